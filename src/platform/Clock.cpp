@@ -1,0 +1,16 @@
+#include "platform/Clock.h"
+
+namespace platform {
+namespace {
+QDateTime& fixed()
+{
+    static QDateTime t;
+    return t;
+}
+} // namespace
+
+QDateTime now() { return fixed().isValid() ? fixed() : QDateTime::currentDateTime(); }
+QDate today() { return now().date(); }
+void setFixedNow(const QDateTime& t) { fixed() = t; }
+
+} // namespace platform
