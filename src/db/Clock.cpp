@@ -1,6 +1,6 @@
-#include "platform/Clock.h"
+#include "db/Clock.h"
 
-namespace platform {
+namespace db {
 namespace {
 QDateTime& fixed()
 {
@@ -13,4 +13,4 @@ QDateTime now() { return fixed().isValid() ? fixed() : QDateTime::currentDateTim
 QDate today() { return now().date(); }
 void setFixedNow(const QDateTime& t) { fixed() = t; }
 
-} // namespace platform
+} // namespace db
