@@ -1,0 +1,393 @@
+#include "db/Database.h"
+
+#include "db/DbError.h"
+#include "db/IndexKey.h"
+#include "db/LockFile.h"
+#include "db/RecordBuffer.h"
+#include "db/Statement.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace db {
+namespace {
+
+QHash<QString, std::weak_ptr<Database>>& openDatabases()
+{
+    static QHash<QString, std::weak_ptr<Database>> m;
+    return m;
+}
+
+QString canonical(const QString& path)
+{
+    QFileInfo fi(path);
+    const QString dir = fi.absoluteDir().canonicalPath();
+    return (dir.isEmpty() ? fi.absolutePath() : dir) + '/' + fi.fileName();
+}
+
+QString keyColumn(const QString& tag) { return quoteIdent("_k_" + tag.toUpper()); }
+
+} // namespace
+
+QString Database::folderDatabasePath(const QString& folder)
+{
+    return QDir(folder).filePath(FolderFileName);
+}
+
+std::shared_ptr<Database> Database::openFolder(const QString& folder, bool create)
+{
+    if (!QFileInfo(folder).isDir()) {
+        if (!create || !QDir().mkpath(folder))
+            throw DbError(QString("The folder %1 cannot be found").arg(folder), ErrNotFound);
+    }
+    const QString path = canonical(folderDatabasePath(folder));
+    if (auto db = openDatabases().value(path).lock())
+        return db;
+    if (!create && !QFileInfo::exists(path))
+        throw DbError(QString("The folder %1 holds no tables").arg(folder), ErrNotFound);
+    std::shared_ptr<Database> db(new Database(path, false, create));
+    openDatabases().insert(path, db);
+    return db;
+}
+
+std::shared_ptr<Database> Database::openFile(const QString& file, bool create)
+{
+    const QString path = canonical(file);
+    if (auto db = openDatabases().value(path).lock())
+        return db;
+    if (!create && !QFileInfo::exists(path))
+        throw DbError(QString("The file %1 cannot be found").arg(file), ErrNotFound);
+    std::shared_ptr<Database> db(new Database(path, true, create));
+    openDatabases().insert(path, db);
+    return db;
+}
+
+void Database::forget(const QString& path)
+{
+    openDatabases().remove(canonical(path));
+}
+
+Database::Database(const QString& path, bool standalone, bool create)
+    : path_(path), standalone_(standalone)
+{
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr) != SQLITE_OK) {
+        const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString("out of memory");
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DbError(QString("%1: %2").arg(path, msg), ErrExclusive);
+    }
+    sqlite3_busy_timeout(db_, 15000);
+    sqlite3_extended_result_codes(db_, 1);
+    try {
+        // A standalone exchange file stays one self-contained file; a folder's database is
+        // shared by several programs and workstations and uses a write-ahead log.
+        exec(standalone_ ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=NORMAL");
+        exec("CREATE TABLE IF NOT EXISTS _qn_tables(id INTEGER PRIMARY KEY AUTOINCREMENT, "
+             "name TEXT NOT NULL UNIQUE COLLATE NOCASE, fields TEXT NOT NULL)");
+        exec("CREATE TABLE IF NOT EXISTS _qn_indexes(table_id INTEGER NOT NULL, tag TEXT NOT NULL COLLATE NOCASE, "
+             "expr TEXT NOT NULL, cond TEXT NOT NULL DEFAULT '', is_unique INTEGER NOT NULL DEFAULT 0, "
+             "descending INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(table_id, tag))");
+        loadCatalog();
+        locks_ = std::make_unique<LockFile>(path_ + ".lock");
+    } catch (...) {
+        qDeleteAll(statements_);
+        statements_.clear();
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+Database::~Database()
+{
+    qDeleteAll(statements_);
+    if (db_)
+        sqlite3_close(db_);
+}
+
+void Database::loadCatalog()
+{
+    catalog_.clear();
+    Statement t(db_, "SELECT id, name, fields FROM _qn_tables");
+    while (t.step()) {
+        CatalogEntry e;
+        e.id = static_cast<int>(t.columnInt(0));
+        e.def.name = t.columnText(1);
+        e.def.fields = TableDef::parseDefinition(t.columnText(2));
+        catalog_.insert(e.def.name.toUpper(), e);
+    }
+    Statement ix(db_, "SELECT t.name, i.tag, i.expr, i.cond, i.is_unique, i.descending FROM _qn_indexes i "
+                      "JOIN _qn_tables t ON t.id = i.table_id ORDER BY i.rowid");
+    while (ix.step()) {
+        auto it = catalog_.find(ix.columnText(0).toUpper());
+        if (it == catalog_.end())
+            continue;
+        IndexDef d;
+        d.tag = ix.columnText(1);
+        d.expression = ix.columnText(2);
+        d.condition = ix.columnText(3);
+        d.unique = ix.columnInt(4) != 0;
+        d.descending = ix.columnInt(5) != 0;
+        it->def.indexes << d;
+    }
+}
+
+bool Database::hasTable(const QString& name) const { return catalog_.contains(name.toUpper()); }
+
+QStringList Database::tableNames() const
+{
+    QStringList l;
+    for (const auto& e : catalog_)
+        l << e.def.name;
+    l.sort(Qt::CaseInsensitive);
+    return l;
+}
+
+TableDef Database::tableDef(const QString& name) const
+{
+    auto it = catalog_.find(name.toUpper());
+    if (it == catalog_.end())
+        throw DbError(QString("Table %1 does not exist in %2").arg(name, path_), ErrNotFound);
+    return it->def;
+}
+
+int Database::tableId(const QString& name) const
+{
+    auto it = catalog_.find(name.toUpper());
+    if (it == catalog_.end())
+        throw DbError(QString("Table %1 does not exist in %2").arg(name, path_), ErrNotFound);
+    return it->id;
+}
+
+void Database::createTable(const TableDef& def)
+{
+    if (!isPlainName(def.name))
+        throw DbError(QString("Invalid table name \"%1\"").arg(def.name), ErrGeneral);
+    if (hasTable(def.name))
+        throw DbError(QString("Table %1 already exists in %2").arg(def.name, path_), ErrGeneral);
+    if (def.fields.isEmpty())
+        throw DbError(QString("Table %1 has no fields").arg(def.name), ErrGeneral);
+    // Check the field list and every index expression before anything is written.
+    const QList<FieldDef> fields = TableDef::parseDefinition(def.definitionText());
+    QString cols = "_recno INTEGER PRIMARY KEY AUTOINCREMENT";
+    for (const FieldDef& f : fields) {
+        if (f.name.startsWith('_'))
+            throw DbError(QString("Invalid field name \"%1\"").arg(f.name), ErrGeneral);
+        cols += ", " + quoteIdent(f.name) + ' ' + sqlType(f.type);
+    }
+    for (const IndexDef& ix : def.indexes) {
+        if (!isPlainName(ix.tag))
+            throw DbError(QString("Invalid index name \"%1\"").arg(ix.tag), ErrGeneral);
+        IndexKey check(fields, ix); // throws on a bad expression
+        cols += ", " + keyColumn(ix.tag);
+    }
+    Transaction tx(*this);
+    exec(QString("CREATE TABLE %1 (%2)").arg(quoteIdent(def.name), cols));
+    {
+        Statement ins(db_, "INSERT INTO _qn_tables(name, fields) VALUES(?, ?)");
+        ins.bindText(1, def.name);
+        ins.bindText(2, def.definitionText());
+        ins.exec();
+    }
+    const qint64 id = sqlite3_last_insert_rowid(db_);
+    for (const IndexDef& ix : def.indexes) {
+        exec(QString("CREATE INDEX %1 ON %2(%3, _recno)")
+                 .arg(quoteIdent(def.name + "__" + ix.tag.toUpper()), quoteIdent(def.name), keyColumn(ix.tag)));
+        Statement ins(db_, "INSERT INTO _qn_indexes(table_id, tag, expr, cond, is_unique, descending) VALUES(?,?,?,?,?,?)");
+        ins.bindInt(1, id);
+        ins.bindText(2, ix.tag);
+        ins.bindText(3, ix.expression);
+        ins.bindText(4, ix.condition);
+        ins.bindInt(5, ix.unique ? 1 : 0);
+        ins.bindInt(6, ix.descending ? 1 : 0);
+        ins.exec();
+    }
+    tx.commit();
+    loadCatalog();
+    noteWrite();
+}
+
+void Database::dropTable(const QString& name)
+{
+    const int id = tableId(name);
+    const TableDef def = tableDef(name);
+    Transaction tx(*this);
+    exec(QString("DROP TABLE %1").arg(quoteIdent(def.name)));
+    Statement d1(db_, "DELETE FROM _qn_indexes WHERE table_id = ?");
+    d1.bindInt(1, id);
+    d1.exec();
+    Statement d2(db_, "DELETE FROM _qn_tables WHERE id = ?");
+    d2.bindInt(1, id);
+    d2.exec();
+    tx.commit();
+    // Statements prepared on the dropped table are no longer valid.
+    qDeleteAll(statements_);
+    statements_.clear();
+    loadCatalog();
+    noteWrite();
+}
+
+void Database::addIndex(const QString& table, const IndexDef& index)
+{
+    const TableDef def = tableDef(table);
+    const int id = tableId(table);
+    if (!isPlainName(index.tag))
+        throw DbError(QString("Invalid index name \"%1\"").arg(index.tag), ErrGeneral);
+    if (def.index(index.tag))
+        throw DbError(QString("Index %1 already exists on %2").arg(index.tag, table), ErrGeneral);
+    IndexKey key(def.fields, index);
+    Transaction tx(*this);
+    exec(QString("ALTER TABLE %1 ADD COLUMN %2").arg(quoteIdent(def.name), keyColumn(index.tag)));
+    exec(QString("CREATE INDEX %1 ON %2(%3, _recno)")
+             .arg(quoteIdent(def.name + "__" + index.tag.toUpper()), quoteIdent(def.name), keyColumn(index.tag)));
+    {
+        QString cols;
+        for (const FieldDef& f : def.fields)
+            cols += ", " + quoteIdent(f.name);
+        Statement sel(db_, QString("SELECT _recno%1 FROM %2").arg(cols, quoteIdent(def.name)));
+        Statement upd(db_, QString("UPDATE %1 SET %2 = ? WHERE _recno = ?").arg(quoteIdent(def.name), keyColumn(index.tag)));
+        RecordValues values(def.fields.size());
+        while (sel.step()) {
+            for (int i = 0; i < def.fields.size(); ++i)
+                values[i] = fromColumn(def.fields[i], sel, i + 1);
+            upd.bind(1, key.keyFor(BufferContext(def.fields, values)));
+            upd.bindInt(2, sel.columnInt(0));
+            upd.exec();
+        }
+    }
+    Statement ins(db_, "INSERT INTO _qn_indexes(table_id, tag, expr, cond, is_unique, descending) VALUES(?,?,?,?,?,?)");
+    ins.bindInt(1, id);
+    ins.bindText(2, index.tag);
+    ins.bindText(3, index.expression);
+    ins.bindText(4, index.condition);
+    ins.bindInt(5, index.unique ? 1 : 0);
+    ins.bindInt(6, index.descending ? 1 : 0);
+    ins.exec();
+    tx.commit();
+    loadCatalog();
+    noteWrite();
+}
+
+qint64 Database::recordCount(const QString& table) const
+{
+    Statement st(db_, QString("SELECT COUNT(*) FROM %1").arg(quoteIdent(tableDef(table).name)));
+    st.step();
+    return st.columnInt(0);
+}
+
+void Database::beginTransaction()
+{
+    if (txDepth_ == 0) {
+        exec("BEGIN IMMEDIATE");
+        txFailed_ = false;
+    }
+    ++txDepth_;
+}
+
+void Database::commit()
+{
+    if (txDepth_ <= 0)
+        throw DbError("No transaction is active", ErrGeneral);
+    if (--txDepth_ > 0)
+        return;
+    if (txFailed_) {
+        exec("ROLLBACK");
+        noteWrite();
+        throw DbError("The transaction was rolled back", ErrGeneral);
+    }
+    try {
+        exec("COMMIT");
+    } catch (...) {
+        if (!sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        noteWrite();
+        throw;
+    }
+    noteWrite();
+}
+
+void Database::rollback()
+{
+    if (txDepth_ <= 0)
+        return;
+    if (--txDepth_ > 0) {
+        txFailed_ = true; // the outermost level undoes everything
+        return;
+    }
+    if (!sqlite3_get_autocommit(db_))
+        exec("ROLLBACK");
+    noteWrite();
+}
+
+Statement& Database::statement(const QString& sql)
+{
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) {
+        it.value()->reset();
+        return *it.value();
+    }
+    auto* st = new Statement(db_, sql);
+    statements_.insert(sql, st);
+    return *st;
+}
+
+void Database::exec(const QString& sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : "unknown error");
+        sqlite3_free(err);
+        const int ext = sqlite3_extended_errcode(db_) & 0xff;
+        throw DbError(QString("Database error: %1").arg(msg),
+                      ext == SQLITE_BUSY || ext == SQLITE_LOCKED ? ErrRecordLocked : ErrGeneral);
+    }
+}
+
+qint64 Database::dataVersion()
+{
+    Statement& st = statement("PRAGMA data_version");
+    st.step();
+    const qint64 v = st.columnInt(0);
+    st.reset();
+    return v;
+}
+
+void Database::snapshotTo(const QString& file)
+{
+    sqlite3* out = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const QString msg = out ? QString::fromUtf8(sqlite3_errmsg(out)) : QString("out of memory");
+        sqlite3_close(out);
+        throw DbError(QString("Cannot write %1: %2").arg(file, msg), ErrGeneral);
+    }
+    sqlite3_backup* b = sqlite3_backup_init(out, "main", db_, "main");
+    int rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
+    sqlite3_backup_finish(b);
+    if (rc == SQLITE_DONE)
+        rc = sqlite3_exec(out, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(out));
+    sqlite3_close(out);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE)
+        throw DbError(QString("Cannot copy %1 to %2: %3").arg(path_, file, msg), ErrGeneral);
+}
+
+Transaction::~Transaction()
+{
+    if (!done_) {
+        try {
+            db_.rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    done_ = true;
+    db_.commit();
+}
+
+} // namespace db

@@ -1,0 +1,140 @@
+#include "db/LockFile.h"
+
+#include "db/DbError.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace db {
+namespace {
+// A table owns the 2^32 byte offsets from tableId << 32: offset 0 of that range is the
+// table-open lock, offset n the lock of record n.
+qint64 offsetOf(int tableId, qint64 recno) { return (static_cast<qint64>(tableId) << 32) + recno; }
+} // namespace
+
+LockFile::LockFile(const QString& path)
+    : path_(path)
+{
+    const QByteArray p = path.toLocal8Bit();
+    fd_ = ::open(p.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0)
+        fd_ = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0)
+        throw DbError(QString("Cannot open the lock file %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))),
+                      ErrExclusive);
+}
+
+LockFile::~LockFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool LockFile::setLock(qint64 offset, short type)
+{
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = 1;
+    for (;;) {
+        if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        return false;
+    }
+}
+
+bool LockFile::lockRecord(int tableId, qint64 recno, const void* owner)
+{
+    const auto key = std::make_pair(tableId, recno);
+    auto it = records_.find(key);
+    if (it != records_.end())
+        return it.value() == owner;
+    if (!setLock(offsetOf(tableId, recno), F_WRLCK))
+        return false;
+    records_.insert(key, owner);
+    return true;
+}
+
+void LockFile::unlockRecord(int tableId, qint64 recno, const void* owner)
+{
+    const auto key = std::make_pair(tableId, recno);
+    auto it = records_.find(key);
+    if (it == records_.end() || it.value() != owner)
+        return;
+    records_.erase(it);
+    setLock(offsetOf(tableId, recno), F_UNLCK);
+}
+
+bool LockFile::isRecordLockedHere(int tableId, qint64 recno) const
+{
+    return records_.contains(std::make_pair(tableId, recno));
+}
+
+bool LockFile::openShared(int tableId)
+{
+    if (exclusive_.value(tableId))
+        return false;
+    int& n = shared_[tableId];
+    if (n == 0 && !setLock(offsetOf(tableId, 0), F_RDLCK))
+        return false;
+    ++n;
+    return true;
+}
+
+bool LockFile::openExclusive(int tableId)
+{
+    if (exclusive_.value(tableId) || shared_.value(tableId) > 0)
+        return false;
+    if (!setLock(offsetOf(tableId, 0), F_WRLCK))
+        return false;
+    exclusive_[tableId] = true;
+    return true;
+}
+
+void LockFile::closeShared(int tableId)
+{
+    int& n = shared_[tableId];
+    if (n <= 0)
+        return;
+    if (--n == 0)
+        setLock(offsetOf(tableId, 0), F_UNLCK);
+}
+
+void LockFile::closeExclusive(int tableId)
+{
+    if (!exclusive_.value(tableId))
+        return;
+    exclusive_[tableId] = false;
+    setLock(offsetOf(tableId, 0), F_UNLCK);
+}
+
+bool LockFile::downgradeToShared(int tableId)
+{
+    if (!exclusive_.value(tableId))
+        return false;
+    // A read lock over our own write lock converts it in one step.
+    if (!setLock(offsetOf(tableId, 0), F_RDLCK))
+        return false;
+    exclusive_[tableId] = false;
+    shared_[tableId] = 1;
+    return true;
+}
+
+bool LockFile::upgradeToExclusive(int tableId)
+{
+    if (exclusive_.value(tableId) || shared_.value(tableId) != 1)
+        return false;
+    if (!setLock(offsetOf(tableId, 0), F_WRLCK))
+        return false;
+    shared_[tableId] = 0;
+    exclusive_[tableId] = true;
+    return true;
+}
+
+} // namespace db

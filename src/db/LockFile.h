@@ -1,0 +1,48 @@
+#pragma once
+// Cross-process locks of one database: record locks and shared/exclusive table opens,
+// as open-file-description byte-range locks on one lock file. The operating system drops
+// them when the process ends, so a process that dies leaves no lock behind.
+//
+// Within the process the locks are counted as well: a record held by one cursor cannot
+// be taken by another cursor of the same process, just as another workstation could not.
+#include <QHash>
+#include <QString>
+#include <utility>
+
+namespace db {
+
+class LockFile {
+public:
+    explicit LockFile(const QString& path);
+    ~LockFile();
+    LockFile(const LockFile&) = delete;
+    LockFile& operator=(const LockFile&) = delete;
+
+    const QString& path() const { return path_; }
+
+    // Record locks; `owner` identifies the cursor. Taking a lock the owner already holds succeeds.
+    bool lockRecord(int tableId, qint64 recno, const void* owner);
+    void unlockRecord(int tableId, qint64 recno, const void* owner);
+    bool isRecordLockedHere(int tableId, qint64 recno) const;
+
+    // Table opens: any number of shared opens, or one exclusive open.
+    bool openShared(int tableId);
+    bool openExclusive(int tableId);
+    void closeShared(int tableId);
+    void closeExclusive(int tableId);
+    // Turns this process's exclusive open into a shared one without letting anyone in between.
+    bool downgradeToShared(int tableId);
+    // Turns this process's single shared open into an exclusive one; false when anyone else has it open.
+    bool upgradeToExclusive(int tableId);
+
+private:
+    bool setLock(qint64 offset, short type);
+
+    QString path_;
+    int fd_ = -1;
+    QHash<std::pair<int, qint64>, const void*> records_;
+    QHash<int, int> shared_;
+    QHash<int, bool> exclusive_;
+};
+
+} // namespace db

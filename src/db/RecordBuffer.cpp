@@ -1,0 +1,206 @@
+#include "db/RecordBuffer.h"
+
+#include "db/DbError.h"
+#include "db/Statement.h"
+
+#include <QDateTime>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace db {
+namespace {
+
+QString rtrim(const QString& s)
+{
+    int n = s.size();
+    while (n > 0 && s[n - 1] == ' ')
+        --n;
+    return s.left(n);
+}
+
+double roundTo(double v, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    return std::round(v * scale) / scale;
+}
+
+QDate parseDate(const QString& s)
+{
+    const QString t = s.trimmed();
+    if (t.isEmpty())
+        return {};
+    QDate d = QDate::fromString(t, "yyyyMMdd");
+    if (!d.isValid())
+        d = QDate::fromString(t, "dd/MM/yyyy");
+    if (!d.isValid())
+        d = QDate::fromString(t, Qt::ISODate);
+    return d;
+}
+
+double toNumber(const FieldDef& f, const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        if (t.isEmpty())
+            return 0;
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (!ok)
+            throw DbError(QString("\"%1\" is not a valid number for field %2").arg(t, f.name), ErrGeneral);
+        return d;
+    }
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        throw DbError(QString("Invalid value for field %1").arg(f.name), ErrGeneral);
+    return d;
+}
+
+} // namespace
+
+const char* sqlType(FieldType t)
+{
+    switch (t) {
+    case FieldType::Numeric:
+    case FieldType::Double: return "REAL";
+    case FieldType::Integer:
+    case FieldType::ShortInt:
+    case FieldType::Logical:
+    case FieldType::Money: return "INTEGER";
+    case FieldType::Blob: return "BLOB";
+    default: return "TEXT";
+    }
+}
+
+QVariant toStored(const FieldDef& f, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (f.type) {
+    case FieldType::Char: {
+        QString s = v.typeId() == QMetaType::QDate ? v.toDate().toString("dd/MM/yyyy") : v.toString();
+        if (f.width > 0 && s.size() > f.width)
+            s.truncate(f.width);
+        s = rtrim(s);
+        return s.isEmpty() ? QVariant() : QVariant(s);
+    }
+    case FieldType::Time: {
+        QString s = v.toString();
+        if (f.width > 0 && s.size() > f.width)
+            s.truncate(f.width);
+        return QVariant(s);
+    }
+    case FieldType::Memo: return QVariant(v.toString());
+    case FieldType::Numeric: return QVariant(roundTo(toNumber(f, v), f.decimals));
+    case FieldType::Double: return QVariant(toNumber(f, v));
+    case FieldType::Integer:
+    case FieldType::ShortInt: return QVariant(static_cast<qint64>(std::llround(toNumber(f, v))));
+    case FieldType::Money: {
+        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+            return QVariant(v.toLongLong() * 10000);
+        return QVariant(static_cast<qint64>(std::llround(toNumber(f, v) * 10000.0)));
+    }
+    case FieldType::Logical:
+        if (v.typeId() == QMetaType::QString) {
+            const QString t = v.toString().trimmed().toUpper();
+            return QVariant(t == "T" || t == "Y" || t == "TRUE" || t == "YES" || t == ".T.");
+        }
+        return QVariant(v.toBool());
+    case FieldType::Date: {
+        if (v.typeId() == QMetaType::QDate)
+            return v.toDate().isValid() ? v : QVariant();
+        if (v.typeId() == QMetaType::QDateTime)
+            return QVariant(v.toDateTime().date());
+        const QDate d = parseDate(v.toString());
+        if (!d.isValid()) {
+            if (v.toString().trimmed().isEmpty())
+                return {};
+            throw DbError(QString("\"%1\" is not a valid date for field %2").arg(v.toString(), f.name), ErrGeneral);
+        }
+        return QVariant(d);
+    }
+    case FieldType::TimeStamp:
+        if (v.typeId() == QMetaType::QDateTime)
+            return v;
+        if (v.typeId() == QMetaType::QDate)
+            return QVariant(v.toDate().startOfDay());
+        return QVariant(QDateTime::fromString(v.toString(), "yyyyMMddHHmmsszzz"));
+    case FieldType::Blob: return QVariant(v.toByteArray());
+    }
+    return v;
+}
+
+QVariant fromColumn(const FieldDef& f, const Statement& st, int col)
+{
+    if (st.isNull(col))
+        return {};
+    switch (f.type) {
+    case FieldType::Char:
+    case FieldType::Time:
+    case FieldType::Memo: return QVariant(st.columnText(col));
+    case FieldType::Numeric:
+    case FieldType::Double: return QVariant(st.columnDouble(col));
+    case FieldType::Integer:
+    case FieldType::ShortInt:
+    case FieldType::Money: return QVariant(st.columnInt(col));
+    case FieldType::Logical: return QVariant(st.columnInt(col) != 0);
+    case FieldType::Date: {
+        const QDate d = QDate::fromString(st.columnText(col), "yyyyMMdd");
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case FieldType::TimeStamp: return QVariant(QDateTime::fromString(st.columnText(col), "yyyyMMddHHmmsszzz"));
+    case FieldType::Blob: return QVariant(st.columnBlob(col));
+    }
+    return {};
+}
+
+QVariant toBindable(const FieldDef& f, const QVariant& stored)
+{
+    if (!stored.isValid() || stored.isNull())
+        return {};
+    switch (f.type) {
+    case FieldType::Date: return stored.toDate().toString("yyyyMMdd");
+    case FieldType::TimeStamp: return stored.toDateTime().toString("yyyyMMddHHmmsszzz");
+    case FieldType::Logical: return QVariant(static_cast<qint64>(stored.toBool() ? 1 : 0));
+    default: return stored;
+    }
+}
+
+Value toExprValue(const FieldDef& f, const QVariant& stored)
+{
+    const bool empty = !stored.isValid() || stored.isNull();
+    switch (f.type) {
+    case FieldType::Char: {
+        QString s = empty ? QString() : stored.toString();
+        if (s.size() < f.width)
+            s = s.leftJustified(f.width, ' ');
+        return Value::str(s);
+    }
+    case FieldType::Time:
+    case FieldType::Memo: return Value::str(empty ? QString() : stored.toString());
+    case FieldType::Blob: return Value::str(empty ? QString() : QString::fromLatin1(stored.toByteArray()));
+    case FieldType::Numeric:
+    case FieldType::Double:
+    case FieldType::Integer:
+    case FieldType::ShortInt: return Value::num(empty ? 0.0 : stored.toDouble());
+    case FieldType::Money: return Value::num(empty ? 0.0 : static_cast<double>(stored.toLongLong()) / 10000.0);
+    case FieldType::Logical: return Value::logical(!empty && stored.toBool());
+    case FieldType::Date: return Value::date(empty ? QDate() : stored.toDate());
+    case FieldType::TimeStamp: return Value::date(empty ? QDate() : stored.toDateTime().date());
+    }
+    return {};
+}
+
+QVariant keyFromValue(const Value& v)
+{
+    switch (v.type) {
+    case ValueType::String: return QVariant(v.s);
+    case ValueType::Number: return QVariant(v.n);
+    case ValueType::Date: return QVariant(v.d.isValid() ? v.d.toString("yyyyMMdd") : QString(8, ' '));
+    case ValueType::Logical: return QVariant(QString(v.b ? "T" : "F"));
+    case ValueType::Null: return QVariant(QString());
+    }
+    return {};
+}
+
+} // namespace db

@@ -1,0 +1,50 @@
+#pragma once
+// A prepared SQLite statement with checked binding and stepping.
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void reset();                        // resets and clears the bindings
+    void bind(int i, const QVariant& v); // 1-based; null -> NULL, bool -> 0/1, QDate -> yyyymmdd
+    void bindInt(int i, qint64 v);
+    void bindDouble(int i, double v);
+    void bindText(int i, const QString& v);
+    void bindNull(int i);
+    bool step();                         // true when a row is ready; throws DbError on failure
+    void exec();                         // steps to the end and resets
+
+    int columnCount() const;
+    bool isNull(int c) const;
+    qint64 columnInt(int c) const;
+    double columnDouble(int c) const;
+    QString columnText(int c) const;
+    QByteArray columnBlob(int c) const;
+    QVariant columnValue(int c) const;   // as stored: qint64, double, QString, QByteArray or null
+    int columnType(int c) const;         // SQLITE_INTEGER, ...
+
+    sqlite3_stmt* handle() const { return stmt_; }
+    const QString& sql() const { return sql_; }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    QString sql_;
+};
+
+// Quotes an identifier for SQL after checking that it is a plain name (letters, digits, underscore).
+QString quoteIdent(const QString& name);
+bool isPlainName(const QString& name);
+
+} // namespace db

@@ -1,0 +1,976 @@
+#include "db/Table.h"
+
+#include "db/DbError.h"
+#include "db/LockFile.h"
+#include "db/Statement.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace db {
+namespace {
+
+const QString MaxChar = QString::fromUcs4(U"\U0010FFFF");
+
+QString rtrimmed(QString s)
+{
+    int n = s.size();
+    while (n > 0 && s[n - 1] == ' ')
+        --n;
+    s.truncate(n);
+    return s;
+}
+
+QString baseTableName(const QString& name)
+{
+    QString n = QFileInfo(name).fileName();
+    if (n.endsWith(".ADT", Qt::CaseInsensitive) || n.endsWith(".DBF", Qt::CaseInsensitive))
+        n.chop(4);
+    return n;
+}
+
+// Expression context over the columns of a statement row: field i is read from column colOf[i].
+class StatementContext : public RecordContext {
+public:
+    StatementContext(const QList<FieldDef>& fields, const Statement& st, const std::vector<int>& colOf)
+        : fields_(fields), st_(st), colOf_(colOf) {}
+    Value fieldValue(int index) const override
+    {
+        return toExprValue(fields_[index], fromColumn(fields_[index], st_, colOf_[index]));
+    }
+
+private:
+    const QList<FieldDef>& fields_;
+    const Statement& st_;
+    const std::vector<int>& colOf_;
+};
+
+} // namespace
+
+// ---- opening ----------------------------------------------------------------------------
+
+Table::Table() = default;
+
+Table::~Table()
+{
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void Table::setFolder(const QString& folder)
+{
+    folder_ = folder;
+    file_.clear();
+    db_.reset();
+}
+
+void Table::setDatabase(std::shared_ptr<Database> db)
+{
+    db_ = std::move(db);
+    file_.clear();
+}
+
+void Table::setTableName(const QString& name) { name_ = baseTableName(name); }
+
+void Table::setFile(const QString& path)
+{
+    file_ = path;
+    folder_ = QFileInfo(path).absolutePath();
+    name_ = baseTableName(path);
+    db_.reset();
+}
+
+void Table::setExclusive(bool exclusive) { exclusive_ = exclusive; }
+
+void Table::open()
+{
+    if (isOpen())
+        return;
+    if (!db_) {
+        if (!file_.isEmpty())
+            db_ = Database::openFile(file_);
+        else
+            db_ = Database::openFolder(folder_);
+    }
+    if (!file_.isEmpty() && !db_->hasTable(name_)) {
+        // A standalone file holds one table whatever the file is called.
+        const QStringList names = db_->tableNames();
+        if (names.size() == 1)
+            name_ = names.first();
+    }
+    def_ = db_->tableDef(name_); // throws naming the table when absent
+    tableId_ = db_->tableId(name_);
+    indexes_.clear();
+    for (const IndexDef& ix : def_.indexes)
+        indexes_.emplace_back(def_.fields, ix);
+    const bool ok = exclusive_ ? db_->locks().openExclusive(tableId_) : db_->locks().openShared(tableId_);
+    if (!ok)
+        throw DbError(QString("Table %1 is in use elsewhere").arg(def_.name), ErrExclusive);
+    openedExclusive_ = exclusive_;
+    active_ = -1;
+    state_ = TableState::Browse;
+    buf_.assign(def_.fields.size(), QVariant());
+    scopeOn_ = false;
+    if (!pendingIndex_.isEmpty()) {
+        try {
+            setIndexName(pendingIndex_);
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
+    if (!filterText_.isEmpty()) {
+        try {
+            filterExpr_ = Expression::parse(filterText_, def_.fields);
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
+    invalidateWindow();
+    first();
+    notify(TableEvent::Opened);
+}
+
+void Table::close()
+{
+    if (!isOpen())
+        return;
+    if (state_ == TableState::Edit || state_ == TableState::Insert)
+        cancel();
+    releaseLock();
+    if (openedExclusive_)
+        db_->locks().closeExclusive(tableId_);
+    else
+        db_->locks().closeShared(tableId_);
+    state_ = TableState::Inactive;
+    hasPos_ = false;
+    eof_ = bof_ = true;
+    window_.clear();
+    filterExpr_.reset();
+    if (!file_.isEmpty() || !folder_.isEmpty())
+        db_.reset(); // reopened from the folder or file next time
+    notify(TableEvent::Closed);
+}
+
+bool Table::downgradeToShared()
+{
+    checkOpen();
+    if (!openedExclusive_)
+        return true;
+    if (!db_->locks().downgradeToShared(tableId_))
+        return false;
+    openedExclusive_ = false;
+    exclusive_ = false;
+    return true;
+}
+
+bool Table::upgradeToExclusive()
+{
+    checkOpen();
+    if (openedExclusive_)
+        return true;
+    if (!db_->locks().upgradeToExclusive(tableId_))
+        return false;
+    openedExclusive_ = true;
+    exclusive_ = true;
+    return true;
+}
+
+void Table::checkOpen() const
+{
+    if (!isOpen())
+        throw DbError(QString("Table %1 is not open").arg(name_), ErrGeneral);
+}
+
+// ---- index, scope, filter ---------------------------------------------------------------
+
+void Table::setIndexName(const QString& tag)
+{
+    if (!isOpen()) {
+        pendingIndex_ = tag;
+        return;
+    }
+    int found = -1;
+    if (!tag.isEmpty()) {
+        for (size_t i = 0; i < indexes_.size(); ++i)
+            if (indexes_[i].def().tag.compare(tag, Qt::CaseInsensitive) == 0)
+                found = static_cast<int>(i);
+        if (found < 0)
+            throw DbError(QString("Index %1 does not exist on table %2").arg(tag, def_.name), ErrNotFound);
+    }
+    pendingIndex_ = tag;
+    if (found == active_)
+        return;
+    active_ = found;
+    scopeOn_ = false;
+    invalidateWindow();
+    // Stay on the same record, now positioned by its key in the new order.
+    if (hasPos_ && state_ == TableState::Browse) {
+        const qint64 r = posRecno_;
+        const bool wasEof = eof_, wasBof = bof_;
+        if (!gotoRecord(r))
+            first();
+        eof_ = wasEof && wasBof ? eof_ : false;
+        bof_ = wasEof && wasBof ? bof_ : false;
+    }
+}
+
+QString Table::indexName() const
+{
+    if (!isOpen())
+        return pendingIndex_;
+    return active_ >= 0 ? indexes_[active_].def().tag : QString();
+}
+
+void Table::setScope(const QVariant& low, const QVariant& high)
+{
+    checkOpen();
+    if (active_ < 0)
+        throw DbError(QString("A scope on table %1 needs an active index").arg(def_.name), ErrGeneral);
+    const IndexKey& ix = indexes_[active_];
+    scopeLo_ = ix.normalise(low);
+    scopeHi_ = ix.normalise(high);
+    if (scopeHi_.typeId() == QMetaType::QString)
+        scopeHi_ = QVariant(scopeHi_.toString() + MaxChar);
+    scopeOn_ = true;
+    invalidateWindow();
+}
+
+void Table::cancelScope()
+{
+    scopeOn_ = false;
+    invalidateWindow();
+}
+
+void Table::setFilter(const QString& expression)
+{
+    const QString text = expression.trimmed();
+    if (isOpen() && !text.isEmpty())
+        filterExpr_ = Expression::parse(text, def_.fields); // throws before anything changes
+    else if (text.isEmpty())
+        filterExpr_.reset();
+    filterText_ = text;
+    invalidateWindow();
+}
+
+void Table::setFiltered(bool on)
+{
+    filtered_ = on;
+    invalidateWindow();
+}
+
+// ---- scanning ---------------------------------------------------------------------------
+
+QString Table::keyColumnSql() const
+{
+    return active_ >= 0 ? quoteIdent("_k_" + indexes_[active_].def().tag.toUpper()) : QString("_recno");
+}
+
+std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inclusive)
+{
+    const bool indexed = active_ >= 0;
+    const bool desc = indexed && indexes_[active_].def().descending;
+    const bool sqlForward = (dir == Dir::Forward) != desc;
+    const QString k = keyColumnSql();
+    const bool useFilter = filtered_ && filterExpr_;
+
+    QString sql = "SELECT _recno";
+    if (indexed)
+        sql += ", " + k;
+    std::vector<int> colOf;
+    if (useFilter) {
+        colOf.assign(def_.fields.size(), -1);
+        int col = indexed ? 2 : 1;
+        for (int f : filterExpr_->fieldsUsed()) {
+            sql += ", " + quoteIdent(def_.fields[f].name);
+            colOf[f] = col++;
+        }
+    }
+    sql += " FROM " + quoteIdent(def_.name) + " WHERE 1";
+    if (indexed)
+        sql += " AND " + k + " IS NOT NULL";
+    if (scopeOn_)
+        sql += " AND " + k + " >= ? AND " + k + " <= ?";
+    if (from) {
+        const char* op = sqlForward ? (inclusive ? ">=" : ">") : (inclusive ? "<=" : "<");
+        if (indexed)
+            sql += QString(" AND (%1, _recno) %2 (?, ?)").arg(k, op);
+        else
+            sql += QString(" AND _recno %1 ?").arg(op);
+    }
+    if (indexed)
+        sql += sqlForward ? QString(" ORDER BY %1, _recno").arg(k) : QString(" ORDER BY %1 DESC, _recno DESC").arg(k);
+    else
+        sql += sqlForward ? " ORDER BY _recno" : " ORDER BY _recno DESC";
+    if (!useFilter)
+        sql += " LIMIT ?";
+
+    Statement& st = db_->statement(sql);
+    int p = 1;
+    if (scopeOn_) {
+        st.bind(p++, scopeLo_);
+        st.bind(p++, scopeHi_);
+    }
+    if (from) {
+        if (indexed)
+            st.bind(p++, from->key);
+        st.bindInt(p++, from->recno);
+    }
+    if (!useFilter)
+        st.bindInt(p++, want);
+
+    std::vector<Pos> out;
+    try {
+        if (useFilter) {
+            StatementContext ctx(def_.fields, st, colOf);
+            while (static_cast<int>(out.size()) < want && st.step()) {
+                if (filterExpr_->evaluateLogical(ctx)) {
+                    const qint64 r = st.columnInt(0);
+                    out.push_back(Pos{indexed ? st.columnValue(1) : QVariant(r), r});
+                }
+            }
+        } else {
+            while (st.step()) {
+                const qint64 r = st.columnInt(0);
+                out.push_back(Pos{indexed ? st.columnValue(1) : QVariant(r), r});
+            }
+        }
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    return out;
+}
+
+bool Table::windowValid()
+{
+    return !window_.empty() && windowGen_ == db_->writeGeneration() && windowVer_ == db_->dataVersion();
+}
+
+void Table::invalidateWindow()
+{
+    window_.clear();
+    windowSize_ = 1;
+}
+
+void Table::moveTo(const Pos& p)
+{
+    hasPos_ = true;
+    posKey_ = p.key;
+    posRecno_ = p.recno;
+    eof_ = bof_ = false;
+    loaded_ = false;
+}
+
+void Table::setEmptyPosition()
+{
+    hasPos_ = false;
+    posKey_ = QVariant();
+    posRecno_ = 0;
+    eof_ = bof_ = true;
+    loaded_ = false;
+    invalidateWindow();
+}
+
+void Table::checkBrowse()
+{
+    checkOpen();
+    if (state_ == TableState::Edit || state_ == TableState::Insert)
+        post();
+}
+
+void Table::first()
+{
+    checkBrowse();
+    invalidateWindow();
+    auto v = scan(Dir::Forward, nullptr, 1);
+    if (v.empty())
+        setEmptyPosition();
+    else
+        moveTo(v.front());
+    notify(TableEvent::Scrolled);
+}
+
+void Table::last()
+{
+    checkBrowse();
+    invalidateWindow();
+    auto v = scan(Dir::Backward, nullptr, 1);
+    if (v.empty())
+        setEmptyPosition();
+    else
+        moveTo(v.front());
+    notify(TableEvent::Scrolled);
+}
+
+void Table::next()
+{
+    checkBrowse();
+    if (!hasPos_) {
+        eof_ = true;
+        return;
+    }
+    if (!(windowDir_ == Dir::Forward && windowValid())) {
+        const bool sequential = windowDir_ == Dir::Forward && windowGen_ == db_->writeGeneration();
+        windowSize_ = sequential ? std::min(windowSize_ * 2, 256) : 1;
+        windowDir_ = Dir::Forward;
+        const Pos from{posKey_, posRecno_};
+        auto v = scan(Dir::Forward, &from, windowSize_);
+        window_.assign(v.begin(), v.end());
+        windowGen_ = db_->writeGeneration();
+        windowVer_ = db_->dataVersion();
+    }
+    if (window_.empty()) {
+        eof_ = true;
+        bof_ = false;
+    } else {
+        const Pos p = window_.front();
+        window_.pop_front();
+        moveTo(p);
+    }
+    notify(TableEvent::Scrolled);
+}
+
+void Table::prior()
+{
+    checkBrowse();
+    if (!hasPos_) {
+        bof_ = true;
+        return;
+    }
+    if (!(windowDir_ == Dir::Backward && windowValid())) {
+        const bool sequential = windowDir_ == Dir::Backward && windowGen_ == db_->writeGeneration();
+        windowSize_ = sequential ? std::min(windowSize_ * 2, 256) : 1;
+        windowDir_ = Dir::Backward;
+        const Pos from{posKey_, posRecno_};
+        auto v = scan(Dir::Backward, &from, windowSize_);
+        window_.assign(v.begin(), v.end());
+        windowGen_ = db_->writeGeneration();
+        windowVer_ = db_->dataVersion();
+    }
+    if (window_.empty()) {
+        bof_ = true;
+        eof_ = false;
+    } else {
+        const Pos p = window_.front();
+        window_.pop_front();
+        moveTo(p);
+    }
+    notify(TableEvent::Scrolled);
+}
+
+bool Table::isEmpty()
+{
+    checkOpen();
+    if (state_ == TableState::Insert)
+        return false;
+    return scan(Dir::Forward, nullptr, 1).empty();
+}
+
+bool Table::gotoRecord(qint64 recno)
+{
+    checkBrowse();
+    RecordValues values;
+    if (recno <= 0 || !loadRecord(recno, values))
+        return false;
+    invalidateWindow();
+    Pos p{QVariant(recno), recno};
+    if (active_ >= 0) {
+        Statement& st = db_->statement(QString("SELECT %1 FROM %2 WHERE _recno = ?").arg(keyColumnSql(), quoteIdent(def_.name)));
+        st.bindInt(1, recno);
+        if (st.step())
+            p.key = st.columnValue(0);
+        st.reset();
+    }
+    moveTo(p);
+    buf_ = std::move(values);
+    loaded_ = true;
+    notify(TableEvent::Scrolled);
+    return true;
+}
+
+qint64 Table::recordCount()
+{
+    checkOpen();
+    if (filtered_ && filterExpr_) {
+        qint64 n = 0;
+        std::vector<Pos> chunk = scan(Dir::Forward, nullptr, 4096);
+        while (!chunk.empty()) {
+            n += static_cast<qint64>(chunk.size());
+            if (chunk.size() < 4096)
+                break;
+            const Pos last = chunk.back();
+            chunk = scan(Dir::Forward, &last, 4096);
+        }
+        return n;
+    }
+    QString sql = "SELECT COUNT(*) FROM " + quoteIdent(def_.name) + " WHERE 1";
+    const QString k = keyColumnSql();
+    if (active_ >= 0)
+        sql += " AND " + k + " IS NOT NULL";
+    if (scopeOn_)
+        sql += " AND " + k + " >= ? AND " + k + " <= ?";
+    Statement& st = db_->statement(sql);
+    if (scopeOn_) {
+        st.bind(1, scopeLo_);
+        st.bind(2, scopeHi_);
+    }
+    st.step();
+    const qint64 n = st.columnInt(0);
+    st.reset();
+    return n;
+}
+
+bool Table::seek(const QVariant& key, SeekMode mode)
+{
+    checkBrowse();
+    if (active_ < 0)
+        throw DbError(QString("A seek on table %1 needs an active index").arg(def_.name), ErrGeneral);
+    invalidateWindow();
+    const IndexKey& ix = indexes_[active_];
+    const QVariant k = ix.normalise(key);
+    const Pos from{k, 0};
+    auto v = scan(Dir::Forward, &from, 1, true);
+    if (v.empty()) {
+        // Nothing at or above the key: the end of the table.
+        if (hasPos_) {
+            eof_ = true;
+            bof_ = false;
+        } else {
+            setEmptyPosition();
+        }
+        notify(TableEvent::Scrolled);
+        return false;
+    }
+    const Pos& p = v.front();
+    bool found;
+    if (k.typeId() == QMetaType::QString) {
+        const QString got = p.key.toString();
+        const QString want = k.toString();
+        found = mode == SeekMode::Partial ? got.startsWith(want) : rtrimmed(got) == rtrimmed(want);
+    } else {
+        found = p.key == k || (p.key.toDouble() == k.toDouble() && k.typeId() == QMetaType::Double);
+    }
+    if (!found && mode != SeekMode::Soft) {
+        if (hasPos_) {
+            eof_ = true;
+            bof_ = false;
+        } else {
+            setEmptyPosition();
+        }
+        notify(TableEvent::Scrolled);
+        return false;
+    }
+    moveTo(p);
+    notify(TableEvent::Scrolled);
+    return found;
+}
+
+// ---- records ----------------------------------------------------------------------------
+
+bool Table::loadRecord(qint64 recno, RecordValues& out)
+{
+    QString cols;
+    for (const FieldDef& f : def_.fields)
+        cols += ", " + quoteIdent(f.name);
+    Statement& st = db_->statement(QString("SELECT _recno%1 FROM %2 WHERE _recno = ?").arg(cols, quoteIdent(def_.name)));
+    st.bindInt(1, recno);
+    if (!st.step()) {
+        st.reset();
+        return false;
+    }
+    out.assign(def_.fields.size(), QVariant());
+    for (int i = 0; i < def_.fields.size(); ++i)
+        out[i] = fromColumn(def_.fields[i], st, i + 1);
+    st.reset();
+    return true;
+}
+
+void Table::ensureLoaded()
+{
+    if (loaded_ || state_ == TableState::Insert)
+        return;
+    if (!hasPos_ || !loadRecord(posRecno_, buf_))
+        buf_.assign(def_.fields.size(), QVariant());
+    loaded_ = true;
+}
+
+void Table::refresh()
+{
+    checkOpen();
+    if (state_ == TableState::Insert)
+        return;
+    invalidateWindow();
+    if (!hasPos_) {
+        first();
+        return;
+    }
+    RecordValues values;
+    if (!loadRecord(posRecno_, values))
+        throw DbError(QString("The record %1 of table %2 has been deleted").arg(posRecno_).arg(def_.name), ErrRecordDeleted);
+    if (state_ == TableState::Browse) {
+        buf_ = std::move(values);
+        loaded_ = true;
+    }
+}
+
+const QVariant& Table::valueAt(int i)
+{
+    ensureLoaded();
+    return buf_[i];
+}
+
+void Table::setValueAt(int i, const QVariant& stored)
+{
+    if (state_ != TableState::Edit && state_ != TableState::Insert)
+        throw DbError(QString("Table %1 is not in edit or insert mode").arg(def_.name), ErrGeneral);
+    buf_[i] = stored;
+    modified_ = true;
+    notify(TableEvent::FieldChanged);
+}
+
+void Table::edit()
+{
+    checkOpen();
+    if (state_ == TableState::Edit || state_ == TableState::Insert)
+        return;
+    if (!hasPos_ || (eof_ && bof_))
+        throw DbError(QString("Table %1 has no current record to edit").arg(def_.name), ErrGeneral);
+    if (!db_->locks().lockRecord(tableId_, posRecno_, this))
+        throw DbError(QString("The record %1 of table %2 is locked by another user").arg(posRecno_).arg(def_.name),
+                      ErrRecordLocked);
+    RecordValues values;
+    if (!loadRecord(posRecno_, values)) {
+        db_->locks().unlockRecord(tableId_, posRecno_, this);
+        throw DbError(QString("The record %1 of table %2 has been deleted").arg(posRecno_).arg(def_.name), ErrRecordDeleted);
+    }
+    lockedRecno_ = posRecno_;
+    buf_ = std::move(values);
+    loaded_ = true;
+    modified_ = false;
+    state_ = TableState::Edit;
+    notify(TableEvent::StateChanged);
+}
+
+void Table::insert()
+{
+    checkBrowse();
+    beforeInsert_.reset();
+    if (hasPos_)
+        beforeInsert_ = Pos{posKey_, posRecno_};
+    buf_.assign(def_.fields.size(), QVariant());
+    loaded_ = true;
+    modified_ = false;
+    state_ = TableState::Insert;
+    notify(TableEvent::StateChanged);
+}
+
+void Table::computeKeys(const RecordValues& values, std::vector<QVariant>& keys) const
+{
+    keys.clear();
+    BufferContext ctx(def_.fields, values);
+    for (const IndexKey& ix : indexes_)
+        keys.push_back(ix.keyFor(ctx));
+}
+
+QVariant Table::keyOfRecord(const RecordValues& values) const
+{
+    if (active_ < 0)
+        return {};
+    return indexes_[active_].keyFor(BufferContext(def_.fields, values));
+}
+
+void Table::post()
+{
+    checkOpen();
+    if (state_ != TableState::Edit && state_ != TableState::Insert)
+        return;
+    std::vector<QVariant> keys;
+    computeKeys(buf_, keys);
+    qint64 recno = posRecno_;
+    if (state_ == TableState::Edit) {
+        QString sets;
+        for (const FieldDef& f : def_.fields)
+            sets += (sets.isEmpty() ? "" : ", ") + quoteIdent(f.name) + " = ?";
+        for (const IndexKey& ix : indexes_)
+            sets += ", " + quoteIdent("_k_" + ix.def().tag.toUpper()) + " = ?";
+        Statement& st = db_->statement(QString("UPDATE %1 SET %2 WHERE _recno = ?").arg(quoteIdent(def_.name), sets));
+        int p = 1;
+        for (int i = 0; i < def_.fields.size(); ++i)
+            st.bind(p++, toBindable(def_.fields[i], buf_[i]));
+        for (const QVariant& k : keys)
+            st.bind(p++, k);
+        st.bindInt(p, lockedRecno_);
+        st.exec();
+        recno = lockedRecno_;
+    } else {
+        QString cols, marks;
+        for (const FieldDef& f : def_.fields) {
+            cols += (cols.isEmpty() ? "" : ", ") + quoteIdent(f.name);
+            marks += marks.isEmpty() ? "?" : ", ?";
+        }
+        for (const IndexKey& ix : indexes_) {
+            cols += ", " + quoteIdent("_k_" + ix.def().tag.toUpper());
+            marks += ", ?";
+        }
+        Statement& st = db_->statement(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteIdent(def_.name), cols, marks));
+        int p = 1;
+        for (int i = 0; i < def_.fields.size(); ++i)
+            st.bind(p++, toBindable(def_.fields[i], buf_[i]));
+        for (const QVariant& k : keys)
+            st.bind(p++, k);
+        st.exec();
+        recno = sqlite3_last_insert_rowid(db_->handle());
+    }
+    db_->noteWrite();
+    releaseLock();
+    state_ = TableState::Browse;
+    modified_ = false;
+    beforeInsert_.reset();
+    invalidateWindow();
+    Pos p{active_ >= 0 ? keys[active_] : QVariant(recno), recno};
+    if (active_ >= 0 && p.key.isNull()) {
+        // The record fell outside the index's condition: it stays current by number only.
+        p.key = QVariant();
+    }
+    moveTo(p);
+    loaded_ = true;
+    notify(TableEvent::Posted);
+}
+
+void Table::releaseLock()
+{
+    if (lockedRecno_ > 0 && db_) {
+        db_->locks().unlockRecord(tableId_, lockedRecno_, this);
+        lockedRecno_ = 0;
+    }
+}
+
+void Table::cancel()
+{
+    checkOpen();
+    if (state_ == TableState::Browse)
+        return;
+    const bool wasInsert = state_ == TableState::Insert;
+    releaseLock();
+    state_ = TableState::Browse;
+    modified_ = false;
+    loaded_ = false;
+    invalidateWindow();
+    if (wasInsert) {
+        if (beforeInsert_)
+            moveTo(*beforeInsert_);
+        else
+            setEmptyPosition();
+        beforeInsert_.reset();
+    }
+    notify(TableEvent::StateChanged);
+}
+
+void Table::deleteRecord()
+{
+    checkOpen();
+    if (state_ == TableState::Insert) {
+        cancel();
+        return;
+    }
+    if (!hasPos_ || (eof_ && bof_))
+        throw DbError(QString("Table %1 has no current record to delete").arg(def_.name), ErrGeneral);
+    const qint64 recno = posRecno_;
+    const bool hadLock = lockedRecno_ == recno;
+    if (!hadLock && !db_->locks().lockRecord(tableId_, recno, this))
+        throw DbError(QString("The record %1 of table %2 is locked by another user").arg(recno).arg(def_.name),
+                      ErrRecordLocked);
+    try {
+        Statement& st = db_->statement(QString("DELETE FROM %1 WHERE _recno = ?").arg(quoteIdent(def_.name)));
+        st.bindInt(1, recno);
+        st.exec();
+    } catch (...) {
+        if (!hadLock)
+            db_->locks().unlockRecord(tableId_, recno, this);
+        throw;
+    }
+    db_->noteWrite();
+    db_->locks().unlockRecord(tableId_, recno, this);
+    lockedRecno_ = 0;
+    state_ = TableState::Browse;
+    modified_ = false;
+    invalidateWindow();
+    // The next record becomes current; at the end, the one before.
+    const Pos from{posKey_, posRecno_};
+    auto v = scan(Dir::Forward, &from, 1);
+    if (v.empty())
+        v = scan(Dir::Backward, &from, 1);
+    if (v.empty())
+        setEmptyPosition();
+    else
+        moveTo(v.front());
+    notify(TableEvent::Deleted);
+}
+
+// ---- fields -----------------------------------------------------------------------------
+
+int Table::fieldIndex(const QString& name) const { return def_.fieldIndex(name); }
+
+Field Table::field(const QString& name)
+{
+    checkOpen();
+    const int i = def_.fieldIndex(name);
+    if (i < 0)
+        throw DbError(QString("Field %1 does not exist in table %2").arg(name, def_.name), ErrNotFound);
+    return Field(this, i);
+}
+
+Field Table::field(int index)
+{
+    checkOpen();
+    if (index < 0 || index >= def_.fields.size())
+        throw DbError(QString("Field number %1 does not exist in table %2").arg(index).arg(def_.name), ErrNotFound);
+    return Field(this, index);
+}
+
+int Table::addListener(std::function<void(TableEvent)> f)
+{
+    listeners_.emplace_back(nextListener_, std::move(f));
+    return nextListener_++;
+}
+
+void Table::removeListener(int id)
+{
+    std::erase_if(listeners_, [id](const auto& p) { return p.first == id; });
+}
+
+void Table::notify(TableEvent e)
+{
+    if (listeners_.empty())
+        return;
+    auto copy = listeners_;
+    for (auto& l : copy)
+        l.second(e);
+}
+
+// ---- Field ------------------------------------------------------------------------------
+
+QString Field::name() const { return t_->def_.fields[i_].name; }
+const FieldDef& Field::def() const { return t_->def_.fields[i_]; }
+QVariant Field::value() const { return t_->valueAt(i_); }
+bool Field::isNull() const { return t_->valueAt(i_).isNull(); }
+void Field::clear() { t_->setValueAt(i_, QVariant()); }
+void Field::setValue(const QVariant& v) { t_->setValueAt(i_, toStored(def(), v)); }
+
+QString Field::asString() const
+{
+    const QVariant& v = t_->valueAt(i_);
+    if (v.isNull())
+        return QString();
+    switch (def().type) {
+    case FieldType::Numeric: {
+        const double d = v.toDouble();
+        return QString::number(d, 'f', def().decimals);
+    }
+    case FieldType::Double: return QString::number(v.toDouble(), 'g', 15);
+    case FieldType::Money: return Currency::fromRaw(v.toLongLong()).toString(4).remove(QRegularExpression("\\.?0+$"));
+    case FieldType::Date: return v.toDate().toString("dd/MM/yyyy");
+    case FieldType::TimeStamp: return v.toDateTime().toString("dd/MM/yyyy HH:mm:ss");
+    case FieldType::Logical: return v.toBool() ? "True" : "False";
+    case FieldType::Blob: return QString::fromLatin1(v.toByteArray());
+    default: return v.toString();
+    }
+}
+
+void Field::setAsString(const QString& v) { setValue(QVariant(v)); }
+
+qint64 Field::asInteger() const
+{
+    const QVariant& v = t_->valueAt(i_);
+    if (v.isNull())
+        return 0;
+    switch (def().type) {
+    case FieldType::Money: return v.toLongLong() / 10000;
+    case FieldType::Numeric:
+    case FieldType::Double: return static_cast<qint64>(std::llround(v.toDouble()));
+    case FieldType::Logical: return v.toBool() ? 1 : 0;
+    case FieldType::Char:
+    case FieldType::Memo:
+    case FieldType::Time: return v.toString().trimmed().toLongLong();
+    default: return v.toLongLong();
+    }
+}
+
+void Field::setAsInteger(qint64 v) { setValue(QVariant(v)); }
+
+double Field::asFloat() const
+{
+    const QVariant& v = t_->valueAt(i_);
+    if (v.isNull())
+        return 0;
+    if (def().type == FieldType::Money)
+        return static_cast<double>(v.toLongLong()) / 10000.0;
+    if (def().type == FieldType::Char || def().type == FieldType::Memo)
+        return v.toString().trimmed().toDouble();
+    return v.toDouble();
+}
+
+void Field::setAsFloat(double v) { setValue(QVariant(v)); }
+
+Currency Field::asCurrency() const
+{
+    const QVariant& v = t_->valueAt(i_);
+    if (v.isNull())
+        return Currency();
+    if (def().type == FieldType::Money)
+        return Currency::fromRaw(v.toLongLong());
+    return Currency::fromDouble(asFloat());
+}
+
+void Field::setAsCurrency(Currency v)
+{
+    if (def().type == FieldType::Money)
+        t_->setValueAt(i_, QVariant(static_cast<qlonglong>(v.raw)));
+    else
+        setValue(QVariant(v.toDouble()));
+}
+
+QDate Field::asDate() const
+{
+    const QVariant& v = t_->valueAt(i_);
+    if (v.isNull())
+        return QDate();
+    if (def().type == FieldType::TimeStamp)
+        return v.toDateTime().date();
+    if (def().type == FieldType::Date)
+        return v.toDate();
+    return QDate::fromString(v.toString().trimmed(), "dd/MM/yyyy");
+}
+
+void Field::setAsDate(const QDate& v) { setValue(v.isValid() ? QVariant(v) : QVariant()); }
+
+QDateTime Field::asDateTime() const
+{
+    const QVariant& v = t_->valueAt(i_);
+    if (v.isNull())
+        return QDateTime();
+    if (def().type == FieldType::Date)
+        return v.toDate().startOfDay();
+    return v.toDateTime();
+}
+
+void Field::setAsDateTime(const QDateTime& v) { setValue(v.isValid() ? QVariant(v) : QVariant()); }
+
+bool Field::asBoolean() const
+{
+    const QVariant& v = t_->valueAt(i_);
+    return !v.isNull() && v.toBool();
+}
+
+void Field::setAsBoolean(bool v) { setValue(QVariant(v)); }
+QByteArray Field::asBytes() const { return t_->valueAt(i_).toByteArray(); }
+void Field::setAsBytes(const QByteArray& v) { setValue(QVariant(v)); }
+
+} // namespace db

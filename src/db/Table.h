@@ -1,0 +1,224 @@
+#pragma once
+// A cursor on one table: the engine's stand-in for an ISAM table component. It navigates
+// in the order of the active index (or in record-number order without one), seeks on
+// keys, shows a key range (scope) and a filter, and edits, inserts, posts and deletes
+// records. Several cursors may be open on one table.
+//
+// Record numbers never repeat. A record in edit state is locked against every other cursor
+// and process until post or cancel. Field names are matched without regard to case.
+#include "db/Currency.h"
+#include "db/Database.h"
+#include "db/IndexKey.h"
+#include "db/RecordBuffer.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QVariant>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace db {
+
+enum class SeekMode {
+    Soft,    // the first record whose key is equal or higher; found tells whether it was equal
+    Exact,   // the record with that key (text keys compared with trailing blanks ignored); else end of table
+    Partial, // the first record whose key begins with the given text; else end of table
+};
+
+enum class TableState { Inactive, Browse, Edit, Insert };
+
+class Table;
+
+// Access to one field of the cursor's current record.
+class Field {
+public:
+    Field(Table* table, int index) : t_(table), i_(index) {}
+
+    QString name() const;
+    const FieldDef& def() const;
+    int index() const { return i_; }
+
+    QVariant value() const; // stored form (see RecordBuffer.h); null when empty
+    void setValue(const QVariant& v);
+    bool isNull() const;
+    void clear();
+
+    QString asString() const;
+    void setAsString(const QString& v);
+    qint64 asInteger() const;
+    void setAsInteger(qint64 v);
+    double asFloat() const;
+    void setAsFloat(double v);
+    Currency asCurrency() const;
+    void setAsCurrency(Currency v);
+    QDate asDate() const;
+    void setAsDate(const QDate& v);
+    QDateTime asDateTime() const;
+    void setAsDateTime(const QDateTime& v);
+    bool asBoolean() const;
+    void setAsBoolean(bool v);
+    QByteArray asBytes() const;
+    void setAsBytes(const QByteArray& v);
+
+private:
+    Table* t_;
+    int i_;
+};
+
+enum class TableEvent { Opened, Closed, Scrolled, StateChanged, Posted, Deleted, FieldChanged };
+
+class Table {
+public:
+    Table();
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    // What to open: a table of a folder's database, or a standalone table file.
+    void setFolder(const QString& folder);
+    void setDatabase(std::shared_ptr<Database> db);
+    void setTableName(const QString& name); // ".ADT"/".DBF" and any path are ignored
+    void setFile(const QString& path);      // a standalone table file (its one table)
+    void setExclusive(bool exclusive);
+    QString folder() const { return folder_; }
+    QString tableName() const { return name_; }
+    bool exclusive() const { return exclusive_; }
+
+    void open();  // throws DbError: ErrNotFound (no such table), ErrExclusive (in use elsewhere)
+    void close(); // cancels a pending edit
+    bool isOpen() const { return state_ != TableState::Inactive; }
+    TableState state() const { return state_; }
+    std::shared_ptr<Database> database() const { return db_; }
+    const TableDef& tableDef() const { return def_; }
+
+    // Turns an exclusive open into a shared one without a gap, or a shared open into an
+    // exclusive one; false when that is not possible now.
+    bool downgradeToShared();
+    bool upgradeToExclusive();
+
+    // Index
+    void setIndexName(const QString& tag); // empty: record-number order. Throws for an unknown index.
+    QString indexName() const;
+
+    // Navigation
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    bool isEmpty();
+    bool gotoRecord(qint64 recno); // false (and no move) when there is no such record
+    qint64 recNo() const { return hasPos_ ? posRecno_ : 0; }
+    qint64 recordCount(); // records within the scope and the filter
+    void refresh();       // re-reads the current record; throws ErrRecordDeleted when it is gone
+
+    // Seeks on the active index; the key is text for text keys, a number or a date otherwise.
+    bool seek(const QVariant& key, SeekMode mode = SeekMode::Soft);
+    // Key of the current record in the active index.
+    QVariant currentKey() const { return hasPos_ ? posKey_ : QVariant(); }
+
+    // Scope: only the records whose active-index key lies between low and high. A high text
+    // key takes every key that begins with it.
+    void setScope(const QVariant& low, const QVariant& high);
+    void cancelScope();
+    bool hasScope() const { return scopeOn_; }
+
+    // Filter: an expression text, parsed now (throws DbError for a bad expression).
+    void setFilter(const QString& expression);
+    QString filter() const { return filterText_; }
+    void setFiltered(bool on);
+    bool filtered() const { return filtered_; }
+
+    // Editing
+    void edit();    // locks the current record; throws ErrRecordLocked when another holds it
+    void insert();
+    void append() { insert(); }
+    void post();
+    void cancel();
+    void deleteRecord();
+    bool isModified() const { return modified_; }
+
+    // Fields
+    int fieldCount() const { return def_.fields.size(); }
+    int fieldIndex(const QString& name) const; // -1 when absent
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    Field field(const QString& name); // throws DbError naming the field and the table
+    Field field(int index);
+    Field operator[](const QString& name) { return field(name); }
+
+    // Observers (screens and grids): called after the event.
+    int addListener(std::function<void(TableEvent)> f);
+    void removeListener(int id);
+
+private:
+    friend class Field;
+    struct Pos {
+        QVariant key;
+        qint64 recno = 0;
+    };
+    enum class Dir { Forward, Backward };
+
+    void checkOpen() const;
+    void checkBrowse();
+    const QVariant& valueAt(int i);
+    void setValueAt(int i, const QVariant& stored);
+    QString keyColumnSql() const;
+    std::vector<Pos> scan(Dir dir, const Pos* from, int want, bool inclusive = false);
+    void moveTo(const Pos& p);
+    void setEmptyPosition();
+    bool loadRecord(qint64 recno, RecordValues& out);
+    void ensureLoaded();
+    void invalidateWindow();
+    bool windowValid();
+    void computeKeys(const RecordValues& values, std::vector<QVariant>& keys) const;
+    QVariant keyOfRecord(const RecordValues& values) const;
+    void notify(TableEvent e);
+    void releaseLock();
+
+    std::shared_ptr<Database> db_;
+    QString folder_;
+    QString file_;
+    QString name_;
+    bool exclusive_ = false;
+    bool openedExclusive_ = false;
+    TableDef def_;
+    int tableId_ = 0;
+    std::vector<IndexKey> indexes_;
+    int active_ = -1;
+    QString pendingIndex_;
+
+    TableState state_ = TableState::Inactive;
+    RecordValues buf_;
+    bool loaded_ = false;
+    bool modified_ = false;
+    qint64 lockedRecno_ = 0;
+    std::optional<Pos> beforeInsert_;
+
+    bool hasPos_ = false;
+    QVariant posKey_;
+    qint64 posRecno_ = 0;
+    bool eof_ = true;
+    bool bof_ = true;
+
+    bool scopeOn_ = false;
+    QVariant scopeLo_, scopeHi_;
+
+    QString filterText_;
+    std::shared_ptr<const Expression> filterExpr_;
+    bool filtered_ = false;
+
+    std::deque<Pos> window_;
+    Dir windowDir_ = Dir::Forward;
+    int windowSize_ = 1;
+    quint64 windowGen_ = 0;
+    qint64 windowVer_ = -1;
+
+    std::vector<std::pair<int, std::function<void(TableEvent)>>> listeners_;
+    int nextListener_ = 1;
+};
+
+} // namespace db

@@ -1,0 +1,338 @@
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Table.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace db;
+
+namespace {
+
+TableDef vehicleDef()
+{
+    TableDef d;
+    d.name = "VEHICLE";
+    d.fields = {numField("UNIT", 6), charField("REGNO", 8), charField("MAKE", 20), numField("STATUS", 1),
+                dateField("D_TOFF"), moneyField("PRICE"), logicalField("TEMP"), memoField("NOTES")};
+    d.indexes = {{"UNIT", "STR(UNIT,6)", "", false, false},
+                 {"REGNO", "UPPER(REGNO)", "", false, false},
+                 {"ONFLEET", "STR(UNIT,6)", "EMPTY(D_TOFF)", false, false},
+                 {"MAKEDATE", "UPPER(MAKE)+DTOS(D_TOFF)", "", false, false}};
+    return d;
+}
+
+struct TableEngine : ::testing::Test {
+    QTemporaryDir dir;
+    std::shared_ptr<Database> db;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        db = Database::openFolder(dir.path(), true);
+        db->createTable(vehicleDef());
+    }
+
+    void add(Table& t, int unit, const QString& reg, const QString& make, QDate off = {}, int status = 0)
+    {
+        t.append();
+        t["UNIT"].setAsInteger(unit);
+        t["REGNO"].setAsString(reg);
+        t["make"].setAsString(make);
+        t["STATUS"].setAsInteger(status);
+        t["D_TOFF"].setAsDate(off);
+        t.post();
+    }
+
+    void fill(Table& t)
+    {
+        add(t, 30, "AB12CDE", "Ford");
+        add(t, 10, "xy99zzz", "Vauxhall", QDate(2024, 3, 1), 4);
+        add(t, 20, "CD34EFG", "Ford", QDate(2023, 1, 15), 5);
+        add(t, 40, "ab12cdf", "Toyota");
+    }
+};
+
+QList<int> units(Table& t)
+{
+    QList<int> out;
+    for (t.first(); !t.eof(); t.next())
+        out << int(t["UNIT"].asInteger());
+    return out;
+}
+
+} // namespace
+
+TEST_F(TableEngine, NavigatesInIndexOrderAndRecordOrder)
+{
+    Table t;
+    t.setFolder(dir.path());
+    t.setTableName("Vehicle.adt");
+    t.open();
+    EXPECT_TRUE(t.isEmpty());
+    EXPECT_TRUE(t.eof());
+    EXPECT_TRUE(t.bof());
+    fill(t);
+    EXPECT_EQ(units(t), (QList<int>{30, 10, 20, 40}));
+    t.setIndexName("unit");
+    EXPECT_EQ(units(t), (QList<int>{10, 20, 30, 40}));
+    t.last();
+    EXPECT_EQ(t["UNIT"].asInteger(), 40);
+    t.prior();
+    EXPECT_EQ(t["UNIT"].asInteger(), 30);
+    t.prior();
+    t.prior();
+    EXPECT_EQ(t["UNIT"].asInteger(), 10);
+    EXPECT_FALSE(t.bof());
+    t.prior();
+    EXPECT_TRUE(t.bof());
+    EXPECT_EQ(t["UNIT"].asInteger(), 10);
+    // The index with a FOR condition holds only the vehicles still on the fleet.
+    t.setIndexName("ONFLEET");
+    EXPECT_EQ(units(t), (QList<int>{30, 40}));
+    EXPECT_EQ(t.recordCount(), 2);
+    t.setIndexName("");
+    EXPECT_EQ(t.recordCount(), 4);
+}
+
+TEST_F(TableEngine, SeeksSoftExactAndPartial)
+{
+    Table t;
+    t.setFolder(dir.path());
+    t.setTableName("VEHICLE");
+    t.setIndexName("REGNO");
+    t.open();
+    fill(t);
+
+    EXPECT_TRUE(t.seek("AB12CDE"));
+    EXPECT_EQ(t["UNIT"].asInteger(), 30);
+    EXPECT_FALSE(t.seek("AB12CDD")); // soft: lands on the next higher key
+    EXPECT_EQ(t["UNIT"].asInteger(), 30);
+    EXPECT_FALSE(t.eof());
+    EXPECT_TRUE(t.seek("AB12", SeekMode::Partial));
+    EXPECT_EQ(t["UNIT"].asInteger(), 30);
+    EXPECT_FALSE(t.seek("AB12", SeekMode::Exact));
+    EXPECT_TRUE(t.eof());
+    EXPECT_TRUE(t.seek("XY99ZZZ", SeekMode::Exact));
+    EXPECT_EQ(t["UNIT"].asInteger(), 10);
+    EXPECT_FALSE(t.seek("ZZ"));
+    EXPECT_TRUE(t.eof());
+
+    t.setIndexName("UNIT");
+    EXPECT_TRUE(t.seek("    20"));
+    EXPECT_EQ(t["REGNO"].asString(), "CD34EFG");
+    t.setIndexName("MAKEDATE");
+    EXPECT_TRUE(t.seek("FORD                20230115"));
+    EXPECT_EQ(t["UNIT"].asInteger(), 20);
+}
+
+TEST_F(TableEngine, ScopesAndFilters)
+{
+    Table t;
+    t.setFolder(dir.path());
+    t.setTableName("VEHICLE");
+    t.open();
+    fill(t);
+    t.setIndexName("MAKEDATE");
+    t.setScope("FORD", "FORD");
+    t.first();
+    EXPECT_EQ(units(t), (QList<int>{30, 20})); // empty date sorts first
+    EXPECT_EQ(t.recordCount(), 2);
+    t.cancelScope();
+    t.setIndexName("UNIT");
+    t.setScope("    15", "    35");
+    EXPECT_EQ(units(t), (QList<int>{20, 30}));
+    t.cancelScope();
+
+    t.setFilter("STATUS <> 4 .and. upper(make) = 'FO'");
+    t.setFiltered(true);
+    EXPECT_EQ(units(t), (QList<int>{20, 30}));
+    t.setFilter("D_TOFF >= CTOD('01/01/2024') or TEMP");
+    EXPECT_EQ(units(t), (QList<int>{10}));
+    t.setFilter("");
+    EXPECT_EQ(units(t), (QList<int>{10, 20, 30, 40}));
+}
+
+TEST_F(TableEngine, EditPostCancelDeleteAndRecordNumbers)
+{
+    Table t;
+    t.setFolder(dir.path());
+    t.setTableName("VEHICLE");
+    t.setIndexName("UNIT");
+    t.open();
+    fill(t);
+    ASSERT_TRUE(t.gotoRecord(2));
+    EXPECT_EQ(t["UNIT"].asInteger(), 10);
+    EXPECT_FALSE(t.gotoRecord(99));
+    EXPECT_EQ(t.recNo(), 2);
+
+    EXPECT_THROW(t["MAKE"].setAsString("x"), DbError); // not in edit mode
+    t.edit();
+    t["MAKE"].setAsString("Opel and a much longer name than fits");
+    t["PRICE"].setAsCurrency(Currency::fromRaw(123456));
+    t["UNIT"].setAsInteger(50);
+    t.post();
+    EXPECT_EQ(t["MAKE"].asString(), "Opel and a much long");
+    EXPECT_EQ(units(t), (QList<int>{20, 30, 40, 50}));
+    t.last();
+    EXPECT_EQ(t["PRICE"].asCurrency().raw, 123456);
+
+    t.edit();
+    t["MAKE"].setAsString("Changed");
+    t.cancel();
+    EXPECT_EQ(t["MAKE"].asString(), "Opel and a much long");
+
+    t.insert();
+    t["UNIT"].setAsInteger(5);
+    t.cancel();
+    EXPECT_EQ(units(t), (QList<int>{20, 30, 40, 50}));
+
+    // Deleting moves to the next record; record numbers are not reused.
+    t.seek("    30");
+    t.deleteRecord();
+    EXPECT_EQ(t["UNIT"].asInteger(), 40);
+    add(t, 60, "NEW", "Seat");
+    EXPECT_EQ(t.recNo(), 5);
+}
+
+TEST_F(TableEngine, ClearErrorsForMissingThings)
+{
+    Table t;
+    t.setFolder(dir.path());
+    t.setTableName("NOSUCH");
+    try {
+        t.open();
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), ErrNotFound);
+        EXPECT_TRUE(e.message().contains("NOSUCH"));
+    }
+    t.setTableName("VEHICLE");
+    t.open();
+    try {
+        t.field("BAL" + QString::number(3));
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), "Field BAL3 does not exist in table VEHICLE");
+    }
+    EXPECT_THROW(t.setIndexName("NOINDEX"), DbError);
+    try {
+        t.setFilter("STATUS <> ");
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), ErrExpression);
+    }
+    TableDef bad = vehicleDef();
+    bad.name = "BAD";
+    bad.indexes = {{"X", "STR(NOFIELD,6)", "", false, false}};
+    EXPECT_THROW(db->createTable(bad), DbError);
+    EXPECT_FALSE(db->hasTable("BAD"));
+}
+
+TEST_F(TableEngine, RecordLocksBetweenCursors)
+{
+    Table a, b;
+    for (Table* t : {&a, &b}) {
+        t->setFolder(dir.path());
+        t->setTableName("VEHICLE");
+        t->open();
+    }
+    fill(a);
+    a.first();
+    b.first();
+    a.edit();
+    try {
+        b.edit();
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), ErrRecordLocked);
+    }
+    a["MAKE"].setAsString("Audi");
+    a.post();
+    b.edit(); // now free, and the edit reads the posted value
+    EXPECT_EQ(b["MAKE"].asString(), "Audi");
+    b.cancel();
+
+    // A record deleted meanwhile is an error, not a lock to wait for.
+    a.first();
+    b.first();
+    a.deleteRecord();
+    try {
+        b.edit();
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), ErrRecordDeleted);
+    }
+    EXPECT_THROW(b.refresh(), DbError);
+}
+
+TEST_F(TableEngine, ExclusiveAndSharedOpens)
+{
+    Table a, b;
+    for (Table* t : {&a, &b}) {
+        t->setFolder(dir.path());
+        t->setTableName("VEHICLE");
+    }
+    a.setExclusive(true);
+    a.open();
+    try {
+        b.open();
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), ErrExclusive);
+    }
+    EXPECT_TRUE(a.downgradeToShared());
+    b.open();
+    EXPECT_FALSE(a.upgradeToExclusive());
+    b.close();
+    EXPECT_TRUE(a.upgradeToExclusive());
+}
+
+TEST_F(TableEngine, TransactionsOverSeveralTablesUndoEverything)
+{
+    TableDef other;
+    other.name = "CASH";
+    other.fields = {numField("RESNO", 6), moneyField("AMOUNT")};
+    db->createTable(other);
+    Table v, c;
+    v.setFolder(dir.path());
+    v.setTableName("VEHICLE");
+    v.open();
+    c.setFolder(dir.path());
+    c.setTableName("CASH");
+    c.open();
+    try {
+        Transaction tx(*db);
+        add(v, 1, "A", "B");
+        c.append();
+        c["RESNO"].setAsInteger(1);
+        c.post();
+        throw std::runtime_error("failure in the middle");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(v.isEmpty());
+    EXPECT_TRUE(c.isEmpty());
+    {
+        Transaction tx(*db);
+        add(v, 1, "A", "B");
+        tx.commit();
+    }
+    EXPECT_EQ(v.recordCount(), 1);
+}
+
+TEST_F(TableEngine, SeveralCursorsSeeEachOthersPosts)
+{
+    Table a, b;
+    for (Table* t : {&a, &b}) {
+        t->setFolder(dir.path());
+        t->setTableName("VEHICLE");
+        t->setIndexName("UNIT");
+        t->open();
+    }
+    fill(a);
+    b.first();
+    b.next(); // 20, window of b now holds the next records
+    add(a, 25, "NEW", "Kia");
+    b.next();
+    EXPECT_EQ(b["UNIT"].asInteger(), 25);
+}
