@@ -1,0 +1,237 @@
+#include "report/ReportRunner.h"
+
+#include "db/Clock.h"
+#include "report/RecordSource.h"
+#include "report/Report.h"
+
+namespace report {
+
+namespace {
+constexpr double Epsilon = 1e-6;
+}
+
+ReportRunner::ReportRunner(Report& report)
+    : r_(report)
+{
+}
+
+PreparedReport ReportRunner::run()
+{
+    ++r_.passCount_;
+    r_.pageNumber_ = 0;
+    ctx_.printedAt = db::now();
+    if (r_.beforePrint_)
+        r_.beforePrint_();
+    ctx_.title = r_.title_;
+    ctx_.font = r_.font_;
+    out_.title = r_.title_;
+    source_ = r_.source_;
+
+    // Group levels in use this pass (the before-print event may have switched some off).
+    for (Band* g : r_.groups_)
+        if (g->isEnabled() || (g->footer() && g->footer()->isEnabled()))
+            groups_.push_back(g);
+
+    bool has = nextRecord(true);
+    if (!has && !r_.printIfEmpty_) {
+        if (r_.afterPrint_)
+            r_.afterPrint_();
+        return std::move(out_);
+    }
+    startPage();
+    if (has) {
+        QVariantList keys = groupKeys();
+        for (Band* g : groups_)
+            printChain(g, source_, Place::Body, true);
+        for (;;) {
+            printDetail();
+            const QVariant mark = source_ ? source_->bookmark() : QVariant();
+            has = nextRecord(false);
+            QVariantList newKeys;
+            int changed = -1;
+            if (has) {
+                newKeys = groupKeys();
+                for (int i = 0; i < int(groups_.size()); ++i)
+                    if (newKeys[i] != keys[i]) {
+                        changed = i;
+                        break;
+                    }
+            } else {
+                changed = 0;
+            }
+            if (changed >= 0 && !groups_.empty()) {
+                // Footers see the last record of their group.
+                const bool back = source_ && mark.isValid();
+                QVariant newMark;
+                if (back) {
+                    newMark = source_->bookmark();
+                    source_->gotoBookmark(mark);
+                }
+                for (int i = int(groups_.size()) - 1; i >= changed; --i)
+                    printChain(groups_[i]->footer(), source_, Place::Body, true);
+                if (back && has)
+                    source_->gotoBookmark(newMark);
+            }
+            if (!has)
+                break;
+            if (changed >= 0)
+                for (int i = changed; i < int(groups_.size()); ++i)
+                    printChain(groups_[i], source_, Place::Body, true);
+            keys = newKeys;
+        }
+    }
+    printChain(r_.band(BandKind::Summary), source_, Place::Body, true);
+    finishPage();
+    if (r_.afterPrint_)
+        r_.afterPrint_();
+    return std::move(out_);
+}
+
+bool ReportRunner::nextRecord(bool first)
+{
+    if (source_) {
+        if (first)
+            source_->first();
+        else
+            source_->next();
+        return !source_->eof();
+    }
+    if (r_.needData_)
+        return r_.needData_();
+    return false;
+}
+
+QVariantList ReportRunner::groupKeys() const
+{
+    QVariantList keys;
+    for (Band* g : groups_) {
+        if (g->key()) {
+            keys << g->key()();
+            continue;
+        }
+        QVariantList parts;
+        if (source_)
+            for (const QString& f : g->expression().split('+', Qt::SkipEmptyParts))
+                parts << source_->value(f.trimmed());
+        keys << QVariant(parts);
+    }
+    return keys;
+}
+
+void ReportRunner::printDetail()
+{
+    printChain(r_.band(BandKind::Detail), source_, Place::Body, true);
+    for (Band* sd : r_.subDetails_) {
+        RecordSource* s = sd->source();
+        if (!sd->isEnabled() || !s)
+            continue;
+        s->scopeToMaster(source_);
+        s->first();
+        if (s->eof()) {
+            if (sd->printIfEmpty())
+                printChain(sd, s, Place::Body, true);
+            continue;
+        }
+        for (; !s->eof(); s->next())
+            printChain(sd, s, Place::Body, true);
+    }
+}
+
+void ReportRunner::printChain(Band* band, const RecordSource* source, Place place, bool exported)
+{
+    for (Band* b = band; b && b->isEnabled(); b = b->child())
+        printOne(b, source, place, exported);
+}
+
+void ReportRunner::printOne(Band* band, const RecordSource* source, Place place, bool exported)
+{
+    bool print = true;
+    ctx_.source = source;
+    if (band->beforePrint())
+        band->beforePrint()(print);
+    if (print) {
+        ctx_.source = source;
+        double h = bandHeight(band);
+        if (place == Place::Body && pageHasBody_
+            && (band->forceNewPage() || y_ + h > bodyBottom_ + Epsilon)) {
+            finishPage();
+            startPage();
+            ctx_.source = source;
+        }
+        emitBand(band, y_, h, exported ? nextLine_++ : -1);
+        y_ += h;
+        if (place == Place::Body)
+            pageHasBody_ = true;
+    }
+    if (band->afterPrint())
+        band->afterPrint()(print);
+}
+
+double ReportRunner::bandHeight(Band* band)
+{
+    double h = band->height();
+    for (const auto& e : band->elements())
+        if (e->isVisible())
+            h = std::max(h, e->neededBottom(ctx_));
+    return h;
+}
+
+void ReportRunner::emitBand(Band* band, double y, double height, int line)
+{
+    ctx_.out = &out_.pages.last().items;
+    ctx_.pageNumber = r_.pageNumber_;
+    ctx_.line = line;
+    const QPointF origin(r_.margins_.left(), y);
+    const QRectF area(origin, QSizeF(r_.bodyWidth(), height));
+    if (band->color().isValid()) {
+        PageItem it;
+        it.kind = PageItem::Box;
+        it.rect = area;
+        it.fill = band->color();
+        ctx_.out->push_back(std::move(it));
+    }
+    for (const auto& e : band->elements())
+        if (e->isVisible())
+            e->render(ctx_, origin, height);
+    if (band->frame()) {
+        PageItem it;
+        it.kind = PageItem::Box;
+        it.rect = area;
+        it.sides = band->frame();
+        it.penWidth = band->frameWidth();
+        ctx_.out->push_back(std::move(it));
+    }
+}
+
+double ReportRunner::chainHeight(const Band* band) const
+{
+    double h = 0;
+    for (const Band* b = band; b && b->isEnabled(); b = b->child())
+        h += b->height();
+    return h;
+}
+
+void ReportRunner::startPage()
+{
+    const QSizeF size = r_.pageSizeMm();
+    PreparedPage page;
+    page.size = size;
+    out_.pages.append(std::move(page));
+    ++r_.pageNumber_;
+    y_ = r_.margins_.top();
+    pageHasBody_ = false;
+    bodyBottom_ = size.height() - r_.margins_.bottom() - chainHeight(r_.band(BandKind::PageFooter));
+    const bool first = r_.pageNumber_ == 1;
+    printChain(r_.band(BandKind::PageHeader), source_, Place::Fixed, first);
+    if (first)
+        printChain(r_.band(BandKind::Title), source_, Place::Fixed, true);
+    printChain(r_.band(BandKind::ColumnHeader), source_, Place::Fixed, first);
+}
+
+void ReportRunner::finishPage()
+{
+    y_ = bodyBottom_;
+    printChain(r_.band(BandKind::PageFooter), source_, Place::Fixed, false);
+}
+
+} // namespace report
