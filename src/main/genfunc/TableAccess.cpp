@@ -1,0 +1,146 @@
+#include "main/genfunc/TableAccess.h"
+
+#include "db/DbError.h"
+#include "main/SharedState.h"
+#include "platform/MessageResponder.h"
+#include "platform/StatusSink.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+QString TableFileName(const QString& tableName)
+{
+    return tableName.endsWith(".ADT", Qt::CaseInsensitive) ? tableName : tableName + ".ADT";
+}
+
+bool OpenTable(db::Table& table, const QString& indexName, int folderKind, const QString& caption)
+{
+    QString message;
+    const QString folder = MainState().GetLocation(folderKind == AccountsFolder ? TMainState::LocAccountsFolder
+                                                                                : TMainState::LocDataFolder);
+    const QString fileName = TableFileName(table.tableName());
+    const QString path = TMainState::ReturnFolder(folder) + fileName;
+    const QString head = "The file " + caption + " (" + path + ") cannot be opened\n";
+
+    // A table lives in the folder's database; a standalone table file under the same name
+    // (an exchange file) is opened as such.
+    bool exists = false;
+    std::shared_ptr<db::Database> database;
+    try {
+        if (QFileInfo(path).isFile()) {
+            table.setFile(path);
+            exists = true;
+        } else {
+            database = db::Database::openFolder(folder);
+            exists = database->hasTable(table.tableName());
+            if (exists) {
+                table.setFolder(folder);
+                table.setDatabase(database);
+            }
+        }
+    } catch (const db::DbError& e) {
+        if (e.code() != db::ErrNotFound) {
+            message = head + "Reason : " + e.message();
+            platform::showOk(message);
+            return false;
+        }
+    }
+    if (!exists) {
+        message = head + "Reason : The file cannot be found";
+    } else {
+        try {
+            if (!indexName.isEmpty())
+                table.setIndexName(indexName);
+            table.open();
+        } catch (const db::DbError& e) {
+            const QString reason = e.code() == db::ErrExclusive
+                                       ? QString("Other users have this file open or you do not have access to this file")
+                                       : e.message();
+            message = head + "Reason : " + reason;
+        }
+    }
+    if (!message.isEmpty()) {
+        platform::showOk(message);
+        return false;
+    }
+    return true;
+}
+
+bool LockRecord(db::Table& table, const QString& what, bool statusBarMode)
+{
+    const QString wait = "Waiting for data on " + what;
+    for (;;) {
+        try {
+            table.refresh();
+            table.edit();
+            break;
+        } catch (const db::DbError& e) {
+            if (e.code() != db::ErrRecordLocked)
+                throw;
+            if (statusBarMode) {
+                ShowStatusMessage(wait);
+                // Keep the window painted while the other workstation finishes its change.
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                QThread::msleep(10);
+            } else {
+                platform::showOk(wait);
+            }
+        }
+    }
+    ShowStatusMessage(QString());
+    return true;
+}
+
+void PostRecord(db::Table& table) { table.post(); }
+
+Currency NextSequenceNumber(db::Table& seqno, int n)
+{
+    if (n <= 0)
+        throw db::DbError(QString("There is no counter %1").arg(n), db::ErrGeneral);
+    while (!seqno.gotoRecord(n)) {
+        seqno.append();
+        seqno.field("SEQNO").setAsInteger(0);
+        seqno.post();
+        // Records that were removed leave their numbers unused for good: never append forever.
+        if (seqno.recNo() >= n && !seqno.gotoRecord(n))
+            throw db::DbError(QString("Counter %1 of the sequence numbers is missing").arg(n), db::ErrGeneral);
+    }
+    LockRecord(seqno, "sequence numbers", true);
+    try {
+        qint64 next = seqno.field("SEQNO").asInteger() + 1;
+        if (next > 999999)
+            next = 1;
+        seqno.field("SEQNO").setAsInteger(next);
+        PostRecord(seqno);
+        return Currency::fromInt(next);
+    } catch (...) {
+        seqno.cancel();
+        throw;
+    }
+}
+
+void SetScope(db::Table& table, const QString& low, const QString& indexName, const QString& high)
+{
+    if (table.state() == db::TableState::Edit || table.state() == db::TableState::Insert)
+        table.cancel();
+    table.cancelScope();
+    if (!indexName.isEmpty())
+        table.setIndexName(indexName);
+    table.setScope(low, high);
+    table.first();
+}
+
+void SetFilter(db::Table& table, const QString& expression, bool goFirst)
+{
+    table.setFiltered(false);
+    if (!expression.isEmpty()) {
+        table.setFilter(expression);
+        table.setFiltered(true);
+    }
+    if (goFirst)
+        table.first();
+}
+
+void ShowStatusMessage(const QString& text) { platform::showStatus(text); }

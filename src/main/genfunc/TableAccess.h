@@ -1,0 +1,36 @@
+#pragma once
+// Opening tables of the data and accounts folders, record locks, posting, scopes, filters,
+// the status-bar message and the counters of the sequence-number table.
+#include "db/Currency.h"
+#include "db/Table.h"
+
+#include <QString>
+
+// Folder kinds of OpenTable.
+enum TableFolder { DataFolder = 1, AccountsFolder = 2 };
+
+// The file name a table goes by: its name with ".ADT" unless it already ends in it.
+QString TableFileName(const QString& tableName);
+
+// Opens the table in the data folder (kind 1) or the accounts folder (kind 2), making
+// `indexName` the active index when given. On failure shows one message naming the table
+// by `caption` and its path, and returns false.
+bool OpenTable(db::Table& table, const QString& indexName, int folderKind, const QString& caption);
+
+// Re-reads the current record and puts it into edit state under a record lock. While
+// another workstation holds the record it keeps trying, showing "Waiting for data on " +
+// what on the status bar (statusBarMode) or in an OK box before each new try. It returns only
+// once the lock is held; a record deleted meanwhile or any other failure leaves by exception.
+bool LockRecord(db::Table& table, const QString& what, bool statusBarMode);
+
+void PostRecord(db::Table& table);
+
+// Draws the next number from counter n of an open sequence-number table (record n holds
+// counter n; missing records are added with 0). After 999999 the counter starts again at 1.
+Currency NextSequenceNumber(db::Table& seqno, int n);
+
+void SetScope(db::Table& table, const QString& low, const QString& indexName, const QString& high);
+void SetFilter(db::Table& table, const QString& expression, bool goFirst);
+
+// Text of the fifth panel of the main window's status bar (empty clears it).
+void ShowStatusMessage(const QString& text);
