@@ -18,7 +18,7 @@ namespace db {
 class LockFile;
 class Statement;
 
-class Database {
+class Database : public std::enable_shared_from_this<Database> {
 public:
     // Name of the database file inside a folder.
     static constexpr const char* FolderFileName = "tables.sqlite";

@@ -74,12 +74,17 @@ void Table::setDatabase(std::shared_ptr<Database> db)
     file_.clear();
 }
 
-void Table::setTableName(const QString& name) { name_ = baseTableName(name); }
+void Table::setTableName(const QString& name)
+{
+    given_ = name;
+    name_ = baseTableName(name);
+}
 
 void Table::setFile(const QString& path)
 {
     file_ = path;
     folder_ = QFileInfo(path).absolutePath();
+    given_ = QFileInfo(path).fileName();
     name_ = baseTableName(path);
     db_.reset();
 }

@@ -84,7 +84,7 @@ public:
     void setFile(const QString& path);      // a standalone table file (its one table)
     void setExclusive(bool exclusive);
     QString folder() const { return folder_; }
-    QString tableName() const { return name_; }
+    QString tableName() const { return given_; } // as set, with any extension
     bool exclusive() const { return exclusive_; }
 
     void open();  // throws DbError: ErrNotFound (no such table), ErrExclusive (in use elsewhere)
@@ -182,7 +182,8 @@ private:
     std::shared_ptr<Database> db_;
     QString folder_;
     QString file_;
-    QString name_;
+    QString name_;  // name in the database
+    QString given_; // name as set
     bool exclusive_ = false;
     bool openedExclusive_ = false;
     TableDef def_;

@@ -34,7 +34,7 @@ bool OpenTable(db::Table& table, const QString& indexName, int folderKind, const
             exists = true;
         } else {
             database = db::Database::openFolder(folder);
-            exists = database->hasTable(table.tableName());
+            exists = database->hasTable(QFileInfo(fileName).completeBaseName());
             if (exists) {
                 table.setFolder(folder);
                 table.setDatabase(database);

@@ -1,0 +1,273 @@
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Table.h"
+#include "main/SharedState.h"
+#include "main/genfunc/TableAccess.h"
+#include "platform/StatusSink.h"
+#include "schema/Schema.h"
+#include "support/ScriptedResponder.h"
+#include "support/TestPaths.h"
+#include "support/QtPrinters.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString peerPath()
+{
+    return QDir(testsupport::binaryDir()).filePath("tools/dbpeer/qndbpeer");
+}
+
+// Starts the peer and waits until it prints its first line.
+std::unique_ptr<QProcess> startPeer(const QStringList& args, const QByteArray& readyLine)
+{
+    auto p = std::make_unique<QProcess>();
+    p->start(peerPath(), args);
+    EXPECT_TRUE(p->waitForStarted(5000));
+    QElapsedTimer t;
+    t.start();
+    while (!p->canReadLine() && t.elapsed() < 10000)
+        p->waitForReadyRead(100);
+    EXPECT_EQ(p->readLine().trimmed(), readyLine);
+    return p;
+}
+
+struct TableAccess : ::testing::Test {
+    QTemporaryDir dir;
+    QString folder;
+
+    void SetUp() override
+    {
+        folder = dir.path();
+        MainState() = TMainState();
+        MainState().SetLocation(TMainState::LocDataFolder, folder);
+        schema::createTables(folder, schema::FolderKind::Data, {"SEQNO"});
+        platform::setStatusSink(nullptr);
+    }
+
+    void openSeqno(db::Table& t)
+    {
+        t.setTableName("SEQNO");
+        ASSERT_TRUE(OpenTable(t, QString(), DataFolder, "Sequence numbers"));
+    }
+
+    void setCounter(int n, int value)
+    {
+        db::Table t;
+        openSeqno(t);
+        ASSERT_TRUE(t.gotoRecord(n));
+        t.edit();
+        t.field("SEQNO").setAsInteger(value);
+        t.post();
+    }
+};
+
+} // namespace
+
+TEST_F(TableAccess, OpenTableMessagesNameTheTableAndItsPath)
+{
+    testsupport::ResponderScope boxes;
+    db::Table booking;
+    booking.setTableName("BOOKING");
+    EXPECT_FALSE(OpenTable(booking, QString(), DataFolder, "Bookings"));
+    ASSERT_EQ(boxes->seen.size(), 1);
+    EXPECT_EQ(boxes->lastText(), "The file Bookings (" + folder + "/BOOKING.ADT) cannot be opened\n"
+                                 "Reason : The file cannot be found");
+    EXPECT_FALSE(booking.isOpen());
+
+    // A name that already ends in .adt keeps it; a folder that does not exist is reported alike.
+    db::Table vtype;
+    vtype.setTableName("Vtype.adt");
+    MainState().SetLocation(TMainState::LocAccountsFolder, folder + "/nowhere");
+    EXPECT_FALSE(OpenTable(vtype, QString(), AccountsFolder, "Vehicle types"));
+    EXPECT_EQ(boxes->lastText(), "The file Vehicle types (" + folder + "/nowhere/Vtype.adt) cannot be opened\n"
+                                 "Reason : The file cannot be found");
+    EXPECT_EQ(TableFileName("GROUPS"), "GROUPS.ADT");
+    EXPECT_EQ(TableFileName("Vtype.adt"), "Vtype.adt");
+
+    // Table names are matched without regard to case.
+    db::Table seq;
+    seq.setTableName("seqno.adt");
+    EXPECT_TRUE(OpenTable(seq, QString(), DataFolder, "Sequence numbers"));
+    EXPECT_EQ(boxes->seen.size(), 2);
+}
+
+TEST_F(TableAccess, OpenTableReportsATableInExclusiveUseElsewhere)
+{
+    auto peer = startPeer({"exclusive", folder, "SEQNO", "3000"}, "open");
+    testsupport::ResponderScope boxes;
+    db::Table t;
+    t.setTableName("SEQNO");
+    EXPECT_FALSE(OpenTable(t, QString(), DataFolder, "Sequence numbers"));
+    EXPECT_EQ(boxes->lastText(), "The file Sequence numbers (" + folder + "/SEQNO.ADT) cannot be opened\n"
+                                 "Reason : Other users have this file open or you do not have access to this file");
+    peer->kill();
+    peer->waitForFinished();
+}
+
+TEST_F(TableAccess, CountersAddMissingRecordsAndWrap)
+{
+    // A table of three records asked for counter 5 gets records 4 and 5 with 0.
+    {
+        db::Table t;
+        openSeqno(t);
+        while (t.recordCount() > 3) {
+            t.last();
+            t.deleteRecord();
+        }
+    }
+    auto database = db::Database::openFolder(folder);
+    database->dropTable("SEQNO");
+    schema::createTables(folder, schema::FolderKind::Accounts, {}); // nothing
+    db::TableDef def = schema::table("SEQNO").def;
+    database->createTable(def);
+    db::Table t;
+    openSeqno(t);
+    for (int i = 0; i < 3; ++i) {
+        t.append();
+        t.field("SEQNO").setAsInteger(7);
+        t.post();
+    }
+    EXPECT_EQ(NextSequenceNumber(t, 5).raw, Currency::fromInt(1).raw);
+    EXPECT_EQ(t.recordCount(), 5);
+    ASSERT_TRUE(t.gotoRecord(4));
+    EXPECT_EQ(t.field("SEQNO").asInteger(), 0);
+
+    struct Case { int stored; int next; };
+    for (const Case& c : {Case{999999, 1}, Case{999998, 999999}, Case{0, 1}, Case{41, 42}}) {
+        t.gotoRecord(2);
+        t.edit();
+        t.field("SEQNO").setAsInteger(c.stored);
+        t.post();
+        EXPECT_EQ(NextSequenceNumber(t, 2).raw / 10000, c.next) << c.stored;
+        t.gotoRecord(2);
+        EXPECT_EQ(t.field("SEQNO").asInteger(), c.next);
+    }
+}
+
+TEST_F(TableAccess, FourProcessesDrawDistinctConsecutiveNumbers)
+{
+    std::vector<std::unique_ptr<QProcess>> peers;
+    for (int i = 0; i < 4; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->start(peerPath(), {"seq", folder, "2", "1000"});
+        peers.push_back(std::move(p));
+    }
+    QSet<int> seen;
+    for (auto& p : peers) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        ASSERT_EQ(p->exitCode(), 0) << p->readAllStandardError().constData();
+        const QList<QByteArray> lines = p->readAllStandardOutput().split('\n');
+        int previous = 0;
+        for (const QByteArray& l : lines) {
+            if (l.isEmpty())
+                continue;
+            const int n = l.toInt();
+            EXPECT_GT(n, previous); // each process sees its numbers rise
+            previous = n;
+            seen.insert(n);
+        }
+    }
+    EXPECT_EQ(seen.size(), 4000);
+    EXPECT_EQ(*std::min_element(seen.begin(), seen.end()), 1);
+    EXPECT_EQ(*std::max_element(seen.begin(), seen.end()), 4000);
+}
+
+TEST_F(TableAccess, WaitsOnTheStatusBarWhileAnotherWorkstationHoldsTheCounter)
+{
+    setCounter(2, 100);
+    QStringList statuses;
+    platform::setStatusSink([&](const QString& s) { statuses << s; });
+    auto peer = startPeer({"hold", folder, "SEQNO", "2", "700"}, "locked");
+    db::Table t;
+    openSeqno(t);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(NextSequenceNumber(t, 2).raw / 10000, 101);
+    EXPECT_GE(timer.elapsed(), 300);
+    ASSERT_FALSE(statuses.isEmpty());
+    EXPECT_EQ(statuses.first(), "Waiting for data on sequence numbers");
+    EXPECT_EQ(statuses.last(), "");
+    peer->waitForFinished();
+    platform::setStatusSink(nullptr);
+}
+
+TEST_F(TableAccess, AProcessThatDiesLeavesNoLockBehind)
+{
+    auto peer = startPeer({"die", folder, "SEQNO", "3"}, "locked");
+    peer->waitForFinished();
+    db::Table t;
+    openSeqno(t);
+    ASSERT_TRUE(t.gotoRecord(3));
+    EXPECT_NO_THROW(t.edit());
+    t.cancel();
+}
+
+TEST_F(TableAccess, LockRecordInOkBoxModeTriesAgainAfterEachOk)
+{
+    db::Table holder, waiter;
+    openSeqno(holder);
+    openSeqno(waiter);
+    holder.gotoRecord(1);
+    waiter.gotoRecord(1);
+    holder.edit();
+    holder.field("SEQNO").setAsInteger(55);
+
+    // The responder answers the wait box; on the second box the holder posts.
+    struct Releasing : platform::MessageResponder {
+        db::Table* holder;
+        QStringList texts;
+        platform::Answer ask(const platform::BoxRequest& r) override
+        {
+            texts << r.text;
+            if (texts.size() == 2)
+                holder->post();
+            return platform::Answer::Ok;
+        }
+    };
+    auto r = std::make_shared<Releasing>();
+    r->holder = &holder;
+    auto old = platform::setResponder(r);
+    EXPECT_TRUE(LockRecord(waiter, "location information", false));
+    platform::setResponder(old);
+    EXPECT_EQ(r->texts, (QStringList{"Waiting for data on location information", "Waiting for data on location information"}));
+    EXPECT_EQ(waiter.field("SEQNO").asInteger(), 55); // re-read under the lock
+    waiter.cancel();
+
+    // A record deleted meanwhile is an error, not an endless wait.
+    waiter.gotoRecord(4);
+    holder.gotoRecord(4);
+    holder.deleteRecord();
+    EXPECT_THROW(LockRecord(waiter, "sequence numbers", true), db::DbError);
+}
+
+TEST_F(TableAccess, ScopeCancelsAPendingEditAndAnEmptyFilterShowsAll)
+{
+    db::Database::openFolder(folder)->addIndex("SEQNO", db::IndexDef{"BYNO", "STR(SEQNO,6)", "", false, false});
+    setCounter(1, 10);
+    setCounter(2, 20);
+    setCounter(3, 30);
+    db::Table t;
+    openSeqno(t);
+    t.gotoRecord(3);
+    t.edit();
+    t.field("SEQNO").setAsInteger(999);
+    SetScope(t, "    10", "BYNO", "    20");
+    EXPECT_EQ(t.state(), db::TableState::Browse);
+    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_EQ(t.field("SEQNO").asInteger(), 10);
+    t.cancelScope();
+    ASSERT_TRUE(t.seek("    30"));
+
+    SetFilter(t, "SEQNO > 15", true);
+    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_EQ(t.field("SEQNO").asInteger(), 20);
+    SetFilter(t, "", true);
+    EXPECT_FALSE(t.filtered());
+    EXPECT_EQ(t.recordCount(), 10);
+}
