@@ -2,24 +2,22 @@
 // Coder chain of the quotation transport. A coder codes a whole buffer and hands the result
 // to the coder chained behind it; decoding runs the chain in reverse order, so the coder
 // behind is undone first.
+#include "quote/VemkoException.h"
+
 #include <QByteArray>
-#include <QString>
 #include <memory>
-#include <stdexcept>
 
 namespace quote {
 
 // The coder chain's own error (compression, expansion, damaged data). Code 1 is a
 // compression or expansion failure.
-class EProtection : public std::runtime_error {
+class EProtection : public Exception {
 public:
     explicit EProtection(const QString& message, int code = 1)
-        : std::runtime_error(message.toStdString()), message_(message), code_(code) {}
-    const QString& message() const { return message_; }
+        : Exception(message), code_(code) {}
     int code() const { return code_; }
 
 private:
-    QString message_;
     int code_;
 };
 

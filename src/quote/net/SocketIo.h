@@ -2,23 +2,18 @@
 // Blocking frame exchange on a connected socket: waits, whole-buffer sends and receives,
 // and the length-prefixed request/reply frame (4-byte little-endian signed length, then
 // the payload).
+#include "quote/VemkoException.h"
+
 #include <QByteArray>
-#include <QString>
-#include <stdexcept>
 
 namespace quote {
 
 class TProtection;
 
 // A failure of the socket layer: connecting, waiting, sending or receiving.
-class ESocketError : public std::runtime_error {
+class ESocketError : public Exception {
 public:
-    explicit ESocketError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
+    using Exception::Exception;
 };
 
 // Largest reply payload accepted in a frame (16 MiB); a longer stated length is refused
