@@ -1,0 +1,310 @@
+// Outputs of a prepared report: PDF, spreadsheet, CSV, saved-report files and printing, each
+// read back from the real file.
+#include "ReportFiles.h"
+
+#include "report/MemorySource.h"
+#include "report/PdfExport.h"
+#include "report/Report.h"
+#include "report/ReportLines.h"
+#include "report/ReportPrinter.h"
+#include "report/SpreadsheetExport.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace report;
+using reporttest::allTexts;
+
+namespace {
+
+// A small fleet list: title with rich text and a logo, column heads, money, a total.
+class FleetList {
+public:
+    MemorySource src{{"UNIT", "GRP", "AMOUNT"}};
+    Report r;
+    int passes = 0;
+
+    explicit FleetList(QPageLayout::Orientation o = QPageLayout::Portrait, const QString& title = "Fleet list")
+    {
+        src.setCurrencyFields({"AMOUNT"});
+        src.addRow({1, "A", qint64(10000)});
+        src.addRow({2, "A", qint64(12345678)});
+        src.addRow({3, "B", qint64(-5000)});
+        r.setTitle(title);
+        r.setOrientation(o);
+        r.setSource(&src);
+        r.setBeforePrint([this] { ++passes; });
+        Band* t = r.addBand(BandKind::Title, "Title", 15);
+        QFont big = r.font();
+        big.setBold(true);
+        big.setPointSize(14);
+        Label* tl = t->addLabel("TitleText", QRectF(0, 0, 80, 8), title);
+        tl->setFont(big);
+        t->addRichText("Note", QRectF(90, 0, 60, 8), "<b>Bold</b> and <i>italic</i>");
+        QImage logo(40, 20, QImage::Format_RGB32);
+        logo.fill(Qt::blue);
+        t->addPicture("Logo", QRectF(160, 0, 20, 10), logo);
+        Band* ch = r.addBand(BandKind::ColumnHeader, "Heads", 6);
+        ch->addLabel("HUnit", QRectF(0, 0, 25, 5), "Unit");
+        ch->addLabel("HGroup", QRectF(30, 0, 25, 5), "Group");
+        ch->addLabel("HAmount", QRectF(60, 0, 40, 5), "Amount")->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        ch->setFrame(PageItem::Bottom);
+        Band* d = r.addBand(BandKind::Detail, "Detail", 5);
+        d->addField("Unit", QRectF(0, 0, 25, 5), "UNIT", "000");
+        d->addField("Group", QRectF(30, 0, 25, 5), "GRP");
+        d->addField("Amount", QRectF(60, 0, 40, 5), "AMOUNT", "#,##0.00")->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        Band* s = r.addBand(BandKind::Summary, "Summary", 8);
+        s->addShape("Rule", QRectF(60, 0, 40, 1), Shape::HorizontalLine);
+        s->addLabel("TotalCaption", QRectF(0, 2, 25, 5), "Total");
+        s->addLabel("Total", QRectF(60, 2, 40, 5), "123,401.78")->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        r.addBand(BandKind::PageFooter, "Foot", 8)
+            ->addSystemData("Page", QRectF(0, 0, 40, 5), SystemData::PageNumber, "Page : ");
+    }
+};
+
+const QStringList FleetLines = {"Fleet list Bold and italic", "Unit Group Amount", "001 A 1.00",
+                                "002 A 1,234.57", "003 B -0.50", "Total 123,401.78", "Page : 1"};
+
+class Output : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+TEST_F(Output, PdfTextReadsBackAndAnExistingFileIsReplaced)
+{
+    FleetList f;
+    PreparedReport p = f.r.prepare();
+    const QString pdf = path("Invoice1234.pdf");
+    {
+        QFile old(pdf);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older file that is much longer than nothing at all");
+    }
+    QString error;
+    ASSERT_TRUE(exportPdf(p, pdf, &error)) << error.toStdString();
+    QFile check(pdf);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(check.read(5) == "%PDF-");
+    EXPECT_EQ(reporttest::pdfLines(pdf), FleetLines);
+}
+
+TEST_F(Output, PdfToAMissingFolderFailsWithAMessage)
+{
+    FleetList f;
+    QString error;
+    EXPECT_FALSE(exportPdf(f.r.prepare(), path("no/such/folder/x.pdf"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(exportPdf(PreparedReport{}, path("empty.pdf"), &error));
+    EXPECT_EQ(error, "The report has no pages");
+    EXPECT_FALSE(QFile::exists(path("empty.pdf")));
+}
+
+TEST_F(Output, SeveralLayoutsInOnePdfKeepTheirPageShapes)
+{
+    FleetList portrait;
+    FleetList landscape(QPageLayout::Landscape, "Second list");
+    PreparedReport a = portrait.r.prepare(), b = landscape.r.prepare();
+    const QString pdf = path("both.pdf");
+    ASSERT_TRUE(exportPdf({&a, &b}, pdf));
+    EXPECT_EQ(reporttest::pdfPageCount(pdf), 2);
+    QProcess info;
+    info.start("pdfinfo", {"-f", "1", "-l", "2", pdf});
+    ASSERT_TRUE(info.waitForFinished());
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QRegularExpression("Page +1 size: +595 x 842 pts"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression("Page +2 size: +842 x 595 pts"))) << out.toStdString();
+    EXPECT_TRUE(reporttest::pdfLines(pdf).contains("Second list Bold and italic"));
+}
+
+TEST_F(Output, SpreadsheetHoldsTheLinesWithNumbersAsNumbers)
+{
+    FleetList f;
+    PreparedReport p = f.r.prepare();
+    const QString xlsx = path("HoldCost.xlsx");
+    QString error;
+    ASSERT_TRUE(exportXlsx(p, xlsx, &error)) << error.toStdString();
+    const QList<QStringList> rows = reporttest::xlsxRows(xlsx);
+    const QList<QStringList> expected = {
+        {"Fleet list", "", "", "Bold and italic"},
+        {"Unit", "Group", "Amount"},
+        {"1", "A", "1"},
+        {"2", "A", "1234.5678"},
+        {"3", "B", "-0.5"},
+        {"Total", "", "123,401.78"},
+    };
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(reporttest::xlsxNumberCells(xlsx), QStringList({"A3", "C3", "A4", "C4", "A5", "C5"}));
+    const QByteArray styles = reporttest::zipMember(xlsx, "xl/styles.xml");
+    EXPECT_TRUE(styles.contains("formatCode=\"#,##0.00\"")) << styles.toStdString();
+    EXPECT_TRUE(styles.contains("formatCode=\"000\"")) << styles.toStdString();
+    EXPECT_TRUE(reporttest::zipMember(xlsx, "xl/workbook.xml").contains("name=\"Fleet list\""));
+}
+
+TEST_F(Output, SpreadsheetReplacesAnOlderFileAndFailsCleanly)
+{
+    FleetList f;
+    PreparedReport p = f.r.prepare();
+    const QString xlsx = path("list.xlsx");
+    {
+        QFile old(xlsx);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    ASSERT_TRUE(exportXlsx(p, xlsx));
+    EXPECT_EQ(reporttest::xlsxRows(xlsx).size(), 6);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"list.xlsx"}));
+    QString error;
+    EXPECT_FALSE(exportXlsx(p, path("missing/list.xlsx"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(Output, CsvHoldsTheLinesAsPrinted)
+{
+    FleetList f;
+    f.src.addRow({4, "C, \"D\"", qint64(0)});
+    PreparedReport p = f.r.prepare();
+    const QString csv = path("list.csv");
+    ASSERT_TRUE(exportCsv(p, csv));
+    QFile in(csv);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll().toStdString(),
+              "Fleet list,,,Bold and italic\r\n"
+              "Unit,Group,Amount,\r\n"
+              "001,A,1.00,\r\n"
+              "002,A,\"1,234.57\",\r\n"
+              "003,B,-0.50,\r\n"
+              "004,\"C, \"\"D\"\"\",0.00,\r\n"
+              "Total,,\"123,401.78\",\r\n");
+}
+
+TEST_F(Output, OnePreparationServesEveryOutput)
+{
+    FleetList f;
+    PreparedReport p = f.r.prepare();
+    ASSERT_TRUE(exportPdf(p, path("a.pdf")));
+    ASSERT_TRUE(exportXlsx(p, path("a.xlsx")));
+    ASSERT_TRUE(exportCsv(p, path("a.csv")));
+    ASSERT_TRUE(p.save(path("a.qrp")));
+    EXPECT_EQ(f.passes, 1);
+    EXPECT_EQ(f.r.passCount(), 1);
+}
+
+TEST_F(Output, SavedReportFileReopensWithTheSamePages)
+{
+    FleetList f;
+    PreparedReport p = f.r.prepare();
+    const QString file = path("0012008 7.QRP");
+    QString error;
+    ASSERT_TRUE(p.save(file, &error)) << error.toStdString();
+
+    PreparedReport back;
+    ASSERT_TRUE(back.load(file, &error)) << error.toStdString();
+    EXPECT_EQ(back.title, "Fleet list");
+    ASSERT_EQ(back.pageCount(), p.pageCount());
+    EXPECT_EQ(back.pages[0].size, p.pages[0].size);
+    ASSERT_EQ(back.pages[0].items.size(), p.pages[0].items.size());
+    EXPECT_EQ(allTexts(back), allTexts(p));
+    int images = 0;
+    for (size_t i = 0; i < p.pages[0].items.size(); ++i) {
+        const PageItem &a = p.pages[0].items[i], &b = back.pages[0].items[i];
+        EXPECT_EQ(a.rect, b.rect);
+        EXPECT_EQ(a.font.bold(), b.font.bold());
+        EXPECT_EQ(a.line, b.line);
+        EXPECT_EQ(a.number, b.number);
+        if (a.kind == PageItem::Image) {
+            ++images;
+            EXPECT_EQ(b.image.size(), QSize(40, 20));
+            EXPECT_EQ(b.image.pixelColor(5, 5), QColor(Qt::blue));
+        }
+    }
+    EXPECT_EQ(images, 1);
+    ASSERT_TRUE(exportPdf(back, path("again.pdf")));
+    EXPECT_EQ(reporttest::pdfLines(path("again.pdf")), FleetLines);
+    EXPECT_EQ(reporttest::xlsxRows(path("again.xlsx")).size(), 0);
+    ASSERT_TRUE(exportXlsx(back, path("again.xlsx")));
+    EXPECT_EQ(reporttest::xlsxRows(path("again.xlsx")).size(), 6);
+}
+
+TEST_F(Output, DamagedOrForeignSavedReportsAreRefused)
+{
+    FleetList f;
+    const QString good = path("good.qrp");
+    ASSERT_TRUE(f.r.prepare().save(good));
+    QFile g(good);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    const QByteArray bytes = g.readAll();
+
+    struct Case {
+        const char* name;
+        QByteArray content;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"cut short", bytes.left(bytes.size() / 2), "The report file is damaged"},
+        {"extra bytes", bytes + "xyz", "The report file is damaged"},
+        {"foreign", "%PDF-1.4 not ours", "This is not a saved report file"},
+        {"empty", "", "This is not a saved report file"},
+        {"later version", bytes.left(4) + QByteArray("\x00\x09", 2) + bytes.mid(6),
+         "The report file was written by a later version"},
+    };
+    for (const Case& c : cases) {
+        const QString file = path(QString("bad-%1.qrp").arg(c.name));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.content);
+        out.close();
+        PreparedReport r;
+        r.title = "unchanged";
+        QString error;
+        EXPECT_FALSE(r.load(file, &error)) << c.name;
+        EXPECT_EQ(error, c.message) << c.name;
+        EXPECT_EQ(r.title, "unchanged") << c.name;
+    }
+    PreparedReport r;
+    QString error;
+    EXPECT_FALSE(r.load(path("absent.qrp"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(Output, OnePrinterPrintsSeveralLayoutsAsOneJob)
+{
+    FleetList a, b(QPageLayout::Landscape, "Second list");
+    PreparedReport pa = a.r.prepare(), pb = b.r.prepare();
+    ReportPrinter printer;
+    printer.printer().setOutputFormat(QPrinter::PdfFormat);
+    const QString job = path("job.pdf");
+    printer.printer().setOutputFileName(job);
+    QString error;
+    ASSERT_TRUE(printer.print({&pa, &pb}, &error)) << error.toStdString();
+    EXPECT_EQ(reporttest::pdfPageCount(job), 2);
+    QStringList lines = reporttest::pdfLines(job);
+    EXPECT_EQ(lines.mid(0, 7), FleetLines);
+    EXPECT_EQ(lines.value(7), "Second list Bold and italic");
+
+    // The same printer serves the next report.
+    const QString next = path("next.pdf");
+    printer.printer().setOutputFileName(next);
+    ASSERT_TRUE(printer.print(pa, &error));
+    EXPECT_EQ(reporttest::pdfLines(next), FleetLines);
+    EXPECT_FALSE(printer.print(PreparedReport{}, &error));
+}
+
+TEST(ReportLines, AppendedReportsNumberTheirLinesOn)
+{
+    FleetList a, b;
+    PreparedReport p = a.r.prepare();
+    const int first = p.lineCount();
+    p.append(b.r.prepare());
+    EXPECT_EQ(p.pageCount(), 2);
+    EXPECT_EQ(p.lineCount(), first * 2);
+    LineGrid g = reportLines(p);
+    EXPECT_EQ(g.rows.size(), 12);
+    EXPECT_EQ(g.rows[6][0].text, "Fleet list");
+}
+
+} // namespace
