@@ -1,0 +1,115 @@
+#pragma once
+// xBase expressions of the table engine: index keys (`STR(UNIT,6)+DTOS(INVDATE)`), index FOR
+// conditions and filters (`STATUS <> 4 .AND. EMPTY(D_TOFF)`), with Clipper semantics and
+// SET EXACT OFF. An expression is parsed once into a compact typed tree (every node's type is
+// known at parse time) and evaluated per record against a RecordContext.
+//
+// Operators, lowest precedence first: OR/.OR.; AND/.AND.; NOT/.NOT./!; comparisons
+// = == <> != # < <= > >= $; + -; * / %; ^ **; unary - +. Literals "text", 'text', 12.50, .5,
+// .T. .F. .Y. .N.; fields by name in any case, optionally as ALIAS->FIELD (the alias is ignored).
+// Functions: DATE TODAY CTOD DTOC DTOS STOD EMPTY UPPER LOWER TRIM RTRIM LTRIM ALLTRIM LEFT RIGHT
+// SUBSTR SUBSTRING LEN SPACE REPLICATE AT VAL STR STRZERO PADL PADR TRANSFORM IIF IF YEAR MONTH
+// DAY DOW ABS INT ROUND MAX MIN CHR ASC DELETED.
+//
+// Notes on the semantics chosen:
+// - String `=` (and `<>`, `!=`, `#` as its negation): "" on the right is always true; a right
+//   operand shorter than the left one compares over its own length ("SMITH" = "SMI"); otherwise
+//   both are compared with the shorter padded with blanks. `==` is exact (lengths too).
+//   `<`, `<=`, `>`, `>=` compare the code units with the shorter operand padded with blanks.
+// - Numbers are compared exactly after rounding both to 8 decimals.
+// - Dates: the empty date equals the empty date and is less than any date. Empty date plus or
+//   minus days stays empty; in date - date an empty date counts as day 0 (Clipper).
+// - Division or modulo by zero gives 0.
+// - Dates are written dd/mm/yyyy and numbers with '.', whatever the locale.
+#include "db/FieldDef.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace db {
+
+enum class ValueType { Null, String, Number, Date, Logical };
+
+// Name of a type as used in messages ("String", "Number", ...).
+QString valueTypeName(ValueType t);
+
+struct Value {
+    ValueType type = ValueType::Null;
+    QString s;
+    double n = 0;
+    QDate d; // invalid = empty date
+    bool b = false;
+
+    static Value str(QString v);
+    static Value num(double v);
+    static Value date(QDate v);
+    static Value logical(bool v);
+
+    // Same type and same content (numbers rounded to 8 decimals, strings exact).
+    bool operator==(const Value& o) const;
+    // Readable form for messages and test output: "text" in quotes, numbers, dd/mm/yyyy, .T./.F.
+    QString toDisplayString() const;
+};
+
+// What an expression reads: fields of the current record, by index.
+class RecordContext {
+public:
+    virtual ~RecordContext() = default;
+    virtual Value fieldValue(int index) const = 0;
+};
+
+namespace expr {
+struct Node;
+}
+
+class Expression {
+public:
+    ~Expression();
+    Expression(const Expression&) = delete;
+    Expression& operator=(const Expression&) = delete;
+
+    // Parses text; field names are resolved (case-insensitively) against `fields` into indexes.
+    // Throws DbError(ErrExpression) naming the text and what is wrong (unknown field "XYZ",
+    // unknown function, syntax at position n, type mismatch, wrong argument count).
+    static std::shared_ptr<const Expression> parse(const QString& text, const QList<FieldDef>& fields);
+
+    Value evaluate(const RecordContext& rec) const; // may throw DbError for type errors at run time
+    ValueType resultType() const;                    // static type, worked out at parse time
+    // For String results: the fixed width of the key (STR(UNIT,6) -> 6, a C field of width 30
+    // -> 30, concatenations add); 0 when unknown (TRIM(), memo fields, ...) and for other types.
+    int resultWidth() const;
+    QList<int> fieldsUsed() const; // indexes of the fields it reads, ascending, no repeats
+    // Filter/condition helper: true only for a Logical true.
+    bool evaluateLogical(const RecordContext& rec) const;
+    QString text() const;
+
+    // True when the expression reads no field and no clock: its value never changes.
+    bool isConstant() const;
+
+    // Typed fast paths, valid only when resultType() is that type (else they throw DbError).
+    double evaluateNumber(const RecordContext& rec) const;
+    QString evaluateString(const RecordContext& rec) const;
+    QDate evaluateDate(const RecordContext& rec) const;
+
+private:
+    Expression();
+    QString text_;
+    std::unique_ptr<expr::Node> root_;
+    QList<int> fields_;
+};
+
+// Helpers with the evaluator's formats, for the engine and the tests.
+namespace xbase {
+QString str(double n, int len = 10, int dec = 0); // STR(): right-aligned, half away from zero, '*' on overflow
+QString dtos(const QDate& d);                     // "yyyymmdd", 8 blanks for the empty date
+QString dtoc(const QDate& d);                     // "dd/mm/yyyy", "  /  /    " for the empty date
+QDate ctod(const QString& s);                     // dd/mm/yyyy (also d/m/yy); empty/invalid -> empty date
+QDate stod(const QString& s);                     // yyyymmdd; blank/invalid -> empty date
+double val(const QString& s);                     // leading number of the text, 0 when none
+QString transform(const Value& v, const QString& picture);
+double roundHalfAway(double n, int dec);          // ROUND()
+} // namespace xbase
+
+} // namespace db
