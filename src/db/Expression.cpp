@@ -1464,7 +1464,7 @@ private:
         return fold(makeFunction(name, std::move(args)));
     }
 
-    struct Spec {
+    struct FunctionInfo {
         const char* name;
         Fn fn;
         int minArgs, maxArgs;
@@ -1472,7 +1472,7 @@ private:
 
     NodePtr makeFunction(const Token& nameTok, std::vector<NodePtr> args)
     {
-        static const Spec specs[] = {
+        static const FunctionInfo functionInfos[] = {
             {"DATE", Fn::Date, 0, 0},       {"TODAY", Fn::Date, 0, 0},         {"CTOD", Fn::Ctod, 1, 1},
             {"DTOS", Fn::Dtos, 1, 1},       {"DTOC", Fn::Dtoc, 1, 1},          {"STOD", Fn::Stod, 1, 1},
             {"EMPTY", Fn::Empty, 1, 1},     {"UPPER", Fn::Upper, 1, 1},        {"LOWER", Fn::Lower, 1, 1},
@@ -1489,23 +1489,23 @@ private:
             {"ASC", Fn::Asc, 1, 1},         {"DELETED", Fn::Deleted, 0, 0},
         };
         const QString& name = nameTok.text;
-        const Spec* spec = nullptr;
-        for (const Spec& s : specs)
+        const FunctionInfo* info = nullptr;
+        for (const FunctionInfo& s : functionInfos)
             if (name == QLatin1String(s.name)) {
-                spec = &s;
+                info = &s;
                 break;
             }
-        if (!spec)
+        if (!info)
             throw DbError(QStringLiteral("Unknown function \"%1\" in expression \"%2\"")
                               .arg(text_.mid(nameTok.pos, nameTok.len), shown()),
                           ErrExpression);
         const int count = static_cast<int>(args.size());
-        if (count < spec->minArgs || count > spec->maxArgs) {
-            QString wanted = spec->minArgs == spec->maxArgs
-                                 ? QString::number(spec->minArgs)
-                                 : QStringLiteral("%1 to %2").arg(spec->minArgs).arg(spec->maxArgs);
+        if (count < info->minArgs || count > info->maxArgs) {
+            QString wanted = info->minArgs == info->maxArgs
+                                 ? QString::number(info->minArgs)
+                                 : QStringLiteral("%1 to %2").arg(info->minArgs).arg(info->maxArgs);
             throw DbError(QStringLiteral("Function \"%1\" in expression \"%2\" takes %3 argument%4, %5 given")
-                              .arg(name, shown(), wanted, spec->maxArgs == 1 ? QString() : QStringLiteral("s"),
+                              .arg(name, shown(), wanted, info->maxArgs == 1 ? QString() : QStringLiteral("s"),
                                    QString::number(count)),
                           ErrExpression);
         }
@@ -1524,7 +1524,7 @@ private:
             out = (v > -1e9 && v < 1e9) ? static_cast<int>(std::trunc(v)) : 0;
             return true;
         };
-        const Fn fn = spec->fn;
+        const Fn fn = info->fn;
 
         if (fn == Fn::Iif) {
             need(0, ValueType::Logical);

@@ -684,7 +684,7 @@ TEST(Expression, ErrorsAreDbErrorsWithTheExpressionCode)
     }
 }
 
-// --- every filter and index expression of the specification ----------------------------------
+// --- every filter and index expression the system uses ----------------------------------
 
 namespace {
 
@@ -755,46 +755,46 @@ struct SpecCase {
     int width; // for keys; -1: not checked
 };
 
-// Filter texts as the specification's code builds them (dates as CTOD("dd/mm/yyyy"), numbers as
+// Filter texts as the screens and reports build them (dates as CTOD("dd/mm/yyyy"), numbers as
 // FormatNumber6 or "%6.0f" where it says so), index FOR conditions, and the key expressions of
 // the indexes it describes.
 const SpecCase specCases[] = {
-    // Part 0.2 / 2.102: 28-day list
+    // 28-day list
     {"BOOKING", "Date() - 28 > StartDate + InvDays", ValueType::Logical, -1},
-    // Part 1.105: overdue agreements at logon
+    // overdue agreements at logon
     {"BOOKING", "(CTOD(\"15/03/2024\") > (STARTDATE + HIREDAYS)) or (Status = 2)", ValueType::Logical, -1},
-    // Part 1.105: available temporary vehicles
+    // available temporary vehicles
     {"VEHICLE", "(Status = 0) and (Temporary)", ValueType::Logical, -1},
-    // Part 1.101: R12 and R10 at start-up
+    // R12 and R10 at start-up
     {"R12", "Lowrate > 0", ValueType::Logical, -1},
     {"R10", "Type > \"003\"", ValueType::Logical, -1},
-    // Part 1.129: clear nil dated agreements
+    // clear nil dated agreements
     {"BOOKING", "EMPTY(STARTDATE)", ValueType::Logical, -1},
     {"BOOKING", "PAYDAYS = 0", ValueType::Logical, -1},
-    // Part 1.141: insurance types with a short name
+    // insurance types with a short name
     {"R10", "!Empty(Shortname)", ValueType::Logical, -1},
-    // Part 1.143: fleet screen "Show"
+    // fleet screen "Show"
     {"VEHICLE", "(STATUS <> 4) and (STATUS <> 5)", ValueType::Logical, -1},
     {"VEHICLE", "(STATUS = 4) or (STATUS = 5)", ValueType::Logical, -1},
-    // Part 2.101: card payment types
+    // card payment types
     {"PAYTYPE", "ShowCCard", ValueType::Logical, -1},
-    // Part 2.122: extras without CDW
+    // extras without CDW
     {"EXTDEF", "ITEM <> \"CDW\"", ValueType::Logical, -1},
-    // Part 2.123: payer kinds
+    // payer kinds
     {"PAYTYPE", "PAYTYPE = \"001\"", ValueType::Logical, -1},
     {"PAYTYPE", "PAYTYPE = \"003\"", ValueType::Logical, -1},
-    // Parts 2.124, 2.140, 2.142, 2.162, 2.164, 4.1xx: extras of an interim invoice
+    // extras of an interim invoice
     {"EXTRA", "Interim = 0", ValueType::Logical, -1},
     {"EXTRA", "Interim = 2", ValueType::Logical, -1},
     {"EXTRA", "Interim =      2", ValueType::Logical, -1}, // "%6.0f"
     {"EXTRA", "INTERIM = 3", ValueType::Logical, -1},
     {"TEMPEXTRA", "Interim = 0", ValueType::Logical, -1},
-    // Part 2.125: removed temporary vehicles; CheckReinstateTemp
+    // removed temporary vehicles; CheckReinstateTemp
     {"VEHICLE", "(TEMPORARY) and (!EMPTY(D_TOFF))", ValueType::Logical, -1},
     {"VEHICLE", "Temporary", ValueType::Logical, -1},
-    // Part 2.126: reservations calendar
+    // reservations calendar
     {"BOOKING", "STATUS = 0", ValueType::Logical, -1},
-    // Part 4.1xx: bookings without interims, CDW, credit notes, restores
+    // bookings without interims, CDW, credit notes, restores
     {"BOOKING", "Interim = 0", ValueType::Logical, -1},
     {"BOOKING", "CDWPERDAY > 0", ValueType::Logical, -1},
     {"BOOKING", "CREDNOTE", ValueType::Logical, -1},
@@ -802,7 +802,7 @@ const SpecCase specCases[] = {
     {"BOOKING", "STATUS = 2", ValueType::Logical, -1},
     {"BOOKING", "STATUS = 1", ValueType::Logical, -1},
     {"BOOKING", "STATUS <> 0", ValueType::Logical, -1},
-    // Part 4.1xx: agreement exceptions by kind
+    // agreement exceptions by kind
     {"QUOTELOG", "LogType = 0", ValueType::Logical, -1},
     {"QUOTELOG", "LogType = 4", ValueType::Logical, -1},
     // Service history
@@ -881,11 +881,11 @@ const SpecCase specCases[] = {
     // The brief's examples
     {"BRIEF", "STATUS <> 4 .AND. EMPTY(D_TOFF)", ValueType::Logical, -1},
     {"BRIEF", "UPPER(NAME) = \"SMI\" and DATE >= CTOD('01/02/2024')", ValueType::Logical, -1},
-    // Index FOR conditions (the installed conditions are not in the specification; these are their forms)
+    // Index FOR conditions 
     {"VEHICLE", "STATUS < 4 .OR. STATUS > 5", ValueType::Logical, -1},      // LIVEUNIT: still on the fleet
     {"BOOKING", "STATUS = 1 .OR. STATUS = 2", ValueType::Logical, -1},      // BOOKOUT: not yet invoiced
     {"VEHICLE", "STATUS = 0 .AND. !TEMPORARY", ValueType::Logical, -1},     // AVAIL
-    // Index keys described by the specification
+    // Index keys of the installed tables
     {"BOOKING", "STR(UNIT,6)+DTOS(INVDATE)", ValueType::String, 14},
     {"BOOKING", "STR(RESNO,6)", ValueType::String, 6},                          // RESNO
     {"BOOKING", "STR(RA_NO,6)", ValueType::String, 6},                          // RA, BOOKOUT
