@@ -16,6 +16,10 @@
 #include <array>
 #include <cstdint>
 
+namespace db {
+class Table;
+}
+
 class TMainState {
 public:
     // Slot ranges.
@@ -139,6 +143,11 @@ public:
     bool GetFatalError() const { return fatalError_; }
     void SetFatalError(bool on) { fatalError_ = on; }
 
+    // The insurance-type table R12 that the main window keeps open (index TYPE); the general
+    // functions that look types up seek it and leave it positioned. Null while none is open.
+    db::Table* R12() const { return r12_; }
+    void SetR12(db::Table* table) { r12_ = table; }
+
     // The folder with a trailing separator added when it does not end in one.
     static QString ReturnFolder(const QString& folder);
 
@@ -162,6 +171,7 @@ private:
     bool monthEndStatus_ = true;
     bool midSubmitted_ = true;
     bool fatalError_ = false;
+    db::Table* r12_ = nullptr;
 };
 
 // The one shared state of the process. Tests reset it with MainState() = TMainState().

@@ -5,7 +5,8 @@
 
 #include <QLineEdit>
 #include <QLocale>
-#include "QtPrinters.h"
+#include "MainPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -1,7 +1,8 @@
 #include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/FormatFunctions.h"
 
-#include "QtPrinters.h"
+#include "MainPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

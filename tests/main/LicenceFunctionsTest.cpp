@@ -2,7 +2,8 @@
 #include "main/SharedState.h"
 #include "main/genfunc/LicenceFunctions.h"
 
-#include "QtPrinters.h"
+#include "MainPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

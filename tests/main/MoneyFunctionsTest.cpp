@@ -6,7 +6,8 @@
 #include <QLocale>
 #include <cfloat>
 #include <cmath>
-#include "QtPrinters.h"
+#include "MainPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,6 +1,7 @@
 #include "main/SharedState.h"
 
-#include "QtPrinters.h"
+#include "MainPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

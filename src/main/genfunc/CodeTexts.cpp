@@ -1,5 +1,7 @@
 #include "main/genfunc/CodeTexts.h"
 
+#include "db/Table.h"
+#include "main/SharedState.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
 
@@ -182,4 +184,82 @@ bool GroupTypeFitsInsuranceType(int groupType, int insuranceType)
     default:
         return false;
     }
+}
+
+int InsuranceGroupIndex(db::Table& models, const QString& engineSize, std::int64_t modelCode)
+{
+    db::Table byType;
+    byType.setDatabase(models.database());
+    byType.setTableName(models.tableName());
+    byType.setFilter(models.filter());
+    byType.open();
+    byType.setFiltered(models.filtered());
+    byType.setIndexName(QStringLiteral("TYPE"));
+    int insuranceType = 0;
+    Currency weight;
+    if (byType.seek(FormatNumber6(modelCode), db::SeekMode::Soft)) {
+        insuranceType = Str2Int(byType.field("INSTYPE").asString().trimmed());
+        weight = byType.field("WEIGHT").asCurrency();
+    }
+    byType.close();
+    return InsuranceGroupOfModel(insuranceType, weight, engineSize);
+}
+
+QString VemkoTypeDescription(const QString& typeCode)
+{
+    static const char* const kNames[] = {"Car", "Van", "MPV", "Minibus", "7.5 tonne", "Van", "MPV", "Car", "Van"};
+    const int n = Str2Int(typeCode.trimmed());
+    return n >= 1 && n <= 9 ? QString::fromLatin1(kNames[n - 1]) : QString();
+}
+
+namespace {
+
+// The main window's R12 table on the type's record (soft seek), or null.
+db::Table* r12At(const QString& typeCode)
+{
+    db::Table* r12 = MainState().R12();
+    if (!r12 || !r12->isOpen())
+        return nullptr;
+    r12->seek(typeCode, db::SeekMode::Soft);
+    return r12->eof() ? nullptr : r12;
+}
+
+} // namespace
+
+QString VehicleTypeDescription(const QString& typeCode, bool local)
+{
+    db::Table* r12 = r12At(typeCode);
+    if (!r12)
+        return QString();
+    return local ? r12->field("DESCR").asString() : VemkoTypeDescription(r12->field("TYPE").asString());
+}
+
+bool IsCommercialType(const QString& typeCode)
+{
+    db::Table* r12 = r12At(typeCode);
+    return r12 && r12->field("COMMERCIAL").asBoolean();
+}
+
+QString GroupDescription(db::Table& groups, const QString& groupCode, bool withType)
+{
+    if (!groups.seek(groupCode, db::SeekMode::Soft))
+        return QString();
+    QString text = groups.field("DESC").asString();
+    if (withType)
+        text += QStringLiteral(" (") + VehicleTypeDescription(groups.field("VCLTYPE").asString(), true) + ')';
+    return text;
+}
+
+QString RenterOrCompanyName(db::Table& renters, db::Table& companies, bool isCompany, std::int64_t account)
+{
+    const QString key = FormatNumber6(account);
+    if (isCompany) {
+        if (!companies.seek(key, db::SeekMode::Soft))
+            return QStringLiteral("Company name not on file");
+        return companies.field("CONAME").asString();
+    }
+    if (!renters.seek(key, db::SeekMode::Soft))
+        return QStringLiteral("Renter name not on file");
+    return FullName(renters.field("TITLE").asString(), renters.field("SURNAME").asString(), false,
+                    renters.field("FORENAME").asString());
 }

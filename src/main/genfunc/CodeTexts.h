@@ -6,6 +6,10 @@
 #include <QString>
 #include <cstdint>
 
+namespace db {
+class Table;
+}
+
 // Rental types 0 to 11 (BOOKING.RESTYPE).
 // The type's description with withDescription, its code without; a type below 0 counts as
 // 0, a type above 11 gives "Unknown".
@@ -36,3 +40,25 @@ int InsuranceGroupOfModel(int insuranceType, Currency weight, const QString& eng
 // Whether a vehicle group's type fits a make and model's insurance type. An insurance type
 // outside 1 to 6 has no fitting group type.
 bool GroupTypeFitsInsuranceType(int groupType, int insuranceType);
+
+// Look-ups in open tables.
+// The insurance group index of a make and model, looked up by its code in the models table
+// (VTYPE, index TYPE) through a cursor of its own, so the caller's table keeps its index,
+// scope and position; -1 when the model is not on file.
+int InsuranceGroupIndex(db::Table& models, const QString& engineSize, std::int64_t modelCode);
+// The quotation service's name of an insurance vehicle type ("001" is "Car", "002" "Van",
+// ...; empty beyond type 9).
+QString VemkoTypeDescription(const QString& typeCode);
+// Description of an insurance vehicle type in the main window's R12 table: its DESCR with
+// local, the quotation service's name without. A missing code takes the record the soft
+// seek reached; empty while no R12 table is open or past its last type.
+QString VehicleTypeDescription(const QString& typeCode, bool local);
+// COMMERCIAL of the type's R12 record, sought in the same way.
+bool IsCommercialType(const QString& typeCode);
+// The group's DESC, with withType followed by " (", its vehicle type's description and ")";
+// empty when the group is not on file. Seeks the groups table on its active index.
+QString GroupDescription(db::Table& groups, const QString& groupCode, bool withType);
+// CONAME of the company, or "Company name not on file"; the renter's full name, or "Renter
+// name not on file". The account number is sought as FormatNumber6 on the open index of the
+// table sought; only that table is repositioned.
+QString RenterOrCompanyName(db::Table& renters, db::Table& companies, bool isCompany, std::int64_t account);

@@ -1,9 +1,11 @@
 #include "main/genfunc/DateFunctions.h"
 
 #include "db/Clock.h"
+#include "db/Table.h"
 #include "main/SharedState.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
+#include "main/genfunc/TableAccess.h"
 #include "platform/MessageResponder.h"
 
 #include <QLineEdit>
@@ -202,6 +204,66 @@ int CurrentYearMonth()
 {
     const MonthYear my = currentPeriod();
     return my.year * 100 + my.month;
+}
+
+QString PeriodKey(int year, int period)
+{
+    return QString::number(year).rightJustified(4, ' ') + QString::number(period).rightJustified(2, ' ');
+}
+
+CashOutRange PeriodCashOutRange(db::Table& stats, const QString& firstPeriodKey, const QString& lastPeriodKey)
+{
+    const TMainState& st = MainState();
+    CashOutRange r;
+    SetScope(stats, firstPeriodKey, QStringLiteral("PERIOD"), lastPeriodKey);
+    if (!stats.eof()) {
+        stats.last();
+        r.lastNumber = stats.field("CASHOUT").asInteger();
+        r.lastDate = stats.field("D_CASHOUT").asDate();
+    }
+    const int year = st.PeriodNumbers(TMainState::PeriodAccYear);
+    const int period = st.PeriodNumbers(TMainState::PeriodAccPeriod);
+    if (lastPeriodKey.left(4) == PeriodKey(year, period).left(4) && lastPeriodKey.right(2) == PeriodKey(year, period).right(2)) {
+        // The range runs to the open period: its cash-outs go up to the current one, today.
+        r.lastNumber = Str2Int(st.GetCashOut().trimmed());
+        r.lastDate = db::today();
+        r.firstNumber = r.lastNumber;
+    }
+    if (dayNumber(r.lastDate) < 1)
+        r.lastDate = db::today();
+    stats.first();
+    if (!stats.eof())
+        r.firstNumber = stats.field("CASHOUT").asInteger();
+
+    // The last cash-out of the period before the range gives the first date.
+    int prevYear = Str2Int(firstPeriodKey.left(4).trimmed());
+    int prevPeriod = Str2Int(firstPeriodKey.mid(4, 2).trimmed()) - 1;
+    if (prevPeriod < 1) {
+        prevPeriod = 12;
+        --prevYear;
+    }
+    const QString prevKey = PeriodKey(prevYear, prevPeriod);
+    SetScope(stats, prevKey, QString(), prevKey);
+    bool fromPrevious = false;
+    if (!stats.eof()) {
+        stats.last();
+        if (stats.field("CASHOUT").asInteger() >= 1) {
+            r.firstDate = stats.field("D_CASHOUT").asDate();
+            fromPrevious = true;
+        }
+    }
+    if (!fromPrevious)
+        r.firstDate = st.GetDates(TMainState::DateStart);
+    stats.cancelScope();
+    return r;
+}
+
+void SetDateField(db::Table& table, const QString& fieldName, const QDate& date)
+{
+    if (dayNumber(date) > 1)
+        table.field(fieldName).setAsDate(date);
+    else
+        table.field(fieldName).clear();
 }
 
 QString FormatDateDMY(const QDate& date)

@@ -10,8 +10,13 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 class QLineEdit;
+
+namespace db {
+class Table;
+}
 
 // Names and calendar.
 QString MonthName(int month);              // "January" to "December"; empty outside 1..12
@@ -47,6 +52,19 @@ CurrentPeriod CurrentPeriodMonthYear();
 // Year × 100 + month of the current period.
 int CurrentYearMonth();
 
+// First and last cash-out numbers and dates covered by a range of periods of the statistics
+// table, keyed as year "%4.0d" followed by period "%2.0d" ("2006 9", "200610"). The table is
+// scoped on its index PERIOD while it is read and left on that index without a scope.
+struct CashOutRange {
+    std::int64_t firstNumber = 0;
+    std::int64_t lastNumber = 0;
+    QDate firstDate;
+    QDate lastDate;
+};
+CashOutRange PeriodCashOutRange(db::Table& stats, const QString& firstPeriodKey, const QString& lastPeriodKey);
+// The key of a period in the statistics table.
+QString PeriodKey(int year, int period);
+
 // Text forms.
 QString FormatDateDMY(const QDate& date);     // dd/mm/yyyy; empty for no date
 QString FormatDateOrBlank(const QDate& date); // dd/mm/yyyy, or empty for no date
@@ -63,6 +81,8 @@ QString QnTime(const QDateTime& dateTime);
 QString DateAtTimeText(Currency time, const QDate& date);
 // dd/mm/yyyy, and " at " and the time text when there is one; empty for no date.
 QString DateAndTimeText(const QString& timeText, const QDate& date);
+// Stores a date in the field of the table's record in edit, or empties the field for no date.
+void SetDateField(db::Table& table, const QString& fieldName, const QDate& date);
 // Whether the text begins with a month 01..12, "/" and a year 1981..2099.
 bool IsValidMonthYear(const QString& text);
 // Sorts lines that begin "mm/yyyy" by year, then month, then the rest of the line.

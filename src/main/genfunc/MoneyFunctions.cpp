@@ -1,9 +1,11 @@
 #include "main/genfunc/MoneyFunctions.h"
 
+#include "db/Table.h"
 #include "main/SharedState.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "platform/MessageResponder.h"
 
+#include <QDate>
 #include <QLineEdit>
 #include <bit>
 #include <cstdint>
@@ -174,4 +176,80 @@ bool ValidateCurrencyEdit(QLineEdit* edit, const QString& format, Currency maxim
     platform::showOk(message);
     edit->setFocus();
     return false;
+}
+
+Currency InsuranceRate(const QString& vehicleType, bool suppress, int hireDays)
+{
+    const TMainState& state = MainState();
+    db::Table* r12 = state.R12();
+    if (!r12 || !r12->isOpen())
+        return Currency();
+    r12->seek(vehicleType.left(3), db::SeekMode::Soft);
+    const bool onRecord = !r12->eof() && !r12->bof();
+    const qint64 threshold = onRecord ? r12->field("THRESHRATE").asInteger() : 0;
+    const Currency rate = !onRecord ? Currency()
+        : threshold < hireDays      ? r12->field("HIGHRATE").asCurrency()
+                                    : r12->field("LOWRATE").asCurrency();
+    const bool applyMinimum = onRecord && r12->field("APPLYMIN").asBoolean();
+    if (!(applyMinimum || state.GetFlags(TMainState::FlagIrish) || state.GetFlags(TMainState::FlagScheme))
+        || suppress || state.GetFlags(TMainState::FlagPerCar))
+        return Currency();
+    return RoundMoney(Currency::mulDiv(rate, Currency::fromInt(100), state.GetCurrency(0)));
+}
+
+AgreementRevenueResult AgreementRevenue(db::Table& booking, db::Table& extraDefinitions, db::Table& extras,
+                                        const QDate& date, bool useInvoicedDays, bool usePaidDays,
+                                        bool insurancePart)
+{
+    AgreementRevenueResult result;
+    const QString countsField = insurancePart ? QStringLiteral("INSURE") : QStringLiteral("RENTREV");
+
+    const qint64 invoicedDays = useInvoicedDays ? 0 : booking.field("INVDAYS").asInteger();
+    const qint64 payDays = booking.field("PAYDAYS").asInteger();
+    qint64 days = 0;
+    if (usePaidDays) {
+        days = payDays;
+    } else {
+        const QDate start = booking.field("STARTDATE").asDate();
+        // A booking without a start date (or no date given) has no days to count.
+        if (start.isValid() && date.isValid())
+            days = start.daysTo(date) - invoicedDays + 1;
+    }
+    if (days < 0)
+        days = 0;
+
+    const qint64 paidDays = payDays == 0 ? 1 : payDays;
+    const Currency dailyPrice = days > 0
+        ? RoundMoney(Currency::mulDiv(booking.field("TOTPRICE").asCurrency(), Currency::fromInt(1), Currency::fromInt(paidDays)))
+        : Currency();
+    result.revenue = RoundMoney(dailyPrice * days);
+    if (days <= 0)
+        return result;
+
+    result.revenue = RoundMoney(booking.field("CDWPERDAY").asCurrency() * days + result.revenue);
+
+    // The booking's extras, through a cursor of our own on the same table and filter.
+    db::Table lines;
+    lines.setDatabase(extras.database());
+    lines.setTableName(extras.tableName());
+    lines.setFilter(extras.filter());
+    lines.open();
+    lines.setFiltered(extras.filtered());
+    lines.setIndexName(QStringLiteral("RESERVE"));
+    const QString key = FormatNumber6(booking.field("RESNO").asInteger());
+    lines.setScope(key, key);
+    for (lines.first(); !lines.eof(); lines.next()) {
+        if (lines.field("INTERIM").asInteger() != 0)
+            continue;
+        extraDefinitions.seek(lines.field("ITEM").asString().left(3), db::SeekMode::Soft);
+        const bool onDefinition = !extraDefinitions.eof() && !extraDefinitions.bof();
+        const bool perDay = onDefinition && extraDefinitions.field("MULTI").asBoolean();
+        const Currency amount = perDay ? lines.field("COST").asCurrency() * days : lines.field("TOTALCOST").asCurrency();
+        if (onDefinition && extraDefinitions.field(countsField).asBoolean())
+            result.revenue += amount;
+        if (onDefinition && !insurancePart && extraDefinitions.field("ITEM").asString() == QLatin1String("XXX"))
+            result.xxxTotal += amount;
+    }
+    lines.close();
+    return result;
 }

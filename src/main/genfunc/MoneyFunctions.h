@@ -5,7 +5,12 @@
 
 #include <QString>
 
+class QDate;
 class QLineEdit;
+
+namespace db {
+class Table;
+}
 
 // The amount rounded to whole pence. The magnitude in pounds times 100 is rounded to the
 // nearest whole number, an exact half going to the even neighbour; the division by 10000
@@ -41,3 +46,25 @@ Currency SafeStrToCurr(const QString& text);
 // format (such as "%5.2f") in either case. A message is shown in an OK box, the focus goes
 // back to the edit and the result is false.
 bool ValidateCurrencyEdit(QLineEdit* edit, const QString& format, Currency maximum, Currency minimum);
+
+// Insurance rate of a vehicle type (first three characters) as a percentage of the site's
+// insurance rate: HIGHRATE of its R12 record when the hire is longer than THRESHRATE days,
+// else LOWRATE, times 100 over the site rate, rounded. 0 unless the type applies the minimum
+// (APPLYMIN) or the site is Irish or a scheme site, and suppress is off, and the site does not
+// charge insurance per car. R12 is sought softly (a missing type takes the next one) and left
+// there; 0 while no R12 table is open.
+Currency InsuranceRate(const QString& vehicleType, bool suppress, int hireDays);
+
+// Revenue of the agreement the booking table stands on, up to the date: its daily price times
+// the days, its CDW, and the extras not yet on an interim invoice whose definition counts as
+// rental revenue (RENTREV) or, for the insurance part, as insurable revenue (INSURE).
+struct AgreementRevenueResult {
+    Currency revenue;
+    Currency xxxTotal; // the extras of definition "XXX" (rental part only)
+};
+// The extras are read through a cursor of their own, so the extras table's index, scope,
+// position and any pending edit are left as they were; the extra-definition table is sought
+// softly on its active index and left where the last seek put it.
+AgreementRevenueResult AgreementRevenue(db::Table& booking, db::Table& extraDefinitions, db::Table& extras,
+                                        const QDate& date, bool useInvoicedDays, bool usePaidDays,
+                                        bool insurancePart);
