@@ -118,13 +118,14 @@ void paintItem(QPainter& p, const PageItem& it)
     }
 }
 
-// Saved-report file layout: magic, format version, title, the image pool (each picture once),
-// then the pages with their items.
+// Saved-report file layout: magic, format version, title, the image pool and the font pool
+// (each picture and font once), then the pages with their items.
 constexpr quint32 Magic = 0x514E5250; // "QNRP"
 constexpr quint16 FormatVersion = 1;
 constexpr qint32 MaxPages = 1000000;
 constexpr qint32 MaxItems = 10000000;
 constexpr qint32 MaxImages = 100000;
+constexpr qint32 MaxFonts = 100000;
 
 bool fail(QString* error, const QString& text)
 {
@@ -170,11 +171,25 @@ bool PreparedReport::save(const QString& path, QString* error) const
     for (const QImage& img : images)
         out << img;
 
+    QHash<QString, qint32> fontIndex;
+    QList<QFont> fonts;
+    for (const PreparedPage& p : pages)
+        for (const PageItem& it : p.items) {
+            const QString key = it.font.key();
+            if (!fontIndex.contains(key)) {
+                fontIndex.insert(key, qint32(fonts.size()));
+                fonts.append(it.font);
+            }
+        }
+    out << qint32(fonts.size());
+    for (const QFont& f : fonts)
+        out << f;
+
     out << qint32(pages.size());
     for (const PreparedPage& p : pages) {
         out << p.size << qint32(p.items.size());
         for (const PageItem& it : p.items) {
-            out << quint8(it.kind) << it.rect << it.text << it.font << it.color << it.fill
+            out << quint8(it.kind) << it.rect << it.text << fontIndex.value(it.font.key()) << it.color << it.fill
                 << qint32(it.align) << it.wrap << it.sides << it.penWidth << it.keepAspect
                 << qint32(it.kind == PageItem::Image ? imageIndex.value(it.image.cacheKey()) : -1)
                 << qint32(it.line) << it.number << it.numberFormat;
@@ -216,6 +231,18 @@ bool PreparedReport::load(const QString& path, QString* error)
             return fail(error, damaged);
         images.append(img);
     }
+    qint32 nFonts = 0;
+    in >> nFonts;
+    if (in.status() != QDataStream::Ok || nFonts < 0 || nFonts > MaxFonts)
+        return fail(error, damaged);
+    QList<QFont> fonts;
+    for (qint32 i = 0; i < nFonts; ++i) {
+        QFont f;
+        in >> f;
+        if (in.status() != QDataStream::Ok)
+            return fail(error, damaged);
+        fonts.append(f);
+    }
     qint32 nPages = 0;
     in >> nPages;
     if (in.status() != QDataStream::Ok || nPages < 0 || nPages > MaxPages)
@@ -230,12 +257,13 @@ bool PreparedReport::load(const QString& path, QString* error)
         for (qint32 ii = 0; ii < nItems; ++ii) {
             PageItem it;
             quint8 kind = 0;
-            qint32 align = 0, image = -1, line = -1;
-            in >> kind >> it.rect >> it.text >> it.font >> it.color >> it.fill >> align >> it.wrap
+            qint32 align = 0, image = -1, line = -1, font = -1;
+            in >> kind >> it.rect >> it.text >> font >> it.color >> it.fill >> align >> it.wrap
                >> it.sides >> it.penWidth >> it.keepAspect >> image >> line >> it.number >> it.numberFormat;
             if (in.status() != QDataStream::Ok || kind > PageItem::Box || image >= nImages
-                || (kind == PageItem::Image && image < 0))
+                || (kind == PageItem::Image && image < 0) || font < 0 || font >= nFonts)
                 return fail(error, damaged);
+            it.font = fonts[font];
             it.kind = PageItem::Kind(kind);
             it.align = align;
             it.line = line;
