@@ -401,3 +401,61 @@ TEST(BandEngine, ElementsAreFoundByName)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BandEngine, RulesFramesAndShadingBecomePageItems)
+{
+    Report r;
+    r.setMargins(QMarginsF(5, 8, 5, 8));
+    Band* s = r.addBand(BandKind::Summary, "S", 12);
+    s->setFrame(PageItem::Top | PageItem::Bottom, 0.5);
+    s->addShape("Rule", QRectF(10, 2, 50, 2), Shape::HorizontalLine, 0.3);
+    s->addShape("Upright", QRectF(70, 0, 2, 12), Shape::VerticalLine);
+    Shape* box = s->addShape("Box", QRectF(80, 1, 20, 10), Shape::Rectangle);
+    box->setBackground(QColor(Qt::lightGray));
+    Label* shaded = s->addLabel("Shaded", QRectF(110, 1, 20, 5), "");
+    shaded->setBackground(QColor(Qt::gray));
+    shaded->setFrame(PageItem::AllSides);
+
+    PreparedReport out = r.prepare();
+    const std::vector<PageItem>& items = out.pages[0].items;
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(items[0].kind, PageItem::Line);
+    EXPECT_EQ(items[0].rect, QRectF(QPointF(15, 11), QPointF(65, 11)));
+    EXPECT_DOUBLE_EQ(items[0].penWidth, 0.3);
+    EXPECT_EQ(items[1].kind, PageItem::Line);
+    EXPECT_EQ(items[1].rect, QRectF(QPointF(76, 8), QPointF(76, 20)));
+    EXPECT_EQ(items[2].kind, PageItem::Box);
+    EXPECT_EQ(items[2].sides, PageItem::AllSides);
+    EXPECT_EQ(items[2].fill, QColor(Qt::lightGray));
+    EXPECT_EQ(items[3].kind, PageItem::Text);
+    EXPECT_EQ(items[3].fill, QColor(Qt::gray));
+    EXPECT_EQ(items[3].sides, PageItem::AllSides);
+    EXPECT_EQ(items[4].kind, PageItem::Box);
+    EXPECT_EQ(items[4].rect, QRectF(5, 8, 200, 12));
+    EXPECT_EQ(items[4].sides, PageItem::Top | PageItem::Bottom);
+    EXPECT_DOUBLE_EQ(items[4].penWidth, 0.5);
+}
+
+TEST(BandEngine, DataFieldsReadTheirOwnSourceWhenBound)
+{
+    MemorySource main({"CODE"});
+    main.addRow({"A1"});
+    MemorySource other({"NAME", "PRICE"});
+    other.addRow({"Roof rack", qint64(125000)});
+    other.first();
+    Report r;
+    r.setSource(&main);
+    Band* d = r.addBand(BandKind::Detail, "D", 5);
+    d->addField("Code", at(0), "code");
+    DataField* name = d->addField("Name", at(30), "NAME");
+    name->setSource(&other);
+    DataField* price = d->addField("Price", at(60), "PRICE", "0.00");
+    price->setSource(&other);
+    price->setCurrency(true);
+    d->addField("Missing", at(90), "NOSUCH");
+    EXPECT_EQ(allTexts(r.prepare()), QStringList({"A1", "Roof rack", "12.50"}));
+}
+
+} // namespace

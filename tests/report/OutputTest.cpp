@@ -90,6 +90,14 @@ TEST_F(Output, PdfTextReadsBackAndAnExistingFileIsReplaced)
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_TRUE(check.read(5) == "%PDF-");
     EXPECT_EQ(reporttest::pdfLines(pdf), FleetLines);
+
+    // The rich text keeps its bold and italic faces.
+    QProcess fonts;
+    fonts.start("pdffonts", {pdf});
+    ASSERT_TRUE(fonts.waitForFinished());
+    const QString list = QString::fromUtf8(fonts.readAllStandardOutput());
+    EXPECT_TRUE(list.contains("DejaVuSans-Bold ")) << list.toStdString();
+    EXPECT_TRUE(list.contains("DejaVuSans-Oblique ")) << list.toStdString();
 }
 
 TEST_F(Output, PdfToAMissingFolderFailsWithAMessage)
