@@ -16,6 +16,9 @@ namespace report {
 
 namespace {
 
+// The longest text a spreadsheet cell holds; longer texts are cut rather than failing the export.
+constexpr int MaxCellText = 32767;
+
 bool fail(QString* error, const QString& text)
 {
     if (error)
@@ -86,7 +89,7 @@ bool exportXlsx(const PreparedReport& report, const QString& path, QString* erro
                 }
                 status = worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), cell.number.toDouble(), f);
             } else {
-                status = worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), cell.text.toUtf8().constData(), nullptr);
+                status = worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), cell.text.left(MaxCellText).toUtf8().constData(), nullptr);
             }
         }
     }

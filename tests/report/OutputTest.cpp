@@ -171,6 +171,18 @@ TEST_F(Output, SpreadsheetReplacesAnOlderFileAndFailsCleanly)
     EXPECT_FALSE(error.isEmpty());
 }
 
+TEST_F(Output, OverlongTextIsCutToWhatACellHolds)
+{
+    Report r;
+    r.addBand(BandKind::Summary, "S", 5)->addLabel("Long", QRectF(0, 0, 50, 5), QString(40000, 'x'));
+    const QString xlsx = path("long.xlsx");
+    QString error;
+    ASSERT_TRUE(exportXlsx(r.prepare(), xlsx, &error)) << error.toStdString();
+    const QList<QStringList> rows = reporttest::xlsxRows(xlsx);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value(0), QString(32767, 'x'));
+}
+
 TEST_F(Output, CsvHoldsTheLinesAsPrinted)
 {
     FleetList f;
