@@ -1,5 +1,7 @@
 #include "main/SharedState.h"
 
+#include "db/Table.h"
+
 namespace {
 
 template <typename T, std::size_t N>
@@ -47,6 +49,14 @@ void TMainState::AgreementVAT(const std::array<Currency, 5>& bookingRates)
 {
     for (int i = 0; i < 5; ++i)
         vatRates_[static_cast<std::size_t>(5 + i)] = bookingRates[static_cast<std::size_t>(i)];
+}
+
+void TMainState::AgreementVAT(db::Table& booking)
+{
+    std::array<Currency, 5> rates;
+    for (int i = 0; i < 5; ++i)
+        rates[static_cast<std::size_t>(i)] = booking.field(QStringLiteral("VAT%1").arg(i + 1)).asCurrency();
+    AgreementVAT(rates);
 }
 
 void TMainState::ResetAgreementVAT()

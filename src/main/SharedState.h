@@ -91,6 +91,8 @@ public:
     void SetVATRates(int n, Currency rate);
     // Rates 5 to 9 := the agreement's own rates VAT1 to VAT5.
     void AgreementVAT(const std::array<Currency, 5>& bookingRates);
+    // The same from the current record of a booking table (its VAT1 to VAT5).
+    void AgreementVAT(db::Table& booking);
     // Rates 5 to 9 := rates 0 to 4.
     void ResetAgreementVAT();
 

@@ -262,6 +262,23 @@ TEST_F(Revenue, LeavesTheExtrasTableAsItWas)
     EXPECT_TRUE(extras->hasScope());
 }
 
+TEST_F(Lookups, AgreementVATFromTheBooking)
+{
+    create("BOOKING", {db::intField("RESNO"), db::numField("VAT1", 6, 2), db::numField("VAT2", 6, 2), db::numField("VAT3", 6, 2),
+                       db::numField("VAT4", 6, 2), db::numField("VAT5", 6, 2)},
+           {IndexDef{"RESNO", "RESNO", "", false, false}});
+    add("BOOKING", {{"RESNO", 1}, {"VAT1", 17.5}, {"VAT2", 5.0}, {"VAT3", 0.0}, {"VAT4", 13.5}, {"VAT5", 21.0}});
+    MainState().SetVATRates(0, money("20"));
+    MainState().ResetAgreementVAT();
+    MainState().AgreementVAT(openTable("BOOKING", "RESNO"));
+    EXPECT_EQ(MainState().VATRates(5), money("17.5"));
+    EXPECT_EQ(MainState().VATRates(8), money("13.5"));
+    EXPECT_EQ(MainState().VATRates(9), money("21"));
+    EXPECT_EQ(MainState().VATRates(0), money("20"));
+    MainState().ResetAgreementVAT();
+    EXPECT_EQ(MainState().VATRates(5), money("20"));
+}
+
 TEST_F(Lookups, InsuranceGroupIndexOfAModel)
 {
     create("VTYPE", {db::intField("VTYPE"), db::charField("INSTYPE", 3), db::numField("WEIGHT", 5, 1)},
