@@ -10,6 +10,7 @@ const QList<TableSchema>& allTables()
     static const QList<TableSchema> tables = [] {
         QList<TableSchema> t;
         addCounterTables(t);
+        addSystemTables(t);
         return t;
     }();
     return tables;

@@ -1,0 +1,68 @@
+// qnmakedata <data folder>
+//
+// Creates the data folder with every table of the data folder and its starting data, and
+// the accounts folder that the site record names (a relative ACCLOC is taken inside the
+// data folder), so that the counter program starts on it at once. Run again on an existing
+// folder, it adds only the tables that are missing and leaves existing data alone.
+#include "db/DbError.h"
+#include "db/Table.h"
+#include "schema/Schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+// The accounts folder named by the site record, or empty when it names none.
+QString accountsFolder(const QString& dataFolder)
+{
+    db::Table system;
+    system.setFolder(dataFolder);
+    system.setTableName("SYSTEM");
+    system.open();
+    system.first();
+    const QString location = system.eof() ? QString() : system.field("ACCLOC").asString().trimmed();
+    system.close();
+    if (location.isEmpty())
+        return QString();
+    // A folder of another system's drive ("C:\...") is not made here.
+    if (location.size() >= 2 && location[1] == ':')
+        return QString();
+    const QString path = QDir::isAbsolutePath(location) ? location : QDir(dataFolder).filePath(location);
+    return QDir::cleanPath(path);
+}
+
+int fail(const QString& text)
+{
+    std::fprintf(stderr, "qnmakedata: %s\n", qPrintable(text));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 2)
+        return fail("usage: qnmakedata <data folder>");
+    const QString dataFolder = QDir::cleanPath(QDir::current().absoluteFilePath(args[1]));
+    if (!QDir().mkpath(dataFolder))
+        return fail("The folder " + dataFolder + " cannot be created");
+    try {
+        schema::createFolderTables(dataFolder, schema::FolderKind::Data);
+        std::printf("Data folder: %s\n", qPrintable(dataFolder));
+        const QString accounts = accountsFolder(dataFolder);
+        if (!accounts.isEmpty()) {
+            if (!QDir().mkpath(accounts))
+                return fail("The folder " + accounts + " cannot be created");
+            schema::createFolderTables(accounts, schema::FolderKind::Accounts);
+            std::printf("Accounts folder: %s\n", qPrintable(accounts));
+        }
+    } catch (const db::DbError& e) {
+        return fail(e.message());
+    }
+    return 0;
+}
