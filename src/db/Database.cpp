@@ -348,11 +348,15 @@ void Database::exec(const QString& sql)
 
 qint64 Database::dataVersion()
 {
+    // The file-control form reads the counter without running a statement.
+    unsigned int v = 0;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &v) == SQLITE_OK)
+        return v;
     Statement& st = statement("PRAGMA data_version");
     st.step();
-    const qint64 v = st.columnInt(0);
+    const qint64 r = st.columnInt(0);
     st.reset();
-    return v;
+    return r;
 }
 
 void Database::snapshotTo(const QString& file)

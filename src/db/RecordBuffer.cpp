@@ -18,6 +18,21 @@ QString rtrim(const QString& s)
     return s.left(n);
 }
 
+// yyyymmdd text of a stored date, read and written without the general date formatter,
+// which is slow enough to matter when a screen runs through thousands of records.
+QDate dateFromYmd(const char* p, int n)
+{
+    if (n != 8)
+        return {};
+    int v[8];
+    for (int i = 0; i < 8; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return {};
+        v[i] = p[i] - '0';
+    }
+    return QDate(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7]);
+}
+
 double roundTo(double v, int decimals)
 {
     const double scale = std::pow(10.0, decimals);
@@ -145,7 +160,8 @@ QVariant fromColumn(const FieldDef& f, const Statement& st, int col)
     case FieldType::Money: return QVariant(st.columnInt(col));
     case FieldType::Logical: return QVariant(st.columnInt(col) != 0);
     case FieldType::Date: {
-        const QDate d = QDate::fromString(st.columnText(col), "yyyyMMdd");
+        const std::string_view raw = st.columnBytes(col);
+        const QDate d = dateFromYmd(raw.data(), static_cast<int>(raw.size()));
         return d.isValid() ? QVariant(d) : QVariant();
     }
     case FieldType::TimeStamp: return QVariant(QDateTime::fromString(st.columnText(col), "yyyyMMddHHmmsszzz"));
@@ -159,7 +175,7 @@ QVariant toBindable(const FieldDef& f, const QVariant& stored)
     if (!stored.isValid() || stored.isNull())
         return {};
     switch (f.type) {
-    case FieldType::Date: return stored.toDate().toString("yyyyMMdd");
+    case FieldType::Date: return xbase::dtos(stored.toDate());
     case FieldType::TimeStamp: return stored.toDateTime().toString("yyyyMMddHHmmsszzz");
     case FieldType::Logical: return QVariant(static_cast<qint64>(stored.toBool() ? 1 : 0));
     default: return stored;
@@ -196,9 +212,85 @@ QVariant keyFromValue(const Value& v)
     switch (v.type) {
     case ValueType::String: return QVariant(v.s);
     case ValueType::Number: return QVariant(v.n);
-    case ValueType::Date: return QVariant(v.d.isValid() ? v.d.toString("yyyyMMdd") : QString(8, ' '));
+    case ValueType::Date: return QVariant(xbase::dtos(v.d));
     case ValueType::Logical: return QVariant(QString(v.b ? "T" : "F"));
     case ValueType::Null: return QVariant(QString());
+    }
+    return {};
+}
+
+} // namespace db
+
+namespace db {
+
+void RawRow::read(const Statement& st, int firstColumn, int count)
+{
+    cols_.resize(count);
+    bytes_.clear();
+    for (int c = 0; c < count; ++c) {
+        Col& col = cols_[c];
+        const int sc = firstColumn + c;
+        col.type = static_cast<unsigned char>(st.columnType(sc));
+        switch (col.type) {
+        case SQLITE_INTEGER: col.i = st.columnInt(sc); break;
+        case SQLITE_FLOAT: col.d = st.columnDouble(sc); break;
+        case SQLITE_TEXT: {
+            const std::string_view b = st.columnBytes(sc);
+            col.off = static_cast<quint32>(bytes_.size());
+            col.len = static_cast<quint32>(b.size());
+            bytes_.append(b.data(), b.size());
+            break;
+        }
+        case SQLITE_BLOB: {
+            const QByteArray blob = st.columnBlob(sc);
+            col.off = static_cast<quint32>(bytes_.size());
+            col.len = static_cast<quint32>(blob.size());
+            bytes_.append(blob.constData(), blob.size());
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+QVariant RawRow::value(const FieldDef& f, int i) const
+{
+    const Col& c = cols_[i];
+    if (c.type == SQLITE_NULL || c.type == 0)
+        return {};
+    const char* text = bytes_.data() + c.off;
+    switch (f.type) {
+    case FieldType::Char:
+    case FieldType::Time:
+    case FieldType::Memo:
+        if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB)
+            return QVariant(QString::fromUtf8(text, c.len));
+        return QVariant(c.type == SQLITE_INTEGER ? QString::number(c.i) : QString::number(c.d, 'g', 15));
+    case FieldType::Numeric:
+    case FieldType::Double:
+        if (c.type == SQLITE_INTEGER)
+            return QVariant(static_cast<double>(c.i));
+        if (c.type == SQLITE_FLOAT)
+            return QVariant(c.d);
+        return QVariant(QByteArray(text, c.len).toDouble());
+    case FieldType::Integer:
+    case FieldType::ShortInt:
+    case FieldType::Money:
+        if (c.type == SQLITE_INTEGER)
+            return QVariant(c.i);
+        if (c.type == SQLITE_FLOAT)
+            return QVariant(static_cast<qint64>(std::llround(c.d)));
+        return QVariant(QByteArray(text, c.len).toLongLong());
+    case FieldType::Logical: return QVariant(c.type == SQLITE_INTEGER ? c.i != 0 : c.d != 0);
+    case FieldType::Date: {
+        if (c.type != SQLITE_TEXT)
+            return {};
+        const QDate d = dateFromYmd(text, static_cast<int>(c.len));
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case FieldType::TimeStamp:
+        return QVariant(QDateTime::fromString(QString::fromUtf8(text, c.len), "yyyyMMddHHmmsszzz"));
+    case FieldType::Blob: return QVariant(QByteArray(text, c.len));
     }
     return {};
 }

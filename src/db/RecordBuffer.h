@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QVariant>
+#include <string>
 #include <vector>
 
 namespace db {
@@ -27,6 +28,25 @@ QVariant fromColumn(const FieldDef& f, const Statement& st, int col);
 QVariant toBindable(const FieldDef& f, const QVariant& stored);
 // The value an expression sees for a stored value (Char padded to width).
 Value toExprValue(const FieldDef& f, const QVariant& stored);
+// A record as read from a statement, kept unconverted: fields are turned into their stored
+// form only when read, so moving through many records costs little.
+class RawRow {
+public:
+    void read(const Statement& st, int firstColumn, int count);
+    QVariant value(const FieldDef& f, int i) const;
+
+private:
+    struct Col {
+        qint64 i = 0;
+        double d = 0;
+        quint32 off = 0;
+        quint32 len = 0;
+        unsigned char type = 0; // SQLite's column type
+    };
+    std::vector<Col> cols_;
+    std::string bytes_;
+};
+
 // SQLite column type for a field.
 const char* sqlType(FieldType t);
 

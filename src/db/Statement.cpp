@@ -97,6 +97,12 @@ QByteArray Statement::columnBlob(int c) const
     return p ? QByteArray(p, sqlite3_column_bytes(stmt_, c)) : QByteArray();
 }
 
+std::string_view Statement::columnBytes(int c) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c));
+    return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, c))) : std::string_view();
+}
+
 QVariant Statement::columnValue(int c) const
 {
     switch (sqlite3_column_type(stmt_, c)) {

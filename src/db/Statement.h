@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -31,6 +32,7 @@ public:
     double columnDouble(int c) const;
     QString columnText(int c) const;
     QByteArray columnBlob(int c) const;
+    std::string_view columnBytes(int c) const; // text of a column without copying; valid until the next step
     QVariant columnValue(int c) const;   // as stored: qint64, double, QString, QByteArray or null
     int columnType(int c) const;         // SQLITE_INTEGER, ...
 

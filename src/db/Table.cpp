@@ -117,8 +117,10 @@ void Table::open()
         throw DbError(QString("Table %1 is in use elsewhere").arg(def_.name), ErrExclusive);
     openedExclusive_ = exclusive_;
     active_ = -1;
+    buildSql();
     state_ = TableState::Browse;
-    buf_.assign(def_.fields.size(), QVariant());
+    setBlank();
+    loaded_ = false;
     scopeOn_ = false;
     if (!pendingIndex_.isEmpty()) {
         try {
@@ -260,6 +262,7 @@ void Table::setFilter(const QString& expression)
     else if (text.isEmpty())
         filterExpr_.reset();
     filterText_ = text;
+    sqlScan_.clear();
     invalidateWindow();
 }
 
@@ -276,26 +279,51 @@ QString Table::keyColumnSql() const
     return active_ >= 0 ? quoteIdent("_k_" + indexes_[active_].def().tag.toUpper()) : QString("_recno");
 }
 
-std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inclusive)
+void Table::buildSql()
+{
+    const QString table = quoteIdent(def_.name);
+    sqlColumns_.clear();
+    QString cols, marks, sets;
+    for (const FieldDef& f : def_.fields) {
+        const QString c = quoteIdent(f.name);
+        sqlColumns_ += ", " + c;
+        cols += (cols.isEmpty() ? "" : ", ") + c;
+        marks += marks.isEmpty() ? "?" : ", ?";
+        sets += (sets.isEmpty() ? "" : ", ") + c + " = ?";
+    }
+    for (const IndexKey& ix : indexes_) {
+        const QString k = quoteIdent("_k_" + ix.def().tag.toUpper());
+        cols += ", " + k;
+        marks += ", ?";
+        sets += ", " + k + " = ?";
+    }
+    sqlLoad_ = QString("SELECT _recno%1 FROM %2 WHERE _recno = ?").arg(sqlColumns_, table);
+    sqlInsert_ = QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols, marks);
+    sqlUpdate_ = QString("UPDATE %1 SET %2 WHERE _recno = ?").arg(table, sets);
+    sqlDelete_ = QString("DELETE FROM %1 WHERE _recno = ?").arg(table);
+    sqlScan_.clear();
+}
+
+const QString& Table::scanSql(Dir dir, bool from, bool inclusive, bool withValues)
 {
     const bool indexed = active_ >= 0;
+    const bool useFilter = filtered_ && filterExpr_;
+    const int key = (active_ + 1) << 8 | (dir == Dir::Forward ? 1 : 0) | (from ? 2 : 0) | (inclusive ? 4 : 0) |
+                    (withValues ? 8 : 0) | (useFilter ? 16 : 0) | (scopeOn_ ? 32 : 0);
+    auto it = sqlScan_.find(key);
+    if (it != sqlScan_.end())
+        return it.value();
+
     const bool desc = indexed && indexes_[active_].def().descending;
     const bool sqlForward = (dir == Dir::Forward) != desc;
     const QString k = keyColumnSql();
-    const bool useFilter = filtered_ && filterExpr_;
-
     QString sql = "SELECT _recno";
-    if (indexed)
-        sql += ", " + k;
-    std::vector<int> colOf;
-    if (useFilter) {
-        colOf.assign(def_.fields.size(), -1);
-        int col = indexed ? 2 : 1;
-        for (int f : filterExpr_->fieldsUsed()) {
+    sql += indexed ? ", " + k : QString(", _recno");
+    if (withValues)
+        sql += sqlColumns_;
+    else if (useFilter)
+        for (int f : filterExpr_->fieldsUsed())
             sql += ", " + quoteIdent(def_.fields[f].name);
-            colOf[f] = col++;
-        }
-    }
     sql += " FROM " + quoteIdent(def_.name) + " WHERE 1";
     if (indexed)
         sql += " AND " + k + " IS NOT NULL";
@@ -314,7 +342,23 @@ std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inc
         sql += sqlForward ? " ORDER BY _recno" : " ORDER BY _recno DESC";
     if (!useFilter)
         sql += " LIMIT ?";
+    return sqlScan_.insert(key, sql).value();
+}
 
+std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inclusive, bool withValues)
+{
+    const bool indexed = active_ >= 0;
+    const bool useFilter = filtered_ && filterExpr_;
+    if (useFilter)
+        withValues = false; // only the fields the filter reads; passing records are read on use
+    std::vector<int> colOf;
+    if (useFilter) {
+        colOf.assign(def_.fields.size(), -1);
+        int col = 2;
+        for (int f : filterExpr_->fieldsUsed())
+            colOf[f] = col++;
+    }
+    const QString& sql = scanSql(dir, from != nullptr, inclusive, withValues);
     Statement& st = db_->statement(sql);
     int p = 1;
     if (scopeOn_) {
@@ -336,13 +380,19 @@ std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inc
             while (static_cast<int>(out.size()) < want && st.step()) {
                 if (filterExpr_->evaluateLogical(ctx)) {
                     const qint64 r = st.columnInt(0);
-                    out.push_back(Pos{indexed ? st.columnValue(1) : QVariant(r), r});
+                    out.push_back(Pos{indexed ? st.columnValue(1) : QVariant(r), r, nullptr});
                 }
             }
         } else {
             while (st.step()) {
                 const qint64 r = st.columnInt(0);
-                out.push_back(Pos{indexed ? st.columnValue(1) : QVariant(r), r});
+                Pos p{indexed ? st.columnValue(1) : QVariant(r), r, nullptr};
+                if (withValues) {
+                    auto row = std::make_shared<RawRow>();
+                    row->read(st, 2, def_.fields.size());
+                    p.row = std::move(row);
+                }
+                out.push_back(std::move(p));
             }
         }
     } catch (...) {
@@ -371,6 +421,8 @@ void Table::moveTo(const Pos& p)
     posRecno_ = p.recno;
     eof_ = bof_ = false;
     loaded_ = false;
+    if (p.row)
+        setRow(p.row);
 }
 
 void Table::setEmptyPosition()
@@ -381,6 +433,12 @@ void Table::setEmptyPosition()
     eof_ = bof_ = true;
     loaded_ = false;
     invalidateWindow();
+}
+
+void Table::setEndPosition()
+{
+    setEmptyPosition();
+    bof_ = false;
 }
 
 void Table::checkBrowse()
@@ -394,7 +452,7 @@ void Table::first()
 {
     checkBrowse();
     invalidateWindow();
-    auto v = scan(Dir::Forward, nullptr, 1);
+    auto v = scan(Dir::Forward, nullptr, 1, false, true);
     if (v.empty())
         setEmptyPosition();
     else
@@ -406,7 +464,7 @@ void Table::last()
 {
     checkBrowse();
     invalidateWindow();
-    auto v = scan(Dir::Backward, nullptr, 1);
+    auto v = scan(Dir::Backward, nullptr, 1, false, true);
     if (v.empty())
         setEmptyPosition();
     else
@@ -426,7 +484,7 @@ void Table::next()
         windowSize_ = sequential ? std::min(windowSize_ * 2, 256) : 1;
         windowDir_ = Dir::Forward;
         const Pos from{posKey_, posRecno_};
-        auto v = scan(Dir::Forward, &from, windowSize_);
+        auto v = scan(Dir::Forward, &from, windowSize_, false, windowSize_ > 1);
         window_.assign(v.begin(), v.end());
         windowGen_ = db_->writeGeneration();
         windowVer_ = db_->dataVersion();
@@ -446,7 +504,11 @@ void Table::prior()
 {
     checkBrowse();
     if (!hasPos_) {
-        bof_ = true;
+        // From the end of the table (after a seek past the last key) back to the last record.
+        if (eof_ && !bof_)
+            last();
+        else
+            bof_ = true;
         return;
     }
     if (!(windowDir_ == Dir::Backward && windowValid())) {
@@ -454,7 +516,7 @@ void Table::prior()
         windowSize_ = sequential ? std::min(windowSize_ * 2, 256) : 1;
         windowDir_ = Dir::Backward;
         const Pos from{posKey_, posRecno_};
-        auto v = scan(Dir::Backward, &from, windowSize_);
+        auto v = scan(Dir::Backward, &from, windowSize_, false, windowSize_ > 1);
         window_.assign(v.begin(), v.end());
         windowGen_ = db_->writeGeneration();
         windowVer_ = db_->dataVersion();
@@ -481,8 +543,8 @@ bool Table::isEmpty()
 bool Table::gotoRecord(qint64 recno)
 {
     checkBrowse();
-    RecordValues values;
-    if (recno <= 0 || !loadRecord(recno, values))
+    auto row = recno > 0 ? loadRecord(recno) : nullptr;
+    if (!row)
         return false;
     invalidateWindow();
     Pos p{QVariant(recno), recno};
@@ -494,8 +556,7 @@ bool Table::gotoRecord(qint64 recno)
         st.reset();
     }
     moveTo(p);
-    buf_ = std::move(values);
-    loaded_ = true;
+    setRow(row);
     notify(TableEvent::Scrolled);
     return true;
 }
@@ -541,15 +602,10 @@ bool Table::seek(const QVariant& key, SeekMode mode)
     const IndexKey& ix = indexes_[active_];
     const QVariant k = ix.normalise(key);
     const Pos from{k, 0};
-    auto v = scan(Dir::Forward, &from, 1, true);
+    auto v = scan(Dir::Forward, &from, 1, true, true);
     if (v.empty()) {
-        // Nothing at or above the key: the end of the table.
-        if (hasPos_) {
-            eof_ = true;
-            bof_ = false;
-        } else {
-            setEmptyPosition();
-        }
+        // Nothing at or above the key: the end of the table, where every field is empty.
+        setEndPosition();
         notify(TableEvent::Scrolled);
         return false;
     }
@@ -563,12 +619,7 @@ bool Table::seek(const QVariant& key, SeekMode mode)
         found = p.key == k || (p.key.toDouble() == k.toDouble() && k.typeId() == QMetaType::Double);
     }
     if (!found && mode != SeekMode::Soft) {
-        if (hasPos_) {
-            eof_ = true;
-            bof_ = false;
-        } else {
-            setEmptyPosition();
-        }
+        setEndPosition();
         notify(TableEvent::Scrolled);
         return false;
     }
@@ -579,31 +630,64 @@ bool Table::seek(const QVariant& key, SeekMode mode)
 
 // ---- records ----------------------------------------------------------------------------
 
-bool Table::loadRecord(qint64 recno, RecordValues& out)
+std::shared_ptr<const RawRow> Table::loadRecord(qint64 recno)
 {
-    QString cols;
-    for (const FieldDef& f : def_.fields)
-        cols += ", " + quoteIdent(f.name);
-    Statement& st = db_->statement(QString("SELECT _recno%1 FROM %2 WHERE _recno = ?").arg(cols, quoteIdent(def_.name)));
+    Statement& st = db_->statement(sqlLoad_);
     st.bindInt(1, recno);
     if (!st.step()) {
         st.reset();
-        return false;
+        return nullptr;
     }
-    out.assign(def_.fields.size(), QVariant());
-    for (int i = 0; i < def_.fields.size(); ++i)
-        out[i] = fromColumn(def_.fields[i], st, i + 1);
+    auto row = std::make_shared<RawRow>();
+    row->read(st, 1, def_.fields.size());
     st.reset();
-    return true;
+    return row;
+}
+
+void Table::setRow(std::shared_ptr<const RawRow> row)
+{
+    raw_ = std::move(row);
+    const size_t n = def_.fields.size();
+    if (buf_.size() != n || ready_.size() != n) {
+        buf_.assign(n, QVariant());
+        ready_.assign(n, 0);
+    } else {
+        // Only the fields read from the previous record hold a value to drop.
+        for (size_t i = 0; i < n; ++i)
+            if (ready_[i]) {
+                buf_[i] = QVariant();
+                ready_[i] = 0;
+            }
+    }
+    loaded_ = true;
+}
+
+void Table::setBlank()
+{
+    raw_.reset();
+    buf_.assign(def_.fields.size(), QVariant());
+    ready_.assign(def_.fields.size(), 1);
+    loaded_ = true;
+}
+
+void Table::materialize()
+{
+    for (int i = 0; i < def_.fields.size(); ++i)
+        if (!ready_[i]) {
+            buf_[i] = raw_ ? raw_->value(def_.fields[i], i) : QVariant();
+            ready_[i] = 1;
+        }
 }
 
 void Table::ensureLoaded()
 {
     if (loaded_ || state_ == TableState::Insert)
         return;
-    if (!hasPos_ || !loadRecord(posRecno_, buf_))
-        buf_.assign(def_.fields.size(), QVariant());
-    loaded_ = true;
+    auto row = hasPos_ ? loadRecord(posRecno_) : nullptr;
+    if (row)
+        setRow(row);
+    else
+        setBlank();
 }
 
 void Table::refresh()
@@ -616,18 +700,20 @@ void Table::refresh()
         first();
         return;
     }
-    RecordValues values;
-    if (!loadRecord(posRecno_, values))
+    auto row = loadRecord(posRecno_);
+    if (!row)
         throw DbError(QString("The record %1 of table %2 has been deleted").arg(posRecno_).arg(def_.name), ErrRecordDeleted);
-    if (state_ == TableState::Browse) {
-        buf_ = std::move(values);
-        loaded_ = true;
-    }
+    if (state_ == TableState::Browse)
+        setRow(row);
 }
 
 const QVariant& Table::valueAt(int i)
 {
     ensureLoaded();
+    if (!ready_[i]) {
+        buf_[i] = raw_ ? raw_->value(def_.fields[i], i) : QVariant();
+        ready_[i] = 1;
+    }
     return buf_[i];
 }
 
@@ -635,7 +721,9 @@ void Table::setValueAt(int i, const QVariant& stored)
 {
     if (state_ != TableState::Edit && state_ != TableState::Insert)
         throw DbError(QString("Table %1 is not in edit or insert mode").arg(def_.name), ErrGeneral);
+    ensureLoaded();
     buf_[i] = stored;
+    ready_[i] = 1;
     modified_ = true;
     notify(TableEvent::FieldChanged);
 }
@@ -650,14 +738,14 @@ void Table::edit()
     if (!db_->locks().lockRecord(tableId_, posRecno_, this))
         throw DbError(QString("The record %1 of table %2 is locked by another user").arg(posRecno_).arg(def_.name),
                       ErrRecordLocked);
-    RecordValues values;
-    if (!loadRecord(posRecno_, values)) {
+    auto row = loadRecord(posRecno_);
+    if (!row) {
         db_->locks().unlockRecord(tableId_, posRecno_, this);
         throw DbError(QString("The record %1 of table %2 has been deleted").arg(posRecno_).arg(def_.name), ErrRecordDeleted);
     }
     lockedRecno_ = posRecno_;
-    buf_ = std::move(values);
-    loaded_ = true;
+    setRow(row);
+    materialize();
     modified_ = false;
     state_ = TableState::Edit;
     notify(TableEvent::StateChanged);
@@ -669,8 +757,7 @@ void Table::insert()
     beforeInsert_.reset();
     if (hasPos_)
         beforeInsert_ = Pos{posKey_, posRecno_};
-    buf_.assign(def_.fields.size(), QVariant());
-    loaded_ = true;
+    setBlank();
     modified_ = false;
     state_ = TableState::Insert;
     notify(TableEvent::StateChanged);
@@ -696,16 +783,12 @@ void Table::post()
     checkOpen();
     if (state_ != TableState::Edit && state_ != TableState::Insert)
         return;
+    materialize();
     std::vector<QVariant> keys;
     computeKeys(buf_, keys);
     qint64 recno = posRecno_;
     if (state_ == TableState::Edit) {
-        QString sets;
-        for (const FieldDef& f : def_.fields)
-            sets += (sets.isEmpty() ? "" : ", ") + quoteIdent(f.name) + " = ?";
-        for (const IndexKey& ix : indexes_)
-            sets += ", " + quoteIdent("_k_" + ix.def().tag.toUpper()) + " = ?";
-        Statement& st = db_->statement(QString("UPDATE %1 SET %2 WHERE _recno = ?").arg(quoteIdent(def_.name), sets));
+        Statement& st = db_->statement(sqlUpdate_);
         int p = 1;
         for (int i = 0; i < def_.fields.size(); ++i)
             st.bind(p++, toBindable(def_.fields[i], buf_[i]));
@@ -715,16 +798,7 @@ void Table::post()
         st.exec();
         recno = lockedRecno_;
     } else {
-        QString cols, marks;
-        for (const FieldDef& f : def_.fields) {
-            cols += (cols.isEmpty() ? "" : ", ") + quoteIdent(f.name);
-            marks += marks.isEmpty() ? "?" : ", ?";
-        }
-        for (const IndexKey& ix : indexes_) {
-            cols += ", " + quoteIdent("_k_" + ix.def().tag.toUpper());
-            marks += ", ?";
-        }
-        Statement& st = db_->statement(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteIdent(def_.name), cols, marks));
+        Statement& st = db_->statement(sqlInsert_);
         int p = 1;
         for (int i = 0; i < def_.fields.size(); ++i)
             st.bind(p++, toBindable(def_.fields[i], buf_[i]));
@@ -793,7 +867,7 @@ void Table::deleteRecord()
         throw DbError(QString("The record %1 of table %2 is locked by another user").arg(recno).arg(def_.name),
                       ErrRecordLocked);
     try {
-        Statement& st = db_->statement(QString("DELETE FROM %1 WHERE _recno = ?").arg(quoteIdent(def_.name)));
+        Statement& st = db_->statement(sqlDelete_);
         st.bindInt(1, recno);
         st.exec();
     } catch (...) {

@@ -12,6 +12,7 @@
 #include "db/RecordBuffer.h"
 
 #include <QDate>
+#include <QHash>
 #include <QDateTime>
 #include <QVariant>
 #include <deque>
@@ -159,6 +160,7 @@ private:
     struct Pos {
         QVariant key;
         qint64 recno = 0;
+        std::shared_ptr<const RawRow> row; // the record as read with the position, when read
     };
     enum class Dir { Forward, Backward };
 
@@ -167,10 +169,16 @@ private:
     const QVariant& valueAt(int i);
     void setValueAt(int i, const QVariant& stored);
     QString keyColumnSql() const;
-    std::vector<Pos> scan(Dir dir, const Pos* from, int want, bool inclusive = false);
+    std::vector<Pos> scan(Dir dir, const Pos* from, int want, bool inclusive = false, bool withValues = false);
+    const QString& scanSql(Dir dir, bool from, bool inclusive, bool withValues);
+    void buildSql();
     void moveTo(const Pos& p);
     void setEmptyPosition();
-    bool loadRecord(qint64 recno, RecordValues& out);
+    void setEndPosition();
+    std::shared_ptr<const RawRow> loadRecord(qint64 recno); // null when there is no such record
+    void setRow(std::shared_ptr<const RawRow> row);
+    void setBlank();
+    void materialize();
     void ensureLoaded();
     void invalidateWindow();
     bool windowValid();
@@ -193,7 +201,9 @@ private:
     QString pendingIndex_;
 
     TableState state_ = TableState::Inactive;
-    RecordValues buf_;
+    std::shared_ptr<const RawRow> raw_; // the current record as read
+    RecordValues buf_;                  // its fields in stored form, converted on first use
+    std::vector<char> ready_;           // which fields of buf_ are converted
     bool loaded_ = false;
     bool modified_ = false;
     qint64 lockedRecno_ = 0;
@@ -211,6 +221,10 @@ private:
     QString filterText_;
     std::shared_ptr<const Expression> filterExpr_;
     bool filtered_ = false;
+
+    // SQL texts built once per open table (and per index and filter for scans).
+    QString sqlLoad_, sqlInsert_, sqlUpdate_, sqlDelete_, sqlColumns_;
+    QHash<int, QString> sqlScan_;
 
     std::deque<Pos> window_;
     Dir windowDir_ = Dir::Forward;

@@ -117,6 +117,10 @@ TEST_F(TableEngine, SeeksSoftExactAndPartial)
     EXPECT_EQ(t["UNIT"].asInteger(), 10);
     EXPECT_FALSE(t.seek("ZZ"));
     EXPECT_TRUE(t.eof());
+    EXPECT_EQ(t["UNIT"].asInteger(), 0); // past the last key every field is empty
+    EXPECT_THROW(t.edit(), DbError);
+    t.prior();
+    EXPECT_EQ(t["REGNO"].asString(), "xy99zzz");
 
     t.setIndexName("UNIT");
     EXPECT_TRUE(t.seek("    20"));
