@@ -35,7 +35,8 @@ QDate dateFromYmd(const char* p, int n)
 
 double roundTo(double v, int decimals)
 {
-    const double scale = std::pow(10.0, decimals);
+    static constexpr double Powers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+    const double scale = decimals >= 0 && decimals <= 12 ? Powers[decimals] : std::pow(10.0, decimals);
     return std::round(v * scale) / scale;
 }
 
@@ -223,39 +224,53 @@ QVariant keyFromValue(const Value& v)
 
 namespace db {
 
+void RawRow::readColumn(const Statement& st, int sc, Col& col)
+{
+    col.type = static_cast<unsigned char>(st.columnType(sc));
+    switch (col.type) {
+    case SQLITE_INTEGER: col.i = st.columnInt(sc); break;
+    case SQLITE_FLOAT: col.d = st.columnDouble(sc); break;
+    case SQLITE_TEXT: {
+        const std::string_view b = st.columnBytes(sc);
+        col.off = static_cast<quint32>(bytes_.size());
+        col.len = static_cast<quint32>(b.size());
+        bytes_.append(b.data(), b.size());
+        break;
+    }
+    case SQLITE_BLOB: {
+        const QByteArray blob = st.columnBlob(sc);
+        col.off = static_cast<quint32>(bytes_.size());
+        col.len = static_cast<quint32>(blob.size());
+        bytes_.append(blob.constData(), blob.size());
+        break;
+    }
+    default: break;
+    }
+}
+
 void RawRow::read(const Statement& st, int firstColumn, int count)
 {
     cols_.resize(count);
+    slot_.clear();
     bytes_.clear();
-    for (int c = 0; c < count; ++c) {
-        Col& col = cols_[c];
-        const int sc = firstColumn + c;
-        col.type = static_cast<unsigned char>(st.columnType(sc));
-        switch (col.type) {
-        case SQLITE_INTEGER: col.i = st.columnInt(sc); break;
-        case SQLITE_FLOAT: col.d = st.columnDouble(sc); break;
-        case SQLITE_TEXT: {
-            const std::string_view b = st.columnBytes(sc);
-            col.off = static_cast<quint32>(bytes_.size());
-            col.len = static_cast<quint32>(b.size());
-            bytes_.append(b.data(), b.size());
-            break;
-        }
-        case SQLITE_BLOB: {
-            const QByteArray blob = st.columnBlob(sc);
-            col.off = static_cast<quint32>(bytes_.size());
-            col.len = static_cast<quint32>(blob.size());
-            bytes_.append(blob.constData(), blob.size());
-            break;
-        }
-        default: break;
-        }
+    for (int c = 0; c < count; ++c)
+        readColumn(st, firstColumn + c, cols_[c]);
+}
+
+void RawRow::readSome(const Statement& st, int firstColumn, const std::vector<int>& fields, int fieldCount)
+{
+    cols_.resize(fields.size());
+    slot_.assign(fieldCount, -1);
+    bytes_.clear();
+    for (size_t k = 0; k < fields.size(); ++k) {
+        slot_[fields[k]] = static_cast<int>(k);
+        readColumn(st, firstColumn + static_cast<int>(k), cols_[k]);
     }
 }
 
 QVariant RawRow::value(const FieldDef& f, int i) const
 {
-    const Col& c = cols_[i];
+    const Col& c = cols_[slot_.empty() ? i : slot_[i]];
     if (c.type == SQLITE_NULL || c.type == 0)
         return {};
     const char* text = bytes_.data() + c.off;

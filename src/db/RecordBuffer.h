@@ -32,8 +32,13 @@ Value toExprValue(const FieldDef& f, const QVariant& stored);
 // form only when read, so moving through many records costs little.
 class RawRow {
 public:
+    // Reads every field: field i from column firstColumn + i.
     void read(const Statement& st, int firstColumn, int count);
-    QVariant value(const FieldDef& f, int i) const;
+    // Reads some fields only: fields[k] from column firstColumn + k, of `fieldCount` in all.
+    void readSome(const Statement& st, int firstColumn, const std::vector<int>& fields, int fieldCount);
+    bool has(int i) const { return slot_.empty() || slot_[i] >= 0; }
+    bool complete() const { return slot_.empty(); }
+    QVariant value(const FieldDef& f, int i) const; // the field must be present (has(i))
 
 private:
     struct Col {
@@ -43,7 +48,10 @@ private:
         quint32 len = 0;
         unsigned char type = 0; // SQLite's column type
     };
+    void readColumn(const Statement& st, int column, Col& col);
+
     std::vector<Col> cols_;
+    std::vector<int> slot_; // field -> entry of cols_, -1 when not read; empty when all were read
     std::string bytes_;
 };
 

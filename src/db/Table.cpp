@@ -302,6 +302,9 @@ void Table::buildSql()
     sqlUpdate_ = QString("UPDATE %1 SET %2 WHERE _recno = ?").arg(table, sets);
     sqlDelete_ = QString("DELETE FROM %1 WHERE _recno = ?").arg(table);
     sqlScan_.clear();
+    wanted_.assign(def_.fields.size(), 0);
+    wantedList_.clear();
+    sqlWanted_.clear();
 }
 
 const QString& Table::scanSql(Dir dir, bool from, bool inclusive, bool withValues)
@@ -320,7 +323,7 @@ const QString& Table::scanSql(Dir dir, bool from, bool inclusive, bool withValue
     QString sql = "SELECT _recno";
     sql += indexed ? ", " + k : QString(", _recno");
     if (withValues)
-        sql += sqlColumns_;
+        sql += sqlWanted_;
     else if (useFilter)
         for (int f : filterExpr_->fieldsUsed())
             sql += ", " + quoteIdent(def_.fields[f].name);
@@ -389,7 +392,7 @@ std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inc
                 Pos p{indexed ? st.columnValue(1) : QVariant(r), r, nullptr};
                 if (withValues) {
                     auto row = std::make_shared<RawRow>();
-                    row->read(st, 2, def_.fields.size());
+                    row->readSome(st, 2, wantedList_, def_.fields.size());
                     p.row = std::move(row);
                 }
                 out.push_back(std::move(p));
@@ -670,11 +673,30 @@ void Table::setBlank()
     loaded_ = true;
 }
 
+void Table::want(int field)
+{
+    if (wanted_[field])
+        return;
+    wanted_[field] = 1;
+    wantedList_.push_back(field);
+    sqlWanted_ += ", " + quoteIdent(def_.fields[field].name);
+    sqlScan_.clear();
+}
+
+void Table::ensureComplete()
+{
+    if (!raw_ || raw_->complete() || !hasPos_)
+        return;
+    if (auto row = loadRecord(posRecno_))
+        raw_ = std::move(row);
+}
+
 void Table::materialize()
 {
+    ensureComplete();
     for (int i = 0; i < def_.fields.size(); ++i)
         if (!ready_[i]) {
-            buf_[i] = raw_ ? raw_->value(def_.fields[i], i) : QVariant();
+            buf_[i] = raw_ && raw_->has(i) ? raw_->value(def_.fields[i], i) : QVariant();
             ready_[i] = 1;
         }
 }
@@ -711,7 +733,10 @@ const QVariant& Table::valueAt(int i)
 {
     ensureLoaded();
     if (!ready_[i]) {
-        buf_[i] = raw_ ? raw_->value(def_.fields[i], i) : QVariant();
+        want(i);
+        if (raw_ && !raw_->has(i))
+            ensureComplete();
+        buf_[i] = raw_ && raw_->has(i) ? raw_->value(def_.fields[i], i) : QVariant();
         ready_[i] = 1;
     }
     return buf_[i];

@@ -179,6 +179,8 @@ private:
     void setRow(std::shared_ptr<const RawRow> row);
     void setBlank();
     void materialize();
+    void ensureComplete();
+    void want(int field);
     void ensureLoaded();
     void invalidateWindow();
     bool windowValid();
@@ -225,6 +227,11 @@ private:
     // SQL texts built once per open table (and per index and filter for scans).
     QString sqlLoad_, sqlInsert_, sqlUpdate_, sqlDelete_, sqlColumns_;
     QHash<int, QString> sqlScan_;
+    // Fields the program has read: moving through records reads only these, and the rest of
+    // a record when another field is asked for.
+    std::vector<char> wanted_;
+    std::vector<int> wantedList_;
+    QString sqlWanted_;
 
     std::deque<Pos> window_;
     Dir windowDir_ = Dir::Forward;

@@ -340,3 +340,40 @@ TEST_F(TableEngine, SeveralCursorsSeeEachOthersPosts)
     b.next();
     EXPECT_EQ(b["UNIT"].asInteger(), 25);
 }
+
+TEST_F(TableEngine, FieldsFirstReadMidwayAndEditsAfterPartialReadsKeepEveryValue)
+{
+    Table t;
+    t.setFolder(dir.path());
+    t.setTableName("VEHICLE");
+    t.setIndexName("UNIT");
+    t.open();
+    for (int i = 1; i <= 40; ++i)
+        add(t, i, QString("REG%1").arg(i), QString("Make%1").arg(i), QDate(2024, 1, 1).addDays(i), i % 3);
+    // Move through reading one field only, then ask for others on the way.
+    int n = 0;
+    for (t.first(); !t.eof(); t.next()) {
+        ++n;
+        EXPECT_EQ(t["UNIT"].asInteger(), n);
+        if (n == 25) {
+            EXPECT_EQ(t["MAKE"].asString(), "Make25");
+            EXPECT_EQ(t["D_TOFF"].asDate(), QDate(2024, 1, 1).addDays(25));
+        }
+        if (n == 30) {
+            t.edit();
+            t["STATUS"].setAsInteger(9);
+            t.post();
+        }
+    }
+    EXPECT_EQ(n, 40);
+    Table check;
+    check.setFolder(dir.path());
+    check.setTableName("VEHICLE");
+    check.setIndexName("UNIT");
+    check.open();
+    ASSERT_TRUE(check.seek("    30"));
+    EXPECT_EQ(check["STATUS"].asInteger(), 9);
+    EXPECT_EQ(check["REGNO"].asString(), "REG30");
+    EXPECT_EQ(check["MAKE"].asString(), "Make30");
+    EXPECT_EQ(check["D_TOFF"].asDate(), QDate(2024, 1, 1).addDays(30));
+}
