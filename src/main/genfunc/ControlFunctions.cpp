@@ -2,6 +2,7 @@
 
 #include "main/genfunc/MoneyFunctions.h"
 #include "platform/MessageResponder.h"
+#include "report/PreviewDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,3 +76,5 @@ bool ConfirmMileageChange(const QLineEdit* edit, db::Table& vehicles)
         vehicles.field("MILEAGE").setAsCurrency(entered);
     return yes;
 }
+
+void SetupPreview(report::PreviewDialog& preview) { preview.setZoom(1.0); }

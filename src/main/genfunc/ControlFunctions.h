@@ -10,6 +10,9 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+namespace report {
+class PreviewDialog;
+}
 
 QString ListBoxSelection(const QListWidget* list);  // selected item's text; empty when none
 QString ComboBoxSelection(const QComboBox* combo);  // selected item's text; empty when none
@@ -25,3 +28,6 @@ void HighlightLabel(QLabel* label, bool flag);
 // Asks before the vehicle's mileage is changed to the edit's value; true when it may be kept.
 // `vehicles` is in edit state; on Yes its MILEAGE takes the new value.
 bool ConfirmMileageChange(const QLineEdit* edit, db::Table& vehicles);
+// Preview options of every printed report: no search box and no thumbnails (the preview has
+// neither), PDF as the default save type (its default), and an initial zoom of 100 %.
+void SetupPreview(report::PreviewDialog& preview);
