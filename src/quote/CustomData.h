@@ -119,6 +119,14 @@ protected:
     // The class library's copy: fails with EConvertError naming both classes.
     virtual void AssignTo(TCustomData* dest) const;
 
+    // Forgets the changes and minor changes counted in the open bracket, so that closing it
+    // notifies only what is counted afterwards.
+    void DiscardPendingChanges()
+    {
+        changeCount_ = 0;
+        minorChangeCount_ = 0;
+    }
+
     // Registers a handler on part whose change and notify events are relayed to this
     // object's listeners (sender and code unchanged); the caller may replace the events.
     // The handler is freed when part is destroyed.
