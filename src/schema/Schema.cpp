@@ -11,6 +11,7 @@ const QList<TableSchema>& allTables()
         QList<TableSchema> t;
         addCounterTables(t);
         addSystemTables(t);
+        addStatsTables(t);
         return t;
     }();
     return tables;
