@@ -1,14 +1,4 @@
 // QnRun program entry.
-#include <QApplication>
-#include <QLabel>
+#include "main/shell/ProgramBlock.h"
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("QnRun");
-    QLabel w("QnRun");
-    w.setWindowTitle("QnRun");
-    w.resize(400, 200);
-    w.show();
-    return app.exec();
-}
+int main(int argc, char** argv) { return RunQnRun(argc, argv); }

@@ -1,0 +1,180 @@
+#pragma once
+// TMain: the counter program's main window. An MDI frame with the main menu, the status bar
+// and the logo; it owns the shared state of the run (forwarding to TMainState), runs the
+// start-up on its first activation, guards the menu commands with their program passwords
+// and creates their screens as child windows.
+#include "main/SharedState.h"
+#include "main/shell/AskBoxes.h"
+#include "main/shell/MainCore.h"
+#include "main/shell/ProgramAccess.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QPointer>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QShortcut;
+class TExportDialog;
+class TVatCalcDialog;
+struct TMenuEntry;
+
+class TMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // The main window of a start on the data folder given on the command line (may be empty),
+    // with the program's own folder.
+    TMain(const QString& commandLineFolder, const QString& programFolder, QWidget* parent = nullptr);
+    ~TMain() override;
+
+    // The main window of the run; null while there is none.
+    static TMain* Instance();
+
+    // The dialogs that live for the run, made in their order after the main window.
+    void CreateRunDialogs();
+    QDialog* RunDialog(const QString& className) const;
+    TVatCalcDialog* VatCalcDialog() const { return vatCalc_; }
+    TExportDialog* ExportDialog() const { return export_; }
+
+    // First activation: the start-up sequence (once); every activation places the logo.
+    void FormActivate();
+    // The display part of the start-up: application name, menu pruning, status text, logo.
+    void FormShow();
+
+    // Control table, fatal error, crash-termination switch.
+    bool OpenControlFile(bool exclusive, bool startUp) { return core_.OpenControlFile(exclusive, startUp); }
+    void SetFatalError(bool on) { MainState().SetFatalError(on); }
+    bool GetFatalError() const { return MainState().GetFatalError(); }
+    void SetMarquentaException(bool on) { crashTermination_ = on; }
+    bool MarquentaException() const { return crashTermination_; }
+
+    // Settings reload; true when the settings were read.
+    bool ReadSysData(bool withCashOut);
+    void CheckLocalServer(db::Table& system);
+    void ShowMainCaption();
+
+    // Menu.
+    void SetMenuItems(bool visible, const QString& caption);
+    void SortMenuItems();
+    void SetMenuOptions();
+    void SetF7Status(bool on);
+    QAction* MenuAction(const QString& name) const { return actions_.value(name); }
+    // Runs a menu command by its handler name ("GenMaint9Click", "About1Click", ...).
+    void RunMenuCommand(const QString& name);
+    // The password box of the menu commands (replaceable, e.g. by tests).
+    void SetPasswordPrompt(PasswordPrompt prompt) { passwordPrompt_ = std::move(prompt); }
+
+    // Child screens: made by class name (see ScreenRegistry.h) and shown in the MDI area.
+    QWidget* CreateChildScreen(const QString& className);
+    QMdiArea* MdiArea() const { return mdi_; }
+
+    // Logon and about box.
+    void Logon1Click();
+    void About1Click();
+
+    // Hot keys.
+    void VATCalculatorKeyDown();
+    void InsurePreCheckKeyDown();
+    void HelpKeyKeyDown();
+
+    // Hooks of the start-of-day work, built in their own right: the daily backup (while this
+    // copy is alone at start-up) and the month-end due test (false when a month end is due).
+    void TryDailyBackup();
+    bool CheckForMonthEnd(bool interactive);
+
+    // Message boxes (titled with the application name).
+    static void AskOk(const QString& message) { ::AskOk(message); }
+    static bool AskYesNo(const QString& message, bool defaultYes) { return ::AskYesNo(message, defaultYes); }
+    static platform::Answer AskYesNoCancel(const QString& message, int defaultButton = 0)
+    {
+        return ::AskYesNoCancel(message, defaultButton);
+    }
+    static QString AskBox(const QString& message, const QString& defaultText, int editLength, int fontSize,
+                          const QColor& fontColour, bool showReject, bool rejectLooksLikeAccept,
+                          const QString& acceptCaption = QString(), const QString& rejectCaption = QString())
+    {
+        return ::AskBox(message, defaultText, editLength, fontSize, fontColour, showReject, rejectLooksLikeAccept,
+                        acceptCaption, rejectCaption);
+    }
+
+    // The shared state.
+    QString GetLocation(int n) const { return MainState().GetLocation(n); }
+    void SetLocation(int n, const QString& text) { MainState().SetLocation(n, text); }
+    bool GetFlags(int n) const { return MainState().GetFlags(n); }
+    void SetFlags(int n, bool on) { MainState().SetFlags(n, on); }
+    int PeriodNumbers(int n) const { return MainState().PeriodNumbers(n); }
+    void SetPeriodNumbers(int n, int value) { MainState().SetPeriodNumbers(n, value); }
+    Currency VATRates(int n) const { return MainState().VATRates(n); }
+    int VATCodes(int n) const { return MainState().VATCodes(n); }
+    QString NominalCodes(int n) const { return MainState().NominalCodes(n); }
+    int Cars(int n) const { return MainState().Cars(n); }
+    int Vans(int n) const { return MainState().Vans(n); }
+    QDate GetDates(int n) const { return MainState().GetDates(n); }
+    Currency GetCurrency(int n) const { return MainState().GetCurrency(n); }
+    QString GetUser() const { return MainState().GetUser(); }
+    void SetUser(const QString& name) { MainState().SetUser(name); }
+    QString GetAppName() const { return MainState().GetAppName(); }
+    QString GetCashOut() const { return MainState().GetCashOut(); }
+    void SetAgreementNumber(std::int32_t n) { MainState().SetAgreementNumber(n); }
+    std::int32_t GetAgreementNumber() const { return MainState().GetAgreementNumber(); }
+    void SetMonthEndStatus(bool on) { MainState().SetMonthEndStatus(on); }
+    bool GetMonthEndStatus() const { return MainState().GetMonthEndStatus(); }
+    void SetMID(bool on) { MainState().SetMID(on); }
+    void ResetAgreementVAT() { MainState().ResetAgreementVAT(); }
+    static QString ReturnFolder(const QString& folder) { return TMainState::ReturnFolder(folder); }
+    bool ProceedWithReport() const { return true; }
+    bool ShowThumbs() const { return false; }
+    QString VersionText() const { return TMainCore::VersionText(); }
+    QString SiteNumber() const { return core_.Settings().siteNumber; }
+    // The claim-log switch: on for the whole run.
+    bool Accident() const { return true; }
+
+    // Status bar panels 0 to 4.
+    QString StatusText(int panel) const;
+    void SetStatusText(int panel, const QString& text);
+
+    // The picture that confirmations, agreements and invoices print.
+    QPixmap DocumentLogo() const { return documentLogo_; }
+    QLabel* Logo() const { return logo_; }
+    void PositionLogo();
+
+    TMainCore& Core() { return core_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenu();
+    void addEntries(class QMenu* menu, const QList<TMenuEntry>& entries);
+    void addEntry(QWidget* bar, const TMenuEntry& entry);
+    void buildStatusBar();
+    void openLogoSite();
+    QString askPassword(const QString& title);
+
+    TMainCore core_;
+    QString commandLineFolder_;
+    QString programFolder_;
+    QMdiArea* mdi_ = nullptr;
+    QLabel* status_[5] = {};
+    QLabel* logo_ = nullptr;
+    QPixmap documentLogo_;
+    QHash<QString, QAction*> actions_;
+    QShortcut* f1_ = nullptr;
+    QShortcut* f7_ = nullptr;
+    QShortcut* f9_ = nullptr;
+    TVatCalcDialog* vatCalc_ = nullptr;
+    TExportDialog* export_ = nullptr;
+    QHash<QString, QPointer<QDialog>> dialogs_;
+    PasswordPrompt passwordPrompt_;
+    bool firstActivation_ = true;
+    bool startUpQueued_ = false;
+    bool crashTermination_ = false;
+    bool closing_ = false;
+};

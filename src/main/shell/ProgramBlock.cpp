@@ -1,0 +1,65 @@
+#include "main/shell/ProgramBlock.h"
+
+#include "main/dialogs/MainResponder.h"
+#include "main/shell/AskBoxes.h"
+#include "main/shell/MainWindow.h"
+#include "main/shell/ProgramPaths.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <exception>
+
+namespace {
+
+// The crash reporter: an exception that no handler caught is written to the crash log of the
+// program folder and shown; afterwards the program ends while the crash-termination switch
+// of the main window is on.
+class TQnRunApplication : public QApplication {
+public:
+    TQnRunApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            report(QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            report(QStringLiteral("Unknown error"));
+        }
+        return false;
+    }
+
+private:
+    void report(const QString& what)
+    {
+        TMain* main = TMain::Instance();
+        const QString folder = main ? main->Core().ProgramFolder() : DefaultProgramFolder();
+        QFile log(QDir(folder).filePath("QnRun crash.log"));
+        if (log.open(QIODevice::Append | QIODevice::Text))
+            log.write((QDateTime::currentDateTime().toString(Qt::ISODate) + ' ' + what + '\n').toUtf8());
+        AskOk("An unexpected error has occurred and has been logged:\n" + what);
+        if (main && main->MarquentaException()) {
+            main->SetFatalError(true);
+            QApplication::exit(1);
+        }
+    }
+};
+
+} // namespace
+
+int RunQnRun(int argc, char** argv)
+{
+    TQnRunApplication app(argc, argv);
+    QApplication::setApplicationName("Quintarell");
+    const QStringList args = QApplication::arguments();
+    TMain main(args.value(1), DefaultProgramFolder());
+    platform::setResponder(std::make_shared<TMainResponder>(&main));
+    main.CreateRunDialogs();
+    main.show();
+    const int result = app.exec();
+    platform::setResponder(nullptr);
+    return result;
+}

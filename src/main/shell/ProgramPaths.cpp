@@ -1,0 +1,49 @@
+#include "main/shell/ProgramPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace {
+QString quintarellHome()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath("Quintarell");
+}
+} // namespace
+
+QString DefaultProgramFolder() { return QDir(quintarellHome()).filePath("QnRun"); }
+
+QString DefaultDataFolder() { return QDir(quintarellHome()).filePath("TarqData"); }
+
+QnRunIniDetails GetMarquentaInidetails(const QString& programFolder)
+{
+    QnRunIniDetails d;
+    QFile file(QDir(programFolder).filePath("QnRun.ini"));
+    if (!file.exists())
+        return d;
+    d.present = true;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        d.readable = false;
+        return d;
+    }
+    // Only the first two lines count; a long file is not read further.
+    QByteArray line = file.readLine(64 * 1024);
+    if (!line.isNull()) {
+        d.hasFirstLine = true;
+        d.dataFolder = QString::fromUtf8(line).remove('\n').remove('\r');
+        line = file.readLine(64 * 1024);
+        if (!line.isNull())
+            d.remote = QString::fromUtf8(line).remove('\n').remove('\r') == QLatin1String("Remote=Yes");
+    }
+    return d;
+}
+
+QString ResolveDataFolder(const QString& commandLineFolder, const QnRunIniDetails& ini)
+{
+    QString folder = commandLineFolder;
+    if (ini.present && ini.hasFirstLine)
+        folder = ini.dataFolder;
+    if (folder.isEmpty())
+        folder = DefaultDataFolder();
+    return folder;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Where the counter program keeps its own files, and the settings file QnRun.ini.
+//
+// The program folder is the program's own writable folder under the user's data home (it
+// holds QnRun.ini, the installation settings, the SageLink and Temp folders, the last
+// quotation reply and the help file); the default data folder is a folder beside it.
+#include <QString>
+
+// <data home>/Quintarell/QnRun
+QString DefaultProgramFolder();
+// <data home>/Quintarell/TarqData
+QString DefaultDataFolder();
+
+// What QnRun.ini says: line 1 the data folder, line 2 "Remote=Yes" for the remote server.
+struct QnRunIniDetails {
+    bool present = false;     // the file exists
+    bool readable = true;     // false when it exists but cannot be read
+    bool hasFirstLine = false;
+    QString dataFolder;       // line 1 (may be empty)
+    bool remote = false;      // line 2 is exactly "Remote=Yes"
+};
+QnRunIniDetails GetMarquentaInidetails(const QString& programFolder);
+
+// The data folder of a start: the command-line folder, replaced by line 1 of QnRun.ini when
+// the file has one (even an empty one); empty gives the default data folder.
+QString ResolveDataFolder(const QString& commandLineFolder, const QnRunIniDetails& ini);
