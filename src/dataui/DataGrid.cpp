@@ -1,0 +1,100 @@
+#include "dataui/DataGrid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace dataui {
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(true);
+}
+
+void DataGrid::setLink(DataLink* link)
+{
+    GridModel* old = model_;
+    model_ = link ? new GridModel(*link, this) : nullptr;
+    setModel(model_);
+    delete old;
+    if (!model_)
+        return;
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::onCurrentRowChanged);
+    connect(link, &DataLink::recordChanged, this, &DataGrid::scheduleSync);
+    connect(model_, &QAbstractItemModel::modelReset, this, &DataGrid::scheduleSync);
+    scheduleSync();
+}
+
+void DataGrid::addColumn(const QString& field, const QString& title, int decimals)
+{
+    if (model_)
+        model_->addColumn(field, title, decimals);
+    scheduleSync();
+}
+
+void DataGrid::scheduleSync()
+{
+    if (syncPending_)
+        return;
+    syncPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (syncPending_)
+            syncToCursor();
+    });
+}
+
+void DataGrid::syncToCursor()
+{
+    syncPending_ = false;
+    if (!model_ || model_->columnCount() == 0)
+        return;
+    const int row = model_->currentRow();
+    syncing_ = true;
+    if (row < 0) {
+        selectionModel()->clearSelection();
+    } else {
+        const int column = std::max(0, currentIndex().column());
+        const QModelIndex i = model_->index(row, column);
+        selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(i);
+    }
+    syncing_ = false;
+}
+
+void DataGrid::onCurrentRowChanged(const QModelIndex& current, const QModelIndex&)
+{
+    if (syncing_ || !model_ || !current.isValid())
+        return;
+    if (!model_->moveTo(current.row()))
+        scheduleSync(); // the link refused to leave the record: back to its row
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* e)
+{
+    const QString t = e->text();
+    const bool plain = (e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier;
+    if (seekOnKey_ && model_ && plain && t.size() == 1 && t.at(0).isLetterOrNumber()) {
+        model_->link().seek(t.toUpper(), db::SeekMode::Partial);
+        syncToCursor();
+        e->accept();
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QTableView::mouseDoubleClickEvent(e);
+    if (indexAt(e->position().toPoint()).isValid())
+        emit recordActivated();
+}
+
+} // namespace dataui

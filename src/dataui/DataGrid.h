@@ -1,0 +1,46 @@
+#pragma once
+// A read-only grid of a link's table (one row per record, in the cursor's order) that
+// follows the cursor: the current record's row is selected and scrolled into view, and
+// choosing a row makes its record current. Optionally a letter or digit typed into the grid
+// seeks the first record whose key in the active index begins with it (letters made upper
+// case). A double click emits recordActivated.
+#include "dataui/GridModel.h"
+
+#include <QTableView>
+
+namespace dataui {
+
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+
+    // Shows the link's table; the grid makes and owns the model.
+    void setLink(DataLink* link);
+    DataLink* link() const { return model_ ? &model_->link() : nullptr; }
+    GridModel* gridModel() const { return model_; }
+    void addColumn(const QString& field, const QString& title, int decimals = -1);
+    void setSeekOnKey(bool on) { seekOnKey_ = on; }
+
+    // Selects the current record's row now (it is otherwise done once control returns to
+    // the event loop, so that code running through the table is not slowed down).
+    void syncToCursor();
+
+signals:
+    void recordActivated();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    void scheduleSync();
+    void onCurrentRowChanged(const QModelIndex& current, const QModelIndex& previous);
+
+    GridModel* model_ = nullptr;
+    bool seekOnKey_ = false;
+    bool syncing_ = false;
+    bool syncPending_ = false;
+};
+
+} // namespace dataui
