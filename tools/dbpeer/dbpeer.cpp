@@ -3,9 +3,11 @@
 //   qndbpeer hold <folder> <table> <recno> <ms>   locks a record, says "locked", waits, posts
 //   qndbpeer die <folder> <table> <recno>         locks a record, says "locked", ends without posting
 //   qndbpeer exclusive <folder> <table> <ms>      opens a table exclusively, says "open", waits
+//   qndbpeer stats <folder> <year> <period> <count>  adds 1 to REVDAYS of the period, count times
 #include "db/DbError.h"
 #include "db/Table.h"
 #include "main/SharedState.h"
+#include "main/genfunc/Statistics.h"
 #include "main/genfunc/TableAccess.h"
 #include "platform/MessageResponder.h"
 
@@ -47,6 +49,16 @@ int main(int argc, char** argv)
             for (int i = 0; i < count; ++i)
                 out += QByteArray::number(NextSequenceNumber(t, n).raw / 10000) + '\n';
             std::fwrite(out.constData(), 1, out.size(), stdout);
+            return 0;
+        }
+        if (cmd == "stats") {
+            MainState().SetPeriodNumbers(TMainState::PeriodAccYear, a[3].toInt());
+            MainState().SetPeriodNumbers(TMainState::PeriodAccPeriod, a.value(4).toInt());
+            t.setTableName("STATS");
+            if (!OpenTable(t, "PERIOD", DataFolder, "Statistics"))
+                return 3;
+            for (int i = 0; i < a.value(5).toInt(); ++i)
+                UpdateStats(t, "REVDAYS", true, Currency::fromInt(1));
             return 0;
         }
         t.setTableName(a[3]);
