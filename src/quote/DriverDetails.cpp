@@ -190,8 +190,14 @@ void TDriverDetails::PartChanged(TCustomData* sender)
 {
     if (sender == drivingLicense_.get()) {
         const TDrivingLicense& licence = *drivingLicense_;
+        const bool emptied = licence.Number().isEmpty() && !lastLicenceNumber_.isEmpty();
+        lastLicenceNumber_ = licence.Number();
         if (licence.Number().isEmpty()) {
-            dateOfBirth_ = QDate(); // follows the number, not a change of its own
+            // The birth date follows the number when it is emptied (not a change of its own).
+            // Other changes of a licence without a number leave the birth date alone: the
+            // expiry that SetDateOfBirth defaults would otherwise wipe the date just set.
+            if (emptied)
+                dateOfBirth_ = QDate();
         } else if (const auto* contact = dynamic_cast<const TVemkoWizardContact*>(Owner());
                    contact && !licence.IsForeign()) {
             QDate birth;

@@ -208,6 +208,7 @@ private:
     QStringList accidents_;
     std::vector<std::unique_ptr<TDriverConviction>> convictions_;
     QStringList medicalConditions_;
+    QString lastLicenceNumber_; // the licence number at its last notification
 };
 
 } // namespace quote
