@@ -193,21 +193,25 @@ void Database::createTable(const TableDef& def)
         ins.exec();
     }
     const qint64 id = sqlite3_last_insert_rowid(db_);
-    for (const IndexDef& ix : def.indexes) {
-        exec(QString("CREATE INDEX %1 ON %2(%3, _recno)")
-                 .arg(quoteIdent(def.name + "__" + ix.tag.toUpper()), quoteIdent(def.name), keyColumn(ix.tag)));
-        Statement ins(db_, "INSERT INTO _qn_indexes(table_id, tag, expr, cond, is_unique, descending) VALUES(?,?,?,?,?,?)");
-        ins.bindInt(1, id);
-        ins.bindText(2, ix.tag);
-        ins.bindText(3, ix.expression);
-        ins.bindText(4, ix.condition);
-        ins.bindInt(5, ix.unique ? 1 : 0);
-        ins.bindInt(6, ix.descending ? 1 : 0);
-        ins.exec();
-    }
+    for (const IndexDef& ix : def.indexes)
+        recordIndex(def.name, static_cast<int>(id), ix);
     tx.commit();
     loadCatalog();
     noteWrite();
+}
+
+void Database::recordIndex(const QString& table, int tableId, const IndexDef& ix)
+{
+    exec(QString("CREATE INDEX %1 ON %2(%3, _recno)")
+             .arg(quoteIdent(table + "__" + ix.tag.toUpper()), quoteIdent(table), keyColumn(ix.tag)));
+    Statement ins(db_, "INSERT INTO _qn_indexes(table_id, tag, expr, cond, is_unique, descending) VALUES(?,?,?,?,?,?)");
+    ins.bindInt(1, tableId);
+    ins.bindText(2, ix.tag);
+    ins.bindText(3, ix.expression);
+    ins.bindText(4, ix.condition);
+    ins.bindInt(5, ix.unique ? 1 : 0);
+    ins.bindInt(6, ix.descending ? 1 : 0);
+    ins.exec();
 }
 
 void Database::dropTable(const QString& name)
@@ -241,8 +245,6 @@ void Database::addIndex(const QString& table, const IndexDef& index)
     IndexKey key(def.fields, index);
     Transaction tx(*this);
     exec(QString("ALTER TABLE %1 ADD COLUMN %2").arg(quoteIdent(def.name), keyColumn(index.tag)));
-    exec(QString("CREATE INDEX %1 ON %2(%3, _recno)")
-             .arg(quoteIdent(def.name + "__" + index.tag.toUpper()), quoteIdent(def.name), keyColumn(index.tag)));
     {
         QString cols;
         for (const FieldDef& f : def.fields)
@@ -258,14 +260,7 @@ void Database::addIndex(const QString& table, const IndexDef& index)
             upd.exec();
         }
     }
-    Statement ins(db_, "INSERT INTO _qn_indexes(table_id, tag, expr, cond, is_unique, descending) VALUES(?,?,?,?,?,?)");
-    ins.bindInt(1, id);
-    ins.bindText(2, index.tag);
-    ins.bindText(3, index.expression);
-    ins.bindText(4, index.condition);
-    ins.bindInt(5, index.unique ? 1 : 0);
-    ins.bindInt(6, index.descending ? 1 : 0);
-    ins.exec();
+    recordIndex(def.name, id, index);
     tx.commit();
     loadCatalog();
     noteWrite();

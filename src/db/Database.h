@@ -76,6 +76,8 @@ public:
 private:
     Database(const QString& path, bool standalone, bool create);
     void loadCatalog();
+    // Creates the SQLite index of an index's key column and records its definition.
+    void recordIndex(const QString& table, int tableId, const IndexDef& ix);
 
     struct CatalogEntry {
         int id = 0;
