@@ -87,6 +87,11 @@ void DataGrid::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        emit recordActivated();
+        e->accept();
+        return;
+    }
     QTableView::keyPressEvent(e);
 }
 

@@ -3,7 +3,7 @@
 // follows the cursor: the current record's row is selected and scrolled into view, and
 // choosing a row makes its record current. Optionally a letter or digit typed into the grid
 // seeks the first record whose key in the active index begins with it (letters made upper
-// case). A double click emits recordActivated.
+// case). Enter or a double click on a row emits recordActivated.
 #include "dataui/GridModel.h"
 
 #include <QTableView>

@@ -53,11 +53,14 @@ void FieldComboBox::onActivated(int index)
     DataLink* l = binder_->link();
     if (!l || !binder_->isBound())
         return;
+    const QString value = stores_ == Stores::Code ? choiceCode(index) : (index >= 0 ? itemText(index) : QString());
+    const QVariant now = binder_->value();
+    if ((now.isNull() ? QString() : now.toString()).trimmed() == value.trimmed())
+        return; // the choice the record holds already
     if (!l->isEditing() && !binder_->beginEdit()) {
         reload();
         return;
     }
-    const QString value = stores_ == Stores::Code ? choiceCode(index) : (index >= 0 ? itemText(index) : QString());
     QString error;
     if (!l->setFieldText(binder_->field(), value, &error)) {
         platform::showOk(error);
