@@ -328,8 +328,10 @@ void TMain::PositionLogo()
     logo_->setPixmap(scheme ? makeLogo(core_.Settings().insuranceFirmName, QColor(150, 20, 30))
                             : makeLogo(core_.Settings().schemeFirmName, QColor(0, 70, 140)));
     logo_->adjustSize();
+    // Centred in the client area: the window's outer size less its frame, title, menu and
+    // status bar (the 8 and 65 pixels of the outer measure) is the area below the menu.
     const QSize area = mdi_->viewport()->size();
-    logo_->move((area.width() - logo_->width() - 8) / 2, (area.height() - logo_->height() - 65) / 2);
+    logo_->move((area.width() - logo_->width()) / 2, (area.height() - logo_->height()) / 2);
     logo_->lower();
     logo_->show();
 }

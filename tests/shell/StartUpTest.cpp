@@ -1,0 +1,341 @@
+// Start-up of the counter program on a data folder: the settings file, the folders, the
+// presence lock on the control table, the site record and the reference tables.
+#include "ShellFixture.h"
+
+#include "db/Clock.h"
+#include "main/shell/MainCore.h"
+#include "main/shell/ProgramPaths.h"
+#include "support/QtPrinters.h"
+#include "support/TestPaths.h"
+
+#include <QFile>
+#include <QProcess>
+#include <unistd.h>
+
+using namespace shelltest;
+
+namespace {
+
+struct StartUp : ShellFixture {
+    QString r1Path() const { return TMainState::ReturnFolder(dataFolder) + "R1.ADT"; }
+};
+
+} // namespace
+
+TEST(StartUpSettings, DataFolderFromCommandLineAndSettingsFile)
+{
+    struct Case {
+        const char* name;
+        QString commandLine;
+        QnRunIniDetails ini;
+        QString expected;
+    };
+    QnRunIniDetails none;
+    QnRunIniDetails emptyLine;
+    emptyLine.present = true;
+    emptyLine.hasFirstLine = true;
+    QnRunIniDetails folderLine = emptyLine;
+    folderLine.dataFolder = "/srv/site/TarqData";
+    QnRunIniDetails emptyFile;
+    emptyFile.present = true;
+    const Case cases[] = {
+        {"no argument, no settings file", QString(), none, DefaultDataFolder()},
+        {"argument only", "/data/a", none, "/data/a"},
+        {"settings file replaces the argument", "/data/a", folderLine, "/srv/site/TarqData"},
+        {"empty first line falls back to the default", "/data/a", emptyLine, DefaultDataFolder()},
+        {"settings file without lines keeps the argument", "/data/a", emptyFile, "/data/a"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolveDataFolder(c.commandLine, c.ini), c.expected) << c.name;
+    EXPECT_TRUE(DefaultDataFolder().endsWith("/Quintarell/TarqData"));
+    EXPECT_TRUE(DefaultProgramFolder().endsWith("/Quintarell/QnRun"));
+}
+
+TEST_F(StartUp, SettingsFileLines)
+{
+    struct Case {
+        QByteArray content;
+        QString folder;
+        bool remote;
+    };
+    const Case cases[] = {
+        {"/srv/data\r\nRemote=Yes\r\n", "/srv/data", true},
+        {"/srv/data\nremote=yes\n", "/srv/data", false},
+        {"/srv/data\nRemote=No\n", "/srv/data", false},
+        {"/srv/data", "/srv/data", false},
+        {"\nRemote=Yes", "", true},
+    };
+    for (const Case& c : cases) {
+        writeIni(c.content);
+        const QnRunIniDetails d = GetMarquentaInidetails(programFolder);
+        EXPECT_TRUE(d.present);
+        EXPECT_TRUE(d.hasFirstLine);
+        EXPECT_EQ(d.dataFolder, c.folder) << c.content.constData();
+        EXPECT_EQ(d.remote, c.remote) << c.content.constData();
+    }
+    QFile::remove(QDir(programFolder).filePath("QnRun.ini"));
+    EXPECT_FALSE(GetMarquentaInidetails(programFolder).present);
+}
+
+TEST_F(StartUp, StartsOnTheNewSiteData)
+{
+    makeDataFolder();
+    TMainCore core;
+    int backups = 0;
+    core.DailyBackup = [&] {
+        ++backups;
+        EXPECT_TRUE(core.ControlFileExclusive()); // alone while the backup runs
+    };
+    ASSERT_TRUE(core.StartUp(dataFolder, programFolder)) << boxes().texts().join("|").toStdString();
+    EXPECT_TRUE(boxes().seen.isEmpty());
+    EXPECT_EQ(backups, 1);
+    EXPECT_TRUE(core.WasAloneAtStartUp());
+    EXPECT_TRUE(core.ControlFileOpen());
+    EXPECT_FALSE(core.ControlFileExclusive());
+
+    for (const char* sub : {"Export", "Backup", "MonthEnd", "VemkoQuotes"})
+        EXPECT_TRUE(QDir(QDir(dataFolder).filePath(sub)).exists()) << sub;
+    EXPECT_TRUE(QDir(QDir(programFolder).filePath("SageLink")).exists());
+
+    TMainState& s = MainState();
+    EXPECT_EQ(s.GetAppName(), "Marquenta");
+    EXPECT_TRUE(s.GetFlags(TMainState::FlagStartUp));
+    EXPECT_TRUE(s.GetFlags(9));
+    EXPECT_EQ(s.GetLocation(TMainState::LocDataFolder), dataFolder);
+    EXPECT_EQ(s.GetLocation(TMainState::LocProgramFolder), programFolder);
+    EXPECT_FALSE(s.GetLocation(25).isEmpty());
+    EXPECT_EQ(s.GetLocation(TMainState::LocSiteName), "Demonstration rental site");
+    EXPECT_EQ(s.GetLocation(TMainState::LocAccountsFolder), QDir(dataFolder).filePath("Accounts"));
+    EXPECT_FALSE(s.GetFlags(TMainState::FlagAccountsLink));
+    EXPECT_EQ(core.StatusLinkText(), "");
+    EXPECT_EQ(core.HelpFile(), QDir(programFolder).filePath("QnRun.hlp"));
+
+    // The site record is stamped with the running version.
+    EXPECT_EQ(systemText("VERSION"), TMainCore::VersionText());
+    EXPECT_EQ(systemText("TLAST").size(), 5);
+    db::Table system;
+    openTable(system, "SYSTEM");
+    EXPECT_EQ(system.field("DLAST").asDate(), db::today());
+
+    // R12 stays open, filtered to the types with a rate, for the general functions.
+    ASSERT_EQ(s.R12(), &core.R12());
+    EXPECT_TRUE(core.R12().isOpen());
+    EXPECT_EQ(core.R12().recordCount(), 6);
+    EXPECT_TRUE(core.PayType().isOpen());
+
+    core.ShowStep();
+    EXPECT_EQ(s.GetAppName(), "Ferrowick Quintarell");
+    core.Close();
+    EXPECT_EQ(s.R12(), nullptr);
+    EXPECT_FALSE(core.ControlFileOpen());
+}
+
+TEST_F(StartUp, SettingsFileChoosesFolderAndRemoteServer)
+{
+    makeDataFolder();
+    writeIni(dataFolder.toUtf8() + "\r\nRemote=Yes\r\n");
+    TMainCore core;
+    ASSERT_TRUE(core.StartUp("/nowhere/else", programFolder));
+    EXPECT_EQ(MainState().GetLocation(TMainState::LocDataFolder), dataFolder);
+    EXPECT_TRUE(core.RemoteAccess());
+    EXPECT_EQ(core.StatusLinkText(), " Remote");
+}
+
+TEST_F(StartUp, AccountsLinkNeedsTheLedgerAndTheSetting)
+{
+    makeDataFolder();
+    const QString accounts = QDir(dataFolder).filePath("Accounts");
+    QDir().mkpath(accounts);
+    db::TableDef customer;
+    customer.name = "CUSTOMER";
+    customer.fields = {db::charField("ACCOUNT", 8)};
+    db::Database::openFolder(accounts, true)->createTable(customer);
+
+    {
+        TMainCore core;
+        ASSERT_TRUE(core.StartUp(dataFolder, programFolder));
+        EXPECT_FALSE(MainState().GetFlags(TMainState::FlagAccountsLink)); // AGREE is off
+    }
+    editSystem([](db::Table& t) { t.field("AGREE").setAsBoolean(true); });
+    TMainCore core;
+    ASSERT_TRUE(core.StartUp(dataFolder, programFolder));
+    EXPECT_TRUE(MainState().GetFlags(TMainState::FlagAccountsLink));
+    EXPECT_EQ(core.StatusLinkText(), " Link");
+}
+
+TEST(AccountsFolder, FollowsTheDataFolder)
+{
+    struct Case {
+        const char* accloc;
+        const char* data;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"C:\\ACCOUNTS", "F:\\TARQDATA", "F:\\ACCOUNTS"},
+        {"", "F:\\TARQDATA", ""},
+        {"C:\\ACCOUNTS", "/srv/TarqData", "/srv/ACCOUNTS"},
+        {"C:\\TarqData\\Accounts", "/srv/TarqData", "/srv/TarqData/Accounts"},
+        {"Accounts", "/srv/TarqData", "/srv/TarqData/Accounts"},
+        {"/var/ledger", "/srv/TarqData", "/var/ledger"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AccountsFolderFor(c.accloc, c.data), QString(c.expected)) << c.accloc << " " << c.data;
+}
+
+TEST_F(StartUp, MissingControlTableEndsTheStart)
+{
+    // No database at all, then a database without R1.
+    TMainCore first;
+    EXPECT_FALSE(first.StartUp(dataFolder, programFolder));
+    EXPECT_EQ(boxes().texts(), QStringList{"The control file " + r1Path() + " cannot be found"});
+    EXPECT_EQ(boxes().seen.first().title, "Marquenta");
+
+    boxes().seen.clear();
+    QDir().mkpath(dataFolder);
+    schema::createTables(dataFolder, schema::FolderKind::Data, {"SYSTEM", "SEQNO"});
+    TMainCore second;
+    EXPECT_FALSE(second.StartUp(dataFolder, programFolder));
+    EXPECT_EQ(boxes().texts(), QStringList{"The control file " + r1Path() + " cannot be found"});
+}
+
+TEST_F(StartUp, MissingSiteRecordTableEndsTheStart)
+{
+    QDir().mkpath(dataFolder);
+    schema::createTables(dataFolder, schema::FolderKind::Data, {"R1", "SEQNO"});
+    TMainCore core;
+    EXPECT_FALSE(core.StartUp(dataFolder, programFolder));
+    EXPECT_EQ(boxes().texts(), QStringList{"The file System (" + TMainState::ReturnFolder(dataFolder)
+                                           + "SYSTEM.ADT) cannot be opened\nReason : The file cannot be found"});
+}
+
+TEST_F(StartUp, MissingReferenceTableEndsTheStart)
+{
+    QDir().mkpath(dataFolder);
+    schema::createTables(dataFolder, schema::FolderKind::Data, {"R1", "SYSTEM", "SEQNO", "R12", "PAYTYPE", "R10"});
+    TMainCore core;
+    EXPECT_FALSE(core.StartUp(dataFolder, programFolder));
+    EXPECT_EQ(boxes().texts(), QStringList{"The file FTP details (" + TMainState::ReturnFolder(dataFolder)
+                                           + "R15.adt) cannot be opened\nReason : The file cannot be found"});
+}
+
+TEST_F(StartUp, FolderThatCannotBeMadeIsNamed)
+{
+    QDir().mkpath(dir.path());
+    QFile blocker(QDir(dir.path()).filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString inside = QDir(dir.path()).filePath("file/TarqData");
+    TMainCore core;
+    EXPECT_FALSE(core.StartUp(inside, programFolder));
+    EXPECT_EQ(boxes().texts(), QStringList{"The folder " + inside + "/Export cannot be created"});
+}
+
+TEST_F(StartUp, ReadOnlyDataFolderIsNamed)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "folder permissions do not bind the superuser";
+    makeDataFolder();
+    for (const char* sub : {"Export", "Backup", "MonthEnd", "VemkoQuotes"})
+        QDir().mkpath(QDir(dataFolder).filePath(sub));
+    QFile::setPermissions(dataFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    TMainCore core;
+    EXPECT_FALSE(core.StartUp(dataFolder, programFolder));
+    QFile::setPermissions(dataFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(boxes().texts(), QStringList{"The data folder " + dataFolder + " cannot be written to"});
+}
+
+TEST_F(StartUp, SecondCopySeesItIsNotAlone)
+{
+    makeDataFolder();
+    TMainCore first, second;
+    int backups = 0;
+    first.DailyBackup = [&] { ++backups; };
+    second.DailyBackup = [&] { ++backups; };
+    ASSERT_TRUE(first.StartUp(dataFolder, programFolder));
+    ASSERT_TRUE(second.StartUp(dataFolder, programFolder));
+    EXPECT_TRUE(first.WasAloneAtStartUp());
+    EXPECT_FALSE(second.WasAloneAtStartUp());
+    EXPECT_EQ(backups, 1);
+    EXPECT_TRUE(boxes().seen.isEmpty());
+
+    // Month end on one copy needs the table to itself: refused while the other is in, and
+    // the copy keeps its shared hold.
+    EXPECT_FALSE(first.OpenControlFile(true, false));
+    EXPECT_EQ(boxes().lastText(), "Access to the program is denied because other users are in the system");
+    EXPECT_TRUE(first.ControlFileOpen());
+    second.Close();
+    EXPECT_TRUE(first.OpenControlFile(true, false));
+    EXPECT_TRUE(first.ControlFileExclusive());
+    EXPECT_TRUE(first.OpenControlFile(false, false));
+    EXPECT_FALSE(first.ControlFileExclusive());
+}
+
+TEST_F(StartUp, AnotherProgramRunningHasItsOwnProcess)
+{
+    makeDataFolder();
+    // Another process holds the control table shared (a copy already in): this one starts,
+    // not alone, without the daily backup.
+    {
+        auto peer = startPeer({"hold", dataFolder, "R1", "1", "3000"}, "locked");
+        TMainCore core;
+        int backups = 0;
+        core.DailyBackup = [&] { ++backups; };
+        ASSERT_TRUE(core.StartUp(dataFolder, programFolder)) << boxes().texts().join("|").toStdString();
+        EXPECT_FALSE(core.WasAloneAtStartUp());
+        EXPECT_EQ(backups, 0);
+        core.Close();
+        peer->kill();
+        peer->waitForFinished();
+    }
+    // Another process holds it exclusively (month end, cash out, toolbox, or a copy's backup).
+    auto peer = startPeer({"exclusive", dataFolder, "R1", "3000"}, "open");
+    TMainCore core;
+    EXPECT_FALSE(core.StartUp(dataFolder, programFolder));
+    EXPECT_EQ(boxes().texts(), QStringList{"Access to the program is denied because an update is in progress"});
+    peer->kill();
+    peer->waitForFinished();
+}
+
+TEST_F(StartUp, InsuranceShortNamesFromTheRatedTypes)
+{
+    makeDataFolder();
+    db::Table r10, r12;
+    openTable(r10, "R10");
+    openTable(r12, "R12");
+    // R10 types 004 to 007; of R12 only type 007 has a positive low rate.
+    r10.last();
+    r10.append();
+    r10.field("TYPE").setAsString("007");
+    r10.field("SHORTNAME").setAsString("OLD");
+    r10.post();
+    for (r12.first(); !r12.eof(); r12.next()) {
+        r12.edit();
+        r12.field("LOWRATE").setAsFloat(r12.field("TYPE").asString() == "007" ? 1.5 : 0.0);
+        r12.post();
+    }
+    r10.close();
+    r12.close();
+
+    TMainCore core;
+    ASSERT_TRUE(core.StartUp(dataFolder, programFolder));
+    openTable(r10, "R10");
+    QStringList names;
+    for (r10.first(); !r10.eof(); r10.next())
+        names << r10.field("TYPE").asString() + "=" + r10.field("SHORTNAME").asString();
+    EXPECT_EQ(names, (QStringList{"001=CV", "002=Mbus", "003=Car", "004=MHome", "005=", "006=", "007="}));
+}
+
+TEST_F(StartUp, MakeDataToolMakesAndCompletesAFolder)
+{
+    const QString tool = QDir(testsupport::binaryDir()).filePath("tools/makedata/qnmakedata");
+    ASSERT_EQ(QProcess::execute(tool, {dataFolder}), 0);
+    editSystem([](db::Table& t) { t.field("NAME").setAsString("Kept site"); });
+    ASSERT_EQ(QProcess::execute(tool, {dataFolder}), 0);
+    EXPECT_EQ(systemText("NAME"), "Kept site");
+    EXPECT_TRUE(db::Database::openFolder(QDir(dataFolder).filePath("Accounts"))->hasTable("SEQNO"));
+
+    TMainCore core;
+    EXPECT_TRUE(core.StartUp(dataFolder, programFolder));
+    EXPECT_TRUE(core.ReadSysData(true));
+    EXPECT_TRUE(boxes().seen.isEmpty());
+}
