@@ -22,8 +22,10 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
 void DataGrid::setLink(DataLink* link)
 {
     GridModel* old = model_;
+    QItemSelectionModel* oldSelection = selectionModel();
     model_ = link ? new GridModel(*link, this) : nullptr;
     setModel(model_);
+    delete oldSelection; // a view does not delete the selection model it replaces
     delete old;
     if (!model_)
         return;

@@ -1,5 +1,7 @@
 #include "dataui/SearchEdit.h"
 
+#include "dataui/FieldBinder.h"
+
 #include <QKeyEvent>
 
 namespace dataui {
@@ -29,6 +31,9 @@ void SearchEdit::keyPressEvent(QKeyEvent* e)
         setText(search_->search(QString(), text()));
     } else if (plain && t.size() == 1 && t.at(0).isPrint()) {
         setText(search_->type(text(), t.at(0)));
+    } else if (FieldBinder::isEditingKey(e)) {
+        e->accept(); // other changes (Delete, Cut, Undo) would part the text from the record
+        return;
     } else {
         QLineEdit::keyPressEvent(e);
         return;

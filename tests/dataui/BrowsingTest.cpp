@@ -97,6 +97,9 @@ TEST_F(BrowseTest, TheSearchEditKeepsOnlyWhatMatches)
     press(&edit, Qt::Key_Backspace);
     EXPECT_EQ(edit.text(), "SM");
     EXPECT_EQ(edit.cursorPosition(), 2);
+    edit.setCursorPosition(0);
+    press(&edit, Qt::Key_Delete);
+    EXPECT_EQ(edit.text(), "SM");
 }
 
 TEST_F(BrowseTest, TheGridFollowsTheCursorAndMovesIt)
