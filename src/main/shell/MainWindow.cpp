@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
@@ -29,6 +30,15 @@
 #include <QUrl>
 
 namespace {
+
+// Calls an invokable method of a run dialog when the dialog offers it (the placeholders of
+// dialogs not built yet do not).
+template <typename... Args>
+void callIfOffered(QObject* object, const char* signature, const char* name, Args... args)
+{
+    if (object && object->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature)) >= 0)
+        QMetaObject::invokeMethod(object, name, Qt::DirectConnection, args...);
+}
 
 TMain*& instance()
 {
@@ -260,8 +270,10 @@ void TMain::showEvent(QShowEvent* event)
 
 bool TMain::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && !firstActivation_)
+    if (event->type() == QEvent::WindowActivate && !firstActivation_) {
+        SetFatalError(false);
         PositionLogo();
+    }
     return QMainWindow::event(event);
 }
 
@@ -269,6 +281,8 @@ void TMain::FormActivate()
 {
     if (firstActivation_) {
         firstActivation_ = false;
+        // The insurance pre-check forgets its last result.
+        callIfOffered(RunDialog("TInsCheck"), "SetResult(int)", "SetResult", Q_ARG(int, 0));
         const bool ok = core_.StartUp(commandLineFolder_, programFolder_);
         if (ok) {
             SetStatusText(1, VersionText());
@@ -424,8 +438,10 @@ void TMain::VATCalculatorKeyDown()
 void TMain::InsurePreCheckKeyDown()
 {
     QDialog* check = RunDialog("TInsCheck");
-    if (check && !check->isVisible())
+    if (check && !check->isVisible()) {
+        callIfOffered(check, "SetFormType(int,QString)", "SetFormType", Q_ARG(int, 1), Q_ARG(QString, QString()));
         check->exec();
+    }
 }
 
 void TMain::HelpKeyKeyDown()

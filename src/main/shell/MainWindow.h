@@ -75,7 +75,8 @@ public:
     void Logon1Click();
     void About1Click();
 
-    // Hot keys.
+    // Hot keys. F7 shows the insurance pre-check in stand-alone mode: a TInsCheck dialog that
+    // offers the invokable SetFormType(int, QString) is set to form type 1 first.
     void VATCalculatorKeyDown();
     void InsurePreCheckKeyDown();
     void HelpKeyKeyDown();
@@ -124,6 +125,7 @@ public:
     bool GetMonthEndStatus() const { return MainState().GetMonthEndStatus(); }
     void SetMID(bool on) { MainState().SetMID(on); }
     void ResetAgreementVAT() { MainState().ResetAgreementVAT(); }
+    void AgreementVAT(db::Table& booking) { MainState().AgreementVAT(booking); }
     static QString ReturnFolder(const QString& folder) { return TMainState::ReturnFolder(folder); }
     bool ProceedWithReport() const { return true; }
     bool ShowThumbs() const { return false; }
