@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
+#include <limits>
 #include <sqlite3.h>
 
 namespace db {
@@ -604,7 +605,10 @@ bool Table::seek(const QVariant& key, SeekMode mode)
     invalidateWindow();
     const IndexKey& ix = indexes_[active_];
     const QVariant k = ix.normalise(key);
-    const Pos from{k, 0};
+    // From the first record of that key in index order: record number 0 ascending, the
+    // highest possible number on a descending index.
+    const bool desc = ix.def().descending;
+    const Pos from{k, desc ? std::numeric_limits<qint64>::max() : 0};
     auto v = scan(Dir::Forward, &from, 1, true, true);
     if (v.empty()) {
         // Nothing at or above the key: the end of the table, where every field is empty.

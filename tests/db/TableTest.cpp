@@ -377,3 +377,19 @@ TEST_F(TableEngine, FieldsFirstReadMidwayAndEditsAfterPartialReadsKeepEveryValue
     EXPECT_EQ(check["MAKE"].asString(), "Make30");
     EXPECT_EQ(check["D_TOFF"].asDate(), QDate(2024, 1, 1).addDays(30));
 }
+
+TEST_F(TableEngine, DescendingIndexOrderAndSeek)
+{
+    db->addIndex("VEHICLE", IndexDef{"UNITDESC", "STR(UNIT,6)", "", false, true});
+    Table t;
+    t.setFolder(dir.path());
+    t.setTableName("VEHICLE");
+    t.open();
+    fill(t);
+    t.setIndexName("UNITDESC");
+    EXPECT_EQ(units(t), (QList<int>{40, 30, 20, 10}));
+    EXPECT_TRUE(t.seek("    20", SeekMode::Exact));
+    EXPECT_EQ(t["UNIT"].asInteger(), 20);
+    EXPECT_FALSE(t.seek("    25")); // soft: the next record in index order
+    EXPECT_EQ(t["UNIT"].asInteger(), 20);
+}
