@@ -12,6 +12,7 @@ const QList<TableSchema>& allTables()
         addCounterTables(t);
         addSystemTables(t);
         addStatsTables(t);
+        addBackupTables(t);
         return t;
     }();
     return tables;

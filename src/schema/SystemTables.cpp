@@ -301,7 +301,7 @@ void addSystemTables(QList<TableSchema>& tables)
     // R15: the file-transfer login (one record).
     TableDef r15;
     r15.name = "R15";
-    r15.fields = {charField("USERID", 30), charField("PASSWORD", 30), charField("HOST", 60)};
+    r15.fields = {charField("USERID", 30), charField("PASSWORD", 160), charField("HOST", 60)};
     tables << TableSchema{r15, data, seedTransferLogin};
 
     // PAYTYPE: payment methods and the card details each asks for.
