@@ -1,0 +1,5 @@
+#include "master/MasterScreens.h"
+
+#include "main/shell/ScreenRegistry.h"
+
+void RegisterMaintenanceScreens() {}
