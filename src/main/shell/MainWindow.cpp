@@ -117,7 +117,8 @@ TMain::TMain(const QString& commandLineFolder, const QString& programFolder, QWi
 TMain::~TMain()
 {
     platform::setStatusSink(nullptr);
-    SetExportFileChooser(nullptr);
+    // Without the main window there is no export dialog to ask with: exports are cancelled.
+    SetExportFileChooser([](const QString&, const QString&) { return QString(); });
     core_.Close();
     if (instance() == this)
         instance() = nullptr;
