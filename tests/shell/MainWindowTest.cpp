@@ -21,6 +21,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QSettings>
 #include <QTimer>
 
@@ -351,4 +353,35 @@ TEST_F(MainWindow, RunDialogsAndHotKeys)
         main->VatCalcDialog()->accept();
     });
     main->VATCalculatorKeyDown();
+}
+
+TEST_F(MainWindow, ClosingDuringTheFirstLogonAsksNothing)
+{
+    start();
+    ASSERT_NE(aboutBox(), nullptr);
+    main->close();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(boxes().seen.isEmpty());
+}
+
+TEST_F(MainWindow, AboutBoxHidesTheMenuUntilItCloses)
+{
+    start();
+    logon("ANN");
+    main->RunMenuCommand("About1Click");
+    TAboutBox* box = aboutBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->LogonMode());
+    EXPECT_FALSE(main->GetFlags(TMainState::FlagLogonMode));
+    EXPECT_EQ(box->windowTitle(), "About... program information");
+    EXPECT_EQ(box->Options->tabText(0), "About");
+    EXPECT_TRUE(box->btnClose->isVisibleTo(box));
+    EXPECT_EQ(box->btnClose->text(), "Return to main menu");
+    EXPECT_TRUE(visibleCaptions().isEmpty());
+    box->btnClose->click();
+    settle();
+    EXPECT_EQ(aboutBox(), nullptr);
+    EXPECT_EQ(visibleCaptions().size(), 7);
+    EXPECT_EQ(main->GetUser(), "ANN");
+    EXPECT_TRUE(boxes().seen.isEmpty());
 }

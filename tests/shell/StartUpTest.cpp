@@ -123,6 +123,12 @@ TEST_F(StartUp, StartsOnTheNewSiteData)
     EXPECT_EQ(core.R12().recordCount(), 6);
     EXPECT_TRUE(core.PayType().isOpen());
 
+    // Its calculated field names the type as the quotation service does.
+    QStringList vemko;
+    for (core.R12().first(); !core.R12().eof(); core.R12().next())
+        vemko << VemkoDescription(core.R12());
+    EXPECT_EQ(vemko, (QStringList{"Car", "Van", "MPV", "Minibus", "7.5 tonne", "Van"}));
+
     core.ShowStep();
     EXPECT_EQ(s.GetAppName(), "Ferrowick Quintarell");
     core.Close();

@@ -2,6 +2,7 @@
 
 #include "db/Clock.h"
 #include "db/DbError.h"
+#include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/TableAccess.h"
 #include "main/shell/AskBoxes.h"
@@ -141,6 +142,13 @@ void RewriteInsuranceShortNames(db::Table& r10, db::Table& r12)
             PostRecord(r10);
         }
     }
+}
+
+QString VemkoDescription(db::Table& r12)
+{
+    if (!r12.isOpen() || r12.eof())
+        return QString();
+    return VemkoTypeDescription(r12.field("TYPE").asString());
 }
 
 void StampSiteRecord(db::Table& system, const QString& versionText)

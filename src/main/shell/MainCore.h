@@ -49,6 +49,11 @@ QString SiteIdentifierText(const QString& siteId);
 // Records whose short name changes are posted.
 void RewriteInsuranceShortNames(db::Table& r10, db::Table& r12);
 
+// The calculated field VemkoDescription of R12's current record: the quotation service's name
+// of the type ("Car", "Van", "MPV", "Minibus", "7.5 tonne", "Van", "MPV", "Car", "Van" for types
+// 1 to 9; empty for any other type, and while the table is closed).
+QString VemkoDescription(db::Table& r12);
+
 // Stamps the site record's last use: DLAST today, TLAST hh:mm, VERSION. The record is locked
 // while it is written (waiting while another workstation holds it).
 void StampSiteRecord(db::Table& system, const QString& versionText);
