@@ -1,0 +1,37 @@
+#include "main/settings/SharedSettings.h"
+
+#include "platform/Settings.h"
+
+namespace {
+
+// Defaults of an installation whose settings file does not name its own passwords.
+const char* const kDefaultDataTablePassword = "QnTarq-D7";
+const char* const kDefaultSettingsTablePassword = "QnTarq-S7";
+
+} // namespace
+
+QString DataTablePassword()
+{
+    return platform::setting("Tables/DataPassword", QString::fromLatin1(kDefaultDataTablePassword)).toString();
+}
+
+QString SettingsTablePassword()
+{
+    return platform::setting("Tables/SettingsPassword", QString::fromLatin1(kDefaultSettingsTablePassword)).toString();
+}
+
+TTransferSettings TransferSettings()
+{
+    TTransferSettings s;
+    bool ok = false;
+    const int connect = platform::setting("Transfer/ConnectTimeout", s.connectSeconds).toInt(&ok);
+    if (ok && connect > 0)
+        s.connectSeconds = connect;
+    const int stall = platform::setting("Transfer/StallTimeout", s.stallSeconds).toInt(&ok);
+    if (ok && stall > 0)
+        s.stallSeconds = stall;
+    const qint64 cap = platform::setting("Transfer/MaxDownloadBytes", s.maxDownloadBytes).toLongLong(&ok);
+    if (ok && cap > 0)
+        s.maxDownloadBytes = cap;
+    return s;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Settings of the installation that the three programs share, kept in the shared settings
+// file (platform::settingsFile()). The table passwords are secrets: they are read from
+// here only, never written to a log or shown. Their defaults live in SharedSettings.cpp and
+// nowhere else.
+#include <QString>
+
+// The data-table password: encrypted data tables, backup archives and transfer tables.
+// Key "Tables/DataPassword".
+QString DataTablePassword();
+// The settings-table password: encrypted settings tables, the file-transfer login among
+// them. Key "Tables/SettingsPassword".
+QString SettingsTablePassword();
+
+// Limits of the file transfers (group "Transfer").
+struct TTransferSettings {
+    int connectSeconds = 30;                  // ConnectTimeout: wait for the server to answer
+    int stallSeconds = 60;                    // StallTimeout: a transfer without progress this long is broken
+    qint64 maxDownloadBytes = qint64(1) << 30; // MaxDownloadBytes: larger downloads are refused
+};
+TTransferSettings TransferSettings();

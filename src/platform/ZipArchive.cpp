@@ -1,0 +1,408 @@
+#include "platform/ZipArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+namespace platform {
+namespace {
+
+QString libzipText(zip_error_t* error)
+{
+    return QString::fromLocal8Bit(zip_error_strerror(error));
+}
+
+QString archiveErrorText(zip* archive)
+{
+    return QString::fromLocal8Bit(zip_error_strerror(zip_get_error(archive)));
+}
+
+int archiveSystemError(zip* archive)
+{
+    zip_error_t* e = zip_get_error(archive);
+    return zip_error_system_type(e) == ZIP_ET_SYS ? zip_error_code_system(e) : 0;
+}
+
+void progressThunk(zip*, double done, void* state)
+{
+    auto* f = static_cast<std::function<void(double)>*>(state);
+    if (f && *f)
+        (*f)(done);
+}
+
+} // namespace
+
+// ---- writer ---------------------------------------------------------------------------
+
+ZipWriter::ZipWriter(const QString& path) : path_(path)
+{
+    const QFileInfo info(path);
+    tempPath_ = info.dir().filePath("." + info.fileName() + ".part");
+}
+
+ZipWriter::~ZipWriter()
+{
+    discard();
+}
+
+void ZipWriter::setPassword(const QString& password)
+{
+    password_ = password.toUtf8();
+}
+
+void ZipWriter::setCompressionLevel(int level)
+{
+    level_ = std::clamp(level, 0, 9);
+}
+
+void ZipWriter::setProgress(std::function<void(double)> progress)
+{
+    progress_ = std::move(progress);
+}
+
+void ZipWriter::fail(const QString& text, int number)
+{
+    error_ = text;
+    errno_ = number;
+}
+
+bool ZipWriter::begin()
+{
+    discard();
+    error_.clear();
+    errno_ = 0;
+    QFile::remove(tempPath_); // a temporary archive left behind by an earlier run
+    int code = 0;
+    archive_ = zip_open(QFile::encodeName(tempPath_).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive_) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, code);
+        fail(libzipText(&e), zip_error_system_type(&e) == ZIP_ET_SYS ? zip_error_code_system(&e) : 0);
+        zip_error_fini(&e);
+        return false;
+    }
+    zip_register_progress_callback_with_state(archive_, 0.01, progressThunk, nullptr, &progress_);
+    return true;
+}
+
+bool ZipWriter::addSource(zip_source_t* source, const QString& entryName)
+{
+    const QByteArray name = ZipReader::baseName(entryName).toUtf8();
+    if (name.isEmpty() || name == "." || name == "..") {
+        zip_source_free(source);
+        fail("The entry name " + entryName + " is not a file name", EINVAL);
+        return false;
+    }
+    const zip_int64_t index = zip_file_add(archive_, name.constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        fail(archiveErrorText(archive_), archiveSystemError(archive_));
+        return false;
+    }
+    const auto i = zip_uint64_t(index);
+    if (zip_set_file_compression(archive_, i, level_ == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE, zip_uint32_t(level_)) < 0
+        || (!password_.isEmpty()
+            && zip_file_set_encryption(archive_, i, ZIP_EM_TRAD_PKWARE, password_.constData()) < 0)) {
+        fail(archiveErrorText(archive_), 0);
+        zip_delete(archive_, i);
+        return false;
+    }
+    ++entries_;
+    return true;
+}
+
+bool ZipWriter::addFile(const QString& file, const QString& entryName)
+{
+    if (!archive_) {
+        fail("The archive has not been started", EINVAL);
+        return false;
+    }
+    // Opened here, not when the archive is written, so that a file that cannot be read is
+    // known now. Non-blocking, so that a pipe or device of that name cannot hang the open.
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        fail("The file " + file + " cannot be opened", errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int e = errno ? errno : EINVAL;
+        ::close(fd);
+        fail("The file " + file + " is not a regular file", S_ISDIR(st.st_mode) ? EISDIR : e);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* fp = ::fdopen(fd, "rb");
+    if (!fp) {
+        const int e = errno;
+        ::close(fd);
+        fail("The file " + file + " cannot be opened", e);
+        return false;
+    }
+    zip_error_t e;
+    zip_error_init(&e);
+    zip_source_t* source = zip_source_filep_create(fp, 0, -1, &e); // owns fp from here on
+    if (!source) {
+        fail(libzipText(&e), 0);
+        zip_error_fini(&e);
+        ::fclose(fp);
+        return false;
+    }
+    zip_error_fini(&e);
+    return addSource(source, entryName.isEmpty() ? QFileInfo(file).fileName() : entryName);
+}
+
+bool ZipWriter::addData(const QString& entryName, const QByteArray& data)
+{
+    if (!archive_) {
+        fail("The archive has not been started", EINVAL);
+        return false;
+    }
+    buffers_.push_back(data);
+    const QByteArray& kept = buffers_.back();
+    zip_error_t e;
+    zip_error_init(&e);
+    zip_source_t* source = zip_source_buffer_create(kept.constData(), zip_uint64_t(kept.size()), 0, &e);
+    if (!source) {
+        fail(libzipText(&e), 0);
+        zip_error_fini(&e);
+        return false;
+    }
+    zip_error_fini(&e);
+    return addSource(source, entryName);
+}
+
+bool ZipWriter::commit()
+{
+    if (!archive_) {
+        fail("The archive has not been started", EINVAL);
+        return false;
+    }
+    if (entries_ == 0) {
+        fail("The archive holds no files", EINVAL);
+        discard();
+        return false;
+    }
+    if (zip_close(archive_) != 0) {
+        fail(archiveErrorText(archive_), archiveSystemError(archive_));
+        discard();
+        return false;
+    }
+    archive_ = nullptr;
+    buffers_.clear();
+    if (::rename(QFile::encodeName(tempPath_).constData(), QFile::encodeName(path_).constData()) != 0) {
+        fail("The archive " + path_ + " cannot be written", errno);
+        QFile::remove(tempPath_);
+        return false;
+    }
+    if (progress_)
+        progress_(1.0);
+    return true;
+}
+
+void ZipWriter::discard()
+{
+    if (archive_) {
+        zip_discard(archive_);
+        archive_ = nullptr;
+        QFile::remove(tempPath_);
+    }
+    buffers_.clear();
+    entries_ = 0;
+}
+
+// ---- reader ---------------------------------------------------------------------------
+
+ZipReader::~ZipReader()
+{
+    close();
+}
+
+QString ZipReader::baseName(const QString& entryName)
+{
+    const qsizetype cut = std::max(entryName.lastIndexOf('/'), entryName.lastIndexOf('\\'));
+    return entryName.mid(cut + 1);
+}
+
+bool ZipReader::open(const QString& path, const QString& password)
+{
+    close();
+    error_.clear();
+    int code = 0;
+    archive_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!archive_) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, code);
+        error_ = "The archive " + path + " cannot be opened: " + libzipText(&e);
+        zip_error_fini(&e);
+        return false;
+    }
+    path_ = path;
+    if (!password.isEmpty())
+        zip_set_default_password(archive_, password.toUtf8().constData());
+    return true;
+}
+
+void ZipReader::close()
+{
+    if (archive_) {
+        zip_discard(archive_);
+        archive_ = nullptr;
+    }
+}
+
+QStringList ZipReader::entries() const
+{
+    QStringList names;
+    if (!archive_)
+        return names;
+    const zip_int64_t n = zip_get_num_entries(archive_, 0);
+    for (zip_int64_t i = 0; i < n; ++i)
+        if (const char* name = zip_get_name(archive_, zip_uint64_t(i), ZIP_FL_ENC_GUESS))
+            names << QString::fromUtf8(name);
+    return names;
+}
+
+int ZipReader::find(const QString& name) const
+{
+    const QStringList all = entries();
+    for (int i = 0; i < all.size(); ++i)
+        if (baseName(all[i]).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+qint64 ZipReader::indexOf(const QString& entryName) const
+{
+    if (!archive_)
+        return -1;
+    return zip_name_locate(archive_, entryName.toUtf8().constData(), 0);
+}
+
+qint64 ZipReader::entrySize(const QString& entryName) const
+{
+    const qint64 index = indexOf(entryName);
+    if (index < 0)
+        return -1;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive_, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        return -1;
+    return qint64(st.size);
+}
+
+bool ZipReader::copyEntry(qint64 index, const std::function<bool(const char*, qint64)>& sink, qint64 maxBytes)
+{
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive_, zip_uint64_t(index), 0, &st) != 0) {
+        error_ = archiveErrorText(archive_);
+        return false;
+    }
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxBytes)) {
+        error_ = QString("The entry %1 is larger than %2 bytes").arg(QString::fromUtf8(st.name)).arg(maxBytes);
+        return false;
+    }
+    zip_file_t* file = zip_fopen_index(archive_, zip_uint64_t(index), 0);
+    if (!file) {
+        error_ = "The entry " + QString::fromUtf8(st.name) + " cannot be read: " + archiveErrorText(archive_);
+        return false;
+    }
+    char buffer[65536];
+    qint64 total = 0;
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+        if (n < 0) {
+            error_ = "The entry " + QString::fromUtf8(st.name) + " cannot be read: "
+                     + QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(file)));
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        total += n;
+        if (total > maxBytes) {
+            error_ = QString("The entry %1 is larger than %2 bytes").arg(QString::fromUtf8(st.name)).arg(maxBytes);
+            ok = false;
+            break;
+        }
+        if (!sink(buffer, n)) {
+            ok = false;
+            break;
+        }
+    }
+    zip_fclose(file);
+    return ok;
+}
+
+bool ZipReader::read(const QString& entryName, QByteArray& data, qint64 maxBytes)
+{
+    data.clear();
+    error_.clear();
+    const qint64 index = indexOf(entryName);
+    if (index < 0) {
+        error_ = "The archive holds no entry " + entryName;
+        return false;
+    }
+    const bool ok = copyEntry(
+        index,
+        [&](const char* bytes, qint64 n) {
+            data.append(bytes, n);
+            return true;
+        },
+        maxBytes);
+    if (!ok)
+        data.clear();
+    return ok;
+}
+
+QString ZipReader::extractTo(const QString& entryName, const QString& folder, qint64 maxBytes)
+{
+    error_.clear();
+    const QString name = baseName(entryName);
+    if (name.isEmpty() || name == "." || name == "..") {
+        error_ = "The entry name " + entryName + " is not a file name";
+        return QString();
+    }
+    const qint64 index = indexOf(entryName);
+    if (index < 0) {
+        error_ = "The archive holds no entry " + entryName;
+        return QString();
+    }
+    const QString target = QDir(folder).filePath(name);
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        error_ = "The file " + target + " cannot be written: " + out.errorString();
+        return QString();
+    }
+    const bool ok = copyEntry(
+        index,
+        [&](const char* bytes, qint64 n) {
+            if (out.write(bytes, n) == n)
+                return true;
+            error_ = "The file " + target + " cannot be written: " + out.errorString();
+            return false;
+        },
+        maxBytes);
+    if (!ok) {
+        out.cancelWriting();
+        return QString();
+    }
+    if (!out.commit()) {
+        error_ = "The file " + target + " cannot be written: " + out.errorString();
+        return QString();
+    }
+    return target;
+}
+
+} // namespace platform
