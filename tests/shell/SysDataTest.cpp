@@ -1,4 +1,5 @@
 // The settings reload into the shared state, and the remote-server and MID rules.
+#include "main/genfunc/RemoteServerCheck.h"
 #include "ShellFixture.h"
 
 #include "db/Clock.h"
@@ -235,9 +236,10 @@ TEST(ServerRules, SiteIdentifierForm)
     const Case cases[] = {
         {"{0A1B2C3D-0000-0000-0000-000000000000}", "{0A1B2C3D-0000-0000-0000-000000000000}"},
         {"0A1B2C3D-0000-0000-0000-000000000000", "{0A1B2C3D-0000-0000-0000-000000000000}"},
-        {"a1b2c3d4-0000-0000-0000-00000000000f", "{1b2c3d4-0000-0000-0000-00000000000}"},
+        {"a1b2c3d4-0000-0000-0000-00000000000f", "{a1b2c3d4-0000-0000-0000-00000000000f}"},
+        {"xA1-B2y", "{A1-B2}"},
         {"", "{}"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SiteIdentifierText(c.in), QString(c.out)) << c.in;
+        EXPECT_EQ(GetGUID(c.in), QString(c.out)) << c.in;
 }

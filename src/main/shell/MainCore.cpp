@@ -1,5 +1,9 @@
 #include "main/shell/MainCore.h"
 
+#include "main/genfunc/RemoteServerCheck.h"
+#include "main/genfunc/Statistics.h"
+#include "main/genfunc/Version.h"
+
 #include "db/Clock.h"
 #include "db/DbError.h"
 #include "main/genfunc/CodeTexts.h"
@@ -19,7 +23,6 @@ const QDate kZeroDate(1899, 12, 30);
 
 QDate orZero(const QDate& d) { return d.isValid() ? d : kZeroDate; }
 
-bool isHexDigit(QChar c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
 // Whether the folder holds the sales ledger's customer table; any error counts as absent.
 bool customerTableExists(const QString& folder)
@@ -112,16 +115,6 @@ QString AccountsFolderFor(const QString& accloc, const QString& dataFolderPath)
     return QDir::cleanPath(QDir(dataFolderPath).filePath(location));
 }
 
-QString SiteIdentifierText(const QString& siteId)
-{
-    QString id = siteId;
-    if (!id.isEmpty() && !isHexDigit(id.front()))
-        id.remove(0, 1);
-    if (!id.isEmpty() && !isHexDigit(id.back()))
-        id.chop(1);
-    return '{' + id + '}';
-}
-
 void RewriteInsuranceShortNames(db::Table& r10, db::Table& r12)
 {
     for (r10.first(); !r10.eof(); r10.next()) {
@@ -151,17 +144,6 @@ QString VemkoDescription(db::Table& r12)
     return VemkoTypeDescription(r12.field("TYPE").asString());
 }
 
-void StampSiteRecord(db::Table& system, const QString& versionText)
-{
-    system.first();
-    LockRecord(system, QStringLiteral("location information"), true);
-    const QDateTime now = db::now();
-    system.field("DLAST").setAsDate(now.date());
-    system.field("TLAST").setAsString(now.toString("hh:mm"));
-    system.field("VERSION").setAsString(versionText);
-    PostRecord(system);
-}
-
 TMainCore::TMainCore(TMainState& state)
     : state_(state)
 {
@@ -170,7 +152,7 @@ TMainCore::TMainCore(TMainState& state)
 
 TMainCore::~TMainCore() { Close(); }
 
-QString TMainCore::VersionText() { return FormatVersionText(QStringLiteral(QN_VERSION)); }
+QString TMainCore::VersionText() { return VersionNumber(); }
 
 bool TMainCore::StartUp(const QString& commandLineFolder, const QString& programFolder)
 {
@@ -315,7 +297,7 @@ bool TMainCore::readSiteRecordAtStartUp()
     state_.SetLocation(TMainState::LocAccountsFolder, accounts);
     if (!accounts.isEmpty())
         state_.SetFlags(TMainState::FlagAccountsLink, customerTableExists(accounts) && system.field("AGREE").asBoolean());
-    StampSiteRecord(system, VersionText());
+    StampLastUse(system, true);
     system.close();
     return true;
 }
@@ -362,7 +344,7 @@ bool TMainCore::ReadSysData(bool withCashOut)
                   + "SYSTEM.ADT) cannot be opened\nReason : The file holds no site record");
             return false;
         }
-        StampSiteRecord(system, VersionText());
+        StampLastUse(system, true);
         auto text = [&](const char* name) { return system.field(name).asString(); };
         auto number = [&](const char* name) { return static_cast<int>(system.field(name).asInteger()); };
         auto flag = [&](const char* name) { return system.field(name).asBoolean(); };
@@ -411,7 +393,7 @@ bool TMainCore::ReadSysData(bool withCashOut)
         state_.SetLocation(TMainState::LocMonthlyRateDays, QString::number(number("LOW_WEEK")).rightJustified(2, ' '));
         state_.SetLocation(TMainState::LocReportSiteName, text("NAME"));
         state_.SetLocation(22, text("LICENSEE"));
-        state_.SetLocation(23, SiteIdentifierText(text("RSITEID")));
+        state_.SetLocation(23, GetGUID(text("RSITEID")));
         state_.SetLocation(24, text("RCONNECT"));
         state_.SetLocation(26, text("POLICY"));
         const bool insuranceFirm = state_.GetFlags(TMainState::FlagScheme) || state_.GetFlags(TMainState::FlagIrish);

@@ -40,9 +40,6 @@ bool MonthEndMenuRule(const QDate& lastRun, bool autoEmail, bool forced, const Q
 // folder. A relative folder lies inside the data folder; an absolute one stays as it is.
 QString AccountsFolderFor(const QString& accloc, const QString& dataFolder);
 
-// The quotation service's form of a site identifier: in braces, after dropping a first and
-// then a last character that is not a hexadecimal digit (0-9, A-F).
-QString SiteIdentifierText(const QString& siteId);
 
 // The short names of the insurance categories: for each R10 record in its filter, R12 is
 // sought on TYPE + 3 (three digits); found, "004" gets "MHome", "005" "MBike", "006" "LCV".
@@ -54,9 +51,6 @@ void RewriteInsuranceShortNames(db::Table& r10, db::Table& r12);
 // 1 to 9; empty for any other type, and while the table is closed).
 QString VemkoDescription(db::Table& r12);
 
-// Stamps the site record's last use: DLAST today, TLAST hh:mm, VERSION. The record is locked
-// while it is written (waiting while another workstation holds it).
-void StampSiteRecord(db::Table& system, const QString& versionText);
 
 class TMainCore {
 public:
