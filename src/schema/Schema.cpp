@@ -13,6 +13,7 @@ const QList<TableSchema>& allTables()
         addSystemTables(t);
         addStatsTables(t);
         addBackupTables(t);
+        addSetupTables(t);
         addMasterTables(t);
         return t;
     }();

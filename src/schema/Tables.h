@@ -8,6 +8,7 @@ void addCounterTables(QList<TableSchema>& tables); // SEQNO
 void addSystemTables(QList<TableSchema>& tables);  // SYSTEM, R1, R10, R12, R15, PAYTYPE
 void addStatsTables(QList<TableSchema>& tables);   // STATS, S_DATA, MAIL
 void addBackupTables(QList<TableSchema>& tables);  // BACKUP
+void addSetupTables(QList<TableSchema>& tables);   // GROUPS, EXTDEF, SOURCE, BOOKING, EXTRA, CASH
 void addMasterTables(QList<TableSchema>& tables);  // BREAK, LABSIZE, VTYPE, TARIFF, VEHICLE
 
 } // namespace schema
