@@ -39,6 +39,12 @@ int transferInfo(void* state, curl_off_t, curl_off_t downloaded, curl_off_t, cur
     return 0;
 }
 
+// Drops what a request without a body reports (the size and date lines of a file).
+size_t discard(char*, size_t size, size_t count, void*)
+{
+    return size * count;
+}
+
 size_t readFromFile(char* buffer, size_t size, size_t count, void* state)
 {
     auto* file = static_cast<QFile*>(state);
@@ -231,6 +237,8 @@ bool FtpClient::prepare(const QString& remoteFolder, const QString& remoteName, 
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, transferInfo);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, h_);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, discard);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, discard);
     h_->errorBuffer[0] = '\0';
     h_->uploading = false;
     h_->total = 0;
@@ -241,9 +249,6 @@ bool FtpClient::prepare(const QString& remoteFolder, const QString& remoteName, 
 bool FtpClient::perform(const QString& what)
 {
     const CURLcode rc = curl_easy_perform(h_->curl);
-    long made = 0;
-    if (curl_easy_getinfo(h_->curl, CURLINFO_NUM_CONNECTS, &made) == CURLE_OK)
-        connections_ += int(made);
     lastCode_ = int(rc);
     if (rc == CURLE_OK) {
         connected_ = true;

@@ -58,8 +58,6 @@ public:
     bool download(const QString& remoteFolder, const QString& remoteName, const QString& localFile,
                   qint64 expectedSize, qint64* received = nullptr);
 
-    // New connections made so far (a reused connection adds none).
-    int connectionsMade() const { return connections_; }
     QString errorText() const { return error_; }
 
     // Whether a text may be used as a remote file name / folder.
@@ -80,7 +78,6 @@ private:
     std::function<void(qint64, qint64)> progress_;
     bool connected_ = false;
     int lastCode_ = 0; // libcurl's code of the last operation
-    int connections_ = 0;
     QString error_;
 };
 

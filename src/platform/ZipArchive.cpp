@@ -135,9 +135,9 @@ bool ZipWriter::addFile(const QString& file, const QString& entryName)
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int e = errno ? errno : EINVAL;
+        const int e = S_ISDIR(st.st_mode) ? EISDIR : (st.st_mode == 0 ? errno : EINVAL);
         ::close(fd);
-        fail("The file " + file + " is not a regular file", S_ISDIR(st.st_mode) ? EISDIR : e);
+        fail("The file " + file + " is not a regular file", e);
         return false;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

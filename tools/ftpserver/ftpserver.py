@@ -58,6 +58,7 @@ def main():
     authorizer = DummyAuthorizer()
     authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
     Handler.authorizer = authorizer
+    Handler.auth_failed_timeout = 0.1
     if args.rate > 0:
         dtp = ThrottledDTPHandler
         dtp.read_limit = args.rate
