@@ -4,6 +4,7 @@
 #include "main/genfunc/CsvFiles.h"
 #include "main/transfer/OutsideLinks.h"
 #include "main/transfer/SageLinkFile.h"
+#include "main/transfer/TransferPanelWidget.h"
 #include "platform/StatusSink.h"
 #include "support/QtPrinters.h"
 
@@ -59,4 +60,29 @@ TEST(OutsideLinks, ProgramsAndWebAddresses)
     EXPECT_FALSE(ShellProgram(QDir(dir.path()).filePath("no such program"), QString()));
     EXPECT_FALSE(BrowseURL("file:///etc/passwd"));
     EXPECT_FALSE(BrowseURL(""));
+}
+
+TEST(TransferPanelWidget, StatusAndPercent)
+{
+    QWidget window;
+    window.resize(800, 600);
+    TTransferPanelWidget panel(&window);
+    window.show();
+    EXPECT_FALSE(panel.isVisible()) << "hidden while nothing runs";
+    panel.MovePanel(10, 20);
+    panel.ShowPanel();
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.pos(), QPoint(20, 10));
+    panel.SetStatus("Uploading MID.zip");
+    EXPECT_EQ(panel.StatusText(), "Uploading MID.zip");
+    panel.SetProgressMax(qint64(6) << 30); // beyond the range of a plain progress bar
+    panel.SetProgress(qint64(3) << 30);
+    EXPECT_EQ(panel.Percent(), 50);
+    panel.SetProgress(qint64(9) << 30);
+    EXPECT_EQ(panel.Percent(), 100);
+    panel.SetProgressMax(0);
+    panel.SetProgress(5);
+    EXPECT_EQ(panel.Percent(), 0);
+    panel.HidePanel();
+    EXPECT_FALSE(panel.isVisible());
 }
