@@ -2,6 +2,7 @@
 #include "BackupFixture.h"
 
 #include "main/genfunc/CsvFiles.h"
+#include "main/settings/SharedSettings.h"
 #include "main/transfer/OutsideLinks.h"
 #include "main/transfer/SageLinkFile.h"
 #include "main/transfer/TransferPanelWidget.h"
@@ -60,6 +61,17 @@ TEST(OutsideLinks, ProgramsAndWebAddresses)
     EXPECT_FALSE(ShellProgram(QDir(dir.path()).filePath("no such program"), QString()));
     EXPECT_FALSE(BrowseURL("file:///etc/passwd"));
     EXPECT_FALSE(BrowseURL(""));
+}
+
+TEST_F(SageLink, LogoWebSitesAreSettings)
+{
+    EXPECT_EQ(InsuranceServiceWebAddress(), "");
+    EXPECT_FALSE(VemkoLogoClick()) << "nothing opens while no site is set up";
+    EXPECT_FALSE(TARQLogoClick());
+    platform::setSetting("Links/InsuranceServiceSite", " https://insurer.example/ ");
+    platform::setSetting("Links/SchemeFirmSite", "https://scheme.example/");
+    EXPECT_EQ(InsuranceServiceWebAddress(), "https://insurer.example/");
+    EXPECT_EQ(SchemeFirmWebAddress(), "https://scheme.example/");
 }
 
 TEST(TransferPanelWidget, StatusAndPercent)

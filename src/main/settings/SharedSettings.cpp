@@ -35,3 +35,13 @@ TTransferSettings TransferSettings()
         s.maxDownloadBytes = cap;
     return s;
 }
+
+QString InsuranceServiceWebAddress()
+{
+    return platform::setting("Links/InsuranceServiceSite").toString().trimmed();
+}
+
+QString SchemeFirmWebAddress()
+{
+    return platform::setting("Links/SchemeFirmSite").toString().trimmed();
+}

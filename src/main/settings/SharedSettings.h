@@ -19,3 +19,7 @@ struct TTransferSettings {
     qint64 maxDownloadBytes = qint64(1) << 30; // MaxDownloadBytes: larger downloads are refused
 };
 TTransferSettings TransferSettings();
+
+// The web sites behind the main window's two logos (group "Links"; empty: none set up).
+QString InsuranceServiceWebAddress(); // Links/InsuranceServiceSite
+QString SchemeFirmWebAddress();       // Links/SchemeFirmSite

@@ -1,6 +1,7 @@
 #include "main/transfer/OutsideLinks.h"
 
 #include "main/genfunc/TableAccess.h"
+#include "main/settings/SharedSettings.h"
 #include "platform/Desktop.h"
 #include "platform/DialUp.h"
 
@@ -12,6 +13,16 @@ bool ShellProgram(const QString& fileName, const QString& parameters)
 bool BrowseURL(const QString& address)
 {
     return platform::openWebAddress(address);
+}
+
+bool VemkoLogoClick()
+{
+    return BrowseURL(InsuranceServiceWebAddress());
+}
+
+bool TARQLogoClick()
+{
+    return BrowseURL(SchemeFirmWebAddress());
 }
 
 void ConnectToInternet()
