@@ -1,5 +1,9 @@
 #include "master/MasterScreens.h"
 
 #include "main/shell/ScreenRegistry.h"
+#include "master/setup/LocMaint.h"
 
-void RegisterSetupScreens() {}
+void RegisterSetupScreens()
+{
+    RegisterScreen("TLocMaint", [](TMain& main) { return new TLocMaint(&main); });
+}

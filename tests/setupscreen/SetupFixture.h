@@ -1,0 +1,61 @@
+#pragma once
+// A data folder with the set-up screen's tables and their starting data, the shared state
+// read from its site record, a scripted responder, and helpers to drive the screen's widgets
+// as a user would and to read what lands in the tables.
+#include "db/Table.h"
+#include "main/SharedState.h"
+#include "master/setup/LocMaint.h"
+#include "support/ScriptedResponder.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace setuptest {
+
+struct SetupFixture : ::testing::Test {
+    QTemporaryDir dir;
+    QString dataFolder;
+    std::unique_ptr<testsupport::ResponderScope> responder;
+    db::Table r12; // the main window's insurance-type table
+    std::unique_ptr<TLocMaint> screen;
+    QStringList statuses;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    testsupport::ScriptedResponder& boxes() { return **responder; }
+    void script(std::initializer_list<platform::Answer> answers);
+
+    // The shared state as the main window's settings reload leaves it.
+    void loadSharedState();
+    // Opens the screen (shown, so that focus and visibility work as on screen).
+    TLocMaint* open();
+    // Closes the screen; false when it stayed open.
+    bool close();
+
+    // Tables.
+    void openTable(db::Table& t, const QString& name, const QString& index = QString());
+    void change(const QString& table, const std::function<void(db::Table&)>& edit, qint64 recno = 1);
+    QVariant value(const QString& table, const QString& field, qint64 recno = 1);
+    qint64 count(const QString& table);
+    void append(const QString& table, const std::function<void(db::Table&)>& fill);
+    // The field of the record found by an exact seek of the key on the index.
+    QVariant lookup(const QString& table, const QString& index, const QString& key, const QString& field);
+};
+
+// Keyboard and focus, sent through the application as a user's would be.
+void focus(QWidget* w);
+void type(QWidget* w, const QString& text);
+void enter(QWidget* w);
+void leave(QWidget* w); // moves the focus away from the widget
+void clearAndType(QWidget* w, const QString& text);
+
+QString peerPath();
+std::unique_ptr<QProcess> startPeer(const QStringList& args, const QByteArray& readyLine);
+
+} // namespace setuptest
