@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 
 #include "db/Clock.h"
+#include "main/backup/DailyBackup.h"
 #include "main/dialogs/AskBoxDlg.h"
 #include "main/dialogs/ExportDialog.h"
 #include "main/dialogs/VatCalcDialog.h"
@@ -52,9 +53,13 @@ struct MainWindow : ShellFixture {
     }
     void SetFatal() { MainState().SetFatalError(true); }
 
-    // Starts the main window as the program block does; the logon box is then open.
+    // Starts the main window as the program block does; the logon box is then open. The
+    // day's backup counts as made by an earlier start (the start-of-day tests cover it).
     void start()
     {
+        const QString backup = QDir(dataFolder).filePath("Backup");
+        QDir().mkpath(backup);
+        QFile(QDir(backup).filePath(DailyArchiveName(db::today()))).open(QIODevice::WriteOnly);
         main = std::make_unique<TMain>(dataFolder, programFolder);
         main->SetPasswordPrompt([this](const QString& title) {
             asked << title;

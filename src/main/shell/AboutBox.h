@@ -1,13 +1,21 @@
 #pragma once
 // TAboutBox: the logon box of the start-up (it asks the user's name) and, opened by the About
-// command, the box of program information. A child window of the main window; while it is
-// open the main menu is hidden.
+// command, the box of program information with the system information and the connection
+// checks. A child window of the main window; while it is open the main menu is hidden.
+//
+// When the first logon of a start-up closes, the start-of-day checks run (version, year end,
+// overdue agreements, idle temporary vehicles, remote-server data); only when they pass does
+// the program become usable. Every close ends with the month-end due test.
+#include "main/genfunc/RemoteServerCheck.h"
+
 #include <QWidget>
 
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class QTreeWidget;
 class TMain;
 
 class TAboutBox : public QWidget {
@@ -22,6 +30,15 @@ public:
     QLabel* SiteNumber;
     QLineEdit* LogonName;   // upper case, at most 10 characters
     QPushButton* btnClose;  // "Return to main menu" (about mode)
+    // System information (about mode).
+    QTreeWidget* SystemInfo;
+    QTreeWidget* AdditionalInfo;
+    QList<QLabel*> MemoryTexts;
+    QList<QProgressBar*> MemoryBars;
+    // Remote server tab (about mode).
+    QPushButton* btnCheckVemko;    // "Check remote server connection"
+    QPushButton* btnCheckInternet; // "Check Internet connection"
+    QPushButton* btnCheckFTP;      // "Check FTP connection"
 
     bool LogonMode() const { return logonMode_; }
     bool FirstLogon() const { return firstLogon_; }
@@ -34,6 +51,19 @@ public:
     // Closes the box (its child window).
     void CloseBox();
 
+    // Refreshes the information tabs (on every tab change).
+    void OptionTabChange();
+    // The connection checks.
+    void btnCheckVemkoClick();
+    void btnCheckInternetClick();
+    void btnCheckFTPClick();
+    // Previews the list of agreements overdue for return or not invoiced.
+    void ShowOverdue();
+
+    // How the quotation checks reach the service (its port and time-outs).
+    void SetCheckOptions(const TRemoteCheckOptions& options) { options_ = options; }
+    const TRemoteCheckOptions& CheckOptions() const { return options_; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -44,8 +74,11 @@ private:
     void FormClose();
     // The start-of-day checks of the first logon; false when the program must end.
     bool RunStartOfDayChecks();
+    QWidget* buildAboutPage();
+    void buildInformationTabs();
 
     TMain& main_;
+    TRemoteCheckOptions options_;
     bool logonMode_ = false;
     bool firstLogon_ = false;
     bool ok_ = true;

@@ -2,6 +2,14 @@
 
 #include "main/dialogs/AskBoxDlg.h"
 #include "main/dialogs/ExportDialog.h"
+#include "main/dialogs/PayBoxDlg.h"
+#include "db/Clock.h"
+#include "main/backup/DailyBackup.h"
+#include "main/genfunc/DateFunctions.h"
+#include "main/transfer/TransferPanelWidget.h"
+#include "main/startofday/ServerDateRules.h"
+#include "main/transfer/OutsideLinks.h"
+#include "main/transfer/SageLinkFile.h"
 #include "main/dialogs/VatCalcDialog.h"
 #include "main/genfunc/CsvFiles.h"
 #include "main/shell/AboutBox.h"
@@ -96,6 +104,8 @@ TMain::TMain(const QString& commandLineFolder, const QString& programFolder, QWi
     logo_->setCursor(Qt::PointingHandCursor);
     logo_->installEventFilter(this);
     logo_->hide();
+    transferPanel_ = new TTransferPanelWidget(this);
+    transfer_.SetPanel(transferPanel_);
     buildMenu();
     buildStatusBar();
     platform::setStatusSink([this](const QString& text) { SetStatusText(4, text); });
@@ -106,6 +116,7 @@ TMain::TMain(const QString& commandLineFolder, const QString& programFolder, QWi
 
     passwordPrompt_ = [this](const QString& title) { return askPassword(title); };
     core_.DailyBackup = [this] { TryDailyBackup(); };
+    core_.WebDetails = [this](db::Table& r15) { SetWebDetails(r15); };
 
     // Creation: the version text, the MID-submitted flag on, the start-up still to run.
     SetStatusText(1, VersionText());
@@ -138,6 +149,8 @@ void TMain::CreateRunDialogs()
             SetExportFileChooser([this](const QString& folder, const QString& proposed) {
                 return export_ ? export_->ChooseFile(folder, proposed) : QString();
             });
+        } else if (className == "TPayBoxDlg") {
+            dialog = new TPayBoxDlg(this);
         } else if (className == "TAskBoxDlg") {
             auto* ask = new TAskBoxDlg(this);
             SetAskBoxDialog(ask);
@@ -369,8 +382,15 @@ bool TMain::eventFilter(QObject* watched, QEvent* event)
 
 void TMain::openLogoSite()
 {
-    // The web sites behind the logos are opened by the outside links of the program.
+    if (GetFlags(TMainState::FlagScheme))
+        VemkoLogoClick();
+    else
+        TARQLogoClick();
 }
+
+void TMain::VemkoLogoClick() { ::VemkoLogoClick(); }
+
+void TMain::TARQLogoClick() { ::TARQLogoClick(); }
 
 void TMain::closeEvent(QCloseEvent* event)
 {
@@ -456,15 +476,90 @@ void TMain::HelpKeyKeyDown()
 
 void TMain::TryDailyBackup()
 {
-    // The daily backup of the first copy of the day is built with the start-of-day work.
+    SetMenuItems(false, QString());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QSize area = mdi_->size();
+    transferPanel_->MovePanel(std::max(0, mdi_->y() + (area.height() - transferPanel_->height()) / 2),
+                              std::max(0, (area.width() - transferPanel_->width()) / 2));
+    show();
+    ::TryDailyBackup(transferPanel_);
+    transferPanel_->HidePanel();
+    QApplication::restoreOverrideCursor();
 }
 
 bool TMain::CheckForMonthEnd(bool interactive)
 {
-    // The month-end due test is built with the start-of-day work; until then nothing is due.
-    Q_UNUSED(interactive);
-    return true;
+    const QDate today = db::today();
+    const bool dataAwaiting = GetFlags(TMainState::FlagMonthEndData);
+    const bool due = MonthEndDue(PeriodNumbers(TMainState::PeriodAccPeriod), PeriodNumbers(TMainState::PeriodYearEnd),
+                                 PeriodNumbers(TMainState::PeriodAccYear), today,
+                                 GetFlags(TMainState::FlagMonthEndForced), dataAwaiting);
+    if (due && interactive) {
+        bool open = false;
+        if (dataAwaiting) {
+            if (MonthEndDataReminderDue(GetDates(TMainState::DateLastRun), today)) {
+                AskBox(MonthEndDataMessage(), QString(), 0, 12, QColor(Qt::red), false, false);
+                open = true;
+            }
+        } else {
+            AskOk(MonthEndDueMessage(GetAppName(), AccountingPeriod(PeriodNumbers(TMainState::PeriodAccPeriod))));
+            open = true;
+        }
+        if (open) {
+            SetMonthEndStatus(false);
+            if (ReadSysData(true)) {
+                SetLocation(TMainState::LocScreenCaption, QStringLiteral("Month end"));
+                CreateChildScreen(QStringLiteral("TMonthEnd"));
+            }
+        }
+    }
+    return !due;
 }
+
+bool TMain::VemkoOk()
+{
+    const QString text = VemkoOkText(core_.Rules(), db::today());
+    if (!text.isEmpty())
+        AskBox(text, QString(), 0, 12, QColor(Qt::red), false, false);
+    return !core_.Rules().suspended;
+}
+
+bool TMain::GetPayment(TPaymentRequest& request)
+{
+    auto* dialog = qobject_cast<TPayBoxDlg*>(RunDialog(QStringLiteral("TPayBoxDlg")));
+    if (!dialog) {
+        dialog = new TPayBoxDlg(this);
+        dialogs_.insert(QStringLiteral("TPayBoxDlg"), dialog);
+    }
+    return dialog->Run(request, core_.PayType());
+}
+
+// ---- file transfer and outside links -------------------------------------------------------
+
+bool TMain::SendDataToWeb(const QString& fileName, const QString& localFolder, const QString& remotePrefix,
+                          const QString& remoteFolder, int panelTop, int panelLeft, bool disconnect)
+{
+    return transfer_.SendDataToWeb(fileName, localFolder, remotePrefix, remoteFolder, panelTop, panelLeft, disconnect);
+}
+
+int TMain::GetDataFromWeb(const QString& fileName, const QString& localFolder, const QString& remotePrefix,
+                          const QString& remoteFolder, int panelTop, int panelLeft, bool disconnect)
+{
+    return transfer_.GetDataFromWeb(fileName, localFolder, remotePrefix, remoteFolder, panelTop, panelLeft, disconnect);
+}
+
+void TMain::ConnectToInternet() { ::ConnectToInternet(); }
+
+bool TMain::OpenSageFile() { return ::OpenSageFile(core_.ProgramFolder()); }
+
+void TMain::CloseSageFile() { ::CloseSageFile(); }
+
+bool TMain::ShellProgram(const QString& fileName, const QString& parameters)
+{
+    return ::ShellProgram(fileName, parameters);
+}
+
+bool TMain::BrowseURL(const QString& address) { return ::BrowseURL(address); }
 
 // ---- status bar --------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "main/shell/AskBoxes.h"
 #include "main/shell/MainCore.h"
 #include "main/shell/ProgramAccess.h"
+#include "main/transfer/FileTransfer.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -19,8 +20,11 @@ class QMdiArea;
 class QMdiSubWindow;
 class QShortcut;
 class TExportDialog;
+class TPayBoxDlg;
+class TTransferPanelWidget;
 class TVatCalcDialog;
 struct TMenuEntry;
+struct TPaymentRequest;
 
 class TMain : public QMainWindow {
     Q_OBJECT
@@ -81,10 +85,40 @@ public:
     void InsurePreCheckKeyDown();
     void HelpKeyKeyDown();
 
-    // Hooks of the start-of-day work, built in their own right: the daily backup (while this
-    // copy is alone at start-up) and the month-end due test (false when a month end is due).
+    // The daily backup of the first copy of the day, while this copy holds the control table
+    // alone at start-up: the menu hidden, the hourglass and the transfer panel while it runs.
     void TryDailyBackup();
+    // The month-end due test: false when a month end is due. Interactive, it tells the user
+    // and opens the month end ("The ... month end must be run", or the red reminder of
+    // month-end data not submitted from the fifth day after the last month end).
     bool CheckForMonthEnd(bool interactive);
+    // Whether insurance quotations may be requested: the red warning of the remote-server and
+    // MID deadlines first, when there is one; false while quotations are suspended.
+    bool VemkoOk();
+
+    // The payment and deposit dialog: fills every line from the request, shows it modally and
+    // hands the banked amounts and the second method back; true when accepted.
+    bool GetPayment(TPaymentRequest& request);
+
+    // File transfer (the one FTP client and its panel), dial-up and outside links.
+    void SetWebDetails(db::Table& r15) { transfer_.SetWebDetails(r15); }
+    bool ConnectToWeb(int panelTop, int panelLeft) { return transfer_.ConnectToWeb(panelTop, panelLeft); }
+    void DisconnectFromWeb() { transfer_.DisconnectFromWeb(); }
+    bool SendDataToWeb(const QString& fileName, const QString& localFolder, const QString& remotePrefix,
+                       const QString& remoteFolder, int panelTop, int panelLeft, bool disconnect);
+    int GetDataFromWeb(const QString& fileName, const QString& localFolder, const QString& remotePrefix,
+                       const QString& remoteFolder, int panelTop, int panelLeft, bool disconnect);
+    void ConnectToInternet();
+    bool OpenSageFile();
+    void CloseSageFile();
+    bool ShellProgram(const QString& fileName, const QString& parameters);
+    bool BrowseURL(const QString& address);
+    TFileTransfer& FileTransfer() { return transfer_; }
+    TTransferPanelWidget* TransferPanel() const { return transferPanel_; }
+    // The logo pictures: the insurance service's (scheme sites) and the scheme firm's; a click
+    // opens the firm's web site (addresses are settings of the installation).
+    void VemkoLogoClick();
+    void TARQLogoClick();
 
     // Message boxes (titled with the application name).
     static void AskOk(const QString& message) { ::AskOk(message); }
@@ -171,6 +205,8 @@ private:
     QShortcut* f1_ = nullptr;
     QShortcut* f7_ = nullptr;
     QShortcut* f9_ = nullptr;
+    TTransferPanelWidget* transferPanel_ = nullptr;
+    TFileTransfer transfer_;
     TVatCalcDialog* vatCalc_ = nullptr;
     TExportDialog* export_ = nullptr;
     QHash<QString, QPointer<QDialog>> dialogs_;
