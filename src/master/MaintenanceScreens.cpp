@@ -1,5 +1,16 @@
 #include "master/MasterScreens.h"
 
+#include "main/shell/MainWindow.h"
 #include "main/shell/ScreenRegistry.h"
+#include "master/breakdown/BreakMaint.h"
+#include "master/labels/LabelMaint.h"
+#include "master/makes/VTMaint.h"
+#include "master/tariffs/TariffMaint.h"
 
-void RegisterMaintenanceScreens() {}
+void RegisterMaintenanceScreens()
+{
+    RegisterScreen(QStringLiteral("TBreakMaint"), [](TMain&) -> QWidget* { return new TBreakMaint(); });
+    RegisterScreen(QStringLiteral("TLabelMaint"), [](TMain&) -> QWidget* { return new TLabelMaint(); });
+    RegisterScreen(QStringLiteral("TVTMaint"), [](TMain&) -> QWidget* { return new TVTMaint(); });
+    RegisterScreen(QStringLiteral("TTariffMaint"), [](TMain&) -> QWidget* { return new TTariffMaint(); });
+}

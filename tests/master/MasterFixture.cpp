@@ -1,0 +1,153 @@
+#include "MasterFixture.h"
+
+#include "db/Database.h"
+#include "main/dialogs/AskBoxDlg.h"
+#include "main/shell/AskBoxes.h"
+#include "platform/StatusSink.h"
+#include "schema/Schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+
+namespace mastertest {
+
+platform::Answer Responder::ask(const platform::BoxRequest& r)
+{
+    seen << r;
+    if (onBox)
+        onBox(r);
+    if (r.kind == platform::BoxKind::Question && !typed.isEmpty())
+        AskBoxDialog()->AskText->setText(typed.takeFirst());
+    if (!script.empty()) {
+        const platform::Answer a = script.front();
+        script.pop_front();
+        return a;
+    }
+    return r.kind == platform::BoxKind::Ok ? platform::Answer::Ok : fallback;
+}
+
+void MasterFixture::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    folder = QDir(dir.path()).filePath("TarqData");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    MainState() = TMainState();
+    MainState().SetAppName("Quintarell");
+    MainState().SetLocation(TMainState::LocDataFolder, folder);
+    platform::setStatusSink(nullptr);
+    responder = std::make_shared<Responder>();
+    oldResponder = platform::setResponder(responder);
+}
+
+void MasterFixture::TearDown()
+{
+    for (const QPointer<QWidget>& w : screens)
+        delete w.data();
+    settle();
+    MainState().SetR12(nullptr);
+    if (r12.isOpen())
+        r12.close();
+    platform::setResponder(oldResponder);
+    MainState() = TMainState();
+    db::Database::forget(db::Database::folderDatabasePath(folder));
+}
+
+void MasterFixture::makeTables(const QStringList& names)
+{
+    schema::createTables(folder, schema::FolderKind::Data, names);
+    if (names.contains("R12")) {
+        open(r12, "R12", "TYPE");
+        MainState().SetR12(&r12);
+    }
+}
+
+void MasterFixture::open(db::Table& t, const QString& name, const QString& index)
+{
+    t.setFolder(folder);
+    t.setTableName(name);
+    if (!index.isEmpty())
+        t.setIndexName(index);
+    t.open();
+    t.first();
+}
+
+int MasterFixture::count(const QString& table)
+{
+    db::Table t;
+    open(t, table);
+    return int(t.recordCount());
+}
+
+QString MasterFixture::stored(const QString& table, const QString& index, const QString& key, const QString& field)
+{
+    db::Table t;
+    open(t, table, index);
+    if (!t.seek(key, db::SeekMode::Exact))
+        return "<missing>";
+    return t.field(field).asString();
+}
+
+bool MasterFixture::exists(const QString& table, const QString& index, const QString& key)
+{
+    db::Table t;
+    open(t, table, index);
+    return t.seek(key, db::SeekMode::Exact);
+}
+
+void MasterFixture::add(const QString& table, const QList<QPair<QString, QVariant>>& values)
+{
+    db::Table t;
+    open(t, table);
+    t.append();
+    for (const auto& [name, value] : values)
+        t.field(name).setValue(value);
+    t.post();
+}
+
+void MasterFixture::clear(const QString& table)
+{
+    db::Table t;
+    open(t, table);
+    while (!t.isEmpty()) {
+        t.first();
+        t.deleteRecord();
+    }
+}
+
+void settle()
+{
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+void press(QWidget* w, int key, const QString& text)
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &up);
+}
+
+void type(QWidget* w, const QString& text)
+{
+    for (QChar c : text) {
+        const int key = c.isLetter() ? int(c.toUpper().unicode()) : int(c.unicode());
+        press(w, key, QString(c));
+    }
+}
+
+void enter(QWidget* w) { press(w, Qt::Key_Return, "\r"); }
+
+void focus(QWidget* w)
+{
+    QWidget* window = w->window();
+    if (!window->isVisible())
+        window->show();
+    QApplication::setActiveWindow(window);
+    w->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+}
+
+} // namespace mastertest
