@@ -1,6 +1,8 @@
 #include "SetupFixture.h"
 
 #include "db/Clock.h"
+#include "main/dialogs/AskBoxDlg.h"
+#include "main/shell/AskBoxes.h"
 #include "main/shell/ProgramAccess.h"
 #include "platform/StatusSink.h"
 #include "schema/Schema.h"
@@ -21,7 +23,8 @@ void SetupFixture::SetUp()
                          {"SYSTEM", "SEQNO", "VTYPE", "STATS", "SOURCE", "BOOKING", "GROUPS", "VEHICLE", "TARIFF",
                           "EXTDEF", "EXTRA", "CASH", "MAIL", "BACKUP", "R10", "R12"});
     MainState() = TMainState();
-    responder = std::make_unique<testsupport::ResponderScope>();
+    responder = std::make_shared<TypingResponder>();
+    oldResponder = platform::setResponder(responder);
     platform::setStatusSink([this](const QString& s) { statuses << s; });
     loadSharedState();
 }
@@ -35,6 +38,7 @@ void SetupFixture::TearDown()
     MainState() = TMainState();
     r12.close();
     platform::setStatusSink(nullptr);
+    platform::setResponder(oldResponder);
     responder.reset();
     db::setFixedNow(QDateTime());
 }
@@ -142,6 +146,16 @@ QVariant SetupFixture::lookup(const QString& table, const QString& index, const 
     if (!t.seek(key, db::SeekMode::Exact))
         return QVariant();
     return t.field(field).value();
+}
+
+platform::Answer TypingResponder::ask(const platform::BoxRequest& r)
+{
+    if (r.kind == platform::BoxKind::Question && !typed.isEmpty()) {
+        seen << r;
+        AskBoxDialog()->AskText->setText(typed.takeFirst());
+        return platform::Answer::Button1;
+    }
+    return ScriptedResponder::ask(r);
 }
 
 // ---- keyboard -------------------------------------------------------------------------------

@@ -17,10 +17,17 @@
 
 namespace setuptest {
 
+// A scripted responder that also types an answer into the question box's entry.
+struct TypingResponder : testsupport::ScriptedResponder {
+    QStringList typed; // entries typed into question boxes, first first
+    platform::Answer ask(const platform::BoxRequest& r) override;
+};
+
 struct SetupFixture : ::testing::Test {
     QTemporaryDir dir;
     QString dataFolder;
-    std::unique_ptr<testsupport::ResponderScope> responder;
+    std::shared_ptr<TypingResponder> responder;
+    std::shared_ptr<platform::MessageResponder> oldResponder;
     db::Table r12; // the main window's insurance-type table
     std::unique_ptr<TLocMaint> screen;
     QStringList statuses;
@@ -28,7 +35,7 @@ struct SetupFixture : ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
-    testsupport::ScriptedResponder& boxes() { return **responder; }
+    TypingResponder& boxes() { return *responder; }
     void script(std::initializer_list<platform::Answer> answers);
 
     // The shared state as the main window's settings reload leaves it.
