@@ -83,6 +83,9 @@ TEST_F(MenuLaunch, EachScreenOpensFromItsMenuCommand)
         EXPECT_EQ(screen->windowTitle(), c.caption);
         EXPECT_TRUE(screen->Ready());
         EXPECT_TRUE(children[0]->isMaximized());
+        // No border icons: the screen is left through its Close button.
+        EXPECT_FALSE(children[0]->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(children[0]->windowFlags() & Qt::WindowSystemMenuHint);
         EXPECT_TRUE(visibleMenu().isEmpty()) << c.command.toStdString();
         EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
 

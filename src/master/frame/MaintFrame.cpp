@@ -119,7 +119,10 @@ QToolButton* TMaintFrame::AddToolButton(const QString& text, const QString& hint
 
 bool TMaintFrame::FormCreate(const QList<TableToOpen>& tables)
 {
+    // The menu command's caption; without one, the screen's own title.
     caption_ = MainState().GetLocation(TMainState::LocScreenCaption);
+    if (caption_.isEmpty())
+        caption_ = windowTitle();
     setWindowTitle(caption_);
     if (TMain* m = TMain::Instance())
         m->SetMenuItems(false, caption_);

@@ -6,11 +6,12 @@
 // the detail fields of the current record, bound to the table through MainLink().
 //
 // Behaviour every member gets (state and questions in MaintFrameCore):
-// - Opening (FormCreate): the caption is location 29 of the shared state; the main menus are
-//   switched off (TMain::SetMenuItems(false, caption), when a main window exists); the
-//   tables are opened in the member's order with OpenTable, the first failure stopping;
-//   the ready flag takes the result. A failed open closes the screen at once (OpenTable has
-//   told the user why).
+// - Opening (FormCreate): the caption is location 29 of the shared state (the member's own
+//   window title when that is empty); the main menus are switched off
+//   (TMain::SetMenuItems(false, caption), when a main window exists); the tables are
+//   opened in the member's order with OpenTable, the first failure stopping; the ready
+//   flag takes the result. A failed open closes the screen at once (OpenTable has told the
+//   user why).
 // - Read mode (MRead): grid shown, navigator enabled and focused, Insert and Close enabled,
 //   Accept and Reject disabled, Delete as the member's CanDelete decides.
 // - Edit mode (BrowseOff): grid hidden; navigator, Insert, Close and Delete disabled; Accept
@@ -44,6 +45,11 @@
 // replace OkToAccept() (checks before the confirm question), PostChange() and CancelChange()
 // (what Accept, Reject and the close question do to the record), MainBeforeEdit() and
 // MainDataChange() (record change of the main table; by default CanDelete(Ready())).
+// The link's beforeEdit and dataChange hooks belong to the frame (override the two methods
+// instead); members may set the others (calcFields, beforePost, ...) on MainLink(). A record
+// a member puts into editing from code (after writing a new record, say) goes through
+// EditCurrent(), which takes the same lock. FieldLookupCombo.h offers a drop-down bound to a
+// code field whose entries come from a look-up table.
 #include "dataui/DataGrid.h"
 #include "dataui/DataLink.h"
 #include "dataui/DataNavigator.h"

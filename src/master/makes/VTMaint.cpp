@@ -35,6 +35,7 @@ TVTMaint::TVTMaint(QWidget* parent)
       seqno_(OwnTable(QStringLiteral("SEQNO")))
 {
     setObjectName(QStringLiteral("TVTMaint"));
+    setWindowTitle(QStringLiteral("Make and model maintenance"));
     dataui::DataLink& link = MainLink();
     for (const char* name : {"DieselEngine", "InsuranceOption", "InsuranceType", "ActualSeats", "ActualWeight"})
         link.addCalculatedField(QString::fromLatin1(name));

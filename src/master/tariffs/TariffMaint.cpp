@@ -38,6 +38,7 @@ TTariffMaint::TTariffMaint(QWidget* parent)
       vehicle_(OwnTable(QStringLiteral("VEHICLE"))), groups_(OwnTable(QStringLiteral("GROUPS")))
 {
     setObjectName(QStringLiteral("TTariffMaint"));
+    setWindowTitle(QStringLiteral("Maintain customer special rates"));
     dataui::DataLink& link = MainLink();
     link.addCalculatedField(QStringLiteral("Vans"));
     link.addCalculatedField(QStringLiteral("GroupDescription"));
