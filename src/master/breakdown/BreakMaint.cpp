@@ -25,6 +25,7 @@ TBreakMaint::TBreakMaint(QWidget* parent)
     Grid->addColumn(QStringLiteral("EMERGENCY"), QStringLiteral("Emergency number"));
 
     auto* form = new QFormLayout(Detail);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     auto* codeRow = new QWidget(Detail);
     auto* codeLayout = new QHBoxLayout(codeRow);
     codeLayout->setContentsMargins(0, 0, 0, 0);
@@ -48,6 +49,11 @@ TBreakMaint::TBreakMaint(QWidget* parent)
         NewCode->setCursorPosition(pos);
     });
     NewCode->installEventFilter(this);
+
+    SizeToText(BreakCode, 4);
+    SizeToText(NewCode, 4);
+    SizeToText(Description, 30);
+    SizeToText(Emergency, 15);
 
     FormCreate({{&MainTable(), QStringLiteral("BREAK"), QStringLiteral("Breakdown")}});
 }

@@ -117,6 +117,11 @@ QToolButton* TMaintFrame::AddToolButton(const QString& text, const QString& hint
     return b;
 }
 
+void TMaintFrame::SizeToText(QWidget* edit, int chars)
+{
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('W')) * chars * 3 / 4 + 12);
+}
+
 bool TMaintFrame::FormCreate(const QList<TableToOpen>& tables)
 {
     // The menu command's caption; without one, the screen's own title.

@@ -119,6 +119,8 @@ protected:
     };
     // The opening steps; false when a table failed (the screen then closes itself).
     bool FormCreate(const QList<TableToOpen>& tables);
+    // Gives an edit the width of `chars` characters.
+    static void SizeToText(QWidget* edit, int chars);
     // A tool-bar button of the member, placed after Reject.
     QToolButton* AddToolButton(const QString& text, const QString& hint);
 

@@ -51,9 +51,11 @@ TLabelMaint::TLabelMaint(QWidget* parent)
     DetailPanel = new QWidget(Detail);
     outer->addWidget(DetailPanel);
     auto* form = new QFormLayout(DetailPanel);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     Code = new dataui::FieldLabel(&MainLink(), QStringLiteral("CODE"), DetailPanel);
     form->addRow(QStringLiteral("Code"), Code);
     Description = new FieldEdit(&MainLink(), QStringLiteral("DESC"), DetailPanel);
+    SizeToText(Description, 30);
     form->addRow(QStringLiteral("Description"), Description);
     for (const Measure& m : measures) {
         auto* edit = new FieldEdit(&MainLink(), QString::fromLatin1(m.field), DetailPanel);
@@ -64,6 +66,7 @@ TLabelMaint::TLabelMaint(QWidget* parent)
             MainLink().setRange(QString::fromLatin1(m.field), 0, 99.99);
         }
         edit->setAlignment(Qt::AlignRight);
+        SizeToText(edit, 7);
         form->addRow(QString::fromLatin1(m.caption), edit);
         Edits.insert(QString::fromLatin1(m.field), edit);
     }

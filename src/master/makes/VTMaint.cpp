@@ -65,6 +65,7 @@ TVTMaint::TVTMaint(QWidget* parent)
     DetailPanel = new QWidget(Detail);
     outer->addWidget(DetailPanel);
     auto* form = new QFormLayout(DetailPanel);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     Make = new FieldEdit(&link, QStringLiteral("MAKE"), DetailPanel);
     form->addRow(QStringLiteral("Vehicle make"), Make);
     ModelType = new FieldEdit(&link, QStringLiteral("MODELTYPE"), DetailPanel);
@@ -89,8 +90,14 @@ TVTMaint::TVTMaint(QWidget* parent)
     form->addRow(ExtraCaption, Extra);
     form->addRow(new QLabel(
         QStringLiteral("This information cannot be changed once it has been saved and attached to a vehicle"), DetailPanel));
-    for (FieldEdit* e : {FirstService, ServiceMiles, ServiceWeeks, Extra})
+    for (FieldEdit* e : {FirstService, ServiceMiles, ServiceWeeks, Extra}) {
         e->setAlignment(Qt::AlignRight);
+        SizeToText(e, 7);
+    }
+    SizeToText(Make, 15);
+    SizeToText(ModelType, 30);
+    SizeToText(Derivative, 20);
+    SizeToText(InsuranceType, 24);
     connect(InsuranceType, &FieldLookupCombo::chosen, this, [this] { InsuranceTypeChange(); });
 
     FormCreate({{&vehicle_, QStringLiteral("MAKE"), QStringLiteral("Vehicles")},

@@ -58,6 +58,7 @@ TTariffMaint::TTariffMaint(QWidget* parent)
     auto* recordPanel = new QWidget(Detail);
     auto* record = new QVBoxLayout(recordPanel);
     auto* head = new QFormLayout();
+    head->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     record->addLayout(head);
     auto* codeRow = new QWidget(recordPanel);
     auto* codeLayout = new QHBoxLayout(codeRow);
@@ -82,6 +83,7 @@ TTariffMaint::TTariffMaint(QWidget* parent)
 
     ExcessPanel = new QWidget(recordPanel);
     auto* excess = new QFormLayout(ExcessPanel);
+    excess->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     excess->setContentsMargins(0, 0, 0, 0);
     Threshold = new FieldEdit(&link, QStringLiteral("THRESHOLD"), ExcessPanel);
     excess->addRow(QStringLiteral("Free miles per day"), Threshold);
@@ -123,8 +125,14 @@ TTariffMaint::TTariffMaint(QWidget* parent)
     rates->addWidget(note, 11, 0, 1, 2);
     outer->addWidget(RatePanel, 1);
 
-    for (FieldEdit* e : {Threshold, ThresholdRate})
+    for (FieldEdit* e : {Threshold, ThresholdRate}) {
         e->setAlignment(Qt::AlignRight);
+        SizeToText(e, 8);
+    }
+    for (FieldEdit* e : RateEdits)
+        SizeToText(e, 8);
+    SizeToText(TariffCode, 5);
+    SizeToText(NewCode, 5);
     connect(NewCode, &QLineEdit::textEdited, this, [this](const QString& text) {
         const int pos = NewCode->cursorPosition();
         NewCode->setText(text.toUpper());
