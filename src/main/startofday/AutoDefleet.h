@@ -13,8 +13,8 @@ class Table;
 struct TVehicleUse {
     bool hired = false;   // it has a booking
     bool inUse = false;   // one of its bookings is not invoiced yet (reserved, on hire, awaiting its invoice)
-    QDate lastInvoiced;   // invoice date of its last booking (highest cash-out, invoice date, reservation)
-    QDate onFleet;        // D_TON, the day it came on the fleet
+    QDate lastInvoiced{}; // invoice date of its last booking (highest cash-out, invoice date, reservation)
+    QDate onFleet{};      // D_TON, the day it came on the fleet
 };
 
 // Days the vehicle has stood idle: since its last booking was invoiced, or since it came on

@@ -51,7 +51,13 @@ std::optional<QList<TOverdueLine>> ReadOverdueLines(const QString& dataFolder, c
             l.from = booking.field("STARTDATE").asDate();
             if (l.from.isValid())
                 l.to = l.from.addDays(booking.field("HIREDAYS").asInteger());
-            l.at = text(booking, "TIMEIN");
+            if (booking.hasField("TIMEIN")) {
+                const db::Field timeIn = booking.field("TIMEIN");
+                const db::FieldType type = timeIn.def().type;
+                l.at = type == db::FieldType::Char || type == db::FieldType::Time
+                           ? timeIn.asString().trimmed()
+                           : FormatCurr(QStringLiteral("%5.2f"), Currency::fromDouble(timeIn.asFloat())).trimmed();
+            }
             l.agreement = booking.field("RA_NO").asInteger();
             const QString group = text(booking, "GROUP");
             if (groupIndex && !group.isEmpty() && groups.seek(group, db::SeekMode::Exact))
