@@ -1,0 +1,5 @@
+#include "reports/ReportScreens.h"
+
+#include "main/shell/ScreenRegistry.h"
+
+void RegisterReportScreens() {}
