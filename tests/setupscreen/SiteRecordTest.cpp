@@ -83,6 +83,7 @@ TEST_F(SiteRecord, OpensOnEachKindOfSite)
         change("SYSTEM", [&](db::Table& t) {
             t.field("IRISH").setAsBoolean(c.irish);
             t.field("INVOICE").setAsBoolean(c.invoice);
+            t.field("MINAGE2").setAsInteger(23);
         });
         MainState().SetFlags(TMainState::FlagScheme, c.scheme);
         open();
@@ -106,6 +107,10 @@ TEST_F(SiteRecord, OpensOnEachKindOfSite)
         for (QLabel* l : page()->InsuranceTaxCaptions)
             EXPECT_EQ(l->text(), c.taxCaption);
         EXPECT_EQ(page()->FirstTaxCaption->text(), c.firstTax);
+        EXPECT_EQ(page()->ExtraAgeBox->isHidden(), !c.scheme); // scheme sites outside Ireland
+        EXPECT_EQ(screen->Data().SystemLink->text("YearEndMonth"), "March");
+        EXPECT_EQ(screen->Data().SystemLink->text("CurrentMonth"),
+                  PeriodMonthName(MainState().PeriodNumbers(TMainState::PeriodAccPeriod), 3));
         EXPECT_EQ(page()->UKVATBox->isHidden(), c.irish);
         EXPECT_EQ(page()->IrishVATBox->isHidden(), !c.irish);
         EXPECT_EQ(page()->PremiumBasis->text(), "%age of insurable revenue");

@@ -239,6 +239,16 @@ TEST_F(Tariff, RateColumnsFollowThePriceListAndTheKindOfVehicle)
     EXPECT_EQ(rateLabels().first(), "1-2 days hire rate per day=DBAND1");
     EXPECT_EQ(rateLabels()[4], "21+ days hire rate per day=DBAND5");
     EXPECT_FALSE(edit("OVERHEIGHT")->isHidden());
+
+    // Choosing rows in the grid moves between car and van groups and their columns.
+    dataui::DataGrid* grid = page()->GroupGrid;
+    QStringList visited;
+    for (int row = 0; row < grid->gridModel()->rowCount(); ++row) {
+        grid->setCurrentIndex(grid->gridModel()->index(row, 1));
+        QApplication::processEvents();
+        visited << page()->GroupCode->text() + ":" + gridTitles().value(6);
+    }
+    EXPECT_EQ(visited, (QStringList{"A:Weekend", "B:Weekend", "C:Weekend", "M:Band 5", "V1:Band 5", "V2:Band 5"}));
     ASSERT_TRUE(close());
     screen.reset();
 
