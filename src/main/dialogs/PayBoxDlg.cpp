@@ -188,13 +188,13 @@ void TPayBoxDlg::stackLines()
     const bool method1 = Method1Caption->property("shownWithLine").toBool();
     const bool method2 = Method2Caption->property("shownWithLine").toBool();
     const Line lines[9] = {
-        {{DamageCaption, DamageFrom, DamageTo, DamageNew}, {8, 400, 490, 540}, {390, 80, 45, 80}},
-        {{TheftCaption, TheftFrom, TheftTo, TheftNew}, {8, 400, 490, 540}, {390, 80, 45, 80}},
-        {{DepositCaption, DepositTaken}, {8, 400}, {390, 90}},
+        {{DamageCaption, DamageFrom, DamageTo, DamageNew}, {8, 290, 400, 450}, {280, 90, 40, 90}},
+        {{TheftCaption, TheftFrom, TheftTo, TheftNew}, {8, 290, 400, 450}, {280, 90, 40, 90}},
+        {{DepositCaption, DepositTaken}, {8, 250}, {240, 90}},
         {{RecommendCaption, Recommended, MinimumCaption, Minimum}, {8, 250, 360, 540}, {240, 90, 170, 90}},
         {{BankWarning}, {8}, {700}},
-        {{Banked1Caption, Banked1, Method1Caption, Method1}, {8, 250, 360, 480}, {240, 90, 115, 230}},
-        {{Banked2Caption, Banked2, Method2Caption, BankedMethod2}, {8, 250, 360, 480}, {240, 90, 115, 230}},
+        {{Banked1Caption, Banked1, Method1Caption, Method1}, {8, 250, 350, 490}, {240, 90, 135, 220}},
+        {{Banked2Caption, Banked2, Method2Caption, BankedMethod2}, {8, 250, 350, 490}, {240, 90, 135, 220}},
         {{TotalCaption, Total}, {8, 250}, {240, 90}},
         {{InsuranceWarning}, {8}, {700}},
     };
