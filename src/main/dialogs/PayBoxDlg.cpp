@@ -5,6 +5,7 @@
 #include "main/genfunc/MoneyFunctions.h"
 #include "main/shell/AskBoxes.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -264,6 +265,11 @@ bool TPayBoxDlg::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     } else if (event->type() == QEvent::FocusOut && isVisible()) {
+        // Accept checks both amounts itself and Decline needs none: leaving for a button
+        // checks nothing, so no message shows twice.
+        const QWidget* next = QApplication::focusWidget();
+        if (next == btnAccept || next == btnOK || next == btnDecline)
+            return QDialog::eventFilter(watched, event);
         if (watched == Banked1)
             Banked1Exit();
         else if (watched == Banked2)
