@@ -478,13 +478,20 @@ void TMain::TryDailyBackup()
 {
     SetMenuItems(false, QString());
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The panel hidden and the pointer back however the backup ends.
+    struct Restore {
+        TTransferPanelWidget* panel;
+        ~Restore()
+        {
+            panel->HidePanel();
+            QApplication::restoreOverrideCursor();
+        }
+    } restore{transferPanel_};
     const QSize area = mdi_->size();
     transferPanel_->MovePanel(std::max(0, mdi_->y() + (area.height() - transferPanel_->height()) / 2),
                               std::max(0, (area.width() - transferPanel_->width()) / 2));
     show();
     ::TryDailyBackup(transferPanel_);
-    transferPanel_->HidePanel();
-    QApplication::restoreOverrideCursor();
 }
 
 bool TMain::CheckForMonthEnd(bool interactive)
