@@ -15,6 +15,7 @@ const QList<TableSchema>& allTables()
         addBackupTables(t);
         addSetupTables(t);
         addMasterTables(t);
+        addRenterTables(t);
         addFleetTables(t);
         return t;
     }();

@@ -217,6 +217,7 @@ TableDef bookingDef()
     d.indexes = {{"RESNO", "STR(RESNO,6)", QString(), false, false},
                  {"RA", "STR(RA_NO,6)", QString(), false, false},
                  {"RENTRES", "STR(RENTER,6)+STR(RESNO,6)", QString(), false, false},
+                 {"DRV1RES", "STR(DRIVER1,6)+STR(RESNO,6)", QString(), false, false}, {"DRV2RES", "STR(DRIVER2,6)+STR(RESNO,6)", QString(), false, false}, {"DRV3RES", "STR(DRIVER3,6)+STR(RESNO,6)", QString(), false, false},
                  {"SRCRES", "SOURCE+STR(RESNO,6)", QString(), false, false},
                  {"GROUPRES", "GROUP+STR(RESNO,6)", QString(), false, false}};
     return d;

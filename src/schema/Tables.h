@@ -10,6 +10,7 @@ void addStatsTables(QList<TableSchema>& tables);   // STATS, S_DATA, MAIL
 void addBackupTables(QList<TableSchema>& tables);  // BACKUP
 void addSetupTables(QList<TableSchema>& tables);   // GROUPS, EXTDEF, SOURCE, BOOKING, EXTRA, CASH
 void addMasterTables(QList<TableSchema>& tables);  // BREAK, LABSIZE, VTYPE, TARIFF, VEHICLE
+void addRenterTables(QList<TableSchema>& tables);  // RENTER, COMPANY, CLEARLOG, ACCIDENT, R4, R6, R7, CUSTOMER
 void addFleetTables(QList<TableSchema>& tables);   // SERVICE, OFFROAD, VCLCAT
 
 } // namespace schema
