@@ -217,9 +217,15 @@ TableDef bookingDef()
     d.indexes = {{"RESNO", "STR(RESNO,6)", QString(), false, false},
                  {"RA", "STR(RA_NO,6)", QString(), false, false},
                  {"RENTRES", "STR(RENTER,6)+STR(RESNO,6)", QString(), false, false},
-                 {"DRV1RES", "STR(DRIVER1,6)+STR(RESNO,6)", QString(), false, false}, {"DRV2RES", "STR(DRIVER2,6)+STR(RESNO,6)", QString(), false, false}, {"DRV3RES", "STR(DRIVER3,6)+STR(RESNO,6)", QString(), false, false},
+                 {"DRV1RES", "STR(DRIVER1,6)+STR(RESNO,6)", QString(), false, false},
+                 {"DRV2RES", "STR(DRIVER2,6)+STR(RESNO,6)", QString(), false, false},
+                 {"DRV3RES", "STR(DRIVER3,6)+STR(RESNO,6)", QString(), false, false},
                  {"SRCRES", "SOURCE+STR(RESNO,6)", QString(), false, false},
-                 {"GROUPRES", "GROUP+STR(RESNO,6)", QString(), false, false}};
+                 {"GROUPRES", "GROUP+STR(RESNO,6)", QString(), false, false},
+                 // Agreements out or closed and not yet invoiced (the logon box's overdue count).
+                 {"BOOKOUT", "STR(RA_NO,6)", "(STATUS = 1 .OR. STATUS = 2) .AND. .NOT. LINVOICED", false, false},
+                 // Invoices by vehicle and cash out (month-end reports, idle temporary vehicles).
+                 {"EOMRPT", "STR(UNIT,6)+STR(CASHOUT,6)+DTOS(INVDATE)+STR(RESNO,6)", QString(), false, false}};
     return d;
 }
 
