@@ -15,9 +15,7 @@ void addCounterTables(QList<TableSchema>& tables)
         // cash-out number starts at 1.
         const int count = kind == FolderKind::Data ? 10 : 14;
         db::Table t;
-        t.setDatabase(database.shared_from_this());
-        t.setTableName("SEQNO");
-        t.open();
+        openSeedTable(t, database, "SEQNO");
         for (int n = 1; n <= count; ++n) {
             t.append();
             t.field("SEQNO").setAsInteger(kind == FolderKind::Data && n == 5 ? 1 : 0);

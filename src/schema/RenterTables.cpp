@@ -10,13 +10,6 @@ namespace {
 
 using namespace db;
 
-void openSeedTable(Table& t, Database& database, const QString& name)
-{
-    t.setDatabase(database.shared_from_this());
-    t.setTableName(name);
-    t.open();
-}
-
 QString code3(int n) { return QString("%1").arg(n, 3, 10, QChar('0')); }
 
 TableDef renterDef()

@@ -22,6 +22,13 @@ const QList<TableSchema>& allTables()
     return tables;
 }
 
+void openSeedTable(db::Table& t, db::Database& database, const QString& name)
+{
+    t.setDatabase(database.shared_from_this());
+    t.setTableName(name);
+    t.open();
+}
+
 const TableSchema& table(const QString& name)
 {
     for (const TableSchema& s : allTables())

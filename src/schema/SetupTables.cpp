@@ -10,13 +10,6 @@ namespace {
 
 using namespace db;
 
-void openSeedTable(Table& t, Database& database, const QString& name)
-{
-    t.setDatabase(database.shared_from_this());
-    t.setTableName(name);
-    t.open();
-}
-
 TableDef groupsDef()
 {
     TableDef d;

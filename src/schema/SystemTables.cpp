@@ -10,13 +10,6 @@ namespace {
 using namespace db;
 
 // Opens a cursor on a table of the database being seeded.
-void openSeedTable(Table& t, Database& database, const QString& name)
-{
-    t.setDatabase(database.shared_from_this());
-    t.setTableName(name);
-    t.open();
-}
-
 TableDef systemDef()
 {
     TableDef d;

@@ -1,8 +1,13 @@
 #pragma once
 // Layout declarations by topic; Schema.cpp collects them.
+#include "db/Table.h"
 #include "schema/Schema.h"
 
 namespace schema {
+
+// Opens a table of the database being given its starting data (seeds write through the
+// engine so that index keys are written).
+void openSeedTable(db::Table& t, db::Database& database, const QString& name);
 
 void addCounterTables(QList<TableSchema>& tables); // SEQNO
 void addSystemTables(QList<TableSchema>& tables);  // SYSTEM, R1, R10, R12, R15, PAYTYPE
