@@ -131,25 +131,9 @@ void TExtrasPage::ExtraCalcFields()
     data_.ExtraLink->setCalculated("VATRate", VATRateOfCode(code).toPlainString());
 }
 
-void TExtrasPage::btnAccept2Click()
-{
-    dataui::DataLink& link = *data_.ExtraLink;
-    if (!link.isEditing())
-        return;
-    if (AskYesNo("Confirm record changes", true))
-        link.post();
-    else
-        link.cancel();
-}
+void TExtrasPage::btnAccept2Click() { setupform::confirmAndPost(*data_.ExtraLink); }
 
-void TExtrasPage::btnReject2Click()
-{
-    dataui::DataLink& link = *data_.ExtraLink;
-    if (!link.isEditing())
-        return;
-    if (AskYesNo("Do you really want to reject the amendments", false))
-        link.cancel();
-}
+void TExtrasPage::btnReject2Click() { setupform::confirmAndReject(*data_.ExtraLink); }
 
 bool TExtrasPage::SaveOnClose() { return data_.ExtraLink->post(); }
 

@@ -1,8 +1,10 @@
 #include "master/setup/FormHelpers.h"
 
+#include "dataui/DataLink.h"
 #include "dataui/FieldCheckBox.h"
 #include "dataui/FieldEdit.h"
 #include "dataui/FieldLabel.h"
+#include "main/shell/AskBoxes.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -59,6 +61,24 @@ QFormLayout* addFormPage(QTabWidget* tabs, const QString& title, QWidget** page)
     if (page)
         *page = w;
     return form;
+}
+
+void confirmAndPost(dataui::DataLink& link)
+{
+    if (!link.isEditing())
+        return;
+    if (AskYesNo("Confirm record changes", true))
+        link.post();
+    else
+        link.cancel();
+}
+
+void confirmAndReject(dataui::DataLink& link)
+{
+    if (!link.isEditing())
+        return;
+    if (AskYesNo("Do you really want to reject the amendments", false))
+        link.cancel();
 }
 
 } // namespace setupform

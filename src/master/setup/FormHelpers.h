@@ -28,6 +28,10 @@ dataui::FieldLabel* addShown(QFormLayout* form, const QString& caption, dataui::
 // A logical field as a check box carrying its own caption.
 dataui::FieldCheckBox* addCheck(QFormLayout* form, const QString& caption, dataui::DataLink* link,
                                 const QString& field);
+// Accept of a page's pending change: "Confirm record changes" — Yes posts, No drops it.
+void confirmAndPost(dataui::DataLink& link);
+// Reject of a page's pending change: "Do you really want to reject the amendments" — Yes drops it.
+void confirmAndReject(dataui::DataLink& link);
 // A new page of a tab widget with a form on it.
 QFormLayout* addFormPage(QTabWidget* tabs, const QString& title, QWidget** page = nullptr);
 

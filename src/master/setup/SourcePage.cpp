@@ -215,25 +215,9 @@ void TSourcePage::btnDelete4Click()
     MRead4();
 }
 
-void TSourcePage::btnAccept4Click()
-{
-    dataui::DataLink& link = *data_.SourceLink;
-    if (!link.isEditing())
-        return;
-    if (AskYesNo("Confirm record changes", true))
-        link.post();
-    else
-        link.cancel();
-}
+void TSourcePage::btnAccept4Click() { setupform::confirmAndPost(*data_.SourceLink); }
 
-void TSourcePage::btnReject4Click()
-{
-    dataui::DataLink& link = *data_.SourceLink;
-    if (!link.isEditing())
-        return;
-    if (AskYesNo("Do you really want to reject the amendments", false))
-        link.cancel();
-}
+void TSourcePage::btnReject4Click() { setupform::confirmAndReject(*data_.SourceLink); }
 
 bool TSourcePage::SaveOnClose() { return data_.SourceLink->post(); }
 
