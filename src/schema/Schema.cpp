@@ -17,6 +17,8 @@ const QList<TableSchema>& allTables()
         addMasterTables(t);
         addRenterTables(t);
         addFleetTables(t);
+        addReportTables(t);
+        addReportIndexes(t); // after every table is declared
         return t;
     }();
     return tables;

@@ -17,5 +17,9 @@ void addSetupTables(QList<TableSchema>& tables);   // GROUPS, EXTDEF, SOURCE, BO
 void addMasterTables(QList<TableSchema>& tables);  // BREAK, LABSIZE, VTYPE, TARIFF, VEHICLE
 void addRenterTables(QList<TableSchema>& tables);  // RENTER, COMPANY, CLEARLOG, ACCIDENT, R4, R6, R7, CUSTOMER
 void addFleetTables(QList<TableSchema>& tables);   // SERVICE, OFFROAD, VCLCAT
+void addReportTables(QList<TableSchema>& tables);  // INTERIM, AUDIT, NOMINAL, CASHOUT, CASHSUM, VEMKOERR, QUOTELOG, GCARD, S_DEF
+// The booking indexes the reports walk, added to BOOKING's layout where it lacks them
+// (called after BOOKING is declared).
+void addReportIndexes(QList<TableSchema>& tables);
 
 } // namespace schema
