@@ -5,9 +5,9 @@
 // travel-document requests (GCARD) and the statement-of-income line definitions (S_DEF).
 // All start empty.
 //
-// It also adds the booking indexes the reports walk (by vehicle and cash out, closed
-// agreements still to invoice, by vehicle and start date, by reservation) to the booking
-// table's layout when its own declaration does not hold them yet.
+// It also adds the indexes the reports walk on the bookings (by vehicle and cash out, closed
+// agreements still to invoice, by vehicle and start date, by reservation) and on the cash
+// rows (by cash out) to those tables' layouts when their own declarations lack them.
 #include "schema/Tables.h"
 
 namespace schema {
@@ -142,18 +142,25 @@ TableDef incomeLinesDef()
     return d;
 }
 
-// The booking indexes the reports walk.
-const QList<IndexDef>& reportBookingIndexes()
+// Indexes of tables declared elsewhere that the reports walk.
+struct ExtraIndex {
+    const char* table;
+    IndexDef index;
+};
+
+const QList<ExtraIndex>& reportIndexes()
 {
-    static const QList<IndexDef> indexes = {
+    static const QList<ExtraIndex> indexes = {
         // A vehicle's bookings by the cash out that invoiced them.
-        {"EOMRPT", "STR(UNIT,6)+STR(CASHOUT,6)+DTOS(INVDATE)+STR(RESNO,6)", QString(), false, false},
+        {"BOOKING", {"EOMRPT", "STR(UNIT,6)+STR(CASHOUT,6)+DTOS(INVDATE)+STR(RESNO,6)", QString(), false, false}},
         // A vehicle's closed agreements that are still to be invoiced.
-        {"TOINV", "STR(UNIT,6)+STR(RESNO,6)", "STATUS = 2 .AND. !LINVOICED", false, false},
+        {"BOOKING", {"TOINV", "STR(UNIT,6)+STR(RESNO,6)", "STATUS = 2 .AND. !LINVOICED", false, false}},
         // A vehicle's bookings by start date.
-        {"VCLUSE", "STR(UNIT,6)+DTOS(STARTDATE)+STR(RESNO,6)", QString(), false, false},
+        {"BOOKING", {"VCLUSE", "STR(UNIT,6)+DTOS(STARTDATE)+STR(RESNO,6)", QString(), false, false}},
         // By reservation number.
-        {"RESERVE", "STR(RESNO,6)", QString(), false, false},
+        {"BOOKING", {"RESERVE", "STR(RESNO,6)", QString(), false, false}},
+        // Receipts by the cash out that took them.
+        {"CASH", {"CASHOUT", "STR(CASHOUT,6)+STR(RA_NO,6)", QString(), false, false}},
     };
     return indexes;
 }
@@ -170,13 +177,10 @@ void addReportTables(QList<TableSchema>& tables)
 
 void addReportIndexes(QList<TableSchema>& tables)
 {
-    for (TableSchema& s : tables) {
-        if (s.def.name.compare(QLatin1String("BOOKING"), Qt::CaseInsensitive) != 0)
-            continue;
-        for (const IndexDef& ix : reportBookingIndexes())
-            if (!s.def.index(ix.tag))
-                s.def.indexes << ix;
-    }
+    for (TableSchema& s : tables)
+        for (const ExtraIndex& x : reportIndexes())
+            if (s.def.name.compare(QLatin1String(x.table), Qt::CaseInsensitive) == 0 && !s.def.index(x.index.tag))
+                s.def.indexes << x.index;
 }
 
 } // namespace schema

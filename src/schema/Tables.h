@@ -18,8 +18,8 @@ void addMasterTables(QList<TableSchema>& tables);  // BREAK, LABSIZE, VTYPE, TAR
 void addRenterTables(QList<TableSchema>& tables);  // RENTER, COMPANY, CLEARLOG, ACCIDENT, R4, R6, R7, CUSTOMER
 void addFleetTables(QList<TableSchema>& tables);   // SERVICE, OFFROAD, VCLCAT
 void addReportTables(QList<TableSchema>& tables);  // INTERIM, AUDIT, NOMINAL, CASHOUT, CASHSUM, VEMKOERR, QUOTELOG, GCARD, S_DEF
-// The booking indexes the reports walk, added to BOOKING's layout where it lacks them
-// (called after BOOKING is declared).
+// The indexes the reports walk on BOOKING and CASH, added to their layouts where these lack
+// them (called after every table is declared).
 void addReportIndexes(QList<TableSchema>& tables);
 
 } // namespace schema
