@@ -16,6 +16,7 @@
 #include "main/shell/AskBoxes.h"
 #include "main/shell/MainWindow.h"
 #include "main/shell/ScreenRegistry.h"
+#include "master/fleet/ClaimWindow.h"
 #include "master/frame/FieldLookupCombo.h"
 #include "master/renters/RenterRules.h"
 
@@ -23,7 +24,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -639,12 +639,17 @@ void TRenterMaint::DBGAccidentDblClick()
 
 void TRenterMaint::openClaimWindow(int type, qint64 unit, qint64 agreement, qint64 claim)
 {
-    TMain* m = TMain::Instance();
-    QDialog* window = m ? m->RunDialog(QStringLiteral("TAccMce")) : nullptr;
-    if (!window)
+    if (!HasClaimWindow()) {
+        AskOk(QStringLiteral("The insurance claim log is not available"));
         return;
-    // An existing claim, with the driver panel shown.
-    QMetaObject::invokeMethod(window, "SetNewClaim", Q_ARG(bool, false), Q_ARG(bool, true), Q_ARG(int, type),
-                              Q_ARG(qint64, unit), Q_ARG(qint64, agreement), Q_ARG(qint64, claim));
-    window->exec();
+    }
+    ClaimRequest r;
+    r.isNew = false; // an existing claim, with the driver panel shown
+    r.driverPanel = true;
+    r.claimType = type;
+    r.unit = unit;
+    r.agreement = agreement;
+    r.claim = claim;
+    if (!ShowClaimWindow(r))
+        AskOk(QStringLiteral("The insurance claim processor is already running. Please exit Quintarell and try again"));
 }

@@ -142,8 +142,8 @@ public:
     const TQualificationLines& Accidents() const { return accidents_; }
 
     // What opens a claim of the claim grids: the claim type (ACCTYPE), vehicle unit,
-    // agreement number and claim number. By default the run's claim window ("TAccMce",
-    // its SetNewClaim and a modal showing).
+    // agreement number and claim number. By default the claim window registered for the
+    // master screens (master/fleet/ClaimWindow.h), shown modally.
     std::function<void(int type, qint64 unit, qint64 agreement, qint64 claim)> OpenClaim;
 
     // ---- controls ----
