@@ -13,7 +13,7 @@ void FleetFixture::SetUp()
     MainState().SetPeriodNumbers(TMainState::PeriodAccPeriod, 7);
     MainState().SetPeriodNumbers(TMainState::PeriodYearEnd, 12);
     makeTables({"SEQNO", "OFFROAD", "VCLCAT", "BREAK", "GROUPS", "SERVICE", "STATS", "S_DATA", "R10", "VTYPE",
-                "SYSTEM", "VEHICLE", "R12"});
+                "SYSTEM", "VEHICLE", "R12", "ACCIDENT"});
     add("BREAK", {{"BREAK", "AA"}, {"DESC", "Motor club"}});
     addModel(103, "Ford", "Focus 1.6 Zetec", "Zetec", "003");
     addModel(105, "Vauxhall", "Movano", "LWB", "001", 12000, 9000, 26, 3.5);

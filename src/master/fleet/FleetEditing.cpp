@@ -93,7 +93,8 @@ bool TFleetMaint::CheckMakeAndModelMandatories(bool rememberState)
     for (const auto& [field, wording] : names) {
         if (!text(vtype_, field).trimmed().isEmpty())
             continue;
-        const int width = vtype_.tableDef().fields.at(vtype_.tableDef().fieldIndex(QString::fromLatin1(field))).width;
+        const db::TableDef& def = vtype_.tableDef();
+        const int width = def.fields.at(def.fieldIndex(QString::fromLatin1(field))).width;
         QString answer;
         do {
             answer = AskBox(QStringLiteral("Please enter the make and model ") + QString::fromLatin1(wording), QString(),

@@ -20,7 +20,6 @@
 #include "master/frame/FieldLookupCombo.h"
 #include "master/makes/VTypeRules.h"
 #include "master/service/ServiceEntry.h"
-#include "schema/Schema.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -41,15 +40,6 @@ namespace {
 
 const QColor kOlive(128, 128, 0);
 
-// The claim log's table is opened once the folder's layout declares it.
-bool claimLogDeclared()
-{
-    for (const schema::TableSchema& s : schema::allTables())
-        if (s.def.name.compare(QLatin1String("ACCIDENT"), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 } // namespace
 
 TFleetMaint::TFleetMaint(QWidget* parent)
@@ -67,8 +57,7 @@ TFleetMaint::TFleetMaint(QWidget* parent)
 {
     setObjectName(QStringLiteral("TFleetMaint"));
     setWindowTitle(QStringLiteral("Fleet management"));
-    if (claimLogDeclared())
-        accident_ = &OwnTable(QStringLiteral("ACCIDENT"));
+    accident_ = &OwnTable(QStringLiteral("ACCIDENT"));
     vtypeLink_ = std::make_unique<dataui::DataLink>(vtype_);
     serviceLink_ = std::make_unique<dataui::DataLink>(service_);
     offRoadLink_ = std::make_unique<dataui::DataLink>(offRoad_);
@@ -170,8 +159,7 @@ TFleetMaint::TFleetMaint(QWidget* parent)
                                  {&vtype_, QStringLiteral("TYPE"), QStringLiteral("Vehicle types")},
                                  {&vtypeLook_, QStringLiteral("TYPE"), QStringLiteral("Vehicle types")},
                                  {&system_, QString(), QStringLiteral("location information")}};
-    if (accident_)
-        tables << TableToOpen{accident_, QStringLiteral("UNIT"), QStringLiteral("Insurance claim log")};
+    tables << TableToOpen{accident_, QStringLiteral("UNIT"), QStringLiteral("Insurance claim log")};
     tables << TableToOpen{&MainTable(), QStringLiteral("REGNO"), QStringLiteral("Vehicles")};
     FormCreate(tables);
 }

@@ -323,7 +323,7 @@ private:
     db::Table& r10_;
     db::Table& vtype_;
     db::Table& system_;
-    db::Table* accident_ = nullptr; // the claim log's table, when the folder layout has one
+    db::Table* accident_ = nullptr; // the claim log
     db::Table& vtypeLook_;          // look-ups of makes and models for calculated fields
     db::Table& groupsLook_;
     std::unique_ptr<dataui::DataLink> vtypeLink_;

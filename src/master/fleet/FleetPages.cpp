@@ -9,6 +9,7 @@
 #include "dataui/FieldMemo.h"
 #include "master/frame/FieldLookupCombo.h"
 #include "master/makes/VTypeRules.h"
+#include "schema/Schema.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,7 +58,9 @@ void TFleetMaint::buildPages()
         f->addRow(label, e);
         if (captionOut)
             *captionOut = label;
-        const db::FieldType t = MainTable().tableDef().fields.at(MainTable().tableDef().fieldIndex(QString::fromLatin1(field))).type;
+        // The field's type from the declared layout (the table is not open yet).
+        const db::TableDef& def = schema::table(QStringLiteral("VEHICLE")).def;
+        const db::FieldType t = def.fields.at(def.fieldIndex(QString::fromLatin1(field))).type;
         if (t != db::FieldType::Char && t != db::FieldType::Memo) {
             numberOrDate(e);
             if (t != db::FieldType::Date)
