@@ -65,6 +65,7 @@ struct RenterScreen : RenterFixture {
 
 TEST_F(RenterScreen, OpensInRenterModeReadOnlyWithTheRentersByName)
 {
+    addRenter(11, "Bad", "Bert", {{"BADRENT", true}});
     TRenterMaint* s = openScreen();
     EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
     EXPECT_EQ(s->windowTitle(), "Renter database");
@@ -83,8 +84,11 @@ TEST_F(RenterScreen, OpensInRenterModeReadOnlyWithTheRentersByName)
     EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "Surname");
     EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "Forenames");
     EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), "Postcode");
-    EXPECT_EQ(m->index(1, 0).data().toString(), "McDonald");
-    EXPECT_EQ(m->index(2, 2).data().toString(), "AB1 2CD");
+    EXPECT_EQ(m->index(1, 0).data().toString(), "Bad");
+    EXPECT_EQ(m->index(2, 0).data().toString(), "McDonald");
+    EXPECT_EQ(m->index(3, 2).data().toString(), "AB1 2CD");
+    auto* risk = static_cast<QLabel*>(s->RenterControl("BadRentDisplay"));
+    EXPECT_EQ(risk->text(), "");
     // Renter fields are read-only until Edit.
     EXPECT_TRUE(edit(s, "SURNAME")->isReadOnly());
     EXPECT_FALSE(s->cbLicenceType->isEnabled());
@@ -103,6 +107,9 @@ TEST_F(RenterScreen, OpensInRenterModeReadOnlyWithTheRentersByName)
                       TRenterMaint::ClaimLogPage, TRenterMaint::ClearancePage})
         EXPECT_FALSE(s->PageVisible(page)) << page;
     EXPECT_TRUE(s->PageVisible(TRenterMaint::LicenceDetailsPage));
+    s->Navigator->click(dataui::DataNavigator::Next);
+    EXPECT_EQ(surname(s), "Bad");
+    EXPECT_EQ(risk->text(), "Insurance risk potential");
 }
 
 TEST_F(RenterScreen, TheModeSwitchChangesPanelsNavigatorAndHints)
