@@ -423,3 +423,18 @@ TEST_F(LicenceScreen, ARenterWhoHasDrivenKeepsTheQualificationsButNotTheAddress)
     script({Answer::Yes});
     s->btnReject->click();
 }
+
+TEST_F(LicenceScreen, TheDateWarningIsGivenWhenEditingBeginsOnly)
+{
+    setRenter(8, "L_CONVICT", true);
+    setRenter(8, "CONVICT", "2003 SP30");
+    TRenterMaint* s = openScreen();
+    toRenter(s, 8);
+    const QString warning = " Please check this renter's month/year conviction dates";
+    s->btnEdit->click();
+    script({Answer::Yes});
+    s->btnReject->click();
+    EXPECT_EQ(texts(), QStringList({warning, "Do you really want to reject the amendments"}));
+    EXPECT_EQ(s->WarningLine->text(), "");
+    EXPECT_EQ(renter(8, "CONVICT"), "2003 SP30");
+}

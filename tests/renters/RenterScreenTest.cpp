@@ -511,3 +511,25 @@ TEST_F(RenterScreen, ClaimsAndClearanceCodesOfTheRenterAndOfTheCompany)
     EXPECT_FALSE(s->CompanyClaims->isVisible());
     master::SetClaimWindowOpener({});
 }
+
+TEST_F(RenterFixture, EmptyTablesShowNoDetailsUntilARecordIsAdded)
+{
+    TRenterMaint* s = openScreen();
+    EXPECT_TRUE(s->RenterDetail->isHidden());
+    EXPECT_FALSE(s->btnDelete->isEnabled());
+    EXPECT_TRUE(s->btnTransfer->isHidden());
+    script({Answer::Yes});
+    s->btnInsert->click();
+    EXPECT_FALSE(s->RenterDetail->isHidden());
+    EXPECT_EQ(counter1(), 1);
+    script({Answer::Yes});
+    s->btnReject->click();
+    EXPECT_TRUE(s->RenterDetail->isHidden());
+    s->cbSwitch->click();
+    EXPECT_TRUE(s->CompanyDetail->isHidden());
+    script({Answer::Yes});
+    s->btnInsert->click();
+    EXPECT_FALSE(s->CompanyDetail->isHidden());
+    EXPECT_EQ(counter1(), 2);
+    EXPECT_TRUE(exists("COMPANY", "ID", key6(2)));
+}

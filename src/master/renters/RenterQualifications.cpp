@@ -84,7 +84,9 @@ void TRenterMaint::PrevalidateRenter()
         },
         &repaired);
     showConvictions();
-    if (repaired && Mode() == master::MaintMode::Edit) {
+    // Told when editing begins (the record is locked and the browse panel hidden), not
+    // again when the change is posted or dropped.
+    if (repaired && Mode() == master::MaintMode::Edit && MainLink().isEditing()) {
         WarningLine->setText(kDateWarning);
         AskOk(kDateWarning);
     } else {
