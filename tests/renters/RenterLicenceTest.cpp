@@ -202,6 +202,12 @@ TEST_F(LicenceScreen, ConvictionsEnteredAmendedAndDeletedAreStoredInTwelveCharac
     EXPECT_TRUE(s->PageVisible(TRenterMaint::ConvictionsPage));
     s->btnEdit->click();
     EXPECT_EQ(s->cbConviction->itemText(0), "AC10 - Failing to stop after an accident");
+    EXPECT_EQ(s->Conviction1Add->toolTip(), "Add a driving conviction for this driver");
+    EXPECT_EQ(s->Conviction1Edit->toolTip(), "Edit the currently selected driving conviction for this driver");
+    EXPECT_EQ(s->Conviction1Delete->toolTip(), "Delete the currently selected driving conviction for this driver");
+    EXPECT_EQ(s->Accident1Add->toolTip(), "Add accident details for this driver");
+    EXPECT_EQ(s->Accident1Edit->toolTip(), "Edit the currently selected accident detail for this driver");
+    EXPECT_EQ(s->Accident1Delete->toolTip(), "Delete the currently selected accident detail for this driver");
     const int sp30 = s->cbConviction->findText("SP30", Qt::MatchStartsWith);
     const int cd10 = s->cbConviction->findText("CD10", Qt::MatchStartsWith);
     ASSERT_GE(sp30, 0);
