@@ -178,6 +178,7 @@ void TFleetMaint::buildAddPanel(QWidget* parent)
     VTypeGrid->addColumn(QStringLiteral("MODEL"), QStringLiteral("Vehicle type"));
     VTypeGrid->addColumn(QStringLiteral("EngineType"), QStringLiteral("Fuel type"));
     VTypeGrid->setSeekOnKey(true);
+    VTypeGrid->installEventFilter(this);
     connect(VTypeGrid, &dataui::DataGrid::recordActivated, this, [this] { DBGVPanelExit(); });
     listLayout->addWidget(VTypeGrid);
     btnInsertMakeModel = new QPushButton(QStringLiteral("Insert new make and model"), VTypeListPanel);

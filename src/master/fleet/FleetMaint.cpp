@@ -24,6 +24,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -166,6 +167,7 @@ TFleetMaint::TFleetMaint(QWidget* parent)
 
 TFleetMaint::~TFleetMaint()
 {
+    destroying_ = true;
     // Controls over the screen's own links go before the links.
     for (dataui::DataLink* l : {vtypeLink_.get(), serviceLink_.get(), offRoadLink_.get(), accidentLink_.get()})
         if (l) {
@@ -583,9 +585,11 @@ FleetTables TFleetMaint::writers()
 bool TFleetMaint::eventFilter(QObject* watched, QEvent* event)
 {
     auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || destroying_)
+        return TMaintFrame::eventFilter(watched, event);
     // Number and date fields switch the main window's crash-termination switch off while
     // they have the focus.
-    if (w && w->property("numberOrDate").toBool()) {
+    if (w->property("numberOrDate").toBool()) {
         if (TMain* m = TMain::Instance()) {
             if (event->type() == QEvent::FocusIn)
                 m->SetMarquentaException(false);
@@ -593,7 +597,14 @@ bool TFleetMaint::eventFilter(QObject* watched, QEvent* event)
                 m->SetMarquentaException(true);
         }
     }
-    if (w && AddPanel && AddPanel->isAncestorOf(w)) {
+    // A field is left when the focus moves to another control of the screen, not when a
+    // list opens its drop-down or another window comes to the front.
+    bool left = false;
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        left = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+    }
+    if (AddPanel && AddPanel->isAncestorOf(w)) {
         if (event->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);
             if (k->key() == Qt::Key_Escape) {
@@ -604,7 +615,7 @@ bool TFleetMaint::eventFilter(QObject* watched, QEvent* event)
                 IRegNoKeyPress();
                 return true;
             }
-        } else if (event->type() == QEvent::FocusOut && !rejecting_ && AddDialogShown()) {
+        } else if (left && !rejecting_ && AddDialogShown()) {
             if (w == IVehicleType)
                 IVehicleTypeExit();
             else if (w == IGroup || w == ISize)
@@ -621,7 +632,7 @@ bool TFleetMaint::eventFilter(QObject* watched, QEvent* event)
             INextServMilesEnter();
         }
     }
-    if (w == NewStatus && event->type() == QEvent::FocusOut)
+    if (w == NewStatus && left)
         NewStatusExit();
     return TMaintFrame::eventFilter(watched, event);
 }

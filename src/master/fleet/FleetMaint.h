@@ -345,5 +345,6 @@ private:
     qint64 chosenVType_ = 0;
     bool vtypeListWasOpen_ = false;
     bool vtypePanelShown_ = false;
+    bool destroying_ = false;
     qint64 lastUnit_ = 0; // the last record of a registration being brought back
 };

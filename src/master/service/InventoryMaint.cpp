@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -241,6 +242,7 @@ TInventoryMaint::TInventoryMaint(QWidget* parent)
 
 TInventoryMaint::~TInventoryMaint()
 {
+    destroying_ = true;
     historyLink_->calcFields = {};
     historyLink_->beforeEdit = {};
     historyLink_->afterPost = {};
@@ -602,7 +604,14 @@ void TInventoryMaint::closeEvent(QCloseEvent* event)
 
 bool TInventoryMaint::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && entry_) {
+    if (destroying_)
+        return TMaintFrame::eventFilter(watched, event);
+    // A field is left when the focus moves to another control of the screen, not when a
+    // list opens its drop-down or another window comes to the front.
+    const bool left = event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason;
+    if (left && entry_) {
         if (watched == Mileage)
             MileageExit();
         else if (watched == Parts)

@@ -106,4 +106,5 @@ private:
     std::unique_ptr<dataui::DataLink> historyLink_;
     bool entry_ = false;
     bool estimateEditing_ = false;
+    bool destroying_ = false;
 };
