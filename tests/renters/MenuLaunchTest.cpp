@@ -7,6 +7,7 @@
 #include "master/MasterScreens.h"
 #include "master/renters/RenterMaint.h"
 #include "schema/Schema.h"
+#include "support/LoggedOnMain.h"
 
 #include <QAction>
 #include <QDir>
@@ -25,20 +26,14 @@ struct RenterMenu : RenterFixture {
 
     void TearDown() override
     {
-        if (main) {
-            MainState().SetFatalError(true); // leave without the exit question
-            main.reset();
-        }
+        testsupport::closeQuietly(main);
         settle();
         RenterFixture::TearDown();
     }
-    QStringList visibleMenu() const
+    QStringList visibleMenu() const { return testsupport::visibleMenu(*main); }
+    void startLoggedOn()
     {
-        QStringList l;
-        for (QAction* a : main->menuBar()->actions())
-            if (a->isVisible())
-                l << a->text();
-        return l;
+        main = testsupport::startLoggedOn(folder, QDir(dir.path()).filePath("Program"), "ANN", [] { settle(); });
     }
 };
 
@@ -48,16 +43,8 @@ TEST_F(RenterMenu, OpensFromItsMenuCommandAndClosesAgain)
 {
     RegisterMaintenanceScreens();
     schema::createFolderTables(folder, schema::FolderKind::Data);
-    main = std::make_unique<TMain>(folder, QDir(dir.path()).filePath("Program"));
-    main->CreateRunDialogs();
-    main->show();
-    main->FormActivate();
-    settle();
-    TAboutBox* box = main->findChild<TAboutBox*>();
-    ASSERT_NE(box, nullptr);
-    box->LogonName->setText("ANN");
-    box->LogonNameKeyPress(Qt::Key_Return);
-    settle();
+    startLoggedOn();
+    ASSERT_NE(main, nullptr);
     const QStringList menu = visibleMenu();
     ASSERT_FALSE(menu.isEmpty());
     responder->seen.clear();
