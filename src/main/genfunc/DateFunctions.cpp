@@ -211,6 +211,22 @@ QString PeriodKey(int year, int period)
     return QString::number(year).rightJustified(4, ' ') + QString::number(period).rightJustified(2, ' ');
 }
 
+AccountingMonth MonthToPeriod(int month, int year, int yearEndMonth)
+{
+    if (yearEndMonth == 0)
+        yearEndMonth = MainState().PeriodNumbers(TMainState::PeriodYearEnd);
+    const int period = month - yearEndMonth;
+    if (period > 0)
+        return AccountingMonth{year + 1, period};
+    return AccountingMonth{year, period + 12};
+}
+
+QString MonthPeriodKey(int month, int year, int yearEndMonth)
+{
+    const AccountingMonth a = MonthToPeriod(month, year, yearEndMonth);
+    return PeriodKey(a.year, a.period);
+}
+
 CashOutRange PeriodCashOutRange(db::Table& stats, const QString& firstPeriodKey, const QString& lastPeriodKey)
 {
     const TMainState& st = MainState();

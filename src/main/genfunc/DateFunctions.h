@@ -64,6 +64,17 @@ struct CashOutRange {
 CashOutRange PeriodCashOutRange(db::Table& stats, const QString& firstPeriodKey, const QString& lastPeriodKey);
 // The key of a period in the statistics table.
 QString PeriodKey(int year, int period);
+// The accounting year and period of calendar month `month` (1 to 12) of `year`: with the
+// year-end month E, a month after E is period month - E of the accounting year year + 1,
+// any other month period month - E + 12 of the accounting year `year`. A yearEndMonth of 0
+// takes the site's year-end month.
+struct AccountingMonth {
+    int year = 0;
+    int period = 0;
+};
+AccountingMonth MonthToPeriod(int month, int year, int yearEndMonth = 0);
+// PeriodKey of the accounting period of a calendar month.
+QString MonthPeriodKey(int month, int year, int yearEndMonth = 0);
 
 // Text forms.
 QString FormatDateDMY(const QDate& date);     // dd/mm/yyyy; empty for no date

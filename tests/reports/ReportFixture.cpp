@@ -1,0 +1,200 @@
+#include "ReportFixture.h"
+
+#include "db/Clock.h"
+#include "db/Database.h"
+#include "platform/StatusSink.h"
+#include "schema/Schema.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+namespace reportstest {
+
+void ReportFixture::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    folder = QDir(dir.path()).filePath("TarqData");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    db::setFixedNow(QDateTime(Today, QTime(10, 15)));
+    MainState() = TMainState();
+    TMainState& st = MainState();
+    st.SetAppName("Quintarell");
+    st.SetLocation(TMainState::LocDataFolder, folder);
+    st.SetLocation(TMainState::LocReportSiteName, "Quintarell Test Site");
+    st.SetLocation(TMainState::LocCashOut, "    27");
+    st.SetUser("ANN");
+    st.SetPeriodNumbers(TMainState::PeriodAccYear, 2007);
+    st.SetPeriodNumbers(TMainState::PeriodAccPeriod, 6);
+    st.SetPeriodNumbers(TMainState::PeriodYearEnd, 3);
+    st.SetDates(TMainState::DateStart, QDate(2004, 1, 5));
+    platform::setStatusSink(nullptr);
+    boxes.emplace();
+}
+
+void ReportFixture::TearDown()
+{
+    boxes.reset();
+    MainState() = TMainState();
+    db::setFixedNow(QDateTime());
+    db::Database::forget(db::Database::folderDatabasePath(folder));
+}
+
+void ReportFixture::makeTables(const QStringList& leaveOut)
+{
+    QStringList names = {"BREAK",   "VTYPE",  "VEHICLE", "GROUPS", "SERVICE",  "BOOKING",  "SYSTEM", "STATS",
+                         "EXTDEF",  "S_DATA", "S_DEF",   "AUDIT",  "SEQNO",    "CASH",     "CASHOUT", "CASHSUM",
+                         "RENTER",  "COMPANY", "PAYTYPE", "EXTRA", "INTERIM",  "BACKUP",   "R10",    "VEMKOERR",
+                         "QUOTELOG", "CLEARLOG", "VCLCAT"};
+    for (const QString& n : leaveOut)
+        names.removeAll(n);
+    schema::createTables(folder, schema::FolderKind::Data, names);
+}
+
+void ReportFixture::open(db::Table& t, const QString& name, const QString& index)
+{
+    t.setFolder(folder);
+    t.setTableName(name);
+    if (!index.isEmpty())
+        t.setIndexName(index);
+    t.open();
+    t.first();
+}
+
+void ReportFixture::add(const QString& table, const Values& values)
+{
+    db::Table t;
+    open(t, table);
+    t.append();
+    for (const auto& [name, value] : values)
+        t.field(name).setValue(value);
+    t.post();
+}
+
+void ReportFixture::addCashOuts()
+{
+    struct Row {
+        int period, number;
+        QDate date;
+    };
+    const Row rows[] = {{3, 19, QDate(2006, 6, 30)}, {4, 20, QDate(2006, 7, 14)}, {4, 23, QDate(2006, 7, 31)},
+                        {5, 24, QDate(2006, 8, 16)}, {5, 26, QDate(2006, 8, 31)}};
+    for (const Row& r : rows)
+        add("CASHOUT", {{"CASHOUT", r.number}, {"D_CASHOUT", r.date}, {"YEAR", 2007}, {"PERIOD", r.period}});
+}
+
+void ReportFixture::addVehicle(int unit, const QString& group, const QString& regNo, const Values& extra)
+{
+    Values v = {{"UNIT", unit}, {"GROUP", group}, {"REG_NO", regNo}, {"STATUS", 0}, {"VTYPE", 1}};
+    for (const auto& e : extra) {
+        bool replaced = false;
+        for (auto& x : v)
+            if (x.first == e.first) {
+                x.second = e.second;
+                replaced = true;
+            }
+        if (!replaced)
+            v << e;
+    }
+    add("VEHICLE", v);
+}
+
+void ReportFixture::addBooking(int resno, const Values& values)
+{
+    Values v = {{"RESNO", resno}};
+    v << values;
+    add("BOOKING", v);
+}
+
+void ReportFixture::addExtra(int resno, const QString& item, double totalCost, int interim, double cost)
+{
+    add("EXTRA", {{"RESERVE", resno}, {"ITEM", item}, {"TOTALCOST", totalCost}, {"COST", cost}, {"INTERIM", interim}});
+}
+
+QStringList pdfLines(const QString& path)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", path, "-"});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    QStringList lines;
+    for (QString l : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+        l = l.simplified();
+        if (!l.isEmpty())
+            lines << l;
+    }
+    return lines;
+}
+
+namespace {
+
+QByteArray zipMember(const QString& zip, const QString& member)
+{
+    QProcess p;
+    p.start("unzip", {"-p", zip, member});
+    if (!p.waitForFinished(30000))
+        return {};
+    return p.readAllStandardOutput();
+}
+
+int columnIndex(const QString& ref)
+{
+    int c = 0;
+    for (QChar ch : ref) {
+        if (!ch.isLetter())
+            break;
+        c = c * 26 + (ch.toLatin1() - 'A' + 1);
+    }
+    return c - 1;
+}
+
+} // namespace
+
+QList<QStringList> xlsxRows(const QString& path)
+{
+    QStringList shared;
+    {
+        QXmlStreamReader x(zipMember(path, "xl/sharedStrings.xml"));
+        QString current;
+        bool inSi = false;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement() && x.name() == QLatin1String("si")) {
+                inSi = true;
+                current.clear();
+            } else if (x.isStartElement() && x.name() == QLatin1String("t") && inSi) {
+                current += x.readElementText();
+            } else if (x.isEndElement() && x.name() == QLatin1String("si")) {
+                shared << current;
+                inSi = false;
+            }
+        }
+    }
+    QList<QStringList> rows;
+    QXmlStreamReader x(zipMember(path, "xl/worksheets/sheet1.xml"));
+    QStringList row;
+    int column = 0;
+    QString type;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("row")) {
+            row.clear();
+        } else if (x.isEndElement() && x.name() == QLatin1String("row")) {
+            rows << row;
+        } else if (x.isStartElement() && x.name() == QLatin1String("c")) {
+            column = columnIndex(x.attributes().value("r").toString());
+            type = x.attributes().value("t").toString();
+        } else if (x.isStartElement() && (x.name() == QLatin1String("v") || x.name() == QLatin1String("t"))) {
+            QString text = x.readElementText();
+            if (type == QLatin1String("s"))
+                text = shared.value(text.toInt());
+            while (row.size() <= column)
+                row << QString();
+            row[column] = text;
+        }
+    }
+    return rows;
+}
+
+} // namespace reportstest

@@ -1,0 +1,48 @@
+#pragma once
+// A data folder with the tables of the holding cost report, a shared state for a site whose
+// accounting year ends in March (today 20/09/2006: period 6 of 2007, cash out 27 open), a
+// fixed clock and a scripted responder. Helpers add records and read report outputs back.
+#include "db/Table.h"
+#include "main/SharedState.h"
+#include "support/QtPrinters.h"
+#include "support/ScriptedResponder.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace reportstest {
+
+using Values = QList<QPair<QString, QVariant>>;
+
+struct ReportFixture : ::testing::Test {
+    QTemporaryDir dir;
+    QString folder;
+    std::optional<testsupport::ResponderScope> boxes;
+
+    static inline const QDate Today{2006, 9, 20};
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Every table the report data module reads, except those named.
+    void makeTables(const QStringList& leaveOut = {});
+    void add(const QString& table, const Values& values);
+    void open(db::Table& t, const QString& name, const QString& index = QString());
+    QStringList texts() { return (*boxes)->texts(); }
+
+    // The cash outs closed in June, July and August 2006 (periods 3 to 5 of 2007).
+    void addCashOuts();
+    // A vehicle with the usual fields; `extra` overrides or adds fields.
+    void addVehicle(int unit, const QString& group, const QString& regNo, const Values& extra);
+    void addBooking(int resno, const Values& values);
+    void addExtra(int resno, const QString& item, double totalCost, int interim = 0, double cost = 0);
+};
+
+// Text of a PDF file (pdftotext -layout), its lines with blanks collapsed.
+QStringList pdfLines(const QString& path);
+// The first sheet of an .xlsx file as rows of cell texts (shared strings resolved).
+QList<QStringList> xlsxRows(const QString& path);
+
+} // namespace reportstest
