@@ -80,8 +80,8 @@ void TQREndOfMonth::build()
     title->setFont(heading);
     title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    // Column captions (two lines where they need them).
-    ColumnHeader = r.addBand(report::BandKind::ColumnHeader, QStringLiteral("ColumnHeader"), 8);
+    // Column captions (up to three lines).
+    ColumnHeader = r.addBand(report::BandKind::ColumnHeader, QStringLiteral("ColumnHeader"), 11);
     ColumnHeader->setFrame(report::PageItem::Bottom);
     Detail = r.addBand(report::BandKind::Detail, QStringLiteral("Detail"), LineHeight);
     GroupHeader = r.addGroup(QStringLiteral("GroupHeader"), QStringLiteral("GROUP"), 6);
@@ -100,7 +100,7 @@ void TQREndOfMonth::build()
     for (const Column& c : kColumns) {
         const QRectF cell(left, 0, c.width - 1, LineHeight);
         auto* caption = ColumnHeader->addLabel(QString::fromLatin1(c.detail) + QStringLiteral("Caption"),
-                                               QRectF(left, 0, c.width - 1, 8), QString::fromLatin1(c.caption));
+                                               QRectF(left, 0, c.width - 1, 11), QString::fromLatin1(c.caption));
         caption->setFont(bold);
         caption->setWordWrap(true);
         caption->setAlignment(alignment(c.right));
