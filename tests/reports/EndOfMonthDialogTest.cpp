@@ -315,6 +315,29 @@ TEST_F(Dialog, OpensFromTheMenuAndClosesBackToIt)
     EXPECT_FALSE(main->MenuAction("Reports")->isVisible());
     EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
 
+    // Preview and print on the new folder's starting data with the fleet added.
+    int pages = 0;
+    onModal([&](QWidget* w) {
+        if (auto* preview = qobject_cast<report::PreviewDialog*>(w)) {
+            pages = preview->pageCount();
+            preview->accept();
+        }
+    });
+    report->btnPreviewClick();
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(children[0]->isMaximized());
+    const QString pdf = QDir(dir.path()).filePath("menu.pdf");
+    report->SetPrinterSetup([&](report::ReportPrinter& p, QWidget*, int) {
+        p.printer().setOutputFormat(QPrinter::PdfFormat);
+        p.printer().setOutputFileName(pdf);
+        return true;
+    });
+    report->btnPrintClick();
+    const QString printed = pdfLines(pdf).join('\n');
+    EXPECT_TRUE(printed.contains("Holding cost and WIP report from ")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("User : ANN")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("Report totals")) << printed.toStdString();
+
     // Through the main window's export dialog.
     onModal([](QWidget* w) {
         if (auto* export_ = qobject_cast<TExportDialog*>(w))
