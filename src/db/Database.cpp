@@ -234,6 +234,50 @@ void Database::dropTable(const QString& name)
     noteWrite();
 }
 
+void Database::addField(const QString& table, const FieldDef& field)
+{
+    TableDef def = tableDef(table);
+    if (def.fieldIndex(field.name) >= 0)
+        throw DbError(QString("Field %1 already exists in table %2").arg(field.name, table), ErrGeneral);
+    if (!isPlainName(field.name) || field.name.startsWith('_'))
+        throw DbError(QString("Invalid field name \"%1\"").arg(field.name), ErrGeneral);
+    def.fields << field;
+    const QString text = def.definitionText();
+    TableDef::parseDefinition(text); // checks the new entry before anything is written
+    Transaction tx(*this);
+    exec(QString("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quoteIdent(def.name), quoteIdent(field.name), sqlType(field.type)));
+    Statement upd(db_, "UPDATE _qn_tables SET fields = ? WHERE id = ?");
+    upd.bindText(1, text);
+    upd.bindInt(2, tableId(table));
+    upd.exec();
+    tx.commit();
+    // Prepared statements name the old columns.
+    qDeleteAll(statements_);
+    statements_.clear();
+    loadCatalog();
+    noteWrite();
+}
+
+void Database::widenField(const QString& table, const FieldDef& field)
+{
+    TableDef def = tableDef(table);
+    const int i = def.fieldIndex(field.name);
+    if (i < 0)
+        throw DbError(QString("Field %1 does not exist in table %2").arg(field.name, table), ErrNotFound);
+    FieldDef& f = def.fields[i];
+    if (f.type != field.type || field.width < f.width || field.decimals < f.decimals)
+        throw DbError(QString("Field %1 of table %2 cannot be changed that way").arg(field.name, table), ErrGeneral);
+    f.width = field.width;
+    f.decimals = field.decimals;
+    // Values are stored without padding, so only the recorded layout changes.
+    Statement upd(db_, "UPDATE _qn_tables SET fields = ? WHERE id = ?");
+    upd.bindText(1, def.definitionText());
+    upd.bindInt(2, tableId(table));
+    upd.exec();
+    loadCatalog();
+    noteWrite();
+}
+
 void Database::addIndex(const QString& table, const IndexDef& index)
 {
     const TableDef def = tableDef(table);

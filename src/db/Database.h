@@ -49,6 +49,11 @@ public:
     int tableId(const QString& name) const;       // throws DbError(ErrNotFound)
     void createTable(const TableDef& def);        // throws when it exists or is invalid
     void dropTable(const QString& name);
+    // Adds a field to an existing table; existing records hold it empty.
+    void addField(const QString& table, const FieldDef& field);
+    // Gives an existing text or number field a larger width (and decimals); records keep
+    // their values. A smaller width or another type is refused.
+    void widenField(const QString& table, const FieldDef& field);
     // Adds an index to an existing table and computes its keys for every record.
     void addIndex(const QString& table, const IndexDef& index);
     qint64 recordCount(const QString& table) const; // all records, no scope or filter

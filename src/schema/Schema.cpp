@@ -39,14 +39,36 @@ const TableSchema& table(const QString& name)
     throw db::DbError(QString("No layout is declared for table %1").arg(name), db::ErrNotFound);
 }
 
+namespace {
+// Brings an existing table up to its declared layout: new fields, then new indexes.
+void upgradeTable(db::Database& database, const db::TableDef& declared)
+{
+    db::TableDef have = database.tableDef(declared.name);
+    for (const db::FieldDef& f : declared.fields) {
+        const int i = have.fieldIndex(f.name);
+        if (i < 0)
+            database.addField(declared.name, f);
+        else if (have.fields[i].type == f.type && (f.type == db::FieldType::Char || f.type == db::FieldType::Numeric) &&
+                 (have.fields[i].width < f.width || have.fields[i].decimals < f.decimals))
+            database.widenField(declared.name, f);
+    }
+    have = database.tableDef(declared.name);
+    for (const db::IndexDef& ix : declared.indexes)
+        if (!have.index(ix.tag))
+            database.addIndex(declared.name, ix);
+}
+} // namespace
+
 void createTables(const QString& folder, FolderKind kind, const QStringList& names)
 {
     auto database = db::Database::openFolder(folder, true);
     db::Transaction tx(*database);
     for (const QString& name : names) {
         const TableSchema& s = table(name);
-        if (database->hasTable(s.def.name))
+        if (database->hasTable(s.def.name)) {
+            upgradeTable(*database, s.def);
             continue;
+        }
         database->createTable(s.def);
         if (s.seed)
             s.seed(*database, kind);

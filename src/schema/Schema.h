@@ -24,7 +24,8 @@ const QList<TableSchema>& allTables();
 const TableSchema& table(const QString& name);
 
 // Creates every missing table of a folder of that kind and gives new tables their starting
-// data, in one transaction. Existing tables are left as they are.
+// data, in one transaction. Existing tables keep their records and gain the fields and
+// indexes that their layout has gained since the folder was made.
 void createFolderTables(const QString& folder, FolderKind kind);
 // The same for a chosen list of tables only (tests build small folders this way).
 void createTables(const QString& folder, FolderKind kind, const QStringList& names);

@@ -144,3 +144,40 @@ TEST_F(Statistics, TransferLogAndSiteStamps)
     UpdateDLocal(sys, false);
     EXPECT_FALSE(sys.field("DLOCAL").asDate().isValid());
 }
+
+TEST(SchemaUpgrade, AnOlderFolderGainsNewFieldsAndIndexesAndKeepsItsRecords)
+{
+    QTemporaryDir dir;
+    {
+        auto database = db::Database::openFolder(dir.path(), true);
+        db::TableDef old;
+        old.name = "STATS";
+        old.fields = {db::shortField("YEAR"), db::shortField("PERIOD"), db::intField("CLOSED"),
+                      db::charField("VERSION", 4)};
+        database->createTable(old);
+        db::Table t;
+        t.setDatabase(database);
+        t.setTableName("STATS");
+        t.open();
+        t.append();
+        t.field("YEAR").setAsInteger(2025);
+        t.field("PERIOD").setAsInteger(3);
+        t.field("CLOSED").setAsInteger(17);
+        t.post();
+    }
+    schema::createTables(dir.path(), schema::FolderKind::Data, {"STATS"});
+    db::Table t;
+    t.setFolder(dir.path());
+    t.setTableName("STATS");
+    t.setIndexName("PERIOD");
+    t.open();
+    ASSERT_TRUE(t.seek("2025 3", db::SeekMode::Exact));
+    EXPECT_EQ(t.field("CLOSED").asInteger(), 17);
+    EXPECT_TRUE(t.field("RENTREV").isNull());
+    EXPECT_EQ(t.fieldCount(), schema::table("STATS").def.fields.size());
+    EXPECT_EQ(t.field("VERSION").def().width, 10); // widened to the declared width
+    t.edit();
+    t.field("VERSION").setAsString("1.00.00");
+    t.post();
+    EXPECT_EQ(t.field("VERSION").asString(), "1.00.00");
+}
