@@ -9,46 +9,7 @@ namespace {
 
 class GuiResponder : public MessageResponder {
 public:
-    Answer ask(const BoxRequest& r) override
-    {
-        QMessageBox box(QApplication::activeWindow());
-        box.setWindowTitle(r.title.isEmpty() ? QApplication::applicationName() : r.title);
-        box.setText(r.text);
-        if (r.warning) {
-            QFont f = box.font();
-            f.setPointSize(12);
-            box.setFont(f);
-            box.setStyleSheet("QLabel { color: red; }");
-        }
-        switch (r.kind) {
-        case BoxKind::Ok:
-            box.setIcon(QMessageBox::Information);
-            box.setStandardButtons(QMessageBox::Ok);
-            box.exec();
-            return Answer::Ok;
-        case BoxKind::YesNo:
-            box.setIcon(QMessageBox::Question);
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box.setDefaultButton(r.defaultNo ? QMessageBox::No : QMessageBox::Yes);
-            return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
-        case BoxKind::YesNoCancel: {
-            box.setIcon(QMessageBox::Question);
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            int res = box.exec();
-            return res == QMessageBox::Yes ? Answer::Yes : res == QMessageBox::No ? Answer::No : Answer::Cancel;
-        }
-        case BoxKind::Question: {
-            box.setIcon(QMessageBox::Question);
-            QList<QAbstractButton*> made;
-            for (const QString& caption : r.buttons)
-                made << box.addButton(caption, QMessageBox::AcceptRole);
-            box.exec();
-            const int i = made.indexOf(box.clickedButton());
-            return i == 0 ? Answer::Button1 : i == 1 ? Answer::Button2 : i == 2 ? Answer::Button3 : Answer::Cancel;
-        }
-        }
-        return Answer::Cancel;
-    }
+    Answer ask(const BoxRequest& r) override { return showMessageBox(r, QApplication::activeWindow()); }
 };
 
 std::shared_ptr<MessageResponder>& current()
@@ -60,6 +21,56 @@ std::shared_ptr<MessageResponder>& current()
 } // namespace
 
 MessageResponder& responder() { return *current(); }
+
+Answer showMessageBox(const BoxRequest& r, QWidget* parent)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(r.title.isEmpty() ? QApplication::applicationName() : r.title);
+    box.setText(r.text);
+    if (r.warning) {
+        QFont f = box.font();
+        f.setPointSize(12);
+        box.setFont(f);
+        box.setStyleSheet("QLabel { color: red; }");
+    }
+    switch (r.kind) {
+    case BoxKind::Ok: {
+        box.setIcon(QMessageBox::Information);
+        box.addButton("OK", QMessageBox::AcceptRole);
+        box.exec();
+        return Answer::Ok;
+    }
+    case BoxKind::YesNo: {
+        box.setIcon(QMessageBox::Question);
+        QPushButton* yes = box.addButton("&Yes", QMessageBox::YesRole);
+        QPushButton* no = box.addButton("&No", QMessageBox::NoRole);
+        box.setDefaultButton(r.defaultNo ? no : yes);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == yes ? Answer::Yes : Answer::No;
+    }
+    case BoxKind::YesNoCancel: {
+        box.setIcon(QMessageBox::Question);
+        QPushButton* yes = box.addButton("&Yes", QMessageBox::YesRole);
+        QPushButton* no = box.addButton("&No", QMessageBox::NoRole);
+        QPushButton* cancel = box.addButton("Cancel", QMessageBox::RejectRole);
+        box.setDefaultButton(r.defaultNo ? no : yes);
+        box.setEscapeButton(cancel);
+        box.exec();
+        return box.clickedButton() == yes ? Answer::Yes : box.clickedButton() == no ? Answer::No : Answer::Cancel;
+    }
+    case BoxKind::Question: {
+        box.setIcon(QMessageBox::Question);
+        QList<QAbstractButton*> made;
+        for (const QString& caption : r.buttons)
+            made << box.addButton(caption, QMessageBox::AcceptRole);
+        box.exec();
+        const int i = made.indexOf(box.clickedButton());
+        return i == 0 ? Answer::Button1 : i == 1 ? Answer::Button2 : i == 2 ? Answer::Button3 : Answer::Cancel;
+    }
+    }
+    return Answer::Cancel;
+}
 
 std::shared_ptr<MessageResponder> setResponder(std::shared_ptr<MessageResponder> r)
 {

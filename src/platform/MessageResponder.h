@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <memory>
 
+class QWidget;
+
 namespace platform {
 
 enum class BoxKind { Ok, YesNo, YesNoCancel, Question };
@@ -32,6 +34,10 @@ public:
 MessageResponder& responder();
 // Installs a responder; returns the one it replaces. Passing nullptr restores the GUI one.
 std::shared_ptr<MessageResponder> setResponder(std::shared_ptr<MessageResponder> r);
+
+// A real message box for a request, over `parent`: "OK", "&Yes", "&No" and "Cancel" buttons
+// (Escape answers No or Cancel), or the request's own buttons for a question box.
+Answer showMessageBox(const BoxRequest& request, QWidget* parent);
 
 // Message boxes titled with the application name.
 void showOk(const QString& text);
