@@ -1,4 +1,5 @@
 #include "quote/CustomDataItem.h"
+#include "quote/SortedSearch.h"
 
 #include "quote/VemkoException.h"
 #include "quote/XmlDom.h"
@@ -21,22 +22,7 @@ TCustomDataItem::~TCustomDataItem()
 
 int TCustomDataItem::indexOf(const QString& name, bool& found) const
 {
-    int lo = 0;
-    int hi = Count() - 1;
-    found = false;
-    while (lo <= hi) {
-        const int mid = (lo + hi) / 2;
-        const int c = children_.at(mid).name.compare(name, Qt::CaseInsensitive);
-        if (c < 0) {
-            lo = mid + 1;
-        } else if (c > 0) {
-            hi = mid - 1;
-        } else {
-            found = true;
-            return mid;
-        }
-    }
-    return lo;
+    return sortedIndexOf(children_, name, [](const auto& c) -> const QString& { return c.name; }, found);
 }
 
 void TCustomDataItem::insertChild(TCustomDataItem* child)

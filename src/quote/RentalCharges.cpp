@@ -1,4 +1,5 @@
 #include "quote/RentalCharges.h"
+#include "quote/SortedSearch.h"
 
 #include "quote/InsuranceQuote.h"
 #include "quote/XmlDom.h"
@@ -41,22 +42,7 @@ TAdditionalChargesList::~TAdditionalChargesList() = default;
 
 int TAdditionalChargesList::indexOf(const QString& code, bool& found) const
 {
-    int lo = 0;
-    int hi = Count() - 1;
-    found = false;
-    while (lo <= hi) {
-        const int mid = (lo + hi) / 2;
-        const int c = entries_.at(mid).code.compare(code, Qt::CaseInsensitive);
-        if (c < 0) {
-            lo = mid + 1;
-        } else if (c > 0) {
-            hi = mid - 1;
-        } else {
-            found = true;
-            return mid;
-        }
-    }
-    return lo;
+    return sortedIndexOf(entries_, code, [](const auto& e) -> const QString& { return e.code; }, found);
 }
 
 TAdditionalCharge* TAdditionalChargesList::AddCharge(const QString& code, const QString& description,
