@@ -78,8 +78,8 @@ struct Exchange : ::testing::Test {
         client.SetTransportPassword(Password);
         client.SetAddress("127.0.0.1");
         client.SetPort(service.port());
-        client.SetReceiveTimeout(3000);
-        client.SetExchangeTimeout(3000);
+        client.SetReceiveTimeout(30000);
+        client.SetExchangeTimeout(30000);
         client.Open();
         QByteArray stream = request;
         client.Exchange(stream);

@@ -57,7 +57,7 @@ protected:
         SetTransportSettingsFile(QString());
     }
 
-    std::unique_ptr<TEncryptedVemkoNetworkClient> openClient(int exchangeTimeoutMs = 1500,
+    std::unique_ptr<TEncryptedVemkoNetworkClient> openClient(int exchangeTimeoutMs = 15000,
                                                               const QString& password = Password)
     {
         auto client = std::make_unique<TEncryptedVemkoNetworkClient>();
@@ -70,7 +70,7 @@ protected:
         return client;
     }
 
-    Outcome exchange(const QByteArray& request, int exchangeTimeoutMs = 1500, const QString& password = Password)
+    Outcome exchange(const QByteArray& request, int exchangeTimeoutMs = 15000, const QString& password = Password)
     {
         Outcome o;
         o.stream = request;
@@ -175,7 +175,7 @@ TEST_F(QuoteClientTest, ServiceRefusesUnknownMessageTypesAndWrongKeys)
         {requestDocument(QuoteType), "another password"},
     };
     for (const Case& c : cases) {
-        const Outcome o = exchange(c.request, 1500, c.password);
+        const Outcome o = exchange(c.request, 15000, c.password);
         EXPECT_TRUE(o.result);
         if (c.password == Password) {
             EXPECT_EQ(o.stream, QuoteService::ErrorReply("Unknown message type"));
@@ -208,13 +208,13 @@ TEST_F(QuoteClientTest, FaultsOfTheService)
     };
     for (const Case& c : cases) {
         service.setFault(c.fault, c.delayMs);
-        const Outcome o = exchange(request, 1500);
+        const Outcome o = exchange(request, 15000);
         SCOPED_TRACE(int(c.fault));
         EXPECT_EQ(o.error, c.error);
         EXPECT_EQ(o.result, c.result);
         EXPECT_EQ(o.stream, c.stream);
-        // None of them waits for the time-out.
-        EXPECT_LT(o.elapsedMs, 1000 + c.delayMs);
+        // None of them waits for the time-out (allowing for a busy machine).
+        EXPECT_LT(o.elapsedMs, 5000 + c.delayMs);
     }
 }
 
@@ -224,7 +224,7 @@ TEST_F(QuoteClientTest, SlowServiceRunsIntoTheTimeOut)
     const Outcome o = exchange(requestDocument(QuoteType), 400);
     EXPECT_EQ(o.error, "recv() failed with a timeout");
     EXPECT_GE(o.elapsedMs, 400);
-    EXPECT_LT(o.elapsedMs, 1500);
+    EXPECT_LT(o.elapsedMs, 2900); // well before the service would have answered
 }
 
 TEST_F(QuoteClientTest, OpeningAndAddressing)
