@@ -1,5 +1,7 @@
 #include "MasterFixture.h"
 
+#include "support/FolderTables.h"
+
 #include "db/Database.h"
 #include "main/dialogs/AskBoxDlg.h"
 #include "main/shell/AskBoxes.h"
@@ -64,35 +66,19 @@ void MasterFixture::makeTables(const QStringList& names)
 
 void MasterFixture::open(db::Table& t, const QString& name, const QString& index)
 {
-    t.setFolder(folder);
-    t.setTableName(name);
-    if (!index.isEmpty())
-        t.setIndexName(index);
-    t.open();
-    t.first();
+    testsupport::openFolderTable(t, folder, name, index);
 }
 
-int MasterFixture::count(const QString& table)
-{
-    db::Table t;
-    open(t, table);
-    return int(t.recordCount());
-}
+int MasterFixture::count(const QString& table) { return testsupport::recordCount(folder, table); }
 
 QString MasterFixture::stored(const QString& table, const QString& index, const QString& key, const QString& field)
 {
-    db::Table t;
-    open(t, table, index);
-    if (!t.seek(key, db::SeekMode::Exact))
-        return "<missing>";
-    return t.field(field).asString();
+    return testsupport::storedField(folder, table, index, key, field);
 }
 
 bool MasterFixture::exists(const QString& table, const QString& index, const QString& key)
 {
-    db::Table t;
-    open(t, table, index);
-    return t.seek(key, db::SeekMode::Exact);
+    return testsupport::recordExists(folder, table, index, key);
 }
 
 void MasterFixture::add(const QString& table, const QList<QPair<QString, QVariant>>& values)

@@ -1,5 +1,7 @@
 #include "RenterFixture.h"
 
+#include "support/FolderTables.h"
+
 #include "db/Database.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "master/renters/RenterMaint.h"
@@ -55,14 +57,14 @@ TRenterMaint* RenterFixture::openScreen()
     return w;
 }
 
+QString RenterFixture::folderOf(const QString& table) const
+{
+    return table.compare("CUSTOMER", Qt::CaseInsensitive) == 0 ? accounts : folder;
+}
+
 void RenterFixture::open(db::Table& t, const QString& name, const QString& index)
 {
-    t.setFolder(name.compare("CUSTOMER", Qt::CaseInsensitive) == 0 ? accounts : folder);
-    t.setTableName(name);
-    if (!index.isEmpty())
-        t.setIndexName(index);
-    t.open();
-    t.first();
+    testsupport::openFolderTable(t, folderOf(name), name, index);
 }
 
 void RenterFixture::addRenter(qint64 number, const QString& surname, const QString& forename,
@@ -148,27 +150,16 @@ void RenterFixture::addCustomer(const QString& account, const QString& name)
     t.post();
 }
 
-int RenterFixture::count(const QString& table)
-{
-    db::Table t;
-    open(t, table);
-    return int(t.recordCount());
-}
+int RenterFixture::count(const QString& table) { return testsupport::recordCount(folderOf(table), table); }
 
 QString RenterFixture::stored(const QString& table, const QString& index, const QString& key, const QString& field)
 {
-    db::Table t;
-    open(t, table, index);
-    if (!t.seek(key, db::SeekMode::Exact))
-        return "<missing>";
-    return t.field(field).asString();
+    return testsupport::storedField(folderOf(table), table, index, key, field);
 }
 
 bool RenterFixture::exists(const QString& table, const QString& index, const QString& key)
 {
-    db::Table t;
-    open(t, table, index);
-    return t.seek(key, db::SeekMode::Exact);
+    return testsupport::recordExists(folderOf(table), table, index, key);
 }
 
 qint64 RenterFixture::counter1()

@@ -47,6 +47,8 @@ struct RenterFixture : ::testing::Test {
     void addClearance(qint64 resno, qint64 renter, const QString& code);
     void addCustomer(const QString& account, const QString& name);
 
+    // The folder a table lives in (the accounts folder for CUSTOMER).
+    QString folderOf(const QString& table) const;
     // A cursor of its own on a table of the data folder.
     void open(db::Table& t, const QString& name, const QString& index = QString());
     int count(const QString& table);
