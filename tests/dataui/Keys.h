@@ -1,39 +1,12 @@
 #pragma once
-// Key presses and focus for widget tests, sent through the application as a user's would be.
-#include <QApplication>
-#include <QKeyEvent>
-#include <QWidget>
+// Key presses and focus for widget tests (the shared helpers, under this test program's namespace).
+#include "support/UserInput.h"
 
 namespace datatest {
 
-inline void press(QWidget* w, int key, const QString& text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QKeyEvent down(QEvent::KeyPress, key, mods, text);
-    QApplication::sendEvent(w, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, mods, text);
-    QApplication::sendEvent(w, &up);
-}
-
-// Types each character as its own key press.
-inline void type(QWidget* w, const QString& text)
-{
-    for (QChar c : text) {
-        const int key = c.isLetter() ? int(c.toUpper().unicode()) : int(c.unicode());
-        press(w, key, QString(c), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
-    }
-}
-
-inline void enter(QWidget* w) { press(w, Qt::Key_Return, "\r"); }
-
-// Shows the window and gives the widget the keyboard focus.
-inline void focus(QWidget* w)
-{
-    QWidget* window = w->window();
-    if (!window->isVisible())
-        window->show();
-    QApplication::setActiveWindow(window);
-    w->setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
-}
+using testsupport::enter;
+using testsupport::focus;
+using testsupport::press;
+using testsupport::type;
 
 } // namespace datatest

@@ -101,39 +101,4 @@ void MasterFixture::clear(const QString& table)
     }
 }
 
-void settle()
-{
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-}
-
-void press(QWidget* w, int key, const QString& text)
-{
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &up);
-}
-
-void type(QWidget* w, const QString& text)
-{
-    for (QChar c : text) {
-        const int key = c.isLetter() ? int(c.toUpper().unicode()) : int(c.unicode());
-        press(w, key, QString(c));
-    }
-}
-
-void enter(QWidget* w) { press(w, Qt::Key_Return, "\r"); }
-
-void focus(QWidget* w)
-{
-    QWidget* window = w->window();
-    if (!window->isVisible())
-        window->show();
-    QApplication::setActiveWindow(window);
-    w->setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
-}
-
 } // namespace mastertest

@@ -1,4 +1,5 @@
 #pragma once
+#include "support/UserInput.h"
 // A data folder with the tables of the maintenance screens and their starting data, a fresh
 // shared state that names it, and a scripted responder that can also type into the
 // question box. Key presses as a user's, for driving the screens offscreen.
@@ -64,13 +65,11 @@ struct MasterFixture : ::testing::Test {
     void clear(const QString& table);
 };
 
-// Runs the queued work and frees closed windows.
-void settle();
-
-// Keys, focus and typing as a user's.
-void press(QWidget* w, int key, const QString& text = QString());
-void type(QWidget* w, const QString& text);
-void enter(QWidget* w);
-void focus(QWidget* w);
+// Settling, keys, focus and typing as a user's.
+using testsupport::enter;
+using testsupport::focus;
+using testsupport::press;
+using testsupport::settle;
+using testsupport::type;
 
 } // namespace mastertest

@@ -172,37 +172,4 @@ qint64 RenterFixture::counter1()
 
 QString key6(qint64 n) { return FormatNumber6(std::int64_t(n)); }
 
-void settle()
-{
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-}
-
-void press(QWidget* w, int key, const QString& text)
-{
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &up);
-}
-
-void type(QWidget* w, const QString& text)
-{
-    for (QChar c : text) {
-        const int key = c.isLetter() ? int(c.toUpper().unicode()) : int(c.unicode());
-        press(w, key, QString(c));
-    }
-}
-
-void focus(QWidget* w)
-{
-    QWidget* window = w->window();
-    if (!window->isVisible())
-        window->show();
-    QApplication::setActiveWindow(window);
-    w->setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
-}
-
 } // namespace renterstest

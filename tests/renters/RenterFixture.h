@@ -1,4 +1,5 @@
 #pragma once
+#include "support/UserInput.h"
 // A data folder (and an accounts folder) with the tables of the renter database and their
 // starting data, a fresh shared state naming them, a scripted responder, renters, companies,
 // bookings and claims to work on, and key presses as a user's for driving the screen
@@ -61,11 +62,10 @@ struct RenterFixture : ::testing::Test {
 
 QString key6(qint64 n);
 
-// Runs the queued work and frees closed windows.
-void settle();
-// Keys, focus and typing as a user's.
-void press(QWidget* w, int key, const QString& text = QString());
-void type(QWidget* w, const QString& text);
-void focus(QWidget* w);
+// Settling, keys, focus and typing as a user's.
+using testsupport::focus;
+using testsupport::press;
+using testsupport::settle;
+using testsupport::type;
 
 } // namespace renterstest

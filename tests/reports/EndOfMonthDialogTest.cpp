@@ -28,18 +28,14 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include "support/UserInput.h"
 #include <functional>
 
 using namespace reportstest;
 
 namespace {
 
-void settle()
-{
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-}
+using testsupport::settle;
 
 // Runs `act` on the next modal window once it shows (while the code under test waits in it).
 void onModal(std::function<void(QWidget*)> act)

@@ -160,36 +160,6 @@ platform::Answer TypingResponder::ask(const platform::BoxRequest& r)
 
 // ---- keyboard -------------------------------------------------------------------------------
 
-namespace {
-void press(QWidget* w, int key, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QKeyEvent down(QEvent::KeyPress, key, mods, text);
-    QApplication::sendEvent(w, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, mods, text);
-    QApplication::sendEvent(w, &up);
-}
-} // namespace
-
-void focus(QWidget* w)
-{
-    QWidget* window = w->window();
-    if (!window->isVisible())
-        window->show();
-    QApplication::setActiveWindow(window);
-    w->setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
-}
-
-void type(QWidget* w, const QString& text)
-{
-    for (QChar c : text) {
-        const int key = c.isLetter() ? int(c.toUpper().unicode()) : int(c.unicode());
-        press(w, key, QString(c), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
-    }
-}
-
-void enter(QWidget* w) { press(w, Qt::Key_Return, "\r"); }
-
 void leave(QWidget* w)
 {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);

@@ -1,4 +1,5 @@
 #pragma once
+#include "support/UserInput.h"
 // A data folder with the set-up screen's tables and their starting data, the shared state
 // read from its site record, a scripted responder, and helpers to drive the screen's widgets
 // as a user would and to read what lands in the tables.
@@ -56,9 +57,10 @@ struct SetupFixture : ::testing::Test {
 };
 
 // Keyboard and focus, sent through the application as a user's would be.
-void focus(QWidget* w);
-void type(QWidget* w, const QString& text);
-void enter(QWidget* w);
+using testsupport::enter;
+using testsupport::focus;
+using testsupport::press;
+using testsupport::type;
 void leave(QWidget* w); // moves the focus away from the widget
 void clearAndType(QWidget* w, const QString& text);
 
