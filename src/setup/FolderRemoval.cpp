@@ -35,7 +35,8 @@ bool holdsInstallationFiles(const QString& folder, TInstalledFolder kind)
     if (kind == TInstalledFolder::Data)
         return platform::existsIgnoringCase(folder, QString::fromLatin1(db::Database::FolderFileName));
     return platform::existsIgnoringCase(folder, QStringLiteral("QnRun.ini"))
-        || QFileInfo::exists(QDir(folder).filePath(QStringLiteral("qnrun")));
+        || QFileInfo::exists(QDir(folder).filePath(QStringLiteral("qnrun")))
+        || QFileInfo::exists(QDir(folder).filePath(QStringLiteral("qntbackup")));
 }
 
 } // namespace

@@ -253,3 +253,60 @@ TEST_F(ProgramInstallation, ProceedChecksStopWithTheirMessages)
                            "Are you really not running Vemko"}));
     EXPECT_TRUE(boxes().seen[3].defaultNo);
 }
+
+TEST_F(ProgramInstallation, ReinstallingReplacesTheProgramsWhenTheUserSaysSo)
+{
+    makeCore();
+    ASSERT_TRUE(core->WSCreate());
+
+    makeCore();
+    boxes().script = {Answer::Yes};
+    EXPECT_TRUE(core->WSCreate());
+    ASSERT_EQ(boxes().seen.size(), 1);
+    EXPECT_EQ(boxes().seen[0].text, "The Quintarell program folder already exists. Do you want to overwrite these "
+                                    "files\nAll files will be erased in this folder");
+    EXPECT_TRUE(boxes().seen[0].defaultNo);
+    EXPECT_EQ(core->LogLines().first(), "Deleting " + programFolder + "/.quintarell-setup");
+    EXPECT_TRUE(core->LogLines().contains("Removing " + programFolder));
+    EXPECT_EQ(core->LogLines().last(), "Installation complete");
+    EXPECT_TRUE(QFileInfo(QDir(programFolder).filePath("qnrun")).isExecutable());
+
+    makeCore();
+    boxes().seen.clear();
+    boxes().script = {Answer::No};
+    EXPECT_FALSE(core->WSCreate());
+    EXPECT_EQ(core->LogLines(), QStringList({"Installation aborted"}));
+    EXPECT_TRUE(QFileInfo(QDir(programFolder).filePath("qnrun")).isExecutable());
+}
+
+TEST_F(ProgramInstallation, RemovalRefusesFoldersSetupDidNotInstall)
+{
+    const QString documents = QDir(home).filePath("Documents");
+    ASSERT_TRUE(QDir().mkpath(documents));
+    QFile letter(QDir(documents).filePath("letter.txt"));
+    ASSERT_TRUE(letter.open(QIODevice::WriteOnly));
+    letter.write("keep me");
+    letter.close();
+    struct Case {
+        QString folder;
+        QString message;
+    };
+    const Case cases[] = {
+        {home, "The folder " + home + " cannot be removed"},
+        {QDir(home).filePath(".."), "The folder " + QDir(home).filePath("..") + " cannot be removed"},
+        {"/", "The folder / cannot be removed"},
+        {medium, "The folder " + medium + " holds the setup program and cannot be removed"},
+        {documents, "The folder " + documents + " was not installed by the setup program and cannot be removed"},
+    };
+    for (const Case& c : cases) {
+        makeCore();
+        core->ProgramFolder = c.folder;
+        boxes().seen.clear();
+        core->WSErase();
+        EXPECT_EQ(boxes().texts(), QStringList({c.message}));
+        EXPECT_EQ(core->LogLines(), QStringList({c.message}));
+        EXPECT_TRUE(QFileInfo(c.folder).isDir());
+    }
+    EXPECT_EQ(FileLines(QDir(documents).filePath("letter.txt")), QStringList({"keep me"}));
+    EXPECT_TRUE(QFileInfo::exists(QDir(medium).filePath("Data.zip")));
+}
