@@ -5,6 +5,7 @@
 
 #include "platform/DesktopEntry.h"
 #include "setup/SetupArchive.h"
+#include "setup/SetupCore.h"
 #include "setup/SetupOptions.h"
 #include "setup/SiteStartValues.h"
 #include "setup/VersionId.h"
@@ -158,4 +159,21 @@ TEST(DesktopEntries, OddPathsAreQuotedAndValid)
     EXPECT_FALSE(platform::writeDesktopEntry(path + "2", e, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(path + "2"));
+}
+
+TEST(Folders, TypedFoldersBecomeAbsolute)
+{
+    const QString home = QDir::homePath();
+    struct Case {
+        QString typed, folder;
+    };
+    const Case cases[] = {{"", ""},
+                          {"  ", ""},
+                          {"~", home},
+                          {"~/TarqData", home + "/TarqData"},
+                          {"TarqData", home + "/TarqData"},
+                          {" /srv/site/../TarqData/ ", "/srv/TarqData"},
+                          {"/srv/Tarq Data", "/srv/Tarq Data"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(setup::NormaliseFolder(c.typed), c.folder) << c.typed.toStdString();
 }
