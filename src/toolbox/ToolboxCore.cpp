@@ -159,6 +159,9 @@ void TToolboxCore::Close()
 
 bool TToolboxCore::OpenFiles()
 {
+    system_.setTableName("SYSTEM");
+    backup_.setTableName("BACKUP");
+    mail_.setTableName("MAIL");
     if (!OpenTable(system_, QString(), ::DataFolder, "System"))
         return false;
     if (!OpenTable(backup_, "BACKUP", ::DataFolder, "Backup log"))
