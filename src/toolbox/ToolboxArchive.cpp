@@ -337,13 +337,15 @@ bool RestoreArchive(const QString& archivePath, const QString& dataFolder, const
         log.write("The archive " + archivePath + " holds data that cannot be read: " + e.message());
         return false;
     }
-    for (const QString& t : restored)
-        if (!inArchive.contains(t))
-            log.write("Table " + t + " is not in the archive and was kept as it is");
-
     QString error;
     try {
         auto target = db::Database::openFolder(dataFolder);
+        for (const QString& t : restored) {
+            if (!target->hasTable(t))
+                log.write("Table " + t + " is not used by this system and was skipped");
+            else if (!inArchive.contains(t))
+                log.write("Table " + t + " is not in the archive and was kept as it is");
+        }
         if (!CopyTablesFrom(*target, stagedDatabase, inArchive, TArchiveLog{log.line, {}}, &error)) {
             log.write(error);
             return false;

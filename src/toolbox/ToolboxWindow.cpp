@@ -379,7 +379,7 @@ QWidget* TToolboxWindow::makeParametersPage()
     serverAddress_ = new QLineEdit;
     serverAddress_->setObjectName("ServerAddress");
     addressCaption_ = new QLabel("Remote server address");
-    addressCaption_->setObjectName("VemkoServerCaption");
+    serverCaption_->setObjectName("VemkoServerCaption");
     f->addRow(addressCaption_, serverAddress_);
     errorMessage_ = new QLabel;
     errorMessage_->setObjectName("ErrorMessage");

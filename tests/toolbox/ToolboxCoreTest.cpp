@@ -16,7 +16,14 @@
 #include "support/FtpTestServer.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedResponder.h"
+#include "main/genfunc/Version.h"
 #include "toolbox/ToolboxCore.h"
+#include "toolbox/ToolboxWindow.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
 
 #include <QDir>
 #include <QFile>
@@ -264,6 +271,9 @@ TEST_F(Toolbox, BackupAndRestoreRoundTrip)
               QStringList({"Do you really want to proceed with the restore", "The restore is complete"}));
     EXPECT_TRUE(responder->seen.first().defaultNo);
     EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 1);
+    EXPECT_TRUE(view.log.contains("Table EXCEPT is not used by this system and was skipped"))
+        << view.log.join('\n').toStdString();
+    EXPECT_FALSE(view.log.join('\n').contains("BACKUP")) << "the logs are not restored";
     EXPECT_EQ(testsupport::recordCount(dataFolder, "MAIL"), 1) << "the transfer log is kept";
     EXPECT_EQ(testsupport::recordCount(dataFolder, "BACKUP"), 2) << "the restore is added to the log that was there";
     db::Table backup;
@@ -616,4 +626,37 @@ TEST_F(Toolbox, TheInternetCheckAgainstTheQuotationService)
     EXPECT_EQ(core->CheckInternet(), NoAnswer);
     EXPECT_EQ(responder->lastText(), "The Internet connection check failed");
     qputenv(quote::TransportPasswordVariable, old);
+}
+
+// ---- The window's wiring ----
+
+TEST_F(Toolbox, TheWindowStartsOnCloseToolboxAndAsksBeforeLeavingParameters)
+{
+    TToolboxWindow window;
+    ASSERT_TRUE(window.Start({dataFolder, programFolder, false})) << responder->texts().join(" | ").toStdString();
+    EXPECT_EQ(window.windowTitle(), "Quintarell toolbox version " + VersionNumber());
+    auto* pages = window.findChild<QTabWidget*>("ToolboxOptions");
+    ASSERT_TRUE(pages);
+    QStringList captions;
+    for (int i = 0; i < pages->count(); ++i)
+        captions << pages->tabText(i);
+    EXPECT_EQ(captions, QStringList({"Backup your data", "Data transfer", "Parameters", "Restore", "Close toolbox"}));
+    EXPECT_EQ(pages->currentIndex(), 4);
+
+    pages->setCurrentIndex(2);
+    EXPECT_EQ(window.findChild<QLabel*>("QntLoc")->text(), dataFolder);
+    EXPECT_EQ(window.findChild<QLabel*>("VemkoServerCaption")->text(), "Remote server IP address");
+    EXPECT_TRUE(window.findChild<QComboBox*>("cbConnection")->isHidden()) << "no quotation client settings";
+    window.findChild<QLineEdit*>("RSITEID")->setText("EDITED");
+
+    responder->script = {Answer::Cancel};
+    pages->setCurrentIndex(4);
+    EXPECT_EQ(pages->currentIndex(), 2) << "Cancel keeps the page";
+    EXPECT_EQ(window.findChild<QLineEdit*>("RSITEID")->text(), "EDITED");
+    responder->script = {Answer::No};
+    pages->setCurrentIndex(4);
+    EXPECT_EQ(pages->currentIndex(), 4);
+    EXPECT_NE(firstField(dataFolder, "SYSTEM", "RSITEID"), "EDITED") << "No drops the changes";
+    EXPECT_EQ(responder->texts(),
+              QStringList({"Accept changes to these parameters", "Accept changes to these parameters"}));
 }
