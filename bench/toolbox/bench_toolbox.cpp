@@ -130,7 +130,7 @@ int main(int argc, char** argv)
     timer.restart();
     const bool restored = toolbox::RestoreArchive(archive, data, "bench password", {"BACKUP", "MAIL"}, log);
     const double restoreMs = timer.elapsed();
-    std::printf("%-34s %10.0f ms (target under 30000); %d progress reports, %.1f MB\n",
+    std::printf("%-34s %10.0f ms (target under 30000); %d progress reports, %.1f MB counted by the bar\n",
                 restored ? "restore (toolbox)" : "restore (FAILED)", restoreMs, restoreSteps, progressBytes / 1e6);
     std::printf("bookings after the restore: %lld\n", database->recordCount("BOOKING"));
     return backedUp && restored ? 0 : 1;

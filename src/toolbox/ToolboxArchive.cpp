@@ -346,7 +346,15 @@ bool RestoreArchive(const QString& archivePath, const QString& dataFolder, const
             else if (!inArchive.contains(t))
                 log.write("Table " + t + " is not in the archive and was kept as it is");
         }
-        if (!CopyTablesFrom(*target, stagedDatabase, inArchive, TArchiveLog{log.line, {}}, &error)) {
+        // The copy of the tables counts as much again as the database entry.
+        const qint64 copyStart = done;
+        const qint64 databaseBytes = QFileInfo(stagedDatabase).size();
+        total += databaseBytes;
+        TArchiveLog copyLog{log.line, [&](qint64 tablesDone, qint64 tables) {
+                                done = copyStart + (tables > 0 ? databaseBytes * tablesDone / tables : 0);
+                                log.step(done, total);
+                            }};
+        if (!CopyTablesFrom(*target, stagedDatabase, inArchive, copyLog, &error)) {
             log.write(error);
             return false;
         }
