@@ -529,6 +529,51 @@ TEST_F(ToolboxFtp, ErrorLogsGoUnencrypted)
     EXPECT_TRUE(run("zipinfo", {onServer}).contains(QRegularExpression(" [bt][lx-] "))) << "not encrypted";
 }
 
+TEST_F(ToolboxFtp, ChosenFilesAndMidSpreadsheetsAreSent)
+{
+    writeFile(data("Export/20080105MID.XLS"), "mid return");
+    writeFile(data("Export/notes.txt"), "notes");
+    ASSERT_TRUE(startWithLogin());
+    ASSERT_EQ(core->MidList().size(), 1);
+    EXPECT_EQ(core->MidList()[0].label, "05/01/2008");
+    core->ResendMID(-1);
+    EXPECT_EQ(responder->lastText(), "Please select the MID data to send");
+    core->ResendMID(0);
+    EXPECT_EQ(readFile(server.path("data/mid/12320080105MID.XLS")), "mid return");
+
+    responder->script = {Answer::No};
+    core->SendSelected({data("Export/notes.txt")});
+    EXPECT_EQ(responder->lastText(), "Do you really want to send the seleced files");
+    EXPECT_TRUE(responder->seen.last().defaultNo);
+    EXPECT_FALSE(QFile::exists(server.path("data/backup/123transfer.zip")));
+
+    responder->script = {Answer::Yes};
+    core->SendSelected({data("Export/notes.txt"), data("Export/20080105MID.XLS")});
+    const QString onServer = server.path("data/backup/123transfer.zip");
+    ASSERT_TRUE(QFile::exists(onServer));
+    EXPECT_EQ(run("unzip", {"-P", ArchivePassword, "-p", onServer, "notes.txt"}), "notes");
+    EXPECT_TRUE(run("unzip", {"-P", "wrong", "-t", onServer}).startsWith("exit"));
+    EXPECT_EQ(view.log.last(), "The transmission was successful");
+    QStringList users;
+    db::Table mail;
+    testsupport::openFolderTable(mail, dataFolder, "MAIL");
+    for (; !mail.eof(); mail.next())
+        users << mail.field("USER").asString().trimmed();
+    EXPECT_EQ(users, QStringList({"Resend MID", "Transfer"}));
+}
+
+TEST_F(ToolboxFtp, NothingWaitingToReceive)
+{
+    addRenter("KEEP");
+    ASSERT_TRUE(startWithLogin());
+    core->Receive();
+    EXPECT_EQ(view.log.first(), "Retrieving backup file from the Internet");
+    EXPECT_TRUE(view.log.contains("There is no backup file waiting on the Internet"));
+    EXPECT_EQ(responder->texts(), QStringList({"The restore was not successful"}));
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 1);
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "BACKUP"), 0);
+}
+
 TEST_F(ToolboxFtp, TheFtpCheckSendsItsOwnFileAndKeepsTheEdits)
 {
     ASSERT_TRUE(startWithLogin());
