@@ -17,6 +17,7 @@
 #include "support/QtPrinters.h"
 #include "support/ScriptedResponder.h"
 #include "main/genfunc/Version.h"
+#include "toolbox/ToolboxArchive.h"
 #include "toolbox/ToolboxCore.h"
 #include "toolbox/ToolboxWindow.h"
 
@@ -363,6 +364,43 @@ TEST_F(Toolbox, ARestoreOfABrokenDatabaseChangesNothing)
     core->Restore(data("Backup"));
     EXPECT_EQ(responder->lastText(), "The restore was not successful");
     EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 1);
+}
+
+TEST_F(Toolbox, ATableCopyIsAllOrNothing)
+{
+    addRenter("LIVE");
+    // A source with a renter of its own and an R12 table of another layout.
+    const QString source = QDir(root.path()).filePath("source.sqlite");
+    {
+        auto db = db::Database::openFile(source, true);
+        db->createTable(schema::table("RENTER").def);
+        db::TableDef r12 = schema::table("R12").def;
+        r12.fields << db::FieldDef{"EXTRA", db::FieldType::Char, 5, 0};
+        db->createTable(r12);
+        db::Table renter;
+        renter.setFile(source);
+        renter.setTableName("RENTER");
+        renter.open();
+        renter.append();
+        renter.field("SURNAME").setAsString("SOURCE");
+        renter.post();
+        renter.close();
+        db::Database::forget(source);
+    }
+    auto target = db::Database::openFolder(dataFolder);
+    const qint64 r12Before = target->recordCount("R12");
+    QString error;
+    QStringList lines;
+    TArchiveLog log;
+    log.line = [&](const QString& l) { lines << l; };
+    EXPECT_FALSE(CopyTablesFrom(*target, source, {"RENTER", "R12"}, log, &error));
+    EXPECT_EQ(error, "The table R12 of the archive does not have the layout of this system");
+    EXPECT_EQ(firstField(dataFolder, "RENTER", "SURNAME"), "LIVE") << "the renter copied first was rolled back";
+    EXPECT_EQ(target->recordCount("R12"), r12Before);
+
+    EXPECT_TRUE(CopyTablesFrom(*target, source, {"RENTER", "NOSUCH", "EXCEPT"}, log, &error)) << error.toStdString();
+    EXPECT_EQ(firstField(dataFolder, "RENTER", "SURNAME"), "SOURCE");
+    EXPECT_TRUE(lines.contains("Table NOSUCH is not used by this system and was skipped"));
 }
 
 // ---- Transfers against the FTP server ----
