@@ -16,9 +16,11 @@ const QList<TableSchema>& allTables()
         addSetupTables(t);
         addMasterTables(t);
         addRenterTables(t);
+        addClaimTables(t);
         addFleetTables(t);
         addReportTables(t);
         addReportIndexes(t); // after every table is declared
+        addWindowIndexes(t);
         return t;
     }();
     return tables;
