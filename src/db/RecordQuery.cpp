@@ -108,6 +108,22 @@ void RecordQuery::dayOffsetBetween(const QString& dateField, const QString& days
     }
 }
 
+void RecordQuery::keyBetween(const QString& indexTag, const QVariant& low, const QVariant& high)
+{
+    const IndexDef* ix = def_.index(indexTag);
+    if (!ix)
+        throw DbError(QString("Index %1 not found in table %2").arg(indexTag, def_.name), ErrNotFound);
+    const QString col = quoteIdent("_k_" + ix->tag.toUpper());
+    if (low.isValid() && !low.isNull()) {
+        where_ << col + " >= ?";
+        params_ << low;
+    }
+    if (high.isValid() && !high.isNull()) {
+        where_ << col + " <= ?";
+        params_ << high;
+    }
+}
+
 void RecordQuery::orderBy(const QString& field, bool descending)
 {
     order_ << column(field) + (descending ? " DESC" : " ASC");

@@ -37,6 +37,11 @@ public:
     void dayOffsetBetween(const QString& dateField, const QString& daysField, int offset, const QDate& low,
                           const QDate& high);
 
+    // The record's key in an index of the table lies between low and high (an invalid bound
+    // leaves that side open): a search that the index makes quick. Throws DbError for an
+    // unknown index.
+    void keyBetween(const QString& indexTag, const QVariant& low, const QVariant& high);
+
     // Order: the fields in the order given, each ascending or descending; records in the
     // same place keep record-number order.
     void orderBy(const QString& field, bool descending = false);

@@ -116,6 +116,8 @@ const QList<ExtraIndex>& windowIndexes()
     static const QList<ExtraIndex> indexes = {
         // Reservations (entered bookings) by start date (the reservations calendar).
         {"BOOKING", {"RESUSE", "DTOS(STARTDATE)+STR(RESNO,6)", "STATUS = 0", false, false}},
+        // Bookings by the day their hire ends (the calendar's hires running on a day).
+        {"BOOKING", {"ENDUSE", "DTOS(STARTDATE+HIREDAYS)+STR(RESNO,6)", QString(), false, false}},
         // The vehicles still on the fleet by registration (the travel-document window's list).
         {"VEHICLE", {"LIVEREG", "REG_NO+STR(UNIT,6)", "STATUS<>4 .AND. STATUS<>5", false, false}},
     };

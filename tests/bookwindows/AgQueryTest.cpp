@@ -277,3 +277,35 @@ TEST_F(Query, WindowRunsAcceptsAndStartsAgain)
     EXPECT_EQ(MainState().GetAgreementNumber(), 0);
     w->CloseAllFiles();
 }
+
+TEST_F(Query, SearchEntriesSeekAsTheClerkTypesAndChooseWithEnter)
+{
+    addRenter(11, "Smythe", "Anna");
+    TAgQuery* w = keep(new TAgQuery());
+    ASSERT_TRUE(w->SetUpData());
+    w->show();
+    settle();
+    w->findChild<QCheckBox*>("Renter1Box")->setChecked(true);
+    auto* entry = w->findChild<QLineEdit*>("Renter1");
+    ASSERT_TRUE(entry->isVisible());
+    focus(entry);
+    settle();
+    EXPECT_TRUE(w->findChild<QWidget*>("Renter1Panel")->isVisible());
+    EXPECT_EQ(w->findChild<QWidget*>("Renter1Panel")->property("title").toString(), "Renter search");
+    type(entry, "smq");
+    EXPECT_EQ(entry->text(), "SM") << "no surname goes on with Q: the keystroke is refused";
+    type(entry, "y");
+    EXPECT_EQ(w->SearchTable(TAgQuery::SRenter).field("RENTER").asInteger(), 11);
+    press(entry, Qt::Key_Backspace);
+    type(entry, "i");
+    enter(entry);
+    settle();
+    EXPECT_EQ(entry->text(), "Smith               John (10)");
+    EXPECT_FALSE(w->findChild<QWidget*>("Renter1Panel")->isVisible());
+    EXPECT_TRUE(w->findChild<QWidget*>("DatePanel")->isVisible());
+    w->btnRunClick();
+    EXPECT_EQ(texts(), QStringList());
+    EXPECT_EQ(w->Result().rowCount(), 3) << "the renter's own rentals (types 1, 4, 5, 6)";
+    EXPECT_EQ(w->SearchTable(TAgQuery::SRenter).indexName(), "RENTER") << "back in number order";
+    w->CloseAllFiles();
+}

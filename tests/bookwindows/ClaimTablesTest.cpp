@@ -19,6 +19,7 @@ TEST(ClaimTables, LayoutsAndIndexes)
     for (const char* f : {"WITNESS11", "WITNESS62", "INJURY48", "THEFT23", "ACC21", "MEDICAL", "DRIVER1", "ACCTYPE"})
         EXPECT_GE(accident.fieldIndex(f), 0) << f;
     EXPECT_NE(schema::table("BOOKING").def.index("RESUSE"), nullptr);
+    EXPECT_NE(schema::table("BOOKING").def.index("ENDUSE"), nullptr);
     EXPECT_NE(schema::table("VEHICLE").def.index("LIVEREG"), nullptr);
     for (const char* list : {"R5", "R13", "R14"})
         EXPECT_TRUE(schema::table(list).seed) << list;

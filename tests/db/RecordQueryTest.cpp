@@ -22,6 +22,7 @@ struct RecordQueryTest : ::testing::Test {
         d.name = "HIRE";
         d.fields = {db::intField("NO"), db::charField("CODE", 6), db::dateField("START"), db::shortField("DAYS"),
                     db::logicalField("DONE")};
+        d.indexes = {{"ENDS", "DTOS(START+DAYS)+STR(NO,6)", QString(), false, false}};
         database->createTable(d);
         t.setDatabase(database);
         t.setTableName("HIRE");
@@ -105,6 +106,18 @@ TEST_F(RecordQueryTest, BeginsWithTakesTheTextLiterally)
     }
 }
 
+TEST_F(RecordQueryTest, KeyRangeOfAnIndex)
+{
+    // Hires ending (start + days) on or after 12/05/2006: 1 and 3 (13/05), 2 and 4 (12/05).
+    db::RecordQuery q(database, "HIRE");
+    q.keyBetween("ENDS", "20060512", QVariant());
+    EXPECT_EQ(numbers(q), V({1, 2, 3, 4}));
+    db::RecordQuery r(database, "HIRE");
+    r.keyBetween("ends", QVariant(), "20060512999999");
+    r.isFalse("DONE");
+    EXPECT_EQ(numbers(r), V({2, 5, 6})) << "ending up to 12/05, and the ones without a date";
+}
+
 TEST_F(RecordQueryTest, DayArithmeticAndOrder)
 {
     // Out on 12/05/2006: start on or before, start + days - 1 on or after.
@@ -121,6 +134,7 @@ TEST_F(RecordQueryTest, DayArithmeticAndOrder)
     EXPECT_EQ(order.recordNumbers().size(), 4u);
 
     EXPECT_THROW(db::RecordQuery(database, "NOSUCH"), db::DbError);
+    EXPECT_THROW(order.keyBetween("NOINDEX", "a", QVariant()), db::DbError);
     db::RecordQuery bad(database, "HIRE");
     EXPECT_THROW(bad.equals("NOFIELD", 1), db::DbError);
 }

@@ -92,6 +92,8 @@ void CalendarData::fillVehicles(CalendarView& v, const QDate& viewDay, const QDa
     QSet<qint64> inUse;
     {
         db::RecordQuery q(booking_.database(), QStringLiteral("BOOKING"));
+        // Only the hires ending on or after the day (index ENDUSE), then the exact test.
+        q.keyBetween(QStringLiteral("ENDUSE"), FormatDateYMD(viewDay), QVariant());
         q.between("STARTDATE", QVariant(), viewDay);
         q.dayOffsetBetween("STARTDATE", "HIREDAYS", 0, viewDay, QDate());
         for (const QVariantList& row : q.select({QStringLiteral("UNIT")}))

@@ -2,6 +2,7 @@
 
 #include "booking/claims/ClaimForm.h"
 #include "dataui/DataLink.h"
+#include "dataui/EnterMovesOn.h"
 #include "dataui/FieldCheckBox.h"
 #include "dataui/FieldEdit.h"
 #include "dataui/FieldMemo.h"
@@ -215,6 +216,8 @@ void TAccMce::buildPages()
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("Pages"));
     connect(pages_, &QTabWidget::currentChanged, this, [this] { detailsVisited_ = true; });
+    // Enter moves on in the claim's fields.
+    new dataui::EnterMovesOn(pages_);
 }
 
 // ---- showing ---------------------------------------------------------------------------------
