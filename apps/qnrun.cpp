@@ -1,4 +1,5 @@
 // QnRun program entry.
+#include "booking/BookingWindows.h"
 #include "main/shell/ProgramBlock.h"
 #include "master/MasterScreens.h"
 #include "reports/ReportScreens.h"
@@ -7,5 +8,6 @@ int main(int argc, char** argv)
 {
     RegisterMasterScreens();
     RegisterReportScreens();
+    RegisterBookingWindows();
     return RunQnRun(argc, argv);
 }

@@ -1,5 +1,4 @@
-// Renters and companies (RENTER, COMPANY), the clearance codes given for them (CLEARLOG),
-// the claim log as far as the renter, fleet and agreement screens list it (ACCIDENT), the
+// Renters and companies (RENTER, COMPANY), the clearance codes given for them (CLEARLOG), the
 // code lists of the renter pages (R4 medical conditions, R6 employment types, R7 conviction
 // codes) with their starting data.
 #include "db/Table.h"
@@ -78,23 +77,6 @@ TableDef clearanceLogDef()
                  {"CASHOUT", "STR(CASHOUT,6)+STR(RESNO,6)+STR(RENTER,6)", QString(), false, false},
                  {"RENTER", "STR(RENTER,6)+CLEARCODE", QString(), false, false},
                  {"CODE", "CLEARCODE", QString(), false, false}};
-    return d;
-}
-
-// The claim log's fields that identify a claim and its incident; the claim window adds the
-// rest of a claim's details.
-TableDef claimLogDef()
-{
-    TableDef d;
-    d.name = "ACCIDENT";
-    d.fields = {intField("UNIT"),   intField("ICLAIM"),     intField("RA"),       intField("RENTER"),
-                dateField("ACC1"), charField("ACC2", 5),   shortField("ACCTYPE"), memoField("DRIVERDET")};
-    // UNIT: a vehicle's claims; RA: an agreement's claims (the agreement screen's claim log
-    // page); RENTER: a driver's claims; REQUEST: every claim by incident date.
-    d.indexes = {{"UNIT", "STR(UNIT,6)+STR(ICLAIM,6)", QString(), false, false},
-                 {"RA", "STR(RA,6)", QString(), false, false},
-                 {"RENTER", "STR(RENTER,6)+STR(ICLAIM,6)", QString(), false, false},
-                 {"REQUEST", "DTOS(ACC1)+STR(ICLAIM,6)", QString(), false, false}};
     return d;
 }
 
@@ -190,8 +172,6 @@ void addRenterTables(QList<TableSchema>& tables)
     tables << TableSchema{companyDef(), data, {}};
     // CLEARLOG: insurers' clearance codes given on bookings.
     tables << TableSchema{clearanceLogDef(), data, {}};
-    // ACCIDENT: the accident and theft claim log.
-    tables << TableSchema{claimLogDef(), data, {}};
     // R4 medical conditions (at most 20), R6 employment types, R7 conviction codes with the
     // number of years each counts.
     tables << TableSchema{codeListDef("R4", 3, 30), data, seedMedicalConditions};

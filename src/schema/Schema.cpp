@@ -16,11 +16,13 @@ const QList<TableSchema>& allTables()
         addSetupTables(t);
         addMasterTables(t);
         addRenterTables(t);
+        addClaimTables(t);
         addFleetTables(t);
         addReportTables(t);
         addBookingTables(t);
         addAccountsTables(t);
         addReportIndexes(t); // after every table is declared
+        addWindowIndexes(t);
         return t;
     }();
     return tables;

@@ -17,7 +17,8 @@ void addStatsTables(QList<TableSchema>& tables);   // STATS, S_DATA, MAIL
 void addBackupTables(QList<TableSchema>& tables);  // BACKUP
 void addSetupTables(QList<TableSchema>& tables);   // GROUPS, EXTDEF, SOURCE, BOOKING, EXTRA, CASH
 void addMasterTables(QList<TableSchema>& tables);  // BREAK, LABSIZE, VTYPE, TARIFF, VEHICLE
-void addRenterTables(QList<TableSchema>& tables);  // RENTER, COMPANY, CLEARLOG, ACCIDENT, R4, R6, R7
+void addRenterTables(QList<TableSchema>& tables);  // RENTER, COMPANY, CLEARLOG, R4, R6, R7
+void addClaimTables(QList<TableSchema>& tables);   // ACCIDENT, R13, R14
 void addFleetTables(QList<TableSchema>& tables);   // SERVICE, OFFROAD, VCLCAT
 void addReportTables(QList<TableSchema>& tables);  // INTERIM, AUDIT, NOMINAL, CASHOUT, CASHSUM, VEMKOERR, QUOTELOG, GCARD, S_DEF
 void addBookingTables(QList<TableSchema>& tables);  // EXTEND, VAT, R2, R3, R5, R8, R11
@@ -37,5 +38,8 @@ QString codeOfPosition(int position);
 // The indexes the reports walk on BOOKING and CASH, added to their layouts where these lack
 // them (called after every table is declared).
 void addReportIndexes(QList<TableSchema>& tables);
+// The indexes of the reservations calendar and the travel-document window on BOOKING and
+// VEHICLE (called after every table is declared).
+void addWindowIndexes(QList<TableSchema>& tables);
 
 } // namespace schema

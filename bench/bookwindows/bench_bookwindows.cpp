@@ -1,0 +1,299 @@
+// Speed of the reservations calendar, the agreement query and the search-as-you-type entries
+// on a data folder with 1,000 vehicles and 200,000 bookings (20,000 renters).
+//   qnbench_bookwindows [bookings]
+#include "booking/calendar/CalendarCore.h"
+#include "booking/query/AgQueryCore.h"
+#include "booking/query/AgResultModel.h"
+#include "dataui/DataLink.h"
+#include "dataui/IncrementalSearch.h"
+#include "db/Clock.h"
+#include "db/Database.h"
+#include "db/Table.h"
+#include "main/SharedState.h"
+#include "main/genfunc/FormatFunctions.h"
+#include "platform/StatusSink.h"
+#include "schema/Schema.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kVehicles = 1000;
+constexpr int kRenters = 20000;
+const QDate kToday(2008, 6, 16);
+
+struct Timer {
+    QElapsedTimer t;
+    Timer() { t.start(); }
+    double ms() const { return t.nsecsElapsed() / 1e6; }
+};
+
+void print(const char* what, double ms, double target)
+{
+    std::printf("%-58s %9.1f ms   (target %6.0f ms) %s\n", what, ms, target, ms <= target ? "ok" : "SLOW");
+}
+
+const char* const kSurnames[] = {"Smith", "Jones", "Taylor", "Brown", "Williams", "Wilson", "Johnson", "Davies",
+                                 "Robinson", "Wright", "Thompson", "Evans", "Walker", "White", "Roberts", "Green"};
+
+void fill(const QString& folder, int bookings)
+{
+    auto database = db::Database::openFolder(folder);
+    QRandomGenerator rng(42);
+    db::Transaction tx(*database);
+    auto open = [&](db::Table& t, const char* name) {
+        t.setDatabase(database);
+        t.setTableName(name);
+        t.open();
+    };
+    db::Table groups, vtype, vehicle, renter, booking;
+    open(groups, "GROUPS");
+    open(vtype, "VTYPE");
+    open(vehicle, "VEHICLE");
+    open(renter, "RENTER");
+    open(booking, "BOOKING");
+    QStringList codes;
+    for (groups.first(); !groups.eof(); groups.next())
+        codes << groups.field("GROUP").asString().trimmed();
+    for (int i = 1; i <= 20; ++i) {
+        vtype.append();
+        vtype.field("VTYPE").setAsInteger(i);
+        vtype.field("MAKE").setAsString(QString("Make%1").arg(i));
+        vtype.field("MODEL").setAsString(QString("Model%1").arg(i));
+        vtype.post();
+    }
+    for (int u = 1; u <= kVehicles; ++u) {
+        vehicle.append();
+        vehicle.field("UNIT").setAsInteger(u);
+        vehicle.field("REG_NO").setAsString(QString("AB%1XYZ").arg(u, 4, 10, QChar('0')));
+        vehicle.field("GROUP").setAsString(codes.value(u % codes.size()));
+        vehicle.field("VTYPE").setAsInteger(1 + u % 20);
+        vehicle.field("STATUS").setAsInteger(0);
+        vehicle.field("D_PURCHASE").setAsDate(QDate(2003, 1, 1));
+        vehicle.post();
+    }
+    for (int r = 1; r <= kRenters; ++r) {
+        renter.append();
+        renter.field("RENTER").setAsInteger(r);
+        renter.field("SURNAME").setAsString(QString(kSurnames[r % 16]) + QString::number(r % 997));
+        renter.field("FORENAME").setAsString(QString("Name%1").arg(r));
+        renter.field("HOME1").setAsString("1 High Street");
+        renter.field("HOMEP").setAsString("LS1 1AA");
+        renter.post();
+    }
+    // Bookings spread over five years before today, each vehicle's hires one after another;
+    // the newest are reservations and open agreements.
+    for (int b = 1; b <= bookings; ++b) {
+        const int unit = 1 + (b - 1) % kVehicles;
+        const int slot = (b - 1) / kVehicles; // 0 .. bookings / vehicles - 1
+        const int rounds = std::max(1, bookings / kVehicles);
+        const QDate start = kToday.addDays(-(rounds - 1 - slot) * 9 + 2);
+        const int days = 1 + int(rng.bounded(7));
+        int status = 2;
+        if (start > kToday)
+            status = 0;
+        else if (start.addDays(days) >= kToday)
+            status = 1;
+        booking.append();
+        booking.field("RESNO").setAsInteger(b);
+        booking.field("RA_NO").setAsInteger(status > 0 ? b : 0);
+        booking.field("UNIT").setAsInteger(status == 0 && b % 3 == 0 ? 0 : unit);
+        booking.field("RENTER").setAsInteger(1 + int(rng.bounded(kRenters)));
+        booking.field("DRIVER1").setAsInteger(1 + int(rng.bounded(kRenters)));
+        booking.field("RESTYPE").setAsInteger(int(rng.bounded(12)));
+        booking.field("STATUS").setAsInteger(status);
+        booking.field("LINVOICED").setAsBoolean(status == 2);
+        booking.field("STARTDATE").setAsDate(start);
+        booking.field("BOOKDATE").setAsDate(start.addDays(-3));
+        booking.field("HIREDAYS").setAsInteger(days);
+        booking.field("TIMEOUT").setAsFloat(9.0);
+        booking.field("TIMEIN").setAsFloat(b % 2 ? 9.0 : 10.0);
+        booking.field("GROUPCHRG").setAsString(codes.value(b % codes.size()));
+        booking.field("CASHOUT").setAsInteger(1 + slot);
+        booking.field("CARDNUMBER").setAsString(QString("4929%1").arg(b, 12, 10, QChar('0')));
+        booking.field("DEPOSIT").setAsFloat(status == 0 ? (b % 2) * 50.0 : 0.0);
+        if (status == 2)
+            booking.field("INVDATE").setAsDate(start.addDays(days));
+        booking.post();
+        if (status == 1) {
+            vehicle.setIndexName("UNIT");
+            if (vehicle.seek(FormatNumber6(std::int64_t(unit)), db::SeekMode::Exact)) {
+                vehicle.edit();
+                vehicle.field("STATUS").setAsInteger(1);
+                vehicle.field("RA_NO").setAsInteger(b);
+                vehicle.post();
+            }
+        }
+    }
+    tx.commit();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int bookings = argc > 1 ? QString(argv[1]).toInt() : 200000;
+    QTemporaryDir dir;
+    const QString folder = QDir(dir.path()).filePath("TarqData");
+    QDir().mkpath(folder);
+    platform::setStatusSink(nullptr);
+    MainState().SetLocation(TMainState::LocDataFolder, folder);
+    db::setFixedNow(QDateTime(kToday, QTime(12, 0)));
+    schema::createFolderTables(folder, schema::FolderKind::Data);
+    {
+        Timer t;
+        fill(folder, bookings);
+        std::printf("Data folder: %d vehicles, %d renters, %d bookings, made in %.1f s\n\n", kVehicles, kRenters,
+                    bookings, t.ms() / 1000.0);
+    }
+    auto database = db::Database::openFolder(folder);
+    auto open = [&](db::Table& t, const char* name, const char* index) {
+        t.setDatabase(database);
+        t.setTableName(name);
+        t.open();
+        t.setIndexName(index);
+    };
+
+    std::printf("Reservations calendar (one refresh: counts and both lists)\n");
+    {
+        db::Table booking, renter, vehicle, vtype, groups;
+        open(booking, "BOOKING", "VCLUSE");
+        open(renter, "RENTER", "RENTER");
+        open(vehicle, "VEHICLE", "LIVEUNIT");
+        open(vtype, "VTYPE", "TYPE");
+        open(groups, "GROUPS", "GROUP");
+        calendar::CalendarData data(booking, renter, vehicle, vtype, groups);
+        QString firstGroup;
+        groups.first();
+        firstGroup = groups.field("GROUP").asString().trimmed();
+        struct Step {
+            const char* what;
+            QDate day;
+            calendar::ViewMode mode;
+            QString group;
+        } steps[] = {
+            {"first fill (today, available, all groups)", kToday, calendar::AvailableView, QString()},
+            {"change of day (+1)", kToday.addDays(1), calendar::AvailableView, QString()},
+            {"change of day (+7)", kToday.addDays(8), calendar::AvailableView, QString()},
+            {"change of group", kToday.addDays(8), calendar::AvailableView, firstGroup},
+            {"change of view (on rent)", kToday.addDays(8), calendar::OnRentView, firstGroup},
+            {"change of view (overdue), all groups", kToday, calendar::OverdueView, QString()},
+        };
+        double worst = 0;
+        for (const Step& s : steps) {
+            Timer t;
+            const calendar::CalendarView v = data.fill(s.day, kToday, s.mode, s.group);
+            const double ms = t.ms();
+            worst = std::max(worst, ms);
+            char label[160];
+            std::snprintf(label, sizeof label, "  %s: %d on fleet, %d on rent, %d reserved", s.what, v.onFleet, v.onRent,
+                          v.reserved);
+            print(label, ms, 500);
+        }
+        print("  slowest refresh", worst, 500);
+    }
+
+    std::printf("\nAgreement query (the search, then the 30 rows on screen worked out)\n");
+    {
+        db::Table booking;
+        open(booking, "BOOKING", "");
+        agquery::Lookups lookups;
+        lookups.open(folder);
+        TAgResultModel model;
+        model.setSources(&booking, &lookups);
+        struct Case {
+            const char* what;
+            agquery::Criteria c;
+            agquery::Sort s;
+        };
+        agquery::Criteria all;
+        agquery::Criteria open1;
+        open1.status = agquery::OpenOnly;
+        agquery::Criteria renter;
+        renter.renter = 777;
+        agquery::Criteria outOn;
+        outOn.outOn = kToday.addDays(-100);
+        agquery::Criteria card;
+        card.card = "4929000000001";
+        agquery::Criteria ended;
+        ended.rentalEnd = {kToday.addDays(-400), kToday.addDays(-300)};
+        const Case cases[] = {
+            {"all bookings by reservation number", all, {{0, -1, -1, -1, -1, -1}, false}},
+            {"all bookings by group, start date descending", all, {{3, 2, -1, -1, -1, -1}, true}},
+            {"all bookings by renter, main driver, vehicle", all, {{4, 5, 8, -1, -1, -1}, false}},
+            {"open agreements by start date", open1, {{2, -1, -1, -1, -1, -1}, true}},
+            {"one renter's rentals", renter, {{0, -1, -1, -1, -1, -1}, false}},
+            {"out on a date", outOn, {{0, -1, -1, -1, -1, -1}, false}},
+            {"rental end date range", ended, {{2, -1, -1, -1, -1, -1}, false}},
+            {"card number begins with", card, {{12, -1, -1, -1, -1, -1}, false}},
+        };
+        double worst = 0;
+        for (const Case& c : cases) {
+            Timer t;
+            std::vector<qint64> rows = agquery::RunQuery(database, c.c, c.s);
+            const size_t found = rows.size();
+            model.setColumns(agquery::GridColumns(c.s));
+            model.setRows(std::move(rows));
+            for (int r = 0; r < std::min(30, model.rowCount()); ++r)
+                for (int col = 0; col < model.columnCount(); ++col)
+                    model.data(model.index(r, col));
+            const double ms = t.ms();
+            worst = std::max(worst, ms);
+            char label[160];
+            std::snprintf(label, sizeof label, "  %s (%zu found)", c.what, found);
+            print(label, ms, 1000);
+        }
+        print("  slowest query", worst, 1000);
+    }
+
+    std::printf("\nSearch as you type (one keystroke: seek, refused or kept)\n");
+    {
+        db::Table renters, vehicles;
+        open(renters, "RENTER", "RENTNAME");
+        open(vehicles, "VEHICLE", "REGNO");
+        dataui::DataLink renterLink(renters), vehicleLink(vehicles);
+        dataui::IncrementalSearch renterSearch(renterLink), vehicleSearch(vehicleLink);
+        renterSearch.setRefuseUnmatched(true);
+        vehicleSearch.setRefuseUnmatched(true);
+        double worst = 0, total = 0;
+        int keys = 0;
+        auto typeText = [&](dataui::IncrementalSearch& s, const QString& typed) {
+            QString text;
+            for (QChar ch : typed) {
+                Timer t;
+                text = s.type(text, ch);
+                const double ms = t.ms();
+                worst = std::max(worst, ms);
+                total += ms;
+                ++keys;
+            }
+            while (!text.isEmpty()) {
+                Timer t;
+                text = s.backspace(text);
+                const double ms = t.ms();
+                worst = std::max(worst, ms);
+                total += ms;
+                ++keys;
+            }
+        };
+        for (const char* name : {"SMITH12", "ROBINSON7", "WXQ", "GREEN99", "TAYLOR"})
+            typeText(renterSearch, QString::fromLatin1(name));
+        for (const char* reg : {"AB0999", "AB05", "ZZ"})
+            typeText(vehicleSearch, QString::fromLatin1(reg));
+        char label[160];
+        std::snprintf(label, sizeof label, "  average of %d keystrokes (renters, vehicles)", keys);
+        print(label, total / keys, 30);
+        print("  slowest keystroke", worst, 30);
+    }
+    return 0;
+}
