@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <atomic>
@@ -173,15 +174,30 @@ void PgTestServer::dropSchema(const QString& schema)
     c.exec("DROP SCHEMA IF EXISTS " + db::quoteIdent(schema.toLower()) + " CASCADE");
 }
 
+void ServerFolder::shareWithPeers(const QString& settingsFile)
+{
+    const db::ServerAddress a = address();
+    QSettings s(settingsFile, QSettings::IniFormat);
+    s.setValue("RemoteServer/Host", a.host);
+    s.setValue("RemoteServer/Database", a.database);
+    s.setValue("RemoteServer/User", a.user);
+    s.setValue("RemoteServer/DataSchema", a.schema);
+    s.sync();
+    qputenv("QN_PEER_SETTINGS", settingsFile.toLocal8Bit());
+    shared_ = true;
+}
+
 ServerFolder::~ServerFolder()
 {
-    if (schema_.isEmpty())
-        return;
-    db::Database::unrouteFolder(folder_);
-    try {
-        if (PgTestServer* s = PgTestServer::instance())
-            s->dropSchema(schema_);
-    } catch (...) {
+    if (shared_)
+        qunsetenv("QN_PEER_SETTINGS");
+    for (const auto& [folder, schema] : routes_) {
+        db::Database::unrouteFolder(folder);
+        try {
+            if (PgTestServer* s = PgTestServer::instance())
+                s->dropSchema(schema);
+        } catch (...) {
+        }
     }
 }
 
@@ -190,12 +206,12 @@ bool ServerFolder::route(const QString& folder, QString* whyNot)
     PgTestServer* s = PgTestServer::instance(whyNot);
     if (!s)
         return false;
-    folder_ = folder;
-    schema_ = PgTestServer::uniqueSchemaName();
-    db::Database::routeFolder(folder, s->address(schema_));
+    const QString schema = PgTestServer::uniqueSchemaName();
+    routes_.append({folder, schema});
+    db::Database::routeFolder(folder, s->address(schema));
     return true;
 }
 
-db::ServerAddress ServerFolder::address() const { return PgTestServer::instance()->address(schema_); }
+db::ServerAddress ServerFolder::address() const { return PgTestServer::instance()->address(schema()); }
 
 } // namespace testsupport

@@ -6,6 +6,7 @@
 // program ends. Each test gets its own schema, dropped after it.
 #include "db/ServerAddress.h"
 
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -38,7 +39,7 @@ private:
     std::unique_ptr<TempDir> dir_;
 };
 
-// Keeps a folder's tables in a fresh schema of the test server for its lifetime.
+// Keeps folders' tables in fresh schemas of the test server for its lifetime.
 class ServerFolder {
 public:
     ServerFolder() = default;
@@ -47,12 +48,16 @@ public:
     ServerFolder& operator=(const ServerFolder&) = delete;
     // Routes `folder` to a new schema; false (with the reason) when no server can be had.
     bool route(const QString& folder, QString* whyNot);
-    const QString& schema() const { return schema_; }
+    // The schema of the last folder routed, and its address.
+    QString schema() const { return routes_.isEmpty() ? QString() : routes_.last().second; }
     db::ServerAddress address() const;
+    // Writes a settings file that names this server and schema for a data folder, and hands
+    // it to the test peers (environment variable QN_PEER_SETTINGS) until this object ends.
+    void shareWithPeers(const QString& settingsFile);
 
 private:
-    QString folder_;
-    QString schema_;
+    QList<std::pair<QString, QString>> routes_; // folder, schema
+    bool shared_ = false;
 };
 
 } // namespace testsupport
