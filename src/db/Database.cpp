@@ -51,6 +51,14 @@ QString serverKey(const ServerAddress& a)
     return QString("server:%1:%2/%3/%4@%5").arg(a.host).arg(a.port).arg(a.database, a.schema.toLower(), a.user);
 }
 
+// Server databases stay connected while their folder is routed, so that closing the last
+// table of a folder does not cost a new connection when the next one opens.
+QHash<QString, std::shared_ptr<Database>>& keptServers()
+{
+    static QHash<QString, std::shared_ptr<Database>> m;
+    return m;
+}
+
 } // namespace
 
 void Database::routeFolder(const QString& folder, const ServerAddress& address)
@@ -60,7 +68,16 @@ void Database::routeFolder(const QString& folder, const ServerAddress& address)
     routes().insert(folderKey(folder), address);
 }
 
-void Database::unrouteFolder(const QString& folder) { routes().remove(folderKey(folder)); }
+void Database::unrouteFolder(const QString& folder)
+{
+    const ServerAddress address = routes().take(folderKey(folder));
+    if (address.schema.isEmpty())
+        return;
+    for (const ServerAddress& other : routes())
+        if (serverKey(other) == serverKey(address))
+            return; // another folder still uses that schema
+    keptServers().remove(serverKey(address));
+}
 
 bool Database::folderRoute(const QString& folder, ServerAddress* address)
 {
@@ -89,10 +106,17 @@ bool Database::folderHasDatabase(const QString& folder)
 std::shared_ptr<Database> Database::openServer(const ServerAddress& address, bool create)
 {
     const QString key = serverKey(address);
-    if (auto db = openDatabases().value(key).lock())
-        return db;
+    if (auto db = openDatabases().value(key).lock()) {
+        if (PQstatus(db->pg_->handle()) == CONNECTION_OK)
+            return db;
+        // A connection that broke is made again for the tables opened from now on.
+        keptServers().remove(key);
+    }
     std::shared_ptr<Database> db(new Database(address, create));
     openDatabases().insert(key, db);
+    for (const ServerAddress& routed : routes())
+        if (serverKey(routed) == key)
+            keptServers().insert(key, db);
     return db;
 }
 

@@ -44,7 +44,10 @@ PgConnection::PgConnection(const ServerAddress& address)
     const QByteArray user = address.user.toUtf8();
     const QByteArray password = address.password.toUtf8();
     // The schema name is checked above, so it can go into the start-up options as it is.
-    const QByteArray options = "-c search_path=" + address.schema.toLower().toUtf8() + " -c client_min_messages=warning";
+    // A statement that waits for a row another workstation is writing gives up after 15 s,
+    // as a database file's busy time-out does.
+    const QByteArray options = "-c search_path=" + address.schema.toLower().toUtf8() +
+                               " -c client_min_messages=warning -c lock_timeout=15000";
     std::vector<const char*> keys, values;
     auto add = [&](const char* k, const QByteArray& v) {
         if (!v.isEmpty()) {

@@ -85,6 +85,33 @@ QString run(const QString& program, const QStringList& args, const QString& fold
     return QString::fromLocal8Bit(f.readAll());
 }
 
+// A small process that stops the server when this program ends in any way (also when it
+// crashes or is killed): it waits for the end of a pipe whose writing end only this program holds.
+void startWatchdog(const QString& pgCtl, const QString& dataFolder)
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return;
+    QByteArray prog = QFile::encodeName(pgCtl), d = QFile::encodeName(dataFolder);
+    QByteArray a1("-D"), a2("-m"), a3("immediate"), a4("stop");
+    char* argv[] = {prog.data(), a1.data(), d.data(), a2.data(), a3.data(), a4.data(), nullptr};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[1]);
+        char c;
+        while (::read(fds[0], &c, 1) != 0) {
+        }
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(NobodyId) != 0 || ::setuid(NobodyId) != 0))
+            ::_exit(126);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execv(argv[0], argv);
+        ::_exit(127);
+    }
+    ::close(fds[0]); // the writing end stays open, unseen by other children, until this program ends
+}
+
 std::unique_ptr<PgTestServer>& theServer()
 {
     static std::unique_ptr<PgTestServer> s;
@@ -139,6 +166,7 @@ void PgTestServer::start(const QString& binFolder)
         throw std::runtime_error(("the test server did not start: " + out + QString::fromLocal8Bit(log.readAll())).toStdString());
     }
     running_ = true;
+    startWatchdog(bin_ + "/pg_ctl", folder_ + "/data");
 }
 
 void PgTestServer::stop()
