@@ -504,6 +504,17 @@ void Database::beginTransaction()
 {
     if (txDepth_ == 0) {
         exec(pg_ ? "BEGIN" : "BEGIN IMMEDIATE");
+        if (pg_) {
+            // One writing transaction at a time per schema, as in a database file: what a
+            // transaction reads stays true until it commits (a record looked for and then
+            // added cannot be added by another workstation in between).
+            try {
+                pg_->exec(QString("SELECT pg_advisory_xact_lock(%1, 1)").arg(pg_->lockSpace(0)));
+            } catch (...) {
+                PQclear(PQexec(pg_->handle(), "ROLLBACK"));
+                throw;
+            }
+        }
         txFailed_ = false;
     }
     ++txDepth_;

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sqlite3.h>
@@ -22,6 +23,12 @@ QString rtrimmed(QString s)
         --n;
     s.truncate(n);
     return s;
+}
+
+// A scan's text with its "LIMIT ?" given as a number.
+QString withLimit(const QString& sql, int limit)
+{
+    return sql.left(sql.size() - 1) + QString::number(limit);
 }
 
 QString baseTableName(const QString& name)
@@ -365,9 +372,9 @@ std::vector<Table::Pos> Table::scanFilteredInPages(Dir dir, const Pos* from, int
     bool haveFrom = from != nullptr;
     if (from)
         cursor = Pos{from->key, from->recno, nullptr};
-    int page = 64;
+    int page = std::clamp(want * 8, 64, 16384);
     for (;;) {
-        const QString sql = scanSql(dir, haveFrom, inclusive, false, true);
+        const QString sql = withLimit(scanSql(dir, haveFrom, inclusive, false, true), page);
         Statement& st = db_->statement(sql);
         int p = 1;
         if (scopeOn_) {
@@ -379,7 +386,6 @@ std::vector<Table::Pos> Table::scanFilteredInPages(Dir dir, const Pos* from, int
                 st.bind(p++, cursor.key);
             st.bindInt(p++, cursor.recno);
         }
-        st.bindInt(p++, page);
         int rows = 0;
         try {
             StatementContext ctx(def_.fields, st, colOf);
@@ -419,7 +425,10 @@ std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inc
             colOf[f] = col++;
     }
     const QString& sql = scanSql(dir, from != nullptr, inclusive, withValues);
-    Statement& st = db_->statement(sql);
+    // A server is given the number of records in the text: it plans a statement with a known
+    // limit well once and keeps that plan.
+    const bool server = db_->isServer();
+    Statement& st = db_->statement(server ? withLimit(sql, want) : sql);
     int p = 1;
     if (scopeOn_) {
         st.bind(p++, scopeLo_);
@@ -430,7 +439,7 @@ std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inc
             st.bind(p++, from->key);
         st.bindInt(p++, from->recno);
     }
-    if (!useFilter)
+    if (!useFilter && !server)
         st.bindInt(p++, want);
 
     std::vector<Pos> out;
