@@ -5,6 +5,7 @@
 #include "db/Clock.h"
 #include "main/shell/MainCore.h"
 #include "main/shell/ProgramPaths.h"
+#include "platform/Settings.h"
 #include "support/PgTestServer.h"
 #include "support/QtPrinters.h"
 #include "support/TestPaths.h"
@@ -331,6 +332,31 @@ TEST_F(StartUp, InsuranceShortNamesFromTheRatedTypes)
     for (r10.first(); !r10.eof(); r10.next())
         names << r10.field("TYPE").asString() + "=" + r10.field("SHORTNAME").asString();
     EXPECT_EQ(names, (QStringList{"001=CV", "002=Mbus", "003=Car", "004=MHome", "005=", "006=", "007="}));
+}
+
+TEST_F(StartUp, AServerThatCannotBeReachedIsNamedWithoutItsPassword)
+{
+    makeDataFolder();
+    writeIni(dataFolder.toUtf8() + "\r\nRemote=Yes\r\n");
+    QTemporaryDir noServer; // a socket folder where no server listens
+    const QString ini = QDir(dir.path()).filePath("Quintarell.ini");
+    {
+        QSettings s(ini, QSettings::IniFormat);
+        s.setValue("RemoteServer/Host", noServer.path());
+        s.setValue("RemoteServer/Database", "quintarell");
+        s.setValue("RemoteServer/User", "counter1");
+        s.setValue("RemoteServer/Password", "Secret-Word-42");
+    }
+    platform::setSettingsFile(ini);
+    TMainCore core;
+    EXPECT_FALSE(core.StartUp(dataFolder, programFolder));
+    platform::setSettingsFile(QString());
+    db::Database::unrouteFolder(dataFolder);
+    ASSERT_EQ(boxes().seen.size(), 1);
+    EXPECT_TRUE(boxes().lastText().startsWith("Cannot connect to the database quintarell on server " + noServer.path() +
+                                              " (schema data): "))
+        << boxes().lastText().toStdString();
+    EXPECT_FALSE(boxes().lastText().contains("Secret-Word-42"));
 }
 
 TEST_F(StartUp, MakeDataToolFillsTheDataAndAccountsSchemasOfAServer)

@@ -185,8 +185,10 @@ bool TMainCore::StartUp(const QString& commandLineFolder, const QString& program
         state_.SetLocation(25, QSysInfo::machineHostName());
         // With remote access, a site whose settings name a database server keeps the tables
         // of its data folder there; the folder itself still holds the other files.
-        if (remoteAccess_)
-            platform::routeFolderToServer(folder, platform::ServerFolder::Data);
+        // A server that cannot be reached is named here (its error, never its password),
+        // rather than reported as a missing control file.
+        if (remoteAccess_ && platform::routeFolderToServer(folder, platform::ServerFolder::Data))
+            db::Database::openFolder(folder);
 
         if (!createFolders())
             return false;
