@@ -1,5 +1,6 @@
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/PgConnection.h"
 #include "db/Table.h"
 #include "main/SharedState.h"
 #include "main/genfunc/TableAccess.h"
@@ -214,6 +215,14 @@ TEST_P(TableAccess, AProcessThatDiesLeavesNoLockBehind)
 {
     auto peer = startPeer({"die", folder, "SEQNO", "3"}, "locked");
     peer->waitForFinished();
+    if (GetParam() == Backend::Server) {
+        // The server ends a dead workstation's session a moment after its process: wait, in
+        // the server's own lock queue, until that session's lock is gone.
+        db::PgConnection c(server.address());
+        const qint32 space = c.lockSpace(db::Database::openFolder(folder)->tableId("SEQNO"));
+        c.exec(QString("SELECT pg_advisory_lock(%1, 3)").arg(space));
+        c.exec(QString("SELECT pg_advisory_unlock(%1, 3)").arg(space));
+    }
     db::Table t;
     openSeqno(t);
     ASSERT_TRUE(t.gotoRecord(3));
