@@ -3,11 +3,15 @@
 #include "db/DbError.h"
 #include "db/IndexKey.h"
 #include "db/LockFile.h"
+#include "db/PgConnection.h"
+#include "db/PgLocks.h"
 #include "db/RecordBuffer.h"
 #include "db/Statement.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace db {
@@ -28,7 +32,93 @@ QString canonical(const QString& path)
 
 QString keyColumn(const QString& tag) { return quoteIdent("_k_" + tag.toUpper()); }
 
+// Folders whose tables are kept on a server, by their absolute path.
+QHash<QString, ServerAddress>& routes()
+{
+    static QHash<QString, ServerAddress> m;
+    return m;
+}
+
+QString folderKey(const QString& folder)
+{
+    const QFileInfo fi(folder);
+    const QString c = fi.canonicalFilePath();
+    return c.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : c;
+}
+
+QString serverKey(const ServerAddress& a)
+{
+    return QString("server:%1:%2/%3/%4@%5").arg(a.host).arg(a.port).arg(a.database, a.schema.toLower(), a.user);
+}
+
+// Server databases stay connected while their folder is routed, so that closing the last
+// table of a folder does not cost a new connection when the next one opens.
+QHash<QString, std::shared_ptr<Database>>& keptServers()
+{
+    static QHash<QString, std::shared_ptr<Database>> m;
+    return m;
+}
+
 } // namespace
+
+void Database::routeFolder(const QString& folder, const ServerAddress& address)
+{
+    if (!isPlainName(address.schema))
+        throw DbError(QString("Invalid schema name \"%1\"").arg(address.schema), ErrGeneral);
+    routes().insert(folderKey(folder), address);
+}
+
+void Database::unrouteFolder(const QString& folder)
+{
+    const ServerAddress address = routes().take(folderKey(folder));
+    if (address.schema.isEmpty())
+        return;
+    for (const ServerAddress& other : routes())
+        if (serverKey(other) == serverKey(address))
+            return; // another folder still uses that schema
+    keptServers().remove(serverKey(address));
+}
+
+bool Database::folderRoute(const QString& folder, ServerAddress* address)
+{
+    if (routes().isEmpty())
+        return false;
+    auto it = routes().constFind(folderKey(folder));
+    if (it == routes().constEnd())
+        return false;
+    if (address)
+        *address = it.value();
+    return true;
+}
+
+bool Database::folderHasDatabase(const QString& folder)
+{
+    if (!folderRoute(folder))
+        return QFileInfo::exists(folderDatabasePath(folder));
+    try {
+        openFolder(folder);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::shared_ptr<Database> Database::openServer(const ServerAddress& address, bool create)
+{
+    const QString key = serverKey(address);
+    if (auto db = openDatabases().value(key).lock()) {
+        if (PQstatus(db->pg_->handle()) == CONNECTION_OK)
+            return db;
+        // A connection that broke is made again for the tables opened from now on.
+        keptServers().remove(key);
+    }
+    std::shared_ptr<Database> db(new Database(address, create));
+    openDatabases().insert(key, db);
+    for (const ServerAddress& routed : routes())
+        if (serverKey(routed) == key)
+            keptServers().insert(key, db);
+    return db;
+}
 
 QString Database::folderDatabasePath(const QString& folder)
 {
@@ -37,6 +127,9 @@ QString Database::folderDatabasePath(const QString& folder)
 
 std::shared_ptr<Database> Database::openFolder(const QString& folder, bool create)
 {
+    ServerAddress server;
+    if (folderRoute(folder, &server))
+        return openServer(server, create);
     if (!QFileInfo(folder).isDir()) {
         if (!create || !QDir().mkpath(folder))
             throw DbError(QString("The folder %1 cannot be found").arg(folder), ErrNotFound);
@@ -66,6 +159,77 @@ std::shared_ptr<Database> Database::openFile(const QString& file, bool create)
 void Database::forget(const QString& path)
 {
     openDatabases().remove(canonical(path));
+}
+
+Database::Database(const ServerAddress& address, bool create)
+    : path_(address.describe())
+{
+    pg_ = std::make_unique<PgConnection>(address);
+    prepareServerSchema(create);
+    loadCatalog();
+    locks_ = std::make_unique<PgLocks>(*pg_);
+}
+
+void Database::prepareServerSchema(bool create)
+{
+    const QString schema = pg_->address().schema.toLower();
+    const QString exists = pg_->queryValue(
+        QString("SELECT to_regclass('%1._qn_tables') IS NOT NULL").arg(quoteIdent(schema)));
+    if (exists == "t")
+        return;
+    // One workstation at a time sets up a schema; the others wait and then find it done.
+    pg_->exec("BEGIN");
+    try {
+        pg_->exec(QString("SELECT pg_advisory_xact_lock(%1, 0)").arg(pg_->lockSpace(0)));
+        const bool haveSchema = pg_->queryValue(QString("SELECT count(*) FROM pg_namespace WHERE nspname = '%1'").arg(schema)) != "0";
+        if (!haveSchema && !create)
+            throw DbError(QString("The %1 holds no tables").arg(path_), ErrNotFound);
+        pg_->exec("CREATE SCHEMA IF NOT EXISTS " + quoteIdent(schema));
+        pg_->exec("CREATE TABLE IF NOT EXISTS _qn_tables(id serial PRIMARY KEY, name text NOT NULL, fields text NOT NULL)");
+        pg_->exec("CREATE UNIQUE INDEX IF NOT EXISTS _qn_tables_name ON _qn_tables(upper(name))");
+        pg_->exec("CREATE TABLE IF NOT EXISTS _qn_indexes(ord serial PRIMARY KEY, table_id integer NOT NULL, "
+                  "tag text NOT NULL, expr text NOT NULL, cond text NOT NULL DEFAULT '', "
+                  "is_unique integer NOT NULL DEFAULT 0, descending integer NOT NULL DEFAULT 0)");
+        pg_->exec("CREATE UNIQUE INDEX IF NOT EXISTS _qn_indexes_tag ON _qn_indexes(table_id, upper(tag))");
+        // Every table tells the other workstations when it changes, so their cursors re-read.
+        pg_->exec(QString("CREATE OR REPLACE FUNCTION _qn_changed() RETURNS trigger LANGUAGE plpgsql AS "
+                          "$f$BEGIN PERFORM pg_notify('%1', ''); RETURN NULL; END$f$")
+                      .arg(pg_->channel()));
+        pg_->exec("COMMIT");
+    } catch (...) {
+        PQclear(PQexec(pg_->handle(), "ROLLBACK"));
+        throw;
+    }
+}
+
+QString Database::columnType(FieldType type) const
+{
+    if (!pg_)
+        return sqlType(type);
+    switch (type) {
+    case FieldType::Numeric:
+    case FieldType::Double: return "double precision";
+    case FieldType::Integer:
+    case FieldType::ShortInt:
+    case FieldType::Logical:
+    case FieldType::Money: return "bigint";
+    case FieldType::Blob: return "bytea";
+    default: return "text COLLATE \"C\""; // compared byte by byte, as in a database file
+    }
+}
+
+QString Database::keyColumnType(const IndexKey& key) const
+{
+    if (!pg_)
+        return QString(); // keys in a database file take the type of each value
+    return key.keyType() == ValueType::Number ? QString("double precision") : QString("text COLLATE \"C\"");
+}
+
+std::unique_ptr<Statement> Database::newStatement(const QString& sql)
+{
+    if (pg_)
+        return std::make_unique<Statement>(pg_.get(), sql);
+    return std::make_unique<Statement>(db_, sql);
 }
 
 Database::Database(const QString& path, bool standalone, bool create)
@@ -104,6 +268,7 @@ Database::Database(const QString& path, bool standalone, bool create)
 Database::~Database()
 {
     qDeleteAll(statements_);
+    locks_.reset();
     if (db_)
         sqlite3_close(db_);
 }
@@ -111,7 +276,8 @@ Database::~Database()
 void Database::loadCatalog()
 {
     catalog_.clear();
-    Statement t(db_, "SELECT id, name, fields FROM _qn_tables");
+    auto tp = newStatement("SELECT id, name, fields FROM _qn_tables");
+    Statement& t = *tp;
     while (t.step()) {
         CatalogEntry e;
         e.id = static_cast<int>(t.columnInt(0));
@@ -119,8 +285,10 @@ void Database::loadCatalog()
         e.def.fields = TableDef::parseDefinition(t.columnText(2));
         catalog_.insert(e.def.name.toUpper(), e);
     }
-    Statement ix(db_, "SELECT t.name, i.tag, i.expr, i.cond, i.is_unique, i.descending FROM _qn_indexes i "
-                      "JOIN _qn_tables t ON t.id = i.table_id ORDER BY i.rowid");
+    auto ixp = newStatement(QString("SELECT t.name, i.tag, i.expr, i.cond, i.is_unique, i.descending FROM _qn_indexes i "
+                                    "JOIN _qn_tables t ON t.id = i.table_id ORDER BY %1")
+                                .arg(pg_ ? "i.ord" : "i.rowid"));
+    Statement& ix = *ixp;
     while (ix.step()) {
         auto it = catalog_.find(ix.columnText(0).toUpper());
         if (it == catalog_.end())
@@ -172,27 +340,40 @@ void Database::createTable(const TableDef& def)
         throw DbError(QString("Table %1 has no fields").arg(def.name), ErrGeneral);
     // Check the field list and every index expression before anything is written.
     const QList<FieldDef> fields = TableDef::parseDefinition(def.definitionText());
-    QString cols = "_recno INTEGER PRIMARY KEY AUTOINCREMENT";
+    // Record numbers are never reused: AUTOINCREMENT in a file, a sequence on a server.
+    QString cols = pg_ ? "_recno bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY"
+                       : "_recno INTEGER PRIMARY KEY AUTOINCREMENT";
     for (const FieldDef& f : fields) {
         if (f.name.startsWith('_'))
             throw DbError(QString("Invalid field name \"%1\"").arg(f.name), ErrGeneral);
-        cols += ", " + quoteIdent(f.name) + ' ' + sqlType(f.type);
+        cols += ", " + quoteIdent(f.name) + ' ' + columnType(f.type);
     }
     for (const IndexDef& ix : def.indexes) {
         if (!isPlainName(ix.tag))
             throw DbError(QString("Invalid index name \"%1\"").arg(ix.tag), ErrGeneral);
         IndexKey check(fields, ix); // throws on a bad expression
         cols += ", " + keyColumn(ix.tag);
+        if (pg_)
+            cols += ' ' + keyColumnType(check);
     }
     Transaction tx(*this);
     exec(QString("CREATE TABLE %1 (%2)").arg(quoteIdent(def.name), cols));
+    if (pg_)
+        exec(QString("CREATE TRIGGER %1 AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %2 "
+                     "FOR EACH STATEMENT EXECUTE FUNCTION _qn_changed()")
+                 .arg(quoteIdent("_qn_changed_" + def.name.toUpper()), quoteIdent(def.name)));
+    qint64 id = 0;
     {
-        Statement ins(db_, "INSERT INTO _qn_tables(name, fields) VALUES(?, ?)");
-        ins.bindText(1, def.name);
-        ins.bindText(2, def.definitionText());
-        ins.exec();
+        auto ins = newStatement(pg_ ? "INSERT INTO _qn_tables(name, fields) VALUES(?, ?) RETURNING id"
+                                    : "INSERT INTO _qn_tables(name, fields) VALUES(?, ?)");
+        ins->bindText(1, def.name);
+        ins->bindText(2, def.definitionText());
+        if (pg_ && ins->step())
+            id = ins->columnInt(0);
+        ins->exec();
     }
-    const qint64 id = sqlite3_last_insert_rowid(db_);
+    if (!pg_)
+        id = sqlite3_last_insert_rowid(db_);
     for (const IndexDef& ix : def.indexes)
         recordIndex(def.name, static_cast<int>(id), ix);
     tx.commit();
@@ -204,14 +385,14 @@ void Database::recordIndex(const QString& table, int tableId, const IndexDef& ix
 {
     exec(QString("CREATE INDEX %1 ON %2(%3, _recno)")
              .arg(quoteIdent(table + "__" + ix.tag.toUpper()), quoteIdent(table), keyColumn(ix.tag)));
-    Statement ins(db_, "INSERT INTO _qn_indexes(table_id, tag, expr, cond, is_unique, descending) VALUES(?,?,?,?,?,?)");
-    ins.bindInt(1, tableId);
-    ins.bindText(2, ix.tag);
-    ins.bindText(3, ix.expression);
-    ins.bindText(4, ix.condition);
-    ins.bindInt(5, ix.unique ? 1 : 0);
-    ins.bindInt(6, ix.descending ? 1 : 0);
-    ins.exec();
+    auto ins = newStatement("INSERT INTO _qn_indexes(table_id, tag, expr, cond, is_unique, descending) VALUES(?,?,?,?,?,?)");
+    ins->bindInt(1, tableId);
+    ins->bindText(2, ix.tag);
+    ins->bindText(3, ix.expression);
+    ins->bindText(4, ix.condition);
+    ins->bindInt(5, ix.unique ? 1 : 0);
+    ins->bindInt(6, ix.descending ? 1 : 0);
+    ins->exec();
 }
 
 void Database::dropTable(const QString& name)
@@ -220,12 +401,12 @@ void Database::dropTable(const QString& name)
     const TableDef def = tableDef(name);
     Transaction tx(*this);
     exec(QString("DROP TABLE %1").arg(quoteIdent(def.name)));
-    Statement d1(db_, "DELETE FROM _qn_indexes WHERE table_id = ?");
-    d1.bindInt(1, id);
-    d1.exec();
-    Statement d2(db_, "DELETE FROM _qn_tables WHERE id = ?");
-    d2.bindInt(1, id);
-    d2.exec();
+    auto d1 = newStatement("DELETE FROM _qn_indexes WHERE table_id = ?");
+    d1->bindInt(1, id);
+    d1->exec();
+    auto d2 = newStatement("DELETE FROM _qn_tables WHERE id = ?");
+    d2->bindInt(1, id);
+    d2->exec();
     tx.commit();
     // Statements prepared on the dropped table are no longer valid.
     qDeleteAll(statements_);
@@ -245,11 +426,11 @@ void Database::addField(const QString& table, const FieldDef& field)
     const QString text = def.definitionText();
     TableDef::parseDefinition(text); // checks the new entry before anything is written
     Transaction tx(*this);
-    exec(QString("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quoteIdent(def.name), quoteIdent(field.name), sqlType(field.type)));
-    Statement upd(db_, "UPDATE _qn_tables SET fields = ? WHERE id = ?");
-    upd.bindText(1, text);
-    upd.bindInt(2, tableId(table));
-    upd.exec();
+    exec(QString("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quoteIdent(def.name), quoteIdent(field.name), columnType(field.type)));
+    auto upd = newStatement("UPDATE _qn_tables SET fields = ? WHERE id = ?");
+    upd->bindText(1, text);
+    upd->bindInt(2, tableId(table));
+    upd->exec();
     tx.commit();
     // Prepared statements name the old columns.
     qDeleteAll(statements_);
@@ -270,10 +451,10 @@ void Database::widenField(const QString& table, const FieldDef& field)
     f.width = field.width;
     f.decimals = field.decimals;
     // Values are stored without padding, so only the recorded layout changes.
-    Statement upd(db_, "UPDATE _qn_tables SET fields = ? WHERE id = ?");
-    upd.bindText(1, def.definitionText());
-    upd.bindInt(2, tableId(table));
-    upd.exec();
+    auto upd = newStatement("UPDATE _qn_tables SET fields = ? WHERE id = ?");
+    upd->bindText(1, def.definitionText());
+    upd->bindInt(2, tableId(table));
+    upd->exec();
     loadCatalog();
     noteWrite();
 }
@@ -288,13 +469,15 @@ void Database::addIndex(const QString& table, const IndexDef& index)
         throw DbError(QString("Index %1 already exists on %2").arg(index.tag, table), ErrGeneral);
     IndexKey key(def.fields, index);
     Transaction tx(*this);
-    exec(QString("ALTER TABLE %1 ADD COLUMN %2").arg(quoteIdent(def.name), keyColumn(index.tag)));
+    exec(QString("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quoteIdent(def.name), keyColumn(index.tag), keyColumnType(key)).trimmed());
     {
         QString cols;
         for (const FieldDef& f : def.fields)
             cols += ", " + quoteIdent(f.name);
-        Statement sel(db_, QString("SELECT _recno%1 FROM %2").arg(cols, quoteIdent(def.name)));
-        Statement upd(db_, QString("UPDATE %1 SET %2 = ? WHERE _recno = ?").arg(quoteIdent(def.name), keyColumn(index.tag)));
+        auto selp = newStatement(QString("SELECT _recno%1 FROM %2").arg(cols, quoteIdent(def.name)));
+        auto updp = newStatement(QString("UPDATE %1 SET %2 = ? WHERE _recno = ?").arg(quoteIdent(def.name), keyColumn(index.tag)));
+        Statement& sel = *selp;
+        Statement& upd = *updp;
         RecordValues values(def.fields.size());
         while (sel.step()) {
             for (int i = 0; i < def.fields.size(); ++i)
@@ -312,15 +495,26 @@ void Database::addIndex(const QString& table, const IndexDef& index)
 
 qint64 Database::recordCount(const QString& table) const
 {
-    Statement st(db_, QString("SELECT COUNT(*) FROM %1").arg(quoteIdent(tableDef(table).name)));
-    st.step();
-    return st.columnInt(0);
+    auto st = const_cast<Database*>(this)->newStatement(QString("SELECT COUNT(*) FROM %1").arg(quoteIdent(tableDef(table).name)));
+    st->step();
+    return st->columnInt(0);
 }
 
 void Database::beginTransaction()
 {
     if (txDepth_ == 0) {
-        exec("BEGIN IMMEDIATE");
+        exec(pg_ ? "BEGIN" : "BEGIN IMMEDIATE");
+        if (pg_) {
+            // One writing transaction at a time per schema, as in a database file: what a
+            // transaction reads stays true until it commits (a record looked for and then
+            // added cannot be added by another workstation in between).
+            try {
+                pg_->exec(QString("SELECT pg_advisory_xact_lock(%1, 1)").arg(pg_->lockSpace(0)));
+            } catch (...) {
+                PQclear(PQexec(pg_->handle(), "ROLLBACK"));
+                throw;
+            }
+        }
         txFailed_ = false;
     }
     ++txDepth_;
@@ -335,17 +529,34 @@ void Database::commit()
     if (txFailed_) {
         exec("ROLLBACK");
         noteWrite();
+        locks_->transactionEnded();
         throw DbError("The transaction was rolled back", ErrGeneral);
     }
     try {
-        exec("COMMIT");
+        if (pg_) {
+            // A server transaction in which a statement failed ends in a rollback when committed.
+            PGresult* res = PQexec(pg_->handle(), "COMMIT");
+            pg_->check(res, "COMMIT");
+            const bool rolledBack = qstrcmp(PQcmdStatus(res), "ROLLBACK") == 0;
+            PQclear(res);
+            if (rolledBack)
+                throw DbError("The transaction was rolled back", ErrGeneral);
+        } else {
+            exec("COMMIT");
+        }
     } catch (...) {
-        if (!sqlite3_get_autocommit(db_))
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (pg_ ? pg_->inTransaction() : !sqlite3_get_autocommit(db_)) {
+            if (pg_)
+                PQclear(PQexec(pg_->handle(), "ROLLBACK"));
+            else
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
         noteWrite();
+        locks_->transactionEnded();
         throw;
     }
     noteWrite();
+    locks_->transactionEnded();
 }
 
 void Database::rollback()
@@ -356,9 +567,10 @@ void Database::rollback()
         txFailed_ = true; // the outermost level undoes everything
         return;
     }
-    if (!sqlite3_get_autocommit(db_))
+    if (pg_ ? pg_->inTransaction() : !sqlite3_get_autocommit(db_))
         exec("ROLLBACK");
     noteWrite();
+    locks_->transactionEnded();
 }
 
 Statement& Database::statement(const QString& sql)
@@ -368,13 +580,15 @@ Statement& Database::statement(const QString& sql)
         it.value()->reset();
         return *it.value();
     }
-    auto* st = new Statement(db_, sql);
+    auto* st = newStatement(sql).release();
     statements_.insert(sql, st);
     return *st;
 }
 
 void Database::exec(const QString& sql)
 {
+    if (pg_)
+        return pg_->exec(sql);
     char* err = nullptr;
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : "unknown error");
@@ -387,6 +601,8 @@ void Database::exec(const QString& sql)
 
 qint64 Database::dataVersion()
 {
+    if (pg_)
+        return pg_->dataVersion();
     // The file-control form reads the counter without running a statement.
     unsigned int v = 0;
     if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &v) == SQLITE_OK)
@@ -400,6 +616,8 @@ qint64 Database::dataVersion()
 
 void Database::snapshotTo(const QString& file)
 {
+    if (pg_)
+        return snapshotServerTo(file);
     sqlite3* out = nullptr;
     if (sqlite3_open_v2(file.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         const QString msg = out ? QString::fromUtf8(sqlite3_errmsg(out)) : QString("out of memory");
@@ -431,6 +649,55 @@ void Transaction::commit()
 {
     done_ = true;
     db_.commit();
+}
+
+} // namespace db
+
+namespace db {
+
+void Database::snapshotServerTo(const QString& file)
+{
+    if (QFileInfo::exists(file) && !QFile::remove(file))
+        throw DbError(QString("Cannot write %1").arg(file), ErrGeneral);
+    // One read-only transaction sees every table as of the same moment.
+    const bool own = txDepth_ == 0;
+    if (own)
+        exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    try {
+        std::shared_ptr<Database> out(new Database(file, true, true));
+        for (const QString& name : tableNames()) {
+            const TableDef def = tableDef(name);
+            out->createTable(def);
+            QString cols = "_recno";
+            QString marks = "?";
+            for (const FieldDef& f : def.fields) {
+                cols += ", " + quoteIdent(f.name);
+                marks += ", ?";
+            }
+            for (const IndexDef& ix : def.indexes) {
+                cols += ", " + keyColumn(ix.tag);
+                marks += ", ?";
+            }
+            auto sel = newStatement(QString("SELECT %1 FROM %2 ORDER BY _recno").arg(cols, quoteIdent(def.name)));
+            auto ins = out->newStatement(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteIdent(def.name), cols, marks));
+            Transaction tx(*out);
+            while (sel->step()) {
+                const int n = sel->columnCount();
+                for (int c = 0; c < n; ++c)
+                    ins->bind(c + 1, sel->columnValue(c));
+                ins->exec();
+            }
+            tx.commit();
+        }
+        out->exec("PRAGMA journal_mode=DELETE");
+    } catch (...) {
+        if (own)
+            PQclear(PQexec(pg_->handle(), "ROLLBACK"));
+        QFile::remove(file);
+        throw;
+    }
+    if (own)
+        exec("COMMIT");
 }
 
 } // namespace db

@@ -5,6 +5,11 @@
 //
 // One connection per file and process: every cursor on the file shares it, so cursors of
 // one process see each other's posts at once, and transactions span all tables of the file.
+//
+// A folder may instead be kept on a PostgreSQL server (routeFolder): its tables are then the
+// tables of one schema there, with the same layouts, record numbers, keys and locks, and
+// everything above this class works on them unchanged. Standalone table files stay local.
+#include "db/ServerAddress.h"
 #include "db/TableDef.h"
 
 #include <QHash>
@@ -15,7 +20,9 @@ struct sqlite3;
 
 namespace db {
 
+class IndexKey;
 class LockFile;
+class PgConnection;
 class Statement;
 
 class Database : public std::enable_shared_from_this<Database> {
@@ -29,6 +36,18 @@ public:
     // A standalone table file (an exchange or work table).
     static std::shared_ptr<Database> openFile(const QString& file, bool create = false);
     static QString folderDatabasePath(const QString& folder);
+    // Whether the folder has a database: its database file, or its schema on the server it
+    // is routed to (any error counts as none).
+    static bool folderHasDatabase(const QString& folder);
+    // The database of one schema on a server. Without `create`, a schema that does not
+    // exist gives a DbError (ErrNotFound); with it, the schema is made.
+    static std::shared_ptr<Database> openServer(const ServerAddress& address, bool create = false);
+    // Keeps the folder's tables on a server from now on (for this process): openFolder of
+    // that folder opens the server's schema. The folder itself stays for the other files.
+    static void routeFolder(const QString& folder, const ServerAddress& address);
+    static void unrouteFolder(const QString& folder);
+    // The server a folder is routed to, if any.
+    static bool folderRoute(const QString& folder, ServerAddress* address = nullptr);
     // Closes this process's connection to a file when nothing uses it any more (for tests
     // and before a file is deleted or replaced).
     static void forget(const QString& path);
@@ -37,9 +56,11 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    const QString& path() const { return path_; }
+    const QString& path() const { return path_; } // a server database: a description of it
     bool isStandalone() const { return standalone_; }
-    sqlite3* handle() const { return db_; }
+    bool isServer() const { return pg_ != nullptr; }
+    sqlite3* handle() const { return db_; }           // null on a server
+    PgConnection* server() const { return pg_.get(); } // null for a file
     LockFile& locks() { return *locks_; }
 
     // Tables
@@ -67,6 +88,8 @@ public:
 
     // A prepared statement cached by its text.
     Statement& statement(const QString& sql);
+    // A new prepared statement owned by the caller.
+    std::unique_ptr<Statement> newStatement(const QString& sql);
     void exec(const QString& sql);
 
     // Changes: the generation counts this connection's writes; the data version changes when
@@ -75,11 +98,17 @@ public:
     void noteWrite() { ++writeGen_; }
     qint64 dataVersion();
 
-    // Copies the whole database into `file` as a consistent snapshot (SQLite backup API).
+    // Copies the whole database into `file` as a consistent snapshot (SQLite backup API; from
+    // a server, a copy of every table into a database file of the same layout).
     void snapshotTo(const QString& file);
 
 private:
     Database(const QString& path, bool standalone, bool create);
+    Database(const ServerAddress& address, bool create);
+    void prepareServerSchema(bool create);
+    QString columnType(FieldType type) const;
+    QString keyColumnType(const IndexKey& key) const;
+    void snapshotServerTo(const QString& file);
     void loadCatalog();
     // Creates the SQLite index of an index's key column and records its definition.
     void recordIndex(const QString& table, int tableId, const IndexDef& ix);
@@ -92,6 +121,7 @@ private:
     QString path_;
     bool standalone_ = false;
     sqlite3* db_ = nullptr;
+    std::unique_ptr<PgConnection> pg_;
     std::unique_ptr<LockFile> locks_;
     QHash<QString, CatalogEntry> catalog_; // by upper-case name
     QHash<QString, Statement*> statements_;

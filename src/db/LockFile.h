@@ -14,7 +14,7 @@ namespace db {
 class LockFile {
 public:
     explicit LockFile(const QString& path);
-    ~LockFile();
+    virtual ~LockFile();
     LockFile(const LockFile&) = delete;
     LockFile& operator=(const LockFile&) = delete;
 
@@ -35,8 +35,18 @@ public:
     // Turns this process's single shared open into an exclusive one; false when anyone else has it open.
     bool upgradeToExclusive(int tableId);
 
+    // The outermost transaction of the database ended (committed or rolled back).
+    virtual void transactionEnded() {}
+
+protected:
+    // Locks kept elsewhere than in a lock file (a database server's).
+    LockFile() = default;
+    // Takes, converts or drops the lock at `offset` (tableId << 32 | record number; record
+    // number 0 is the table-open lock): F_RDLCK shared, F_WRLCK exclusive, F_UNLCK none.
+    // A shared lock asked for over this process's own exclusive one converts it, and back.
+    virtual bool setLock(qint64 offset, short type);
+
 private:
-    bool setLock(qint64 offset, short type);
 
     QString path_;
     int fd_ = -1;

@@ -1,11 +1,110 @@
 #include "db/Statement.h"
 
 #include "db/DbError.h"
+#include "db/PgConnection.h"
 
 #include <QDate>
+#include <cstdlib>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace db {
+namespace {
+
+// Server type numbers of the columns the engine reads.
+constexpr Oid BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, OidOid = 26,
+              Float4Oid = 700, Float8Oid = 701, NumericOid = 1700;
+
+// "?" marks outside quotes become "$1", "$2", ...
+QString numberMarks(const QString& sql, int& count)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    QChar quote;
+    count = 0;
+    for (QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            out += c;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+            out += c;
+        } else if (c == '?') {
+            out += '$' + QString::number(++count);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+int columnKind(Oid type)
+{
+    switch (type) {
+    case Int8Oid:
+    case Int2Oid:
+    case Int4Oid:
+    case OidOid:
+    case BoolOid: return SQLITE_INTEGER;
+    case Float4Oid:
+    case Float8Oid:
+    case NumericOid: return SQLITE_FLOAT;
+    case ByteaOid: return SQLITE_BLOB;
+    default: return SQLITE_TEXT;
+    }
+}
+
+} // namespace
+
+Statement::Statement(PgConnection* server, const QString& sql)
+    : sql_(sql), pg_(server)
+{
+    const QByteArray text = numberMarks(sql, paramCount_).toUtf8();
+    name_ = server->nextStatementName();
+    PGresult* res = PQprepare(server->handle(), name_.constData(), text.constData(), paramCount_, nullptr);
+    server->check(res, sql);
+    PQclear(res);
+    params_.assign(paramCount_, QByteArray());
+    paramNull_.assign(paramCount_, 1);
+    paramBinary_.assign(paramCount_, 0);
+}
+
+void Statement::setParam(int i, QByteArray value, bool binary)
+{
+    if (i < 1 || i > paramCount_)
+        throw DbError(QString("SQL error: parameter %1 out of range (%2)").arg(i).arg(sql_), ErrGeneral);
+    params_[i - 1] = std::move(value);
+    paramNull_[i - 1] = 0;
+    paramBinary_[i - 1] = binary ? 1 : 0;
+}
+
+bool Statement::stepServer()
+{
+    if (!res_) {
+        std::vector<const char*> values(paramCount_);
+        std::vector<int> lengths(paramCount_);
+        for (int i = 0; i < paramCount_; ++i) {
+            values[i] = paramNull_[i] ? nullptr : params_[i].constData();
+            lengths[i] = static_cast<int>(params_[i].size());
+        }
+        PGresult* res = PQexecPrepared(pg_->handle(), name_.constData(), paramCount_, values.data(), lengths.data(),
+                                       paramBinary_.data(), 0);
+        pg_->check(res, sql_);
+        res_ = res;
+        rows_ = PQresultStatus(res_) == PGRES_TUPLES_OK ? PQntuples(res_) : 0;
+        const int n = PQnfields(res_);
+        colType_.resize(n);
+        for (int c = 0; c < n; ++c)
+            colType_[c] = columnKind(PQftype(res_, c));
+        row_ = -1;
+    }
+    if (row_ < rows_)
+        ++row_;
+    return row_ < rows_;
+}
+
+const char* Statement::serverValue(int c) const { return PQgetvalue(res_, row_, c); }
 
 Statement::Statement(sqlite3* db, const QString& sql)
     : db_(db), sql_(sql)
@@ -15,16 +114,53 @@ Statement::Statement(sqlite3* db, const QString& sql)
         throw DbError(QString("SQL error: %1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(db)), sql), ErrGeneral);
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement()
+{
+    if (pg_) {
+        PQclear(res_);
+        // Errors do not matter here: a statement left behind goes with the connection.
+        PQclear(PQexec(pg_->handle(), ("DEALLOCATE " + name_).constData()));
+        return;
+    }
+    sqlite3_finalize(stmt_);
+}
 
 void Statement::reset()
 {
+    if (pg_) {
+        PQclear(res_);
+        res_ = nullptr;
+        row_ = -1;
+        rows_ = 0;
+        std::fill(paramNull_.begin(), paramNull_.end(), 1);
+        return;
+    }
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
 }
 
 void Statement::bind(int i, const QVariant& v)
 {
+    if (pg_) {
+        if (!v.isValid() || v.isNull()) {
+            bindNull(i);
+            return;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Bool: setParam(i, v.toBool() ? "1" : "0"); break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong: setParam(i, QByteArray::number(v.toLongLong())); break;
+        case QMetaType::Double:
+        case QMetaType::Float: bindDouble(i, v.toDouble()); break;
+        case QMetaType::QByteArray: setParam(i, v.toByteArray(), true); break;
+        case QMetaType::QDate: bindText(i, v.toDate().toString("yyyyMMdd")); break;
+        case QMetaType::QDateTime: bindText(i, v.toDateTime().toString("yyyyMMddHHmmsszzz")); break;
+        default: bindText(i, v.toString()); break;
+        }
+        return;
+    }
     if (!v.isValid() || v.isNull()) {
         sqlite3_bind_null(stmt_, i);
         return;
@@ -48,18 +184,43 @@ void Statement::bind(int i, const QVariant& v)
     }
 }
 
-void Statement::bindInt(int i, qint64 v) { sqlite3_bind_int64(stmt_, i, v); }
-void Statement::bindDouble(int i, double v) { sqlite3_bind_double(stmt_, i, v); }
-void Statement::bindNull(int i) { sqlite3_bind_null(stmt_, i); }
+void Statement::bindInt(int i, qint64 v)
+{
+    if (pg_)
+        return setParam(i, QByteArray::number(v));
+    sqlite3_bind_int64(stmt_, i, v);
+}
+
+void Statement::bindDouble(int i, double v)
+{
+    if (pg_)
+        return setParam(i, QByteArray::number(v, 'g', 17));
+    sqlite3_bind_double(stmt_, i, v);
+}
+
+void Statement::bindNull(int i)
+{
+    if (pg_) {
+        if (i < 1 || i > paramCount_)
+            throw DbError(QString("SQL error: parameter %1 out of range (%2)").arg(i).arg(sql_), ErrGeneral);
+        paramNull_[i - 1] = 1;
+        return;
+    }
+    sqlite3_bind_null(stmt_, i);
+}
 
 void Statement::bindText(int i, const QString& v)
 {
     const QByteArray b = v.toUtf8();
+    if (pg_)
+        return setParam(i, b);
     sqlite3_bind_text64(stmt_, i, b.constData(), b.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 bool Statement::step()
 {
+    if (pg_)
+        return stepServer();
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return true;
@@ -79,33 +240,87 @@ void Statement::exec()
     reset();
 }
 
-int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
-bool Statement::isNull(int c) const { return sqlite3_column_type(stmt_, c) == SQLITE_NULL; }
-qint64 Statement::columnInt(int c) const { return sqlite3_column_int64(stmt_, c); }
-double Statement::columnDouble(int c) const { return sqlite3_column_double(stmt_, c); }
-int Statement::columnType(int c) const { return sqlite3_column_type(stmt_, c); }
+int Statement::columnCount() const
+{
+    if (pg_)
+        return res_ ? PQnfields(res_) : 0;
+    return sqlite3_column_count(stmt_);
+}
+
+bool Statement::isNull(int c) const
+{
+    if (pg_)
+        return PQgetisnull(res_, row_, c) != 0;
+    return sqlite3_column_type(stmt_, c) == SQLITE_NULL;
+}
+
+qint64 Statement::columnInt(int c) const
+{
+    if (pg_) {
+        if (isNull(c))
+            return 0;
+        const char* v = serverValue(c);
+        if (colType_[c] == SQLITE_FLOAT)
+            return static_cast<qint64>(std::strtod(v, nullptr));
+        if (*v == 't')
+            return 1; // a logical result
+        return std::strtoll(v, nullptr, 10);
+    }
+    return sqlite3_column_int64(stmt_, c);
+}
+
+double Statement::columnDouble(int c) const
+{
+    if (pg_)
+        return isNull(c) ? 0.0 : std::strtod(serverValue(c), nullptr);
+    return sqlite3_column_double(stmt_, c);
+}
+
+int Statement::columnType(int c) const
+{
+    if (pg_)
+        return isNull(c) ? SQLITE_NULL : colType_[c];
+    return sqlite3_column_type(stmt_, c);
+}
 
 QString Statement::columnText(int c) const
 {
+    if (pg_)
+        return isNull(c) ? QString() : QString::fromUtf8(serverValue(c), PQgetlength(res_, row_, c));
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c));
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, c)) : QString();
 }
 
 QByteArray Statement::columnBlob(int c) const
 {
+    if (pg_) {
+        if (isNull(c))
+            return QByteArray();
+        if (colType_[c] != SQLITE_BLOB)
+            return QByteArray(serverValue(c), PQgetlength(res_, row_, c));
+        size_t n = 0;
+        unsigned char* p = PQunescapeBytea(reinterpret_cast<const unsigned char*>(serverValue(c)), &n);
+        if (!p)
+            throw DbError("Database error: out of memory", ErrGeneral);
+        QByteArray b(reinterpret_cast<const char*>(p), static_cast<qsizetype>(n));
+        PQfreemem(p);
+        return b;
+    }
     const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, c));
     return p ? QByteArray(p, sqlite3_column_bytes(stmt_, c)) : QByteArray();
 }
 
 std::string_view Statement::columnBytes(int c) const
 {
+    if (pg_)
+        return isNull(c) ? std::string_view() : std::string_view(serverValue(c), static_cast<size_t>(PQgetlength(res_, row_, c)));
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c));
     return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, c))) : std::string_view();
 }
 
 QVariant Statement::columnValue(int c) const
 {
-    switch (sqlite3_column_type(stmt_, c)) {
+    switch (columnType(c)) {
     case SQLITE_INTEGER: return QVariant(columnInt(c));
     case SQLITE_FLOAT: return QVariant(columnDouble(c));
     case SQLITE_TEXT: return QVariant(columnText(c));

@@ -4,15 +4,22 @@
 #include <QString>
 #include <QVariant>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_result;
 
 namespace db {
 
+class PgConnection;
+
+// On a server connection the same statement texts run as prepared statements of the
+// server ("?" marks become "$n"); rows report the same column types as SQLite's.
 class Statement {
 public:
     Statement(sqlite3* db, const QString& sql);
+    Statement(PgConnection* server, const QString& sql);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -40,9 +47,24 @@ public:
     const QString& sql() const { return sql_; }
 
 private:
-    sqlite3* db_;
+    void setParam(int i, QByteArray value, bool binary = false);
+    bool stepServer();
+    const char* serverValue(int c) const;
+
+    sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     QString sql_;
+
+    PgConnection* pg_ = nullptr;
+    QByteArray name_;
+    int paramCount_ = 0;
+    std::vector<QByteArray> params_;
+    std::vector<char> paramNull_;
+    std::vector<int> paramBinary_;
+    pg_result* res_ = nullptr;
+    int row_ = -1;
+    int rows_ = 0;
+    std::vector<int> colType_;
 };
 
 // Quotes an identifier for SQL after checking that it is a plain name (letters, digits, underscore).

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sqlite3.h>
@@ -22,6 +23,12 @@ QString rtrimmed(QString s)
         --n;
     s.truncate(n);
     return s;
+}
+
+// A scan's text with its "LIMIT ?" given as a number.
+QString withLimit(const QString& sql, int limit)
+{
+    return sql.left(sql.size() - 1) + QString::number(limit);
 }
 
 QString baseTableName(const QString& name)
@@ -300,6 +307,8 @@ void Table::buildSql()
     }
     sqlLoad_ = QString("SELECT _recno%1 FROM %2 WHERE _recno = ?").arg(sqlColumns_, table);
     sqlInsert_ = QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols, marks);
+    if (db_->isServer())
+        sqlInsert_ += " RETURNING _recno"; // the new record number comes back with the insert
     sqlUpdate_ = QString("UPDATE %1 SET %2 WHERE _recno = ?").arg(table, sets);
     sqlDelete_ = QString("DELETE FROM %1 WHERE _recno = ?").arg(table);
     sqlScan_.clear();
@@ -308,12 +317,12 @@ void Table::buildSql()
     sqlWanted_.clear();
 }
 
-const QString& Table::scanSql(Dir dir, bool from, bool inclusive, bool withValues)
+const QString& Table::scanSql(Dir dir, bool from, bool inclusive, bool withValues, bool paged)
 {
     const bool indexed = active_ >= 0;
     const bool useFilter = filtered_ && filterExpr_;
     const int key = (active_ + 1) << 8 | (dir == Dir::Forward ? 1 : 0) | (from ? 2 : 0) | (inclusive ? 4 : 0) |
-                    (withValues ? 8 : 0) | (useFilter ? 16 : 0) | (scopeOn_ ? 32 : 0);
+                    (withValues ? 8 : 0) | (useFilter ? 16 : 0) | (scopeOn_ ? 32 : 0) | (paged ? 64 : 0);
     auto it = sqlScan_.find(key);
     if (it != sqlScan_.end())
         return it.value();
@@ -328,7 +337,7 @@ const QString& Table::scanSql(Dir dir, bool from, bool inclusive, bool withValue
     else if (useFilter)
         for (int f : filterExpr_->fieldsUsed())
             sql += ", " + quoteIdent(def_.fields[f].name);
-    sql += " FROM " + quoteIdent(def_.name) + " WHERE 1";
+    sql += " FROM " + quoteIdent(def_.name) + " WHERE 1=1";
     if (indexed)
         sql += " AND " + k + " IS NOT NULL";
     if (scopeOn_)
@@ -344,15 +353,68 @@ const QString& Table::scanSql(Dir dir, bool from, bool inclusive, bool withValue
         sql += sqlForward ? QString(" ORDER BY %1, _recno").arg(k) : QString(" ORDER BY %1 DESC, _recno DESC").arg(k);
     else
         sql += sqlForward ? " ORDER BY _recno" : " ORDER BY _recno DESC";
-    if (!useFilter)
+    if (!useFilter || paged)
         sql += " LIMIT ?";
     return sqlScan_.insert(key, sql).value();
+}
+
+// A filtered scan on a server: the records come in pages of growing size, so a scan that
+// stops early does not fetch the rest of the table, and one that goes on costs few trips.
+std::vector<Table::Pos> Table::scanFilteredInPages(Dir dir, const Pos* from, int want, bool inclusive)
+{
+    const bool indexed = active_ >= 0;
+    std::vector<int> colOf(def_.fields.size(), -1);
+    int col = 2;
+    for (int f : filterExpr_->fieldsUsed())
+        colOf[f] = col++;
+    std::vector<Pos> out;
+    Pos cursor;
+    bool haveFrom = from != nullptr;
+    if (from)
+        cursor = Pos{from->key, from->recno, nullptr};
+    int page = std::clamp(want * 8, 64, 16384);
+    for (;;) {
+        const QString sql = withLimit(scanSql(dir, haveFrom, inclusive, false, true), page);
+        Statement& st = db_->statement(sql);
+        int p = 1;
+        if (scopeOn_) {
+            st.bind(p++, scopeLo_);
+            st.bind(p++, scopeHi_);
+        }
+        if (haveFrom) {
+            if (indexed)
+                st.bind(p++, cursor.key);
+            st.bindInt(p++, cursor.recno);
+        }
+        int rows = 0;
+        try {
+            StatementContext ctx(def_.fields, st, colOf);
+            while (st.step()) {
+                ++rows;
+                const qint64 r = st.columnInt(0);
+                cursor = Pos{indexed ? st.columnValue(1) : QVariant(r), r, nullptr};
+                if (static_cast<int>(out.size()) < want && filterExpr_->evaluateLogical(ctx))
+                    out.push_back(cursor);
+            }
+        } catch (...) {
+            st.reset();
+            throw;
+        }
+        st.reset();
+        if (static_cast<int>(out.size()) >= want || rows < page)
+            return out;
+        haveFrom = true;
+        inclusive = false;
+        page = std::min(page * 4, 16384);
+    }
 }
 
 std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inclusive, bool withValues)
 {
     const bool indexed = active_ >= 0;
     const bool useFilter = filtered_ && filterExpr_;
+    if (useFilter && db_->isServer())
+        return scanFilteredInPages(dir, from, want, inclusive);
     if (useFilter)
         withValues = false; // only the fields the filter reads; passing records are read on use
     std::vector<int> colOf;
@@ -363,7 +425,10 @@ std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inc
             colOf[f] = col++;
     }
     const QString& sql = scanSql(dir, from != nullptr, inclusive, withValues);
-    Statement& st = db_->statement(sql);
+    // A server is given the number of records in the text: it plans a statement with a known
+    // limit well once and keeps that plan.
+    const bool server = db_->isServer();
+    Statement& st = db_->statement(server ? withLimit(sql, want) : sql);
     int p = 1;
     if (scopeOn_) {
         st.bind(p++, scopeLo_);
@@ -374,7 +439,7 @@ std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inc
             st.bind(p++, from->key);
         st.bindInt(p++, from->recno);
     }
-    if (!useFilter)
+    if (!useFilter && !server)
         st.bindInt(p++, want);
 
     std::vector<Pos> out;
@@ -580,7 +645,7 @@ qint64 Table::recordCount()
         }
         return n;
     }
-    QString sql = "SELECT COUNT(*) FROM " + quoteIdent(def_.name) + " WHERE 1";
+    QString sql = "SELECT COUNT(*) FROM " + quoteIdent(def_.name) + " WHERE 1=1";
     const QString k = keyColumnSql();
     if (active_ >= 0)
         sql += " AND " + k + " IS NOT NULL";
@@ -827,14 +892,20 @@ void Table::post()
         st.exec();
         recno = lockedRecno_;
     } else {
+        const bool server = db_->isServer();
         Statement& st = db_->statement(sqlInsert_);
         int p = 1;
         for (int i = 0; i < def_.fields.size(); ++i)
             st.bind(p++, toBindable(def_.fields[i], buf_[i]));
         for (const QVariant& k : keys)
             st.bind(p++, k);
-        st.exec();
-        recno = sqlite3_last_insert_rowid(db_->handle());
+        if (server) {
+            recno = st.step() ? st.columnInt(0) : 0;
+            st.reset();
+        } else {
+            st.exec();
+            recno = sqlite3_last_insert_rowid(db_->handle());
+        }
     }
     db_->noteWrite();
     releaseLock();

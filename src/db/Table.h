@@ -170,7 +170,8 @@ private:
     void setValueAt(int i, const QVariant& stored);
     QString keyColumnSql() const;
     std::vector<Pos> scan(Dir dir, const Pos* from, int want, bool inclusive = false, bool withValues = false);
-    const QString& scanSql(Dir dir, bool from, bool inclusive, bool withValues);
+    const QString& scanSql(Dir dir, bool from, bool inclusive, bool withValues, bool paged = false);
+    std::vector<Pos> scanFilteredInPages(Dir dir, const Pos* from, int want, bool inclusive);
     void buildSql();
     void moveTo(const Pos& p);
     void setEmptyPosition();

@@ -1,6 +1,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Table.h"
+#include "support/PgTestServer.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -22,13 +23,20 @@ TableDef vehicleDef()
     return d;
 }
 
-struct TableEngine : ::testing::Test {
+// Every case runs on a folder's database file and on a schema of a database server.
+enum class Backend { File, Server };
+
+struct TableEngine : ::testing::TestWithParam<Backend> {
     QTemporaryDir dir;
+    testsupport::ServerFolder server;
     std::shared_ptr<Database> db;
 
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        QString whyNot;
+        if (GetParam() == Backend::Server && !server.route(dir.path(), &whyNot))
+            GTEST_SKIP() << whyNot.toStdString();
         db = Database::openFolder(dir.path(), true);
         db->createTable(vehicleDef());
     }
@@ -63,7 +71,7 @@ QList<int> units(Table& t)
 
 } // namespace
 
-TEST_F(TableEngine, NavigatesInIndexOrderAndRecordOrder)
+TEST_P(TableEngine, NavigatesInIndexOrderAndRecordOrder)
 {
     Table t;
     t.setFolder(dir.path());
@@ -95,7 +103,7 @@ TEST_F(TableEngine, NavigatesInIndexOrderAndRecordOrder)
     EXPECT_EQ(t.recordCount(), 4);
 }
 
-TEST_F(TableEngine, SeeksSoftExactAndPartial)
+TEST_P(TableEngine, SeeksSoftExactAndPartial)
 {
     Table t;
     t.setFolder(dir.path());
@@ -130,7 +138,7 @@ TEST_F(TableEngine, SeeksSoftExactAndPartial)
     EXPECT_EQ(t["UNIT"].asInteger(), 20);
 }
 
-TEST_F(TableEngine, ScopesAndFilters)
+TEST_P(TableEngine, ScopesAndFilters)
 {
     Table t;
     t.setFolder(dir.path());
@@ -157,7 +165,7 @@ TEST_F(TableEngine, ScopesAndFilters)
     EXPECT_EQ(units(t), (QList<int>{10, 20, 30, 40}));
 }
 
-TEST_F(TableEngine, EditPostCancelDeleteAndRecordNumbers)
+TEST_P(TableEngine, EditPostCancelDeleteAndRecordNumbers)
 {
     Table t;
     t.setFolder(dir.path());
@@ -199,7 +207,7 @@ TEST_F(TableEngine, EditPostCancelDeleteAndRecordNumbers)
     EXPECT_EQ(t.recNo(), 5);
 }
 
-TEST_F(TableEngine, ClearErrorsForMissingThings)
+TEST_P(TableEngine, ClearErrorsForMissingThings)
 {
     Table t;
     t.setFolder(dir.path());
@@ -233,7 +241,7 @@ TEST_F(TableEngine, ClearErrorsForMissingThings)
     EXPECT_FALSE(db->hasTable("BAD"));
 }
 
-TEST_F(TableEngine, RecordLocksBetweenCursors)
+TEST_P(TableEngine, RecordLocksBetweenCursors)
 {
     Table a, b;
     for (Table* t : {&a, &b}) {
@@ -270,7 +278,7 @@ TEST_F(TableEngine, RecordLocksBetweenCursors)
     EXPECT_THROW(b.refresh(), DbError);
 }
 
-TEST_F(TableEngine, ExclusiveAndSharedOpens)
+TEST_P(TableEngine, ExclusiveAndSharedOpens)
 {
     Table a, b;
     for (Table* t : {&a, &b}) {
@@ -292,7 +300,7 @@ TEST_F(TableEngine, ExclusiveAndSharedOpens)
     EXPECT_TRUE(a.upgradeToExclusive());
 }
 
-TEST_F(TableEngine, TransactionsOverSeveralTablesUndoEverything)
+TEST_P(TableEngine, TransactionsOverSeveralTablesUndoEverything)
 {
     TableDef other;
     other.name = "CASH";
@@ -324,7 +332,7 @@ TEST_F(TableEngine, TransactionsOverSeveralTablesUndoEverything)
     EXPECT_EQ(v.recordCount(), 1);
 }
 
-TEST_F(TableEngine, SeveralCursorsSeeEachOthersPosts)
+TEST_P(TableEngine, SeveralCursorsSeeEachOthersPosts)
 {
     Table a, b;
     for (Table* t : {&a, &b}) {
@@ -341,7 +349,7 @@ TEST_F(TableEngine, SeveralCursorsSeeEachOthersPosts)
     EXPECT_EQ(b["UNIT"].asInteger(), 25);
 }
 
-TEST_F(TableEngine, FieldsFirstReadMidwayAndEditsAfterPartialReadsKeepEveryValue)
+TEST_P(TableEngine, FieldsFirstReadMidwayAndEditsAfterPartialReadsKeepEveryValue)
 {
     Table t;
     t.setFolder(dir.path());
@@ -378,7 +386,7 @@ TEST_F(TableEngine, FieldsFirstReadMidwayAndEditsAfterPartialReadsKeepEveryValue
     EXPECT_EQ(check["D_TOFF"].asDate(), QDate(2024, 1, 1).addDays(30));
 }
 
-TEST_F(TableEngine, DescendingIndexOrderAndSeek)
+TEST_P(TableEngine, DescendingIndexOrderAndSeek)
 {
     db->addIndex("VEHICLE", IndexDef{"UNITDESC", "STR(UNIT,6)", "", false, true});
     Table t;
@@ -393,3 +401,8 @@ TEST_F(TableEngine, DescendingIndexOrderAndSeek)
     EXPECT_FALSE(t.seek("    25")); // soft: the next record in index order
     EXPECT_EQ(t["UNIT"].asInteger(), 20);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, TableEngine, ::testing::Values(Backend::File, Backend::Server),
+                         [](const ::testing::TestParamInfo<Backend>& i) {
+                             return std::string(i.param == Backend::File ? "File" : "Server");
+                         });

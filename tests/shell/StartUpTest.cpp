@@ -5,6 +5,8 @@
 #include "db/Clock.h"
 #include "main/shell/MainCore.h"
 #include "main/shell/ProgramPaths.h"
+#include "platform/Settings.h"
+#include "support/PgTestServer.h"
 #include "support/QtPrinters.h"
 #include "support/TestPaths.h"
 
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QProcess>
+#include <QSettings>
 #include <unistd.h>
 
 using namespace shelltest;
@@ -345,6 +348,74 @@ TEST_F(StartUp, InsuranceShortNamesFromTheRatedTypes)
     for (r10.first(); !r10.eof(); r10.next())
         names << r10.field("TYPE").asString() + "=" + r10.field("SHORTNAME").asString();
     EXPECT_EQ(names, (QStringList{"001=CV", "002=Mbus", "003=Car", "004=MHome", "005=", "006=", "007="}));
+}
+
+TEST_F(StartUp, AServerThatCannotBeReachedIsNamedWithoutItsPassword)
+{
+    makeDataFolder();
+    writeIni(dataFolder.toUtf8() + "\r\nRemote=Yes\r\n");
+    QTemporaryDir noServer; // a socket folder where no server listens
+    const QString ini = QDir(dir.path()).filePath("Quintarell.ini");
+    {
+        QSettings s(ini, QSettings::IniFormat);
+        s.setValue("RemoteServer/Host", noServer.path());
+        s.setValue("RemoteServer/Database", "quintarell");
+        s.setValue("RemoteServer/User", "counter1");
+        s.setValue("RemoteServer/Password", "Secret-Word-42");
+    }
+    platform::setSettingsFile(ini);
+    TMainCore core;
+    EXPECT_FALSE(core.StartUp(dataFolder, programFolder));
+    platform::setSettingsFile(QString());
+    db::Database::unrouteFolder(dataFolder);
+    ASSERT_EQ(boxes().seen.size(), 1);
+    EXPECT_TRUE(boxes().lastText().startsWith("Cannot connect to the database quintarell on server " + noServer.path() +
+                                              " (schema data): "))
+        << boxes().lastText().toStdString();
+    EXPECT_FALSE(boxes().lastText().contains("Secret-Word-42"));
+}
+
+TEST_F(StartUp, MakeDataToolFillsTheDataAndAccountsSchemasOfAServer)
+{
+    testsupport::ServerFolder server;
+    const QString accounts = QDir(dataFolder).filePath("Accounts");
+    ASSERT_TRUE(QDir().mkpath(accounts));
+    QString whyNot;
+    if (!server.route(dataFolder, &whyNot))
+        GTEST_SKIP() << whyNot.toStdString();
+    const db::ServerAddress data = server.address();
+    server.route(accounts, nullptr);
+    const db::ServerAddress accountsAddress = server.address();
+    QTemporaryDir config;
+    ASSERT_TRUE(QDir().mkpath(config.filePath("Quintarell")));
+    {
+        QSettings s(config.filePath("Quintarell/Quintarell.ini"), QSettings::IniFormat);
+        s.setValue("RemoteServer/Host", data.host);
+        s.setValue("RemoteServer/Database", data.database);
+        s.setValue("RemoteServer/User", data.user);
+        s.setValue("RemoteServer/DataSchema", data.schema);
+        s.setValue("RemoteServer/AccountsSchema", accountsAddress.schema);
+    }
+    const QString tool = QDir(testsupport::binaryDir()).filePath("tools/makedata/qnmakedata");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", config.path());
+    p.setProcessEnvironment(env);
+    p.start(tool, {"--server", dataFolder});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    EXPECT_FALSE(QFile::exists(db::Database::folderDatabasePath(dataFolder)));
+    EXPECT_FALSE(QFile::exists(db::Database::folderDatabasePath(accounts)));
+    EXPECT_TRUE(db::Database::openServer(data)->hasTable("SYSTEM"));
+    EXPECT_TRUE(db::Database::openServer(accountsAddress)->hasTable("SEQNO"));
+    EXPECT_EQ(systemText("ACCLOC"), "Accounts"); // read from the server through the routed folder
+
+    // Without a server in the settings the tool says so and makes nothing.
+    QFile::remove(config.filePath("Quintarell/Quintarell.ini"));
+    p.start(tool, {"--server", QDir(dir.path()).filePath("Other")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_NE(p.exitCode(), 0);
+    EXPECT_TRUE(p.readAllStandardError().contains("names no database server"));
 }
 
 TEST_F(StartUp, MakeDataToolMakesAndCompletesAFolder)

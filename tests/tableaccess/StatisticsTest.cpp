@@ -5,6 +5,7 @@
 #include "main/genfunc/TableAccess.h"
 #include "main/genfunc/Version.h"
 #include "schema/Schema.h"
+#include "support/PgTestServer.h"
 #include "support/QtPrinters.h"
 #include "support/TestPaths.h"
 
@@ -15,10 +16,21 @@
 
 namespace {
 
-struct Statistics : ::testing::Test {
+enum class Backend { File, Server };
+
+// Every case runs on a data folder's database file and on a schema of a database server.
+struct Statistics : ::testing::TestWithParam<Backend> {
     QTemporaryDir dir;
+    QTemporaryDir settingsDir;
+    testsupport::ServerFolder server;
     void SetUp() override
     {
+        QString whyNot;
+        if (GetParam() == Backend::Server) {
+            if (!server.route(dir.path(), &whyNot))
+                GTEST_SKIP() << whyNot.toStdString();
+            server.shareWithPeers(QDir(settingsDir.path()).filePath("Quintarell.ini"));
+        }
         MainState() = TMainState();
         MainState().SetLocation(TMainState::LocDataFolder, dir.path());
         MainState().SetPeriodNumbers(TMainState::PeriodAccYear, 2026);
@@ -38,7 +50,7 @@ struct Statistics : ::testing::Test {
 
 } // namespace
 
-TEST_F(Statistics, FirstAmountOfAPeriodMakesItsRecordAndLaterOnesAddOrReplace)
+TEST_P(Statistics, FirstAmountOfAPeriodMakesItsRecordAndLaterOnesAddOrReplace)
 {
     db::Table stats;
     open(stats, "STATS", "PERIOD");
@@ -67,7 +79,7 @@ TEST_F(Statistics, FirstAmountOfAPeriodMakesItsRecordAndLaterOnesAddOrReplace)
     EXPECT_EQ(stats.recordCount(), 2);
 }
 
-TEST_F(Statistics, TwoWorkstationsCountingIntoANewPeriodMakeOneRecordAndLoseNothing)
+TEST_P(Statistics, TwoWorkstationsCountingIntoANewPeriodMakeOneRecordAndLoseNothing)
 {
     const QString peer = QDir(testsupport::binaryDir()).filePath("tools/dbpeer/qndbpeer");
     QProcess a, b;
@@ -83,7 +95,7 @@ TEST_F(Statistics, TwoWorkstationsCountingIntoANewPeriodMakeOneRecordAndLoseNoth
     EXPECT_EQ(stats.field("REVDAYS").asInteger(), 600);
 }
 
-TEST_F(Statistics, IncomeStatementChangesOnlyTheCurrentPeriodsColumn)
+TEST_P(Statistics, IncomeStatementChangesOnlyTheCurrentPeriodsColumn)
 {
     db::Table sdata;
     open(sdata, "S_DATA", "SDATA");
@@ -103,7 +115,7 @@ TEST_F(Statistics, IncomeStatementChangesOnlyTheCurrentPeriodsColumn)
     EXPECT_DOUBLE_EQ(sdata.field("M7").asFloat(), 3.0);
 }
 
-TEST_F(Statistics, TransferLogAndSiteStamps)
+TEST_P(Statistics, TransferLogAndSiteStamps)
 {
     db::Table mail;
     open(mail, "MAIL");
@@ -145,9 +157,20 @@ TEST_F(Statistics, TransferLogAndSiteStamps)
     EXPECT_FALSE(sys.field("DLOCAL").asDate().isValid());
 }
 
-TEST(SchemaUpgrade, AnOlderFolderGainsNewFieldsAndIndexesAndKeepsItsRecords)
-{
+// The schema's tables made and upgraded in a folder's database file and on a server.
+struct SchemaUpgrade : ::testing::TestWithParam<Backend> {
     QTemporaryDir dir;
+    testsupport::ServerFolder server;
+    void SetUp() override
+    {
+        QString whyNot;
+        if (GetParam() == Backend::Server && !server.route(dir.path(), &whyNot))
+            GTEST_SKIP() << whyNot.toStdString();
+    }
+};
+
+TEST_P(SchemaUpgrade, AnOlderFolderGainsNewFieldsAndIndexesAndKeepsItsRecords)
+{
     {
         auto database = db::Database::openFolder(dir.path(), true);
         db::TableDef old;
@@ -181,3 +204,58 @@ TEST(SchemaUpgrade, AnOlderFolderGainsNewFieldsAndIndexesAndKeepsItsRecords)
     t.post();
     EXPECT_EQ(t.field("VERSION").asString(), "1.00.00");
 }
+
+TEST_P(SchemaUpgrade, EveryTableOfBothKindsOfFolderIsMadeWithItsStartingData)
+{
+    // The same tables made in a plain folder are the reference, value by value.
+    QTemporaryDir reference;
+    for (const schema::FolderKind kind : {schema::FolderKind::Data, schema::FolderKind::Accounts}) {
+        const QString folder = dir.filePath(kind == schema::FolderKind::Data ? "data" : "accounts");
+        const QString refFolder = reference.filePath(kind == schema::FolderKind::Data ? "data" : "accounts");
+        QDir().mkpath(folder);
+        if (GetParam() == Backend::Server)
+            server.route(folder, nullptr); // a fresh schema for each kind
+        schema::createFolderTables(folder, kind);
+        schema::createFolderTables(folder, kind); // again: nothing changes
+        schema::createFolderTables(refFolder, kind);
+        auto made = db::Database::openFolder(folder);
+        auto ref = db::Database::openFolder(refFolder);
+        EXPECT_EQ(made->tableNames(), ref->tableNames());
+        for (const QString& name : ref->tableNames()) {
+            SCOPED_TRACE(name.toStdString());
+            const db::TableDef want = schema::table(name).def;
+            const db::TableDef have = made->tableDef(name);
+            EXPECT_EQ(have.definitionText(), want.definitionText());
+            ASSERT_EQ(have.indexes.size(), want.indexes.size());
+            ASSERT_EQ(made->recordCount(name), ref->recordCount(name));
+            db::Table a, b;
+            a.setDatabase(made);
+            a.setTableName(name);
+            a.open();
+            b.setDatabase(ref);
+            b.setTableName(name);
+            b.open();
+            for (const db::IndexDef& ix : want.indexes) {
+                a.setIndexName(ix.tag);
+                b.setIndexName(ix.tag);
+                for (a.first(), b.first(); !b.eof(); a.next(), b.next()) {
+                    ASSERT_FALSE(a.eof()) << ix.tag.toStdString();
+                    EXPECT_EQ(a.currentKey(), b.currentKey()) << ix.tag.toStdString();
+                    for (int f = 0; f < a.fieldCount(); ++f)
+                        EXPECT_EQ(a.field(f).value(), b.field(f).value()) << a.field(f).name().toStdString();
+                }
+                EXPECT_TRUE(a.eof());
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SchemaUpgrade, ::testing::Values(Backend::File, Backend::Server),
+                         [](const ::testing::TestParamInfo<Backend>& i) {
+                             return std::string(i.param == Backend::File ? "File" : "Server");
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Backends, Statistics, ::testing::Values(Backend::File, Backend::Server),
+                         [](const ::testing::TestParamInfo<Backend>& i) {
+                             return std::string(i.param == Backend::File ? "File" : "Server");
+                         });

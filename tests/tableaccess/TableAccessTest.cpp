@@ -1,10 +1,12 @@
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/PgConnection.h"
 #include "db/Table.h"
 #include "main/SharedState.h"
 #include "main/genfunc/TableAccess.h"
 #include "platform/StatusSink.h"
 #include "schema/Schema.h"
+#include "support/PgTestServer.h"
 #include "support/ScriptedResponder.h"
 #include "support/TestPaths.h"
 #include "support/QtPrinters.h"
@@ -37,13 +39,25 @@ std::unique_ptr<QProcess> startPeer(const QStringList& args, const QByteArray& r
     return p;
 }
 
-struct TableAccess : ::testing::Test {
+// Every case runs on a data folder's database file and on a schema of a database server
+// (the test peers then reach the same schema).
+enum class Backend { File, Server };
+
+struct TableAccess : ::testing::TestWithParam<Backend> {
     QTemporaryDir dir;
+    QTemporaryDir settingsDir;
+    testsupport::ServerFolder server;
     QString folder;
 
     void SetUp() override
     {
         folder = dir.path();
+        QString whyNot;
+        if (GetParam() == Backend::Server) {
+            if (!server.route(folder, &whyNot))
+                GTEST_SKIP() << whyNot.toStdString();
+            server.shareWithPeers(QDir(settingsDir.path()).filePath("Quintarell.ini"));
+        }
         MainState() = TMainState();
         MainState().SetLocation(TMainState::LocDataFolder, folder);
         schema::createTables(folder, schema::FolderKind::Data, {"SEQNO"});
@@ -69,7 +83,7 @@ struct TableAccess : ::testing::Test {
 
 } // namespace
 
-TEST_F(TableAccess, OpenTableMessagesNameTheTableAndItsPath)
+TEST_P(TableAccess, OpenTableMessagesNameTheTableAndItsPath)
 {
     testsupport::ResponderScope boxes;
     db::Table booking;
@@ -97,7 +111,7 @@ TEST_F(TableAccess, OpenTableMessagesNameTheTableAndItsPath)
     EXPECT_EQ(boxes->seen.size(), 2);
 }
 
-TEST_F(TableAccess, OpenTableReportsATableInExclusiveUseElsewhere)
+TEST_P(TableAccess, OpenTableReportsATableInExclusiveUseElsewhere)
 {
     auto peer = startPeer({"exclusive", folder, "SEQNO", "3000"}, "open");
     testsupport::ResponderScope boxes;
@@ -110,7 +124,7 @@ TEST_F(TableAccess, OpenTableReportsATableInExclusiveUseElsewhere)
     peer->waitForFinished();
 }
 
-TEST_F(TableAccess, CountersAddMissingRecordsAndWrap)
+TEST_P(TableAccess, CountersAddMissingRecordsAndWrap)
 {
     // A table of three records asked for counter 5 gets records 4 and 5 with 0.
     {
@@ -150,7 +164,7 @@ TEST_F(TableAccess, CountersAddMissingRecordsAndWrap)
     }
 }
 
-TEST_F(TableAccess, FourProcessesDrawDistinctConsecutiveNumbers)
+TEST_P(TableAccess, FourProcessesDrawDistinctConsecutiveNumbers)
 {
     std::vector<std::unique_ptr<QProcess>> peers;
     for (int i = 0; i < 4; ++i) {
@@ -178,7 +192,7 @@ TEST_F(TableAccess, FourProcessesDrawDistinctConsecutiveNumbers)
     EXPECT_EQ(*std::max_element(seen.begin(), seen.end()), 4000);
 }
 
-TEST_F(TableAccess, WaitsOnTheStatusBarWhileAnotherWorkstationHoldsTheCounter)
+TEST_P(TableAccess, WaitsOnTheStatusBarWhileAnotherWorkstationHoldsTheCounter)
 {
     setCounter(2, 100);
     QStringList statuses;
@@ -197,10 +211,18 @@ TEST_F(TableAccess, WaitsOnTheStatusBarWhileAnotherWorkstationHoldsTheCounter)
     platform::setStatusSink(nullptr);
 }
 
-TEST_F(TableAccess, AProcessThatDiesLeavesNoLockBehind)
+TEST_P(TableAccess, AProcessThatDiesLeavesNoLockBehind)
 {
     auto peer = startPeer({"die", folder, "SEQNO", "3"}, "locked");
     peer->waitForFinished();
+    if (GetParam() == Backend::Server) {
+        // The server ends a dead workstation's session a moment after its process: wait, in
+        // the server's own lock queue, until that session's lock is gone.
+        db::PgConnection c(server.address());
+        const qint32 space = c.lockSpace(db::Database::openFolder(folder)->tableId("SEQNO"));
+        c.exec(QString("SELECT pg_advisory_lock(%1, 3)").arg(space));
+        c.exec(QString("SELECT pg_advisory_unlock(%1, 3)").arg(space));
+    }
     db::Table t;
     openSeqno(t);
     ASSERT_TRUE(t.gotoRecord(3));
@@ -208,7 +230,7 @@ TEST_F(TableAccess, AProcessThatDiesLeavesNoLockBehind)
     t.cancel();
 }
 
-TEST_F(TableAccess, LockRecordInOkBoxModeTriesAgainAfterEachOk)
+TEST_P(TableAccess, LockRecordInOkBoxModeTriesAgainAfterEachOk)
 {
     db::Table holder, waiter;
     openSeqno(holder);
@@ -246,7 +268,7 @@ TEST_F(TableAccess, LockRecordInOkBoxModeTriesAgainAfterEachOk)
     EXPECT_THROW(LockRecord(waiter, "sequence numbers", true), db::DbError);
 }
 
-TEST_F(TableAccess, ScopeCancelsAPendingEditAndAnEmptyFilterShowsAll)
+TEST_P(TableAccess, ScopeCancelsAPendingEditAndAnEmptyFilterShowsAll)
 {
     db::Database::openFolder(folder)->addIndex("SEQNO", db::IndexDef{"BYNO", "STR(SEQNO,6)", "", false, false});
     setCounter(1, 10);
@@ -271,3 +293,26 @@ TEST_F(TableAccess, ScopeCancelsAPendingEditAndAnEmptyFilterShowsAll)
     EXPECT_FALSE(t.filtered());
     EXPECT_EQ(t.recordCount(), 10);
 }
+
+TEST_P(TableAccess, AProcessKilledInTheMiddleOfATransactionOverTwoTablesChangesNothing)
+{
+    schema::createTables(folder, schema::FolderKind::Data, {"R1"});
+    const qint64 seqBefore = db::Database::openFolder(folder)->recordCount("SEQNO");
+    const qint64 r1Before = db::Database::openFolder(folder)->recordCount("R1");
+    auto peer = startPeer({"halfway", folder, "SEQNO", "R1"}, "written");
+    peer->kill();
+    peer->waitForFinished();
+    EXPECT_EQ(db::Database::openFolder(folder)->recordCount("SEQNO"), seqBefore);
+    EXPECT_EQ(db::Database::openFolder(folder)->recordCount("R1"), r1Before);
+    // The tables are free to be written at once.
+    db::Table t;
+    openSeqno(t);
+    t.append();
+    t.post();
+    EXPECT_EQ(t.recordCount(), seqBefore + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TableAccess, ::testing::Values(Backend::File, Backend::Server),
+                         [](const ::testing::TestParamInfo<Backend>& i) {
+                             return std::string(i.param == Backend::File ? "File" : "Server");
+                         });

@@ -4,12 +4,18 @@
 //   qndbpeer die <folder> <table> <recno>         locks a record, says "locked", ends without posting
 //   qndbpeer exclusive <folder> <table> <ms>      opens a table exclusively, says "open", waits
 //   qndbpeer stats <folder> <year> <period> <count>  adds 1 to REVDAYS of the period, count times
+//   qndbpeer halfway <folder> <table1> <table2>   in one transaction appends a record to each
+//                                                 table, says "written" and ends without committing
+// With QN_PEER_SETTINGS naming a settings file whose RemoteServer group names a server, the
+// data folder's tables are taken from that server.
 #include "db/DbError.h"
 #include "db/Table.h"
 #include "main/SharedState.h"
 #include "main/genfunc/Statistics.h"
 #include "main/genfunc/TableAccess.h"
 #include "platform/MessageResponder.h"
+#include "platform/ServerSettings.h"
+#include "platform/Settings.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -37,6 +43,11 @@ int main(int argc, char** argv)
         return 2;
     const QString cmd = a[1];
     MainState().SetLocation(TMainState::LocDataFolder, a[2]);
+    const QString settings = qEnvironmentVariable("QN_PEER_SETTINGS");
+    if (!settings.isEmpty()) {
+        platform::setSettingsFile(settings);
+        platform::routeFolderToServer(a[2], platform::ServerFolder::Data);
+    }
     try {
         db::Table t;
         if (cmd == "seq") {
@@ -60,6 +71,23 @@ int main(int argc, char** argv)
             for (int i = 0; i < a.value(5).toInt(); ++i)
                 UpdateStats(t, "REVDAYS", true, Currency::fromInt(1));
             return 0;
+        }
+        if (cmd == "halfway") {
+            db::Table second;
+            t.setTableName(a[3]);
+            second.setTableName(a.value(4));
+            if (!OpenTable(t, QString(), DataFolder, a[3]) || !OpenTable(second, QString(), DataFolder, a.value(4)))
+                return 3;
+            auto database = t.database();
+            database->beginTransaction();
+            t.append();
+            t.post();
+            second.append();
+            second.post();
+            std::printf("written\n");
+            std::fflush(stdout);
+            QThread::msleep(60000); // killed by the test before it would commit
+            _exit(0);
         }
         t.setTableName(a[3]);
         if (cmd == "exclusive") {

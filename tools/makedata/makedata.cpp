@@ -1,11 +1,16 @@
-// qnmakedata <data folder>
+// qnmakedata [--server] <data folder>
 //
 // Creates the data folder with every table of the data folder and its starting data, and
 // the accounts folder that the site record names (a relative ACCLOC is taken inside the
 // data folder), so that the counter program starts on it at once. Run again on an existing
 // folder, it adds only the tables that are missing and leaves existing data alone.
+//
+// With --server the tables of both folders are made on the database server that the settings
+// file names (group RemoteServer), in its data and accounts schemas; the folders themselves
+// are still made for the program's other files.
 #include "db/DbError.h"
 #include "db/Table.h"
+#include "platform/ServerSettings.h"
 #include "schema/Schema.h"
 
 #include <QCoreApplication>
@@ -45,19 +50,26 @@ int fail(const QString& text)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    const bool onServer = args.removeAll("--server") > 0;
     if (args.size() != 2)
-        return fail("usage: qnmakedata <data folder>");
+        return fail("usage: qnmakedata [--server] <data folder>");
     const QString dataFolder = QDir::cleanPath(QDir::current().absoluteFilePath(args[1]));
     if (!QDir().mkpath(dataFolder))
         return fail("The folder " + dataFolder + " cannot be created");
+    if (onServer && !platform::routeFolderToServer(dataFolder, platform::ServerFolder::Data))
+        return fail("The settings file names no database server (RemoteServer Host or Database)");
     try {
         schema::createFolderTables(dataFolder, schema::FolderKind::Data);
         std::printf("Data folder: %s\n", qPrintable(dataFolder));
+        if (onServer)
+            std::printf("Tables on the %s\n", qPrintable(platform::serverAddress(platform::ServerFolder::Data).describe()));
         const QString accounts = accountsFolder(dataFolder);
         if (!accounts.isEmpty()) {
             if (!QDir().mkpath(accounts))
                 return fail("The folder " + accounts + " cannot be created");
+            if (onServer)
+                platform::routeFolderToServer(accounts, platform::ServerFolder::Accounts);
             schema::createFolderTables(accounts, schema::FolderKind::Accounts);
             std::printf("Accounts folder: %s\n", qPrintable(accounts));
         }

@@ -12,6 +12,7 @@
 #include "main/shell/AskBoxes.h"
 #include "main/shell/ProgramAccess.h"
 #include "main/shell/ProgramPaths.h"
+#include "platform/ServerSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,7 +31,7 @@ bool customerTableExists(const QString& folder)
     try {
         if (QFileInfo(QDir(folder).filePath("CUSTOMER.ADT")).isFile())
             return true;
-        if (!QFileInfo::exists(db::Database::folderDatabasePath(folder)))
+        if (!db::Database::folderHasDatabase(folder))
             return false;
         return db::Database::openFolder(folder)->hasTable("CUSTOMER");
     } catch (...) {
@@ -42,7 +43,7 @@ bool customerTableExists(const QString& folder)
 bool controlTableExists(const QString& folder)
 {
     try {
-        if (!QFileInfo::exists(db::Database::folderDatabasePath(folder)))
+        if (!db::Database::folderHasDatabase(folder))
             return false;
         return db::Database::openFolder(folder)->hasTable("R1");
     } catch (...) {
@@ -182,6 +183,12 @@ bool TMainCore::StartUp(const QString& commandLineFolder, const QString& program
         state_.SetFlags(TMainState::FlagStartUp, true);
         state_.SetLocation(TMainState::LocDataFolder, folder);
         state_.SetLocation(25, QSysInfo::machineHostName());
+        // With remote access, a site whose settings name a database server keeps the tables
+        // of its data folder there; the folder itself still holds the other files.
+        // A server that cannot be reached is named here (its error, never its password),
+        // rather than reported as a missing control file.
+        if (remoteAccess_ && platform::routeFolderToServer(folder, platform::ServerFolder::Data))
+            db::Database::openFolder(folder);
 
         if (!createFolders())
             return false;
@@ -295,6 +302,8 @@ bool TMainCore::readSiteRecordAtStartUp()
     state_.SetFlags(19, system.field("MID10974").asBoolean());
     const QString accounts = AccountsFolderFor(system.field("ACCLOC").asString(), dataFolder(state_));
     state_.SetLocation(TMainState::LocAccountsFolder, accounts);
+    if (remoteAccess_ && !accounts.isEmpty())
+        platform::routeFolderToServer(accounts, platform::ServerFolder::Accounts);
     if (!accounts.isEmpty())
         state_.SetFlags(TMainState::FlagAccountsLink, customerTableExists(accounts) && system.field("AGREE").asBoolean());
     StampLastUse(system, true);

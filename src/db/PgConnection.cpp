@@ -1,0 +1,147 @@
+#include "db/PgConnection.h"
+
+#include "db/DbError.h"
+#include "db/Statement.h"
+
+#include <cstring>
+#include <libpq-fe.h>
+#include <vector>
+
+namespace db {
+
+QString ServerAddress::describe() const
+{
+    QString s = "database " + database + " on server " + (host.isEmpty() ? QString("localhost") : host);
+    if (port > 0)
+        s += ':' + QString::number(port);
+    if (!schema.isEmpty())
+        s += " (schema " + schema + ')';
+    return s;
+}
+
+int pgErrorCode(const char* sqlState)
+{
+    if (!sqlState)
+        return ErrGeneral;
+    // Lock not available, deadlock, serialization failure: another user holds what was asked for.
+    if (std::strcmp(sqlState, "55P03") == 0 || std::strcmp(sqlState, "40P01") == 0 || std::strcmp(sqlState, "40001") == 0)
+        return ErrRecordLocked;
+    if (std::strcmp(sqlState, "42P01") == 0 || std::strcmp(sqlState, "3F000") == 0 || std::strcmp(sqlState, "3D000") == 0)
+        return ErrNotFound;
+    if (std::strncmp(sqlState, "08", 2) == 0 || std::strncmp(sqlState, "28", 2) == 0)
+        return ErrExclusive; // no connection or no access
+    return ErrGeneral;
+}
+
+PgConnection::PgConnection(const ServerAddress& address)
+    : address_(address)
+{
+    if (!isPlainName(address.schema))
+        throw DbError(QString("Invalid schema name \"%1\"").arg(address.schema), ErrGeneral);
+    const QByteArray host = address.host.toUtf8();
+    const QByteArray port = address.port > 0 ? QByteArray::number(address.port) : QByteArray();
+    const QByteArray dbname = address.database.toUtf8();
+    const QByteArray user = address.user.toUtf8();
+    const QByteArray password = address.password.toUtf8();
+    // The schema name is checked above, so it can go into the start-up options as it is.
+    // A statement that waits for a row another workstation is writing gives up after 15 s,
+    // as a database file's busy time-out does.
+    const QByteArray options = "-c search_path=" + address.schema.toLower().toUtf8() +
+                               " -c client_min_messages=warning -c lock_timeout=15000";
+    std::vector<const char*> keys, values;
+    auto add = [&](const char* k, const QByteArray& v) {
+        if (!v.isEmpty()) {
+            keys.push_back(k);
+            values.push_back(v.constData());
+        }
+    };
+    add("host", host);
+    add("port", port);
+    add("dbname", dbname);
+    add("user", user);
+    add("password", password);
+    add("options", options);
+    static const QByteArray appName("Quintarell"), encoding("UTF8"), timeout("15");
+    add("application_name", appName);
+    add("client_encoding", encoding);
+    add("connect_timeout", timeout);
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+        const QString msg = conn_ ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : QString("out of memory");
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw DbError(QString("Cannot connect to the %1: %2").arg(address.describe(), msg), ErrExclusive);
+    }
+    exec("LISTEN " + quoteIdent(channel()));
+}
+
+PgConnection::~PgConnection()
+{
+    if (conn_)
+        PQfinish(conn_);
+}
+
+QString PgConnection::channel() const { return "qn_" + address_.schema.toLower(); }
+
+void PgConnection::check(pg_result* res, const QString& what)
+{
+    const ExecStatusType st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_SINGLE_TUPLE)
+        return;
+    const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    QString msg = res ? QString::fromUtf8(PQresultErrorMessage(res)).trimmed() : QString();
+    if (msg.isEmpty())
+        msg = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+    const int code = PQstatus(conn_) == CONNECTION_BAD ? ErrExclusive : pgErrorCode(state);
+    PQclear(res);
+    throw DbError(QString("Database error: %1 (%2)").arg(msg, what), code);
+}
+
+void PgConnection::exec(const QString& sql)
+{
+    PGresult* res = PQexec(conn_, sql.toUtf8().constData());
+    check(res, sql);
+    PQclear(res);
+}
+
+QString PgConnection::queryValue(const QString& sql)
+{
+    PGresult* res = PQexec(conn_, sql.toUtf8().constData());
+    check(res, sql);
+    QString v;
+    if (PQntuples(res) > 0 && PQnfields(res) > 0 && !PQgetisnull(res, 0, 0))
+        v = QString::fromUtf8(PQgetvalue(res, 0, 0));
+    PQclear(res);
+    return v;
+}
+
+bool PgConnection::inTransaction() const { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
+
+qint64 PgConnection::dataVersion()
+{
+    // Reads what the server has sent without waiting.
+    if (PQconsumeInput(conn_)) {
+        while (PGnotify* n = PQnotifies(conn_)) {
+            ++version_;
+            PQfreemem(n);
+        }
+    }
+    return version_;
+}
+
+qint32 PgConnection::lockSpace(int tableId) const
+{
+    // FNV-1a over the schema and the table number: every table of every schema of the
+    // database gets its own range of record locks.
+    const QByteArray key = address_.schema.toLower().toUtf8() + ':' + QByteArray::number(tableId);
+    quint32 h = 2166136261u;
+    for (char c : key) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 16777619u;
+    }
+    return static_cast<qint32>(h);
+}
+
+} // namespace db

@@ -1,0 +1,63 @@
+#pragma once
+// A throwaway PostgreSQL server for the tests: made with initdb in a temporary folder and
+// started with pg_ctl, listening only on a Unix socket in that folder (no port is opened).
+// When the tests run as root the server runs as the unprivileged user "nobody", since the
+// server refuses to run as root. One server serves a test program; it is stopped when the
+// program ends. Each test gets its own schema, dropped after it.
+#include "db/ServerAddress.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace testsupport {
+
+class PgTestServer {
+public:
+    // The server of this test program, started on first use. Null when the server's programs
+    // are not installed (`whyNot` says so); a server that fails to start is a test failure
+    // (thrown as std::runtime_error with the server's log).
+    static PgTestServer* instance(QString* whyNot = nullptr);
+    ~PgTestServer();
+
+    // The address of a schema on the server (the schema is not made here).
+    db::ServerAddress address(const QString& schema) const;
+    // A schema name not used before by this program.
+    static QString uniqueSchemaName();
+    void dropSchema(const QString& schema);
+    const QString& socketFolder() const { return folder_; }
+
+private:
+    PgTestServer() = default;
+    void start(const QString& binFolder);
+    void stop();
+
+    QString folder_; // temporary folder: the socket, "data" and "server.log"
+    QString bin_;
+    bool running_ = false;
+    struct TempDir;
+    std::unique_ptr<TempDir> dir_;
+};
+
+// Keeps folders' tables in fresh schemas of the test server for its lifetime.
+class ServerFolder {
+public:
+    ServerFolder() = default;
+    ~ServerFolder();
+    ServerFolder(const ServerFolder&) = delete;
+    ServerFolder& operator=(const ServerFolder&) = delete;
+    // Routes `folder` to a new schema; false (with the reason) when no server can be had.
+    bool route(const QString& folder, QString* whyNot);
+    // The schema of the last folder routed, and its address.
+    QString schema() const { return routes_.isEmpty() ? QString() : routes_.last().second; }
+    db::ServerAddress address() const;
+    // Writes a settings file that names this server and schema for a data folder, and hands
+    // it to the test peers (environment variable QN_PEER_SETTINGS) until this object ends.
+    void shareWithPeers(const QString& settingsFile);
+
+private:
+    QList<std::pair<QString, QString>> routes_; // folder, schema
+    bool shared_ = false;
+};
+
+} // namespace testsupport
