@@ -223,7 +223,7 @@ TEST_P(SchemaUpgrade, EveryTableOfBothKindsOfFolderIsMadeWithItsStartingData)
         EXPECT_EQ(made->tableNames(), ref->tableNames());
         for (const QString& name : ref->tableNames()) {
             SCOPED_TRACE(name.toStdString());
-            const db::TableDef want = schema::table(name).def;
+            const db::TableDef want = schema::table(name, kind).def;
             const db::TableDef have = made->tableDef(name);
             EXPECT_EQ(have.definitionText(), want.definitionText());
             ASSERT_EQ(have.indexes.size(), want.indexes.size());
