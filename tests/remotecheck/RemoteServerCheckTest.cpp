@@ -10,13 +10,13 @@
 #include "quote/net/TransportPassword.h"
 #include "quoteservice/QuoteService.h"
 #include "schema/Schema.h"
+#include "support/ClosedPort.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedResponder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTcpServer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,14 +48,6 @@ QByteArray quoteReply(bool local, bool withOffers = true)
         offer->setAttribute("Cost", "12.34");
     }
     return doc.save();
-}
-
-// A loopback port on which nobody listens.
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort(); // closed again when the server goes
 }
 
 struct RemoteCheck : ::testing::Test {
@@ -183,7 +175,8 @@ TEST_F(RemoteCheck, NoConnectionAsksToTryAgainUntilTheAnswerIsNo)
 {
     setDLocal(QDate(2024, 4, 28));
     boxes->script = {platform::Answer::Yes, platform::Answer::No};
-    EXPECT_EQ(check(false, "127.0.0.1", closedPort()), NoAnswer);
+    const testsupport::ClosedPort closed;
+    EXPECT_EQ(check(false, "127.0.0.1", closed.port()), NoAnswer);
     ASSERT_EQ(boxes->seen.size(), 2);
     for (const platform::BoxRequest& box : boxes->seen) {
         EXPECT_EQ(box.kind, platform::BoxKind::YesNo);
@@ -235,7 +228,10 @@ TEST_F(RemoteCheck, WithoutATransportPasswordNothingIsSent)
     service.setCannedReply(quoteReply(false));
     EXPECT_EQ(check(false), NoAnswer);
     quote::SetTransportSettingsFile(QString());
-    EXPECT_TRUE(service.requests().isEmpty());
+    // The connection may be made (and be noted by the service, sooner or later), but not a
+    // byte of a request goes over it.
+    for (const quoteservice::ReceivedRequest& r : service.requests())
+        EXPECT_TRUE(r.payload.isEmpty() && r.document.isEmpty()) << r.payload.size() << " bytes arrived";
 }
 
 TEST(RemoteCheckTexts, ResultTexts)
