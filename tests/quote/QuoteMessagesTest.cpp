@@ -430,6 +430,9 @@ TEST(QuoteMessages, RefusedRepliesGiveTheirMessagesAndChangeNothing)
         QString message;
     } cases[] = {
         {"empty", QByteArray(), mkQuote, "Unable to load XML rental information, invalid format."},
+        // 200,000 elements deep (600 KB): once overflowed the stack.
+        {"nested too deep", QByteArray("<a>").repeated(200000) + QByteArray("</a>").repeated(200000), mkQuote,
+         "Unable to load XML rental information, invalid format."},
         {"not XML", "this is not <xml", mkQuote, "Unable to load XML rental information, invalid format."},
         {"wrong type", BuildReply(wrongType), mkQuote, "Unable to load XML rental information, invalid format."},
         {"error", BuildReply(error), mkQuote, "Error while communicating with Vemko server: Site not registered"},
@@ -549,6 +552,8 @@ TEST(QuoteMessages, StandAloneQuoteReply)
         {BuildReply(error), "Error while communicating with Vemko server: Closed"},
         {BuildReply(wrongType), "Unable to load XML rental information, invalid format."},
         {"", "Unable to load XML rental information, invalid format."},
+        {QByteArray("<a>").repeated(200000) + QByteArray("</a>").repeated(200000),
+         "Unable to load XML rental information, invalid format."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
