@@ -5,6 +5,7 @@
 #include "main/genfunc/RemoteServerCheck.h"
 #include "main/genfunc/TableAccess.h"
 #include "platform/StatusSink.h"
+#include "platform/WaitForWork.h"
 #include "quote/QuoteMessages.h"
 #include "quote/XmlDom.h"
 #include "quote/net/TransportPassword.h"
@@ -13,10 +14,18 @@
 #include "support/ClosedPort.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedResponder.h"
+#include "support/UserInput.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -263,4 +272,77 @@ TEST(RemoteCheckTexts, GetGUIDBracesTheIdentifier)
         EXPECT_TRUE(IsHexDigit(digit)) << digit;
     for (const char* other : {"G", "g", "{", "-", "", "AB"})
         EXPECT_FALSE(IsHexDigit(other)) << other;
+}
+
+namespace {
+
+// Notes the texts a label had each time it was painted.
+struct PaintedTexts : QObject {
+    QLabel* label;
+    QStringList texts;
+    explicit PaintedTexts(QLabel* l) : label(l) { l->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == label && event->type() == QEvent::Paint)
+            texts << label->text();
+        return false;
+    }
+};
+
+} // namespace
+
+// While the service takes its time the window is painted with the status text, timers run,
+// and what the user types or clicks meanwhile starts nothing.
+TEST_F(RemoteCheck, TheStatusTextIsPaintedWhileTheExchangeIsPending)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* status = new QLabel(&window);
+    auto* entry = new QLineEdit(&window);
+    auto* button = new QPushButton("Check", &window);
+    layout->addWidget(status);
+    layout->addWidget(entry);
+    layout->addWidget(button);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    testsupport::focus(entry);
+    platform::setStatusSink([status](const QString& text) { status->setText(text); });
+    PaintedTexts painted(status);
+
+    // Typing and clicking while the request is with the service.
+    int ticks = 0;
+    bool requestPending = false;
+    QTimer during;
+    during.setInterval(50);
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        ++ticks;
+        if (service.requests().isEmpty())
+            return;
+        requestPending = true;
+        testsupport::type(entry, "x");
+        const QPointF at(button->rect().center());
+        QMouseEvent down(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(button, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QApplication::sendEvent(button, &up);
+    });
+    during.start();
+
+    service.setFault(quoteservice::Fault::SlowReply, 1500);
+    service.setCannedReply(quoteReply(false));
+    EXPECT_EQ(check(false), RemoteServerAnswered);
+    during.stop();
+
+    EXPECT_TRUE(requestPending);
+    EXPECT_GT(ticks, 5);
+    EXPECT_TRUE(painted.texts.contains("Please wait... updating remote server data")) << painted.texts.join("|").toStdString();
+    EXPECT_EQ(entry->text(), "");
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(platform::WaitingForWork());
+    // Input works again afterwards.
+    testsupport::type(entry, "y");
+    EXPECT_EQ(entry->text(), "y");
+    platform::setStatusSink(nullptr);
 }
