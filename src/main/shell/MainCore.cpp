@@ -12,7 +12,9 @@
 #include "main/shell/AskBoxes.h"
 #include "main/shell/ProgramAccess.h"
 #include "main/shell/ProgramPaths.h"
+#include "report/PreviewDialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -159,7 +161,10 @@ bool TMainCore::StartUp(const QString& commandLineFolder, const QString& program
     try {
         // No remote-desktop session test on this platform: remote access comes from QnRun.ini.
         remoteAccess_ = false;
+        // Boxes shown before the show step carry this name, those of the general functions
+        // (titled with the application's name) as well.
         state_.SetAppName(QStringLiteral("Marquenta"));
+        QCoreApplication::setApplicationName(state_.GetAppName());
         rules_ = TServerRules();
         state_.SetMonthEndStatus(true);
 
@@ -185,6 +190,8 @@ bool TMainCore::StartUp(const QString& commandLineFolder, const QString& program
 
         if (!createFolders())
             return false;
+        // Reports are saved to the export folder unless the user picks another.
+        report::PreviewDialog::setSaveFolder(QDir(folder).filePath(QStringLiteral("Export")));
         if (!OpenControlFile(false, true))
             return false;
         if (!readSiteRecordAtStartUp())
@@ -462,6 +469,7 @@ void TMainCore::ShowStep()
 {
     const QString name = QStringLiteral("Quintarell");
     state_.SetAppName(state_.GetFlags(TMainState::FlagScheme) ? name : QStringLiteral("Ferrowick ") + name);
+    QCoreApplication::setApplicationName(state_.GetAppName());
 }
 
 QString TMainCore::MainCaption() const
