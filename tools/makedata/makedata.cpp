@@ -1,14 +1,20 @@
-// qnmakedata <data folder>
+// qnmakedata [--demo] <data folder>
 //
 // Creates the data folder with every table of the data folder and its starting data, and
 // the accounts folder that the site record names (a relative ACCLOC is taken inside the
 // data folder), so that the counter program starts on it at once. Run again on an existing
 // folder, it adds only the tables that are missing and leaves existing data alone.
+//
+// With --demo it also adds a small set of master data to work with (breakdown covers,
+// makes and models, a dozen vehicles, renters and a company), once: a folder that already
+// has vehicles is left as it is.
+#include "DemoData.h"
 #include "db/DbError.h"
 #include "db/Table.h"
+#include "platform/MessageResponder.h"
 #include "schema/Schema.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
@@ -42,12 +48,27 @@ int fail(const QString& text)
 
 } // namespace
 
+// Messages of the code the screens share go to the error output; questions are answered No.
+class ConsoleResponder : public platform::MessageResponder {
+public:
+    platform::Answer ask(const platform::BoxRequest& r) override
+    {
+        std::fprintf(stderr, "qnmakedata: %s\n", qPrintable(r.text));
+        return r.kind == platform::BoxKind::Ok ? platform::Answer::Ok : platform::Answer::No;
+    }
+};
+
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    // The code the screens share needs an application object; no window is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList args = app.arguments();
+    const bool withDemo = args.removeAll(QStringLiteral("--demo")) > 0;
     if (args.size() != 2)
-        return fail("usage: qnmakedata <data folder>");
+        return fail("usage: qnmakedata [--demo] <data folder>");
+    platform::setResponder(std::make_shared<ConsoleResponder>());
     const QString dataFolder = QDir::cleanPath(QDir::current().absoluteFilePath(args[1]));
     if (!QDir().mkpath(dataFolder))
         return fail("The folder " + dataFolder + " cannot be created");
@@ -60,6 +81,13 @@ int main(int argc, char** argv)
                 return fail("The folder " + accounts + " cannot be created");
             schema::createFolderTables(accounts, schema::FolderKind::Accounts);
             std::printf("Accounts folder: %s\n", qPrintable(accounts));
+        }
+        if (withDemo) {
+            QString why;
+            if (demo::AddDemoData(dataFolder, &why))
+                std::printf("Demonstration data added\n");
+            else
+                std::printf("%s\n", qPrintable(why));
         }
     } catch (const db::DbError& e) {
         return fail(e.message());
