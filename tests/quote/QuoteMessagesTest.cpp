@@ -672,7 +672,8 @@ TEST(QuoteMessages, ACopyForAFileLeavesTheValidationDigitsOut)
     const QByteArray request = requestOf(*rental, mkQuote);
     ASSERT_TRUE(request.contains("Validation=\"321\""));
     const QByteArray copy = WithoutCardValidation(request);
-    EXPECT_FALSE(copy.contains("321"));
+    // As a value of its own: the digits may well occur inside an identifier or a time.
+    EXPECT_FALSE(copy.contains("\"321\""));
     EXPECT_TRUE(copy.contains("Validation=\"\""));
     EXPECT_TRUE(copy.contains("4111111111111111"));
     EXPECT_EQ(WithoutCardValidation("not xml"), QByteArray());
