@@ -342,6 +342,8 @@ QString str(double n, int len, int dec)
         return QString();
     if (dec < 0)
         dec = 0;
+    if (dec >= len) // the decimals alone do not fit: stars, without writing them all out
+        return QString(len, u'*');
     QString t;
     if (std::isfinite(n)) {
         const double r = scaledRounded(n, dec);
@@ -515,6 +517,7 @@ namespace expr {
                   ErrExpression);
 }
 
+
 struct Node {
     ValueType type = ValueType::Null;
     int width = 0;         // fixed width of a String result, 0 when unknown
@@ -545,6 +548,27 @@ using expr::Node;
 using NodePtr = std::unique_ptr<Node>;
 
 namespace {
+
+// The longest text SPACE, REPLICATE, PADL, PADR, STR and STRZERO make.
+constexpr int MaxTextLength = 1 << 20;
+
+// Refuses a text of `length` characters from `function` when it is longer than MaxTextLength.
+void checkTextLength(qint64 length, const char* function)
+{
+    if (length > MaxTextLength)
+        throw DbError(QStringLiteral("Expression evaluation: %1 would make a text of %2 characters; the most is %3")
+                          .arg(QLatin1String(function), QString::number(length), QString::number(MaxTextLength)),
+                      ErrExpression);
+}
+
+// A fixed width worked out at parse time, kept within what a text may hold.
+int cappedWidth(qint64 width)
+{
+    return static_cast<int>(std::clamp<qint64>(width, 0, MaxTextLength));
+}
+
+// Days a date can move and still be a date of the calendar the tables hold.
+constexpr double MaxDateShift = 1e7;
 
 struct ConstNode : Node {
     Value v;
@@ -701,7 +725,7 @@ struct ConcatNode : BinaryNode {
     ConcatNode(bool m, NodePtr x, NodePtr y) : BinaryNode(std::move(x), std::move(y)), minus(m)
     {
         type = ValueType::String;
-        width = (a->width > 0 && b->width > 0) ? a->width + b->width : 0;
+        width = (a->width > 0 && b->width > 0) ? cappedWidth(qint64(a->width) + b->width) : 0;
     }
     QString str(const RecordContext& r) const override
     {
@@ -729,7 +753,7 @@ struct DateAddNode : BinaryNode { // date +/- days; a is the date, b the number
     {
         const QDate d = a->date(r);
         const double n = b->num(r);
-        if (!d.isValid())
+        if (!d.isValid() || !(std::fabs(n) < MaxDateShift)) // far out of range: the empty date
             return QDate();
         return d.addDays(static_cast<qint64>(std::trunc(n)) * sign);
     }
@@ -936,18 +960,26 @@ struct FuncNode : Node {
         }
         case Fn::Space: {
             const int n = intArg(r, 0, 0);
-            return n <= 0 ? QString() : QString(std::min(n, 1 << 20), u' ');
+            checkTextLength(n, "SPACE");
+            return n <= 0 ? QString() : QString(n, u' ');
         }
         case Fn::Replicate: {
             const int n = intArg(r, 1, 0);
             const QString s = args[0]->str(r);
             if (n <= 0 || s.isEmpty())
                 return QString();
-            return s.repeated(std::min<qsizetype>(n, (1 << 20) / s.size() + 1));
+            checkTextLength(qint64(n) * s.size(), "REPLICATE");
+            return s.repeated(n);
         }
-        case Fn::Str: return xbase::str(args[0]->num(r), intArg(r, 1, 10), intArg(r, 2, 0));
+        case Fn::Str: {
+            const int len = intArg(r, 1, 10);
+            checkTextLength(len, "STR");
+            return xbase::str(args[0]->num(r), len, intArg(r, 2, 0));
+        }
         case Fn::StrZero: {
-            QString s = xbase::str(args[0]->num(r), intArg(r, 1, 10), intArg(r, 2, 0));
+            const int len = intArg(r, 1, 10);
+            checkTextLength(len, "STRZERO");
+            QString s = xbase::str(args[0]->num(r), len, intArg(r, 2, 0));
             if (s.startsWith(u'*'))
                 return s;
             const bool negative = s.contains(u'-');
@@ -964,6 +996,7 @@ struct FuncNode : Node {
             const int n = intArg(r, 1, 0);
             if (n <= 0)
                 return QString();
+            checkTextLength(n, fn == Fn::PadL ? "PADL" : "PADR");
             QChar fill = u' ';
             if (args.size() > 2) {
                 const QString f = args[2]->str(r);
@@ -1600,7 +1633,7 @@ private:
             result = ValueType::String;
             int n = 0;
             if (constInt(0, n))
-                width = std::max(0, n);
+                width = cappedWidth(n);
             break;
         }
         case Fn::Replicate: {
@@ -1609,7 +1642,7 @@ private:
             result = ValueType::String;
             int n = 0;
             if (args[0]->width > 0 && constInt(1, n))
-                width = args[0]->width * std::max(0, n);
+                width = cappedWidth(qint64(args[0]->width) * n);
             break;
         }
         case Fn::At:
@@ -1630,7 +1663,7 @@ private:
             result = ValueType::String;
             int len = 10;
             if (count < 2 || constInt(1, len))
-                width = std::max(0, len);
+                width = cappedWidth(len);
             break;
         }
         case Fn::PadL:
@@ -1640,7 +1673,7 @@ private:
             result = ValueType::String;
             int n = 0;
             if (constInt(1, n))
-                width = std::max(0, n);
+                width = cappedWidth(n);
             break;
         }
         case Fn::Transform: {

@@ -54,7 +54,7 @@ Answer showMessageBox(const BoxRequest& r, QWidget* parent)
         QPushButton* yes = box.addButton("&Yes", QMessageBox::YesRole);
         QPushButton* no = box.addButton("&No", QMessageBox::NoRole);
         QPushButton* cancel = box.addButton("Cancel", QMessageBox::RejectRole);
-        box.setDefaultButton(r.defaultNo ? no : yes);
+        box.setDefaultButton(r.defaultCancel ? cancel : r.defaultNo ? no : yes);
         box.setEscapeButton(cancel);
         box.exec();
         return box.clickedButton() == yes ? Answer::Yes : box.clickedButton() == no ? Answer::No : Answer::Cancel;
@@ -83,6 +83,7 @@ void showOk(const QString& text)
 {
     BoxRequest r;
     r.kind = BoxKind::Ok;
+    r.title = QApplication::applicationName();
     r.text = text;
     responder().ask(r);
 }
@@ -91,6 +92,7 @@ bool askYesNo(const QString& text, bool defaultNo)
 {
     BoxRequest r;
     r.kind = BoxKind::YesNo;
+    r.title = QApplication::applicationName();
     r.text = text;
     r.defaultNo = defaultNo;
     return responder().ask(r) == Answer::Yes;
@@ -100,6 +102,7 @@ Answer askYesNoCancel(const QString& text)
 {
     BoxRequest r;
     r.kind = BoxKind::YesNoCancel;
+    r.title = QApplication::applicationName();
     r.text = text;
     return responder().ask(r);
 }

@@ -21,6 +21,7 @@ struct BoxRequest {
     QString text;
     QStringList buttons;          // captions of a question box with its own buttons
     bool defaultNo = false;       // the No button has the focus
+    bool defaultCancel = false;   // the Cancel button of a Yes/No/Cancel box has the focus
     bool warning = false;         // the red, large-font question box of deadline warnings
 };
 

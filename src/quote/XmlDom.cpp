@@ -155,9 +155,14 @@ bool XmlDocument::load(const QByteArray& data, QString* errorMessage)
     QXmlStreamReader r(data);
     std::unique_ptr<XmlElement> root;
     XmlElement* current = nullptr;
+    int depth = 0;
     while (!r.atEnd()) {
         switch (r.readNext()) {
         case QXmlStreamReader::StartElement: {
+            if (++depth > MaxDepth) {
+                r.raiseError(QStringLiteral("Elements are nested more than %1 levels deep").arg(MaxDepth));
+                break;
+            }
             XmlElement* e = nullptr;
             if (!current) {
                 if (root) {
@@ -175,6 +180,7 @@ bool XmlDocument::load(const QByteArray& data, QString* errorMessage)
             break;
         }
         case QXmlStreamReader::EndElement:
+            --depth;
             if (current)
                 current = current->parentElement();
             break;

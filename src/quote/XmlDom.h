@@ -79,10 +79,15 @@ public:
     XmlElement* documentElement() const { return root_.get(); }
     void clear() { root_.reset(); }
 
+    // Elements nested deeper than this are refused by load: the messages go a few levels
+    // deep, and the element tree is freed and written out by recursion.
+    static constexpr int MaxDepth = 256;
+
     // The document as UTF-8 text with an XML declaration.
     QByteArray save() const;
     // Reads a document; on failure the document is left empty and the reason is put into
     // errorMessage when given. Text that is only white space between elements is dropped.
+    // A document nested more than MaxDepth elements deep is refused.
     bool load(const QByteArray& data, QString* errorMessage = nullptr);
 
 private:

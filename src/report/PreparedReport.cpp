@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QSaveFile>
+#include <cmath>
 
 namespace report {
 
@@ -127,11 +128,43 @@ constexpr qint32 MaxItems = 10000000;
 constexpr qint32 MaxImages = 100000;
 constexpr qint32 MaxFonts = 100000;
 
+// No item takes fewer bytes in the file than this: a count of items is checked against the
+// bytes left before room is made for them.
+constexpr qint64 MinItemBytes = 64;
+
 bool fail(QString* error, const QString& text)
 {
     if (error)
         *error = text;
     return false;
+}
+
+bool finite(const QRectF& r)
+{
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
+}
+
+bool finite(const QSizeF& s)
+{
+    return std::isfinite(s.width()) && std::isfinite(s.height());
+}
+
+// A font of a size that can be drawn: a finite point size or a pixel size.
+bool drawable(const QFont& f)
+{
+    const double points = f.pointSizeF();
+    return (std::isfinite(points) && points > 0) || f.pixelSize() > 0;
+}
+
+// Reads a colour, refusing an unknown colour kind (the stream would store it as it is).
+bool readColor(QDataStream& in, QColor& color)
+{
+    char spec = 0;
+    if (in.status() != QDataStream::Ok || in.device()->peek(&spec, 1) != 1 || qint8(spec) < QColor::Invalid
+        || qint8(spec) > QColor::ExtendedRgb)
+        return false;
+    in >> color;
+    return in.status() == QDataStream::Ok;
 }
 
 } // namespace
@@ -239,7 +272,7 @@ bool PreparedReport::load(const QString& path, QString* error)
     for (qint32 i = 0; i < nFonts; ++i) {
         QFont f;
         in >> f;
-        if (in.status() != QDataStream::Ok)
+        if (in.status() != QDataStream::Ok || !drawable(f))
             return fail(error, damaged);
         fonts.append(f);
     }
@@ -251,17 +284,22 @@ bool PreparedReport::load(const QString& path, QString* error)
         PreparedPage page;
         qint32 nItems = 0;
         in >> page.size >> nItems;
-        if (in.status() != QDataStream::Ok || nItems < 0 || nItems > MaxItems || !page.size.isValid())
+        if (in.status() != QDataStream::Ok || nItems < 0 || nItems > MaxItems || !page.size.isValid()
+            || !finite(page.size) || nItems > file.bytesAvailable() / MinItemBytes)
             return fail(error, damaged);
         page.items.reserve(size_t(nItems));
         for (qint32 ii = 0; ii < nItems; ++ii) {
             PageItem it;
             quint8 kind = 0;
             qint32 align = 0, image = -1, line = -1, font = -1;
-            in >> kind >> it.rect >> it.text >> font >> it.color >> it.fill >> align >> it.wrap
-               >> it.sides >> it.penWidth >> it.keepAspect >> image >> line >> it.number >> it.numberFormat;
+            in >> kind >> it.rect >> it.text >> font;
+            if (!readColor(in, it.color) || !readColor(in, it.fill))
+                return fail(error, damaged);
+            in >> align >> it.wrap >> it.sides >> it.penWidth >> it.keepAspect >> image >> line >> it.number
+                >> it.numberFormat;
             if (in.status() != QDataStream::Ok || kind > PageItem::Box || image >= nImages
-                || (kind == PageItem::Image && image < 0) || font < 0 || font >= nFonts)
+                || (kind == PageItem::Image && image < 0) || font < 0 || font >= nFonts || !finite(it.rect)
+                || !std::isfinite(it.penWidth))
                 return fail(error, damaged);
             it.font = fonts[font];
             it.kind = PageItem::Kind(kind);

@@ -4,6 +4,7 @@
 #include "report/ReportPrinter.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -180,12 +181,41 @@ void PreviewDialog::printReport()
         QMessageBox::warning(this, windowTitle(), error);
 }
 
+namespace {
+QString& saveFolderSetting()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+void PreviewDialog::setSaveFolder(const QString& folder) { saveFolderSetting() = folder; }
+
+QString PreviewDialog::saveFolder()
+{
+    return saveFolderSetting().isEmpty() ? QDir::homePath() : saveFolderSetting();
+}
+
+QString PreviewDialog::proposedSavePath() const
+{
+    QString name;
+    for (QChar c : report_.title)
+        if (!QStringLiteral("/\\:*?\"<>|").contains(c) && c.unicode() >= 32)
+            name += c;
+    name = name.simplified();
+    if (name.isEmpty())
+        name = QStringLiteral("Report");
+    return QDir(saveFolder()).filePath(name + QStringLiteral(".pdf"));
+}
+
 void PreviewDialog::saveReport()
 {
     const QString pdf = tr("PDF files (*.pdf)");
     const QString qrp = tr("Saved reports (*.qrp)");
     QString chosen = pdf;
-    QString path = QFileDialog::getSaveFileName(this, tr("Save the report"), QString(), pdf + ";;" + qrp, &chosen);
+    QDir().mkpath(saveFolder());
+    QString path =
+        QFileDialog::getSaveFileName(this, tr("Save the report"), proposedSavePath(), pdf + ";;" + qrp, &chosen);
     if (path.isEmpty())
         return;
     const QString ext = chosen == qrp ? QStringLiteral(".qrp") : QStringLiteral(".pdf");
@@ -194,6 +224,9 @@ void PreviewDialog::saveReport()
     QString error;
     if (!saveTo(path, &error))
         QMessageBox::warning(this, windowTitle(), error);
+    else
+        QMessageBox::information(this, windowTitle(),
+                                 tr("The report has been saved as %1").arg(QDir::toNativeSeparators(path)));
 }
 
 void previewReport(const PreparedReport& report, QWidget* parent, ReportPrinter* printer)

@@ -63,6 +63,13 @@ public:
     // Saves to `path`: a saved-report file when it ends in ".qrp", otherwise a PDF.
     bool saveTo(const QString& path, QString* error = nullptr) const;
 
+    // The folder "Save" proposes (the program sets its export folder; the home folder until
+    // then) and the file it proposes there: the report's title without the characters a file
+    // name cannot hold, as a PDF.
+    static void setSaveFolder(const QString& folder);
+    static QString saveFolder();
+    QString proposedSavePath() const;
+
 private:
     void printReport();
     void saveReport();

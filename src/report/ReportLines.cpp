@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QTextDocument>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace report {
@@ -37,7 +38,8 @@ LineGrid reportLines(const PreparedReport& report)
     std::vector<double> lefts;
     for (const PreparedPage& page : report.pages)
         for (const PageItem& it : page.items)
-            if (it.line >= 0 && (it.kind == PageItem::Text || it.kind == PageItem::RichText) && !it.text.isEmpty()) {
+            if (it.line >= 0 && (it.kind == PageItem::Text || it.kind == PageItem::RichText) && !it.text.isEmpty()
+                && std::isfinite(it.rect.left()) && std::isfinite(it.rect.top())) {
                 pieces.push_back({it.line, it.rect.left(), it.rect.top(), &it});
                 lefts.push_back(it.rect.left());
             }
@@ -53,7 +55,7 @@ LineGrid reportLines(const PreparedReport& report)
             starts.push_back(x);
     auto columnOf = [&](double x) {
         auto it = std::upper_bound(starts.begin(), starts.end(), x + 1e-9);
-        return int(it - starts.begin()) - 1;
+        return std::max(0, int(it - starts.begin()) - 1);
     };
     grid.columns = int(starts.size());
 

@@ -6,10 +6,10 @@
 #include "db/Table.h"
 #include "main/transfer/FileTransfer.h"
 #include "main/transfer/WebLogin.h"
+#include "support/ClosedPort.h"
 #include "support/FtpTestServer.h"
 #include "support/QtPrinters.h"
 
-#include <QTcpServer>
 
 using namespace backuptest;
 using platform::Answer;
@@ -115,11 +115,8 @@ TEST_F(Transfer, DownloadResults)
 
 TEST_F(Transfer, NoConnectionAsksWhetherToTryAgain)
 {
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-    const quint16 closed = probe.serverPort();
-    probe.close();
-    transfer.SetLogin({FtpTestServer::User, FtpTestServer::Password, QStringLiteral("127.0.0.1:%1").arg(closed)});
+    const testsupport::ClosedPort closed;
+    transfer.SetLogin({FtpTestServer::User, FtpTestServer::Password, QStringLiteral("127.0.0.1:%1").arg(closed.port())});
     writeFile(path("system.adt"), "x");
 
     responder->script = {Answer::Yes, Answer::No};

@@ -673,6 +673,68 @@ TEST(Expression, PathologicalTextsGiveErrorsNotCrashes)
     EXPECT_EQ(eval(QString(150, u'(') + "1" + QString(150, u')')), Value::num(1));
 }
 
+// Inputs that once converted out of range, overflowed or asked for gigabytes.
+TEST(Expression, HugeNumbersStayWithinLimits)
+{
+    auto evalError = [](const QString& text) -> QString {
+        try {
+            eval(text);
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.code(), ErrExpression) << text.toStdString();
+            return e.message();
+        }
+        return QStringLiteral("(no error)");
+    };
+    // A date moved out of the calendar is the empty date.
+    for (const char* text : {"INVDATE + 10^300", "INVDATE - 10^300", "INVDATE + 10^18", "INVDATE + 10^308 * 10",
+                             "INVDATE - 9300000000000000000", "INVDATE + 10000000"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(eval(text), Value::date(QDate()));
+    }
+    EXPECT_EQ(eval("INVDATE + 3650"), Value::date(QDate(2034, 3, 3)));
+
+    // Texts up to the longest one are made; past it there is an error, not gigabytes.
+    EXPECT_EQ(eval("LEN(SPACE(1048576))"), Value::num(1048576));
+    EXPECT_EQ(eval("LEN(REPLICATE('ab', 524288))"), Value::num(1048576));
+    EXPECT_EQ(eval("LEN(PADL('x', 1048576))"), Value::num(1048576));
+    EXPECT_EQ(eval("LEN(STR(1, 1048576))"), Value::num(1048576));
+    EXPECT_EQ(eval("STR(1, 5, 1000000000)"), Value::str("*****"));
+    EXPECT_EQ(eval("STR(1, 5, 3)"), Value::str("1.000"));
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"SPACE(1048577)", "Expression evaluation: SPACE would make a text of 1048577 characters; the most is 1048576"},
+        {"REPLICATE('ab', 524289)",
+         "Expression evaluation: REPLICATE would make a text of 1048578 characters; the most is 1048576"},
+        {"REPLICATE('abc', 2147483647)",
+         "Expression evaluation: REPLICATE would make a text of 3000000000 characters; the most is 1048576"},
+        {"PADL('x', 1000000000)",
+         "Expression evaluation: PADL would make a text of 1000000000 characters; the most is 1048576"},
+        {"PADR(NAME, 10^9, '*')",
+         "Expression evaluation: PADR would make a text of 1000000000 characters; the most is 1048576"},
+        {"STR(1, 10^12)", "Expression evaluation: STR would make a text of 1000000000 characters; the most is 1048576"},
+        {"STRZERO(1, 999999999, 2)",
+         "Expression evaluation: STRZERO would make a text of 999999999 characters; the most is 1048576"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(evalError(c.text), c.message) << c.text;
+
+    // Widths worked out at parse time do not overflow.
+    const QList<FieldDef> fields = {F("SURNAME", C, 20)};
+    EXPECT_EQ(Expression::parse("REPLICATE(SURNAME, 999999999)", fields)->resultWidth(), 1048576);
+    EXPECT_EQ(Expression::parse("REPLICATE(SURNAME, 999999999) + REPLICATE(SURNAME, 999999999)", fields)->resultWidth(),
+              1048576);
+    // A constant past the limit is refused when the expression is read.
+    try {
+        Expression::parse("SPACE(999999999)", fields);
+        ADD_FAILURE() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), "Expression evaluation: SPACE would make a text of 999999999 characters; the most is 1048576");
+    }
+    EXPECT_EQ(Expression::parse("PADL(SURNAME, 999999999)", fields)->resultWidth(), 1048576);
+}
+
 TEST(Expression, ErrorsAreDbErrorsWithTheExpressionCode)
 {
     try {

@@ -107,10 +107,51 @@ TEST_F(FleetAddition, EscapeAsksBeforeTheAdditionIsDropped)
     EXPECT_FALSE(s->Adding());
     EXPECT_EQ(s->Mode(), MaintMode::Read);
     EXPECT_EQ(count("VEHICLE"), 0);
-    // Leaving the kind list without a choice ends the addition too.
+    // Leaving the kind list without a choice ends the addition too, after the same question.
     startAddition(s, "NE24WVH");
+    boxes().seen.clear();
+    script({Answer::Yes});
     s->IVehicleTypeExit();
+    EXPECT_EQ(texts(), QStringList({"Do you want to reject the addition of this vehicle"}));
     EXPECT_FALSE(s->Adding());
+}
+
+// Leaving "Vehicle type" empty for another field, or opening its list, once threw the new
+// vehicle away without a word.
+TEST_F(FleetAddition, LeavingTheKindEmptyAsksBeforeTheAdditionIsDropped)
+{
+    TFleetMaint* s = openScreen();
+    startAddition(s, "NE24WVH");
+    ASSERT_EQ(QApplication::focusWidget(), s->IVehicleType);
+
+    // Its own list opening takes nothing away.
+    s->IVehicleType->showPopup();
+    QCoreApplication::processEvents();
+    s->IVehicleType->hidePopup();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    EXPECT_TRUE(s->AddDialogShown());
+
+    // Another field clicked: the question; No keeps the addition and asks for the kind again.
+    s->IVehicleType->setFocus();
+    QCoreApplication::processEvents();
+    boxes().seen.clear();
+    script({Answer::No});
+    s->IColour->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(texts(), QStringList({"Do you want to reject the addition of this vehicle"}));
+    EXPECT_TRUE(s->AddDialogShown());
+    EXPECT_EQ(s->IKindCaption->text(), "");
+    EXPECT_EQ(QApplication::focusWidget(), s->IVehicleType);
+
+    // With a kind chosen, leaving the list asks nothing.
+    s->IVehicleType->setCurrentIndex(0);
+    boxes().seen.clear();
+    s->IColour->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    EXPECT_TRUE(s->AddDialogShown());
+    EXPECT_EQ(count("VEHICLE"), 0);
 }
 
 TEST_F(FleetAddition, TheKindDecidesTheFields)

@@ -150,3 +150,54 @@ TEST_F(FleetScreen, NothingLeavesTheFleetWhileAnEditIsPending)
     }
     EXPECT_EQ(stat("FLEETSOLD"), Currency());
 }
+
+// A vehicle booked out on another workstation after the screen showed it is not sold,
+// returned or removed: the clerk is told, and its agreement stays.
+TEST_F(FleetScreen, AVehicleBookedOutMeanwhileStaysOnTheFleet)
+{
+    addVehicle(1, "AB12CDE");
+    addVehicle(2, "LE24ASE", {{"LEASE", true}});
+    TFleetMaint* s = openScreen();
+    struct Case {
+        const char* reg;
+        int unit;
+        std::function<void(TFleetMaint*)> action;
+        QString message;
+    };
+    const Case cases[] = {
+        {"AB12CDE", 1,
+         [](TFleetMaint* s) {
+             s->Pages->setCurrentWidget(s->PageDispose);
+             s->DisposeAmount->setText("7500.00");
+             s->Buyer->setText("Trade Cars");
+             s->btnPurWOClick();
+         },
+         "This vehicle is no longer available and cannot be disposed of; it must first be made available again"},
+        {"LE24ASE", 2, [](TFleetMaint* s) { s->btnReturnVehicleClick(); },
+         "This vehicle is no longer available and cannot be returned; it must first be made available again"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reg);
+        select(s, c.reg);
+        s->ShowDetail();
+        // Booked out elsewhere while the screen shows it as available.
+        db::Table other;
+        open(other, "VEHICLE", "UNIT");
+        ASSERT_TRUE(other.seek(QString("%1").arg(c.unit, 6), db::SeekMode::Exact));
+        other.edit();
+        other.field("STATUS").setAsInteger(1);
+        other.field("RA_NO").setAsInteger(4711);
+        other.post();
+        boxes().seen.clear();
+        script({Answer::Yes});
+        c.action(s);
+        ASSERT_EQ(texts().size(), 2) << texts().join("|").toStdString();
+        EXPECT_EQ(texts()[1], c.message);
+        EXPECT_EQ(vehicle(c.unit, "STATUS"), "1");
+        EXPECT_EQ(vehicle(c.unit, "RA_NO"), "4711");
+        EXPECT_EQ(vehicle(c.unit, "D_TOFF"), "");
+        EXPECT_EQ(s->Mode(), MaintMode::Read);
+    }
+    EXPECT_EQ(stat("FLEETSOLD"), Currency());
+    EXPECT_FALSE(incomeLineExists("0", "3"));
+}

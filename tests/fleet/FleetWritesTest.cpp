@@ -82,6 +82,7 @@ TEST_F(FleetWrites, ANewOwnedVehicle)
     EXPECT_EQ(vehicle(42, "D_SELLON"), "10/01/2025");
     EXPECT_EQ(vehicle(42, "D_DUEBACK"), "");
     EXPECT_EQ(vehicle(42, "D_TON"), "");
+    EXPECT_EQ(vehicle(42, "T_TON"), "09:30"); // the time on the fleet goes with D_PURCHASE
     EXPECT_EQ(vehicle(42, "PASSIVE"), vehicle(42, "IMMOBILISE"));
     EXPECT_EQ(vehicle(42, "IMMOBILISE"), "True");
     EXPECT_EQ(vehicle(42, "VEMKOGRP"), "1");
@@ -98,6 +99,7 @@ TEST_F(FleetWrites, LeasedAndTemporaryVehiclesKeepTheirOwnDates)
     EXPECT_EQ(vehicle(int(l), "D_DUEBACK"), "10/01/2025");
     EXPECT_EQ(vehicle(int(l), "D_SELLON"), "");
     EXPECT_EQ(vehicle(int(l), "LEASE"), "True");
+    EXPECT_EQ(vehicle(int(l), "T_TON"), "09:30");
     NewVehicle temporary = owned();
     temporary.regNo = "TE24MPO";
     temporary.temporary = true;
@@ -152,10 +154,75 @@ TEST_F(FleetWrites, DisposalAndWriteOff)
     EXPECT_EQ(vehicle(2, "SOLDTO"), "");
     EXPECT_EQ(stat("FLEETWO"), Currency::fromInt(1));
     EXPECT_EQ(income("0", "3"), Currency::fromInt(-8500));
-    // A leased vehicle has no profit or loss.
-    DisposeVehicle(t, 3, false, Currency::fromInt(100), "Lessor");
+    // A leased vehicle goes back to its lessor by a return, not a sale.
+    EXPECT_THROW(DisposeVehicle(t, 3, false, Currency::fromInt(100), "Lessor"), db::DbError);
+    EXPECT_EQ(vehicle(3, "STATUS"), "0");
     EXPECT_EQ(income("0", "3"), Currency::fromInt(-8500));
-    EXPECT_EQ(stat("FLEETSOLD"), Currency::fromInt(2));
+    EXPECT_EQ(stat("FLEETSOLD"), Currency::fromInt(1));
+}
+
+// The screen decided from what it read when the vehicle became current; under the lock the
+// vehicle is looked at again, and one booked out (or otherwise changed) meanwhile on another
+// workstation stays as it is.
+TEST_F(FleetWrites, OnlyAnAvailableVehicleOfItsKindLeavesTheFleet)
+{
+    struct Case {
+        const char* what;
+        QList<QPair<QString, QVariant>> fields;
+        std::function<void(FleetTables&)> action;
+        QString message;
+    };
+    const QString bookedOut = "This vehicle is no longer available and cannot be %1; it must first be made available "
+                              "again";
+    const QList<Case> cases = {
+        {"sale of a booked-out vehicle", {{"STATUS", 1}, {"RA_NO", 4711}},
+         [](FleetTables& t) { DisposeVehicle(t, 1, false, Currency::fromInt(7500), "Trade Cars"); },
+         bookedOut.arg("disposed of")},
+        {"write-off of a vehicle in for repairs", {{"STATUS", 3}},
+         [](FleetTables& t) { DisposeVehicle(t, 1, true, Currency(), ""); }, bookedOut.arg("written off")},
+        {"sale of a vehicle already sold", {{"STATUS", 4}},
+         [](FleetTables& t) { DisposeVehicle(t, 1, false, Currency::fromInt(1), "Again"); },
+         bookedOut.arg("disposed of")},
+        {"sale of a temporary vehicle", {{"TEMPORARY", true}},
+         [](FleetTables& t) { DisposeVehicle(t, 1, false, Currency::fromInt(1), "Someone"); },
+         bookedOut.arg("disposed of")},
+        {"return of a booked-out leased vehicle", {{"LEASE", true}, {"STATUS", 1}, {"RA_NO", 4711}},
+         [](FleetTables& t) { ReturnLeasedVehicle(t, 1); }, bookedOut.arg("returned")},
+        {"return of an owned vehicle", {}, [](FleetTables& t) { ReturnLeasedVehicle(t, 1); },
+         bookedOut.arg("returned")},
+        {"removal of a booked-out temporary vehicle", {{"TEMPORARY", true}, {"STATUS", 1}, {"RA_NO", 4711}},
+         [](FleetTables& t) { RemoveTemporaryVehicle(t, 1); }, bookedOut.arg("removed")},
+        {"removal of a vehicle in for service", {{"TEMPORARY", true}, {"STATUS", 2}},
+         [](FleetTables& t) { RemoveTemporaryVehicle(t, 1); }, bookedOut.arg("removed")},
+        {"removal of an owned vehicle", {}, [](FleetTables& t) { RemoveTemporaryVehicle(t, 1); },
+         bookedOut.arg("removed")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear("VEHICLE");
+        addVehicle(1, "AB12CDE", c.fields);
+        const QString statusBefore = vehicle(1, "STATUS");
+        FleetTables t = tables();
+        try {
+            c.action(t);
+            ADD_FAILURE() << "not refused";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+        EXPECT_EQ(vehicle(1, "STATUS"), statusBefore);
+        EXPECT_EQ(vehicle(1, "D_TOFF"), "");
+        EXPECT_EQ(vehicle(1, "MTHOFF"), "0");
+        EXPECT_EQ(vehicle(1, "RA_NO"), c.fields.contains({"RA_NO", 4711}) ? "4711" : "0");
+        EXPECT_EQ(stat("FLEETSOLD"), Currency());
+        EXPECT_EQ(stat("FLEETWO"), Currency());
+        EXPECT_FALSE(incomeLineExists("0", "3"));
+        // The lock was given back.
+        db::Table v;
+        open(v, "VEHICLE", "UNIT");
+        ASSERT_TRUE(v.seek(QString("%1").arg(1, 6), db::SeekMode::Exact));
+        v.edit();
+        v.cancel();
+    }
 }
 
 TEST_F(FleetWrites, LeaseReturnAndTemporaryRemoval)

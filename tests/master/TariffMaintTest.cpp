@@ -61,6 +61,10 @@ TEST(RateRows, DayBandsFromTheDayLimits)
         {{0, 0, 0, 0, 0, 0, 0, 0, 0},
          {"1+ days hire rate per day = DBAND1", "Weekend hire rate = WEEKEND", "-", "-", "-", "-", "-", "-", "-", "-",
           "-"}},
+        // Bands after the first zero are ignored, as on the set-up screen.
+        {{3, 0, 7, 0, 0, 0, 0, 0, 0},
+         {"1-3 days hire rate per day = DBAND1", "4+ days hire rate per day = DBAND2", "Weekend hire rate = WEEKEND",
+          "-", "-", "-", "-", "-", "-", "-", "-"}},
         {{1, 2, 3, 4, 5, 6, 7, 14, 0},
          {"1-1 days hire rate per day = DBAND1", "2-2 days hire rate per day = DBAND2",
           "3-3 days hire rate per day = DBAND3", "4-4 days hire rate per day = DBAND4",

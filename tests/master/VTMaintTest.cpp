@@ -151,6 +151,7 @@ TEST_F(VTScreen, OpensWithTheFieldsLockedAndTheEntriesListed)
     // Listed by make: Ford, then Vauxhall (a van of 3.5 tonnes).
     EXPECT_EQ(model->index(0, 0).data().toString(), "Ford");
     EXPECT_EQ(model->index(0, 2).data().toString(), "Petrol");
+    EXPECT_EQ(model->index(0, 5).data().toString(), "No"); // the logical as Yes or No, not "False"
     EXPECT_EQ(model->index(0, 3).data().toString(), "Car");
     EXPECT_EQ(model->index(1, 3).data().toString(), "Commercial vehicle");
     EXPECT_EQ(model->index(1, 10).data().toString(), "3.5");

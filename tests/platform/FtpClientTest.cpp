@@ -2,6 +2,7 @@
 // through a temporary file, broken transfers, limits, names that are refused, and the
 // connection kept between transfers.
 #include "platform/FtpClient.h"
+#include "support/ClosedPort.h"
 #include "support/FtpTestServer.h"
 #include "support/QtPrinters.h"
 
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTcpServer>
 #include <gtest/gtest.h>
 
 using platform::FtpClient;
@@ -121,13 +121,10 @@ TEST_F(Ftp, WrongPasswordAndNoServer)
     EXPECT_FALSE(client.errorText().contains("Wr0ngPassw0rd"));
 
     // A port nobody listens on.
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-    const quint16 closed = probe.serverPort();
-    probe.close();
-    client.setLogin({QStringLiteral("127.0.0.1:%1").arg(closed), FtpTestServer::User, FtpTestServer::Password});
+    const testsupport::ClosedPort closed;
+    client.setLogin({QStringLiteral("127.0.0.1:%1").arg(closed.port()), FtpTestServer::User, FtpTestServer::Password});
     EXPECT_FALSE(client.connect());
-    EXPECT_TRUE(client.errorText().contains(QString::number(closed))) << client.errorText().toStdString();
+    EXPECT_TRUE(client.errorText().contains(QString::number(closed.port()))) << client.errorText().toStdString();
 }
 
 TEST_F(Ftp, NamesFoldersAndHostsThatAreRefused)

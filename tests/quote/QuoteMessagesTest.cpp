@@ -430,6 +430,9 @@ TEST(QuoteMessages, RefusedRepliesGiveTheirMessagesAndChangeNothing)
         QString message;
     } cases[] = {
         {"empty", QByteArray(), mkQuote, "Unable to load XML rental information, invalid format."},
+        // 200,000 elements deep (600 KB): once overflowed the stack.
+        {"nested too deep", QByteArray("<a>").repeated(200000) + QByteArray("</a>").repeated(200000), mkQuote,
+         "Unable to load XML rental information, invalid format."},
         {"not XML", "this is not <xml", mkQuote, "Unable to load XML rental information, invalid format."},
         {"wrong type", BuildReply(wrongType), mkQuote, "Unable to load XML rental information, invalid format."},
         {"error", BuildReply(error), mkQuote, "Error while communicating with Vemko server: Site not registered"},
@@ -549,6 +552,8 @@ TEST(QuoteMessages, StandAloneQuoteReply)
         {BuildReply(error), "Error while communicating with Vemko server: Closed"},
         {BuildReply(wrongType), "Unable to load XML rental information, invalid format."},
         {"", "Unable to load XML rental information, invalid format."},
+        {QByteArray("<a>").repeated(200000) + QByteArray("</a>").repeated(200000),
+         "Unable to load XML rental information, invalid format."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
@@ -667,7 +672,8 @@ TEST(QuoteMessages, ACopyForAFileLeavesTheValidationDigitsOut)
     const QByteArray request = requestOf(*rental, mkQuote);
     ASSERT_TRUE(request.contains("Validation=\"321\""));
     const QByteArray copy = WithoutCardValidation(request);
-    EXPECT_FALSE(copy.contains("321"));
+    // As a value of its own: the digits may well occur inside an identifier or a time.
+    EXPECT_FALSE(copy.contains("\"321\""));
     EXPECT_TRUE(copy.contains("Validation=\"\""));
     EXPECT_TRUE(copy.contains("4111111111111111"));
     EXPECT_EQ(WithoutCardValidation("not xml"), QByteArray());

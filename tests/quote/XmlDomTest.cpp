@@ -48,3 +48,27 @@ TEST(XmlDom, LoadDropsLayoutWhiteSpaceAndRefusesBadText)
     EXPECT_FALSE(doc.load("not xml at all"));
     EXPECT_EQ(doc.documentElement(), nullptr);
 }
+
+namespace {
+QByteArray nested(int depth)
+{
+    return QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth);
+}
+} // namespace
+
+TEST(XmlDom, RefusesDocumentsNestedTooDeep)
+{
+    XmlDocument doc;
+    ASSERT_TRUE(doc.load(nested(XmlDocument::MaxDepth)));
+    EXPECT_NE(doc.documentElement(), nullptr);
+
+    // A reply 200,000 elements deep once overflowed the stack while it was read and freed.
+    for (int depth : {XmlDocument::MaxDepth + 1, 200000}) {
+        QString error;
+        EXPECT_FALSE(doc.load(nested(depth), &error)) << depth;
+        EXPECT_EQ(error, "Elements are nested more than 256 levels deep");
+        EXPECT_EQ(doc.documentElement(), nullptr);
+    }
+    // Unclosed elements count as well.
+    EXPECT_FALSE(doc.load(QByteArray("<a>").repeated(200000)));
+}

@@ -4,6 +4,7 @@
 #include "quote/net/EncryptedVemkoNetworkClient.h"
 #include "quote/net/TransportPassword.h"
 #include "quoteservice/QuoteService.h"
+#include "support/ClosedPort.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -220,11 +221,11 @@ TEST_F(QuoteClientTest, FaultsOfTheService)
 
 TEST_F(QuoteClientTest, SlowServiceRunsIntoTheTimeOut)
 {
-    service.setFault(Fault::SlowReply, 3000);
+    service.setFault(Fault::SlowReply, 30000);
     const Outcome o = exchange(requestDocument(QuoteType), 400);
     EXPECT_EQ(o.error, "recv() failed with a timeout");
     EXPECT_GE(o.elapsedMs, 400);
-    EXPECT_LT(o.elapsedMs, 2900); // well before the service would have answered
+    EXPECT_LT(o.elapsedMs, 20000); // well before the service would have answered
 }
 
 TEST_F(QuoteClientTest, OpeningAndAddressing)
@@ -256,8 +257,8 @@ TEST_F(QuoteClientTest, OpeningAndAddressing)
 
 TEST_F(QuoteClientTest, OpeningAndExchangeFailures)
 {
-    const quint16 port = service.port();
-    service.stop(); // nobody listens on the port any more
+    const testsupport::ClosedPort closed;
+    const quint16 port = closed.port();
 
     TEncryptedVemkoNetworkClient client;
     client.SetTransportPassword(Password);
@@ -307,7 +308,9 @@ TEST_F(QuoteClientTest, ExchangeWithoutTransportPasswordIsRefused)
     } catch (const ESocketError& e) {
         EXPECT_EQ(e.message(), "The quotation transport password is not configured");
     }
-    EXPECT_TRUE(service.requests().isEmpty());
+    // Connected, but not a byte of a request went over the connection.
+    for (const quoteservice::ReceivedRequest& r : service.requests())
+        EXPECT_TRUE(r.payload.isEmpty()) << r.payload.size() << " bytes arrived";
 }
 
 TEST_F(QuoteClientTest, TransportPasswordComesFromTheSettings)

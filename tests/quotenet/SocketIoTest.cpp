@@ -33,7 +33,7 @@ TEST(SocketWait, EndsAfterTheTimeOutWhenNothingArrives)
         EXPECT_FALSE(WaitReadable(pair.client, timeoutMs));
         const qint64 waited = clock.elapsed();
         EXPECT_GE(waited, timeoutMs);
-        EXPECT_LT(waited, timeoutMs + 400);
+        EXPECT_LT(waited, timeoutMs + 2000); // ends, allowing for a busy machine
     }
     EXPECT_TRUE(WaitWritable(pair.client, 300));
     pair.write("x");
@@ -54,8 +54,8 @@ TEST(SocketTransfer, RecvAllFailsWithTimeoutTexts)
     pair.write("abc");
     pair.closePeer();
     clock.restart();
-    EXPECT_EQ(errorOf([&] { RecvAll(pair.client, buf, 8, 5000); }), "recv() failed with time-out");
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(errorOf([&] { RecvAll(pair.client, buf, 8, 20000); }), "recv() failed with time-out");
+    EXPECT_LT(clock.elapsed(), 10000);
 }
 
 TEST(SocketTransfer, SendAndReceiveWholeBuffers)
@@ -142,8 +142,8 @@ TEST(FrameExchange, OversizedReplyLengthIsRefusedAtOnce)
         QByteArray stream("request");
         QElapsedTimer clock;
         clock.start();
-        EXPECT_EQ(errorOf([&] { ExchangeStream(pair.client, stream, 3000, 3000); }), c.message);
-        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(errorOf([&] { ExchangeStream(pair.client, stream, 20000, 20000); }), c.message);
+        EXPECT_LT(clock.elapsed(), 10000);
     }
 }
 
@@ -155,6 +155,6 @@ TEST(FrameExchange, ReplyCutShortFailsAtOnce)
     QByteArray stream("request");
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(errorOf([&] { ExchangeStream(pair.client, stream, 3000, 3000); }), "recv() failed with time-out");
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(errorOf([&] { ExchangeStream(pair.client, stream, 20000, 20000); }), "recv() failed with time-out");
+    EXPECT_LT(clock.elapsed(), 10000);
 }

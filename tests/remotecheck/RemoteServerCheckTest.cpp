@@ -5,18 +5,27 @@
 #include "main/genfunc/RemoteServerCheck.h"
 #include "main/genfunc/TableAccess.h"
 #include "platform/StatusSink.h"
+#include "platform/WaitForWork.h"
 #include "quote/QuoteMessages.h"
 #include "quote/XmlDom.h"
 #include "quote/net/TransportPassword.h"
 #include "quoteservice/QuoteService.h"
 #include "schema/Schema.h"
+#include "support/ClosedPort.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedResponder.h"
+#include "support/UserInput.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTcpServer>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,14 +57,6 @@ QByteArray quoteReply(bool local, bool withOffers = true)
         offer->setAttribute("Cost", "12.34");
     }
     return doc.save();
-}
-
-// A loopback port on which nobody listens.
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort(); // closed again when the server goes
 }
 
 struct RemoteCheck : ::testing::Test {
@@ -183,7 +184,8 @@ TEST_F(RemoteCheck, NoConnectionAsksToTryAgainUntilTheAnswerIsNo)
 {
     setDLocal(QDate(2024, 4, 28));
     boxes->script = {platform::Answer::Yes, platform::Answer::No};
-    EXPECT_EQ(check(false, "127.0.0.1", closedPort()), NoAnswer);
+    const testsupport::ClosedPort closed;
+    EXPECT_EQ(check(false, "127.0.0.1", closed.port()), NoAnswer);
     ASSERT_EQ(boxes->seen.size(), 2);
     for (const platform::BoxRequest& box : boxes->seen) {
         EXPECT_EQ(box.kind, platform::BoxKind::YesNo);
@@ -235,7 +237,10 @@ TEST_F(RemoteCheck, WithoutATransportPasswordNothingIsSent)
     service.setCannedReply(quoteReply(false));
     EXPECT_EQ(check(false), NoAnswer);
     quote::SetTransportSettingsFile(QString());
-    EXPECT_TRUE(service.requests().isEmpty());
+    // The connection may be made (and be noted by the service, sooner or later), but not a
+    // byte of a request goes over it.
+    for (const quoteservice::ReceivedRequest& r : service.requests())
+        EXPECT_TRUE(r.payload.isEmpty() && r.document.isEmpty()) << r.payload.size() << " bytes arrived";
 }
 
 TEST(RemoteCheckTexts, ResultTexts)
@@ -267,4 +272,77 @@ TEST(RemoteCheckTexts, GetGUIDBracesTheIdentifier)
         EXPECT_TRUE(IsHexDigit(digit)) << digit;
     for (const char* other : {"G", "g", "{", "-", "", "AB"})
         EXPECT_FALSE(IsHexDigit(other)) << other;
+}
+
+namespace {
+
+// Notes the texts a label had each time it was painted.
+struct PaintedTexts : QObject {
+    QLabel* label;
+    QStringList texts;
+    explicit PaintedTexts(QLabel* l) : label(l) { l->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == label && event->type() == QEvent::Paint)
+            texts << label->text();
+        return false;
+    }
+};
+
+} // namespace
+
+// While the service takes its time the window is painted with the status text, timers run,
+// and what the user types or clicks meanwhile starts nothing.
+TEST_F(RemoteCheck, TheStatusTextIsPaintedWhileTheExchangeIsPending)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* status = new QLabel(&window);
+    auto* entry = new QLineEdit(&window);
+    auto* button = new QPushButton("Check", &window);
+    layout->addWidget(status);
+    layout->addWidget(entry);
+    layout->addWidget(button);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    testsupport::focus(entry);
+    platform::setStatusSink([status](const QString& text) { status->setText(text); });
+    PaintedTexts painted(status);
+
+    // Typing and clicking while the request is with the service.
+    int ticks = 0;
+    bool requestPending = false;
+    QTimer during;
+    during.setInterval(50);
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        ++ticks;
+        if (service.requests().isEmpty())
+            return;
+        requestPending = true;
+        testsupport::type(entry, "x");
+        const QPointF at(button->rect().center());
+        QMouseEvent down(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(button, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QApplication::sendEvent(button, &up);
+    });
+    during.start();
+
+    service.setFault(quoteservice::Fault::SlowReply, 1500);
+    service.setCannedReply(quoteReply(false));
+    EXPECT_EQ(check(false), RemoteServerAnswered);
+    during.stop();
+
+    EXPECT_TRUE(requestPending);
+    EXPECT_GT(ticks, 5);
+    EXPECT_TRUE(painted.texts.contains("Please wait... updating remote server data")) << painted.texts.join("|").toStdString();
+    EXPECT_EQ(entry->text(), "");
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(platform::WaitingForWork());
+    // Input works again afterwards.
+    testsupport::type(entry, "y");
+    EXPECT_EQ(entry->text(), "y");
+    platform::setStatusSink(nullptr);
 }

@@ -10,6 +10,7 @@
 #include "support/LoggedOnMain.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -18,6 +19,7 @@
 #include <QToolButton>
 
 using namespace renterstest;
+using platform::Answer;
 
 namespace {
 
@@ -67,4 +69,52 @@ TEST_F(RenterMenu, OpensFromItsMenuCommandAndClosesAgain)
     EXPECT_TRUE(alive.isNull());
     EXPECT_TRUE(main->MdiArea()->subWindowList().isEmpty());
     EXPECT_EQ(visibleMenu(), menu);
+}
+
+// However the screen's window goes — its own Close, the child window's close or the main
+// window's — a pending change is asked about, and Cancel keeps it.
+TEST_F(RenterMenu, EveryWayOfClosingAsksAboutAPendingChange)
+{
+    RegisterMaintenanceScreens();
+    schema::createFolderTables(folder, schema::FolderKind::Data);
+    addCompany(20, "Acme Hire Ltd");
+    startLoggedOn();
+    ASSERT_NE(main, nullptr);
+    main->RunMenuCommand("GenMaint3Click");
+    settle();
+    ASSERT_EQ(main->MdiArea()->subWindowList().size(), 1);
+    QMdiSubWindow* sub = main->MdiArea()->subWindowList()[0];
+    auto* screen = qobject_cast<TRenterMaint*>(sub->widget());
+    ASSERT_NE(screen, nullptr);
+    screen->cbSwitch->click();
+    settle();
+    QWidget* contact = screen->CompanyControl("CONTACT");
+    ASSERT_NE(contact, nullptr);
+    focus(contact);
+    type(contact, "Jo");
+    ASSERT_EQ(screen->Mode(), master::MaintMode::Edit);
+
+    // The child window's own close.
+    forget();
+    script({Answer::Cancel});
+    EXPECT_FALSE(sub->close());
+    EXPECT_EQ(texts(), QStringList({"company information has been changed. Save these changes"}));
+    EXPECT_EQ(screen->Mode(), master::MaintMode::Edit);
+
+    // The main window's close: the exit question, then the screen's.
+    forget();
+    script({Answer::Yes, Answer::Cancel});
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(texts(), QStringList({"Do you really want to exit Ferrowick Quintarell",
+                                    "company information has been changed. Save these changes"}));
+    EXPECT_EQ(screen->Mode(), master::MaintMode::Edit);
+    EXPECT_EQ(main->MdiArea()->subWindowList().size(), 1);
+
+    // Through the child window's close, Yes keeps the change.
+    forget();
+    script({Answer::Yes});
+    EXPECT_TRUE(sub->close());
+    settle();
+    EXPECT_EQ(stored("COMPANY", "ID", key6(20), "CONTACT"), "Jo");
+    EXPECT_TRUE(main->MdiArea()->subWindowList().isEmpty());
 }

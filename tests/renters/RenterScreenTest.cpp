@@ -347,6 +347,61 @@ TEST_F(RenterScreen, DeleteAndTransferFollowTheBookings)
     EXPECT_FALSE(exists("RENTER", "RENTER", key6(10)));
 }
 
+// The screen offered Delete and the transfer from what it read when the record became
+// current; a booking made elsewhere since then is seen at the click, and nothing is left
+// naming a missing renter or company.
+TEST_F(RenterScreen, ABookingMadeMeanwhileKeepsTheRenterAndTheCompany)
+{
+    addRenter(10, "Young", "Ann");
+    addRenter(11, "Zeller", "Bob");
+    addCompany(22, "Zenith Leasing");
+    TRenterMaint* s = openScreen();
+    auto showRenter = [s](qint64 number) {
+        s->MainLink().setIndexName("RENTER");
+        ASSERT_TRUE(s->MainLink().seek(key6(number), db::SeekMode::Exact));
+        s->MainLink().setIndexName("RENTNAME");
+    };
+
+    // Delete of a renter who has since become a driver.
+    showRenter(10);
+    ASSERT_TRUE(s->btnDelete->isEnabled());
+    addBooking(400, 20, 10);
+    forget();
+    script({Answer::Yes});
+    s->btnDelete->click();
+    EXPECT_EQ(texts(), QStringList({"Do you really want to delete this renter",
+                                    "This renter is named on a booking and cannot be deleted"}));
+    EXPECT_TRUE(exists("RENTER", "RENTER", key6(10)));
+    EXPECT_EQ(s->Mode(), MaintMode::Read);
+    EXPECT_FALSE(s->btnDelete->isEnabled());
+
+    // Transfer of a renter who has since become a driver.
+    showRenter(11);
+    ASSERT_FALSE(s->btnTransfer->isHidden());
+    addBooking(401, 20, 0, 0, 11);
+    forget();
+    script({Answer::Yes});
+    s->btnTransfer->click();
+    EXPECT_EQ(texts(), QStringList({"Are you sure you want to do this - this operation cannot be undone",
+                                    "This renter is a driver on a booking and cannot be transferred to a company"}));
+    EXPECT_TRUE(exists("RENTER", "RENTER", key6(11)));
+    EXPECT_FALSE(exists("COMPANY", "ID", key6(11)));
+    EXPECT_EQ(stored("BOOKING", "RESNO", key6(401), "RESTYPE"), "1");
+
+    // Delete of a company that has since been booked.
+    toCompanies(s);
+    s->Navigator->click(dataui::DataNavigator::Last);
+    ASSERT_EQ(companyName(s), "Zenith Leasing");
+    ASSERT_TRUE(s->btnDelete->isEnabled());
+    addBooking(402, 22, 11);
+    forget();
+    script({Answer::Yes});
+    s->btnDelete->click();
+    EXPECT_EQ(texts(), QStringList({"Do you really want to delete this company",
+                                    "This company is named on a booking and cannot be deleted"}));
+    EXPECT_TRUE(exists("COMPANY", "ID", key6(22)));
+}
+
 TEST_F(RenterScreen, ARenterWhoOnlyPaysIsTransferredToACompanyInOneGo)
 {
     addBooking(300, 5, 6, 0, 0, 1);

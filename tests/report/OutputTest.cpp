@@ -9,11 +9,13 @@
 #include "report/ReportPrinter.h"
 #include "report/SpreadsheetExport.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace report;
 using reporttest::allTexts;
@@ -289,6 +291,115 @@ TEST_F(Output, DamagedOrForeignSavedReportsAreRefused)
     QString error;
     EXPECT_FALSE(r.load(path("absent.qrp"), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+namespace {
+
+// The parts of one saved-report item that a damaged file may get wrong.
+struct RawItem {
+    QRectF rect{10, 10, 20, 5};
+    double pointSize = 10;
+    qint8 colorSpec = 1; // QColor::Rgb
+    double penWidth = 0.2;
+    QSizeF pageSize{210, 297};
+    qint32 claimedItems = 1;
+};
+
+// A saved report of one page with one text item, written field by field.
+QByteArray rawReport(const RawItem& r)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << quint32(0x514E5250) << quint16(1) << QString("Title") << qint32(0);
+    QFont font("Sans");
+    font.setPointSizeF(r.pointSize);
+    out << qint32(1) << font;
+    out << qint32(1) << r.pageSize << r.claimedItems;
+    out << quint8(PageItem::Text) << r.rect << QString("Text") << qint32(0);
+    out << r.colorSpec << quint16(0xffff) << quint16(0) << quint16(0) << quint16(0) << quint16(0); // colour
+    out << QColor(); // fill
+    out << qint32(0) << false << quint8(0) << r.penWidth << true << qint32(-1) << qint32(0) << QVariant() << QString();
+    return bytes;
+}
+
+} // namespace
+
+// Saved reports that once made the export grid read before its list or asked for gigabytes.
+TEST_F(Output, SavedReportsWithImpossibleFiguresAreDamaged)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    auto with = [](auto change) {
+        RawItem r;
+        change(r);
+        return rawReport(r);
+    };
+    struct Case {
+        const char* name;
+        QByteArray content;
+    };
+    const QList<Case> cases = {
+        {"NaN left", with([&](RawItem& r) { r.rect.setX(nan); })},
+        {"infinite top", with([&](RawItem& r) { r.rect.moveTop(inf); })},
+        {"NaN width", with([&](RawItem& r) { r.rect.setWidth(nan); })},
+        {"infinite height", with([&](RawItem& r) { r.rect.setHeight(-inf); })},
+        {"NaN font size", with([&](RawItem& r) { r.pointSize = nan; })},
+        {"infinite font size", with([&](RawItem& r) { r.pointSize = inf; })},
+        {"NaN pen width", with([&](RawItem& r) { r.penWidth = nan; })},
+        {"infinite page", with([&](RawItem& r) { r.pageSize = QSizeF(inf, 297); })},
+        {"unknown colour kind", with([&](RawItem& r) { r.colorSpec = 42; })},
+        {"negative colour kind", with([&](RawItem& r) { r.colorSpec = -3; })},
+        {"ten million items in a small file", with([&](RawItem& r) { r.claimedItems = 10000000; })},
+    };
+    // The writer above writes what save() writes.
+    const QString good = path("raw-good.qrp");
+    {
+        QFile out(good);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(rawReport(RawItem{}));
+    }
+    PreparedReport ok;
+    QString error;
+    ASSERT_TRUE(ok.load(good, &error)) << error.toStdString();
+    ASSERT_EQ(ok.pages.size(), 1);
+    EXPECT_EQ(ok.pages[0].items[0].text, "Text");
+
+    for (const Case& c : cases) {
+        const QString file = path(QString("raw-%1.qrp").arg(c.name));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.content);
+        out.close();
+        PreparedReport r;
+        r.title = "unchanged";
+        error.clear();
+        EXPECT_FALSE(r.load(file, &error)) << c.name;
+        EXPECT_EQ(error, "The report file is damaged") << c.name;
+        EXPECT_EQ(r.title, "unchanged") << c.name;
+    }
+}
+
+TEST(ReportLines, TextsWithoutAPlaceAreLeftOut)
+{
+    PreparedReport p;
+    PreparedPage page;
+    page.size = QSizeF(210, 297);
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    auto text = [](double x, double y, const QString& t) {
+        PageItem it;
+        it.rect = QRectF(x, y, 20, 5);
+        it.text = t;
+        it.line = 0;
+        return it;
+    };
+    page.items = {text(nan, 0, "lost"), text(10, 0, "A"), text(-inf, 0, "gone"), text(50, 0, "B"),
+                  text(30, nan, "none")};
+    p.pages.append(page);
+    const LineGrid g = reportLines(p);
+    EXPECT_EQ(g.columns, 2);
+    ASSERT_EQ(g.rows.size(), 1);
+    EXPECT_EQ(g.rows[0][0].text, "A");
+    EXPECT_EQ(g.rows[0][1].text, "B");
 }
 
 TEST_F(Output, OnePrinterPrintsSeveralLayoutsAsOneJob)

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -145,3 +146,17 @@ TEST(Preview, EmptyReportShowsNoPage)
 }
 
 } // namespace
+
+TEST(PreviewSave, ProposesTheSaveFolderAndTheTitleAsFileName)
+{
+    PreparedReport r;
+    r.title = "Fleet list: July/2024 <draft>";
+    PreviewDialog dlg(r);
+    PreviewDialog::setSaveFolder("/data/site/Export");
+    EXPECT_EQ(dlg.proposedSavePath(), "/data/site/Export/Fleet list July2024 draft.pdf");
+    PreparedReport untitled;
+    PreviewDialog other(untitled);
+    EXPECT_EQ(other.proposedSavePath(), "/data/site/Export/Report.pdf");
+    PreviewDialog::setSaveFolder(QString());
+    EXPECT_EQ(PreviewDialog::saveFolder(), QDir::homePath());
+}

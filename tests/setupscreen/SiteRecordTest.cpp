@@ -307,6 +307,7 @@ TEST_F(SiteRecord, PasswordsAreStoredHashedOnePerProgram)
     p->PasswordCombo->setCurrentIndex(5);
     focus(p->UserPassword);
     type(p->UserPassword, "Secret9");
+    EXPECT_EQ(p->UserPassword->displayText(), "*******"); // an asterisk for each character
     leave(p->UserPassword);
     // Typing a password locks the site record and starts an edit.
     EXPECT_TRUE(screen->Data().SystemLink->isEditing());

@@ -14,8 +14,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <tuple>
 
 using namespace shelltest;
 using platform::Answer;
@@ -50,6 +52,44 @@ TEST_F(Boxes, MessageBoxesTitledWithTheApplicationName)
     EXPECT_TRUE(boxes().seen[2].defaultNo);
     EXPECT_EQ(boxes().seen[3].kind, BoxKind::YesNoCancel);
     EXPECT_FALSE(boxes().seen[3].defaultNo);
+    EXPECT_FALSE(boxes().seen[3].defaultCancel);
+}
+
+TEST_F(Boxes, AskYesNoCancelHonoursEachDefaultButton)
+{
+    boxes().script = {Answer::Yes, Answer::Yes, Answer::Yes};
+    for (int position : {0, 1, 2})
+        AskYesNoCancel("Confirm record changes", position);
+    ASSERT_EQ(boxes().seen.size(), 3);
+    EXPECT_FALSE(boxes().seen[0].defaultNo);
+    EXPECT_FALSE(boxes().seen[0].defaultCancel);
+    EXPECT_TRUE(boxes().seen[1].defaultNo);
+    EXPECT_FALSE(boxes().seen[1].defaultCancel);
+    EXPECT_FALSE(boxes().seen[2].defaultNo);
+    EXPECT_TRUE(boxes().seen[2].defaultCancel);
+
+    // The real box: Enter at once presses the default button.
+    for (const auto& [defaultNo, defaultCancel, expected] :
+         {std::tuple{false, false, Answer::Yes}, std::tuple{true, false, Answer::No},
+          std::tuple{false, true, Answer::Cancel}}) {
+        platform::BoxRequest r;
+        r.kind = BoxKind::YesNoCancel;
+        r.text = "Confirm record changes";
+        r.defaultNo = defaultNo;
+        r.defaultCancel = defaultCancel;
+        QString pressed;
+        QTimer::singleShot(0, [&pressed] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            pressed = box->defaultButton() ? box->defaultButton()->text() : QString();
+            if (box->defaultButton())
+                box->defaultButton()->click();
+            else
+                box->reject();
+        });
+        EXPECT_EQ(platform::showMessageBox(r, nullptr), expected) << pressed.toStdString();
+    }
 }
 
 TEST_F(Boxes, AskBoxWithoutEntryIsALargeMessage)

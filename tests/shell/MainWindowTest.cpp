@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -273,6 +274,8 @@ TEST_F(MainWindow, RunModesCashOutAndCaptions)
         {"Marquenta6Click", "TVclValue", "Fleet insurance/M.I.D. report", "MID"},
         {"PrintQRPClick", "TPrintSavedReport", "Stored month end reports", nullptr},
         {"SysProc1Click", "TMonthEnd", "Month end", nullptr},
+        // No program code, so no access check: still its own name, not the previous one's.
+        {"Marquenta5Click", "TAvail", "Reservations calendar", nullptr},
     };
     for (const Case& c : cases) {
         main->SetLocation(15, "before");
@@ -292,6 +295,23 @@ TEST_F(MainWindow, RunModesCashOutAndCaptions)
     }
     EXPECT_EQ(main->GetCashOut(), "     1");
     EXPECT_TRUE(boxes().seen.isEmpty()) << boxes().texts().join("|").toStdString();
+}
+
+TEST_F(MainWindow, PlaceholdersCloseWithEnterAndEscape)
+{
+    start();
+    logon("ANN");
+    for (int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        main->RunMenuCommand("Marquenta5Click");
+        ASSERT_EQ(children().size(), 1);
+        auto* screen = qobject_cast<TPlaceholderScreen*>(children()[0]->widget());
+        ASSERT_NE(screen, nullptr);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(screen, &press);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(children().isEmpty()) << key;
+    }
 }
 
 TEST_F(MainWindow, MidOverdueOpensTheMidWindowAtStartUp)

@@ -3,7 +3,10 @@
 #include "ShellFixture.h"
 
 #include "db/Clock.h"
+#include "main/genfunc/CodeTexts.h"
 #include "main/shell/MainCore.h"
+#include "platform/MessageResponder.h"
+#include "report/PreviewDialog.h"
 #include "main/shell/ProgramPaths.h"
 #include "platform/Settings.h"
 #include "support/PgTestServer.h"
@@ -15,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QProcess>
 #include <QSettings>
+#include <QSet>
 #include <unistd.h>
 
 using namespace shelltest;
@@ -115,6 +119,8 @@ TEST_F(StartUp, StartsOnTheNewSiteData)
     for (const char* sub : {"Export", "Backup", "MonthEnd", "VemkoQuotes"})
         EXPECT_TRUE(QDir(QDir(dataFolder).filePath(sub)).exists()) << sub;
     EXPECT_TRUE(QDir(QDir(programFolder).filePath("SageLink")).exists());
+    // Saved reports are proposed in the export folder.
+    EXPECT_EQ(report::PreviewDialog::saveFolder(), QDir(dataFolder).filePath("Export"));
 
     TMainState& s = MainState();
     EXPECT_EQ(s.GetAppName(), "Marquenta");
@@ -231,6 +237,8 @@ TEST_F(StartUp, MissingSiteRecordTableEndsTheStart)
     EXPECT_FALSE(core.StartUp(dataFolder, programFolder));
     EXPECT_EQ(boxes().texts(), QStringList{"The file System (" + TMainState::ReturnFolder(dataFolder)
                                            + "SYSTEM.ADT) cannot be opened\nReason : The file cannot be found"});
+    // The general functions' boxes at start-up carry the start-up name too.
+    EXPECT_EQ(boxes().seen.first().title, "Marquenta");
 }
 
 TEST_F(StartUp, MissingReferenceTableEndsTheStart)
@@ -241,6 +249,11 @@ TEST_F(StartUp, MissingReferenceTableEndsTheStart)
     EXPECT_FALSE(core.StartUp(dataFolder, programFolder));
     EXPECT_EQ(boxes().texts(), QStringList{"The file FTP details (" + TMainState::ReturnFolder(dataFolder)
                                            + "R15.adt) cannot be opened\nReason : The file cannot be found"});
+    EXPECT_EQ(boxes().seen.first().title, "Marquenta");
+    // After the show step the boxes carry the program's own name.
+    core.ShowStep();
+    platform::showOk("After the show step");
+    EXPECT_EQ(boxes().seen.last().title, "Ferrowick Quintarell");
 }
 
 TEST_F(StartUp, FolderThatCannotBeMadeIsNamed)
@@ -319,6 +332,72 @@ TEST_F(StartUp, AnotherProgramRunningHasItsOwnProcess)
     EXPECT_EQ(boxes().texts(), QStringList{"Access to the program is denied because an update is in progress"});
     peer->kill();
     peer->waitForFinished();
+}
+
+// The demonstration folder holds master data a newcomer can work with at once, consistent
+// with the rules the screens apply; made once, never over a folder in use.
+TEST_F(StartUp, MakeDataToolMakesADemoFolder)
+{
+    const QString tool = QDir(testsupport::binaryDir()).filePath("tools/makedata/qnmakedata");
+    QProcess run;
+    run.start(tool, {"--demo", dataFolder});
+    ASSERT_TRUE(run.waitForFinished(120000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    EXPECT_TRUE(run.readAllStandardOutput().contains("Demonstration data added"));
+
+    auto count = [this](const QString& name) {
+        db::Table t;
+        openTable(t, name);
+        return t.recordCount();
+    };
+    EXPECT_EQ(count("BREAK"), 3);
+    EXPECT_EQ(count("VTYPE"), 7);
+    EXPECT_EQ(count("VEHICLE"), 12);
+    EXPECT_EQ(count("RENTER"), 4);
+    EXPECT_EQ(count("COMPANY"), 1);
+
+    db::Table vehicles, groups, vtypes, covers;
+    openTable(vehicles, "VEHICLE");
+    openTable(groups, "GROUPS");
+    groups.setIndexName("GROUP");
+    openTable(vtypes, "VTYPE");
+    vtypes.setIndexName("TYPE");
+    openTable(covers, "BREAK");
+    covers.setIndexName("BREAK");
+    QSet<QString> groupsUsed;
+    for (vehicles.first(); !vehicles.eof(); vehicles.next()) {
+        const QString reg = vehicles.field("REG_NO").asString();
+        SCOPED_TRACE(reg.toStdString());
+        EXPECT_EQ(vehicles.field("STATUS").asInteger(), 0);
+        EXPECT_TRUE(covers.seek(vehicles.field("BREAKDOWN").asString().trimmed().leftJustified(3, ' '),
+                                db::SeekMode::Exact));
+        ASSERT_TRUE(groups.seek(vehicles.field("GROUP").asString().trimmed().leftJustified(2, ' '),
+                                db::SeekMode::Exact));
+        ASSERT_TRUE(vtypes.seek(QString::number(vehicles.field("VTYPE").asInteger()).rightJustified(6, ' '),
+                                db::SeekMode::Exact));
+        EXPECT_TRUE(GroupTypeFitsInsuranceType(groups.field("VCLTYPE").asString().toInt(),
+                                               vtypes.field("INSTYPE").asString().toInt()));
+        EXPECT_GT(vehicles.field("INSVAL").asInteger(), 0);
+        EXPECT_GT(vehicles.field("MILEAGE").asInteger(), 0);
+        EXPECT_FALSE(vehicles.field("T_TON").asString().trimmed().isEmpty());
+        if (vehicles.field("LEASE").asBoolean())
+            EXPECT_GT(vehicles.field("LEASEMONTH").asFloat(), 0);
+        else
+            EXPECT_GT(vehicles.field("DEPRRATE").asFloat(), 0);
+        groupsUsed << vehicles.field("GROUP").asString().trimmed();
+    }
+    EXPECT_GE(groupsUsed.size(), 5);
+
+    // A folder that has vehicles is left as it is.
+    run.start(tool, {"--demo", dataFolder});
+    ASSERT_TRUE(run.waitForFinished(120000));
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_EQ(count("VEHICLE"), 12);
+    EXPECT_EQ(count("RENTER"), 4);
+
+    TMainCore core;
+    EXPECT_TRUE(core.StartUp(dataFolder, programFolder));
+    EXPECT_TRUE(boxes().seen.isEmpty()) << boxes().texts().join("|").toStdString();
 }
 
 TEST_F(StartUp, InsuranceShortNamesFromTheRatedTypes)

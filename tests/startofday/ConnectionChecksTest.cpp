@@ -12,10 +12,10 @@
 #include "quote/XmlDom.h"
 #include "quote/net/TransportPassword.h"
 #include "quoteservice/QuoteService.h"
+#include "support/ClosedPort.h"
 #include "support/FtpTestServer.h"
 
 #include <QFile>
-#include <QTcpServer>
 
 using namespace sodtest;
 using platform::Answer;
@@ -49,13 +49,6 @@ QByteArray quoteReply(bool local)
     offer->setAttribute("ThirdParty", "0");
     offer->setAttribute("Cost", "12.34");
     return doc.save();
-}
-
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
 }
 
 QByteArray readFile(const QString& path)
@@ -199,7 +192,8 @@ TEST_F(Quotes, UnreadableReplyFailsAndIsKeptUnderTheTestNumber)
 
 TEST_F(Quotes, NoConnectionAndNoRetry)
 {
-    const quint16 port = closedPort();
+    const testsupport::ClosedPort closed;
+    const quint16 port = closed.port();
     boxes().script = {Answer::Yes, Answer::No};
     ASSERT_TRUE(CheckRemoteServerConnection(system, seqno, setup(port)));
     const QStringList texts = boxes().texts();
@@ -246,7 +240,8 @@ TEST_F(Quotes, InternetCheckLeavesDLocalAlone)
 
     boxes().seen.clear();
     boxes().script = {Answer::No};
-    options.port = closedPort();
+    const testsupport::ClosedPort closed;
+    options.port = closed.port();
     EXPECT_EQ(CheckInternetConnection(system, "127.0.0.1", "{00000000-0000-0000-0000-000000000001}", options), NoAnswer);
     EXPECT_EQ(boxes().lastText(), "The Internet connection check failed");
 }
@@ -275,7 +270,8 @@ TEST_F(StartOfDayFixture, FtpCheckSendsATestFileOfItsOwn)
 TEST_F(StartOfDayFixture, FtpCheckWithoutAConnection)
 {
     TFileTransfer transfer;
-    transfer.SetLogin({"nobody", "none", QStringLiteral("127.0.0.1:%1").arg(closedPort())});
+    const testsupport::ClosedPort closed;
+    transfer.SetLogin({"nobody", "none", QStringLiteral("127.0.0.1:%1").arg(closed.port())});
     boxes().script = {Answer::No};
     EXPECT_FALSE(CheckFtpConnection("00123", [&](const QString& file, const QString& folder, const QString& prefix,
                                                  const QString& remote) {

@@ -16,6 +16,7 @@
 #include "report/PreviewDialog.h"
 #include "schema/Schema.h"
 #include "StartOfDayFixture.h"
+#include "support/ClosedPort.h"
 #include "support/FtpTestServer.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedResponder.h"
@@ -374,8 +375,9 @@ TEST_F(Logon, WarningBeforeQuotations)
         boxes().seen.clear();
         // The logon's remote-server update cannot reach a quotation server here: no retry.
         boxes().script = {platform::Answer::No};
+        const testsupport::ClosedPort closed;
         TRemoteCheckOptions unreachable;
-        unreachable.port = 9; // discard port: nobody answers on loopback
+        unreachable.port = closed.port();
         unreachable.receiveTimeout = 1000;
         unreachable.exchangeTimeout = 1000;
         aboutBox()->SetCheckOptions(unreachable);

@@ -216,7 +216,10 @@ TEST_F(Checks, ATableThatCannotBeOpenedEndsTheProgram)
         << boxes().lastText().toStdString();
 }
 
-TEST_F(Checks, BookingTableWithoutTheInstalledIndexesLeavesThoseChecksOut)
+// The bookings are opened on their index BOOKOUT: without it the table cannot be opened,
+// which ends the program as any table that cannot be opened does, rather than leaving the
+// overdue count, the overdue list and the removal of idle temporary vehicles out unseen.
+TEST_F(Checks, BookingTableWithoutItsIndexCannotBeOpened)
 {
     setVersion("1.00.00");
     auto database = db::Database::openFolder(dataFolder);
@@ -226,7 +229,12 @@ TEST_F(Checks, BookingTableWithoutTheInstalledIndexesLeavesThoseChecksOut)
     database->createTable(plain);
     addBooking({.resno = 1, .ra = 11, .status = 2, .start = Today.addDays(-5), .hireDays = 1});
     addVehicle({.unit = 1, .onFleet = Today.addDays(-40)});
-    EXPECT_TRUE(run());
-    EXPECT_TRUE(boxes().seen.isEmpty());
+    EXPECT_FALSE(run());
+    ASSERT_EQ(boxes().seen.size(), 1) << boxes().texts().join("|").toStdString();
+    EXPECT_TRUE(boxes().lastText().startsWith("The file Booking (" + TMainState::ReturnFolder(dataFolder)
+                                              + "BOOKING.ADT) cannot be opened\nReason : "))
+        << boxes().lastText().toStdString();
+    EXPECT_EQ(overduePreviews, 0);
+    EXPECT_TRUE(remoteChecks.isEmpty());
     EXPECT_EQ(vehicle(1)["STATUS"].toInt(), 0);
 }

@@ -1,5 +1,8 @@
 // Test entry point: a QApplication on the offscreen platform, then GoogleTest.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,6 +21,18 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 int main(int argc, char** argv)
 {
     previousHandler = qInstallMessageHandler(quietHandler);
+    // A home of its own for each test program: settings and other files the code keeps in
+    // the user's folders are never shared with the user or with test programs running at
+    // the same time. Programs the tests start inherit it.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 2;
+    const QByteArray homePath = QFile::encodeName(home.path());
+    qputenv("HOME", homePath);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(QDir(home.path()).filePath(".config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(QDir(home.path()).filePath(".local/share")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(QDir(home.path()).filePath(".cache")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(QDir(home.path()).filePath(".local/state")));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

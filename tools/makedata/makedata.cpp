@@ -1,4 +1,4 @@
-// qnmakedata [--server] <data folder>
+// qnmakedata [--server] [--demo] <data folder>
 //
 // Creates the data folder with every table of the data folder and its starting data, and
 // the accounts folder that the site record names (a relative ACCLOC is taken inside the
@@ -8,12 +8,18 @@
 // With --server the tables of both folders are made on the database server that the settings
 // file names (group RemoteServer), in its data and accounts schemas; the folders themselves
 // are still made for the program's other files.
+//
+// With --demo it also adds a small set of master data to work with (breakdown covers,
+// makes and models, a dozen vehicles, renters and a company), once: a folder that already
+// has vehicles is left as it is.
+#include "DemoData.h"
 #include "db/DbError.h"
 #include "db/Table.h"
+#include "platform/MessageResponder.h"
 #include "platform/ServerSettings.h"
 #include "schema/Schema.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
@@ -47,13 +53,28 @@ int fail(const QString& text)
 
 } // namespace
 
+// Messages of the code the screens share go to the error output; questions are answered No.
+class ConsoleResponder : public platform::MessageResponder {
+public:
+    platform::Answer ask(const platform::BoxRequest& r) override
+    {
+        std::fprintf(stderr, "qnmakedata: %s\n", qPrintable(r.text));
+        return r.kind == platform::BoxKind::Ok ? platform::Answer::Ok : platform::Answer::No;
+    }
+};
+
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The code the screens share needs an application object; no window is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QStringList args = app.arguments();
-    const bool onServer = args.removeAll("--server") > 0;
+    const bool onServer = args.removeAll(QStringLiteral("--server")) > 0;
+    const bool withDemo = args.removeAll(QStringLiteral("--demo")) > 0;
     if (args.size() != 2)
-        return fail("usage: qnmakedata [--server] <data folder>");
+        return fail("usage: qnmakedata [--server] [--demo] <data folder>");
+    platform::setResponder(std::make_shared<ConsoleResponder>());
     const QString dataFolder = QDir::cleanPath(QDir::current().absoluteFilePath(args[1]));
     if (!QDir().mkpath(dataFolder))
         return fail("The folder " + dataFolder + " cannot be created");
@@ -72,6 +93,13 @@ int main(int argc, char** argv)
                 platform::routeFolderToServer(accounts, platform::ServerFolder::Accounts);
             schema::createFolderTables(accounts, schema::FolderKind::Accounts);
             std::printf("Accounts folder: %s\n", qPrintable(accounts));
+        }
+        if (withDemo) {
+            QString why;
+            if (demo::AddDemoData(dataFolder, &why))
+                std::printf("Demonstration data added\n");
+            else
+                std::printf("%s\n", qPrintable(why));
         }
     } catch (const db::DbError& e) {
         return fail(e.message());

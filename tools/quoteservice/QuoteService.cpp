@@ -173,7 +173,7 @@ bool QuoteService::pause(int ms)
 void QuoteService::awaitClose(int connection)
 {
     char sink[256];
-    for (int waited = 0; waited < IoTimeout && !stopping_; waited += 50) {
+    for (int waited = 0; waited < CloseWait && !stopping_; waited += 50) {
         pollfd p{connection, POLLIN, 0};
         if (::poll(&p, 1, 50) > 0 && ::recv(connection, sink, sizeof sink, MSG_DONTWAIT) <= 0)
             return;

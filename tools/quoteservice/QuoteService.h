@@ -49,8 +49,11 @@ struct ReceivedRequest {
 
 class QuoteService {
 public:
-    // Limit of each wait of the service on a connection.
-    static constexpr int IoTimeout = 2000;
+    // Limit of reading a request or sending a reply: generous, since a large document on a
+    // busy machine (tests run in parallel) may take seconds to arrive.
+    static constexpr int IoTimeout = 30000;
+    // Limit of the wait for a client to close its end after a faulty reply.
+    static constexpr int CloseWait = 2000;
 
     explicit QuoteService(const QString& transportPassword);
     ~QuoteService();

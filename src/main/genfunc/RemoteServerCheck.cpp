@@ -8,6 +8,7 @@
 #include "main/shell/AskBoxes.h"
 #include "main/shell/MainWindow.h"
 #include "main/shell/ProgramPaths.h"
+#include "platform/WaitForWork.h"
 #include "quote/InsuranceQuote.h"
 #include "quote/QuoteMessages.h"
 #include "quote/net/EncryptedVemkoNetworkClient.h"
@@ -95,9 +96,11 @@ int CheckRemoteServer(db::Table& system, const QString& statusText, bool leaveDL
                                  now.addDays(1), Currency::fromInt(20), Currency());
     }
 
+    // The connection and the exchange wait on a thread of their own, the window painted with
+    // the status text meanwhile.
     for (;;) {
         try {
-            client.Open();
+            platform::WaitForWork([&client] { client.Open(); });
             break;
         } catch (const std::exception&) {
             if (!AskYesNo(QStringLiteral("No internet connection was made.\n"
@@ -108,7 +111,7 @@ int CheckRemoteServer(db::Table& system, const QString& statusText, bool leaveDL
     }
 
     try {
-        client.Exchange(stream);
+        platform::WaitForWork([&client, &stream] { client.Exchange(stream); });
     } catch (const std::exception&) {
         client.Close();
         return NoAnswer;

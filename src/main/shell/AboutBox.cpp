@@ -181,7 +181,7 @@ void TAboutBox::OptionTabChange()
     const QList<TMemoryLine> memory = MemoryLines();
     for (int i = 0; i < memory.size() && i < MemoryBars.size(); ++i) {
         findChild<QLabel*>(QString("MemoryCaption%1").arg(i))->setText(memory[i].caption);
-        MemoryBars[i]->setValue(memory[i].percentUsed());
+        MemoryBars[i]->setValue(memory[i].percentFree());
         MemoryTexts[i]->setText(memory[i].text());
     }
 }

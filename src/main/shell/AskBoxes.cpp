@@ -45,6 +45,7 @@ platform::Answer AskYesNoCancel(const QString& message, int defaultButton)
 {
     platform::BoxRequest r = request(platform::BoxKind::YesNoCancel, message);
     r.defaultNo = defaultButton == 1;
+    r.defaultCancel = defaultButton == 2;
     const platform::Answer a = platform::responder().ask(r);
     return a == platform::Answer::Yes || a == platform::Answer::No ? a : platform::Answer::Cancel;
 }

@@ -13,7 +13,9 @@
 #include "main/shell/ProgramAccess.h"
 #include "main/shell/ProgramPaths.h"
 #include "platform/ServerSettings.h"
+#include "report/PreviewDialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -160,7 +162,10 @@ bool TMainCore::StartUp(const QString& commandLineFolder, const QString& program
     try {
         // No remote-desktop session test on this platform: remote access comes from QnRun.ini.
         remoteAccess_ = false;
+        // Boxes shown before the show step carry this name, those of the general functions
+        // (titled with the application's name) as well.
         state_.SetAppName(QStringLiteral("Marquenta"));
+        QCoreApplication::setApplicationName(state_.GetAppName());
         rules_ = TServerRules();
         state_.SetMonthEndStatus(true);
 
@@ -192,6 +197,8 @@ bool TMainCore::StartUp(const QString& commandLineFolder, const QString& program
 
         if (!createFolders())
             return false;
+        // Reports are saved to the export folder unless the user picks another.
+        report::PreviewDialog::setSaveFolder(QDir(folder).filePath(QStringLiteral("Export")));
         if (!OpenControlFile(false, true))
             return false;
         if (!readSiteRecordAtStartUp())
@@ -471,6 +478,7 @@ void TMainCore::ShowStep()
 {
     const QString name = QStringLiteral("Quintarell");
     state_.SetAppName(state_.GetFlags(TMainState::FlagScheme) ? name : QStringLiteral("Ferrowick ") + name);
+    QCoreApplication::setApplicationName(state_.GetAppName());
 }
 
 QString TMainCore::MainCaption() const

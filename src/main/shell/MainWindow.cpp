@@ -15,6 +15,7 @@
 #include "main/shell/AboutBox.h"
 #include "main/shell/MenuCommands.h"
 #include "main/shell/ScreenRegistry.h"
+#include "platform/PasswordEntry.h"
 #include "platform/StatusSink.h"
 
 #include <QAction>
@@ -201,9 +202,13 @@ void TMain::addEntries(QMenu* menu, const QList<TMenuEntry>& entries)
 
 QString TMain::askPassword(const QString& title)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(this, title, "Enter Password", QLineEdit::Password, QString(), &ok);
-    return ok ? text : QString();
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText("Enter Password");
+    dialog.setTextEchoMode(QLineEdit::Password);
+    if (QLineEdit* entry = dialog.findChild<QLineEdit*>())
+        platform::MakePasswordEntry(entry);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 void TMain::RunMenuCommand(const QString& name)
@@ -403,6 +408,19 @@ void TMain::closeEvent(QCloseEvent* event)
     if (!allowed) {
         event->ignore();
         return;
+    }
+    // Each screen is closed as its own Close button closes it: a pending change is asked
+    // about, and a screen that stays open keeps the program running. The logon box is
+    // simply ended with the program.
+    if (!GetFatalError()) {
+        for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+            if (qobject_cast<TAboutBox*>(sub->widget()))
+                continue;
+            if (!sub->close()) {
+                event->ignore();
+                return;
+            }
+        }
     }
     closing_ = true;
     for (QMdiSubWindow* sub : mdi_->subWindowList())

@@ -5,6 +5,8 @@
 #include "main/shell/ScreenRegistry.h"
 
 #include <QCloseEvent>
+#include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -13,7 +15,11 @@ TPlaceholderScreen::TPlaceholderScreen(const QString& className, TMain& main)
     : main_(main)
 {
     setObjectName(className);
-    const QString caption = MainState().GetLocation(TMainState::LocScreenCaption);
+    // Screens opened without a program check (so location 29 still names the screen before)
+    // and with a caption of their own.
+    static const QHash<QString, QString> ownCaptions = {
+        {QStringLiteral("TAvail"), QStringLiteral("Reservations calendar")}};
+    const QString caption = ownCaptions.value(className, MainState().GetLocation(TMainState::LocScreenCaption));
     runMode_ = MainState().GetLocation(TMainState::LocRunMode);
     setWindowTitle(caption);
     auto* text = new QLabel(caption + "\n\nThis screen is not available yet.", this);
@@ -26,6 +32,20 @@ TPlaceholderScreen::TPlaceholderScreen(const QString& className, TMain& main)
     layout->addWidget(close, 0, Qt::AlignCenter);
     layout->addStretch();
     main_.SetMenuItems(false, caption);
+}
+
+void TPlaceholderScreen::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        event->accept();
+        CloseChildScreen(this);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void TPlaceholderScreen::closeEvent(QCloseEvent* event)
@@ -48,6 +68,7 @@ TPlaceholderDialog::TPlaceholderDialog(const QString& className, TMain& main)
     setWindowTitle(MainState().GetAppName());
     auto* text = new QLabel("This dialog is not available yet.", this);
     auto* close = new QPushButton("Close", this);
+    close->setDefault(true); // Enter closes, as Escape does
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text);

@@ -16,6 +16,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Enter and Escape return to the menu, as the button does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TMain& main_;

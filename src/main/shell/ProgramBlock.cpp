@@ -4,6 +4,7 @@
 #include "main/shell/AskBoxes.h"
 #include "main/shell/MainWindow.h"
 #include "main/shell/ProgramPaths.h"
+#include "platform/ProgramIcon.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -54,6 +55,7 @@ int RunQnRun(int argc, char** argv)
 {
     TQnRunApplication app(argc, argv);
     QApplication::setApplicationName("Quintarell");
+    QApplication::setWindowIcon(platform::ProgramIcon());
     const QStringList args = QApplication::arguments();
     TMain main(args.value(1), RunProgramFolder(QApplication::applicationDirPath()));
     platform::setResponder(std::make_shared<TMainResponder>(&main));

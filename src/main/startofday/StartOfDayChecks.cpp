@@ -11,11 +11,6 @@
 #include "main/startofday/OverdueAgreements.h"
 #include "main/startofday/VersionCheck.h"
 
-bool HasIndex(const db::Table& table, const QString& tag)
-{
-    return table.isOpen() && table.tableDef().index(tag) != nullptr;
-}
-
 namespace {
 
 // Checks the running version against the site record's VERSION; restamps another build of
@@ -51,7 +46,7 @@ bool RunStartOfDayChecks(const QString& versionText, const QString& appName, con
 
     if (!OpenTable(system, QString(), DataFolder, QStringLiteral("System")))
         return false;
-    if (!OpenTable(booking, QString(), DataFolder, QStringLiteral("Booking")))
+    if (!OpenTable(booking, QStringLiteral("BOOKOUT"), DataFolder, QStringLiteral("Booking")))
         return false;
     if (!OpenTable(stats, QStringLiteral("PERIOD"), DataFolder, QStringLiteral("Statistics")))
         return false;
@@ -65,7 +60,7 @@ bool RunStartOfDayChecks(const QString& versionText, const QString& appName, con
             AskOk(QStringLiteral("You must run the year end"));
 
         const QDate today = db::today();
-        if (ok && HasIndex(booking, QStringLiteral("BOOKOUT"))) {
+        if (ok) {
             const int overdue = CountOverdue(booking, today);
             if (overdue > 0) {
                 AskOk(OverdueMessage(overdue));
@@ -73,7 +68,7 @@ bool RunStartOfDayChecks(const QString& versionText, const QString& appName, con
                     hooks.showOverdue();
             }
         }
-        if (ok && HasIndex(booking, QStringLiteral("EOMRPT"))) {
+        if (ok) {
             const int limit = MainState().GetLocation(TMainState::LocDefleetDays).trimmed().toInt();
             AutoDefleet(booking, vehicle, system, stats, limit, today);
         }

@@ -26,10 +26,7 @@ struct TStartOfDayHooks {
 // program may not be used (a table could not be opened, or the data belongs to another
 // release). Every message is shown here.
 //
-// The overdue count reads the bookings through the installed index BOOKOUT (the agreements
-// not yet invoiced) and the idle vehicles through EOMRPT (unit, cash-out, invoice date,
-// reservation); a booking table installed without one of them leaves that check out.
+// The bookings are opened on their index BOOKOUT (the agreements not yet invoiced), which
+// the overdue count reads; the idle vehicles are found through EOMRPT (unit, cash-out,
+// invoice date, reservation). A booking table without BOOKOUT cannot be opened.
 bool RunStartOfDayChecks(const QString& versionText, const QString& appName, const TStartOfDayHooks& hooks);
-
-// Whether an open table has an index of that name.
-bool HasIndex(const db::Table& table, const QString& tag);

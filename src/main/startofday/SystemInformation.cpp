@@ -82,11 +82,11 @@ QString TMemoryLine::text() const
     return QString::number(freeKb) + QStringLiteral("/ ") + QString::number(totalKb) + QStringLiteral(" kBytes");
 }
 
-int TMemoryLine::percentUsed() const
+int TMemoryLine::percentFree() const
 {
     if (totalKb <= 0)
         return 0;
-    return static_cast<int>(std::clamp<qint64>((totalKb - freeKb) * 100 / totalKb, 0, 100));
+    return static_cast<int>(std::clamp<qint64>(freeKb * 100 / totalKb, 0, 100));
 }
 
 QList<TMemoryLine> MemoryLinesFrom(const QByteArray& meminfo)

@@ -19,8 +19,8 @@ struct TMemoryLine {
     qint64 totalKb = 0;
     // free + "/ " + total + " kBytes"
     QString text() const;
-    // The share in use, 0 to 100.
-    int percentUsed() const;
+    // The share that is free, 0 to 100 (the bar under a "Free ..." caption).
+    int percentFree() const;
 };
 // "Free physical memory", "Free virtual memory" (the commit limit), "Free page memory" (swap).
 QList<TMemoryLine> MemoryLines();

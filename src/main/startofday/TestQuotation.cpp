@@ -12,6 +12,7 @@
 #include "main/shell/AskBoxes.h"
 #include "main/shell/MainWindow.h"
 #include "platform/FileNames.h"
+#include "platform/WaitForWork.h"
 #include "quote/ContactName.h"
 #include "quote/CustomDataItem.h"
 #include "quote/InsuranceDetails.h"
@@ -205,7 +206,7 @@ int SendToVemko(int requestType, int rentalStatus, const QString& actionText, QS
                                  + QStringLiteral("\nError = ");
         for (;;) {
             try {
-                client.Open();
+                platform::WaitForWork([&client] { client.Open(); });
                 break;
             } catch (const std::exception& e) {
                 if (!AskYesNo(QStringLiteral("No internet connection was made.\n"
@@ -219,7 +220,7 @@ int SendToVemko(int requestType, int rentalStatus, const QString& actionText, QS
         }
         if (!failed) {
             try {
-                client.Exchange(stream);
+                platform::WaitForWork([&client, &stream] { client.Exchange(stream); });
             } catch (const std::exception& e) {
                 failed = true;
                 errorText = prepared + messageOf(e);

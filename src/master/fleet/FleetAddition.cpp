@@ -31,9 +31,6 @@ using namespace master;
 
 namespace {
 
-// Counter of SEQNO that numbers the makes and models.
-constexpr int MakeModelCounter = 7;
-
 enum Kind { KindOwned = 0, KindLeased = 1, KindTemporary = 2 };
 
 qint64 wholeNumber(const QLineEdit* e) { return SafeStrToCurr(e->text()).wholeUnits(); }
@@ -464,8 +461,11 @@ void TFleetMaint::IVehicleTypeExit()
 {
     if (rejecting_ || !AddDialogShown() || IVehicleType->currentIndex() >= 0)
         return;
-    // No kind chosen: the addition ends.
-    EndAddition(ShowChoice());
+    // No kind chosen: the addition ends, but only when the user says so; otherwise the kind
+    // is asked for again.
+    btnRejectVclClick();
+    if (AddDialogShown() && IVehicleType->currentIndex() < 0)
+        IVehicleType->setFocus();
 }
 
 void TFleetMaint::SetAddVemkoGroup()
@@ -660,26 +660,18 @@ void TFleetMaint::btnAddMakeClick()
         return;
     qint64 number = 0;
     try {
-        number = NextSequenceNumber(seqno_, MakeModelCounter).wholeUnits();
-        db::Table t;
-        t.setDatabase(vtype_.database());
-        t.setTableName(QStringLiteral("VTYPE"));
-        t.open();
-        t.append();
-        const QString model = NModel->text().trimmed();
-        t.field(QStringLiteral("VTYPE")).setAsInteger(number);
-        t.field(QStringLiteral("MAKE")).setAsString(NMake->text().trimmed());
-        t.field(QStringLiteral("MODEL")).setAsString(model.left(20));
-        t.field(QStringLiteral("MODELTYPE")).setAsString(model);
-        t.field(QStringLiteral("DIESEL")).setAsBoolean(NDiesel->isChecked());
-        t.field(QStringLiteral("MFIRSTSERV")).setAsInteger(wholeNumber(NFirstService));
-        t.field(QStringLiteral("MSERV")).setAsInteger(wholeNumber(NServiceMiles));
-        t.field(QStringLiteral("WSERV")).setAsInteger(wholeNumber(NServiceWeeks));
-        t.field(QStringLiteral("INSTYPE")).setAsString(QString::asprintf("%03d", position + 1));
-        t.field(QStringLiteral("DERIVATIVE")).setAsString(NDerivative->text().trimmed());
-        t.field(QStringLiteral("SEATS")).setAsInteger(position == 1 ? wholeNumber(NExtra) : 0);
-        t.field(QStringLiteral("WEIGHT")).setAsFloat(position == 0 ? SafeStrToCurr(NExtra->text()).toDouble() : 0.0);
-        t.post();
+        NewMakeModel m;
+        m.make = NMake->text().trimmed();
+        m.model = NModel->text().trimmed();
+        m.diesel = NDiesel->isChecked();
+        m.firstService = wholeNumber(NFirstService);
+        m.serviceMiles = wholeNumber(NServiceMiles);
+        m.serviceWeeks = wholeNumber(NServiceWeeks);
+        m.insuranceType = position + 1;
+        m.derivative = NDerivative->text().trimmed();
+        m.seats = position == 1 ? wholeNumber(NExtra) : 0;
+        m.weight = position == 0 ? SafeStrToCurr(NExtra->text()).toDouble() : 0.0;
+        number = WriteNewMakeModel(seqno_, vtype_, m);
     } catch (const db::DbError& e) {
         AskOk(e.message());
         return;

@@ -21,6 +21,8 @@
 #include "master/makes/VTypeRules.h"
 #include "master/service/ServiceEntry.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -617,7 +619,19 @@ bool TFleetMaint::eventFilter(QObject* watched, QEvent* event)
             }
         } else if (left && !rejecting_ && AddDialogShown()) {
             if (w == IVehicleType)
-                IVehicleTypeExit();
+                // Asked once the focus has settled on the control clicked, so that the kind
+                // list can take the focus back.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        // Not left after all: its own list opened, or the focus came back.
+                        QAbstractItemView* list = IVehicleType->view();
+                        QWidget* now = QApplication::focusWidget();
+                        if (now == IVehicleType || (list && (list->isVisible() || list->isAncestorOf(now))))
+                            return;
+                        IVehicleTypeExit();
+                    },
+                    Qt::QueuedConnection);
             else if (w == IGroup || w == ISize)
                 IGroupExit();
             else if (w == IFirstReg)

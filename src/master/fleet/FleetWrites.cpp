@@ -34,16 +34,47 @@ void lockVehicle(db::Table& v, FleetTables& t, qint64 unit)
 
 void setMoney(db::Table& v, const char* field, Currency amount) { v.field(QString::fromLatin1(field)).setAsCurrency(amount); }
 
+// The kinds of vehicle and the way each leaves the fleet.
+enum class Kind { Owned, Leased, Temporary };
+
+const char* wayOff(Kind kind, int status)
+{
+    switch (kind) {
+    case Kind::Owned: return status == 5 ? "written off" : "disposed of";
+    case Kind::Leased: return "returned";
+    case Kind::Temporary: return "removed";
+    }
+    return "";
+}
+
+// The vehicle as read under its lock must still be available (status 0) and of the kind
+// that leaves the fleet this way: it may have been booked out or changed on another
+// workstation since the screen showed it.
+void checkStillAvailable(db::Table& v, Kind kind, int status)
+{
+    const bool temporary = v.field(QStringLiteral("TEMPORARY")).asBoolean();
+    const bool leased = v.field(QStringLiteral("LEASE")).asBoolean();
+    const Kind actual = temporary ? Kind::Temporary : leased ? Kind::Leased : Kind::Owned;
+    if (v.field(QStringLiteral("STATUS")).asInteger() != 0 || actual != kind)
+        throw db::DbError(QStringLiteral("This vehicle is no longer available and cannot be %1; it must first be "
+                                         "made available again")
+                              .arg(QLatin1String(wayOff(kind, status))),
+                          db::ErrGeneral);
+}
+
 // Takes the vehicle off the fleet with status `status`: off-fleet date and time, MTHOFF, the
 // disposal date unless it is a temporary removal; then `more` fills the rest and gives the
 // profit or loss for the statement of income, if any. The vehicle, its statistics and the
-// statement of income go in one transaction.
+// statement of income go in one transaction. The vehicle must still be available and of
+// `kind` once it is locked.
 template <class More>
-void takeOffFleet(FleetTables& t, qint64 unit, int status, bool disposalDate, const QString& counter, More more)
+void takeOffFleet(FleetTables& t, qint64 unit, Kind kind, int status, bool disposalDate, const QString& counter,
+                  More more)
 {
     db::Table v;
     lockVehicle(v, t, unit);
     try {
+        checkStillAvailable(v, kind, status);
         const LastUse stamp = StampLastUse(t.system, true);
         db::Transaction tx(*v.database());
         v.field(QStringLiteral("STATUS")).setAsInteger(status);
@@ -66,6 +97,30 @@ void takeOffFleet(FleetTables& t, qint64 unit, int status, bool disposalDate, co
 }
 
 } // namespace
+
+qint64 WriteNewMakeModel(db::Table& seqno, db::Table& anyVType, const NewMakeModel& m)
+{
+    const qint64 number = NextSequenceNumber(seqno, MakeModelCounter).wholeUnits();
+    db::Table t;
+    t.setDatabase(anyVType.database());
+    t.setTableName(QStringLiteral("VTYPE"));
+    t.open();
+    t.append();
+    t.field(QStringLiteral("VTYPE")).setAsInteger(number);
+    t.field(QStringLiteral("MAKE")).setAsString(m.make);
+    t.field(QStringLiteral("MODEL")).setAsString(m.model.left(20));
+    t.field(QStringLiteral("MODELTYPE")).setAsString(m.model);
+    t.field(QStringLiteral("DIESEL")).setAsBoolean(m.diesel);
+    t.field(QStringLiteral("MFIRSTSERV")).setAsInteger(m.firstService);
+    t.field(QStringLiteral("MSERV")).setAsInteger(m.serviceMiles);
+    t.field(QStringLiteral("WSERV")).setAsInteger(m.serviceWeeks);
+    t.field(QStringLiteral("INSTYPE")).setAsString(QString::asprintf("%03d", m.insuranceType));
+    t.field(QStringLiteral("DERIVATIVE")).setAsString(m.derivative);
+    t.field(QStringLiteral("SEATS")).setAsInteger(m.insuranceType == 2 ? m.seats : 0);
+    t.field(QStringLiteral("WEIGHT")).setAsFloat(m.insuranceType == 1 ? m.weight : 0.0);
+    t.post();
+    return number;
+}
 
 qint64 WriteNewVehicle(FleetTables& t, const NewVehicle& n)
 {
@@ -118,9 +173,9 @@ qint64 WriteNewVehicle(FleetTables& t, const NewVehicle& n)
     number("MTHON", t.yearMonth);
     number("MTHOFF", 0);
     text("CATEGORY", QStringLiteral("03"));
+    text("T_TON", stamp.time); // the time on the fleet, whatever the kind
     if (n.temporary) {
         date("D_TON", stamp.date);
-        text("T_TON", stamp.time);
     } else {
         date("D_PURCHASE", stamp.date);
         date("D_NSERVICE", n.nextService);
@@ -153,7 +208,7 @@ qint64 WriteNewVehicle(FleetTables& t, const NewVehicle& n)
 
 void DisposeVehicle(FleetTables& t, qint64 unit, bool writtenOff, Currency amount, const QString& buyer)
 {
-    takeOffFleet(t, unit, writtenOff ? 5 : 4, true,
+    takeOffFleet(t, unit, Kind::Owned, writtenOff ? 5 : 4, true,
                  writtenOff ? QStringLiteral("FLEETWO") : QStringLiteral("FLEETSOLD"), [&](db::Table& v) {
                      setMoney(v, "SOLDPRICE", amount);
                      v.field(QStringLiteral("SOLDTO")).setAsString(writtenOff ? QString() : buyer);
@@ -165,12 +220,14 @@ void DisposeVehicle(FleetTables& t, qint64 unit, bool writtenOff, Currency amoun
 
 void ReturnLeasedVehicle(FleetTables& t, qint64 unit)
 {
-    takeOffFleet(t, unit, 4, true, QStringLiteral("FLEETSOLD"), [](db::Table&) { return std::optional<Currency>(); });
+    takeOffFleet(t, unit, Kind::Leased, 4, true, QStringLiteral("FLEETSOLD"),
+                 [](db::Table&) { return std::optional<Currency>(); });
 }
 
 void RemoveTemporaryVehicle(FleetTables& t, qint64 unit)
 {
-    takeOffFleet(t, unit, 4, false, QStringLiteral("FLEETSOLD"), [](db::Table&) { return std::optional<Currency>(); });
+    takeOffFleet(t, unit, Kind::Temporary, 4, false, QStringLiteral("FLEETSOLD"),
+                 [](db::Table&) { return std::optional<Currency>(); });
 }
 
 qint64 ReinstateTemporaryVehicle(FleetTables& t, qint64 oldUnit)

@@ -26,6 +26,25 @@ struct FleetTables {
 
 // Counter of SEQNO that numbers the vehicles.
 constexpr int UnitCounter = 4;
+// Counter of SEQNO that numbers the makes and models.
+constexpr int MakeModelCounter = 7;
+
+// A make and model as the addition's new-make panel gives it; insuranceType is the position
+// in the insurance-type list plus 1 (1 weight, 2 seats).
+struct NewMakeModel {
+    QString make;
+    QString model;
+    bool diesel = false;
+    qint64 firstService = 0, serviceMiles = 0, serviceWeeks = 0;
+    int insuranceType = 3;
+    QString derivative;
+    qint64 seats = 0;   // insurance type 2
+    double weight = 0;  // insurance type 1
+};
+
+// Appends a make and model (VTYPE) with the next number of counter 7 and returns it; the
+// database is that of `anyVType`, an open cursor of VTYPE.
+qint64 WriteNewMakeModel(db::Table& seqno, db::Table& anyVType, const NewMakeModel& m);
 
 // A vehicle as the addition dialog gives it.
 struct NewVehicle {
@@ -56,12 +75,16 @@ struct NewVehicle {
 // return so that the next return is due. Returns the unit number.
 qint64 WriteNewVehicle(FleetTables& t, const NewVehicle& v);
 
-// Disposal (sale) or write-off of the vehicle with the unit: status 5 (written off) or 4,
+// Disposal, lease return and removal lock the vehicle and then refuse (DbError) unless it is
+// still available (status 0) and of the kind that leaves the fleet that way: owned, leased or
+// temporary; it may have been booked out on another workstation meanwhile.
+//
+// Disposal (sale) or write-off of the owned vehicle with the unit: status 5 (written off) or 4,
 // off-fleet date and time, price, buyer (none for a write-off), MTHOFF; FLEETWO or FLEETSOLD
 // counted; the profit or loss (price - BUYPRICE; 0 for a leased or temporary vehicle) added
 // to the statement-of-income line "0" "3".
 void DisposeVehicle(FleetTables& t, qint64 unit, bool writtenOff, Currency amount, const QString& buyer);
-// Lease return: status 4 with its disposal and off-fleet dates; FLEETSOLD counted.
+// Return of a leased vehicle: status 4 with its disposal and off-fleet dates; FLEETSOLD counted.
 void ReturnLeasedVehicle(FleetTables& t, qint64 unit);
 // Removal of a temporary vehicle: status 4 with its off-fleet date and time (no disposal
 // date); FLEETSOLD counted.

@@ -37,7 +37,8 @@ TVTMaint::TVTMaint(QWidget* parent)
     setObjectName(QStringLiteral("TVTMaint"));
     setWindowTitle(QStringLiteral("Make and model maintenance"));
     dataui::DataLink& link = MainLink();
-    for (const char* name : {"DieselEngine", "InsuranceOption", "InsuranceType", "ActualSeats", "ActualWeight"})
+    for (const char* name :
+         {"DieselEngine", "DieselYesNo", "InsuranceOption", "InsuranceType", "ActualSeats", "ActualWeight"})
         link.addCalculatedField(QString::fromLatin1(name));
     link.calcFields = [this] { VTypeCalcFields(); };
     link.beforePost = [this] { return VTypeBeforePost(); };
@@ -51,7 +52,7 @@ TVTMaint::TVTMaint(QWidget* parent)
         {"DieselEngine", "Type of engine"},
         {"InsuranceType", "Insurance type"},
         {"DERIVATIVE", "Derivative"},
-        {"DIESEL", "Diesel engine?"},
+        {"DieselYesNo", "Diesel engine?"},
         {"MFIRSTSERV", "Miles to 1st service"},
         {"MSERV", "Miles between services"},
         {"WSERV", "Weeks between services"},
@@ -130,6 +131,9 @@ void TVTMaint::VTypeCalcFields()
     const QString insType = t.field(QStringLiteral("INSTYPE")).asString();
     const int type = InsuranceTypeNumber(insType);
     link.setCalculated(QStringLiteral("DieselEngine"), FuelText(t.field(QStringLiteral("DIESEL")).asBoolean()));
+    // The logical as the list's "Yes" or "No".
+    link.setCalculated(QStringLiteral("DieselYesNo"),
+                       t.field(QStringLiteral("DIESEL")).asBoolean() ? QStringLiteral("Yes") : QStringLiteral("No"));
     link.setCalculated(QStringLiteral("InsuranceOption"), InsuranceOptionText(type));
     link.setCalculated(QStringLiteral("InsuranceType"),
                        insuranceNames_.value(insType.trimmed(), QStringLiteral("** Not found **")));

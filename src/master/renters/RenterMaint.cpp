@@ -481,11 +481,17 @@ void TRenterMaint::btnDeleteClick()
     try {
         if (link.isEditing())
             link.cancel();
-        link.deleteRecord();
+        // A booking may have been made elsewhere since the record became current.
+        const QString numberField = renterMode_ ? QStringLiteral("RENTER") : QStringLiteral("COMPANY");
+        DeleteUnlessBooked(link.table().database(), link.table().tableName(),
+                           renterMode_ ? QStringLiteral("RENTER") : QStringLiteral("ID"),
+                           link.table().field(numberField).asInteger(), RecordKind(),
+                           [&link] { link.deleteRecord(); });
     } catch (const db::DbError& e) {
         AskOk(e.message());
     }
     MRead();
+    CanDelete(true);
 }
 
 bool TRenterMaint::postCurrent()

@@ -95,6 +95,28 @@ QString CustomerKey(const QString& account)
     return LeftStr(account, 8).leftJustified(8, QLatin1Char(' ')) + QStringLiteral("0000");
 }
 
+void DeleteUnlessBooked(const std::shared_ptr<db::Database>& database, const QString& tableName,
+                        const QString& indexName, qint64 number, const QString& kind,
+                        const std::function<void()>& remove)
+{
+    // Waits for another workstation's edit of the record first (outside the transaction,
+    // whose write lock that workstation needs to finish), on a cursor of its own.
+    db::Table record;
+    openCursor(record, database, tableName, indexName);
+    if (record.seek(FormatNumber6(number), db::SeekMode::Exact)) {
+        LockRecord(record, kind, false);
+        record.cancel();
+    }
+    db::Transaction tx(*database);
+    db::Table bookings;
+    openCursor(bookings, database, QStringLiteral("BOOKING"), QStringLiteral("RENTRES"));
+    if (FindBookingUse(bookings, number).any())
+        throw db::DbError(QStringLiteral("This ") + kind + QStringLiteral(" is named on a booking and cannot be deleted"),
+                          db::ErrGeneral);
+    remove();
+    tx.commit();
+}
+
 void TransferRenterToCompany(const std::shared_ptr<db::Database>& database, qint64 renterNumber)
 {
     const QString key = FormatNumber6(renterNumber);
@@ -117,6 +139,13 @@ void TransferRenterToCompany(const std::shared_ptr<db::Database>& database, qint
     }
 
     db::Transaction tx(*database);
+    // A booking made since the screen offered the transfer may name the renter as a driver:
+    // looked at again under the write lock, which keeps new bookings out until the end.
+    db::Table drivers;
+    openCursor(drivers, database, QStringLiteral("BOOKING"), QStringLiteral("RENTRES"));
+    if (FindBookingUse(drivers, renterNumber).asDriver)
+        throw db::DbError(QStringLiteral("This renter is a driver on a booking and cannot be transferred to a company"),
+                          db::ErrGeneral);
     for (bookings.first(); !bookings.eof(); bookings.next()) {
         bookings.edit();
         db::Field type = bookings.field(QStringLiteral("RESTYPE"));

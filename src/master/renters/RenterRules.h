@@ -5,6 +5,8 @@
 #include "db/Database.h"
 #include "db/Table.h"
 
+#include <functional>
+
 #include <QDate>
 #include <QString>
 #include <memory>
@@ -50,5 +52,15 @@ QString CustomerKey(const QString& account);
 // waits, as LockRecord does, for each record another workstation is editing. Throws
 // db::DbError when anything fails; nothing is changed then.
 void TransferRenterToCompany(const std::shared_ptr<db::Database>& database, qint64 renterNumber);
+
+// Deletes a renter or company (the record of `number` in tableName, on indexName) through
+// `remove`, unless a booking names the number as renter or driver. The bookings are looked
+// at once the record is free of other workstations' edits and under the write lock, so a
+// booking made elsewhere since the record became current is seen and none can be made
+// meanwhile. Throws db::DbError ("This <kind> is named on a booking and cannot be deleted")
+// when refused or when anything fails; nothing is deleted then.
+void DeleteUnlessBooked(const std::shared_ptr<db::Database>& database, const QString& tableName,
+                        const QString& indexName, qint64 number, const QString& kind,
+                        const std::function<void()>& remove);
 
 } // namespace renters

@@ -8,6 +8,7 @@
 #include "master/setup/FormHelpers.h"
 #include "master/setup/LocationPage.h"
 #include "master/setup/SetupData.h"
+#include "platform/PasswordEntry.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -377,7 +378,7 @@ void TLocationPage::buildPasswords()
     PasswordCombo->addItems(ProgramDescriptions());
     addRow(f, "Program", PasswordCombo);
     UserPassword = new QLineEdit;
-    UserPassword->setEchoMode(QLineEdit::Password);
+    platform::MakePasswordEntry(UserPassword);
     UserPassword->setMaxLength(10);
     auto* row = new QWidget;
     auto* h = new QHBoxLayout(row);

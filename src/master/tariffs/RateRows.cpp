@@ -21,18 +21,16 @@ RateRows DayBandRows(const std::array<int, 9>& limits)
     RateRows rows; // all hidden until given a band
     int from = 1;
     int stop = 9;
-    bool zeroSeen = false;
+    // Bands after the first one without a limit are not used (as on the set-up screen).
     for (int n = 1; n <= 9; ++n) {
         const int limit = limits[n - 1];
-        if (limit == 0 && !zeroSeen) {
+        if (limit <= 0) {
             stop = n;
-            zeroSeen = true;
+            break;
         }
-        if (limit > 0) {
-            rows[n - 1] = RateRow{true, QStringLiteral("%1-%2 days hire rate per day").arg(from).arg(limit),
-                                  QStringLiteral("DBAND%1").arg(n)};
-            from = limit + 1;
-        }
+        rows[n - 1] = RateRow{true, QStringLiteral("%1-%2 days hire rate per day").arg(from).arg(limit),
+                              QStringLiteral("DBAND%1").arg(n)};
+        from = limit + 1;
     }
     rows[stop - 1] = RateRow{true, QStringLiteral("%1+ days hire rate per day").arg(from), QStringLiteral("DBAND%1").arg(stop)};
     rows[stop] = RateRow{true, QStringLiteral("Weekend hire rate"), QStringLiteral("WEEKEND")};
