@@ -65,7 +65,7 @@ QString SageCSVLine(const TSageDocument& doc, int vatCode, Currency vatAmount, C
 }
 
 QStringList SageLines(const TSageDocument& doc, Currency hireGoods, Currency hireVAT, Currency mileageGoods,
-                      Currency mileageVAT, db::Table& extras, db::Table& extDefs)
+                      Currency mileageVAT, db::Table& extras, db::Table& extDefs, Currency cdwGoods, Currency cdwVAT)
 {
     const TMainState& state = MainState();
     QStringList lines;
@@ -94,13 +94,20 @@ QStringList SageLines(const TSageDocument& doc, Currency hireGoods, Currency hir
     }
     extras.setFilter(oldFilter);
     extras.setFiltered(wasFiltered);
+    if (std::llabs(cdwGoods.raw) + std::llabs(cdwVAT.raw) > 0) {
+        if (!extDefs.seek(QStringLiteral("CDW"), db::SeekMode::Exact))
+            throw std::runtime_error("The extra CDW has no definition");
+        add(SageCSVLine(doc, int(extDefs.field("VAT").asInteger()), cdwVAT, cdwGoods,
+                        extDefs.field("NOMINAL").asString()));
+    }
     return lines;
 }
 
 void AddSage(const TSageDocument& doc, Currency hireGoods, Currency hireVAT, Currency mileageGoods,
-             Currency mileageVAT, db::Table& extras, db::Table& extDefs)
+             Currency mileageVAT, db::Table& extras, db::Table& extDefs, Currency cdwGoods, Currency cdwVAT)
 {
-    for (const QString& line : SageLines(doc, hireGoods, hireVAT, mileageGoods, mileageVAT, extras, extDefs))
+    for (const QString& line :
+         SageLines(doc, hireGoods, hireVAT, mileageGoods, mileageVAT, extras, extDefs, cdwGoods, cdwVAT))
         WriteCSVLine(line);
 }
 

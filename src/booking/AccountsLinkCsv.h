@@ -39,12 +39,16 @@ QString SageCSVLine(const TSageDocument& doc, int vatCode, Currency vatAmount, C
 // The lines of one document: hire at the rental VAT code and income code, excess mileage at
 // the excess codes, then each extra of the booking charged on this invoice (EXTRA scoped on
 // the booking; INTERIM equal to the document's interim number) at its definition's VAT and
-// nominal codes. An extra without a definition is refused (std::runtime_error naming it).
+// nominal codes, and the collision damage waiver charged on it at the "CDW" definition's codes
+// (as the nominal and VAT postings carry it). An extra without a definition is refused
+// (std::runtime_error naming it).
 QStringList SageLines(const TSageDocument& doc, Currency hireGoods, Currency hireVAT, Currency mileageGoods,
-                      Currency mileageVAT, db::Table& extras, db::Table& extDefs);
+                      Currency mileageVAT, db::Table& extras, db::Table& extDefs, Currency cdwGoods = Currency(),
+                      Currency cdwVAT = Currency());
 // Writes the lines to the open accounts-link file (WriteCSVLine).
 void AddSage(const TSageDocument& doc, Currency hireGoods, Currency hireVAT, Currency mileageGoods,
-             Currency mileageVAT, db::Table& extras, db::Table& extDefs);
+             Currency mileageVAT, db::Table& extras, db::Table& extDefs, Currency cdwGoods = Currency(),
+             Currency cdwVAT = Currency());
 
 // A GDS order.
 struct TGDSOrder {

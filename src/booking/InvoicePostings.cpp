@@ -1,5 +1,6 @@
 #include "booking/InvoicePostings.h"
 
+#include "booking/SalesLedgerPosting.h"
 #include "db/Clock.h"
 #include "main/SharedState.h"
 #include "main/genfunc/MoneyFunctions.h"
@@ -38,6 +39,15 @@ void findDefinition(db::Table& extDefs, const QString& code)
 }
 
 Currency stat(int n) { return Currency::fromInt(n); }
+
+// A nominal amount posted to the site's totals and, with the accounts link, to the ledger.
+void postNominal(db::Table& nominal, TSalesLedger* ledger, const QString& code, Currency amount)
+{
+    WriteNominal(nominal, code, amount);
+    if (ledger && !code.trimmed().isEmpty())
+        ledger->SLAddNominal(code, ledger->LedgerReference, ledger->InvoiceReference, 0, ledger->SalesSequence, amount,
+                             QStringLiteral("RENTAL"));
+}
 
 } // namespace
 
@@ -91,11 +101,12 @@ void WriteVAT(db::Table& vat, db::Table& nominal, int rate, Currency goods, Curr
 }
 
 void ProcessExtra(TInvoicePostings& p, db::Table& nominal, int rate, int days, Currency goods, Currency vatAmount,
-                  Currency levy, const QString& code, const QString& nominalCode, bool rentalRevenue, bool insurance)
+                  Currency levy, const QString& code, const QString& nominalCode, bool rentalRevenue, bool insurance,
+                  TSalesLedger* ledger)
 {
     (void)rate;
     (void)vatAmount;
-    WriteNominal(nominal, nominalCode, -(goods * p.sign));
+    postNominal(nominal, ledger, nominalCode, -(goods * p.sign));
     if (rentalRevenue)
         p.RentalRevenue = RoundMoney(p.RentalRevenue + goods);
     if (insurance)
@@ -117,15 +128,16 @@ void ProcessExtra(TInvoicePostings& p, db::Table& nominal, int rate, int days, C
         p.LeaseRevenue += goods;
 }
 
-TInvoicePostings WriteVATNominal(const TInvoicePostingTables& t, const TInvoiceFigures& f, const TBaseRevenue& base)
+TInvoicePostings WriteVATNominal(const TInvoicePostingTables& t, const TInvoiceFigures& f, const TBaseRevenue& base,
+                                 TSalesLedger* ledger)
 {
     TInvoicePostings p;
     p.sign = f.close ? 1 : -1;
     const TMainState& state = MainState();
 
-    WriteNominal(t.nominal, state.NominalCodes(5), f.invoiceTotal * p.sign);
-    WriteNominal(t.nominal, state.NominalCodes(7), -(f.hireGoods * p.sign));
-    WriteNominal(t.nominal, state.NominalCodes(8), -(f.mileageGoods * p.sign));
+    postNominal(t.nominal, ledger, state.NominalCodes(5), f.invoiceTotal * p.sign);
+    postNominal(t.nominal, ledger, state.NominalCodes(7), -(f.hireGoods * p.sign));
+    postNominal(t.nominal, ledger, state.NominalCodes(8), -(f.mileageGoods * p.sign));
 
     const int rentalRate = state.VATCodes(0);
     const int mileageRate = state.VATCodes(1);
@@ -169,7 +181,7 @@ TInvoicePostings WriteVATNominal(const TInvoicePostingTables& t, const TInvoiceF
             add(rate, goods, vatAmount);
             ProcessExtra(p, t.nominal, rate, f.daysToInvoice, goods, vatAmount, levy, code,
                          t.extDefs.field("NOMINAL").asString(), t.extDefs.field("RENTREV").asBoolean(),
-                         t.extDefs.field("INSURE").asBoolean());
+                         t.extDefs.field("INSURE").asBoolean(), ledger);
             levies += levy;
         }
     } catch (...) {
@@ -190,12 +202,15 @@ TInvoicePostings WriteVATNominal(const TInvoicePostingTables& t, const TInvoiceF
         add(rate, goods, vatAmount);
         ProcessExtra(p, t.nominal, rate, f.daysToInvoice, goods, vatAmount, Currency(), "CDW",
                      t.extDefs.field("NOMINAL").asString(), t.extDefs.field("RENTREV").asBoolean(),
-                     t.extDefs.field("INSURE").asBoolean());
+                     t.extDefs.field("INSURE").asBoolean(), ledger);
     }
 
-    WriteNominal(t.nominal, f.levyNominal, -(levies * p.sign));
-    for (int rate = 1; rate <= 5; ++rate)
+    postNominal(t.nominal, ledger, f.levyNominal, -(levies * p.sign));
+    for (int rate = 1; rate <= 5; ++rate) {
         WriteVAT(t.vat, t.nominal, rate, p.rateGoods[rate - 1], p.rateVAT[rate - 1]);
+        if (ledger)
+            ledger->SLUpdateVAT(rate, p.rateVAT[rate - 1], p.rateGoods[rate - 1]);
+    }
     return p;
 }
 

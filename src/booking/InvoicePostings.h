@@ -13,6 +13,8 @@
 #include <QString>
 #include <array>
 
+class TSalesLedger;
+
 // The insurance products with statistics of their own, in the order of their STATS fields.
 enum TInsuranceProduct { ipPAI = 0, ipGIT = 1, ipPA8 = 2, ipPE = 3, InsuranceProductCount = 4 };
 
@@ -79,15 +81,19 @@ void WriteNominal(db::Table& nominal, const QString& code, Currency amount);
 // is refused (std::runtime_error naming it).
 void WriteVAT(db::Table& vat, db::Table& nominal, int rate, Currency goods, Currency vatAmount);
 
-// Posts one extra: its income code, the two revenues and the accumulators.
+// Posts one extra: its income code (also to the sales ledger when given), the two revenues
+// and the accumulators.
 void ProcessExtra(TInvoicePostings& p, db::Table& nominal, int rate, int days, Currency goods, Currency vatAmount,
                   Currency levy, const QString& code, const QString& nominalCode, bool rentalRevenue,
-                  bool insurance);
+                  bool insurance, TSalesLedger* ledger = nullptr);
 
 // Posts the invoice to NOMINAL and VAT, marks its extras lines invoiced today, and works out
 // the revenue split and the accumulators. An extra without a definition, or with a VAT code
-// outside 1-5, is refused (std::runtime_error naming it).
-TInvoicePostings WriteVATNominal(const TInvoicePostingTables& t, const TInvoiceFigures& f, const TBaseRevenue& base);
+// outside 1-5, is refused (std::runtime_error naming it). With the sales ledger (the accounts
+// link) the same nominal and VAT amounts go to the ledger too, under its references and the
+// invoice's transaction number (set by WriteSalesInvoice before).
+TInvoicePostings WriteVATNominal(const TInvoicePostingTables& t, const TInvoiceFigures& f, const TBaseRevenue& base,
+                                 TSalesLedger* ledger = nullptr);
 
 // The statistics of one invoice.
 struct TStatsFigures {

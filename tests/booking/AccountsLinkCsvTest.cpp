@@ -132,6 +132,14 @@ TEST_F(AccountsLink, HireMileageAndTheExtrasOfThisInvoiceGoToTheFile)
                                       "SI,ABC1,4030,0,261214,1234/2,1234/2 AB12CDE J OBrienSmith  , 7.50,T1, 1.50\r\n"));
 }
 
+TEST_F(AccountsLink, TheWaiverChargedHasALineOfItsOwn)
+{
+    const QStringList lines =
+        SageLines(document(), money(100), money(20), Currency(), Currency(), extras, extDefs, money(36), money(7.2));
+    EXPECT_EQ(lines, QStringList({"SI,ABC1,4000,0,261214,1234,1234 AB12CDE J OBrienSmith    ,100.00,T1,20.00",
+                                  "SI,ABC1,4020,0,261214,1234,1234 AB12CDE J OBrienSmith    ,36.00,T1, 7.20"}));
+}
+
 TEST_F(AccountsLink, AnExtraWithoutDefinitionIsRefused)
 {
     addExtra("ZZ", 5, 1, 0);
