@@ -1,5 +1,6 @@
 #include "booking/AccountsLinkCsv.h"
 
+#include "booking/SalesLedgerPosting.h"
 #include "db/Clock.h"
 #include "main/SharedState.h"
 #include "main/genfunc/CsvFiles.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-// The site's sundry account.
-constexpr int LocSundryAccount = 13;
 
 QString csvField(const QString& value)
 {
@@ -25,7 +24,7 @@ QString csvField(const QString& value)
 
 QString SageAccount(const TSageDocument& doc)
 {
-    return doc.account.isEmpty() ? MainState().GetLocation(LocSundryAccount) : doc.account;
+    return doc.account.isEmpty() ? MainState().GetLocation(SundryAccountLocation) : doc.account;
 }
 
 QString SageReference(const TSageDocument& doc)

@@ -4,6 +4,7 @@
 #include "main/SharedState.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/TableAccess.h"
+#include "master/renters/RenterRules.h"
 
 #include <array>
 #include <cstdlib>
@@ -11,11 +12,8 @@
 
 namespace {
 
-constexpr int LocSundryAccount = 13;
 constexpr int ControlCode = 5;
 constexpr int BankCode = 6;
-
-QString customerKeyOf(const QString& account) { return account.left(8).leftJustified(8, ' ') + "0000"; }
 
 bool nonZero(Currency goods, Currency vatAmount) { return std::llabs(goods.raw) + std::llabs(vatAmount.raw) > 0; }
 
@@ -39,13 +37,13 @@ int TSalesLedger::salesPeriod() { return int(t_.system.field("SALMONTH").asInteg
 
 QString TSalesLedger::CustomerKey(const QString& account)
 {
-    QString key = customerKeyOf(account);
+    QString key = renters::CustomerKey(account);
     if (!t_.customer.seek(key, db::SeekMode::Exact)) {
-        key = customerKeyOf(MainState().GetLocation(LocSundryAccount));
+        key = renters::CustomerKey(MainState().GetLocation(SundryAccountLocation));
         if (!t_.customer.seek(key, db::SeekMode::Exact))
             throw std::runtime_error(QString("Neither the account %1 nor the sundry account %2 is in the accounts "
                                              "sales ledger")
-                                         .arg(account.trimmed(), MainState().GetLocation(LocSundryAccount))
+                                         .arg(account.trimmed(), MainState().GetLocation(SundryAccountLocation))
                                          .toStdString());
     }
     LockRecord(t_.customer, "Accounts Customer", true);

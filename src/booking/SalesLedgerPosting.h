@@ -10,6 +10,10 @@
 
 #include <QString>
 
+// The location slot of the site's sundry account, which takes the documents of renters
+// without an account of their own.
+constexpr int SundryAccountLocation = 13;
+
 // The ledger's tables, open in the accounts folder.
 struct TSalesLedgerTables {
     db::Table& customer; // CUSTOMER, index CUSTBR
