@@ -224,6 +224,16 @@ TEST_F(SalesLedger, ACreditNotePostsNegativeValue)
     EXPECT_EQ(customerField("BALANCE"), -120);
 }
 
+TEST_F(SalesLedger, ADocumentOfNothingMakesNoInvoice)
+{
+    // A reservation deleted with its 50.00 deposit refunded: no goods, the cash given back.
+    ledger->WriteSalesInvoice(invoice(0, 0, -50), extras, extDefs);
+    EXPECT_EQ(transactions(), QStringList({"4 3 50.00 -50.00"}));
+    EXPECT_EQ(recordCount(salCash), 0);
+    EXPECT_EQ(customerField("BALANCE"), 50);
+    EXPECT_EQ(nominalPostings(), QStringList({"1100 50.00 0", "1200 -50.00 1"}));
+}
+
 TEST_F(SalesLedger, APaymentLargerThanTheOpenInvoicesLeavesACredit)
 {
     ledger->WriteSalesInvoice(invoice(100, 20, 0), extras, extDefs);
