@@ -345,7 +345,7 @@ TEST_F(SalesLedger, AnInvoiceWithALevyBalancesInTheLedger)
     EXPECT_EQ(salTrans.field("VALUE").asCurrency(), money(164.80));
     EXPECT_EQ(customerField("BALANCE"), 114.80);
     EXPECT_TRUE(nominalPostings().contains("1100 164.80 0"));
-    EXPECT_TRUE(nominalPostings().contains("9999 -4.80 0")); // the levy code is not on this ledger
+    EXPECT_TRUE(nominalPostings().contains("2300 -4.80 0"));
     ASSERT_TRUE(vat.seek("12027 9", db::SeekMode::Exact));
     EXPECT_EQ(vat.field("OUT_VAT").asCurrency(), money(20));
     ASSERT_TRUE(vat.seek("22027 9", db::SeekMode::Exact));
