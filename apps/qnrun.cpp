@@ -1,4 +1,5 @@
 // QnRun program entry.
+#include "booking/BookingScreens.h"
 #include "main/shell/ProgramBlock.h"
 #include "master/MasterScreens.h"
 #include "reports/ReportScreens.h"
@@ -6,6 +7,7 @@
 int main(int argc, char** argv)
 {
     RegisterMasterScreens();
+    RegisterBookingScreens();
     RegisterReportScreens();
     return RunQnRun(argc, argv);
 }

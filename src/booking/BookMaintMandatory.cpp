@@ -1,0 +1,115 @@
+// The mandatory marks of the agreement screen: a box must be filled when its caption label
+// is red. The rules are in the box table (BookingPages.h); here they are put on the labels,
+// with the entitlement boxes and licence-type text that follow a driver's licence type.
+#include "booking/BookMaint.h"
+
+#include "booking/BookingRules.h"
+#include "main/genfunc/LicenceFunctions.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+
+using namespace booking;
+
+MarkInput TBookMaint::CurrentMarkInput() const
+{
+    MarkInput in = MarkInputOf(state_);
+    in.employmentIndex = ListIndex("cbEmploymentType");
+    for (int d = 1; d <= 3; ++d)
+        in.licenceTypes[d - 1] = ListIndex(LicenceListName(d));
+    in.cardNumber = property("cardNumber").toBool();
+    in.cardExpiry = property("cardExpiry").toBool();
+    in.cardName = property("cardName").toBool();
+    in.cardFrom = property("cardFrom").toBool();
+    in.cardIssue = property("cardIssue").toBool();
+    in.cardValidation = property("cardValidation").toBool();
+    return in;
+}
+
+void TBookMaint::HighlightLabel(QLabel* label, bool red)
+{
+    // Visible is the label's own visibility: a label in a panel that is hidden for now keeps
+    // its mark for when the panel shows, and so does a label on a page that is not open.
+    const bool on = red && !label->isHidden();
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, on ? Qt::red : Qt::black);
+    label->setPalette(p);
+    label->setProperty("red", on);
+}
+
+bool TBookMaint::IsRedCaption(const QString& label) const
+{
+    const QLabel* l = Find<QLabel>(label);
+    return l && l->property("red").toBool();
+}
+
+void TBookMaint::MarkPage(BookPage page)
+{
+    const MarkInput in = CurrentMarkInput();
+    for (const BoxDef* def : BoxesOf(page)) {
+        if (def->label.isEmpty())
+            continue;
+        if (QLabel* label = Find<QLabel>(def->label))
+            HighlightLabel(label, IsRed(def->rule, in, def->driver));
+    }
+}
+
+void TBookMaint::SetMandatory()
+{
+    for (BookPage p : {BookPage::BookDet, BookPage::RenterLicenceAddress, BookPage::CompanyTab,
+                       BookPage::RenterWorkAddress, BookPage::RenterContactAddress, BookPage::RenterDetails,
+                       BookPage::COIPanel, BookPage::GDSTab, BookPage::Driver1LicenceAddress,
+                       BookPage::Driver1ContactDetails, BookPage::Driver2LicenceAddress,
+                       BookPage::Driver3LicenceAddress, BookPage::CashPanel})
+        MarkPage(p);
+    for (int d = 1; d <= 3; ++d)
+        SetDriverLicenceMarks(d);
+    SetTab91(false, false, false, false, false, false);
+}
+
+void TBookMaint::SetTab23() { MarkPage(BookPage::RenterWorkAddress); }
+
+void TBookMaint::SetDriverLicenceMarks(int driver)
+{
+    MarkPage(driver == 1 ? BookPage::Driver1LicenceDetails
+                         : driver == 2 ? BookPage::Driver2LicenceDetails : BookPage::Driver3LicenceDetails);
+    SetLicenceGroupBoxes(driver);
+    ShowLicenceTypeText(driver);
+}
+
+void TBookMaint::SetTab91(bool cardNumber, bool cardExpiry, bool cardName, bool cardFrom, bool cardIssue,
+                          bool cardValidation)
+{
+    setProperty("cardNumber", cardNumber);
+    setProperty("cardExpiry", cardExpiry);
+    setProperty("cardName", cardName);
+    setProperty("cardFrom", cardFrom);
+    setProperty("cardIssue", cardIssue);
+    setProperty("cardValidation", cardValidation);
+    MarkPage(BookPage::PaymentDetails);
+}
+
+void TBookMaint::cbReturnChange()
+{
+    // "Damage in" must be described unless the vehicle came back undamaged (position 3).
+    const int condition = ListIndex("cbReturn");
+    HighlightLabel(Find<QLabel>("DamageInCaption"), condition >= 0 && condition != 3);
+}
+
+void TBookMaint::SetLicenceGroupBoxes(int driver)
+{
+    const int typeNumber = ListIndex(LicenceListName(driver)) + 1;
+    for (int n = 1; n <= 3; ++n) {
+        QCheckBox* box = Find<QCheckBox>(GroupBoxName(driver, n));
+        const QString text = typeNumber >= 1 && typeNumber <= 3 ? LicenceGroupText(typeNumber, n) : QString();
+        box->setText(text);
+        if (n == 3)
+            box->setVisible(typeNumber != 2 && !text.isEmpty());
+    }
+}
+
+void TBookMaint::ShowLicenceTypeText(int driver)
+{
+    Find<QLabel>(LicenceTypeLabelName(driver))->setText(LicenceTypeDescription(ListIndex(LicenceListName(driver))));
+}
