@@ -29,13 +29,6 @@
 
 using namespace booking;
 
-struct TBookMaint::TableSpec {
-    const char* component;
-    const char* table;
-    const char* index;
-    const char* caption;
-};
-
 namespace {
 
 // The data-folder tables of the screen, opened in this order.
@@ -447,10 +440,10 @@ void TBookMaint::SetVisibles(bool emptyBooking)
     const bool agreementOrOut = state_.CurrentStatus > 0 || bookOut;
     QWidget* vehicle = PageWidget(BookPage::BookDet)->findChild<QWidget*>("VehicleDetails");
     vehicle->setVisible(op > 0 && agreementOrOut);
-    vehicle->setEnabled(E || (bookIn && state_.CurrentStatus < 2));
+    vehicle->setEnabled(emptyBooking || E || (bookIn && state_.CurrentStatus < 2));
     for (const char* name : {"MileageIn", "MileageInCaption", "DamageIn1", "DamageInCaption", "cbReturn", "Tab1_17"})
         findChild<QWidget*>(name)->setVisible(C);
-    Find<QLineEdit>("MileageIn")->setEnabled(bookIn && state_.CurrentStatus < 2);
+    Find<QLineEdit>("MileageIn")->setEnabled(bookIn);
     const bool newBooking = state_.OperationType == TBookingOperation::boNewReservation ||
                             state_.OperationType == TBookingOperation::boNewAgreement;
     Find<QLineEdit>("CreateDaysText")->setVisible(newBooking);
@@ -459,8 +452,9 @@ void TBookMaint::SetVisibles(bool emptyBooking)
     Find<QLineEdit>("UnitNumber")->setEnabled(unitEnabled);
     Find<QLineEdit>("MileageOut")->setEnabled(unitEnabled);
     Find<QLineEdit>("DamageOut1")->setEnabled(state_.CurrentStatus == 1);
-    // The people and payment pages.
-    const bool people = E && !credit;
+    // The people and payment pages: all usable on a new booking; on a booking from the file
+    // while it is entered or being booked out, and not for a credit note.
+    const bool people = emptyBooking || (E && !credit);
     for (BookPage p : {BookPage::RenterLicenceAddress, BookPage::CompanyTab, BookPage::RenterDetails,
                        BookPage::RenterWorkAddress, BookPage::RenterContactAddress, BookPage::PaymentDetails})
         PageWidget(p)->setEnabled(people);
@@ -470,8 +464,9 @@ void TBookMaint::SetVisibles(bool emptyBooking)
     for (int d = 2; d <= 3; ++d) {
         const bool onFile = state_.PersonNumbers[d] != 0;
         for (BookPage p : InnerPages(d == 2 ? MainPage::Driver2 : MainPage::Driver3))
-            PageWidget(p)->setEnabled(E || (state_.CurrentStatus < 2 && !onFile));
-        SetPageShown(d == 2 ? BookPage::Driver2LicenceDetails : BookPage::Driver3LicenceDetails, onFile || E);
+            PageWidget(p)->setEnabled(emptyBooking || E || (state_.CurrentStatus < 2 && !onFile));
+        SetPageShown(d == 2 ? BookPage::Driver2LicenceDetails : BookPage::Driver3LicenceDetails,
+                     emptyBooking || onFile || E);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -138,7 +139,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct TableSpec;
     // Building (BookMaintPages.cpp).
     void BuildScreen();
     QWidget* BuildButtonPanel();
@@ -205,6 +205,9 @@ private:
     QPointer<QWidget> focusTarget_;
     QStringList chargedGroupCodes_, sourceCodes_, medicalCodes_;
     int previousRenterSource_ = -1;
+    // The card requirements of the payment type chosen (SetTab91): number, expiry, name,
+    // valid from, issue, validation digits.
+    std::array<bool, 6> cardRequired_{};
 
     QWidget* ButtonPanel = nullptr;
     QFrame* MainPanel = nullptr;

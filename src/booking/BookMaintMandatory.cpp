@@ -18,12 +18,12 @@ MarkInput TBookMaint::CurrentMarkInput() const
     in.employmentIndex = ListIndex("cbEmploymentType");
     for (int d = 1; d <= 3; ++d)
         in.licenceTypes[d - 1] = ListIndex(LicenceListName(d));
-    in.cardNumber = property("cardNumber").toBool();
-    in.cardExpiry = property("cardExpiry").toBool();
-    in.cardName = property("cardName").toBool();
-    in.cardFrom = property("cardFrom").toBool();
-    in.cardIssue = property("cardIssue").toBool();
-    in.cardValidation = property("cardValidation").toBool();
+    in.cardNumber = cardRequired_[0];
+    in.cardExpiry = cardRequired_[1];
+    in.cardName = cardRequired_[2];
+    in.cardFrom = cardRequired_[3];
+    in.cardIssue = cardRequired_[4];
+    in.cardValidation = cardRequired_[5];
     return in;
 }
 
@@ -81,12 +81,7 @@ void TBookMaint::SetDriverLicenceMarks(int driver)
 void TBookMaint::SetTab91(bool cardNumber, bool cardExpiry, bool cardName, bool cardFrom, bool cardIssue,
                           bool cardValidation)
 {
-    setProperty("cardNumber", cardNumber);
-    setProperty("cardExpiry", cardExpiry);
-    setProperty("cardName", cardName);
-    setProperty("cardFrom", cardFrom);
-    setProperty("cardIssue", cardIssue);
-    setProperty("cardValidation", cardValidation);
+    cardRequired_ = {cardNumber, cardExpiry, cardName, cardFrom, cardIssue, cardValidation};
     MarkPage(BookPage::PaymentDetails);
 }
 

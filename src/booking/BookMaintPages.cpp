@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -108,6 +109,7 @@ QWidget* TBookMaint::BuildMainPanel()
     auto* resNo = new QLineEdit(MainPanel);
     resNo->setObjectName("ResNo");
     resNo->setMaxLength(6);
+    resNo->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), resNo));
     g->addWidget(resNo, 0, 1);
     g->addWidget(makeLabel(MainPanel, "PayeeCaption", "Renter"), 1, 0);
     g->addWidget(makeLabel(MainPanel, "DRenterName", ""), 1, 1);
@@ -172,6 +174,9 @@ void TBookMaint::BuildBox(const BoxDef& def, QWidget* page, QGridLayout* grid, i
             e->setInputMask("99/99");
         else if (def.maxLength > 0)
             e->setMaxLength(def.maxLength);
+        // Whole numbers (days, unit, mileages) take digits only.
+        if (def.kind == BoxKind::Number && def.box != QLatin1String("CashReceiptAmount"))
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
         w = e;
         break;
     }
