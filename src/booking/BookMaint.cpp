@@ -129,6 +129,12 @@ bool TBookMaint::FormCreate()
     // The main window has no debugging switch: the screen runs as in normal use.
     state_.SetupVariables(main, db::today(), false);
     setWindowTitle("Agreement processing");
+    // The levy columns carry the site's name for the levy.
+    Find<QTableView>("DBGExtras")->model()->setHeaderData(5, Qt::Horizontal, state_.LevyName + " amount");
+    const QStringList interim = {"Code", "Description", "Unit cost", "Item cost", "VAT", state_.LevyName, "Days"};
+    for (int c = 0; c < interim.size(); ++c)
+        Find<QTableView>("DBGInterim")->model()->setHeaderData(c, Qt::Horizontal, interim[c]);
+    Find<QLabel>("LevyCaption")->setText(state_.LevyName);
     Find<QLabel>("TopOwing")->setText("0.00");
     Find<QPushButton>("btnCash")->show();
     // 3. The extensions grid.

@@ -243,10 +243,15 @@ QWidget* TBookMaint::BuildMainPage(MainPage main)
                 return;
             const int from = lastInner_.value(tabs, 0);
             if (main == MainPage::MainRenter && from != index) {
-                const BookPage fromPage = InnerPages(main).value(from);
-                if (!RenterTabChanging(fromPage)) {
+                // The page being left is checked as it stands, still the open one.
+                changingTabs_ = true;
+                tabs->setCurrentIndex(from);
+                changingTabs_ = false;
+                if (!RenterTabChanging(InnerPages(main).value(from)))
                     return;
-                }
+                changingTabs_ = true;
+                tabs->setCurrentIndex(index);
+                changingTabs_ = false;
             }
             lastInner_[tabs] = tabs->currentIndex();
         });

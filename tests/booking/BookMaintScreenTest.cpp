@@ -230,3 +230,86 @@ TEST_F(BookMaintScreen, AnOwnInsuranceExpiryThatIsNoDateCountsAsExpired)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BookMaintScreen, TheUserNameIsAskedUntilOneIsGiven)
+{
+    makeFolder();
+    TBookMaint* s = openScreen();
+    ASSERT_TRUE(s->Ready());
+    responder->seen.clear();
+    boxes().typed = QStringList({"", "  ann "});
+    s->GetUserName();
+    EXPECT_EQ(texts(), QStringList({"Please enter your user name", "Please enter your user name"}));
+    EXPECT_EQ(MainState().GetUser(), "ANN");
+}
+
+TEST_F(BookMaintScreen, AnIrishSiteNamesItsLevyAndItsOtherLicences)
+{
+    makeFolder();
+    MainState().SetFlags(TMainState::FlagIrish, true);
+    TBookMaint* s = openScreen();
+    ASSERT_TRUE(s->Ready());
+    EXPECT_EQ(child<QTableView>(s, "DBGExtras")->model()->headerData(5, Qt::Horizontal).toString(), "Govt Levy amount");
+    EXPECT_EQ(child<QTableView>(s, "DBGInterim")->model()->headerData(5, Qt::Horizontal).toString(), "Govt Levy");
+    EXPECT_EQ(child<QComboBox>(s, "cbLicence1")->itemText(2), "Eire/other");
+    EXPECT_EQ(s->State().CurrencySign, QString(QChar(0x20AC)));
+}
+
+TEST_F(BookMaintScreen, LeavingAPageByItsTabRunsItsCheck)
+{
+    makeFolder();
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    responder->seen.clear();
+    child<QTabWidget>(s, "MaintTab")->setCurrentIndex(int(booking::MainPage::MainRenter));
+    EXPECT_EQ(texts(), QStringList({"Please enter the rental start at"}));
+    EXPECT_EQ(s->CurrentMainPage(), booking::MainPage::BookDet);
+    // Without an expected mileage a new booking may not leave the page either.
+    setBox(s, "cbExpected", -1);
+    responder->seen.clear();
+    child<QTabWidget>(s, "MaintTab")->setCurrentIndex(int(booking::MainPage::MainRenter));
+    EXPECT_EQ(texts(), QStringList({"You have not entered the expected mileage"}));
+    // Filled in, the renter page opens at Renter address; its inner tabs are checked too.
+    setBox(s, "cbExpected", 0);
+    for (const auto& [box, text] : {std::pair{"RentalFromTime", "09.00"}, std::pair{"RentalToTime", "09.00"},
+                                    std::pair{"CreateDaysText", "3"}, std::pair{"DaysCharged", "3"},
+                                    std::pair{"RDHireCharge", "90.00"}})
+        setBox(s, box, text);
+    responder->seen.clear();
+    child<QTabWidget>(s, "MaintTab")->setCurrentIndex(int(booking::MainPage::MainRenter));
+    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    EXPECT_EQ(s->CurrentPage(), booking::BookPage::RenterLicenceAddress);
+    child<QTabWidget>(s, "RenterTab")->setCurrentIndex(2);
+    EXPECT_EQ(texts(), QStringList({"Please enter the renter Surname"}));
+    EXPECT_EQ(s->CurrentPage(), booking::BookPage::RenterLicenceAddress);
+}
+
+TEST_F(BookMaintScreen, EnterMovesOnAndPressesTheNextButton)
+{
+    makeFolder();
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    auto* from = child<QLineEdit>(s, "RentalFromTime");
+    focus(from);
+    enter(from);
+    EXPECT_NE(QApplication::focusWidget(), from);
+    responder->seen.clear();
+    auto* next = child<QPushButton>(s, "btnNext1");
+    focus(next);
+    enter(next);
+    EXPECT_EQ(texts(), QStringList({"Please enter the rental start at"}));
+}
+
+TEST_F(BookMaintScreen, CommandsNotBuiltYetSaySo)
+{
+    makeFolder();
+    TBookMaint* s = openScreen();
+    ASSERT_TRUE(s->Ready());
+    responder->seen.clear();
+    child<QPushButton>(s, "btnBrowse")->click();
+    EXPECT_EQ(texts(), QStringList({TBookingServices::NotBuiltText("List")}));
+}
+
+} // namespace
