@@ -6,9 +6,9 @@
 #include "main/SharedState.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
+#include "main/genfunc/QuoteVehicleTable.h"
 #include "main/genfunc/Statistics.h"
 #include "main/genfunc/TableAccess.h"
-#include "main/genfunc/WorkTables.h"
 #include "main/shell/AskBoxes.h"
 #include "main/shell/MainWindow.h"
 #include "platform/FileNames.h"
@@ -61,32 +61,22 @@ void fillAddress(quote::TPostalAddress& a, const QString& street, const QString&
 
 QString CreateVehicleTemp(db::Table& vehicleTemp)
 {
-    const QStringList names = {"Category", "InsuranceGroup", "InsuranceValue", "VehicleEngineSize",
-                               "VehicleEngineType", "VehicleMileage", "REG_NO", "MAKE", "MODEL", "ModelType",
-                               "FuelType", "COLOUR", "MYoR", "Type"};
-    const QStringList types = {"C", "N", "N", "N", "C", "N", "C", "C", "C", "C", "C", "C", "C", "C"};
-    const QList<int> lengths = {20, 2, 8, 5, 20, 7, 7, 30, 30, 30, 10, 20, 7, 20};
-    const QList<int> decimals = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    const QString path =
-        CreateTempTable(vehicleTemp, names.size(), names, types, lengths, decimals, QString(), QString(), QString());
-    vehicleTemp.append();
-    vehicleTemp.field("Category").setAsString(QStringLiteral("Mini"));
-    vehicleTemp.field("InsuranceGroup").setAsInteger(1);
-    vehicleTemp.field("InsuranceValue").setAsFloat(5000.0);
-    vehicleTemp.field("VehicleEngineSize").setAsInteger(1000);
-    vehicleTemp.field("VehicleEngineType").setAsString(QStringLiteral("Test Type"));
-    vehicleTemp.field("VehicleMileage").setAsInteger(10);
-    vehicleTemp.field("REG_NO").setAsString(QStringLiteral("X999XXX"));
-    vehicleTemp.field("MAKE").setAsString(QStringLiteral("Test Make"));
-    vehicleTemp.field("MODEL").setAsString(QStringLiteral("Test Model"));
-    vehicleTemp.field("ModelType").setAsString(QStringLiteral("Test Type"));
-    vehicleTemp.field("FuelType").setAsString(QStringLiteral("Petrol"));
-    vehicleTemp.field("COLOUR").setAsString(QStringLiteral("White"));
-    vehicleTemp.field("MYoR").setAsString(FormatDateDMY(db::today()).right(7));
-    vehicleTemp.field("Type").setAsString(QStringLiteral("Car"));
-    vehicleTemp.post();
-    vehicleTemp.edit();
-    return path;
+    TQuoteVehicle v;
+    v.category = QStringLiteral("Mini");
+    v.insuranceGroup = 1;
+    v.insuredValue = 5000.0;
+    v.engineSize = 1000;
+    v.engineType = QStringLiteral("Test Type");
+    v.mileage = 10;
+    v.registration = QStringLiteral("X999XXX");
+    v.make = QStringLiteral("Test Make");
+    v.model = QStringLiteral("Test Model");
+    v.modelType = QStringLiteral("Test Type");
+    v.fuel = QStringLiteral("Petrol");
+    v.colour = QStringLiteral("White");
+    v.monthYear = FormatDateDMY(db::today()).right(7);
+    v.typeDescription = QStringLiteral("Car");
+    return CreateQuoteVehicleTable(vehicleTemp, v);
 }
 
 QString NextTestAgreementNumber(db::Table& seqno)
