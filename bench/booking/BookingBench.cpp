@@ -9,7 +9,6 @@
 #include "main/SharedState.h"
 #include "platform/MessageResponder.h"
 #include "schema/Schema.h"
-#include "tests/booking/MissingTables.h"
 
 #include <QApplication>
 #include <QDir>
@@ -86,11 +85,10 @@ int main(int argc, char** argv)
     auto silent = std::make_shared<Silent>();
     platform::setResponder(silent);
     schema::createFolderTables(folder, schema::FolderKind::Data);
-    bookingtest::addMissingTables(folder);
     const QString accounts = QDir(folder).filePath("Accounts");
     QDir().mkpath(accounts);
     schema::createFolderTables(accounts, schema::FolderKind::Accounts);
-    bookingtest::addMissingAccountsTables(accounts);
+    MainState().SetLocation(TMainState::LocProgramFolder, QDir(dir.path()).filePath("Program"));
     MainState().SetLocation(TMainState::LocAccountsFolder, accounts);
     MainState().SetAppName("Quintarell");
     MainState().SetLocation(TMainState::LocDataFolder, folder);

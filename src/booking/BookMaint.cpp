@@ -107,6 +107,12 @@ void TBookMaint::SetServices(std::unique_ptr<TBookingServices> services) { servi
 
 db::Table& TBookMaint::Table(const QString& component)
 {
+    if (component == QLatin1String("TempFile"))
+        return working_.TempFile();
+    if (component == QLatin1String("TempExtra"))
+        return working_.TempExtra();
+    if (component == QLatin1String("AdsVemko"))
+        return working_.AdsVemko();
     if (db::Table* t = tableByName_.value(component))
         return *t;
     tables_.push_back(std::make_unique<db::Table>());
@@ -168,7 +174,9 @@ bool TBookMaint::FormCreate()
 
 bool TBookMaint::OpenMarquentaFiles()
 {
-    // The working tables of the booking on screen are made beside the data folder's tables.
+    // The working tables of the booking on screen first, then the data folder's tables.
+    if (!working_.CreateWorkingTables())
+        return false;
     for (const auto& t : kTables) {
         db::Table& table = Table(t.component);
         table.setTableName(t.table);
@@ -360,6 +368,7 @@ void TBookMaint::FormClose()
     closed_ = true;
     state_.CalcFieldsOn = false;
     link28_.reset();
+    working_.DeleteWorkingTables();
     CloseMarquentaFiles();
     if (ready_)
         services_->CloseAccountsFiles(*this);
@@ -480,6 +489,10 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
 {
     state_.InitBook(asAgreement);
     state_.SetToday(db::today());
+    if (working_.TempFile().isOpen())
+        working_.ResetTotals();
+    if (working_.TempExtra().isOpen())
+        working_.ClearExtras();
     SetPageShown(BookPage::GDSTab, false);
     ButtonPanel->setEnabled(true);
     MainPanel->setEnabled(true);

@@ -14,6 +14,7 @@
 #include "booking/BookingPages.h"
 #include "booking/BookingServices.h"
 #include "booking/BookingState.h"
+#include "booking/WorkingTables.h"
 
 #include <QHash>
 #include <QPointer>
@@ -56,8 +57,10 @@ public:
 
     void SetServices(std::unique_ptr<TBookingServices> services);
     TBookingServices& Services() { return *services_; }
+    TWorkingTables& WorkingTables() { return working_; }
 
-    // A table component of the screen by its component name ("Booking", "Vehicle", ...).
+    // A table component of the screen by its component name ("Booking", "Vehicle", ...;
+    // "TempFile", "TempExtra" and "AdsVemko" are the working tables).
     db::Table& Table(const QString& component);
     // A box, label, button or page of the screen by its component name.
     template <class T> T* Find(const QString& name) const { return findChild<T*>(name); }
@@ -196,7 +199,7 @@ private:
     QHash<QString, db::Table*> tableByName_;
     db::Table* lookupTable_ = nullptr;
     std::unique_ptr<dataui::DataLink> link28_;
-    QString tempFilePath_, tempExtraPath_, tempVehiclePath_;
+    TWorkingTables working_;
     bool ready_ = false;
     bool closed_ = false;
     bool changingTabs_ = false;

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -310,6 +311,37 @@ TEST_F(BookMaintScreen, CommandsNotBuiltYetSaySo)
     responder->seen.clear();
     child<QPushButton>(s, "btnBrowse")->click();
     EXPECT_EQ(texts(), QStringList({TBookingServices::NotBuiltText("List")}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BookMaintScreen, ClosingDuringAnOperationRemovesTheWorkingTables)
+{
+    makeFolder();
+    QPointer<TBookMaint> s = startOperation(Op::boNewAgreement, 1);
+    ASSERT_TRUE(s->Ready());
+    const QStringList files = {s->WorkingTables().TempFilePath(), s->WorkingTables().VemkoPath(),
+                               s->WorkingTables().TempExtraPath()};
+    for (const QString& f : files)
+        EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+    s->close();
+    settle();
+    EXPECT_TRUE(s.isNull());
+    for (const QString& f : files)
+        EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+}
+
+TEST_F(BookMaintScreen, EveryOperationStartsWithEmptyTotals)
+{
+    makeFolder();
+    TBookMaint* s = startOperation(Op::boNewAgreement, 1);
+    ASSERT_TRUE(s->Ready());
+    s->Table("TempFile").field("FLD16").setAsCurrency(Currency::fromInt(120));
+    s->StartOperation(Op::boNewReservation, 1, false);
+    EXPECT_EQ(s->Table("TempFile").field("FLD16").asCurrency(), Currency());
 }
 
 } // namespace

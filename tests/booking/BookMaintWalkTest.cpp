@@ -5,7 +5,6 @@
 #include "BookingFixture.h"
 
 #include "db/Clock.h"
-#include "main/genfunc/WorkTables.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,7 +28,6 @@ struct BookMaintWalk : BookingFixture {
     void start(Op op, int rentalType)
     {
         makeFolder();
-        MainState().SetLocation(TMainState::LocProgramFolder, QDir(dir.path()).filePath("Program"));
         s = startOperation(op, rentalType);
         ASSERT_TRUE(s->Ready()) << texts().join("|").toStdString();
         responder->seen.clear();
@@ -38,24 +36,6 @@ struct BookMaintWalk : BookingFixture {
     void totals(const QList<QPair<int, QString>>& figures)
     {
         db::Table& t = s->Table("TempFile");
-        if (!t.isOpen()) {
-            QStringList names{"METHOD"}, types{"C"};
-            QList<int> lengths{4}, decimals{0};
-            for (int n = 1; n <= TotalField::Count; ++n) {
-                names << TotalField::Name(n);
-                types << "N";
-                lengths << 8;
-                decimals << 2;
-            }
-            names << "DEPMETHOD";
-            types << "C";
-            lengths << 4;
-            decimals << 0;
-            CreateTempTable(t, names.size(), names, types, lengths, decimals, QString(), QString(), QString());
-            t.append();
-            t.post();
-            t.edit();
-        }
         for (const auto& [n, text] : figures) {
             Currency c;
             Currency::parse(text, &c);

@@ -1,5 +1,4 @@
 #include "BookingFixture.h"
-#include "MissingTables.h"
 
 #include "db/Database.h"
 #include "db/TableDef.h"
@@ -22,12 +21,12 @@ void BookingFixture::TearDown()
 void BookingFixture::makeFolder()
 {
     schema::createFolderTables(folder, schema::FolderKind::Data);
-    bookingtest::addMissingTables(folder);
     // The accounts folder that the site record names ("Accounts" within the data folder).
     accounts = QDir(folder).filePath("Accounts");
     QDir().mkpath(accounts);
     schema::createFolderTables(accounts, schema::FolderKind::Accounts);
-    bookingtest::addMissingAccountsTables(accounts);
+    // The working tables go into the program folder's Temp folder.
+    MainState().SetLocation(TMainState::LocProgramFolder, QDir(dir.path()).filePath("Program"));
     MainState().SetLocation(TMainState::LocAccountsFolder, accounts);
     open(r12, "R12", "TYPE");
     MainState().SetR12(&r12);
