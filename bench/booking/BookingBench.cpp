@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -109,6 +110,22 @@ int main(int argc, char** argv)
         delete screen;
     }
     line("open the screen with the 28-day list (best of 3)", openMs, "< 200 ms");
+    {
+        // Parts of the opening: the three working tables, and the 28-day list on its own.
+        TWorkingTables working;
+        t.restart();
+        working.CreateWorkingTables();
+        std::printf("  of which the three working tables                  %9.2f ms\n", t.nsecsElapsed() / 1e6);
+        working.DeleteWorkingTables();
+        auto* screen = new TBookMaint();
+        screen->findChild<QPushButton*>("btnClose28Days")->click();
+        t.restart();
+        screen->Check28Days();
+        const double ms = t.nsecsElapsed() / 1e6;
+        const int rows = screen->findChild<QTableView*>("DBG28Days")->model()->rowCount();
+        std::printf("  of which the 28-day list (%d agreements listed)     %9.2f ms\n", rows, ms);
+        delete screen;
+    }
 
     auto* screen = new TBookMaint();
     screen->findChild<QPushButton*>("btnClose28Days")->click();

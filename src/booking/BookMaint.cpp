@@ -10,6 +10,7 @@
 #include "main/SharedState.h"
 #include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/DateFunctions.h"
+#include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/TableAccess.h"
 #include "main/shell/MainWindow.h"
 #include "main/shell/ScreenRegistry.h"
@@ -314,8 +315,11 @@ bool TBookMaint::ReadIntoCombos()
         return false;
     if (!ReadStandardData("R3", "Mileage category", false, true, boxes({"cbExpected"})))
         return false;
-    if (!ReadStandardData("R5", "Licence type", false, true, boxes({"cbLicence1", "cbLicence2", "cbLicence3"})))
+    if (!ReadStandardData("R5", "Licence type", false, true,
+                          boxes({"cbLicence1", "cbLicence2", "cbLicence3", "VemkoLicenceTypes"})))
         return false;
+    if (auto* vemko = Find<QComboBox>("VemkoLicenceTypes"); vemko->count() > 2)
+        vemko->setItemText(2, "Foreign");
     // Entries 1 and 2 of the licence types carry the screen's own names.
     const QString other = state_.IrishSite ? QStringLiteral("Eire/other") : QStringLiteral("Non-GB");
     for (int d = 1; d <= 3; ++d) {
@@ -566,11 +570,23 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
     Q_UNUSED(readGroup);
 }
 
+void TBookMaint::DecodeRentalType()
+{
+    state_.DecodeRentalType();
+    Find<QLabel>("RentalTypeCaption")->setText(RentalTypeText(state_.CurrentRentalType, false));
+}
+
+void TBookMaint::SetScopes(db::Table& table, std::int64_t number)
+{
+    const QString key = FormatNumber6(number);
+    SetScope(table, key, table.indexName(), key);
+}
+
 void TBookMaint::StartOperation(TBookingOperation operation, int rentalType, bool gdsBooking)
 {
     state_.OperationType = operation;
-    state_.SetRentalType(rentalType);
-    Find<QLabel>("RentalTypeCaption")->setText(RentalTypeText(rentalType, false));
+    state_.CurrentRentalType = rentalType;
+    DecodeRentalType();
     const bool asAgreement = operation != TBookingOperation::boNewReservation;
     InitBook(asAgreement, true);
     state_.OperationType = operation;

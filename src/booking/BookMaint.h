@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -83,6 +84,10 @@ public:
     void SetUpTags();
     void EditOn(bool editing, bool setPages, bool showRemove, bool acceptOn);
     void SetVisibles(bool emptyBooking);
+    // The rental-type classes of the booking's rental type, and its code in the header.
+    void DecodeRentalType();
+    // Scopes the table's active index on the number as a six-character key, on its first record.
+    void SetScopes(db::Table& table, std::int64_t number);
     // Starts an operation on an empty booking of the rental type: the frame's part of the
     // commands (the command itself decides when and with what).
     void StartOperation(TBookingOperation operation, int rentalType, bool gdsBooking);

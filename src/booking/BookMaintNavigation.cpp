@@ -525,7 +525,9 @@ bool TBookMaint::eventFilter(QObject* watched, QEvent* event)
     }
     // Buttons that Enter (and for some Tab) press.
     if (auto* button = qobject_cast<QPushButton*>(watched)) {
-        const bool tabPresses = name == QLatin1String("btnClose28Days") || name == QLatin1String("btnAcceptExpiry");
+        static const QStringList tabPressed = {"btnClose28Days", "btnAcceptExpiry", "btnAddInterim",
+                                               "btnRejectExchange", "Proceed", "btnAccept"};
+        const bool tabPresses = tabPressed.contains(name);
         if (enter || (tab && tabPresses)) {
             button->click();
             return true;
@@ -534,6 +536,9 @@ bool TBookMaint::eventFilter(QObject* watched, QEvent* event)
     }
     if (qobject_cast<QPlainTextEdit*>(watched))
         return false;
+    // Tab stays in the renter and company search boxes.
+    if (tab && (name == QLatin1String("RenterSearchText") || name == QLatin1String("CompanySearchText")))
+        return true;
     if (enter) {
         focusNextChild();
         return true;

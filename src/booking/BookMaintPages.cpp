@@ -93,6 +93,7 @@ QWidget* TBookMaint::BuildButtonPanel()
     row->setContentsMargins(2, 2, 2, 2);
     for (const ButtonDef& b : kButtons)
         row->addWidget(AddButton(panel, b.name, b.caption, b.hint));
+    panel->findChild<QPushButton*>("btnAccept")->installEventFilter(this);
     row->addStretch();
     return panel;
 }
@@ -103,9 +104,7 @@ QWidget* TBookMaint::BuildMainPanel()
     MainPanel->setObjectName("MainPanel");
     MainPanel->setFrameShape(QFrame::StyledPanel);
     auto* g = new QGridLayout(MainPanel);
-    auto* isAgreement = makeLabel(MainPanel, "IsAgreement", "Agreement number");
-    isAgreement->installEventFilter(this);
-    g->addWidget(isAgreement, 0, 0);
+    g->addWidget(makeLabel(MainPanel, "IsAgreement", "Agreement number"), 0, 0);
     auto* resNo = new QLineEdit(MainPanel);
     resNo->setObjectName("ResNo");
     resNo->setMaxLength(6);
@@ -389,6 +388,7 @@ void TBookMaint::BuildOverlayPanels()
     deliveryPanel->hide();
     ig->addWidget(deliveryPanel, 4, 1);
     ig->addWidget(AddButton(insert, "Proceed", "Proceed", QString()), 5, 1);
+    insert->findChild<QPushButton*>("Proceed")->installEventFilter(this);
 
     // Reinstating a removed temporary vehicle.
     QFrame* reinstate = panel("ReinstatePanel");
@@ -422,6 +422,7 @@ void TBookMaint::BuildOverlayPanels()
     eg->addWidget(makeLabel(exchange, "PVReg", ""));
     eg->addWidget(AddButton(exchange, "btnAcceptExchange", "Accept exchange", QString()));
     eg->addWidget(AddButton(exchange, "btnRejectExchange", "Reject exchange", QString()));
+    exchange->findChild<QPushButton*>("btnRejectExchange")->installEventFilter(this);
 
     // Dates that run out before the rental ends.
     ExpiryPanel = panel("ExpiryPanel");
@@ -465,6 +466,7 @@ void TBookMaint::BuildOverlayPanels()
     QFrame* interim = panel("InterimPanel");
     auto* ng = new QHBoxLayout(interim);
     ng->addWidget(AddButton(interim, "btnAddInterim", "Produce interim invoice", QString()));
+    interim->findChild<QPushButton*>("btnAddInterim")->installEventFilter(this);
 
     // Search lists of renters and companies.
     for (const char* name : {"RenterSearch", "CompanySearch"}) {
@@ -472,6 +474,7 @@ void TBookMaint::BuildOverlayPanels()
         auto* sg = new QVBoxLayout(search);
         auto* e = new QLineEdit(search);
         e->setObjectName(QString(name) + "Text");
+        e->installEventFilter(this);
         sg->addWidget(e);
         sg->addWidget(AddGrid(search, QString(name) + "Grid", {"Name", "Address", "Postcode"}));
     }
@@ -491,6 +494,10 @@ void TBookMaint::BuildScreen()
     outer->addWidget(MaintTab, 1);
     BuildSundryGrids();
     BuildOverlayPanels();
+    // The licence types as the insurance quotation names them (filled with the driver lists).
+    auto* vemkoTypes = new QComboBox(this);
+    vemkoTypes->setObjectName("VemkoLicenceTypes");
+    vemkoTypes->hide();
     ButtonPanel->hide();
     MainPanel->hide();
     MaintTab->hide();

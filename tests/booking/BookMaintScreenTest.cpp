@@ -52,6 +52,7 @@ TEST_F(BookMaintScreen, OpensOnANewFolderWithItsPagesButtonsAndCaptions)
     // Licence types 1 and 2 carry the screen's names.
     EXPECT_EQ(child<QComboBox>(s, "cbLicence2")->itemText(1), "Old style UK");
     EXPECT_EQ(child<QComboBox>(s, "cbLicence3")->itemText(2), "Non-GB");
+    EXPECT_EQ(child<QComboBox>(s, "VemkoLicenceTypes")->itemText(2), "Foreign");
 }
 
 TEST_F(BookMaintScreen, AMissingCodeListClosesTheScreenAfterItsMessage)
@@ -85,7 +86,8 @@ TEST_F(BookMaintScreen, TheTwentyEightDayListShowsOpenAgreementsOnly)
     EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), "Agreement");
     EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), "Rental from");
     EXPECT_EQ(grid->model()->data(grid->model()->index(0, 0)).toString().trimmed(), "101");
-    child<QPushButton>(s, "btnClose28Days")->click();
+    // Tab on "Close" presses it.
+    press(child<QPushButton>(s, "btnClose28Days"), Qt::Key_Tab);
     EXPECT_TRUE(panel->isHidden());
     EXPECT_FALSE(child<QWidget>(s, "ButtonPanel")->isHidden());
     EXPECT_TRUE(child<QWidget>(s, "MainPanel")->isEnabled());
