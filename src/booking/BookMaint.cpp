@@ -150,7 +150,8 @@ bool TBookMaint::FormCreate()
     ClearVars();
     // 7-11. Tables, accounts link, GDS tables, period check, look-up lists.
     bool ok = OpenMarquentaFiles();
-    ok = ok && services_->OpenAccountsFiles(*this);
+    accountsOpen_ = ok && services_->OpenAccountsFiles(*this);
+    ok = accountsOpen_;
     ok = ok && (!state_.GDSInUse || OpenGDSFiles());
     ok = ok && services_->CanProceed(*this);
     ok = ok && ReadIntoCombos();
@@ -374,8 +375,9 @@ void TBookMaint::FormClose()
     link28_.reset();
     working_.DeleteWorkingTables();
     CloseMarquentaFiles();
-    if (ready_)
+    if (accountsOpen_)
         services_->CloseAccountsFiles(*this);
+    accountsOpen_ = false;
     if (state_.GDSInUse)
         CloseGDSFiles();
     services_->CloseAgreementQuery(*this);

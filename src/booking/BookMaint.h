@@ -206,6 +206,7 @@ private:
     std::unique_ptr<dataui::DataLink> link28_;
     TWorkingTables working_;
     bool ready_ = false;
+    bool accountsOpen_ = false;
     bool closed_ = false;
     bool changingTabs_ = false;
     int lastMainIndex_ = 0;
