@@ -286,4 +286,39 @@ TEST_F(BookMaintWalk, AnAdditionalDriverWithoutMainDriverPagesGoesBackToTheRente
     EXPECT_EQ(s->CurrentPage(), BookPage::RenterContactAddress);
 }
 
+TEST_F(BookMaintWalk, ABookOutOfACompanyRentalGoesFromTheCompanyToTheMainDriver)
+{
+    start(Op::boBookOut, 3); // a company rental with a named main driver
+    fillBookingDetails();
+    next("btnNext1");
+    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    ASSERT_EQ(s->CurrentPage(), BookPage::CompanyTab);
+    EXPECT_TRUE(child<QPushButton>(s, "btnAccept")->isEnabled()); // a book-out may be accepted from here
+    next("btnNext2");
+    EXPECT_EQ(lastText(), "Please enter the Company name");
+    fill({{"CompanyName", "Acme Ltd"}});
+    next("btnNext2");
+    EXPECT_EQ(lastText(), "Please enter the company Building number/name");
+    fill({{"Company1", "1"}, {"Company2", "Road"}, {"Company4", "Town"}, {"CompanyPostcode", "AB1 2CD"}});
+    next("btnNext2");
+    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    EXPECT_EQ(s->CurrentPage(), BookPage::Driver1LicenceAddress);
+    // The main driver's dates are checked against today.
+    s->ShowPage(BookPage::Driver1LicenceDetails);
+    fill({{"Driver1Surname", "Mackay"}, {"Driver1Title", "Mr"}, {"Driver1Forename", "Ian"}, {"cbLicence1", 0},
+          {"Driver1Licence", "MCKAY603057I9AB1"}, {"Driver1Issue", "1"}, {"Driver1DOB", "05/03/1967"},
+          {"Driver1TestPassed", db::today().addDays(3).toString("dd/MM/yyyy")}, {"Driver1ExpiryDate", "01/01/2040"}});
+    next("btnNext3");
+    EXPECT_EQ(lastText(), "The main driver test passed date is in the future");
+    fill({{"Driver1TestPassed", "01/06/1985"}, {"Driver1ExpiryDate", db::today().toString("dd/MM/yyyy")}});
+    next("btnNext3");
+    EXPECT_EQ(lastText(), "The main driver licence expiry date is in the past");
+    fill({{"Driver1ExpiryDate", "1/1/1900"}});
+    next("btnNext3");
+    EXPECT_EQ(lastText(), "The main driver licence expiry date is an old date");
+    fill({{"Driver1ExpiryDate", "31/13/2030"}});
+    next("btnNext3");
+    EXPECT_EQ(lastText(), "This is an invalid date for the main driver expiry date");
+}
+
 } // namespace
