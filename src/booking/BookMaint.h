@@ -181,7 +181,6 @@ private:
 
     // Marks.
     void SetDriverLicenceMarks(int driver);
-    void HighlightLabel(QLabel* label, bool red);
     booking::MarkInput CurrentMarkInput() const;
 
     // Pages.

@@ -60,7 +60,7 @@ bool TBookMaint::IsMandatory(QWidget* box) const
     if (!def || def->label.isEmpty())
         return false;
     QLabel* label = Find<QLabel>(def->label);
-    return label && !label->isHidden() && label->property("red").toBool();
+    return label && !label->isHidden() && IsRedCaption(def->label);
 }
 
 bool TBookMaint::CheckBox(const QString& name)

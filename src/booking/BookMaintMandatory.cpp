@@ -4,6 +4,7 @@
 #include "booking/BookMaint.h"
 
 #include "booking/BookingRules.h"
+#include "main/genfunc/ControlFunctions.h"
 #include "main/genfunc/LicenceFunctions.h"
 
 #include <QCheckBox>
@@ -27,21 +28,10 @@ MarkInput TBookMaint::CurrentMarkInput() const
     return in;
 }
 
-void TBookMaint::HighlightLabel(QLabel* label, bool red)
-{
-    // Visible is the label's own visibility: a label in a panel that is hidden for now keeps
-    // its mark for when the panel shows, and so does a label on a page that is not open.
-    const bool on = red && !label->isHidden();
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, on ? Qt::red : Qt::black);
-    label->setPalette(p);
-    label->setProperty("red", on);
-}
-
 bool TBookMaint::IsRedCaption(const QString& label) const
 {
     const QLabel* l = Find<QLabel>(label);
-    return l && l->property("red").toBool();
+    return l && l->palette().color(QPalette::WindowText) == QColor(Qt::red);
 }
 
 void TBookMaint::MarkPage(BookPage page)
@@ -51,7 +41,7 @@ void TBookMaint::MarkPage(BookPage page)
         if (def->label.isEmpty())
             continue;
         if (QLabel* label = Find<QLabel>(def->label))
-            HighlightLabel(label, IsRed(def->rule, in, def->driver));
+            ::HighlightLabel(label, IsRed(def->rule, in, def->driver));
     }
 }
 
@@ -89,7 +79,7 @@ void TBookMaint::cbReturnChange()
 {
     // "Damage in" must be described unless the vehicle came back undamaged (position 3).
     const int condition = ListIndex("cbReturn");
-    HighlightLabel(Find<QLabel>("DamageInCaption"), condition >= 0 && condition != 3);
+    ::HighlightLabel(Find<QLabel>("DamageInCaption"), condition >= 0 && condition != 3);
 }
 
 void TBookMaint::SetLicenceGroupBoxes(int driver)

@@ -459,7 +459,7 @@ void TBookMaint::MaintTabChange()
 
 bool TBookMaint::RenterTabChanging(BookPage from)
 {
-    if (!MaintTab->isVisible() && MaintTab->isHidden())
+    if (MaintTab->isHidden())
         return true;
     const int check = Info(from).check;
     if (check == 25 || check == 0)
