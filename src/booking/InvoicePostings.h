@@ -43,8 +43,9 @@ struct TInvoiceFigures {
     int daysOnRent = 0;
     Currency cdwPerDay;       // the booking's collision damage waiver per day
     bool ownInsurance = false; // customer's own insurance: no waiver is charged, so none is posted
-    // Nominal code credited with the insurance levy of the extras, so that the control
-    // account's debit (which includes the levy) is matched; empty: the levy is not posted.
+    // Nominal code credited with the insurance levy of the extras (the site record's IPTNOM),
+    // so that the control account's debit (which includes the levy) is matched; empty: the
+    // levy is not posted.
     QString levyNominal;
 };
 

@@ -264,8 +264,12 @@ void TSalesLedger::WriteSalesInvoice(const Invoice& in, db::Table& extras, db::T
     PostRecord(t_.customer);
 
     const int postRef = InvoiceReference.trimmed().toInt();
-    SLAddSales(key, LedgerReference, postRef, in.registration, rate1, goods1, vat1, rate2, goods2, vat2, SalesSequence,
-               -in.cashReceived, gross, status, in.kind == 1 ? 1 : 2, QString(), "RENTAL");
+    // A document of nothing (a reservation deleted with its deposits refunded) makes no
+    // invoice transaction; its cash still moves.
+    const bool invoiced = gross != Currency();
+    if (invoiced)
+        SLAddSales(key, LedgerReference, postRef, in.registration, rate1, goods1, vat1, rate2, goods2, vat2,
+                   SalesSequence, -in.cashReceived, gross, status, in.kind == 1 ? 1 : 2, QString(), "RENTAL");
 
     if (in.cashReceived != Currency()) {
         CashSequence = counter(7);
@@ -276,12 +280,14 @@ void TSalesLedger::WriteSalesInvoice(const Invoice& in, db::Table& extras, db::T
                      -in.cashReceived, "RENTAL");
         SLAddNominal(state.NominalCodes(BankCode), LedgerReference, InvoiceReference, CashBookRef, CashSequence,
                      in.cashReceived, "RENTAL");
-        t_.salCash.append();
-        t_.salCash.field("CASHSEQ").setAsInteger(CashSequence);
-        t_.salCash.field("SALSEQ").setAsInteger(SalesSequence);
-        t_.salCash.field("DATE").setAsDate(db::today());
-        t_.salCash.field("VALUE").setAsCurrency(in.cashReceived);
-        PostRecord(t_.salCash);
+        if (invoiced) {
+            t_.salCash.append();
+            t_.salCash.field("CASHSEQ").setAsInteger(CashSequence);
+            t_.salCash.field("SALSEQ").setAsInteger(SalesSequence);
+            t_.salCash.field("DATE").setAsDate(db::today());
+            t_.salCash.field("VALUE").setAsCurrency(in.cashReceived);
+            PostRecord(t_.salCash);
+        }
     }
 }
 

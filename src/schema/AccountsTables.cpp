@@ -107,9 +107,9 @@ void seedNominalAccounts(Database& database, FolderKind)
 {
     Table t;
     openSeedTable(t, database, "NOMMAST");
-    // The site's control, bank, VAT and income codes, the extras' income codes and the
+    // The site's control, bank, VAT, levy and income codes, the extras' income codes and the
     // suspense account of the starting data.
-    const char* const codes[] = {"1100", "1200", "2200", "2201", "2202", "2203", "2204", "4000", "4010",
+    const char* const codes[] = {"1100", "1200", "2200", "2201", "2202", "2203", "2204", "2300", "4000", "4010",
                                  "4020", "4025", "4030", "4040", "4050", "4060", "9999"};
     for (const char* code : codes) {
         t.append();

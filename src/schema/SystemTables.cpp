@@ -60,6 +60,9 @@ TableDef systemDef()
       << dateField("DLAST") << charField("TLAST", 5) << dateField("DLOCAL") << dateField("DMID")
       << logicalField("MIDCOI") << logicalField("MID10974") << charField("RSITEID", 40) << charField("RCONNECT", 40)
       << logicalField("LVEMKO") << logicalField("AUTOEMAIL") << charField("BUPATH", 30) << charField("ISP", 30);
+    // The nominal code credited with the insurance levy charged on extras, so that an
+    // invoice's nominal postings balance (the control account is debited with the levy too).
+    f << charField("IPTNOM", 6);
     return d;
 }
 
@@ -95,6 +98,7 @@ void seedSystem(Database& database, FolderKind)
     set("VAT3NOM", "2202");
     set("VAT4NOM", "2203");
     set("VAT5NOM", "2204");
+    set("IPTNOM", "2300");
     for (const char* flag : {"NEG_BOOK", "CONFIRM", "AGREE", "INVOICE", "HIRETYPE", "ENQUIRE", "VATINC", "IRISH",
                              "PERCAR", "PERCARREV", "MIDCOI", "MID10974", "LVEMKO", "AUTOEMAIL"})
         set(flag, false);

@@ -224,6 +224,16 @@ TEST_F(SalesLedger, ACreditNotePostsNegativeValue)
     EXPECT_EQ(customerField("BALANCE"), -120);
 }
 
+TEST_F(SalesLedger, ADocumentOfNothingMakesNoInvoice)
+{
+    // A reservation deleted with its 50.00 deposit refunded: no goods, the cash given back.
+    ledger->WriteSalesInvoice(invoice(0, 0, -50), extras, extDefs);
+    EXPECT_EQ(transactions(), QStringList({"4 3 50.00 -50.00"}));
+    EXPECT_EQ(recordCount(salCash), 0);
+    EXPECT_EQ(customerField("BALANCE"), 50);
+    EXPECT_EQ(nominalPostings(), QStringList({"1100 50.00 0", "1200 -50.00 1"}));
+}
+
 TEST_F(SalesLedger, APaymentLargerThanTheOpenInvoicesLeavesACredit)
 {
     ledger->WriteSalesInvoice(invoice(100, 20, 0), extras, extDefs);
@@ -335,7 +345,7 @@ TEST_F(SalesLedger, AnInvoiceWithALevyBalancesInTheLedger)
     EXPECT_EQ(salTrans.field("VALUE").asCurrency(), money(164.80));
     EXPECT_EQ(customerField("BALANCE"), 114.80);
     EXPECT_TRUE(nominalPostings().contains("1100 164.80 0"));
-    EXPECT_TRUE(nominalPostings().contains("9999 -4.80 0")); // the levy code is not on this ledger
+    EXPECT_TRUE(nominalPostings().contains("2300 -4.80 0"));
     ASSERT_TRUE(vat.seek("12027 9", db::SeekMode::Exact));
     EXPECT_EQ(vat.field("OUT_VAT").asCurrency(), money(20));
     ASSERT_TRUE(vat.seek("22027 9", db::SeekMode::Exact));

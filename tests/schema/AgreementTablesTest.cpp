@@ -203,7 +203,7 @@ TEST_F(AgreementTables, LedgerStartsInStepWithTheSite)
     nominal.setIndexName("CODE");
     nominal.open();
     for (const char* f : {"RENTNOM", "XSNOM", "BANKNOM", "CONTNOM", "VAT1NOM", "VAT2NOM", "VAT3NOM", "VAT4NOM",
-                          "VAT5NOM"})
+                          "VAT5NOM", "IPTNOM"})
         EXPECT_TRUE(nominal.seek(site.field(f).asString(), db::SeekMode::Exact)) << f;
     EXPECT_TRUE(nominal.seek(ledger.field("SUSPNOM").asString(), db::SeekMode::Exact));
     db::Table extras;
