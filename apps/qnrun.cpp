@@ -1,4 +1,5 @@
 // QnRun program entry.
+#include "booking/BookingScreens.h"
 #include "booking/BookingWindows.h"
 #include "main/shell/ProgramBlock.h"
 #include "master/MasterScreens.h"
@@ -7,6 +8,7 @@
 int main(int argc, char** argv)
 {
     RegisterMasterScreens();
+    RegisterBookingScreens();
     RegisterReportScreens();
     RegisterBookingWindows();
     return RunQnRun(argc, argv);

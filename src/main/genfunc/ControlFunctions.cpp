@@ -60,7 +60,9 @@ void SelectAllText(QLineEdit* edit) { edit->setSelection(0, 99999); }
 void HighlightLabel(QLabel* label, bool flag)
 {
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, flag && label->isVisible() ? Qt::red : Qt::black);
+    // Visible is the label's own visibility: a label on a page that is not open, or in a panel
+    // hidden for now, keeps its mark for when it shows.
+    p.setColor(QPalette::WindowText, flag && !label->isHidden() ? Qt::red : Qt::black);
     label->setPalette(p);
 }
 

@@ -23,7 +23,7 @@ QString GetCheckGroupFlags(const QList<QCheckBox*>& group);
 // The items, each cut or padded with blanks to 12 characters, joined by line breaks.
 QString ListBoxText(const QListWidget* list);
 void SelectAllText(QLineEdit* edit);
-// Red when the flag is set and the label is visible, black otherwise.
+// Red when the flag is set and the label is visible (its own visibility), black otherwise.
 void HighlightLabel(QLabel* label, bool flag);
 // Asks before the vehicle's mileage is changed to the edit's value; true when it may be kept.
 // `vehicles` is in edit state; on Yes its MILEAGE takes the new value.

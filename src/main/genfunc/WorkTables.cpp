@@ -24,6 +24,13 @@ QString clockName()
 
 } // namespace
 
+namespace {
+void createTable(db::Table& table, int fieldCount, const QStringList& names, const QStringList& types,
+                 const QList<int>& lengths, const QList<int>& decimals, const QString& tagName,
+                 const QString& indexExpression, const QString& indexCondition, const QString& folder,
+                 const QString& fileName, bool throwaway);
+} // namespace
+
 QString CreateTempTable(db::Table& table, int fieldCount, const QStringList& names, const QStringList& types,
                         const QList<int>& lengths, const QList<int>& decimals, const QString& tagName,
                         const QString& indexExpression, const QString& indexCondition)
@@ -37,15 +44,24 @@ QString CreateTempTable(db::Table& table, int fieldCount, const QStringList& nam
         const QString again = clockName();
         name = again == name ? QString::number(name.toLongLong() + 1) : again;
     }
-    CreateNamedTable(table, fieldCount, names, types, lengths, decimals, tagName, indexExpression, indexCondition,
-                     folder + '/', name + ".ADT");
+    createTable(table, fieldCount, names, types, lengths, decimals, tagName, indexExpression, indexCondition,
+                folder + '/', name + ".ADT", true);
     return QDir(folder).filePath(name + ".ADT");
 }
 
-void CreateNamedTable(db::Table& table, int fieldCount, const QStringList& names, const QStringList& types,
-                      const QList<int>& lengths, const QList<int>& decimals, const QString& tagName,
-                      const QString& indexExpression, const QString& indexCondition, const QString& folder,
-                      const QString& fileName)
+namespace {
+
+// A work table in the Temp folder lives only for the run: its writes need not wait for the disk.
+void setThrowaway(db::Database& database)
+{
+    database.exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
+    database.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+}
+
+void createTable(db::Table& table, int fieldCount, const QStringList& names, const QStringList& types,
+                 const QList<int>& lengths, const QList<int>& decimals, const QString& tagName,
+                 const QString& indexExpression, const QString& indexCondition, const QString& folder,
+                 const QString& fileName, bool throwaway)
 {
     table.close();
     const QString path = QDir(folder).filePath(fileName);
@@ -60,6 +76,8 @@ void CreateNamedTable(db::Table& table, int fieldCount, const QStringList& names
     QFile::remove(path);
     {
         auto database = db::Database::openFile(path, true);
+        if (throwaway)
+            setThrowaway(*database);
         database->createTable(def);
         if (!tagName.isEmpty())
             database->addIndex(def.name, db::IndexDef{tagName, indexExpression, indexCondition, false, false});
@@ -68,6 +86,19 @@ void CreateNamedTable(db::Table& table, int fieldCount, const QStringList& names
     table.setExclusive(true);
     table.setIndexName(tagName);
     table.open();
+    if (throwaway)
+        setThrowaway(*table.database());
+}
+
+} // namespace
+
+void CreateNamedTable(db::Table& table, int fieldCount, const QStringList& names, const QStringList& types,
+                      const QList<int>& lengths, const QList<int>& decimals, const QString& tagName,
+                      const QString& indexExpression, const QString& indexCondition, const QString& folder,
+                      const QString& fileName)
+{
+    createTable(table, fieldCount, names, types, lengths, decimals, tagName, indexExpression, indexCondition, folder,
+                fileName, false);
 }
 
 void DeleteTempTable(db::Table& table, const QString& path)

@@ -1,0 +1,634 @@
+// The agreement screen's start-up and close-down, its tables and look-up lists, the user
+// name, the month-end guard, the command bar's states and the empty booking.
+#include "booking/BookMaint.h"
+
+#include "db/Clock.h"
+#include "db/DbError.h"
+#include "db/Table.h"
+#include "dataui/DataGrid.h"
+#include "dataui/DataLink.h"
+#include "main/SharedState.h"
+#include "main/genfunc/CodeTexts.h"
+#include "main/genfunc/DateFunctions.h"
+#include "main/genfunc/FormatFunctions.h"
+#include "main/genfunc/TableAccess.h"
+#include "main/shell/MainWindow.h"
+#include "main/shell/ScreenRegistry.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+using namespace booking;
+
+namespace {
+
+// The data-folder tables of the screen, opened in this order.
+const struct {
+    const char* component;
+    const char* table;
+    const char* index;
+    const char* caption;
+} kTables[] = {
+    {"CashOut", "CASHOUT", "", "Cashout"},
+    {"Audit", "AUDIT.ADT", "BAUD", "Audit trail"},
+    {"BreakDown", "BREAK", "BREAK", "Breakdown"},
+    {"Cash", "CASH", "RA", "Cash receipts"},
+    {"ExtDef", "EXTDEF", "EXTDEF", "Extras definitions"},
+    {"Extend", "EXTEND", "EXTEND", "Extensions"},
+    {"Extra", "EXTRA", "RESERVE", "Extras charged"},
+    {"Group", "GROUPS", "GROUP", "Groups"},
+    {"Nominal", "NOMINAL", "CODE", "Nominal codes"},
+    {"PayType", "PAYTYPE", "PAYMETH", "Payment types"},
+    {"Renter", "RENTER", "RENTER", "Renter"},
+    {"Company", "COMPANY.ADT", "ID", "Company"},
+    {"SeqNo", "SEQNO", "", "Sequence numbers"},
+    {"Source", "SOURCE", "SOURCE", "Source codes"},
+    {"Stats", "STATS", "PERIOD", "Statistics"},
+    {"SData", "S_DATA", "SDATA", "Statement of income data"},
+    {"Tariff", "TARIFF", "GROUP", "Special rates"},
+    {"VAT", "VAT", "RATE", "VAT"},
+    {"VType", "VTYPE", "TYPE", "Vehicle types"},
+    {"VclCat", "Vclcat.ADT", "CODE", "Vehicle category"},
+    {"Vehicle", "VEHICLE", "UNIT", "Vehicle"},
+    {"ExchangeVehicle", "VEHICLE.ADT", "", "Exchange vehicle"},
+    {"BookLast", "BOOKING", "RENTRES", "Booking (last)"},
+    {"Interim", "INTERIM", "RES", "Interim invoices"},
+    {"VemkoErr", "VEMKOERR.ADT", "RESNO", "Remote server exceptions"},
+    {"Booking", "BOOKING.ADT", "RESNO", "Booking"},
+    {"GroupBrowse", "GROUPS", "GROUP", "Group browse"},
+    {"System", "SYSTEM.ADT", "", "Location information"},
+    {"QuoteLog", "QUOTELOG.ADT", "", "Agreement exceptions"},
+    {"Accident", "ACCIDENT.ADT", "RA", "Insurance claim log"},
+    {"GreenCard", "GCARD.ADT", "RESNO", "Green Cards log"},
+    {"ClearLog", "CLEARLOG.ADT", "RESNO", "Clearance log"},
+};
+
+// The GDS tables of the accounts folder.
+const struct {
+    const char* component;
+    const char* table;
+    const char* index;
+    const char* caption;
+} kGdsTables[] = {
+    {"GDSSeqNo", "SEQNO.ADT", "", "GDS Accounts Sequences"},
+    {"GDSOrder", "GDSORD.ADT", "", "GDS orders"},
+    {"GDSSrc", "GDSSRC.ADT", "DESCR", "GDS sources"},
+};
+
+} // namespace
+
+TBookMaint::TBookMaint(QWidget* parent) : QWidget(parent), services_(std::make_unique<TBookingServices>())
+{
+    setObjectName("TBookMaint");
+    setWindowTitle("Agreement Processing");
+    setAttribute(Qt::WA_DeleteOnClose);
+    lookupTable_ = &Table("LookupTable");
+    BuildScreen();
+    if (!FormCreate())
+        QTimer::singleShot(0, this, [this] { CloseChildScreen(this); });
+}
+
+TBookMaint::~TBookMaint()
+{
+    if (!closed_)
+        FormClose();
+}
+
+void TBookMaint::SetServices(std::unique_ptr<TBookingServices> services) { services_ = std::move(services); }
+
+db::Table& TBookMaint::Table(const QString& component)
+{
+    if (component == QLatin1String("TempFile"))
+        return working_.TempFile();
+    if (component == QLatin1String("TempExtra"))
+        return working_.TempExtra();
+    if (component == QLatin1String("AdsVemko"))
+        return working_.AdsVemko();
+    if (db::Table* t = tableByName_.value(component))
+        return *t;
+    tables_.push_back(std::make_unique<db::Table>());
+    tableByName_.insert(component, tables_.back().get());
+    return *tables_.back();
+}
+
+// ---- start-up ---------------------------------------------------------------------------
+
+bool TBookMaint::FormCreate()
+{
+    TMainState& main = MainState();
+    // 1. The menu command's caption.
+    const QString caption = main.GetLocation(TMainState::LocScreenCaption);
+    if (!caption.isEmpty())
+        setWindowTitle(caption);
+    // 2. The site values.
+    if (TMain* m = TMain::Instance())
+        m->SetMenuItems(false, windowTitle());
+    // The main window has no debugging switch: the screen runs as in normal use.
+    state_.SetupVariables(main, db::today(), false);
+    setWindowTitle("Agreement processing");
+    // The levy columns carry the site's name for the levy.
+    Find<QTableView>("DBGExtras")->model()->setHeaderData(5, Qt::Horizontal, state_.LevyName + " amount");
+    const QStringList interim = {"Code", "Description", "Unit cost", "Item cost", "VAT", state_.LevyName, "Days"};
+    for (int c = 0; c < interim.size(); ++c)
+        Find<QTableView>("DBGInterim")->model()->setHeaderData(c, Qt::Horizontal, interim[c]);
+    Find<QLabel>("LevyCaption")->setText(state_.LevyName);
+    Find<QLabel>("TopOwing")->setText("0.00");
+    Find<QPushButton>("btnCash")->show();
+    // 3. The extensions grid.
+    SetUpTags();
+    // 6. The header.
+    ClearVars();
+    // 7-11. Tables, accounts link, GDS tables, period check, look-up lists.
+    bool ok = OpenMarquentaFiles();
+    accountsOpen_ = ok && services_->OpenAccountsFiles(*this);
+    ok = accountsOpen_;
+    ok = ok && (!state_.GDSInUse || OpenGDSFiles());
+    ok = ok && services_->CanProceed(*this);
+    ok = ok && ReadIntoCombos();
+    if (!ok)
+        return false;
+    // 12. Ready for the first command.
+    state_.CalcFieldsOn = true;
+    services_->SortExtraDefs(*this);
+    state_.AgreementMode = true;
+    EditOn(false, true, false, false);
+    MainPanel->show();
+    ButtonPanel->show();
+    ready_ = true;
+    // 13. The agreements open too long.
+    if (!services_->SetUpAgreementQuery(*this)) {
+        ready_ = false;
+        return false;
+    }
+    Check28Days();
+    return true;
+}
+
+bool TBookMaint::OpenMarquentaFiles()
+{
+    // The working tables of the booking on screen first, then the data folder's tables.
+    if (!working_.CreateWorkingTables())
+        return false;
+    for (const auto& t : kTables) {
+        db::Table& table = Table(t.component);
+        table.setTableName(t.table);
+        if (!OpenTable(table, t.index, DataFolder, t.caption))
+            return false;
+    }
+    // The levy share of an amount and the card payment types.
+    db::Table& system = Table("System");
+    system.first();
+    if (!system.eof())
+        state_.IPTFraction = TBookingState::IPTFractionOf(system.field("INSTAXRATE").asCurrency());
+    db::Table& payType = Table("PayType");
+    state_.CardPayTypes.clear();
+    payType.setFilter("ShowCCard");
+    payType.setFiltered(true);
+    for (payType.first(); !payType.eof(); payType.next())
+        state_.CardPayTypes << payType.field("METHOD").asString().leftJustified(4, ' ', true) +
+                                   payType.field("PAYTYPE").asString().leftJustified(3, ' ', true);
+    payType.setFiltered(false);
+    return true;
+}
+
+void TBookMaint::CloseMarquentaFiles()
+{
+    for (const auto& t : kTables)
+        if (db::Table* table = tableByName_.value(t.component); table && table->isOpen())
+            table->close();
+    if (lookupTable_ && lookupTable_->isOpen())
+        lookupTable_->close();
+}
+
+bool TBookMaint::OpenGDSFiles()
+{
+    for (const auto& t : kGdsTables) {
+        db::Table& table = Table(t.component);
+        table.setTableName(t.table);
+        if (!OpenTable(table, t.index, AccountsFolder, t.caption))
+            return false;
+    }
+    return true;
+}
+
+void TBookMaint::CloseGDSFiles()
+{
+    for (const auto& t : kGdsTables)
+        if (db::Table* table = tableByName_.value(t.component); table && table->isOpen())
+            table->close();
+}
+
+bool TBookMaint::ReadStandardData(const QString& list, const QString& caption, bool withType, bool closeAfter,
+                                  const QList<QComboBox*>& boxes)
+{
+    db::Table& t = *lookupTable_;
+    if (t.isOpen())
+        t.close();
+    t.setTableName(list);
+    if (!OpenTable(t, "TYPE", DataFolder, caption))
+        return false;
+    QStringList items;
+    for (t.first(); !t.eof(); t.next()) {
+        const QString descr = t.field("DESCR").asString().trimmed();
+        items << (withType ? t.field("TYPE").asString().trimmed() + " - " + descr : descr);
+    }
+    for (QComboBox* box : boxes) {
+        box->clear();
+        box->addItems(items);
+        box->setCurrentIndex(-1);
+    }
+    if (closeAfter)
+        t.close();
+    return true;
+}
+
+bool TBookMaint::ReadMedicalData(const QString& list, const QString& caption)
+{
+    db::Table& t = *lookupTable_;
+    if (t.isOpen())
+        t.close();
+    t.setTableName(list);
+    if (!OpenTable(t, "TYPE", DataFolder, caption))
+        return false;
+    medicalCodes_.clear();
+    QStringList texts;
+    for (t.first(); !t.eof(); t.next()) {
+        medicalCodes_ << t.field("TYPE").asString().trimmed();
+        texts << t.field("DESCR").asString().trimmed();
+    }
+    t.close();
+    for (int d = 1; d <= 3; ++d) {
+        auto* group = Find<QPlainTextEdit>(QStringLiteral("Driver%1MedicalGroup").arg(d));
+        group->setPlaceholderText(texts.join('\n'));
+        group->setMinimumHeight(16 * int(texts.size()));
+    }
+    return true;
+}
+
+bool TBookMaint::ReadIntoCombos()
+{
+    // Groups and sources first; the hidden code lists share the boxes' positions.
+    auto* charged = Find<QComboBox>("ChargedGroup");
+    charged->clear();
+    chargedGroupCodes_.clear();
+    db::Table& groups = Table("GroupBrowse");
+    for (groups.first(); !groups.eof(); groups.next()) {
+        chargedGroupCodes_ << groups.field("GROUP").asString();
+        charged->addItem(groups.field("DESC").asString().trimmed() + " (" +
+                         VehicleTypeDescription(groups.field("VCLTYPE").asString(), true).trimmed() + ")");
+    }
+    auto* source = Find<QComboBox>("RenterSource");
+    source->clear();
+    sourceCodes_.clear();
+    previousRenterSource_ = -1;
+    db::Table& sources = Table("Source");
+    for (sources.first(); !sources.eof(); sources.next()) {
+        const QString code = sources.field("SOURCE").asString().trimmed();
+        if (code == QLatin1String("PRV"))
+            previousRenterSource_ = int(sourceCodes_.size());
+        sourceCodes_ << code;
+        source->addItem(sources.field("DESC").asString().trimmed());
+    }
+    source->setCurrentIndex(-1);
+
+    auto boxes = [this](std::initializer_list<const char*> names) {
+        QList<QComboBox*> l;
+        for (const char* n : names)
+            l << Find<QComboBox>(n);
+        return l;
+    };
+    if (!ReadMedicalData("R4", "Medical condition"))
+        return false;
+    if (!ReadStandardData("R1", "Residence type", false, true,
+                          boxes({"cbResidence1", "cbResidence2", "cbResidence3", "cbResidence4"})))
+        return false;
+    if (!ReadStandardData("R2", "Proof of ID", false, true, boxes({"cbID1", "cbID2", "cbID3"})))
+        return false;
+    if (!ReadStandardData("R3", "Mileage category", false, true, boxes({"cbExpected"})))
+        return false;
+    if (!ReadStandardData("R5", "Licence type", false, true,
+                          boxes({"cbLicence1", "cbLicence2", "cbLicence3", "VemkoLicenceTypes"})))
+        return false;
+    if (auto* vemko = Find<QComboBox>("VemkoLicenceTypes"); vemko->count() > 2)
+        vemko->setItemText(2, "Foreign");
+    // Entries 1 and 2 of the licence types carry the screen's own names.
+    const QString other = state_.IrishSite ? QStringLiteral("Eire/other") : QStringLiteral("Non-GB");
+    for (int d = 1; d <= 3; ++d) {
+        QComboBox* licence = Find<QComboBox>(LicenceListName(d));
+        while (licence->count() < 3)
+            licence->addItem(QString());
+        licence->setItemText(1, "Old style UK");
+        licence->setItemText(2, other);
+        licence->setCurrentIndex(-1);
+    }
+    if (!ReadStandardData("R6", "Employment type", false, true, boxes({"cbEmploymentType"})))
+        return false;
+    if (!ReadStandardData("R8", "Payment type", false, true, boxes({"cbPayType"})))
+        return false;
+    if (!ReadStandardData("R11", "Return condition", false, true, boxes({"cbReturn"})))
+        return false;
+    // The conviction list stays open for the conviction look-ups of the driver pages.
+    return ReadStandardData("R7", "Convictions", true, false, boxes({"cbConvict1", "cbConvict2", "cbConvict3"}));
+}
+
+void TBookMaint::SetUpTags()
+{
+    // The quotation number and insurance cost columns only while debugging.
+    if (state_.DebuggingOn)
+        return;
+    auto* grid = Find<QTableView>("DBGExtend");
+    auto* model = static_cast<QStandardItemModel*>(grid->model());
+    if (model->columnCount() >= 6)
+        model->removeColumns(4, 2);
+}
+
+void TBookMaint::ClearVars()
+{
+    for (const char* name : {"DRenterName", "DRenterAdd1", "DRenterAdd2", "DRenterAdd3", "DRenterAdd4", "DRenterPhone",
+                             "DDriverName", "DDriverAdd1", "DDriverAdd2", "DDriverAdd3", "DDriverAdd4", "DDriverPhone",
+                             "RentFromDate", "RentToDate", "ReserveNo", "AgreeNo", "Status", "RentalTypeCaption"})
+        Find<QLabel>(name)->clear();
+    Find<QLabel>("TopInvoice")->setText("0.00");
+    Find<QLabel>("TopOwing")->setText("0.00");
+    Find<QLabel>("COILabel")->hide();
+    Find<QLabel>("VehicleDelivered")->hide();
+}
+
+// ---- close-down -------------------------------------------------------------------------
+
+void TBookMaint::FormClose()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    state_.CalcFieldsOn = false;
+    link28_.reset();
+    working_.DeleteWorkingTables();
+    CloseMarquentaFiles();
+    if (accountsOpen_)
+        services_->CloseAccountsFiles(*this);
+    accountsOpen_ = false;
+    if (state_.GDSInUse)
+        CloseGDSFiles();
+    services_->CloseAgreementQuery(*this);
+    ready_ = false;
+    if (TMain* m = TMain::Instance())
+        m->SetMenuItems(true, QString());
+}
+
+void TBookMaint::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TBookMaint::btnCloseClick() { CloseChildScreen(this); }
+
+// ---- user, month end, command bar -------------------------------------------------------
+
+void TBookMaint::GetUserName()
+{
+    QString name;
+    do {
+        CheckForMonthEnd();
+        name = AskBox("Please enter your user name", QString(), 10, 0, QColor(), false, false).trimmed();
+    } while (name.isEmpty());
+    MainState().SetUser(name.toUpper());
+    if (TMain* m = TMain::Instance())
+        m->SetStatusText(2, name.toUpper());
+}
+
+void TBookMaint::CheckForMonthEnd()
+{
+    TMain* m = TMain::Instance();
+    if (m && !m->CheckForMonthEnd(false)) {
+        m->SetMonthEndStatus(false);
+        Find<QPushButton>("btnInsert")->hide();
+    }
+}
+
+void TBookMaint::EditOn(bool editing, bool setPages, bool showRemove, bool acceptOn)
+{
+    for (const char* name : {"btnBrowse", "btnInsert", "btnEdit"})
+        Find<QPushButton>(name)->setEnabled(!editing);
+    Find<QLineEdit>("ResNo")->setEnabled(!editing);
+    Find<QLabel>("IsAgreement")->setEnabled(!editing);
+    Find<QPushButton>("btnReject")->setEnabled(editing);
+    Find<QPushButton>("btnBack")->setVisible(editing);
+    Find<QPushButton>("btnClose")->setEnabled(!editing);
+    Find<QPushButton>("btnAccept")->setEnabled(acceptOn);
+    Find<QPushButton>("btnGoForIt")->setEnabled(acceptOn);
+    for (const char* name : {"btnBookOut", "btnBookIn", "btnCash"})
+        Find<QPushButton>(name)->setEnabled(false);
+    for (const char* name : {"btnCredit", "btnInterim", "btnExchange"})
+        Find<QPushButton>(name)->hide();
+    Q_UNUSED(showRemove);
+    if (setPages) {
+        MaintTab->setVisible(editing);
+        findChild<QFrame*>("RenterSearch")->hide();
+    }
+}
+
+void TBookMaint::SetVisibles(bool emptyBooking)
+{
+    const int op = state_.Operation();
+    const bool bookOut = state_.OperationType == TBookingOperation::boBookOut;
+    const bool bookIn = state_.OperationType == TBookingOperation::boBookIn;
+    const bool credit = state_.OperationType == TBookingOperation::boCreditNote;
+    const bool E = (state_.CurrentStatus == 0 || bookOut) && !bookIn;
+    const bool C = state_.CurrentStatus == 2 || bookIn;
+    if (emptyBooking) {
+        Find<QPushButton>("btnCredit")->hide();
+        Find<QPushButton>("btnInterim")->hide();
+        for (const char* name : {"btnBookOut", "btnBookIn", "btnEdit", "btnCash", "btnAccident", "btnGreenCard"})
+            Find<QPushButton>(name)->setEnabled(false);
+        for (const char* name : {"btnPrint", "btnAcrobat", "btnExchange"})
+            Find<QPushButton>(name)->hide();
+        SetPageShown(BookPage::AccidentTab, false);
+        SetPageShown(BookPage::GCTab, false);
+    }
+    // Vehicle details: for agreements and book-outs.
+    const bool agreementOrOut = state_.CurrentStatus > 0 || bookOut;
+    QWidget* vehicle = PageWidget(BookPage::BookDet)->findChild<QWidget*>("VehicleDetails");
+    vehicle->setVisible(op > 0 && agreementOrOut);
+    vehicle->setEnabled(emptyBooking || E || (bookIn && state_.CurrentStatus < 2));
+    for (const char* name : {"MileageIn", "MileageInCaption", "DamageIn1", "DamageInCaption", "cbReturn", "Tab1_17"})
+        findChild<QWidget*>(name)->setVisible(C);
+    Find<QLineEdit>("MileageIn")->setEnabled(bookIn);
+    const bool newBooking = state_.OperationType == TBookingOperation::boNewReservation ||
+                            state_.OperationType == TBookingOperation::boNewAgreement;
+    Find<QLineEdit>("CreateDaysText")->setVisible(newBooking);
+    Find<QLabel>("CreateDaysCaption")->setVisible(newBooking);
+    const bool unitEnabled = state_.CurrentStatus == 1 && (state_.OperationType == TBookingOperation::boNewAgreement || bookOut);
+    Find<QLineEdit>("UnitNumber")->setEnabled(unitEnabled);
+    Find<QLineEdit>("MileageOut")->setEnabled(unitEnabled);
+    Find<QLineEdit>("DamageOut1")->setEnabled(state_.CurrentStatus == 1);
+    // The people and payment pages: all usable on a new booking; on a booking from the file
+    // while it is entered or being booked out, and not for a credit note.
+    const bool people = emptyBooking || (E && !credit);
+    for (BookPage p : {BookPage::RenterLicenceAddress, BookPage::CompanyTab, BookPage::RenterDetails,
+                       BookPage::RenterWorkAddress, BookPage::RenterContactAddress, BookPage::PaymentDetails})
+        PageWidget(p)->setEnabled(people);
+    for (BookPage p : InnerPages(MainPage::Driver1))
+        PageWidget(p)->setEnabled(people);
+    PageWidget(BookPage::COIPanel)->setEnabled(people && state_.CurrentStatus < 2);
+    for (int d = 2; d <= 3; ++d) {
+        const bool onFile = state_.PersonNumbers[d] != 0;
+        for (BookPage p : InnerPages(d == 2 ? MainPage::Driver2 : MainPage::Driver3))
+            PageWidget(p)->setEnabled(emptyBooking || E || (state_.CurrentStatus < 2 && !onFile));
+        SetPageShown(d == 2 ? BookPage::Driver2LicenceDetails : BookPage::Driver3LicenceDetails,
+                     emptyBooking || onFile || E);
+    }
+}
+
+void TBookMaint::InitBook(bool asAgreement, bool readGroup)
+{
+    state_.InitBook(asAgreement);
+    state_.SetToday(db::today());
+    if (working_.TempFile().isOpen())
+        working_.ResetTotals();
+    if (working_.TempExtra().isOpen())
+        working_.ClearExtras();
+    SetPageShown(BookPage::GDSTab, false);
+    ButtonPanel->setEnabled(true);
+    MainPanel->setEnabled(true);
+    const bool courtesy = state_.CourtesyRental;
+    Find<QLineEdit>("RDHireCharge")->setReadOnly(courtesy || state_.KeyedDailyRate);
+    Find<QLineEdit>("RDDailyRate")->setReadOnly(courtesy || !state_.KeyedDailyRate);
+    Find<QLineEdit>("DamageLiability")->setReadOnly(false);
+    Find<QLineEdit>("TheftLiability")->setReadOnly(false);
+
+    // Every box of every page empty; the Booking details page at its starting values.
+    for (const BoxDef& b : Boxes()) {
+        QWidget* w = findChild<QWidget*>(b.box);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->clear();
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            c->setCurrentIndex(-1);
+        else if (auto* k = qobject_cast<QCheckBox*>(w))
+            k->setChecked(false);
+        else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+            m->clear();
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            l->clear();
+    }
+    SetText("RentalFromDate", state_.TodayText);
+    SetText("RentalToDate", state_.TodayText);
+    for (const char* zero : {"CreateDaysText", "DaysCharged", "FreeMiles", "UnitNumber", "MileageOut", "MileageIn"})
+        SetText(zero, "0");
+    for (const char* amount : {"RDHireCharge", "RDDailyRate", "ExcessPence", "CDWPerDay", "DamageLiability",
+                               "TheftLiability", "OverHeightLiability"})
+        SetText(amount, "0.00");
+    Find<QLabel>("DaysOnRent")->setText("0");
+    for (const char* first : {"ChargedGroup", "cbExpected", "SpecialRate"}) {
+        auto* c = Find<QComboBox>(first);
+        c->setCurrentIndex(c->count() > 0 ? 0 : -1);
+    }
+    Find<QComboBox>("cbResidence1")->setCurrentIndex(Find<QComboBox>("cbResidence1")->count() > 2 ? 2 : -1);
+    SetText("TimeAtResidence1", "0100");
+    SetText("CashReceiptDate", state_.TodayText);
+    SetText("CashReceiptAmount", "0.00");
+    Find<QLabel>("EnteredOn")->setText(state_.TodayText);
+    Find<QLabel>("EnteredBy")->setText(MainState().GetUser());
+    Find<QLabel>("BookedOutOn")->setText(asAgreement ? state_.TodayText : QString());
+    Find<QLabel>("LastRa")->setText("0");
+    Find<QLineEdit>("ResNo")->clear();
+
+    SetVisibles(true);
+    // Pages of an empty booking.
+    SetMainShown(MainPage::Driver2, false);
+    SetMainShown(MainPage::Driver3, false);
+    SetMainShown(MainPage::Extensions, false);
+    SetPageShown(BookPage::InterimTab, false);
+    SetPageShown(BookPage::CompanyTab, false);
+    Find<QPushButton>("btnAddAdditional")->hide();
+    findChild<QFrame*>("ExchangePanel")->hide();
+    for (const char* panel : {"Pay001", "Pay002"})
+        PageWidget(BookPage::PaymentDetails)->findChild<QWidget*>(panel)->hide();
+    PageWidget(BookPage::RenterDetails)->findChild<QWidget*>("NewRenterPanel")->hide();
+    PageWidget(BookPage::CashPanel)->findChild<QWidget*>("CashReceiptPanel")->hide();
+    MaintTab->setTabText(MainIndex(MainPage::MainRenter), "Renter details");
+    InnerTabs(MainPage::MainRenter)->setTabText(2, "Renter details");
+    changingTabs_ = true;
+    for (int m = 0; m < MainPageCount; ++m)
+        if (QTabWidget* inner = InnerTabs(static_cast<MainPage>(m))) {
+            inner->setCurrentIndex(0);
+            lastInner_[inner] = 0;
+        }
+    changingTabs_ = false;
+    ClearVars();
+    SetMandatory();
+    SetMainPage(MainPage::BookDet);
+    Q_UNUSED(readGroup);
+}
+
+void TBookMaint::DecodeRentalType()
+{
+    state_.DecodeRentalType();
+    Find<QLabel>("RentalTypeCaption")->setText(RentalTypeText(state_.CurrentRentalType, false));
+}
+
+void TBookMaint::SetScopes(db::Table& table, std::int64_t number)
+{
+    const QString key = FormatNumber6(number);
+    SetScope(table, key, table.indexName(), key);
+}
+
+void TBookMaint::StartOperation(TBookingOperation operation, int rentalType, bool gdsBooking)
+{
+    state_.OperationType = operation;
+    state_.CurrentRentalType = rentalType;
+    DecodeRentalType();
+    const bool asAgreement = operation != TBookingOperation::boNewReservation;
+    InitBook(asAgreement, true);
+    state_.OperationType = operation;
+    if (operation == TBookingOperation::boBookIn)
+        state_.CurrentStatus = 2;
+    state_.GDSBooking = gdsBooking;
+    SetPageShown(BookPage::GDSTab, gdsBooking);
+    SetPageShown(BookPage::CompanyTab, state_.CompanyRental);
+    SetPageShown(BookPage::RenterLicenceAddress, !state_.CompanyRental);
+    SetPageShown(BookPage::RenterDetails, !state_.CompanyRental);
+    SetPageShown(BookPage::RenterWorkAddress, !state_.CompanyRental);
+    SetPageShown(BookPage::RenterContactAddress, !state_.CompanyRental);
+    SetPageShown(BookPage::COIPanel, state_.OwnInsuranceRental);
+    SetMainShown(MainPage::Driver1, !state_.AuthorisedOnlyRental);
+    SetPageShown(BookPage::Driver1ContactDetails, rentalType == 7);
+    for (int d = 1; d <= 3; ++d)
+        DriverEnter(d);
+    SetVisibles(operation == TBookingOperation::boNewReservation || operation == TBookingOperation::boNewAgreement);
+    EditOn(true, true, true, false);
+    Find<QLabel>("COILabel")->setVisible(state_.OwnInsuranceRental);
+    SetMandatory();
+    SetMainPage(MainPage::BookDet);
+}
+
+void TBookMaint::CancelTheLot(bool print)
+{
+    state_.Rejecting = true;
+    services_->AbandonOperation(*this, print);
+    EditOn(false, true, false, false);
+    InitBook(state_.AgreementMode, false);
+    state_.OperationType = TBookingOperation::boIdle;
+    state_.Rejecting = false;
+    setWindowTitle("Agreement processing");
+}
+
+void TBookMaint::btnRejectClick()
+{
+    if (state_.OperationType == TBookingOperation::boIdle)
+        return;
+    if (!AskYesNo("Do you really want to reject the amendments", false))
+        return;
+    CancelTheLot(true);
+}

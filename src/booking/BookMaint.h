@@ -1,0 +1,227 @@
+#pragma once
+// TBookMaint: the agreement-processing screen, on which every reservation and rental
+// agreement is entered, amended, booked out, booked in, invoiced, credited and paid. This
+// class is the screen's frame: its command bar, header, nine pages with their inner pages
+// and boxes, the overlay panels, the tables it opens, its start-up and close-down, the
+// mandatory marks of its boxes, the page checks and the page navigation. The working data
+// of the booking on screen is one TBookingState; the commands, pricing, people, saving and
+// documents come through TBookingServices.
+//
+// The class is split by topic over BookMaint.cpp (start-up, close-down, the empty booking),
+// BookMaintPages.cpp (building the pages), BookMaintMandatory.cpp (red captions),
+// BookMaintChecks.cpp (page checks and the expiry panel) and BookMaintNavigation.cpp
+// (next, back, tab changes, keys, the 28-day panel).
+#include "booking/BookingPages.h"
+#include "booking/BookingServices.h"
+#include "booking/BookingState.h"
+#include "booking/WorkingTables.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace db {
+class Table;
+}
+namespace dataui {
+class DataGrid;
+class DataLink;
+} // namespace dataui
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStandardItemModel;
+class QTabWidget;
+class QTableView;
+
+class TBookMaint : public QWidget {
+    Q_OBJECT
+public:
+    explicit TBookMaint(QWidget* parent = nullptr);
+    ~TBookMaint() override;
+
+    // The working data of the booking on screen.
+    TBookingState& State() { return state_; }
+    const TBookingState& State() const { return state_; }
+    // True once the start-up has succeeded (the screen closes itself otherwise).
+    bool Ready() const { return ready_; }
+
+    void SetServices(std::unique_ptr<TBookingServices> services);
+    TBookingServices& Services() { return *services_; }
+    TWorkingTables& WorkingTables() { return working_; }
+
+    // A table component of the screen by its component name ("Booking", "Vehicle", ...;
+    // "TempFile", "TempExtra" and "AdsVemko" are the working tables).
+    db::Table& Table(const QString& component);
+    // A box, label, button or page of the screen by its component name.
+    template <class T> T* Find(const QString& name) const { return findChild<T*>(name); }
+
+    // ---- start-up and close-down (BookMaint.cpp) ----
+    bool FormCreate();
+    void FormClose();
+    bool OpenMarquentaFiles();
+    void CloseMarquentaFiles();
+    bool OpenGDSFiles();
+    void CloseGDSFiles();
+    bool ReadIntoCombos();
+    bool ReadStandardData(const QString& list, const QString& caption, bool withType, bool closeAfter,
+                          const QList<QComboBox*>& boxes);
+    bool ReadMedicalData(const QString& list, const QString& caption);
+    void ClearVars();
+    void InitBook(bool asAgreement, bool readGroup);
+    void GetUserName();
+    void CheckForMonthEnd();
+    void SetUpTags();
+    void EditOn(bool editing, bool setPages, bool showRemove, bool acceptOn);
+    void SetVisibles(bool emptyBooking);
+    // The rental-type classes of the booking's rental type, and its code in the header.
+    void DecodeRentalType();
+    // Scopes the table's active index on the number as a six-character key, on its first record.
+    void SetScopes(db::Table& table, std::int64_t number);
+    // Starts an operation on an empty booking of the rental type: the frame's part of the
+    // commands (the command itself decides when and with what).
+    void StartOperation(TBookingOperation operation, int rentalType, bool gdsBooking);
+    void CancelTheLot(bool print);
+    void btnAcceptClick();
+    void btnRejectClick();
+    void btnCloseClick();
+
+    // ---- mandatory marks (BookMaintMandatory.cpp) ----
+    void SetMandatory();
+    void MarkPage(booking::BookPage page);
+    void SetTab23();
+    void SetTab43() { SetDriverLicenceMarks(1); }
+    void SetTab52() { SetDriverLicenceMarks(2); }
+    void SetTab62() { SetDriverLicenceMarks(3); }
+    void SetTab91(bool cardNumber, bool cardExpiry, bool cardName, bool cardFrom, bool cardIssue,
+                  bool cardValidation);
+    void cbReturnChange();
+    void SetLicenceGroupBoxes(int driver);
+    void ShowLicenceTypeText(int driver);
+    // Whether a caption label is red.
+    bool IsRedCaption(const QString& label) const;
+
+    // ---- page checks (BookMaintChecks.cpp) ----
+    bool ValidateTab(int number, bool closing = false);
+    bool ValidateTab1();
+    bool ValidateTab91(bool closing);
+    bool ValidateRenter();
+    bool ValidateDriver(int driver, bool preCheck);
+    bool ValidateLicenceDetails(int driver, bool dateOfBirthMandatory, bool force, int quoteGroup);
+    bool CheckForExpiryDates();
+    void btnAcceptExpiryClick();
+    void btnRejectExpiryClick();
+    // The quotation group of the vehicle on the booking (VEHICLE VEMKOGRP), 0 when none.
+    int VehicleQuoteGroup();
+
+    // ---- navigation (BookMaintNavigation.cpp) ----
+    void btnNextClick(booking::MainPage page);
+    void btnBackClick();
+    void MoveFromRenterDetails();
+    void MoveFromDriverDetails(int driver);
+    void MoveToExtrasTab();
+    void SetNextButtonFocus();
+    bool MaintTabChanging(booking::MainPage from);
+    void MaintTabChange();
+    bool RenterTabChanging(booking::BookPage from);
+    void DriverEnter(int driver);
+    void Check28Days();
+    void btnClose28DaysClick();
+    bool PageShown(booking::BookPage page) const;
+    void ShowPage(booking::BookPage page);
+    booking::BookPage CurrentPage() const;
+    booking::MainPage CurrentMainPage() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Building (BookMaintPages.cpp).
+    void BuildScreen();
+    QWidget* BuildButtonPanel();
+    QWidget* BuildMainPanel();
+    QWidget* BuildPage(booking::BookPage page);
+    QWidget* BuildMainPage(booking::MainPage page);
+    void BuildBox(const booking::BoxDef& def, QWidget* page, QGridLayout* grid, int& row);
+    void BuildOverlayPanels();
+    void BuildSundryGrids();
+    void BuildExtrasPage(QWidget* page);
+    void BuildChargesPage(QWidget* page);
+    QPushButton* AddButton(QWidget* parent, const QString& name, const QString& caption, const QString& hint);
+    QTableView* AddGrid(QWidget* parent, const QString& name, const QStringList& titles);
+    void WireEvents();
+    void cbPayTypeChange();
+    void CardTypeClick();
+
+    // Checks (BookMaintChecks.cpp).
+    bool FailPage(booking::BookPage page);
+    bool CheckBox(const QString& box);
+    bool CheckBoxesOf(booking::BookPage page);
+    bool IsMandatory(QWidget* box) const;
+    bool ValidateTab25();
+    bool ValidateTab26();
+    bool ValidateDriverLicence(int driver);
+    bool ValidateDriverDates(int driver);
+    bool ValidateTab73();
+    bool ValidateCardFrom(bool required);
+    bool ValidateCardTo(bool quiet);
+    bool CheckClosingMileage();
+    void HideExpiryPanel();
+
+    // Marks.
+    void SetDriverLicenceMarks(int driver);
+    booking::MarkInput CurrentMarkInput() const;
+
+    // Pages.
+    QTabWidget* InnerTabs(booking::MainPage page) const;
+    QWidget* PageWidget(booking::BookPage page) const;
+    int MainIndex(booking::MainPage page) const { return static_cast<int>(page); }
+    void SetMainPage(booking::MainPage page);
+    void SetPageShown(booking::BookPage page, bool shown);
+    void SetMainShown(booking::MainPage page, bool shown);
+    bool OnPage(QWidget* w) const;
+    QString Text(const QString& box) const;
+    void SetText(const QString& box, const QString& text);
+    int ListIndex(const QString& box) const;
+    void Focus(QWidget* w);
+    void PressEscape();
+
+    TBookingState state_;
+    std::unique_ptr<TBookingServices> services_;
+    std::vector<std::unique_ptr<db::Table>> tables_;
+    QHash<QString, db::Table*> tableByName_;
+    db::Table* lookupTable_ = nullptr;
+    std::unique_ptr<dataui::DataLink> link28_;
+    TWorkingTables working_;
+    bool ready_ = false;
+    bool accountsOpen_ = false;
+    bool closed_ = false;
+    bool changingTabs_ = false;
+    int lastMainIndex_ = 0;
+    QHash<QTabWidget*, int> lastInner_;
+    QPointer<QWidget> focusTarget_;
+    QStringList chargedGroupCodes_, sourceCodes_, medicalCodes_;
+    int previousRenterSource_ = -1;
+    // The card requirements of the payment type chosen (SetTab91): number, expiry, name,
+    // valid from, issue, validation digits.
+    std::array<bool, 6> cardRequired_{};
+
+    QWidget* ButtonPanel = nullptr;
+    QFrame* MainPanel = nullptr;
+    QTabWidget* MaintTab = nullptr;
+    QFrame* Panel28Days = nullptr;
+    QFrame* ExpiryPanel = nullptr;
+    dataui::DataGrid* DBG28Days = nullptr;
+    QHash<QString, QWidget*> pages_;
+};

@@ -1,0 +1,72 @@
+#include "BookingFixture.h"
+
+#include "db/Database.h"
+#include "db/TableDef.h"
+#include "schema/Schema.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace bookingtest {
+
+void BookingFixture::TearDown()
+{
+    MasterFixture::TearDown();
+    if (!accounts.isEmpty())
+        db::Database::forget(db::Database::folderDatabasePath(accounts));
+}
+
+void BookingFixture::makeFolder()
+{
+    schema::createFolderTables(folder, schema::FolderKind::Data);
+    // The accounts folder that the site record names ("Accounts" within the data folder).
+    accounts = QDir(folder).filePath("Accounts");
+    QDir().mkpath(accounts);
+    schema::createFolderTables(accounts, schema::FolderKind::Accounts);
+    // The working tables go into the program folder's Temp folder.
+    MainState().SetLocation(TMainState::LocProgramFolder, QDir(dir.path()).filePath("Program"));
+    MainState().SetLocation(TMainState::LocAccountsFolder, accounts);
+    open(r12, "R12", "TYPE");
+    MainState().SetR12(&r12);
+}
+
+void BookingFixture::addBooking(int resNo, int raNo, int status, const QDate& start, int invDays, bool invoiced)
+{
+    db::Table t;
+    open(t, "BOOKING");
+    t.append();
+    t.field("RESNO").setAsInteger(resNo);
+    t.field("RA_NO").setAsInteger(raNo);
+    t.field("STATUS").setAsInteger(status);
+    t.field("STARTDATE").setAsDate(start);
+    t.field("INVDAYS").setAsInteger(invDays);
+    t.field("LINVOICED").setAsBoolean(invoiced);
+    t.field("HIREDAYS").setAsInteger(7);
+    t.post();
+}
+
+TBookMaint* BookingFixture::openScreen() { return keep(new TBookMaint()); }
+
+TBookMaint* BookingFixture::startOperation(TBookingOperation op, int rentalType)
+{
+    TBookMaint* s = openScreen();
+    if (!s->Ready())
+        return s;
+    s->StartOperation(op, rentalType, false);
+    settle();
+    return s;
+}
+
+void setBox(TBookMaint* s, const QString& name, const QVariant& value)
+{
+    if (auto* e = s->findChild<QLineEdit*>(name))
+        e->setText(value.toString());
+    else if (auto* c = s->findChild<QComboBox*>(name))
+        c->setCurrentIndex(value.toInt());
+    else if (auto* l = s->findChild<QLabel*>(name))
+        l->setText(value.toString());
+}
+
+} // namespace bookingtest

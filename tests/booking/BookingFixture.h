@@ -1,0 +1,33 @@
+#pragma once
+// A data folder made as a new folder is (every table with its starting data), the shared
+// state that names it, and the agreement screen opened on it.
+#include "../master/MasterFixture.h"
+
+#include "booking/BookMaint.h"
+
+#include <QDate>
+
+namespace bookingtest {
+
+using namespace mastertest;
+
+struct BookingFixture : MasterFixture {
+    QString accounts; // the accounts folder within the data folder
+
+    void TearDown() override;
+    // Makes every table of a new data folder and of its accounts folder.
+    void makeFolder();
+    // Adds a booking with the fields given.
+    void addBooking(int resNo, int raNo, int status, const QDate& start, int invDays, bool invoiced = false);
+    // Opens the screen on the folder and keeps it for freeing after the test.
+    TBookMaint* openScreen();
+    // Starts an operation on an empty booking with the 28-day panel out of the way.
+    TBookMaint* startOperation(TBookingOperation op, int rentalType);
+
+    template <class T> static T* child(TBookMaint* s, const char* name) { return s->findChild<T*>(name); }
+};
+
+// Sets a box's text (line edits and labels) or list position (lists).
+void setBox(TBookMaint* s, const QString& name, const QVariant& value);
+
+} // namespace bookingtest
