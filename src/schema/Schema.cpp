@@ -19,6 +19,7 @@ const QList<TableSchema>& allTables()
         addFleetTables(t);
         addReportTables(t);
         addReportIndexes(t); // after every table is declared
+        addCashOutIndexes(t);
         return t;
     }();
     return tables;

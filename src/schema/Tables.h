@@ -21,5 +21,7 @@ void addReportTables(QList<TableSchema>& tables);  // INTERIM, AUDIT, NOMINAL, C
 // The indexes the reports walk on BOOKING and CASH, added to their layouts where these lack
 // them (called after every table is declared).
 void addReportIndexes(QList<TableSchema>& tables);
+// The indexes of the cash out and the money reports on BOOKING and CASH (called likewise).
+void addCashOutIndexes(QList<TableSchema>& tables);
 
 } // namespace schema
