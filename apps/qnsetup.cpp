@@ -1,14 +1,4 @@
 // Setup program entry.
-#include <QApplication>
-#include <QLabel>
+#include "setup/SetupProgram.h"
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Setup");
-    QLabel w("Setup");
-    w.setWindowTitle("Setup");
-    w.resize(400, 200);
-    w.show();
-    return app.exec();
-}
+int main(int argc, char** argv) { return RunSetup(argc, argv); }

@@ -6,7 +6,7 @@ pkgs=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-qpa-plugins
   libsqlite3-dev zlib1g-dev libcrypto++-dev libzip-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libxlsxwriter-dev poppler-utils
-  unzip zip python3 python3-pyftpdlib xvfb xauth
+  unzip zip python3 python3-pyftpdlib xvfb xauth desktop-file-utils
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -366,4 +366,19 @@ bool FtpClient::download(const QString& remoteFolder, const QString& remoteName,
     return true;
 }
 
+bool FtpClient::remove(const QString& remoteFolder, const QString& remoteName)
+{
+    if (!prepare(remoteFolder, remoteName, true))
+        return false;
+    // The file is looked at first (no body is fetched); the delete follows in the file's
+    // folder. The name was checked above, so the command holds nothing but the name.
+    curl_slist* commands = curl_slist_append(nullptr, ("DELE " + remoteName).toUtf8().constData());
+    curl_easy_setopt(h_->curl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(h_->curl, CURLOPT_POSTQUOTE, commands);
+    const bool ok = perform("Unable to delete " + remoteName);
+    curl_easy_setopt(h_->curl, CURLOPT_POSTQUOTE, nullptr);
+    curl_slist_free_all(commands);
+    return ok;
+}
+
 } // namespace platform

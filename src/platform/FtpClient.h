@@ -58,6 +58,9 @@ public:
     bool download(const QString& remoteFolder, const QString& remoteName, const QString& localFile,
                   qint64 expectedSize, qint64* received = nullptr);
 
+    // Deletes `remoteName` in `remoteFolder`; false when the server refused or had no such file.
+    bool remove(const QString& remoteFolder, const QString& remoteName);
+
     QString errorText() const { return error_; }
 
     // Whether a text may be used as a remote file name / folder.

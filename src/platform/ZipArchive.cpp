@@ -366,7 +366,8 @@ bool ZipReader::read(const QString& entryName, QByteArray& data, qint64 maxBytes
     return ok;
 }
 
-QString ZipReader::extractTo(const QString& entryName, const QString& folder, qint64 maxBytes)
+QString ZipReader::extractTo(const QString& entryName, const QString& folder, qint64 maxBytes,
+                             const std::function<void(qint64)>& progress)
 {
     error_.clear();
     const QString name = baseName(entryName);
@@ -388,8 +389,11 @@ QString ZipReader::extractTo(const QString& entryName, const QString& folder, qi
     const bool ok = copyEntry(
         index,
         [&](const char* bytes, qint64 n) {
-            if (out.write(bytes, n) == n)
+            if (out.write(bytes, n) == n) {
+                if (progress)
+                    progress(n);
                 return true;
+            }
             error_ = "The file " + target + " cannot be written: " + out.errorString();
             return false;
         },

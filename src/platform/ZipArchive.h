@@ -91,8 +91,10 @@ public:
     // Writes an entry into `folder` under the entry's base name, through a temporary file
     // that replaces the target only when the entry was read completely and checked.
     // Returns the path written, or an empty text on failure. Names that are empty, "." or
-    // ".." after the folder parts are dropped are refused.
-    QString extractTo(const QString& entryName, const QString& folder, qint64 maxBytes);
+    // ".." after the folder parts are dropped are refused. `progress`, when given, is told
+    // the bytes written by each block.
+    QString extractTo(const QString& entryName, const QString& folder, qint64 maxBytes,
+                      const std::function<void(qint64)>& progress = {});
 
     QString errorText() const { return error_; }
 

@@ -1,7 +1,7 @@
 // Renters and companies (RENTER, COMPANY), the clearance codes given for them (CLEARLOG),
-// the claim log as far as the renter screen lists it (ACCIDENT), the code lists of the
-// renter pages (R4 medical conditions, R6 employment types, R7 conviction codes) with their
-// starting data, and the accounts folder's customers (CUSTOMER).
+// the claim log as far as the renter, fleet and agreement screens list it (ACCIDENT), the
+// code lists of the renter pages (R4 medical conditions, R6 employment types, R7 conviction
+// codes) with their starting data.
 #include "db/Table.h"
 #include "schema/Tables.h"
 
@@ -9,8 +9,6 @@ namespace schema {
 namespace {
 
 using namespace db;
-
-QString code3(int n) { return QString("%1").arg(n, 3, 10, QChar('0')); }
 
 TableDef renterDef()
 {
@@ -90,36 +88,21 @@ TableDef claimLogDef()
     TableDef d;
     d.name = "ACCIDENT";
     d.fields = {intField("UNIT"),   intField("ICLAIM"),     intField("RA"),       intField("RENTER"),
-                dateField("ACC1"), charField("ACC2", 5),   shortField("ACCTYPE")};
+                dateField("ACC1"), charField("ACC2", 5),   shortField("ACCTYPE"), memoField("DRIVERDET")};
+    // UNIT: a vehicle's claims; RA: an agreement's claims (the agreement screen's claim log
+    // page); RENTER: a driver's claims; REQUEST: every claim by incident date.
     d.indexes = {{"UNIT", "STR(UNIT,6)+STR(ICLAIM,6)", QString(), false, false},
                  {"RA", "STR(RA,6)", QString(), false, false},
-                 {"RENTER", "STR(RENTER,6)+STR(ICLAIM,6)", QString(), false, false}};
-    return d;
-}
-
-TableDef codeListDef(const QString& name, int typeWidth, int descrWidth)
-{
-    TableDef d;
-    d.name = name;
-    d.fields = {charField("TYPE", typeWidth), charField("DESCR", descrWidth)};
-    d.indexes = {{"TYPE", "TYPE", QString(), false, false}};
+                 {"RENTER", "STR(RENTER,6)+STR(ICLAIM,6)", QString(), false, false},
+                 {"REQUEST", "DTOS(ACC1)+STR(ICLAIM,6)", QString(), false, false}};
     return d;
 }
 
 void seedMedicalConditions(Database& database, FolderKind)
 {
-    Table t;
-    openSeedTable(t, database, "R4");
-    const char* const conditions[] = {"Diabetes",           "Epilepsy",          "Heart condition",
-                                      "Defective eyesight", "Defective hearing", "Loss of a limb",
-                                      "Other disability"};
-    int n = 1;
-    for (const char* descr : conditions) {
-        t.append();
-        t.field("TYPE").setAsString(code3(n++));
-        t.field("DESCR").setAsString(descr);
-        t.post();
-    }
+    seedCodeList(database, "R4",
+                 {"Diabetes", "Epilepsy", "Heart condition", "Defective eyesight", "Defective hearing",
+                  "Loss of a limb", "Other disability"});
 }
 
 // The pre-check's employment rules and the agreement's employer checks go by list position,
@@ -127,37 +110,29 @@ void seedMedicalConditions(Database& database, FolderKind)
 // named by a reference or spouse, 15 to 21 the occupations to be wary of.
 void seedEmploymentTypes(Database& database, FolderKind)
 {
-    Table t;
-    openSeedTable(t, database, "R6");
-    const char* const types[] = {"Employed full-time",
-                                 "Retired",
-                                 "HM Forces",
-                                 "Self-employed",
-                                 "Employed part-time",
-                                 "Company director",
-                                 "Civil servant",
-                                 "Student (full-time)",
-                                 "Student (part-time)",
-                                 "Unemployed",
-                                 "Contract worker",
-                                 "Householder",
-                                 "Temporary employment",
-                                 "Not employed (reference or spouse)",
-                                 "Unemployed (seeking work)",
-                                 "Foreign armed forces",
-                                 "Entertainer",
-                                 "Professional sportsman/woman",
-                                 "Hawker/general dealer",
-                                 "Scrap merchant",
-                                 "Professional gambler",
-                                 "Model"};
-    int n = 1;
-    for (const char* descr : types) {
-        t.append();
-        t.field("TYPE").setAsString(code3(n++));
-        t.field("DESCR").setAsString(descr);
-        t.post();
-    }
+    seedCodeList(database, "R6",
+                 {"Employed full-time",
+                  "Retired",
+                  "HM Forces",
+                  "Self-employed",
+                  "Employed part-time",
+                  "Company director",
+                  "Civil servant",
+                  "Student (full-time)",
+                  "Student (part-time)",
+                  "Unemployed",
+                  "Contract worker",
+                  "Householder",
+                  "Temporary employment",
+                  "Not employed (reference or spouse)",
+                  "Unemployed (seeking work)",
+                  "Foreign armed forces",
+                  "Entertainer",
+                  "Professional sportsman/woman",
+                  "Hawker/general dealer",
+                  "Scrap merchant",
+                  "Professional gambler",
+                  "Model"});
 }
 
 void seedConvictionCodes(Database& database, FolderKind)
@@ -205,19 +180,6 @@ void seedConvictionCodes(Database& database, FolderKind)
     }
 }
 
-TableDef customerDef()
-{
-    TableDef d;
-    d.name = "CUSTOMER";
-    d.fields = {charField("ACCOUNT", 8),  charField("BRANCH", 4),   charField("NAME", 40),   logicalField("L_STOP"),
-                shortField("PAYDAYS"),    moneyField("BALANCE"),    moneyField("BAL0"),      moneyField("BAL1"),
-                moneyField("BAL2"),       moneyField("BAL3"),       moneyField("BAL4"),      moneyField("TURNOVER"),
-                dateField("DLASTINV"),    dateField("DLASTPAY"),    moneyField("LASTAMOUNT")};
-    // The account code (8 characters) followed by the branch ("0000" for the main account).
-    d.indexes = {{"CUSTBR", "ACCOUNT+BRANCH", QString(), false, false}};
-    return d;
-}
-
 } // namespace
 
 void addRenterTables(QList<TableSchema>& tables)
@@ -237,8 +199,6 @@ void addRenterTables(QList<TableSchema>& tables)
     TableDef r7 = codeListDef("R7", 4, 200);
     r7.fields << shortField("YEARS");
     tables << TableSchema{r7, data, seedConvictionCodes};
-    // CUSTOMER: the sales-ledger customers of the accounts folder.
-    tables << TableSchema{customerDef(), {FolderKind::Accounts}, {}};
 }
 
 } // namespace schema

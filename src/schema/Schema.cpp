@@ -18,6 +18,8 @@ const QList<TableSchema>& allTables()
         addRenterTables(t);
         addFleetTables(t);
         addReportTables(t);
+        addBookingTables(t);
+        addAccountsTables(t);
         addReportIndexes(t); // after every table is declared
         addCashOutIndexes(t);
         return t;
@@ -38,6 +40,16 @@ const TableSchema& table(const QString& name)
         if (s.def.name.compare(name, Qt::CaseInsensitive) == 0)
             return s;
     throw db::DbError(QString("No layout is declared for table %1").arg(name), db::ErrNotFound);
+}
+
+const TableSchema& table(const QString& name, FolderKind kind)
+{
+    for (const TableSchema& s : allTables())
+        if (s.folders.contains(kind) && s.def.name.compare(name, Qt::CaseInsensitive) == 0)
+            return s;
+    throw db::DbError(QString("No layout is declared for table %1 of the %2 folder")
+                          .arg(name, kind == FolderKind::Data ? QStringLiteral("data") : QStringLiteral("accounts")),
+                      db::ErrNotFound);
 }
 
 namespace {
@@ -65,7 +77,7 @@ void createTables(const QString& folder, FolderKind kind, const QStringList& nam
     auto database = db::Database::openFolder(folder, true);
     db::Transaction tx(*database);
     for (const QString& name : names) {
-        const TableSchema& s = table(name);
+        const TableSchema& s = table(name, kind);
         if (database->hasTable(s.def.name)) {
             upgradeTable(*database, s.def);
             continue;

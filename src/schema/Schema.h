@@ -20,8 +20,11 @@ struct TableSchema {
 
 // All tables of the system.
 const QList<TableSchema>& allTables();
-// One table's layout; throws DbError when the name is unknown.
+// One table's layout; throws DbError when the name is unknown. A name that both folders
+// hold with layouts of their own (SYSTEM, VAT) gives the data folder's.
 const TableSchema& table(const QString& name);
+// The layout of a table of a folder of that kind; throws DbError when the folder has none.
+const TableSchema& table(const QString& name, FolderKind kind);
 
 // Creates every missing table of a folder of that kind and gives new tables their starting
 // data, in one transaction. Existing tables keep their records and gain the fields and

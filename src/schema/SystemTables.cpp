@@ -63,28 +63,13 @@ TableDef systemDef()
     return d;
 }
 
-// The accounting period of today with a year ending in March: period 1 is April, and the
-// accounting year is the calendar year in which the financial year ends.
-void currentPeriod(const QDate& today, int& year, int& period)
-{
-    const int yearEnd = 3;
-    const int m = today.month();
-    if (m > yearEnd) {
-        period = m - yearEnd;
-        year = today.year() + 1;
-    } else {
-        period = m + 12 - yearEnd;
-        year = today.year();
-    }
-}
-
 void seedSystem(Database& database, FolderKind)
 {
     Table t;
     openSeedTable(t, database, "SYSTEM");
     const QDate today = db::today();
     int year = 0, period = 0;
-    currentPeriod(today, year, period);
+    startingPeriod(today, year, period);
     t.append();
     auto set = [&](const char* name, const QVariant& v) { t.field(name).setValue(v); };
     set("NAME", "Demonstration rental site");
@@ -157,27 +142,9 @@ void seedSystem(Database& database, FolderKind)
     t.post();
 }
 
-TableDef codeTableDef(const QString& name, int descrWidth)
-{
-    TableDef d;
-    d.name = name;
-    d.fields = {charField("TYPE", 3), charField("DESCR", descrWidth)};
-    d.indexes = {{"TYPE", "TYPE", QString(), false, false}};
-    return d;
-}
-
 void seedResidenceTypes(Database& database, FolderKind)
 {
-    Table t;
-    openSeedTable(t, database, "R1");
-    const char* const types[] = {"Owner occupier", "Tenant", "Living with parents", "Other"};
-    int n = 1;
-    for (const char* descr : types) {
-        t.append();
-        t.field("TYPE").setAsString(QString("%1").arg(n++, 3, 10, QChar('0')));
-        t.field("DESCR").setAsString(descr);
-        t.post();
-    }
+    seedCodeList(database, "R1", {"Owner occupier", "Tenant", "Living with parents", "Other"});
 }
 
 void seedInsuranceCategories(Database& database, FolderKind)
@@ -215,10 +182,10 @@ void seedVehicleInsuranceTypes(Database& database, FolderKind)
     const Row rows[] = {{"Car", false, 5.0},        {"Van", true, 6.0},         {"MPV", false, 5.5},
                         {"Minibus", true, 7.0},     {"7.5 tonne", true, 8.0},   {"Large van", true, 6.5},
                         {"Motorhome", false, 0.0},  {"Motorcycle", false, 0.0}, {"LCV", true, 0.0}};
-    int n = 1;
+    int n = 0;
     for (const Row& r : rows) {
         t.append();
-        t.field("TYPE").setAsString(QString("%1").arg(n++, 3, 10, QChar('0')));
+        t.field("TYPE").setAsString(codeOfPosition(n++));
         t.field("DESCR").setAsString(r.descr);
         t.field("COMMERCIAL").setAsBoolean(r.commercial);
         t.field("THRESHRATE").setAsFloat(28);
@@ -268,6 +235,42 @@ void seedPaymentMethods(Database& database, FolderKind)
 
 } // namespace
 
+void startingPeriod(const QDate& today, int& year, int& period)
+{
+    const int yearEnd = 3;
+    const int m = today.month();
+    if (m > yearEnd) {
+        period = m - yearEnd;
+        year = today.year() + 1;
+    } else {
+        period = m + 12 - yearEnd;
+        year = today.year();
+    }
+}
+
+TableDef codeListDef(const QString& name, int typeWidth, int descrWidth)
+{
+    TableDef d;
+    d.name = name;
+    d.fields = {charField("TYPE", typeWidth), charField("DESCR", descrWidth)};
+    d.indexes = {{"TYPE", "TYPE", QString(), false, false}};
+    return d;
+}
+
+void seedCodeList(db::Database& database, const QString& name, const QStringList& descriptions)
+{
+    Table t;
+    openSeedTable(t, database, name);
+    for (int position = 0; position < descriptions.size(); ++position) {
+        t.append();
+        t.field("TYPE").setAsString(codeOfPosition(position));
+        t.field("DESCR").setAsString(descriptions[position]);
+        t.post();
+    }
+}
+
+QString codeOfPosition(int position) { return QString("%1").arg(position + 1, 3, 10, QChar('0')); }
+
 void addSystemTables(QList<TableSchema>& tables)
 {
     const QList<FolderKind> data = {FolderKind::Data};
@@ -275,10 +278,10 @@ void addSystemTables(QList<TableSchema>& tables)
     tables << TableSchema{systemDef(), data, seedSystem};
 
     // R1: residence types; every running counter program holds it open as its presence lock.
-    tables << TableSchema{codeTableDef("R1", 30), data, seedResidenceTypes};
+    tables << TableSchema{codeListDef("R1", 3, 30), data, seedResidenceTypes};
 
     // R10: insurance categories.
-    TableDef r10 = codeTableDef("R10", 30);
+    TableDef r10 = codeListDef("R10", 3, 30);
     r10.fields << charField("SHORTNAME", 10);
     tables << TableSchema{r10, data, seedInsuranceCategories};
 

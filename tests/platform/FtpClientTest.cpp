@@ -227,3 +227,23 @@ TEST(FtpBroken, UploadReportsTheFailure)
     EXPECT_FALSE(client.upload(QDir(local.path()).filePath("month.zip"), "/data/monthend/", "00123month.zip"));
     EXPECT_FALSE(client.errorText().isEmpty());
 }
+
+TEST_F(Ftp, RemoveDeletesOneFileInItsFolder)
+{
+    QDir().mkpath(server.path("data/backup"));
+    writeFile(server.path("data/backup/00123MarquentaBackup.ZIP"), "archive");
+    writeFile(server.path("data/backup/keep.zip"), "other");
+    writeFile(server.path("data/test/00123MarquentaBackup.ZIP"), "same name elsewhere");
+    // A transfer in another folder first, so that the connection's folder has moved.
+    qint64 size = 0;
+    EXPECT_EQ(client.remoteSize("/data/test/", "00123MarquentaBackup.ZIP", size), FtpClient::SizeStatus::Found);
+    EXPECT_TRUE(client.remove("/data/backup/", "00123MarquentaBackup.ZIP")) << client.errorText().toStdString();
+    EXPECT_FALSE(QFile::exists(server.path("data/backup/00123MarquentaBackup.ZIP")));
+    EXPECT_TRUE(QFile::exists(server.path("data/backup/keep.zip")));
+    EXPECT_TRUE(QFile::exists(server.path("data/test/00123MarquentaBackup.ZIP")));
+    EXPECT_TRUE(client.isConnected());
+
+    EXPECT_FALSE(client.remove("/data/backup/", "00123MarquentaBackup.ZIP")) << "already gone";
+    EXPECT_FALSE(client.remove("/data/backup/", "../keep.zip"));
+    EXPECT_TRUE(QFile::exists(server.path("data/backup/keep.zip")));
+}

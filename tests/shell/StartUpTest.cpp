@@ -8,7 +8,9 @@
 #include "support/QtPrinters.h"
 #include "support/TestPaths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <unistd.h>
 
@@ -49,6 +51,20 @@ TEST(StartUpSettings, DataFolderFromCommandLineAndSettingsFile)
         EXPECT_EQ(ResolveDataFolder(c.commandLine, c.ini), c.expected) << c.name;
     EXPECT_TRUE(DefaultDataFolder().endsWith("/Quintarell/TarqData"));
     EXPECT_TRUE(DefaultProgramFolder().endsWith("/Quintarell/QnRun"));
+}
+
+TEST_F(StartUp, ProgramFolderIsWhereSetupPutTheSettingsFile)
+{
+    QTemporaryDir installed;
+    ASSERT_TRUE(installed.isValid());
+    // A program folder without a settings file beside the program: the user's own folder.
+    EXPECT_EQ(RunProgramFolder(installed.path()), DefaultProgramFolder());
+    EXPECT_EQ(RunProgramFolder(QString()), DefaultProgramFolder());
+    QFile ini(QDir(installed.path()).filePath("QnRun.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("/srv/site/TarqData\r\n");
+    ini.close();
+    EXPECT_EQ(RunProgramFolder(installed.path()), installed.path());
 }
 
 TEST_F(StartUp, SettingsFileLines)

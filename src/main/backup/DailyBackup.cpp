@@ -86,7 +86,7 @@ TBackupFiles BackupFileList(const QString& dataFolder)
 }
 
 bool WriteDataArchive(const QString& dataFolder, const QString& archivePath, const QString& password,
-                      const std::function<void(int)>& progress)
+                      const std::function<void(int)>& progress, const QStringList& extraFiles)
 {
     platform::ZipWriter zip(archivePath);
     zip.setPassword(password);
@@ -128,6 +128,8 @@ bool WriteDataArchive(const QString& dataFolder, const QString& archivePath, con
     }
 
     for (const QString& f : files.after)
+        add(f);
+    for (const QString& f : extraFiles)
         add(f);
 
     if (!complete) {

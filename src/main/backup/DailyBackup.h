@@ -36,11 +36,11 @@ struct TBackupFiles {
 TBackupFiles BackupFileList(const QString& dataFolder);
 
 // Writes a backup archive of a data folder to `archivePath`, `progress` getting per cents.
-// Each file that cannot be read is reported with "File " + path + " cannot be opened -
-// error " + the error number; the archive is then incomplete and is not kept. True when the
-// complete archive is in place.
+// `extraFiles` are added after the data, under their base names. Each file that cannot be
+// read is reported with "File " + path + " cannot be opened - error " + the error number; the
+// archive is then incomplete and is not kept. True when the complete archive is in place.
 bool WriteDataArchive(const QString& dataFolder, const QString& archivePath, const QString& password,
-                      const std::function<void(int percent)>& progress = {});
+                      const std::function<void(int percent)>& progress = {}, const QStringList& extraFiles = {});
 
 // Appends a BACKUP entry (opened with the caption "Backup log"; when it cannot be opened its
 // message is shown and nothing is written): a backup of today, now, by `user`, to `target`.

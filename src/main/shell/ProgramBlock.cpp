@@ -55,7 +55,7 @@ int RunQnRun(int argc, char** argv)
     TQnRunApplication app(argc, argv);
     QApplication::setApplicationName("Quintarell");
     const QStringList args = QApplication::arguments();
-    TMain main(args.value(1), DefaultProgramFolder());
+    TMain main(args.value(1), RunProgramFolder(QApplication::applicationDirPath()));
     platform::setResponder(std::make_shared<TMainResponder>(&main));
     main.CreateRunDialogs();
     main.show();

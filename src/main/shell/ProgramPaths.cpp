@@ -15,6 +15,13 @@ QString DefaultProgramFolder() { return QDir(quintarellHome()).filePath("QnRun")
 
 QString DefaultDataFolder() { return QDir(quintarellHome()).filePath("TarqData"); }
 
+QString RunProgramFolder(const QString& executableFolder)
+{
+    if (!executableFolder.isEmpty() && QFile::exists(QDir(executableFolder).filePath("QnRun.ini")))
+        return executableFolder;
+    return DefaultProgramFolder();
+}
+
 QnRunIniDetails GetMarquentaInidetails(const QString& programFolder)
 {
     QnRunIniDetails d;

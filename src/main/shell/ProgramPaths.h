@@ -10,6 +10,9 @@
 QString DefaultProgramFolder();
 // <data home>/Quintarell/TarqData
 QString DefaultDataFolder();
+// The program folder of a run from the given executable folder: that folder itself when
+// Setup installed the program there (a QnRun.ini lies beside the program), else the default.
+QString RunProgramFolder(const QString& executableFolder);
 
 // What QnRun.ini says: line 1 the data folder, line 2 "Remote=Yes" for the remote server.
 struct QnRunIniDetails {

@@ -1,0 +1,745 @@
+// The toolbox on a real data folder: start-up, backup and restore with real zip archives
+// (read back with unzip and zipinfo), transfers against a real FTP server on loopback, the
+// rates chain, the rebuild of month-end archives and the connection checks.
+#include "db/Clock.h"
+#include "db/Database.h"
+#include "db/Table.h"
+#include "main/SharedState.h"
+#include "main/transfer/TransferPanel.h"
+#include "platform/Settings.h"
+#include "quote/QuoteMessages.h"
+#include "quote/XmlDom.h"
+#include "quote/net/TransportPassword.h"
+#include "quoteservice/QuoteService.h"
+#include "schema/Schema.h"
+#include "support/FolderTables.h"
+#include "support/FtpTestServer.h"
+#include "support/QtPrinters.h"
+#include "support/ScriptedResponder.h"
+#include "main/genfunc/Version.h"
+#include "toolbox/ToolboxArchive.h"
+#include "toolbox/ToolboxCore.h"
+#include "toolbox/ToolboxWindow.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace toolbox;
+using platform::Answer;
+using testsupport::FtpTestServer;
+
+namespace {
+
+const char ArchivePassword[] = "toolbox test key";
+
+class RecordingView : public TToolboxView {
+public:
+    QStringList log;
+    QStringList calls;
+    QString chooseText;
+    QStringList chooseLabels;
+    int choose = 0;
+    bool closeReport = false;
+    void ShowProgress(const QString& caption) override
+    {
+        calls << "progress " + caption;
+        log.clear();
+    }
+    void AddLog(const QString& line) override { log << line; }
+    void SetProgress(qint64, qint64) override {}
+    void ShowTabs() override { calls << "tabs"; }
+    void SetCloseReportVisible(bool visible) override { closeReport = visible; }
+    int ChooseArchive(const QString& text, const QStringList& labels) override
+    {
+        chooseText = text;
+        chooseLabels = labels;
+        return choose;
+    }
+    void SetCaption(const QString& caption) override { calls << "caption " + caption; }
+};
+
+class NoPanel : public TTransferPanel {
+public:
+    void MovePanel(int, int) override {}
+    void ShowPanel() override {}
+    void HidePanel() override {}
+    void SetStatus(const QString&) override {}
+    void SetProgressMax(qint64) override {}
+    void SetProgress(qint64) override {}
+};
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(data);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A field of the first record of a table.
+QString firstField(const QString& folder, const QString& table, const QString& field)
+{
+    db::Table t;
+    testsupport::openFolderTable(t, folder, table);
+    return t.eof() ? QString("<none>") : t.field(field).asString().trimmed();
+}
+
+// Runs a program; its output, or "exit N" when it failed.
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return "timeout";
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    return p.exitCode() == 0 ? out : QString("exit %1 %2").arg(p.exitCode()).arg(out);
+}
+
+struct Toolbox : ::testing::Test {
+    QTemporaryDir root;
+    QString dataFolder;
+    QString programFolder;
+    testsupport::ResponderScope responder;
+    RecordingView view;
+    NoPanel panel;
+    std::unique_ptr<TToolboxCore> core;
+
+    QString data(const QString& relative) const { return QDir(dataFolder).filePath(relative); }
+
+    void SetUp() override
+    {
+        qputenv("XDG_DATA_HOME", QDir(root.path()).filePath("xdg-data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", QDir(root.path()).filePath("xdg-config").toUtf8());
+        platform::setSettingsFile(QDir(root.path()).filePath("Quintarell.ini"));
+        platform::setSetting("Tables/DataPassword", ArchivePassword);
+        platform::setSetting("Toolbox/QuotationClientSettings", QDir(root.path()).filePath("Vemko.ini"));
+        dataFolder = QDir(root.path()).filePath("TarqData");
+        programFolder = QDir(root.path()).filePath("QnRun");
+        for (const char* sub : {"Backup", "MonthEnd", "Export", "VemkoQuotes"})
+            QDir().mkpath(data(sub));
+        QDir().mkpath(programFolder);
+        {
+            QSettings install(QDir(programFolder).filePath("Installation.ini"), QSettings::IniFormat);
+            install.setValue("Site/Number", "123");
+        }
+        MainState() = TMainState();
+        db::setFixedNow(QDateTime(QDate(2008, 10, 15), QTime(9, 30, 0)));
+        schema::createFolderTables(dataFolder, schema::FolderKind::Data);
+        db::Table system;
+        testsupport::openFolderTable(system, dataFolder, "SYSTEM");
+        if (system.eof())
+            system.append();
+        else
+            system.edit();
+        system.field("YEAREND").setAsInteger(9);
+        system.field("ACC_YEAR").setAsInteger(2008);
+        system.field("ACC_PERIOD").setAsInteger(1);
+        system.post();
+    }
+    void TearDown() override
+    {
+        core.reset();
+        db::setFixedNow(QDateTime());
+        platform::setSettingsFile(QString());
+        db::Database::forget(db::Database::folderDatabasePath(dataFolder));
+    }
+    bool start(const QString& folder = QString())
+    {
+        core = std::make_unique<TToolboxCore>(&view, &panel);
+        TToolboxCore::TStartOptions options;
+        options.commandLineFolder = folder.isNull() ? dataFolder : folder;
+        options.programFolder = programFolder;
+        return core->StartUp(options);
+    }
+    void addRenter(const QString& surname)
+    {
+        db::Table renter;
+        testsupport::openFolderTable(renter, dataFolder, "RENTER");
+        renter.append();
+        renter.field("SURNAME").setAsString(surname);
+        renter.post();
+    }
+};
+
+} // namespace
+
+TEST_F(Toolbox, StartUpNeedsTheControlTable)
+{
+    const QString empty = QDir(root.path()).filePath("Nothing");
+    EXPECT_FALSE(start(empty));
+    EXPECT_EQ(responder->texts(), QStringList({"The Quintarell data cannot be found in " + empty}));
+    EXPECT_EQ(responder->seen.first().title, "Marquenta toolbox");
+}
+
+TEST_F(Toolbox, SettingsFileChoosesTheDataFolderAndTheRemoteServer)
+{
+    // An empty first line wins over the argument and gives the default data folder.
+    writeFile(QDir(programFolder).filePath("QnRun.ini"), "\nRemote=Yes\n");
+    EXPECT_FALSE(start());
+    const QString fallback = QDir(root.path()).filePath("xdg-data/Quintarell/TarqData");
+    EXPECT_EQ(responder->lastText(), "The Quintarell data cannot be found in " + fallback);
+    EXPECT_TRUE(core->RemoteServer());
+
+    writeFile(QDir(programFolder).filePath("QnRun.ini"), (dataFolder + "\nremote=yes\n").toUtf8());
+    ASSERT_TRUE(start(QString("")));
+    EXPECT_EQ(core->DataFolder(), dataFolder);
+    EXPECT_FALSE(core->RemoteServer()) << "the letter case counts";
+    EXPECT_EQ(core->CurrentPeriodText(), "October 2007");
+    EXPECT_EQ(core->YearEndText(), "September");
+    EXPECT_EQ(core->SiteNumber(), "123");
+    EXPECT_EQ(responder->seen.size(), 1);
+}
+
+TEST_F(Toolbox, ASecondToolboxIsRefused)
+{
+    ASSERT_TRUE(start()) << responder->texts().join(" | ").toStdString();
+    TToolboxCore second(&view, &panel);
+    TToolboxCore::TStartOptions options;
+    options.commandLineFolder = dataFolder;
+    options.programFolder = programFolder;
+    EXPECT_FALSE(second.StartUp(options));
+    EXPECT_EQ(responder->lastText(), "Access to the program is denied because other users are in the system");
+}
+
+TEST_F(Toolbox, BackupAndRestoreRoundTrip)
+{
+    // A booking with a quotation copy and a saved report of the period before.
+    {
+        db::Table booking;
+        testsupport::openFolderTable(booking, dataFolder, "BOOKING");
+        booking.append();
+        booking.field("STATUS").setAsInteger(1);
+        booking.field("RA_NO").setAsInteger(42);
+        booking.field("VEMKOQUOTE").setAsString("Q42");
+        booking.post();
+    }
+    writeFile(data("VemkoQuotes/q42.xml"), "<quote/>");
+    writeFile(data("MonthEnd/001200712.PDF"), "report");
+    writeFile(data("MonthEnd/0012007 1.PDF"), "the twelfth period back");
+    writeFile(data("MonthEnd/001200701.PDF"), "not a saved report name");
+    writeFile(data("MonthEnd/001200612.PDF"), "thirteenth");
+    writeFile(data("MonthEnd/001200611.PDF"), "too old");
+    addRenter("BEFORE");
+    ASSERT_TRUE(start()) << responder->texts().join(" | ").toStdString();
+
+    core->Backup(data("Backup"), true);
+    EXPECT_EQ(responder->texts(), QStringList({"The backup to folder " + data("Backup") + " is complete"}));
+    EXPECT_EQ(view.log.first(), "Backing up data to folder " + data("Backup"));
+    const QString archive = data("Backup/MarquentaBackup.Zip");
+    const QString listing = run("unzip", {"-Z1", archive});
+    const QString info = run("zipinfo", {archive});
+    for (const char* entry : {"tables.sqlite", "q42.xml", "001200712.PDF", "0012007 1.PDF", "001200612.PDF"})
+        EXPECT_TRUE(listing.split('\n').contains(entry)) << entry << "\n" << listing.toStdString() << info.toStdString();
+    EXPECT_FALSE(listing.contains("001200611.PDF"));
+    EXPECT_FALSE(listing.contains("001200701.PDF"));
+    EXPECT_FALSE(run("unzip", {"-P", ArchivePassword, "-t", archive}).startsWith("exit"));
+    EXPECT_TRUE(run("unzip", {"-P", "wrong", "-t", archive}).startsWith("exit")) << "the entries are encrypted";
+    // zipinfo shows an encrypted entry's text/binary mark in upper case.
+    for (const QString& line : info.split('\n'))
+        if (line.startsWith("-rw"))
+            EXPECT_TRUE(line.contains(QRegularExpression(" [BT][lx-] "))) << line.toStdString();
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "BACKUP"), 1);
+
+    // Later changes: a renter and a transfer log row.
+    addRenter("AFTER");
+    core->AddMailTran(1, "Transfer");
+    ASSERT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 2);
+
+    responder->seen.clear();
+    responder->script = {Answer::Yes, Answer::Ok};
+    view.choose = 0;
+    core->Restore(data("Backup"));
+    EXPECT_EQ(view.chooseLabels.first(), "Last manual backup");
+    EXPECT_EQ(responder->texts(),
+              QStringList({"Do you really want to proceed with the restore", "The restore is complete"}));
+    EXPECT_TRUE(responder->seen.first().defaultNo);
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 1);
+    EXPECT_TRUE(view.log.contains("Table EXCEPT is not used by this system and was skipped"))
+        << view.log.join('\n').toStdString();
+    EXPECT_FALSE(view.log.join('\n').contains("BACKUP")) << "the logs are not restored";
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "MAIL"), 1) << "the transfer log is kept";
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "BACKUP"), 2) << "the restore is added to the log that was there";
+    db::Table backup;
+    testsupport::openFolderTable(backup, dataFolder, "BACKUP");
+    backup.last();
+    EXPECT_FALSE(backup.field("BUTYPE").asBoolean());
+    EXPECT_EQ(backup.field("BUUSER").asString(), "Manual");
+    EXPECT_TRUE(backup.field("COMPLETE").asBoolean());
+    EXPECT_EQ(QDir(data("Backup")).entryList({"BeforeRestore*.Zip"}).size(), 1) << "the current data were kept first";
+}
+
+TEST_F(Toolbox, AFailedBackupLeavesThePreviousArchive)
+{
+    ASSERT_TRUE(start()) << responder->texts().join(" | ").toStdString();
+    writeFile(data("Backup/MarquentaBackup.Zip"), "previous archive");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(data("DBF1.PIP")).constData(), 0600), 0);
+    responder->script = {Answer::Yes};
+    core->Backup(data("Backup"), false);
+    EXPECT_EQ(responder->texts().first(), "The backup file already exists. Do you want to overwrite this");
+    EXPECT_EQ(responder->lastText(), "The backup was not successful");
+    EXPECT_EQ(readFile(data("Backup/MarquentaBackup.Zip")), "previous archive");
+    db::Table backup;
+    testsupport::openFolderTable(backup, dataFolder, "BACKUP");
+    EXPECT_FALSE(backup.field("COMPLETE").asBoolean());
+}
+
+TEST_F(Toolbox, ABackupElsewhereIsWarnedAndCanBeCancelled)
+{
+    ASSERT_TRUE(start()) << responder->texts().join(" | ").toStdString();
+    const QString elsewhere = QDir(root.path()).filePath("Elsewhere");
+    QDir().mkpath(elsewhere);
+    responder->script = {Answer::Button2};
+    core->Backup(elsewhere, false);
+    ASSERT_EQ(responder->seen.size(), 1);
+    EXPECT_EQ(responder->seen[0].text,
+              "Are you sure you do not want to backup to the normal backup folder\n"
+              "You may need to note the folder where you are saving this data in case you need to restore from it later");
+    EXPECT_EQ(responder->seen[0].buttons, QStringList({"Proceed", "Cancel"}));
+    EXPECT_FALSE(QFile::exists(QDir(elsewhere).filePath("MarquentaBackup.Zip")));
+    EXPECT_EQ(view.calls.last(), "tabs");
+}
+
+TEST_F(Toolbox, TheArchiveQuestionBox)
+{
+    EXPECT_FALSE(ArchiveChoiceAccepted(-1, {"Last manual backup"}));
+    EXPECT_EQ(responder->lastText(), "Please select the backup file to restore from or press Cancel");
+    responder->script = {Answer::No, Answer::Yes};
+    EXPECT_FALSE(ArchiveChoiceAccepted(0, {"Last manual backup"}));
+    EXPECT_EQ(responder->lastText(), "Do you really want to restore data from the Last manual backup");
+    EXPECT_TRUE(responder->seen.last().defaultNo);
+    EXPECT_TRUE(ArchiveChoiceAccepted(0, {"Last manual backup"}));
+}
+
+TEST_F(Toolbox, ARestoreRefusesArchivesThatLeaveTheirFolder)
+{
+    ASSERT_TRUE(start()) << responder->texts().join(" | ").toStdString();
+    addRenter("KEEP");
+    const QString archive = data("Backup/MarquentaBackup.Zip");
+    const QString script = "import zipfile,sys\n"
+                           "z=zipfile.ZipFile(sys.argv[1],'w')\n"
+                           "z.writestr('tables.sqlite','not a database')\n"
+                           "z.writestr('../evil.txt','escaped')\n"
+                           "z.close()\n";
+    ASSERT_FALSE(run("python3", {"-c", script, archive}).startsWith("exit"));
+    responder->script = {Answer::Yes, Answer::Ok};
+    core->Restore(data("Backup"));
+    EXPECT_EQ(responder->lastText(), "The restore was not successful");
+    EXPECT_TRUE(view.log.join('\n').contains("holds the entry ../evil.txt which names a place outside its folder"))
+        << view.log.join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(dataFolder).filePath("evil.txt")));
+    EXPECT_FALSE(QFile::exists(QDir(root.path()).filePath("evil.txt")));
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 1);
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "BACKUP"), 0) << "a failed restore is not logged";
+}
+
+TEST_F(Toolbox, ARestoreOfABrokenDatabaseChangesNothing)
+{
+    ASSERT_TRUE(start()) << responder->texts().join(" | ").toStdString();
+    addRenter("KEEP");
+    const QString archive = data("Backup/MarquentaBackup.Zip");
+    const QString script = "import zipfile,sys\n"
+                           "z=zipfile.ZipFile(sys.argv[1],'w')\n"
+                           "z.writestr('tables.sqlite','not a database at all'*100)\n"
+                           "z.close()\n";
+    ASSERT_FALSE(run("python3", {"-c", script, archive}).startsWith("exit"));
+    responder->script = {Answer::Yes, Answer::Ok};
+    core->Restore(data("Backup"));
+    EXPECT_EQ(responder->lastText(), "The restore was not successful");
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 1);
+}
+
+TEST_F(Toolbox, ATableCopyIsAllOrNothing)
+{
+    addRenter("LIVE");
+    // A source with a renter of its own and an R12 table of another layout.
+    const QString source = QDir(root.path()).filePath("source.sqlite");
+    {
+        auto db = db::Database::openFile(source, true);
+        db->createTable(schema::table("RENTER").def);
+        db::TableDef r12 = schema::table("R12").def;
+        r12.fields << db::FieldDef{"EXTRA", db::FieldType::Char, 5, 0};
+        db->createTable(r12);
+        db::Table renter;
+        renter.setFile(source);
+        renter.setTableName("RENTER");
+        renter.open();
+        renter.append();
+        renter.field("SURNAME").setAsString("SOURCE");
+        renter.post();
+        renter.close();
+        db::Database::forget(source);
+    }
+    auto target = db::Database::openFolder(dataFolder);
+    const qint64 r12Before = target->recordCount("R12");
+    QString error;
+    QStringList lines;
+    TArchiveLog log;
+    log.line = [&](const QString& l) { lines << l; };
+    EXPECT_FALSE(CopyTablesFrom(*target, source, {"RENTER", "R12"}, log, &error));
+    EXPECT_EQ(error, "The table R12 of the archive does not have the layout of this system");
+    EXPECT_EQ(firstField(dataFolder, "RENTER", "SURNAME"), "LIVE") << "the renter copied first was rolled back";
+    EXPECT_EQ(target->recordCount("R12"), r12Before);
+
+    EXPECT_TRUE(CopyTablesFrom(*target, source, {"RENTER", "NOSUCH", "EXCEPT"}, log, &error)) << error.toStdString();
+    EXPECT_EQ(firstField(dataFolder, "RENTER", "SURNAME"), "SOURCE");
+    EXPECT_TRUE(lines.contains("Table NOSUCH is not used by this system and was skipped"));
+}
+
+// ---- Transfers against the FTP server ----
+
+struct ToolboxFtp : Toolbox {
+    FtpTestServer server;
+    void SetUp() override
+    {
+        Toolbox::SetUp();
+        ASSERT_TRUE(server.ok()) << server.errors().toStdString();
+        db::Table r15;
+        testsupport::openFolderTable(r15, dataFolder, "R15");
+        r15.close();
+        for (const char* folder : {"data/backup", "data/test", "data/rates", "data/monthend", "data/mid"})
+            QDir().mkpath(server.path(folder));
+    }
+    bool startWithLogin()
+    {
+        if (!start())
+            return false;
+        core->Transfer().SetLogin({FtpTestServer::User, FtpTestServer::Password, server.host()});
+        return true;
+    }
+};
+
+TEST_F(ToolboxFtp, SendingTheLastBackupWithoutOne)
+{
+    ASSERT_TRUE(startWithLogin());
+    core->SendData(1, false);
+    EXPECT_EQ(responder->texts(), QStringList({"Unable to upload file to the web"}));
+    EXPECT_TRUE(view.closeReport);
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "MAIL"), 1);
+    db::Table mail;
+    testsupport::openFolderTable(mail, dataFolder, "MAIL");
+    EXPECT_EQ(mail.field("USER").asString(), "Backup/sta");
+    EXPECT_EQ(mail.field("MAILTYPE").asInteger(), 1);
+}
+
+TEST_F(ToolboxFtp, SendTheCurrentDataThenReceiveAndRestoreIt)
+{
+    addRenter("SENT");
+    ASSERT_TRUE(startWithLogin());
+    core->SendData(-1, false);
+    EXPECT_EQ(responder->lastText(), "Please select the option to send the data");
+    core->SendData(0, false);
+    EXPECT_EQ(responder->lastText(), "This file has been sent successfully");
+    const QString onServer = server.path("data/backup/123MarquentaBackup.Zip");
+    ASSERT_TRUE(QFile::exists(onServer));
+    EXPECT_FALSE(run("unzip", {"-P", ArchivePassword, "-t", onServer}).startsWith("exit"));
+    EXPECT_TRUE(core->Success());
+    EXPECT_EQ(view.calls.last(), "tabs");
+
+    addRenter("LATER");
+    responder->seen.clear();
+    responder->script = {Answer::Yes, Answer::Ok};
+    core->Receive();
+    EXPECT_EQ(responder->texts(),
+              QStringList({"Do you really want to proceed with the restore", "The restore is complete"}));
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 1);
+    EXPECT_FALSE(QFile::exists(onServer)) << "deleted on the server after a complete download";
+    EXPECT_TRUE(QFile::exists(data("Backup/MarquentaBackup.Zip")));
+    db::Table backup;
+    testsupport::openFolderTable(backup, dataFolder, "BACKUP");
+    backup.last();
+    EXPECT_EQ(backup.field("BUUSER").asString(), "Internet");
+}
+
+TEST_F(ToolboxFtp, ABrokenDownloadIsNotRestoredAndStaysOnTheServer)
+{
+    addRenter("KEEP");
+    ASSERT_TRUE(startWithLogin());
+    writeFile(data("Backup/MarquentaBackup.Zip"), "the previous manual backup");
+    const QString onServer = server.path("data/backup/123MarquentaBackup.Zip");
+    writeFile(onServer, "this is no archive");
+    core->Receive();
+    EXPECT_EQ(responder->lastText(), "The restore was not successful");
+    EXPECT_TRUE(QFile::exists(onServer));
+    EXPECT_EQ(readFile(data("Backup/MarquentaBackup.Zip")), "the previous manual backup");
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 1);
+    EXPECT_TRUE(view.closeReport);
+}
+
+TEST_F(ToolboxFtp, TheRatesChain)
+{
+    ASSERT_TRUE(startWithLogin());
+    // A vehicle-type rates table in the exchange format, with one type.
+    {
+        const QString file = server.path("data/rates/123R12.adt");
+        auto db = db::Database::openFile(file, true);
+        db->createTable(schema::table("R12").def);
+        db::Table r12;
+        r12.setFile(file);
+        r12.setTableName("R12");
+        r12.open();
+        r12.append();
+        r12.field("TYPE").setAsString("ZZZ");
+        r12.field("DESCR").setAsString("New type");
+        r12.post();
+        r12.close();
+        db::Database::forget(file);
+    }
+    core->ReceiveRates();
+    EXPECT_EQ(view.log, QStringList({"Retrieving current rates from the Internet",
+                                     "The rates file was not available to download",
+                                     "The vehicle type rates database file was downloaded correctly",
+                                     "The vehicle type rates index file was not available to download",
+                                     "The silent risk file was not available to download",
+                                     "Some rates were downloaded successfully"}));
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "R12"), 1);
+    EXPECT_EQ(firstField(dataFolder, "R12", "TYPE"), "ZZZ");
+    EXPECT_TRUE(QFile::exists(server.path("data/rates/123R12.adt"))) << "rates stay on the server";
+    EXPECT_TRUE(view.closeReport);
+
+    // A download that fails stops the chain.
+    platform::setSetting("Transfer/MaxDownloadBytes", 4);
+    writeFile(server.path("data/rates/123Rates.adt"), "more than four bytes");
+    core->ReceiveRates();
+    EXPECT_EQ(view.log, QStringList({"Retrieving current rates from the Internet",
+                                     view.log.value(1), "The rates file could not be downloaded",
+                                     "The rates could not be downloaded"}))
+        << view.log.join('\n').toStdString();
+}
+
+TEST_F(ToolboxFtp, RegenerateAndResendAMonthEnd)
+{
+    writeFile(data("MonthEnd/0032007 3.PDF"), "declaration");
+    writeFile(data("MonthEnd/0012007 3.PDF"), "summary");
+    writeFile(data("MonthEnd/0022007 3.QRP"), "saved report");
+    ASSERT_TRUE(startWithLogin());
+    ASSERT_EQ(core->RegenerateList().size(), 1);
+    EXPECT_EQ(core->RegenerateList()[0].label, "December 2006");
+    EXPECT_TRUE(core->MonthEndList().isEmpty());
+    core->Regenerate(-1);
+    EXPECT_EQ(responder->lastText(), "Please select the month end data to regenerate");
+    core->Regenerate(0);
+    EXPECT_EQ(responder->lastText(), "The regeneration was successful");
+    const QString archive = data("Backup/  123200703.ZIP");
+    ASSERT_TRUE(QFile::exists(archive));
+    const QStringList entries = run("unzip", {"-Z1", archive}).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(entries.size(), 3) << entries.join(',').toStdString();
+    EXPECT_TRUE(core->RegenerateList().isEmpty());
+    ASSERT_EQ(core->MonthEndList().size(), 1);
+    EXPECT_EQ(core->MonthEndList()[0].label, "December 2006");
+
+    core->ResendMonthEnd(0);
+    EXPECT_EQ(responder->lastText(), "This file has been sent successfully");
+    EXPECT_TRUE(QFile::exists(server.path("data/monthend/123  123200703.ZIP")));
+    db::Table mail;
+    testsupport::openFolderTable(mail, dataFolder, "MAIL");
+    EXPECT_EQ(mail.field("USER").asString(), "Resend ME");
+    EXPECT_EQ(mail.field("MAILTYPE").asInteger(), 0);
+}
+
+TEST_F(ToolboxFtp, ErrorLogsGoUnencrypted)
+{
+    ASSERT_TRUE(startWithLogin());
+    core->SendErrorLog();
+    EXPECT_EQ(responder->lastText(), "There are no exception reports to send");
+    writeFile(QDir(programFolder).filePath("crash1.ELF"), "crash log");
+    core->SendErrorLog();
+    const QString onServer = server.path("data/backup/123ExceptionReport.Zip");
+    ASSERT_TRUE(QFile::exists(onServer));
+    EXPECT_EQ(run("unzip", {"-p", onServer, "crash1.ELF"}), "crash log") << "readable without a password";
+    EXPECT_TRUE(run("zipinfo", {onServer}).contains(QRegularExpression(" [bt][lx-] "))) << "not encrypted";
+}
+
+TEST_F(ToolboxFtp, ChosenFilesAndMidSpreadsheetsAreSent)
+{
+    writeFile(data("Export/20080105MID.XLS"), "mid return");
+    writeFile(data("Export/notes.txt"), "notes");
+    ASSERT_TRUE(startWithLogin());
+    ASSERT_EQ(core->MidList().size(), 1);
+    EXPECT_EQ(core->MidList()[0].label, "05/01/2008");
+    core->ResendMID(-1);
+    EXPECT_EQ(responder->lastText(), "Please select the MID data to send");
+    core->ResendMID(0);
+    EXPECT_EQ(readFile(server.path("data/mid/12320080105MID.XLS")), "mid return");
+
+    responder->script = {Answer::No};
+    core->SendSelected({data("Export/notes.txt")});
+    EXPECT_EQ(responder->lastText(), "Do you really want to send the seleced files");
+    EXPECT_TRUE(responder->seen.last().defaultNo);
+    EXPECT_FALSE(QFile::exists(server.path("data/backup/123transfer.zip")));
+
+    responder->script = {Answer::Yes};
+    core->SendSelected({data("Export/notes.txt"), data("Export/20080105MID.XLS")});
+    const QString onServer = server.path("data/backup/123transfer.zip");
+    ASSERT_TRUE(QFile::exists(onServer));
+    EXPECT_EQ(run("unzip", {"-P", ArchivePassword, "-p", onServer, "notes.txt"}), "notes");
+    EXPECT_TRUE(run("unzip", {"-P", "wrong", "-t", onServer}).startsWith("exit"));
+    EXPECT_EQ(view.log.last(), "The transmission was successful");
+    QStringList users;
+    db::Table mail;
+    testsupport::openFolderTable(mail, dataFolder, "MAIL");
+    for (; !mail.eof(); mail.next())
+        users << mail.field("USER").asString().trimmed();
+    EXPECT_EQ(users, QStringList({"Resend MID", "Transfer"}));
+}
+
+TEST_F(ToolboxFtp, NothingWaitingToReceive)
+{
+    addRenter("KEEP");
+    ASSERT_TRUE(startWithLogin());
+    core->Receive();
+    EXPECT_EQ(view.log.first(), "Retrieving backup file from the Internet");
+    EXPECT_TRUE(view.log.contains("There is no backup file waiting on the Internet"));
+    EXPECT_EQ(responder->texts(), QStringList({"The restore was not successful"}));
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 1);
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "BACKUP"), 0);
+}
+
+TEST_F(ToolboxFtp, TheFtpCheckSendsItsOwnFileAndKeepsTheEdits)
+{
+    ASSERT_TRUE(startWithLogin());
+    TParameters edits = core->EnterParameters();
+    core->CheckFtp();
+    EXPECT_EQ(responder->lastText(), "The FTP connection check is complete");
+    EXPECT_TRUE(QFile::exists(server.path("data/test/123ftpcheck.txt")));
+    EXPECT_FALSE(QFile::exists(server.path("data/test/123system.adt")));
+    EXPECT_EQ(core->System().state(), db::TableState::Edit) << "the page's edits are still pending";
+}
+
+TEST_F(Toolbox, ParametersCancelKeepsThePageAndYesSaves)
+{
+    ASSERT_TRUE(start()) << responder->texts().join(" | ").toStdString();
+    TParameters p = core->EnterParameters();
+    p.email = "desk@example.com";
+    responder->script = {Answer::Cancel};
+    EXPECT_FALSE(core->LeaveParameters(p));
+    EXPECT_EQ(responder->lastText(), "Accept changes to these parameters");
+    EXPECT_EQ(core->System().state(), db::TableState::Edit);
+    responder->script = {Answer::Yes};
+    EXPECT_TRUE(core->LeaveParameters(p));
+    EXPECT_EQ(firstField(dataFolder, "SYSTEM", "EMAIL"), "desk@example.com");
+    EXPECT_FALSE(QFile::exists(QDir(root.path()).filePath("Vemko.ini"))) << "the client's settings are never created";
+}
+
+TEST_F(Toolbox, ParametersUpdateTheQuotationClientSettings)
+{
+    {
+        QSettings s(QDir(root.path()).filePath("Vemko.ini"), QSettings::IniFormat);
+        s.setValue("Site ID", "old");
+        s.setValue("Remote Server", "10.0.0.1");
+    }
+    ASSERT_TRUE(start()) << responder->texts().join(" | ").toStdString();
+    TParameters p = core->EnterParameters();
+    EXPECT_TRUE(core->Registry().keyExists);
+    EXPECT_EQ(p.serverAddress, "10.0.0.1");
+    EXPECT_EQ(p.connection, 1) << "a missing Auto Connect selects 1";
+    p.siteId = "NEWSITE";
+    p.serverAddress = "10.0.0.2";
+    p.connection = 2;
+    responder->script = {Answer::Yes};
+    ASSERT_TRUE(core->LeaveParameters(p));
+    QSettings s(QDir(root.path()).filePath("Vemko.ini"), QSettings::IniFormat);
+    EXPECT_EQ(s.value("Site ID").toString(), "NEWSITE");
+    EXPECT_EQ(s.value("Remote Server").toString(), "10.0.0.2");
+    EXPECT_EQ(s.value("Auto Connect").toInt(), 2);
+    EXPECT_EQ(s.value("Local Server").toInt(), 1);
+}
+
+// ---- Quotation service ----
+
+TEST_F(Toolbox, TheInternetCheckAgainstTheQuotationService)
+{
+    const char password[] = "toolbox check key";
+    const QByteArray old = qgetenv(quote::TransportPasswordVariable);
+    qputenv(quote::TransportPasswordVariable, password);
+    quoteservice::QuoteService service{password};
+    service.start();
+    quote::XmlDocument doc;
+    quote::XmlElement* rootElement = quote::CreateMessageSkeleton(&doc);
+    quote::XmlElement* header = rootElement->selectElement("BrqXMLMessage/BrqXMLMessageHeader");
+    header->firstChildNamed("BrqXMLSystemHeader")->appendElement("BrqMessageType")->setText(quote::ReplyMessageTypeGUID);
+    header->firstChildNamed("BrqXMLMessageRouting")->appendElement("RoutingMethod")->setText(quote::RequestRoutingGUID);
+    quote::XmlElement* insurance = rootElement->selectElement("BrqXMLMessage/BrqXMLMessageBody")
+                                       ->appendElement("VehicleRental")
+                                       ->appendElement("Insurance");
+    insurance->setAttribute("Approval", "{7C39FD51-DB58-2178-C42E-11EE121773EB}");
+    insurance->setAttribute("IPT", "12");
+    quote::XmlElement* offer = insurance->appendElement("Standard");
+    offer->setAttribute("Damage", "500");
+    offer->setAttribute("Theft", "250");
+    offer->setAttribute("ThirdParty", "0");
+    offer->setAttribute("Cost", "12.34");
+    service.setCannedReply(doc.save());
+    platform::setSetting("Quotation/CheckServer", "127.0.0.1");
+    ASSERT_TRUE(start()) << responder->texts().join(" | ").toStdString();
+    TRemoteCheckOptions options;
+    options.port = service.port();
+    options.receiveTimeout = 20000;
+    core->SetCheckOptions(options);
+    EXPECT_EQ(core->CheckInternet(), RemoteServerAnswered);
+    EXPECT_EQ(responder->lastText(), "The Internet connection check was successful (remote server)");
+
+    TParameters p = core->EnterParameters();
+    p.server = "127.0.0.1";
+    p.siteId = "6B29FC40-CA47-1067-B31D-00DD010662DA";
+    EXPECT_EQ(core->CheckRemote(p), RemoteServerAnswered);
+    EXPECT_EQ(responder->lastText(), "The remote server connection check was successful (remote server)");
+    EXPECT_EQ(firstField(dataFolder, "SYSTEM", "RCONNECT"), "127.0.0.1")
+        << "the page's edits are saved with the answer";
+
+    service.stop();
+    responder->script = {Answer::No};
+    EXPECT_EQ(core->CheckInternet(), NoAnswer);
+    EXPECT_EQ(responder->lastText(), "The Internet connection check failed");
+    qputenv(quote::TransportPasswordVariable, old);
+}
+
+// ---- The window's wiring ----
+
+TEST_F(Toolbox, TheWindowStartsOnCloseToolboxAndAsksBeforeLeavingParameters)
+{
+    TToolboxWindow window;
+    ASSERT_TRUE(window.Start({dataFolder, programFolder, false})) << responder->texts().join(" | ").toStdString();
+    EXPECT_EQ(window.windowTitle(), "Quintarell toolbox version " + VersionNumber());
+    auto* pages = window.findChild<QTabWidget*>("ToolboxOptions");
+    ASSERT_TRUE(pages);
+    QStringList captions;
+    for (int i = 0; i < pages->count(); ++i)
+        captions << pages->tabText(i);
+    EXPECT_EQ(captions, QStringList({"Backup your data", "Data transfer", "Parameters", "Restore", "Close toolbox"}));
+    EXPECT_EQ(pages->currentIndex(), 4);
+
+    pages->setCurrentIndex(2);
+    EXPECT_EQ(window.findChild<QLabel*>("QntLoc")->text(), dataFolder);
+    EXPECT_EQ(window.findChild<QLabel*>("VemkoServerCaption")->text(), "Remote server IP address");
+    EXPECT_TRUE(window.findChild<QComboBox*>("cbConnection")->isHidden()) << "no quotation client settings";
+    window.findChild<QLineEdit*>("RSITEID")->setText("EDITED");
+
+    responder->script = {Answer::Cancel};
+    pages->setCurrentIndex(4);
+    EXPECT_EQ(pages->currentIndex(), 2) << "Cancel keeps the page";
+    EXPECT_EQ(window.findChild<QLineEdit*>("RSITEID")->text(), "EDITED");
+    responder->script = {Answer::No};
+    pages->setCurrentIndex(4);
+    EXPECT_EQ(pages->currentIndex(), 4);
+    EXPECT_NE(firstField(dataFolder, "SYSTEM", "RSITEID"), "EDITED") << "No drops the changes";
+    EXPECT_EQ(responder->texts(),
+              QStringList({"Accept changes to these parameters", "Accept changes to these parameters"}));
+}
