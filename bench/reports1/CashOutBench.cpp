@@ -111,6 +111,11 @@ int main(int argc, char** argv)
             t.restart();
             dm.Rpt10Create(false);
             const bool any = dm.Rpt10Initialise();
+            line("  filter and first debtor", t.elapsed());
+            qint64 walked = 0;
+            for (dm.Booking.first(); !dm.Booking.eof(); dm.Booking.next())
+                ++walked;
+            line("  walk of the debtors", t.elapsed(), QString("%1 agreements").arg(walked));
             const report::PreparedReport p = layout.report().prepare();
             line(run == 1 ? "aged debtors (first run)" : "aged debtors", t.elapsed(),
                  QString("%1 pages, debts: %2").arg(p.pageCount()).arg(any ? "yes" : "no"));
