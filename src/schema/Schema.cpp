@@ -23,6 +23,7 @@ const QList<TableSchema>& allTables()
         addAccountsTables(t);
         addReportIndexes(t); // after every table is declared
         addWindowIndexes(t);
+        addCashOutIndexes(t);
         return t;
     }();
     return tables;

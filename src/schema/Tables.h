@@ -41,5 +41,7 @@ void addReportIndexes(QList<TableSchema>& tables);
 // The indexes of the reservations calendar and the travel-document window on BOOKING and
 // VEHICLE (called after every table is declared).
 void addWindowIndexes(QList<TableSchema>& tables);
+// The indexes of the cash out and the money reports on BOOKING and CASH (called likewise).
+void addCashOutIndexes(QList<TableSchema>& tables);
 
 } // namespace schema

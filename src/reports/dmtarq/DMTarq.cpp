@@ -149,7 +149,9 @@ void TDMTarq::CloseTables()
         if (t->isOpen())
             t->close();
     CashOut.setExclusive(false);
+    CashSum.setExclusive(false);
     groupLookUp_.reset();
+    bookingLookUp_.reset();
 }
 
 void TDMTarq::ClearTotals(bool group, bool report)

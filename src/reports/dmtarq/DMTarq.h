@@ -20,6 +20,13 @@
 #include <memory>
 
 class TQREndOfMonth;
+class TQRCashOut1;
+class TQRCashout2;
+class TQRCashout3;
+class TQRDepositList;
+class TQRAgedDebt;
+class TQRSIPrint;
+class TQRRevSummary;
 
 class TDMTarq : public QObject {
     Q_OBJECT
@@ -71,6 +78,13 @@ public:
 
     // The layouts the runner created, one per layout class (null when not used).
     TQREndOfMonth* QREndOfMonth = nullptr;
+    TQRCashOut1* QRCashOut1 = nullptr;       // revenue analysis
+    TQRCashout2* QRCashout2 = nullptr;       // cash receipts
+    TQRCashout3* QRCashout3 = nullptr;       // banking summary
+    TQRDepositList* QRDepositList = nullptr; // deposits held and banked
+    TQRAgedDebt* QRAgedDebt = nullptr;       // aged debtors
+    TQRSIPrint* QRSIPrint = nullptr;         // statement of income
+    TQRRevSummary* QRRevSummary = nullptr;   // location statistics
 
     // Module state.
     void SetActive(bool on) { active_ = on; } // the calculated-fields switch
@@ -186,8 +200,114 @@ public:
     QString Rpt01StartText() const { return rpt01StartText_; }
     QString Rpt01EndText() const { return rpt01EndText_; }
 
+    // ---- Report 009: the cash out, its revenue analysis and cash receipts ---------------
+    // The figures of a cash out (or of a range of them), in the order the stored record,
+    // the banking summary and the cash-out window list them.
+    struct CashOutFigures {
+        Currency HELDBF, DEPBF, SALESBF, SALESCO, HELDREC, DEPCC, SALESCC, DEPCASH, SALESCASH, DEPCHQ, SALESCHQ,
+            HELDRCUS, DEPRCUS, HELDRINV, DEPRINV, HELDCF, DEPCF, SALESCF, BANKCASH, BANKCC;
+        Currency DepositsTotal() const { return DEPCC + DEPCASH + DEPCHQ; }
+        Currency SalesTotal() const { return SALESCC + SALESCASH + SALESCHQ; }
+        Currency TotalCards() const { return DEPCC + SALESCC; }
+        Currency TotalCash() const { return DEPCASH + SALESCASH; }
+        Currency TotalCheques() const { return DEPCHQ + SALESCHQ; }
+        Currency TotalReceipts() const { return DepositsTotal() + SalesTotal(); }
+        Currency TotalBanked() const { return BANKCASH + BANKCC; }
+        // Every amount as it is shown ("%7.2f"), for what is read back from the screen.
+        CashOutFigures Shown() const;
+    };
+    // The banking check of the shown figures against the amounts banked.
+    struct BankingCheck {
+        Currency banked, discrepancy, totalReceipts;
+        bool balanced = false;
+    };
+    // The 14 values of one invoice's revenue split (see Rpt09AddCashSum).
+    using CashSumValues = std::array<Currency, 14>;
+
+    // Opens the tables of the cash out unless they are open already (CASHOUT and CASHSUM
+    // exclusively); false after OpenTable has told the user.
+    bool Rpt09Create(bool tablesOpen);
+    // Keeps the range (cash-out numbers as typed) and sets the layouts' titles.
+    bool Rpt09SetVars(const QString& from, const QString& to, bool updating);
+    void Rpt09Initialise();
+    // Rebuilds CASHSUM for the range and scopes the tables (the revenue analysis' start).
+    void Rpt09Setup1();
+    // The cash receipts' start: the range's receipts by payment method.
+    void Rpt09Setup2();
+    void Rpt09ExtractSummary();
+    // Splits one invoice's revenue; writes a CASHSUM row when asked (the booking is current).
+    void Rpt09AddCashSum(CashSumValues& v, qint64 resno, int interim, bool creditNote, const QDate& invoiceDate,
+                         qint64 raNo, bool writeRow);
+    QString Rpt09GetRenter();
+    // The figures of the range's cash receipts and invoices, the balances brought forward
+    // from the last cash out stored.
+    CashOutFigures Rpt09SetCashout();
+    static BankingCheck Rpt09CashoutTotals(const CashOutFigures& shown, Currency bankCash, Currency bankCC);
+    // Stores the cash out in one transaction: its CASHOUT record (number: the range's
+    // to-number), the next cash-out number (counter 5) and SYSTEM's D_LASTCASH. Returns the
+    // new open cash-out number. Nothing is stored when any step fails.
+    Currency Rpt09AddCashout(const QString& prepared, const QString& checked, const CashOutFigures& f,
+                             const QString& reason);
+    // Fills the banking summary layout.
+    void Rpt09SetSummary(const QString& prepared, const QString& checked, const CashOutFigures& f,
+                         const QString& reason);
+    // The stored figures of the range's cash outs (false: none in the range).
+    bool Rpt09GetReprint(CashOutFigures& f, QString& prepared, QString& checked, QString& reason);
+    // Band steps of the revenue analysis and the cash receipts.
+    void Rpt09GetInvoice();
+    void Rpt09GetInvoiceTotals();
+    void Rpt09GetCash();
+    void Rpt09GetCashSubTotal();
+    void Rpt09GetCashTotals();
+    // The deposit list of the open bookings.
+    void Rpt09SetDeposits();
+    bool Rpt09GetDeposits();
+    void Rpt09GetDepositTotals();
+    QString Rpt09From() const { return rpt09From_; }
+    QString Rpt09To() const { return rpt09To_; }
+    Currency DepositsHeld() const { return depositsHeld_; }
+    Currency DepositsBanked() const { return depositsBanked_; }
+
+    // ---- Report 010: aged debtors ----------------------------------------------------------
+    bool Rpt10Create(bool tablesOpen);
+    bool Rpt10SetVars() { return true; }
+    // True when at least one agreement owes money.
+    bool Rpt10Initialise();
+    void Rpt10GetData();
+    void Rpt10GroupTotals();
+    void Rpt10GrandTotals();
+    static QString Rpt10DebtorFilter();
+
+    // ---- Report 008: statement of income --------------------------------------------------
+    bool Rpt08Create(bool tablesOpen);
+    bool Rpt08SetVars(int period, const QString& periodText);
+    void Rpt08Initialise();
+    void Rpt08GetGroup();
+    // False: the line has no definition and is left out.
+    bool Rpt08GetData();
+    // True when the "Gross Margin" line follows (after the direct expenses).
+    bool Rpt08GroupTotals();
+    void Rpt08GrandTotals();
+    int Rpt08Period() const { return rpt08Period_; }
+
+    // ---- Report 017: location statistics ---------------------------------------------------
+    static constexpr int Rpt17Figures = 18;
+    bool Rpt17Create(bool tablesOpen);
+    void Rpt17SetVars(int year, int month);
+    void Rpt17Initialise();
+    // One month's figures into the group totals (and added to the report totals); the
+    // column's heading.
+    QString Rpt17Totals(int month, int year);
+    // The current group totals as printed in column `column` (1 to 14).
+    void SetRpt17Figures(int column);
+    // Red when this year's figure as printed is below last year's.
+    static bool Rpt17Below(const QString& thisYear, const QString& lastYear);
+    static QString Rpt17Format(int figure, Currency value);
+
 private:
     void setUpSources();
+    void rpt09Negate(CashSumValues& v);
+    void rpt10WriteTotals(const Totals& totals, bool group);
     // A cursor of our own for looking records up without moving the module's cursors.
     db::Table* lookUp(std::unique_ptr<db::Table>& cursor, db::Table& like, const QString& index);
     void rpt01WriteTotals(const Totals& totals, bool group);
@@ -197,6 +317,19 @@ private:
     bool irish_ = false;
     int todayYear_ = 0, todayMonth_ = 0, todayDay_ = 0;
     std::unique_ptr<db::Table> groupLookUp_, categoryLookUp_, sdefLookUp_;
+    std::unique_ptr<db::Table> bookingLookUp_;
+
+    QString rpt09From_, rpt09To_;
+    bool rpt09Updating_ = false;
+    std::array<Currency, 4> rpt09CashSub_{}, rpt09CashTotal_{};
+    Currency depositsHeld_, depositsBanked_;
+
+    int rpt08Period_ = 1;
+    int rpt08Sign_ = 1;
+    bool rpt08Direct_ = false;
+    QString rpt08Caption_;
+
+    int rpt17Year_ = 0, rpt17Month_ = 1;
 
     bool rpt01UnitSequence_ = true;
     bool rpt01CurrentFleet_ = false;

@@ -1,0 +1,52 @@
+#pragma once
+// The cash-out tests' data: the report folder of ReportFixture (cash out 27 open, period 6 of
+// 2007, today 20/09/2006) with payment methods, renters, vehicles, bookings, receipts and
+// interim invoices, and helpers that read tables back.
+#include "ReportFixture.h"
+
+#include "db/Currency.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace reportstest {
+
+struct CashOutFixture : ReportFixture {
+    void SetUp() override;
+
+    // A receipt of reservation `resno` in cash out `cashOut`.
+    void addReceipt(int resno, int kind, double amount, const QString& method, bool banked, int cashOut = 27,
+                    const QDate& received = QDate(2006, 9, 18));
+    // A stored cash out with its carried-forward balances (and any other fields).
+    void addStoredCashOut(int number, const Values& values);
+    void setCounter(int n, int value);
+    qint64 counter(int n);
+    // Field of the first record of a table (or of record `recno`).
+    QVariant fieldOf(const QString& table, const QString& field, qint64 recno = 1);
+    qint64 count(const QString& table);
+
+    // Renters 1 (Mr John Smith) and 2 (Mrs Ann Jones), company 7 (Acme Hire Ltd), payment
+    // methods CASH, CHQ, VISA; vehicle 1 without and 2 with a tachograph.
+    void addPeople();
+};
+
+inline Currency money(double v) { return Currency::fromDouble(v); }
+
+// Runs `act` on the next modal window once it shows (while the code under test waits in it).
+inline void onModal(std::function<void(QWidget*)> act)
+{
+    auto poll = std::make_shared<std::function<void(int)>>();
+    *poll = [act, poll](int tries) {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w || tries > 500) {
+            act(w);
+            return;
+        }
+        QTimer::singleShot(10, [poll, tries] { (*poll)(tries + 1); });
+    };
+    QTimer::singleShot(0, [poll] { (*poll)(0); });
+}
+
+} // namespace reportstest

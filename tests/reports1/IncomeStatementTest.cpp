@@ -1,0 +1,181 @@
+// The statement of income (categories, gross margin, net income, lines without a definition)
+// and the known-costs window (which shows every line and deletes nothing).
+#include "CashOutData.h"
+
+#include "dataui/DataGrid.h"
+#include "dataui/DataLink.h"
+#include "dataui/DataNavigator.h"
+#include "main/shell/MainWindow.h"
+#include "report/ReportPrinter.h"
+#include "reports/ReportScreens.h"
+#include "reports/dialogs/SIInput.h"
+#include "reports/dialogs/SIPrint.h"
+#include "schema/Schema.h"
+#include "support/LoggedOnMain.h"
+#include "support/UserInput.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrinter>
+
+using namespace reportstest;
+using testsupport::settle;
+
+namespace {
+
+struct Income : CashOutFixture {
+    std::unique_ptr<TSIPrint> dlg;
+
+    void TearDown() override
+    {
+        dlg.reset();
+        settle();
+        CashOutFixture::TearDown();
+    }
+    void addDefinition(int cat, const QString& code, const QString& desc)
+    {
+        add("S_DEF", {{"CAT", cat}, {"INCODE", code}, {"DESC", desc}});
+    }
+    void addLine(int cat, const QString& code, const Values& figures)
+    {
+        Values v = {{"CAT", cat}, {"INCODE", code}};
+        v << figures;
+        add("S_DATA", v);
+    }
+    void addStatement()
+    {
+        addDefinition(0, "REV", "Rental income");
+        addDefinition(1, "FUE", "Fuel");
+        addDefinition(2, "RNT", "Rent and rates");
+        addLine(0, "REV", {{"M1", 100.0}, {"M2", 200.0}, {"M3", 1000.0}, {"L3", 900.0}, {"M4", 55.0}});
+        addLine(0, "XXX", {{"M3", 5000.0}}); // its definition was removed
+        addLine(1, "FUE", {{"M3", 400.0}});
+        addLine(2, "RNT", {{"M3", 100.0}});
+    }
+    QString printed(int periodIndex)
+    {
+        dlg = std::make_unique<TSIPrint>();
+        dlg->show();
+        settle();
+        EXPECT_TRUE(dlg->Opened());
+        dlg->PeriodList->setCurrentIndex(periodIndex);
+        const QString pdf = QDir(dir.path()).filePath(QString("income%1.pdf").arg(periodIndex));
+        dlg->SetPrinterSetup([pdf](report::ReportPrinter& p, QWidget*, int) {
+            p.printer().setOutputFormat(QPrinter::PdfFormat);
+            p.printer().setOutputFileName(pdf);
+            return true;
+        });
+        dlg->btnPrintClick();
+        return pdfLines(pdf).join('\n');
+    }
+};
+
+TEST_F(Income, OffersTheAccountingPeriodsAtTheCurrentOne)
+{
+    dlg = std::make_unique<TSIPrint>();
+    EXPECT_EQ(dlg->PeriodList->count(), 12);
+    EXPECT_EQ(dlg->PeriodList->itemText(0), "April 2006");
+    EXPECT_EQ(dlg->PeriodList->itemText(11), "March 2007");
+    EXPECT_EQ(dlg->PeriodList->currentText(), "September 2006");
+}
+
+TEST_F(Income, CategoriesMarginAndNetIncome)
+{
+    addStatement();
+    const QString text = printed(2);
+    EXPECT_TRUE(text.contains("Statement of income for the 3 months to June 2006")) << text.toStdString();
+    EXPECT_TRUE(text.contains("This Year Last Year")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Current Year to Date Current Year to Date")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Revenue\nRental income 1000.00 1300.00 900.00 900.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Gross Revenue 1000.00 1300.00 900.00 900.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Direct expenses\nFuel 400.00 400.00 0.00 0.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Total Direct Expenses 400.00 400.00 0.00 0.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Gross Margin 600.00 900.00 900.00 900.00")) << text.toStdString();
+    EXPECT_EQ(text.count("Gross Margin"), 1);
+    EXPECT_TRUE(text.contains("Total Operating Expenses 100.00 100.00 0.00 0.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Net Income 500.00 800.00 900.00 900.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("End of report"));
+    EXPECT_FALSE(text.contains("5000.00"));
+    EXPECT_FALSE(text.contains("not on file"));
+
+    // Period 1: the year to date is the month.
+    dlg.reset();
+    settle();
+    const QString first = printed(0);
+    EXPECT_TRUE(first.contains("Rental income 100.00 100.00 0.00 0.00")) << first.toStdString();
+}
+
+TEST_F(Income, WithoutDirectExpensesThereIsNoMarginAndHigherCategoriesAreExpenses)
+{
+    addDefinition(0, "REV", "Rental income");
+    addDefinition(2, "RNT", "Rent and rates");
+    addDefinition(3, "ODD", "Odd costs");
+    addLine(0, "REV", {{"M3", 1000.0}});
+    addLine(2, "RNT", {{"M3", 100.0}});
+    addLine(3, "ODD", {{"M3", 30.0}});
+    const QString text = printed(2);
+    EXPECT_FALSE(text.contains("Gross Margin")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Odd costs 30.00 30.00 0.00 0.00")) << text.toStdString();
+    EXPECT_EQ(text.count("Total Operating Expenses"), 2) << text.toStdString();
+    EXPECT_TRUE(text.contains("Total Operating Expenses 30.00 30.00 0.00 0.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Net Income 870.00 870.00 0.00 0.00")) << text.toStdString();
+}
+
+TEST_F(Income, KnownCostsShowEveryLineAndDeleteNothing)
+{
+    addStatement();
+    MainState().SetLocation(TMainState::LocScreenCaption, "&7. View known costs");
+    auto w = std::make_unique<TSIInput>();
+    w->show();
+    settle();
+    ASSERT_TRUE(w->Opened());
+    EXPECT_EQ(w->windowTitle(), "&7. View known costs");
+    EXPECT_EQ(w->MonthCaption[0]->text(), "April");
+    EXPECT_EQ(w->MonthCaption[11]->text(), "March");
+    EXPECT_EQ(w->Grid->model()->rowCount(), 4);
+    EXPECT_EQ(w->CategoryText->text(), "Revenue");
+    EXPECT_EQ(w->DescriptionText->text(), "Rental income");
+    EXPECT_EQ(w->ThisYear[2]->text(), "1000.00");
+    EXPECT_EQ(w->LastYear[2]->text(), "900.00");
+    w->Navigator->click(dataui::DataNavigator::Next);
+    settle();
+    EXPECT_EQ(w->DescriptionText->text(), "** not on file **");
+    EXPECT_EQ(w->ThisYear[2]->text(), "5000.00");
+    w->Navigator->click(dataui::DataNavigator::Last);
+    settle();
+    EXPECT_EQ(w->CategoryText->text(), "General operating expenses");
+    EXPECT_EQ(w->DescriptionText->text(), "Rent and rates");
+    w->btnCloseClick();
+    settle();
+    w.reset();
+    EXPECT_EQ(count("S_DATA"), 4);
+    EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+}
+
+TEST_F(Income, BothOpenFromTheMenu)
+{
+    RegisterReportScreens();
+    schema::createFolderTables(folder, schema::FolderKind::Data);
+    addStatement();
+    auto main = testsupport::startLoggedOn(folder, QDir(dir.path()).filePath("Program"), "ANN", settle);
+    ASSERT_NE(main, nullptr);
+    (*boxes)->seen.clear();
+    for (const char* command : {"PRpt08Click", "PRpt07Click"}) {
+        main->RunMenuCommand(command);
+        settle();
+        const auto children = main->MdiArea()->subWindowList();
+        ASSERT_EQ(children.size(), 1) << command;
+        QWidget* w = children[0]->widget();
+        EXPECT_TRUE(qobject_cast<TSIPrint*>(w) || qobject_cast<TSIInput*>(w)) << command;
+        children[0]->close();
+        settle();
+    }
+    EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+    testsupport::closeQuietly(main);
+    settle();
+}
+
+} // namespace
