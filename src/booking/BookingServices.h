@@ -4,12 +4,18 @@
 // a booking, the insurance pre-check, documents, claims and green cards. The frame calls
 // them through this one interface; the libraries that build them install their own object
 // with TBookMaint::SetServices. The standard object below tells the user plainly that a
-// command is not available yet; steps that the screen's start-up or navigation cannot do
-// without (the period check, opening the accounts link, preparing the agreement query, the
-// entry handling of pages) succeed without a word.
+// command is not available yet; the entry handling of pages succeeds without a word. The
+// start-up steps are the real ones: the accounts link (the sales-ledger tables or the day's
+// accounts-link file), the accounting-period check and the agreement query's tables.
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 class TBookMaint;
+namespace db {
+class Table;
+}
 
 class TBookingServices {
 public:
@@ -51,4 +57,12 @@ public:
 
     // The text shown by the standard object for a command that is not available yet.
     static QString NotBuiltText(const QString& caption);
+
+    // A sales-ledger table opened by OpenAccountsFiles, by its file name ("SALTRANS.ADT"...);
+    // null when the accounts link is off or the table is not open.
+    db::Table* LedgerTable(const QString& fileName) const;
+
+private:
+    std::vector<std::unique_ptr<db::Table>> ledger_;
+    bool sageFileOpen_ = false;
 };

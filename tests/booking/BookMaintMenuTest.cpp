@@ -79,3 +79,60 @@ TEST_F(BookMaintMenu, OpensFromItsMenuCommandOnANewFolder) { openAndClose(*this,
 TEST_F(BookMaintMenu, OpensFromItsMenuCommandOnAFolderWithBookings) { openAndClose(*this, true); }
 
 } // namespace
+
+namespace {
+
+// Sets one field of the first record of a table in a folder.
+void setFirst(const QString& folder, const QString& table, const QString& field, const QVariant& value)
+{
+    db::Table t;
+    t.setDatabase(db::Database::openFolder(folder));
+    t.setTableName(table);
+    t.open();
+    t.first();
+    t.edit();
+    if (value.typeId() == QMetaType::Bool)
+        t.field(field).setAsBoolean(value.toBool());
+    else
+        t.field(field).setAsInteger(value.toInt());
+    t.post();
+}
+
+} // namespace
+
+TEST_F(BookMaintMenu, ASiteDueForItsYearEndCannotTakeBookings)
+{
+    RegisterBookingScreens();
+    makeFolder();
+    setFirst(folder, "SYSTEM", "ACC_PERIOD", 13);
+    startLoggedOn();
+    ASSERT_NE(main, nullptr);
+    responder->seen.clear();
+    EXPECT_EQ(openFromMenu(), nullptr);
+    EXPECT_EQ(texts(), QStringList{"You must run the " + main->GetAppName() + " year end"});
+}
+
+TEST_F(BookMaintMenu, TheLedgerOutOfStepWithTheSiteStopsTheScreenAndInStepItOpens)
+{
+    RegisterBookingScreens();
+    makeFolder();
+    setFirst(folder, "SYSTEM", "AGREE", true); // the integrated sales ledger is in use
+    startLoggedOn();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(main->GetFlags(TMainState::FlagAccountsLink));
+    setFirst(accounts, "SYSTEM", "SALYEAR", main->PeriodNumbers(0));
+    setFirst(accounts, "SYSTEM", "SALMONTH", main->PeriodNumbers(1) % 12 + 1);
+    responder->seen.clear();
+    EXPECT_EQ(openFromMenu(), nullptr);
+    EXPECT_EQ(texts(), QStringList{"The period numbers on " + main->GetAppName() +
+                                   " are out of step with the accounts sales ledger"});
+    // In step, the ledger's ten tables open with the screen.
+    setFirst(accounts, "SYSTEM", "SALMONTH", main->PeriodNumbers(1));
+    responder->seen.clear();
+    TBookMaint* screen = openFromMenu();
+    ASSERT_NE(screen, nullptr) << texts().join("|").toStdString();
+    EXPECT_TRUE(screen->Ready());
+    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    EXPECT_NE(screen->Services().LedgerTable("SALTRANS.ADT"), nullptr);
+    EXPECT_NE(screen->Services().LedgerTable("cashbook.adt"), nullptr);
+}
