@@ -4,56 +4,38 @@
 #include "main/shell/AskBoxes.h"
 #include "main/shell/MainWindow.h"
 #include "main/shell/ProgramPaths.h"
+#include "platform/CrashReportingApplication.h"
 #include "platform/ProgramIcon.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <exception>
 
 namespace {
 
 // The crash reporter: an exception that no handler caught is written to the crash log of the
 // program folder and shown; afterwards the program ends while the crash-termination switch
 // of the main window is on.
-class TQnRunApplication : public QApplication {
-public:
-    TQnRunApplication(int& argc, char** argv) : QApplication(argc, argv) {}
-
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const std::exception& e) {
-            report(QString::fromLocal8Bit(e.what()));
-        } catch (...) {
-            report(QStringLiteral("Unknown error"));
-        }
-        return false;
+void ReportCrash(const QString& what)
+{
+    TMain* main = TMain::Instance();
+    const QString folder = main ? main->Core().ProgramFolder() : DefaultProgramFolder();
+    QFile log(QDir(folder).filePath("QnRun crash.log"));
+    if (log.open(QIODevice::Append | QIODevice::Text))
+        log.write((QDateTime::currentDateTime().toString(Qt::ISODate) + ' ' + what + '\n').toUtf8());
+    AskOk("An unexpected error has occurred and has been logged:\n" + what);
+    if (main && main->MarquentaException()) {
+        main->SetFatalError(true);
+        QApplication::exit(1);
     }
-
-private:
-    void report(const QString& what)
-    {
-        TMain* main = TMain::Instance();
-        const QString folder = main ? main->Core().ProgramFolder() : DefaultProgramFolder();
-        QFile log(QDir(folder).filePath("QnRun crash.log"));
-        if (log.open(QIODevice::Append | QIODevice::Text))
-            log.write((QDateTime::currentDateTime().toString(Qt::ISODate) + ' ' + what + '\n').toUtf8());
-        AskOk("An unexpected error has occurred and has been logged:\n" + what);
-        if (main && main->MarquentaException()) {
-            main->SetFatalError(true);
-            QApplication::exit(1);
-        }
-    }
-};
+}
 
 } // namespace
 
 int RunQnRun(int argc, char** argv)
 {
-    TQnRunApplication app(argc, argv);
+    platform::CrashReportingApplication app(argc, argv, ReportCrash);
     QApplication::setApplicationName("Quintarell");
     QApplication::setWindowIcon(platform::ProgramIcon());
     const QStringList args = QApplication::arguments();
