@@ -1,4 +1,5 @@
 // QntBackup program entry: the toolbox window on the data folder of the first argument.
+#include "platform/ProgramIcon.h"
 #include "toolbox/ToolboxWindow.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("QntBackup");
+    QApplication::setWindowIcon(platform::ProgramIcon());
     toolbox::TToolboxWindow window;
     toolbox::TToolboxCore::TStartOptions options;
     const QStringList args = QApplication::arguments();

@@ -35,12 +35,16 @@ protected:
 
 private:
     void scheduleSync();
+    void scheduleFit();
+    void fitColumns();
     void onCurrentRowChanged(const QModelIndex& current, const QModelIndex& previous);
 
     GridModel* model_ = nullptr;
     bool seekOnKey_ = false;
     bool syncing_ = false;
     bool syncPending_ = false;
+    bool fitPending_ = false;
+    int fitted_ = 0; // columns fitted once
 };
 
 } // namespace dataui

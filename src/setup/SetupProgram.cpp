@@ -1,6 +1,7 @@
 #include "setup/SetupProgram.h"
 
 #include "main/shell/AskBoxes.h"
+#include "platform/ProgramIcon.h"
 #include "setup/SetupWindow.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ private:
 int RunSetup(int argc, char** argv)
 {
     TSetupApplication app(argc, argv);
+    QApplication::setWindowIcon(platform::ProgramIcon());
     // The installation medium is the folder that holds this program.
     setup::TMain main(QApplication::applicationDirPath());
     QApplication::setApplicationName(main.Core().Title());

@@ -6,6 +6,7 @@
 #include "db/Table.h"
 #include "main/SharedState.h"
 #include "main/transfer/TransferPanel.h"
+#include "platform/ProgramIcon.h"
 #include "platform/Settings.h"
 #include "quote/QuoteMessages.h"
 #include "quote/XmlDom.h"
@@ -718,6 +719,8 @@ TEST_F(Toolbox, TheWindowStartsOnCloseToolboxAndAsksBeforeLeavingParameters)
     TToolboxWindow window;
     ASSERT_TRUE(window.Start({dataFolder, programFolder, false})) << responder->texts().join(" | ").toStdString();
     EXPECT_EQ(window.windowTitle(), "Quintarell toolbox version " + VersionNumber());
+    // The program's own icon, as the counter program's.
+    EXPECT_EQ(window.windowIcon().pixmap(32, 32).toImage(), platform::ProgramIcon().pixmap(32, 32).toImage());
     auto* pages = window.findChild<QTabWidget*>("ToolboxOptions");
     ASSERT_TRUE(pages);
     QStringList captions;
