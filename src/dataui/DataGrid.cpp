@@ -74,6 +74,12 @@ void DataGrid::fitColumns()
     fitPending_ = false;
     if (!model_)
         return;
+    // A hidden grid would measure every row of its table: it is fitted once it is shown.
+    if (!isVisible()) {
+        fitOnShow_ = true;
+        return;
+    }
+    fitOnShow_ = false;
     // A new column gets the width of its heading and of the values in view; a column already
     // shown only widens, so that a width the user chose is kept.
     QHeaderView* header = horizontalHeader();
@@ -83,6 +89,13 @@ void DataGrid::fitColumns()
             setColumnWidth(c, wanted);
     }
     fitted_ = model_->columnCount();
+}
+
+void DataGrid::showEvent(QShowEvent* e)
+{
+    QTableView::showEvent(e);
+    if (fitOnShow_)
+        scheduleFit();
 }
 
 void DataGrid::syncToCursor()

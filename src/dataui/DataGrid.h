@@ -32,6 +32,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void scheduleSync();
@@ -44,7 +45,8 @@ private:
     bool syncing_ = false;
     bool syncPending_ = false;
     bool fitPending_ = false;
-    int fitted_ = 0; // columns fitted once
+    int fitted_ = 0;         // columns fitted once
+    bool fitOnShow_ = false; // a fit waits for the grid to be shown
 };
 
 } // namespace dataui
