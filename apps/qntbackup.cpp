@@ -1,12 +1,35 @@
 // QntBackup program entry: the toolbox window on the data folder of the first argument.
+#include "main/shell/AskBoxes.h"
+#include "main/shell/ProgramPaths.h"
+#include "platform/CrashReportingApplication.h"
+#include "platform/ProgramIcon.h"
 #include "toolbox/ToolboxWindow.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// An exception that no handler caught is written to the toolbox's crash log in the programs'
+// folder (the error-log send collects it) and shown; then the toolbox ends.
+void ReportCrash(const QString& what)
+{
+    QFile log(QDir(DefaultProgramFolder()).filePath("QntBackup crash.log"));
+    if (log.open(QIODevice::Append | QIODevice::Text))
+        log.write((QDateTime::currentDateTime().toString(Qt::ISODate) + ' ' + what + '\n').toUtf8());
+    AskOk("An unexpected error has occurred and has been logged:\n" + what);
+    QApplication::exit(1);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    platform::CrashReportingApplication app(argc, argv, ReportCrash);
     QApplication::setApplicationName("QntBackup");
+    QApplication::setWindowIcon(platform::ProgramIcon());
     toolbox::TToolboxWindow window;
     toolbox::TToolboxCore::TStartOptions options;
     const QStringList args = QApplication::arguments();

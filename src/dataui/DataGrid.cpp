@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTimer>
+#include <algorithm>
 
 namespace dataui {
 
@@ -17,6 +18,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(true);
+    // Columns are fitted to their headings and the rows in view, not to the whole table.
+    horizontalHeader()->setResizeContentsPrecision(0);
 }
 
 void DataGrid::setLink(DataLink* link)
@@ -32,6 +35,10 @@ void DataGrid::setLink(DataLink* link)
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::onCurrentRowChanged);
     connect(link, &DataLink::recordChanged, this, &DataGrid::scheduleSync);
     connect(model_, &QAbstractItemModel::modelReset, this, &DataGrid::scheduleSync);
+    connect(model_, &QAbstractItemModel::modelReset, this, &DataGrid::scheduleFit);
+    connect(model_, &QAbstractItemModel::headerDataChanged, this, &DataGrid::scheduleFit);
+    fitted_ = 0;
+    scheduleFit();
     scheduleSync();
 }
 
@@ -40,6 +47,7 @@ void DataGrid::addColumn(const QString& field, const QString& title, int decimal
     if (model_)
         model_->addColumn(field, title, decimals);
     scheduleSync();
+    scheduleFit();
 }
 
 void DataGrid::scheduleSync()
@@ -51,6 +59,43 @@ void DataGrid::scheduleSync()
         if (syncPending_)
             syncToCursor();
     });
+}
+
+void DataGrid::scheduleFit()
+{
+    if (fitPending_)
+        return;
+    fitPending_ = true;
+    QTimer::singleShot(0, this, [this] { fitColumns(); });
+}
+
+void DataGrid::fitColumns()
+{
+    fitPending_ = false;
+    if (!model_)
+        return;
+    // A hidden grid would measure every row of its table: it is fitted once it is shown.
+    if (!isVisible()) {
+        fitOnShow_ = true;
+        return;
+    }
+    fitOnShow_ = false;
+    // A new column gets the width of its heading and of the values in view; a column already
+    // shown only widens, so that a width the user chose is kept.
+    QHeaderView* header = horizontalHeader();
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const int wanted = std::max(header->sectionSizeHint(c), sizeHintForColumn(c));
+        if (c >= fitted_ || wanted > columnWidth(c))
+            setColumnWidth(c, wanted);
+    }
+    fitted_ = model_->columnCount();
+}
+
+void DataGrid::showEvent(QShowEvent* e)
+{
+    QTableView::showEvent(e);
+    if (fitOnShow_)
+        scheduleFit();
 }
 
 void DataGrid::syncToCursor()

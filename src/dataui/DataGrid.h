@@ -32,15 +32,21 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void scheduleSync();
+    void scheduleFit();
+    void fitColumns();
     void onCurrentRowChanged(const QModelIndex& current, const QModelIndex& previous);
 
     GridModel* model_ = nullptr;
     bool seekOnKey_ = false;
     bool syncing_ = false;
     bool syncPending_ = false;
+    bool fitPending_ = false;
+    int fitted_ = 0;         // columns fitted once
+    bool fitOnShow_ = false; // a fit waits for the grid to be shown
 };
 
 } // namespace dataui

@@ -2,6 +2,7 @@
 
 #include "main/shell/AskBoxes.h"
 #include "platform/CrashReportingApplication.h"
+#include "platform/ProgramIcon.h"
 #include "setup/SetupWindow.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ void ReportCrash(const QString& what)
 int RunSetup(int argc, char** argv)
 {
     platform::CrashReportingApplication app(argc, argv, ReportCrash);
+    QApplication::setWindowIcon(platform::ProgramIcon());
     // The installation medium is the folder that holds this program.
     setup::TMain main(QApplication::applicationDirPath());
     QApplication::setApplicationName(main.Core().Title());

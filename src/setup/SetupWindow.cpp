@@ -4,6 +4,7 @@
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
 #include "main/shell/ProgramPaths.h"
+#include "platform/ProgramIcon.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -53,6 +54,7 @@ TMain::TMain(const QString& startFolder, QWidget* parent)
     : QWidget(parent), core_(startFolder)
 {
     setWindowTitle(core_.Title());
+    setWindowIcon(platform::ProgramIcon());
     buildControls();
 
     AskFolder = [this](const QString& prompt, const QString& folder) {

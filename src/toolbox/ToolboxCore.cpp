@@ -318,7 +318,7 @@ bool TToolboxCore::AddToZip(const QString& archiveName, bool withData, int kind,
         QStringList files;
         QString password = DataTablePassword();
         if (kind == 0) {
-            files = FilesMatching(CrashLogFolder(), "*.ELF");
+            files = FilesMatching(CrashLogFolder(), CrashLogPattern);
             password.clear(); // the error-log archive is not encrypted
         } else if (kind == 1) {
             files = FilesMatching(platform::entryIgnoringCase(dataFolder_, "MonthEnd"), "0??" + reportPattern);
@@ -579,7 +579,7 @@ void TToolboxCore::SendData(int choice, bool includeQuotes)
 
 void TToolboxCore::SendErrorLog()
 {
-    if (FilesMatching(CrashLogFolder(), "*.ELF").isEmpty()) {
+    if (FilesMatching(CrashLogFolder(), CrashLogPattern).isEmpty()) {
         AskOk("There are no exception reports to send");
         return;
     }

@@ -140,6 +140,8 @@ public:
     void CloseFiles();
     void GetSystemParameters();
     QString CrashLogFolder() const { return programFolder_; }
+    // The crash logs the programs write into their folder ("QnRun crash.log", ...).
+    static constexpr const char* CrashLogPattern = "* crash.log";
 
     TFileTransfer& Transfer() { return transfer_; }
     db::Table& System() { return system_; }

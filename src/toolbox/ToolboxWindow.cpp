@@ -1,6 +1,7 @@
 #include "toolbox/ToolboxWindow.h"
 
 #include "main/shell/AskBoxes.h"
+#include "platform/ProgramIcon.h"
 #include "platform/StatusSink.h"
 
 #include <QBoxLayout>
@@ -88,6 +89,7 @@ TToolboxWindow::TToolboxWindow(QWidget* parent) : QWidget(parent)
 {
     core_ = std::make_unique<TToolboxCore>(this, this);
     setWindowTitle("Marquenta toolbox version");
+    setWindowIcon(platform::ProgramIcon());
     auto* root = new QVBoxLayout(this);
 
     pages_ = new QTabWidget;

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -264,4 +265,32 @@ TEST_F(BrowseTest, EnterInABoundFieldWritesItAndMovesOn)
     EXPECT_EQ(QApplication::focusWidget(), code);
     EXPECT_EQ(table["NAME"].asString(), "ADAMSS");
     EXPECT_EQ(link.state(), db::TableState::Edit);
+}
+
+TEST_F(BrowseTest, TheGridFitsItsColumnsToHeadingsAndValuesAndKeepsAWiderColumn)
+{
+    add("006", "WORTHINGTON-SMYTHE");
+    DataLink link(table);
+    DataGrid grid;
+    grid.setLink(&link);
+    grid.addColumn("CODE", "Code of the item in the list");
+    grid.addColumn("NAME", "Name");
+    grid.addColumn("QTY", "Qty");
+    grid.resize(900, 300);
+    grid.show();
+    QApplication::processEvents();
+    const QAbstractItemView& view = grid;
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_GE(grid.columnWidth(c), grid.horizontalHeader()->sectionSizeHint(c)) << c;
+        EXPECT_GE(grid.columnWidth(c), view.sizeHintForColumn(c)) << c;
+    }
+    const int nameWidth = grid.columnWidth(1);
+    EXPECT_GE(nameWidth, grid.fontMetrics().horizontalAdvance("WORTHINGTON-SMYTHE"));
+    EXPECT_LT(nameWidth, 2 * grid.fontMetrics().horizontalAdvance("WORTHINGTON-SMYTHE")) << "fitted, not padded";
+
+    // A width the user chose stays when the rows are read again.
+    grid.setColumnWidth(1, nameWidth + 50);
+    link.refresh();
+    QApplication::processEvents();
+    EXPECT_EQ(grid.columnWidth(1), nameWidth + 50);
 }

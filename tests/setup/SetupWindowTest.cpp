@@ -2,6 +2,7 @@
 // through to the log, and closing while an archive is unpacked.
 #include "SetupFixture.h"
 
+#include "platform/ProgramIcon.h"
 #include "setup/SetupWindow.h"
 #include "support/QtPrinters.h"
 #include "support/UserInput.h"
@@ -52,6 +53,8 @@ TEST_F(SetupWindow, TitleSystemAndStartValues)
 {
     makeWindow();
     EXPECT_EQ(window->windowTitle(), window->Core().Title());
+    // The program's own icon, as the counter program's.
+    EXPECT_EQ(window->windowIcon().pixmap(32, 32).toImage(), platform::ProgramIcon().pixmap(32, 32).toImage());
     EXPECT_TRUE(window->Core().Title().startsWith("Ferrowick Quintarell setup v"));
     EXPECT_EQ(window->pos(), QPoint(0, 0));
     EXPECT_EQ(window->cbWindows->currentIndex(), setup::HostEntry);

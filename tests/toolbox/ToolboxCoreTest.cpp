@@ -6,6 +6,7 @@
 #include "db/Table.h"
 #include "main/SharedState.h"
 #include "main/transfer/TransferPanel.h"
+#include "platform/ProgramIcon.h"
 #include "platform/Settings.h"
 #include "quote/QuoteMessages.h"
 #include "quote/XmlDom.h"
@@ -559,11 +560,13 @@ TEST_F(ToolboxFtp, ErrorLogsGoUnencrypted)
     ASSERT_TRUE(startWithLogin());
     core->SendErrorLog();
     EXPECT_EQ(responder->lastText(), "There are no exception reports to send");
-    writeFile(QDir(programFolder).filePath("crash1.ELF"), "crash log");
+    writeFile(QDir(programFolder).filePath("QnRun crash.log"), "crash log");
+    writeFile(QDir(programFolder).filePath("notes.log"), "not a crash log");
     core->SendErrorLog();
     const QString onServer = server.path("data/backup/123ExceptionReport.Zip");
     ASSERT_TRUE(QFile::exists(onServer));
-    EXPECT_EQ(run("unzip", {"-p", onServer, "crash1.ELF"}), "crash log") << "readable without a password";
+    EXPECT_EQ(run("unzip", {"-p", onServer, "QnRun crash.log"}), "crash log") << "readable without a password";
+    EXPECT_FALSE(run("unzip", {"-l", onServer}).contains("notes.log"));
     EXPECT_TRUE(run("zipinfo", {onServer}).contains(QRegularExpression(" [bt][lx-] "))) << "not encrypted";
 }
 
@@ -718,6 +721,8 @@ TEST_F(Toolbox, TheWindowStartsOnCloseToolboxAndAsksBeforeLeavingParameters)
     TToolboxWindow window;
     ASSERT_TRUE(window.Start({dataFolder, programFolder, false})) << responder->texts().join(" | ").toStdString();
     EXPECT_EQ(window.windowTitle(), "Quintarell toolbox version " + VersionNumber());
+    // The program's own icon, as the counter program's.
+    EXPECT_EQ(window.windowIcon().pixmap(32, 32).toImage(), platform::ProgramIcon().pixmap(32, 32).toImage());
     auto* pages = window.findChild<QTabWidget*>("ToolboxOptions");
     ASSERT_TRUE(pages);
     QStringList captions;

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -58,11 +59,20 @@ void TLocMaint::FormCreate()
     Extras = new TExtrasPage(data_);
     Sources = new TSourcePage(data_);
     Utilities = new TUtilitiesPage(data_);
-    MaintTab->addTab(Location, "Location");
-    MaintTab->addTab(Tariff, "Price tariff");
-    MaintTab->addTab(Extras, "Extras");
-    MaintTab->addTab(Sources, "Source codes");
-    MaintTab->addTab(Utilities, "Utilities");
+    // Each page scrolls when the window is too small for it, so that "Return to menu" below
+    // the pages stays in view.
+    const auto addPage = [this](QWidget* page, const QString& title) {
+        auto* scroll = new QScrollArea;
+        scroll->setWidget(page);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        MaintTab->addTab(scroll, title);
+    };
+    addPage(Location, "Location");
+    addPage(Tariff, "Price tariff");
+    addPage(Extras, "Extras");
+    addPage(Sources, "Source codes");
+    addPage(Utilities, "Utilities");
     Utilities->PageChangeAllowed = [this] { return MaintTabChanging(); };
     connect(MaintTab, &QTabWidget::currentChanged, this, &TLocMaint::onPageChanged);
     connect(&data_, &TSetupData::closeStateChanged, this, &TLocMaint::UpdateCloseButton);

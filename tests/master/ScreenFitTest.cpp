@@ -1,0 +1,333 @@
+// The master-data screens and the shared dialogs as a user meets them on a 1024x768 screen:
+// no caption, heading, box title or button text is cut, the screen fits the main window
+// (scrolling where it must) and every button can be reached.
+#include "MasterFixture.h"
+
+#include "main/dialogs/AskBoxDlg.h"
+#include "main/dialogs/ExportDialog.h"
+#include "main/dialogs/PayBoxDlg.h"
+#include "main/dialogs/PocketCalculator.h"
+#include "main/dialogs/VatCalcDialog.h"
+#include "main/shell/MainWindow.h"
+#include "master/MasterScreens.h"
+#include "master/fleet/FleetMaint.h"
+#include "master/frame/MaintFrame.h"
+#include "platform/MessageResponder.h"
+#include "schema/Schema.h"
+#include "support/LoggedOnMain.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace mastertest;
+
+namespace {
+
+// A caption as shown: without the accelerator marks.
+QString shown(QString text)
+{
+    text.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+QString nameOf(const QWidget* w, const QString& text)
+{
+    return QStringLiteral("%1 %2 \"%3\"").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text);
+}
+
+// Every shown widget of `root` whose text does not fit its width.
+QStringList cutTexts(QWidget* root)
+{
+    QStringList cut;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisible())
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (l->wordWrap() || l->text().isEmpty() || Qt::mightBeRichText(l->text()))
+                continue;
+            const QString text = l->buddy() ? shown(l->text()) : l->text();
+            int widest = 0;
+            for (const QString& line : text.split(QLatin1Char('\n')))
+                widest = std::max(widest, l->fontMetrics().horizontalAdvance(line));
+            if (widest > l->contentsRect().width() - 2 * l->margin())
+                cut << nameOf(l, l->text()) + QStringLiteral(" %1 > %2").arg(widest).arg(l->contentsRect().width());
+        } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+            auto* b = static_cast<QAbstractButton*>(w);
+            if (b->width() < b->sizeHint().width())
+                cut << nameOf(b, b->text()) + QStringLiteral(" %1 < %2").arg(b->width()).arg(b->sizeHint().width());
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            if (b->text().isEmpty() || qobject_cast<QTabBar*>(b->parentWidget()))
+                continue;
+            auto* tool = qobject_cast<QToolButton*>(b);
+            if (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !b->icon().isNull())
+                continue; // the text is only its name
+            const int need = b->fontMetrics().horizontalAdvance(shown(b->text()))
+                             + (b->icon().isNull() || tool && tool->toolButtonStyle() == Qt::ToolButtonTextOnly
+                                    ? 0
+                                    : b->iconSize().width() + 4);
+            if (need > b->contentsRect().width() - 4)
+                cut << nameOf(b, b->text()) + QStringLiteral(" %1 > %2").arg(need).arg(b->contentsRect().width());
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            const int need = g->fontMetrics().horizontalAdvance(shown(g->title())) + 16;
+            if (!g->title().isEmpty() && need > g->width())
+                cut << nameOf(g, g->title()) + QStringLiteral(" %1 > %2").arg(need).arg(g->width());
+        } else if (auto* h = qobject_cast<QHeaderView*>(w)) {
+            if (h->orientation() != Qt::Horizontal || !h->model())
+                continue;
+            for (int i = 0; i < h->count(); ++i) {
+                if (h->isSectionHidden(i))
+                    continue;
+                const QString title = h->model()->headerData(i, Qt::Horizontal).toString();
+                const int need = h->sectionSizeHint(i);
+                if (need > h->sectionSize(i))
+                    cut << nameOf(h, title) + QStringLiteral(" %1 > %2").arg(need).arg(h->sectionSize(i));
+            }
+        } else if (auto* table = qobject_cast<QTableView*>(w)) {
+            // The values of the rows in view.
+            const QAbstractItemView* v = table;
+            if (!v->model())
+                continue;
+            for (int c = 0; c < v->model()->columnCount(); ++c)
+                if (!table->isColumnHidden(c) && v->sizeHintForColumn(c) > table->columnWidth(c))
+                    cut << nameOf(v, v->model()->headerData(c, Qt::Horizontal).toString())
+                               + QStringLiteral(" cells %1 > %2").arg(v->sizeHintForColumn(c)).arg(table->columnWidth(c));
+        } else if (auto* t = qobject_cast<QTabBar*>(w)) {
+            for (int i = 0; i < t->count(); ++i) {
+                const int need = t->fontMetrics().horizontalAdvance(shown(t->tabText(i)));
+                if (t->isTabVisible(i) && need > t->tabRect(i).width())
+                    cut << nameOf(t, t->tabText(i)) + QStringLiteral(" %1 > %2").arg(need).arg(t->tabRect(i).width());
+            }
+        }
+    }
+    return cut;
+}
+
+// Every shown button of `root` that lies outside `area` (in global coordinates) and is not
+// inside a scroll area that can bring it into view.
+QStringList unreachableButtons(QWidget* root, const QRect& area)
+{
+    QStringList out;
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible())
+            continue;
+        bool scrolled = false;
+        for (QWidget* p = b->parentWidget(); p && p != root; p = p->parentWidget())
+            if (qobject_cast<QScrollArea*>(p))
+                scrolled = true;
+        if (scrolled)
+            continue;
+        const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
+        if (!area.contains(r))
+            out << nameOf(b, b->text());
+    }
+    // A scroll area itself must be in view.
+    for (QScrollArea* s : root->findChildren<QScrollArea*>()) {
+        if (!s->isVisible())
+            continue;
+        const QRect r(s->mapToGlobal(QPoint(0, 0)), s->size());
+        if (!area.contains(r))
+            out << nameOf(s, QString());
+    }
+    return out;
+}
+
+// Brings `w` to the front of every page control it sits on.
+void reveal(QWidget* w)
+{
+    for (QWidget* c = w; c && c->parentWidget(); c = c->parentWidget())
+        if (auto* stack = qobject_cast<QStackedWidget*>(c->parentWidget()))
+            stack->setCurrentWidget(c);
+}
+
+struct ScreenFit : MasterFixture {
+    std::unique_ptr<TMain> main;
+
+    void TearDown() override
+    {
+        testsupport::closeQuietly(main);
+        settle();
+        MasterFixture::TearDown();
+    }
+};
+
+// Checks the screen as shown, then each page of each of its page controls.
+void checkEveryPage(QWidget* screen, const QRect& area, const std::string& what)
+{
+    const auto check = [&](const QString& page) {
+        settle();
+        const QStringList cut = cutTexts(screen);
+        EXPECT_TRUE(cut.isEmpty()) << what << " " << page.toStdString() << ": " << cut.join(" | ").toStdString();
+        const QStringList away = unreachableButtons(screen, area);
+        EXPECT_TRUE(away.isEmpty()) << what << " " << page.toStdString() << ": " << away.join(" | ").toStdString();
+    };
+    check(QStringLiteral("(first shown)"));
+    for (QTabWidget* tabs : screen->findChildren<QTabWidget*>()) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i))
+                continue;
+            reveal(tabs->widget(i));
+            check(tabs->tabText(i));
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(ScreenFit, EveryMasterScreenFitsA1024x768MainWindow)
+{
+    RegisterMasterScreens();
+    schema::createFolderTables(folder, schema::FolderKind::Data);
+    // A record with values wider than the grid's default columns.
+    add("BREAK", {{"BREAK", "NATIONWIDE"},
+                  {"DESC", "Nationwide Motoring Assistance and Recovery"},
+                  {"EMERGENCY", "0800 123 456 789 0000"}});
+    main = testsupport::startLoggedOn(folder, QDir(dir.path()).filePath("Program"), "ANN", [] { settle(); });
+    ASSERT_NE(main, nullptr);
+    responder->seen.clear();
+    main->showNormal();
+    main->resize(1024, 768);
+    settle();
+    const QString commands[] = {"GenMaint9Click", "GenMaint10Click", "GenMaint1Click", "GenMaint2Click",
+                                "GenMaint4Click", "GenMaint8Click",  "GenMaint3Click", "GenMaint11Click"};
+    for (const QString& command : commands) {
+        main->RunMenuCommand(command);
+        settle();
+        const QList<QMdiSubWindow*> children = main->MdiArea()->subWindowList();
+        ASSERT_EQ(children.size(), 1) << command.toStdString();
+        QWidget* screen = children[0]->widget();
+        const std::string what = (command + " " + screen->objectName()).toStdString();
+        QWidget* view = main->MdiArea()->viewport();
+        const QRect area(view->mapToGlobal(QPoint(0, 0)), view->size());
+        EXPECT_LE(children[0]->width(), view->width()) << what;
+        EXPECT_LE(children[0]->height(), view->height()) << what;
+        checkEveryPage(screen, area, what);
+        EXPECT_TRUE(texts().isEmpty()) << what << texts().join("|").toStdString();
+        // A new record, as the user starts one: the panels of the edit mode.
+        if (auto* frame = qobject_cast<master::TMaintFrame*>(screen); frame && frame->btnInsert->isEnabled()) {
+            responder->fallback = platform::Answer::Yes;
+            responder->typed = QStringList{"ZZ"};
+            frame->btnInsert->click();
+            settle();
+            if (auto* fleet = qobject_cast<TFleetMaint*>(screen)) {
+                // The vehicle's fields follow its registration.
+                fleet->IRegNo->setText("AB12CDE");
+                testsupport::enter(fleet->IRegNo);
+                settle();
+                EXPECT_TRUE(fleet->IDialog->isVisible()) << texts().join("|").toStdString();
+            }
+            checkEveryPage(screen, area, what + " inserting");
+            // Leaving drops the new record.
+            responder->fallback = platform::Answer::No;
+            responder->typed.clear();
+        }
+        QPointer<QWidget> alive = screen;
+        children[0]->close();
+        settle();
+        if (alive) {
+            delete children[0];
+            settle();
+        }
+        responder->seen.clear();
+    }
+}
+
+TEST_F(ScreenFit, TheSharedDialogsShowTheirTextsWhole)
+{
+    MainState().SetAppName("Quintarell");
+    QWidget owner;
+    owner.resize(1024, 768);
+    owner.show();
+
+    auto* ask = new TAskBoxDlg(&owner);
+    ask->Prepare("Quintarell", "Please enter the registration number of the vehicle to be disposed of", "AB12CDE", 10,
+                 10, Qt::black, true, false, "OK", "Cancel");
+    auto* exportBox = new TExportDialog(&owner);
+    auto* calculator = new TPocketCalculator(&owner);
+    auto* vat = new TVatCalcDialog(&owner);
+    for (QDialog* d : std::initializer_list<QDialog*>{ask, exportBox, calculator, vat}) {
+        d->show();
+        settle();
+        const std::string what = d->metaObject()->className();
+        const QStringList cut = cutTexts(d);
+        EXPECT_TRUE(cut.isEmpty()) << what << ": " << cut.join(" | ").toStdString();
+        EXPECT_LE(d->width(), 1024) << what;
+        EXPECT_LE(d->height(), 768) << what;
+        d->hide();
+    }
+}
+
+TEST_F(ScreenFit, ThePaymentBoxShowsItsLongestCaptionsWhole)
+{
+    makeTables({"PAYTYPE"});
+    db::Table paytype;
+    open(paytype, "PAYTYPE");
+    TPayBoxDlg box(nullptr);
+    TPaymentRequest r;
+    r.damageCaption = "The damage excess has been increased from";
+    r.oldDamage = "250.00";
+    r.damageTo = "to";
+    r.newDamage = "1,250.00";
+    r.theftCaption = "The theft excess has been increased from";
+    r.oldTheft = "500.00";
+    r.theftTo = "to";
+    r.newTheft = "1,500.00";
+    r.depositCaption = "You have already taken a deposit of";
+    r.depositTaken = Currency::fromDouble(10);
+    r.recommendCaption = "We recommend you bank";
+    r.recommended = Currency::fromDouble(250);
+    r.minimum = Currency::fromDouble(100);
+    r.bankWarning = "Bank the deposit now";
+    r.bankedCaption = "Please enter actual amount banked";
+    r.showBanked1 = true;
+    r.showBanked2 = true;
+    r.showMethod1 = true;
+    r.showMethod2 = true;
+    r.method1Description = "Visa / Mastercard credit card";
+    r.showWarning = true;
+    QStringList cut;
+    QTimer::singleShot(0, &box, [&] {
+        settle();
+        cut = cutTexts(&box);
+        box.reject();
+    });
+    box.Run(r, paytype);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
+}
+
+TEST_F(ScreenFit, QuestionBoxesCarryTheirAccelerators)
+{
+    for (const platform::BoxKind kind : {platform::BoxKind::YesNo, platform::BoxKind::YesNoCancel}) {
+        QStringList captions;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* b : box->buttons())
+                captions << b->text();
+            box->reject();
+        });
+        platform::BoxRequest r;
+        r.kind = kind;
+        r.text = "Save the changes?";
+        platform::showMessageBox(r, nullptr);
+        EXPECT_TRUE(captions.contains("&Yes")) << captions.join("|").toStdString();
+        EXPECT_TRUE(captions.contains("&No")) << captions.join("|").toStdString();
+    }
+}
