@@ -54,6 +54,7 @@ bool TDMTarq::Rpt10Initialise()
     if (QRAgedDebt)
         QRAgedDebt->report().setTitle(QStringLiteral("Aged debtors list"));
     ClearTotals(true, true);
+    namesSeen_.clear();
     return !Booking.eof();
 }
 
@@ -88,9 +89,8 @@ void TDMTarq::Rpt10GetData()
     GroupTotals[TotalOutstanding] += outstanding;
     ReportTotals[TotalOutstanding] += outstanding;
     if (TQRAgedDebt* l = QRAgedDebt) {
-        l->label("RenterName")->setCaption(RenterOrCompanyName(
-            Renter, Company, IsCompanyRental(static_cast<int>(Booking.field("RESTYPE").asInteger())),
-            Booking.field("RENTER").asInteger()));
+        l->label("RenterName")->setCaption(rentalName(IsCompanyRental(static_cast<int>(Booking.field("RESTYPE").asInteger())),
+                                                      Booking.field("RENTER").asInteger()));
         l->label("DateInvoiced")->setCaption(dateText);
         l->label("InvoiceAmount")->setCaption(FormatAmount7(invoiced));
         l->label("Outstanding")->setCaption(FormatAmount7(outstanding));
