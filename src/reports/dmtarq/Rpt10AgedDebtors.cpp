@@ -60,7 +60,6 @@ bool TDMTarq::Rpt10Initialise()
 
 void TDMTarq::Rpt10GetData()
 {
-    const BookingFields calc = BookingCalcFields();
     Currency invoiced, outstanding;
     QDate invoiceDate;
     QString dateText;
@@ -73,6 +72,7 @@ void TDMTarq::Rpt10GetData()
             invoiceDate = start.addDays(Booking.field("INVDAYS").asInteger());
         dateText = QStringLiteral("Int ") + invoiceDate.toString(QStringLiteral("dd/MM/yyyy"));
     } else {
+        const BookingFields calc = BookingCalcFields();
         invoiced = calc.TotalInvoiced;
         outstanding = calc.Outstanding;
         invoiceDate = Booking.field("INVDATE").asDate();
