@@ -1,7 +1,9 @@
 // Timing of the aged debtors list and the deposit list on a data folder of 100,000 bookings
 // (90,000 closed, 2,000 of them owing; 5,000 booked out, half with interim invoices owing;
 // 5,000 entered) and 20,000 receipts. Each report is prepared in full (every page) and the
-// time printed with its page count.
+// time printed with its page count, beside the time the same step took before the engines
+// summed the receipts in one pass and looked each renter up once (measured on the same
+// machine with the same data).
 #include "db/Clock.h"
 #include "db/Database.h"
 #include "db/Table.h"
@@ -20,11 +22,18 @@
 
 namespace {
 
-void line(const char* step, double ms, const QString& extra = {})
+void line(const char* step, double ms, const QString& extra = {}, double beforeMs = 0)
 {
-    std::printf("%-40s %9.1f ms  %s\n", step, ms, qPrintable(extra));
+    if (beforeMs > 0)
+        std::printf("%-40s %9.1f ms  (was %6.1f ms)  %s\n", step, ms, beforeMs, qPrintable(extra));
+    else
+        std::printf("%-40s %9.1f ms  %s\n", step, ms, qPrintable(extra));
     std::fflush(stdout);
 }
+
+// The figures of the earlier engines: aged debtors and deposit list, first and later run.
+constexpr double AgedDebtorsBefore[] = {556.0, 547.0};
+constexpr double DepositListBefore[] = {567.0, 554.0};
 
 void fill(const QString& folder, int bookings)
 {
@@ -118,7 +127,7 @@ int main(int argc, char** argv)
             line("  walk of the debtors", t.elapsed(), QString("%1 agreements").arg(walked));
             const report::PreparedReport p = layout.report().prepare();
             line(run == 1 ? "aged debtors (first run)" : "aged debtors", t.elapsed(),
-                 QString("%1 pages, debts: %2").arg(p.pageCount()).arg(any ? "yes" : "no"));
+                 QString("%1 pages, debts: %2").arg(p.pageCount()).arg(any ? "yes" : "no"), AgedDebtorsBefore[run - 1]);
             dm.QRAgedDebt = nullptr;
         }
         {
@@ -132,7 +141,8 @@ int main(int argc, char** argv)
                  QString("%1 pages, held %2, banked %3")
                      .arg(p.pageCount())
                      .arg(dm.DepositsHeld().toDouble(), 0, 'f', 2)
-                     .arg(dm.DepositsBanked().toDouble(), 0, 'f', 2));
+                     .arg(dm.DepositsBanked().toDouble(), 0, 'f', 2),
+                 DepositListBefore[run - 1]);
             dm.QRDepositList = nullptr;
         }
     }

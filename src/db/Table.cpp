@@ -116,6 +116,7 @@ void Table::open()
             name_ = names.first();
     }
     def_ = db_->tableDef(name_); // throws naming the table when absent
+    fieldNumbers_.clear();
     tableId_ = db_->tableId(name_);
     indexes_.clear();
     for (const IndexDef& ix : def_.indexes)
@@ -995,12 +996,20 @@ void Table::deleteRecord()
 
 // ---- fields -----------------------------------------------------------------------------
 
-int Table::fieldIndex(const QString& name) const { return def_.fieldIndex(name); }
+int Table::fieldIndex(const QString& name) const
+{
+    // Names are looked for once per spelling: reports and loops ask for the same few fields
+    // on every record of tables of a couple of hundred fields.
+    auto it = fieldNumbers_.constFind(name);
+    if (it == fieldNumbers_.cend())
+        it = fieldNumbers_.insert(name, def_.fieldIndex(name));
+    return *it;
+}
 
 Field Table::field(const QString& name)
 {
     checkOpen();
-    const int i = def_.fieldIndex(name);
+    const int i = fieldIndex(name);
     if (i < 0)
         throw DbError(QString("Field %1 does not exist in table %2").arg(name, def_.name), ErrNotFound);
     return Field(this, i);

@@ -225,6 +225,9 @@ private:
     std::shared_ptr<const Expression> filterExpr_;
     bool filtered_ = false;
 
+    // Field numbers by name as asked for (the table's fields are fixed while it is open).
+    mutable QHash<QString, int> fieldNumbers_;
+
     // SQL texts built once per open table (and per index and filter for scans).
     QString sqlLoad_, sqlInsert_, sqlUpdate_, sqlDelete_, sqlColumns_;
     QHash<int, QString> sqlScan_;

@@ -92,6 +92,11 @@ public:
     Band* addFooter(const QString& name, double heightMm);
     Band* footer() const { return footer_; }
     Band* header() const { return header_; }
+    // Group footer: whether it reads the last record of its group (the default). A footer
+    // that prints only what its events worked out says false, and the report then does not
+    // step back to that record, which keeps a table source's read-ahead intact.
+    void setReadsRecord(bool on) { readsRecord_ = on; }
+    bool readsRecord() const { return readsRecord_; }
 
     // Sub-detail: the source walked for each detail record (re-scoped through
     // RecordSource::scopeToMaster), and whether the band prints once when it has no rows.
@@ -123,6 +128,7 @@ private:
     Band* header_ = nullptr;
     RecordSource* source_ = nullptr;
     bool printIfEmpty_ = false;
+    bool readsRecord_ = true;
 };
 
 } // namespace report

@@ -60,8 +60,13 @@ PreparedReport ReportRunner::run()
                 changed = 0;
             }
             if (changed >= 0 && !groups_.empty()) {
-                // Footers see the last record of their group.
-                const bool back = source_ && mark.isValid();
+                // Footers see the last record of their group (when one of them reads it).
+                bool reads = false;
+                for (int i = changed; i < int(groups_.size()); ++i)
+                    if (const Band* f = groups_[i]->footer())
+                        for (const Band* b = f; b; b = b->child())
+                            reads = reads || b->readsRecord();
+                const bool back = reads && source_ && mark.isValid();
                 QVariant newMark;
                 if (back) {
                     newMark = source_->bookmark();
@@ -216,6 +221,9 @@ void ReportRunner::startPage()
     const QSizeF size = r_.pageSizeMm();
     PreparedPage page;
     page.size = size;
+    // A page holds about as many items as the one before it.
+    if (!out_.pages.isEmpty())
+        page.items.reserve(out_.pages.last().items.size());
     out_.pages.append(std::move(page));
     ++r_.pageNumber_;
     y_ = r_.margins_.top();

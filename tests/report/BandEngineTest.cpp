@@ -105,6 +105,49 @@ TEST(BandEngine, GroupWithHeaderSwitchedOffStillPrintsItsFooter)
     EXPECT_EQ(allTexts(out), QStringList({"1", "2", "end 2", "3", "end 3", "4", "5", "end 5"}));
 }
 
+// A source that counts the steps back to a marked record.
+class CountingSource : public MemorySource {
+public:
+    using MemorySource::MemorySource;
+    void gotoBookmark(const QVariant& mark) override
+    {
+        ++moves;
+        MemorySource::gotoBookmark(mark);
+    }
+    int moves = 0;
+};
+
+TEST(BandEngine, FooterThatReadsNoRecordLeavesTheSourceWhereItIs)
+{
+    for (const bool reads : {true, false}) {
+        SCOPED_TRACE(reads ? "footer reads the record" : "footer reads no record");
+        CountingSource src({"GRP", "UNIT"});
+        for (const auto& [grp, unit] : {std::pair{"A", 1}, {"A", 2}, {"B", 3}, {"C", 4}})
+            src.addRow({grp, unit});
+        Report r;
+        r.setSource(&src);
+        int count = 0;
+        Band* grp = r.addGroup("GroupHead", "GRP", 0);
+        grp->setEnabled(false);
+        Band* foot = grp->addFooter("GroupFoot", 6);
+        Label* units = foot->addLabel("Units", at(0));
+        foot->setBeforePrint([&](bool&) {
+            units->setCaption(QString("%1 units").arg(count));
+            count = 0;
+        });
+        foot->setReadsRecord(reads);
+        Band* detail = r.addBand(BandKind::Detail, "Detail", 5);
+        detail->addField("Unit", at(0), "UNIT", "0");
+        detail->setBeforePrint([&](bool&) { ++count; });
+        PreparedReport out = r.prepare();
+        EXPECT_EQ(allTexts(out), QStringList({"1", "2", "2 units", "3", "1 units", "4", "1 units"}));
+        if (reads)
+            EXPECT_GT(src.moves, 0);
+        else
+            EXPECT_EQ(src.moves, 0);
+    }
+}
+
 TEST(BandEngine, GroupOnAKeyFunction)
 {
     MemorySource src = unitsSource();

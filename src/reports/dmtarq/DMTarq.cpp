@@ -3,6 +3,7 @@
 #include "db/Clock.h"
 #include "db/DbError.h"
 #include "main/SharedState.h"
+#include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/FleetCosts.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/TableAccess.h"
@@ -304,4 +305,13 @@ db::Table* TDMTarq::lookUp(std::unique_ptr<db::Table>& cursor, db::Table& like, 
         cursor->open();
     }
     return cursor.get();
+}
+
+QString TDMTarq::rentalName(bool isCompany, qint64 account)
+{
+    const std::pair key{isCompany, account};
+    auto it = namesSeen_.constFind(key);
+    if (it == namesSeen_.cend())
+        it = namesSeen_.insert(key, RenterOrCompanyName(Renter, Company, isCompany, account));
+    return *it;
 }

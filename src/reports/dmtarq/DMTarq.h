@@ -14,6 +14,7 @@
 #include "report/TableSource.h"
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <array>
@@ -310,6 +311,8 @@ private:
     void rpt10WriteTotals(const Totals& totals, bool group);
     // A cursor of our own for looking records up without moving the module's cursors.
     db::Table* lookUp(std::unique_ptr<db::Table>& cursor, db::Table& like, const QString& index);
+    // The renter's or company's name of an account, looked up once per report run.
+    QString rentalName(bool isCompany, qint64 account);
     void rpt01WriteTotals(const Totals& totals, bool group);
 
     bool active_ = false;
@@ -323,6 +326,10 @@ private:
     bool rpt09Updating_ = false;
     std::array<Currency, 4> rpt09CashSub_{}, rpt09CashTotal_{};
     Currency depositsHeld_, depositsBanked_;
+    // Money held and banked on each booking (by the receipts' RA key), summed in one pass.
+    QHash<QString, std::pair<Currency, Currency>> depositsByBooking_;
+    // Names already looked up in this run, by company flag and account.
+    QHash<std::pair<bool, qint64>, QString> namesSeen_;
 
     int rpt08Period_ = 1;
     int rpt08Sign_ = 1;

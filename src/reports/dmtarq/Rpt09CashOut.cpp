@@ -270,20 +270,27 @@ void TDMTarq::Rpt09SetDeposits()
         QRDepositList->label("UserName")->setCaption(QStringLiteral("User : ") + MainState().GetUser());
     }
     depositsHeld_ = depositsBanked_ = Currency();
+    namesSeen_.clear();
+    // One pass over the receipts sums what is held and what is banked on each booking, so
+    // that each booking's line needs no look-up of its own.
+    depositsByBooking_.clear();
+    if (!Booking.eof() && Cash.isOpen()) {
+        if (Cash.state() == db::TableState::Edit || Cash.state() == db::TableState::Insert)
+            Cash.cancel();
+        const int bank = Cash.fieldIndex(QStringLiteral("L_BANK"));
+        const int paid = Cash.fieldIndex(QStringLiteral("AMNT_PAID"));
+        for (Cash.first(); !Cash.eof(); Cash.next()) {
+            auto& [held, banked] = depositsByBooking_[Cash.currentKey().toString()];
+            (Cash.field(bank).asBoolean() ? banked : held) += Cash.field(paid).asCurrency();
+        }
+    }
 }
 
 bool TDMTarq::Rpt09GetDeposits()
 {
+    // Receipt keys are six characters, as the booking's number is written here.
     const QString resno = FormatNumber6(Booking.field("RESNO").asInteger());
-    SetScope(Cash, resno, QString(), resno);
-    Currency held, banked;
-    for (; !Cash.eof(); Cash.next()) {
-        if (Cash.field("L_BANK").asBoolean())
-            banked += Cash.field("AMNT_PAID").asCurrency();
-        else
-            held += Cash.field("AMNT_PAID").asCurrency();
-    }
-    Cash.cancelScope();
+    const auto [held, banked] = depositsByBooking_.value(resno);
     if (held == Currency() && banked == Currency())
         return false;
     depositsHeld_ += held;
@@ -292,7 +299,8 @@ bool TDMTarq::Rpt09GetDeposits()
         const int status = static_cast<int>(Booking.field("STATUS").asInteger());
         l->label("RANumber")->setCaption(status != 0 ? FormatNumber6(Booking.field("RA_NO").asInteger())
                                                      : QStringLiteral("Res ") + resno.trimmed());
-        l->label("Renter")->setCaption(Rpt09GetRenter());
+        l->label("Renter")->setCaption(rentalName(IsCompanyRental(static_cast<int>(Booking.field("RESTYPE").asInteger())),
+                                                  Booking.field("RENTER").asInteger()));
         l->label("RentalFrom")->setCaption(Booking.field("STARTDATE").asDate().toString(QStringLiteral("dd/MM/yyyy")));
         l->label("Held")->setCaption(FormatAmount7(held));
         l->label("Banked")->setCaption(FormatAmount7(banked));

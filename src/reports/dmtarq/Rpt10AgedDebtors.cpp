@@ -54,12 +54,12 @@ bool TDMTarq::Rpt10Initialise()
     if (QRAgedDebt)
         QRAgedDebt->report().setTitle(QStringLiteral("Aged debtors list"));
     ClearTotals(true, true);
+    namesSeen_.clear();
     return !Booking.eof();
 }
 
 void TDMTarq::Rpt10GetData()
 {
-    const BookingFields calc = BookingCalcFields();
     Currency invoiced, outstanding;
     QDate invoiceDate;
     QString dateText;
@@ -72,6 +72,7 @@ void TDMTarq::Rpt10GetData()
             invoiceDate = start.addDays(Booking.field("INVDAYS").asInteger());
         dateText = QStringLiteral("Int ") + invoiceDate.toString(QStringLiteral("dd/MM/yyyy"));
     } else {
+        const BookingFields calc = BookingCalcFields();
         invoiced = calc.TotalInvoiced;
         outstanding = calc.Outstanding;
         invoiceDate = Booking.field("INVDATE").asDate();
@@ -88,9 +89,8 @@ void TDMTarq::Rpt10GetData()
     GroupTotals[TotalOutstanding] += outstanding;
     ReportTotals[TotalOutstanding] += outstanding;
     if (TQRAgedDebt* l = QRAgedDebt) {
-        l->label("RenterName")->setCaption(RenterOrCompanyName(
-            Renter, Company, IsCompanyRental(static_cast<int>(Booking.field("RESTYPE").asInteger())),
-            Booking.field("RENTER").asInteger()));
+        l->label("RenterName")->setCaption(rentalName(IsCompanyRental(static_cast<int>(Booking.field("RESTYPE").asInteger())),
+                                                      Booking.field("RENTER").asInteger()));
         l->label("DateInvoiced")->setCaption(dateText);
         l->label("InvoiceAmount")->setCaption(FormatAmount7(invoiced));
         l->label("Outstanding")->setCaption(FormatAmount7(outstanding));

@@ -64,6 +64,7 @@ TQRAgedDebt::TQRAgedDebt(TDMTarq& module)
     report::Band* footer = group->addFooter(QStringLiteral("RenterFooter"), 11);
     footer->setFrame(report::PageItem::Top);
     addAnalysis(footer, QStringLiteral("Aged Analysis"), QStringLiteral("Group"), fonts);
+    footer->setReadsRecord(false); // the renter's totals come from the engine
     report::Band* summary = r.addBand(report::BandKind::Summary, QStringLiteral("Summary"), 17);
     summary->setFrame(report::PageItem::Top);
     addAnalysis(summary, QStringLiteral("Total Aged Analysis"), QStringLiteral("Total"), fonts);
