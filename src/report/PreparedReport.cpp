@@ -159,9 +159,9 @@ bool drawable(const QFont& f)
 // Reads a colour, refusing an unknown colour kind (the stream would store it as it is).
 bool readColor(QDataStream& in, QColor& color)
 {
-    char spec = 0;
-    if (in.status() != QDataStream::Ok || in.device()->peek(&spec, 1) != 1 || qint8(spec) < QColor::Invalid
-        || qint8(spec) > QColor::ExtendedRgb)
+    char kind = 0;
+    if (in.status() != QDataStream::Ok || in.device()->peek(&kind, 1) != 1 || qint8(kind) < QColor::Invalid
+        || qint8(kind) > QColor::ExtendedRgb)
         return false;
     in >> color;
     return in.status() == QDataStream::Ok;
