@@ -299,7 +299,7 @@ namespace {
 struct RawItem {
     QRectF rect{10, 10, 20, 5};
     double pointSize = 10;
-    qint8 colorSpec = 1; // QColor::Rgb
+    qint8 colourKind = 1; // QColor::Rgb
     double penWidth = 0.2;
     QSizeF pageSize{210, 297};
     qint32 claimedItems = 1;
@@ -317,7 +317,7 @@ QByteArray rawReport(const RawItem& r)
     out << qint32(1) << font;
     out << qint32(1) << r.pageSize << r.claimedItems;
     out << quint8(PageItem::Text) << r.rect << QString("Text") << qint32(0);
-    out << r.colorSpec << quint16(0xffff) << quint16(0) << quint16(0) << quint16(0) << quint16(0); // colour
+    out << r.colourKind << quint16(0xffff) << quint16(0) << quint16(0) << quint16(0) << quint16(0); // colour
     out << QColor(); // fill
     out << qint32(0) << false << quint8(0) << r.penWidth << true << qint32(-1) << qint32(0) << QVariant() << QString();
     return bytes;
@@ -347,8 +347,8 @@ TEST_F(Output, SavedReportsWithImpossibleFiguresAreDamaged)
         {"infinite font size", with([&](RawItem& r) { r.pointSize = inf; })},
         {"NaN pen width", with([&](RawItem& r) { r.penWidth = nan; })},
         {"infinite page", with([&](RawItem& r) { r.pageSize = QSizeF(inf, 297); })},
-        {"unknown colour kind", with([&](RawItem& r) { r.colorSpec = 42; })},
-        {"negative colour kind", with([&](RawItem& r) { r.colorSpec = -3; })},
+        {"unknown colour kind", with([&](RawItem& r) { r.colourKind = 42; })},
+        {"negative colour kind", with([&](RawItem& r) { r.colourKind = -3; })},
         {"ten million items in a small file", with([&](RawItem& r) { r.claimedItems = 10000000; })},
     };
     // The writer above writes what save() writes.
