@@ -22,6 +22,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include "reports/dialogs/DialogParts.h"
+
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -37,29 +39,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using reportdialogs::guarded;
+using reportdialogs::toolButton;
+
 namespace {
-
-QToolButton* toolButton(QToolBar* bar, const char* name, const QString& text, const QString& hint)
-{
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolTip(hint);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addWidget(b);
-    return b;
-}
-
-template <class F>
-bool guarded(F&& step)
-{
-    try {
-        return step();
-    } catch (const db::DbError& e) {
-        platform::showOk(e.message());
-        return false;
-    }
-}
 
 // The figures' labels on the update panel: row caption and the value names under the
 // columns "Deposits Held", "Deposits Banked", "Sales Ledger", "Totals".

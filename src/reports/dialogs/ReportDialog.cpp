@@ -22,6 +22,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFocusEvent>
+#include "reports/dialogs/DialogParts.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,30 +35,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using reportdialogs::guarded;
+using reportdialogs::toolButton;
+
 namespace {
-
-QToolButton* toolButton(QToolBar* bar, const char* name, const QString& text, const QString& hint)
-{
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolTip(hint);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addWidget(b);
-    return b;
-}
-
-// Runs a step of the report, telling the user when the tables fail under it.
-template <class F>
-bool guarded(F&& step)
-{
-    try {
-        return step();
-    } catch (const db::DbError& e) {
-        platform::showOk(e.message());
-        return false;
-    }
-}
 
 } // namespace
 
