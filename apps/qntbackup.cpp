@@ -6,9 +6,7 @@
 #include "toolbox/ToolboxWindow.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -16,9 +14,7 @@ namespace {
 // folder (the error-log send collects it) and shown; then the toolbox ends.
 void ReportCrash(const QString& what)
 {
-    QFile log(QDir(DefaultProgramFolder()).filePath("QntBackup crash.log"));
-    if (log.open(QIODevice::Append | QIODevice::Text))
-        log.write((QDateTime::currentDateTime().toString(Qt::ISODate) + ' ' + what + '\n').toUtf8());
+    platform::AppendCrashLog(QDir(DefaultProgramFolder()).filePath("QntBackup crash.log"), what);
     AskOk("An unexpected error has occurred and has been logged:\n" + what);
     QApplication::exit(1);
 }

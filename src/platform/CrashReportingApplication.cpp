@@ -1,5 +1,7 @@
 #include "platform/CrashReportingApplication.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <exception>
 
 namespace platform {
@@ -19,6 +21,13 @@ bool CrashReportingApplication::notify(QObject* receiver, QEvent* event)
         reporter_(QStringLiteral("Unknown error"));
     }
     return false;
+}
+
+void AppendCrashLog(const QString& path, const QString& what)
+{
+    QFile log(path);
+    if (log.open(QIODevice::Append | QIODevice::Text))
+        log.write((QDateTime::currentDateTime().toString(Qt::ISODate) + ' ' + what + '\n').toUtf8());
 }
 
 } // namespace platform

@@ -19,4 +19,7 @@ private:
     Reporter reporter_;
 };
 
+// Adds a line (the time and what happened) to a program's crash log.
+void AppendCrashLog(const QString& path, const QString& what);
+
 } // namespace platform

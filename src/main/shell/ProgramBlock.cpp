@@ -8,9 +8,7 @@
 #include "platform/ProgramIcon.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -21,9 +19,7 @@ void ReportCrash(const QString& what)
 {
     TMain* main = TMain::Instance();
     const QString folder = main ? main->Core().ProgramFolder() : DefaultProgramFolder();
-    QFile log(QDir(folder).filePath("QnRun crash.log"));
-    if (log.open(QIODevice::Append | QIODevice::Text))
-        log.write((QDateTime::currentDateTime().toString(Qt::ISODate) + ' ' + what + '\n').toUtf8());
+    platform::AppendCrashLog(QDir(folder).filePath("QnRun crash.log"), what);
     AskOk("An unexpected error has occurred and has been logged:\n" + what);
     if (main && main->MarquentaException()) {
         main->SetFatalError(true);
