@@ -1,6 +1,7 @@
 #include "booking/BookingServices.h"
 
 #include "booking/AccountingPeriodCheck.h"
+#include "booking/BookingAreas.h"
 #include "booking/BookMaint.h"
 #include "booking/query/AgQuery.h"
 #include "db/Clock.h"
@@ -128,17 +129,70 @@ void TBookingServices::CloseAgreementQuery(TBookMaint&)
     if (TAgQuery* query = AgreementQuery())
         query->CloseAllFiles();
 }
-void TBookingServices::SortExtraDefs(TBookMaint&) {}
 
-void TBookingServices::Command(TBookMaint&, const QString&, const QString& caption) { AskOk(NotBuiltText(caption)); }
+TBookingServices::TBookingServices()
+    : pricing_(std::make_unique<TPricingService>()), people_(std::make_unique<TPeopleService>()),
+      lifeCycle_(std::make_unique<TLifeCycleService>()), quotes_(std::make_unique<TQuoteService>()),
+      documents_(std::make_unique<TDocumentService>())
+{
+    InstallBookingAreas(*this);
+}
 
-void TBookingServices::SaveBooking(TBookMaint&) { AskOk(NotBuiltText(QStringLiteral("Saving a booking"))); }
-void TBookingServices::AbandonOperation(TBookMaint&, bool) {}
-void TBookingServices::SetAllTotals(TBookMaint&, bool) {}
-void TBookingServices::ShowInterimPanel(TBookMaint&) { AskOk(NotBuiltText(QStringLiteral("Interim invoices"))); }
-void TBookingServices::EnterRenterAddress(TBookMaint&) {}
-void TBookingServices::EnterCompany(TBookMaint&) {}
-void TBookingServices::EnterDriver1Address(TBookMaint&) {}
-void TBookingServices::PaymentDetailsEnter(TBookMaint&) {}
-bool TBookingServices::PreCheckDriver(TBookMaint&, int) { return true; }
-bool TBookingServices::SaveDateChecks(TBookMaint&) { return true; }
+TBookingServices::~TBookingServices() = default;
+
+void TBookingServices::SetPricing(std::unique_ptr<TPricingService> area) { pricing_ = std::move(area); }
+void TBookingServices::SetPeople(std::unique_ptr<TPeopleService> area) { people_ = std::move(area); }
+void TBookingServices::SetLifeCycle(std::unique_ptr<TLifeCycleService> area) { lifeCycle_ = std::move(area); }
+void TBookingServices::SetQuotes(std::unique_ptr<TQuoteService> area) { quotes_ = std::move(area); }
+void TBookingServices::SetDocuments(std::unique_ptr<TDocumentService> area) { documents_ = std::move(area); }
+
+void TBookingServices::Command(TBookMaint& screen, const QString& button, const QString& caption)
+{
+    if (lifeCycle_->Command(screen, button) || pricing_->Command(screen, button) || people_->Command(screen, button)
+        || quotes_->Command(screen, button) || documents_->Command(screen, button))
+        return;
+    AskOk(NotBuiltText(caption));
+}
+
+// ---- the standard areas: nothing built yet ----
+
+bool TPricingService::Command(TBookMaint&, const QString&) { return false; }
+void TPricingService::SortExtraDefs(TBookMaint&) {}
+void TPricingService::SetAllTotals(TBookMaint&, bool) {}
+void TPricingService::GetRentalRevenue(TBookMaint&, bool) {}
+bool TPricingService::ValidateDates(TBookMaint&) { return true; }
+void TPricingService::SetMinimumExcess(TBookMaint&) {}
+void TPricingService::CDWPerDayExit(TBookMaint&) {}
+void TPricingService::CheckForDiscounts(TBookMaint&) {}
+void TPricingService::RemoveTemporaryVehicle(TBookMaint&) {}
+void TPricingService::ShowVehicle(TBookMaint&) {}
+
+bool TPeopleService::Command(TBookMaint&, const QString&) { return false; }
+void TPeopleService::EnterRenterAddress(TBookMaint&) {}
+void TPeopleService::EnterCompany(TBookMaint&) {}
+void TPeopleService::EnterDriver1Address(TBookMaint&) {}
+bool TPeopleService::PreCheckDriver(TBookMaint&, int) { return true; }
+void TPeopleService::TidyClearance(TBookMaint&) {}
+bool TPeopleService::ShowPeople(TBookMaint&) { return true; }
+void TPeopleService::SavePeople(TBookMaint&, bool) {}
+void TPeopleService::LogClearanceCodes(TBookMaint&) {}
+
+bool TLifeCycleService::Command(TBookMaint&, const QString&) { return false; }
+void TLifeCycleService::SaveBooking(TBookMaint&) { AskOk(TBookingServices::NotBuiltText(QStringLiteral("Saving a booking"))); }
+void TLifeCycleService::AbandonOperation(TBookMaint&, bool) {}
+bool TLifeCycleService::SaveDateChecks(TBookMaint&) { return true; }
+void TLifeCycleService::PaymentDetailsEnter(TBookMaint&) {}
+
+bool TQuoteService::Command(TBookMaint&, const QString&) { return false; }
+// Until the quotation service is connected every step counts as a failed service, so an
+// accept goes on with the minimum excesses.
+TQuoteResult TQuoteService::SendToVemko(TBookMaint&, int, int, const QString&) { return TQuoteResult::ServiceFailed; }
+void TQuoteService::GetVemkoDetails(TBookMaint&) {}
+void TQuoteService::AddVemkoException(TBookMaint&, std::int32_t) {}
+void TQuoteService::AddQuoteLog(TBookMaint&, int, const QString&, Currency) {}
+bool TQuoteService::ExchangeAllowed(TBookMaint&) { return false; }
+
+bool TDocumentService::Command(TBookMaint&, const QString&) { return false; }
+void TDocumentService::SetupButtons(TBookMaint&) {}
+void TDocumentService::ShowInterimPanel(TBookMaint&) { AskOk(TBookingServices::NotBuiltText(QStringLiteral("Interim invoices"))); }
+void TDocumentService::RePrintForm(TBookMaint&, bool, bool, bool) {}

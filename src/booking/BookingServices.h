@@ -1,14 +1,27 @@
 #pragma once
-// The work of the agreement screen that lives outside its frame: the accounts link and the
-// period check, the agreement query, the booking commands and saving, pricing, the people on
-// a booking, the insurance pre-check, documents, claims and green cards. The frame calls
-// them through this one interface; the libraries that build them install their own object
-// with TBookMaint::SetServices. The standard object below tells the user plainly that a
-// command is not available yet; the entry handling of pages succeeds without a word. The
-// start-up steps are the real ones: the accounts link (the sales-ledger tables or the day's
-// accounts-link file), the accounting-period check and the agreement query's tables.
+// The work of the agreement screen that lives outside its frame. The frame calls it through
+// TBookingServices, which carries the start-up steps itself (the accounts link: the
+// sales-ledger tables or the day's accounts-link file, the accounting-period check, the
+// agreement query's tables) and hands everything else to five areas, each an object of its
+// own that a library installs on the screen:
+//   TPricingService   the figures of a hire, its extras and revenue, and the vehicle choice;
+//   TPeopleService    the payer and drivers of a booking and the insurance pre-check;
+//   TLifeCycleService selecting, loading, accepting and saving bookings, payments and cards;
+//   TQuoteService     the insurer's quotation steps and logs, and the vehicle exchange;
+//   TDocumentService  the command bar's state, the printed documents, interim invoices,
+//                     claims and green cards from a booking.
+// The standard area objects tell the user plainly that a command is not available yet; the
+// entry handling of pages succeeds without a word. A command of the command bar or of a page
+// is offered to each area in turn; the first that takes it carries it out.
+//
+// Steps that write inside a save run within the caller's transaction of the data folder and
+// throw std::runtime_error (or db::DbError) with a message for the user, so that the caller
+// rolls the whole save back.
+#include "db/Currency.h"
+
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -17,9 +30,119 @@ namespace db {
 class Table;
 }
 
+// The figures of a hire: rental pricing, mileage, liabilities, extras, revenue, and the
+// vehicle choice with its temporary vehicles.
+class TPricingService {
+public:
+    virtual ~TPricingService() = default;
+    // A command of the screen ("btnSellExtra", "btnEditExtra", "btnDeleteExtra", ...); false
+    // when the command is not this area's.
+    virtual bool Command(TBookMaint& screen, const QString& button);
+    // The extra definitions in the order the extras page lists them (start-up).
+    virtual void SortExtraDefs(TBookMaint& screen);
+    // Works out every total of the booking on screen into FLD1 to FLD39 (SetAllTotals).
+    virtual void SetAllTotals(TBookMaint& screen, bool flag);
+    // The rental and insurance revenue of the booking into State().RentalRevenue and
+    // State().InsuranceRevenue (GetRentalRevenue); notCredit false works them out as a credit.
+    virtual void GetRentalRevenue(TBookMaint& screen, bool notCredit);
+    // The dates and times of the hire (ValidateDates); false after its message.
+    virtual bool ValidateDates(TBookMaint& screen);
+    // Raises the damage and theft excesses to their minimums (SetMinimumExcess).
+    virtual void SetMinimumExcess(TBookMaint& screen);
+    // Re-prices the CDW per day after it was set (CDWPerDayExit).
+    virtual void CDWPerDayExit(TBookMaint& screen);
+    // On closing: logs a discount as an agreement exception (CheckForDiscounts). Inside the save.
+    virtual void CheckForDiscounts(TBookMaint& screen);
+    // Removes the temporary vehicle of a closed booking (RemoveTemporaryVehicle). Inside the save.
+    virtual void RemoveTemporaryVehicle(TBookMaint& screen);
+    // Reads the booking's vehicle onto the screen after a booking was loaded (GetVehicle).
+    virtual void ShowVehicle(TBookMaint& screen);
+};
+
+// The payer (renter or company) and the drivers of a booking, and the insurance pre-check.
+class TPeopleService {
+public:
+    virtual ~TPeopleService() = default;
+    virtual bool Command(TBookMaint& screen, const QString& button); // "btnAddAdditional", ...
+    // Entry handling of the people pages.
+    virtual void EnterRenterAddress(TBookMaint& screen);
+    virtual void EnterCompany(TBookMaint& screen);
+    virtual void EnterDriver1Address(TBookMaint& screen);
+    // The insurance pre-check of the payer (0) or a driver (1 to 3); true when passed.
+    virtual bool PreCheckDriver(TBookMaint& screen, int driver);
+    // Empties the clearance labels the validations filled (TidyClearance on a cancelled accept).
+    virtual void TidyClearance(TBookMaint& screen);
+    // Shows the payer and drivers of the booking just loaded (State().PersonNumbers); false
+    // when a person is missing (the caller releases the booking and resets the screen).
+    virtual bool ShowPeople(TBookMaint& screen);
+    // Writes the payer and drivers of the booking (new person numbers, rental counts and
+    // turnover when countRental). Inside the save.
+    virtual void SavePeople(TBookMaint& screen, bool countRental);
+    // Records the clearance codes used by the booking's people (LogClearanceCode). Inside the save.
+    virtual void LogClearanceCodes(TBookMaint& screen);
+};
+
+// Selecting, loading, accepting and saving bookings; payments, deposits and card details.
+class TLifeCycleService {
+public:
+    virtual ~TLifeCycleService() = default;
+    // "btnBrowse", "btnInsert", "btnEdit", "btnBookOut", "btnBookIn", "btnCash", "btnCredit", ...
+    virtual bool Command(TBookMaint& screen, const QString& button);
+    // Saving the booking once every page check of the accept has passed.
+    virtual void SaveBooking(TBookMaint& screen);
+    // Ending the operation in hand without saving: unlock, reprint, temporary vehicle.
+    virtual void AbandonOperation(TBookMaint& screen, bool print);
+    // The save command's own date checks and its refusal of cash for a minibus.
+    virtual bool SaveDateChecks(TBookMaint& screen);
+    // Entry handling of the payment page.
+    virtual void PaymentDetailsEnter(TBookMaint& screen);
+};
+
+// What a quotation step came to (SendToVemko).
+enum class TQuoteResult {
+    Answered = 0,      // the service answered; the reply is on the screen
+    Abandon = 1,       // a driver's details failed to go into the request
+    ServiceFailed = 2, // no connection or no usable reply; the error text is kept
+    Declined = 3,      // the insurer declined; the decline was shown and logged
+};
+
+// The insurer's quotation service from a booking, its logs, and the vehicle exchange.
+class TQuoteService {
+public:
+    virtual ~TQuoteService() = default;
+    virtual bool Command(TBookMaint& screen, const QString& button); // "btnPanic", "btnExchange"
+    // One quotation step (0 quick quote, 1 get quote, 2 accept, 3 activate, 4 complete) with
+    // its log type (0-8) and step text.
+    virtual TQuoteResult SendToVemko(TBookMaint& screen, int step, int logType, const QString& stepText);
+    // Keeps the booking's figures for the quotation and the exception log (GetVemkoDetails).
+    virtual void GetVemkoDetails(TBookMaint& screen);
+    // The error of the last failed quotation step against the reservation (AddVemkoException).
+    virtual void AddVemkoException(TBookMaint& screen, std::int32_t reservation);
+    // A QUOTELOG row (AddQuoteLog): quotation logs 0-8, agreement exceptions by their type.
+    virtual void AddQuoteLog(TBookMaint& screen, int logType, const QString& postcode, Currency amount);
+    // Whether the booked-out agreement on screen may still have its vehicle exchanged.
+    virtual bool ExchangeAllowed(TBookMaint& screen);
+};
+
+// The command bar's state, printed documents, interim and final invoices, claims and green
+// cards from a booking.
+class TDocumentService {
+public:
+    virtual ~TDocumentService() = default;
+    // "btnPrint", "btnAcrobat", "btnInterim", "btnGreenCard", "btnAccident", ...
+    virtual bool Command(TBookMaint& screen, const QString& button);
+    // Shows or enables the commands for the booking on screen (SetupButtons).
+    virtual void SetupButtons(TBookMaint& screen);
+    // The interim-invoice panel of a closing agreement with interim invoices.
+    virtual void ShowInterimPanel(TBookMaint& screen);
+    // Prints the booking's document after an accept or on request (RePrintForm).
+    virtual void RePrintForm(TBookMaint& screen, bool print, bool reprint, bool askQuote);
+};
+
 class TBookingServices {
 public:
-    virtual ~TBookingServices() = default;
+    TBookingServices();
+    virtual ~TBookingServices();
 
     // Start-up and close-down.
     virtual bool OpenAccountsFiles(TBookMaint& screen);  // sales ledger or the day's accounts-link file
@@ -27,35 +150,37 @@ public:
     virtual bool CanProceed(TBookMaint& screen);         // the accounting period check
     virtual bool SetUpAgreementQuery(TBookMaint& screen); // the agreement query's tables
     virtual void CloseAgreementQuery(TBookMaint& screen);
-    virtual void SortExtraDefs(TBookMaint& screen);
 
-    // A command of the command bar or of a page that the frame does not carry out itself
-    // ("btnBrowse", "btnInsert", "btnEdit", "btnBookOut", "btnBookIn", "btnCash", "btnCredit",
-    // "btnInterim", "btnPrint", "btnAcrobat", "btnGreenCard", "btnAddAdditional", "btnPanic",
-    // "btnAccident", "btnExchange", "btnSellExtra", "btnEditExtra", "btnDeleteExtra").
-    virtual void Command(TBookMaint& screen, const QString& button, const QString& caption);
+    // The five areas, and installing a library's own.
+    TPricingService& Pricing() { return *pricing_; }
+    TPeopleService& People() { return *people_; }
+    TLifeCycleService& LifeCycle() { return *lifeCycle_; }
+    TQuoteService& Quotes() { return *quotes_; }
+    TDocumentService& Documents() { return *documents_; }
+    void SetPricing(std::unique_ptr<TPricingService> area);
+    void SetPeople(std::unique_ptr<TPeopleService> area);
+    void SetLifeCycle(std::unique_ptr<TLifeCycleService> area);
+    void SetQuotes(std::unique_ptr<TQuoteService> area);
+    void SetDocuments(std::unique_ptr<TDocumentService> area);
 
-    // Saving the booking once every page check has passed (the save command's own steps).
-    virtual void SaveBooking(TBookMaint& screen);
-    // Ending the operation in hand without saving: unlock, reprint, temporary vehicle.
-    virtual void AbandonOperation(TBookMaint& screen, bool print);
+    // A command of the command bar or of a page that the frame does not carry out itself:
+    // offered to each area in turn, and when none takes it the user is told it is not there yet.
+    void Command(TBookMaint& screen, const QString& button, const QString& caption);
 
-    // Totals of the booking on screen (SetAllTotals).
-    virtual void SetAllTotals(TBookMaint& screen, bool flag);
-    // The interim-invoice panel of a closing agreement with interim invoices.
-    virtual void ShowInterimPanel(TBookMaint& screen);
-    // Entry handling of the people pages (EnterRenterAddress, EnterCompany,
-    // EnterDriver1Address) and of the payment page (PaymentDetailsEnter).
-    virtual void EnterRenterAddress(TBookMaint& screen);
-    virtual void EnterCompany(TBookMaint& screen);
-    virtual void EnterDriver1Address(TBookMaint& screen);
-    virtual void PaymentDetailsEnter(TBookMaint& screen);
-    // The insurance pre-check of the renter (0) or a driver (1 to 3); true when passed.
-    virtual bool PreCheckDriver(TBookMaint& screen, int driver);
-    // The save command's own date checks and its refusal of cash for a minibus.
-    virtual bool SaveDateChecks(TBookMaint& screen);
+    // The frame's calls, handed to their areas.
+    void SortExtraDefs(TBookMaint& screen) { pricing_->SortExtraDefs(screen); }
+    void SetAllTotals(TBookMaint& screen, bool flag) { pricing_->SetAllTotals(screen, flag); }
+    void SaveBooking(TBookMaint& screen) { lifeCycle_->SaveBooking(screen); }
+    void AbandonOperation(TBookMaint& screen, bool print) { lifeCycle_->AbandonOperation(screen, print); }
+    bool SaveDateChecks(TBookMaint& screen) { return lifeCycle_->SaveDateChecks(screen); }
+    void PaymentDetailsEnter(TBookMaint& screen) { lifeCycle_->PaymentDetailsEnter(screen); }
+    void ShowInterimPanel(TBookMaint& screen) { documents_->ShowInterimPanel(screen); }
+    void EnterRenterAddress(TBookMaint& screen) { people_->EnterRenterAddress(screen); }
+    void EnterCompany(TBookMaint& screen) { people_->EnterCompany(screen); }
+    void EnterDriver1Address(TBookMaint& screen) { people_->EnterDriver1Address(screen); }
+    bool PreCheckDriver(TBookMaint& screen, int driver) { return people_->PreCheckDriver(screen, driver); }
 
-    // The text shown by the standard object for a command that is not available yet.
+    // The text shown by the standard objects for a command that is not available yet.
     static QString NotBuiltText(const QString& caption);
 
     // A sales-ledger table opened by OpenAccountsFiles, by its file name ("SALTRANS.ADT"...);
@@ -63,6 +188,11 @@ public:
     db::Table* LedgerTable(const QString& fileName) const;
 
 private:
+    std::unique_ptr<TPricingService> pricing_;
+    std::unique_ptr<TPeopleService> people_;
+    std::unique_ptr<TLifeCycleService> lifeCycle_;
+    std::unique_ptr<TQuoteService> quotes_;
+    std::unique_ptr<TDocumentService> documents_;
     std::vector<std::unique_ptr<db::Table>> ledger_;
     bool sageFileOpen_ = false;
 };
