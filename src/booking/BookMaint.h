@@ -142,6 +142,20 @@ public:
     booking::BookPage CurrentPage() const;
     booking::MainPage CurrentMainPage() const;
 
+    // ---- pages and boxes, for the areas (BookMaintPages.cpp) ----
+    QTabWidget* InnerTabs(booking::MainPage page) const;
+    QWidget* PageWidget(booking::BookPage page) const;
+    int MainIndex(booking::MainPage page) const { return static_cast<int>(page); }
+    void SetMainPage(booking::MainPage page);
+    void SetPageShown(booking::BookPage page, bool shown);
+    void SetMainShown(booking::MainPage page, bool shown);
+    bool OnPage(QWidget* w) const;
+    // The text of a line edit, label, list or check box by its name; setting it likewise.
+    QString Text(const QString& box) const;
+    void SetText(const QString& box, const QString& text);
+    int ListIndex(const QString& box) const;
+    void Focus(QWidget* w);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -183,18 +197,6 @@ private:
     void SetDriverLicenceMarks(int driver);
     booking::MarkInput CurrentMarkInput() const;
 
-    // Pages.
-    QTabWidget* InnerTabs(booking::MainPage page) const;
-    QWidget* PageWidget(booking::BookPage page) const;
-    int MainIndex(booking::MainPage page) const { return static_cast<int>(page); }
-    void SetMainPage(booking::MainPage page);
-    void SetPageShown(booking::BookPage page, bool shown);
-    void SetMainShown(booking::MainPage page, bool shown);
-    bool OnPage(QWidget* w) const;
-    QString Text(const QString& box) const;
-    void SetText(const QString& box, const QString& text);
-    int ListIndex(const QString& box) const;
-    void Focus(QWidget* w);
     void PressEscape();
 
     TBookingState state_;
