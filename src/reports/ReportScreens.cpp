@@ -7,6 +7,8 @@
 #include "reports/dialogs/RevSummary.h"
 #include "reports/dialogs/SIInput.h"
 #include "reports/dialogs/SIPrint.h"
+#include "reports/monthend/MonthEnd.h"
+#include "reports/monthend/PrintSavedReport.h"
 
 void RegisterReportScreens()
 {
@@ -16,4 +18,6 @@ void RegisterReportScreens()
     RegisterScreen(QStringLiteral("TSIInput"), [](TMain&) -> QWidget* { return new TSIInput(); });
     RegisterScreen(QStringLiteral("TRevSummary"), [](TMain&) -> QWidget* { return new TRevSummary(); });
     RegisterScreen(QStringLiteral("TCashOut"), [](TMain&) -> QWidget* { return new TCashOut(); });
+    RegisterScreen(QStringLiteral("TMonthEnd"), [](TMain&) -> QWidget* { return new TMonthEnd(); });
+    RegisterScreen(QStringLiteral("TPrintSavedReport"), [](TMain&) -> QWidget* { return new TPrintSavedReport(); });
 }

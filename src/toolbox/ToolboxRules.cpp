@@ -56,46 +56,12 @@ QString AccountMY(int month, int year)
     return MonthName(month - 3) + " " + QString::number(year);
 }
 
-QString SiteCode(const QString& siteNumber)
-{
-    return RightStr(siteNumber, 5);
-}
-
-QString PeriodKey(int year, int period)
-{
-    return QStringLiteral("%1%2").arg(year, 4).arg(period, 2);
-}
-
 void PreviousPeriod(int& year, int& period)
 {
     if (--period < 1) {
         period = 12;
         --year;
     }
-}
-
-void PeriodMonthYear(int period, int accYear, int yearEnd, int& month, int& year)
-{
-    month = period + yearEnd;
-    year = accYear - 1;
-    if (month > 12) {
-        month -= 12;
-        ++year;
-    }
-}
-
-QString MonthEndArchiveName(const QString& siteNumber, int accYear, int period, int yearEnd)
-{
-    int month = 0;
-    int year = 0;
-    PeriodMonthYear(period, accYear, yearEnd, month, year);
-    int mm = month + 3;
-    int yyyy = year;
-    if (month >= 10) {
-        mm = month - 9;
-        yyyy = year + 1;
-    }
-    return SiteCode(siteNumber) + QStringLiteral("%1%2.ZIP").arg(yyyy, 4, 10, QChar('0')).arg(mm, 2, 10, QChar('0'));
 }
 
 QStringList MonthEndReportPatterns(int accYear, int accPeriod)

@@ -3,6 +3,9 @@
 // of month-end archives, the names of the archives it writes and looks for, what a folder
 // offers for a restore, a resend or a rebuild, and the warning before a backup outside the
 // normal backup folder.
+#include "main/genfunc/DateFunctions.h"
+#include "main/genfunc/MonthEndNames.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -21,17 +24,8 @@ QString AccountingPeriodText(int period, int year, int yearEnd);
 // The label of a month-end archive month, counted from October: month 01 of 2008 is
 // "October 2007", month 04 of 2008 "January 2008".
 QString AccountMY(int month, int year);
-// The last five characters of the site number, blank-padded on the left to five.
-QString SiteCode(const QString& siteNumber);
-// A period key: the four-digit year and the period right-aligned in two characters.
-QString PeriodKey(int year, int period);
 // The period before a period: period 1 goes back to period 12 of the year before.
 void PreviousPeriod(int& year, int& period);
-// The calendar month (1 to 12) and year of an accounting period.
-void PeriodMonthYear(int period, int accYear, int yearEnd, int& month, int& year);
-// The name the month end gives the archive of an accounting period: the site code, the
-// year and two-digit month counted from October, ".ZIP".
-QString MonthEndArchiveName(const QString& siteNumber, int accYear, int period, int yearEnd);
 // The name patterns of the saved month-end reports of the 13 periods before the current one
 // ("???" + period key + ".QRP" and ".PDF"), newest first.
 QStringList MonthEndReportPatterns(int accYear, int accPeriod);

@@ -1,0 +1,106 @@
+#pragma once
+// TMonthEnd ("Month End Processing"): closes the site's accounting period. Opening takes the
+// data for itself alone, backs the data up, refuses while closed agreements are not invoiced
+// and shows the cash out that closes the month; "Run the month end" fetches the scheme's
+// rates, produces and saves every month-end report, closes the period, builds the month-end
+// archive and sends it to the scheme. When last month's data were not sent, the window only
+// offers "Resend".
+#include "reports/monthend/MonthEndRun.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+namespace db {
+class Table;
+}
+namespace report {
+class ReportPrinter;
+}
+
+class TMonthEnd : public QWidget {
+    Q_OBJECT
+public:
+    // The printer set-up before the run: false when cancelled. Replaceable (tests print to a file).
+    using PrinterSetup = std::function<bool(report::ReportPrinter& printer, QWidget* parent)>;
+    static void SetPrinterSetup(PrinterSetup setup);
+
+    explicit TMonthEnd(QWidget* parent = nullptr);
+    ~TMonthEnd() override;
+
+    // False when opening failed (the window is closing).
+    bool Opened() const { return opened_; }
+    TMonthEndRun& Run() { return *run_; }
+
+    QFrame* EOMPanel = nullptr;
+    QLabel* MonthEndPeriod = nullptr;
+    std::array<QCheckBox*, 6> Optionals{};
+    std::array<QCheckBox*, 3> ReportOptions{};
+    QWidget* InsurancePanel = nullptr;
+    QLabel* SIPrint = nullptr;
+    QLabel* LocStat = nullptr;
+    QLabel* VclPremReport = nullptr;
+    QFrame* UpdatePanel = nullptr;
+    QLineEdit* BankCash = nullptr;
+    QLineEdit* BankCC = nullptr;
+    QLineEdit* Prepared = nullptr;
+    QLineEdit* Checked = nullptr;
+    QFrame* DiscrepancyPanel = nullptr;
+    QPlainTextEdit* F_Reason = nullptr;
+    QPlainTextEdit* LocationDetails = nullptr;
+    QFrame* ReEMailPanel = nullptr;
+    QLabel* ResendMessage = nullptr;
+    QPushButton* btnResendEMail = nullptr;
+    QFrame* PanelProgress = nullptr;
+    QFrame* ZipPanel = nullptr;
+    QProgressBar* ZipProgress = nullptr;
+    QPlainTextEdit* BUMemo = nullptr;
+    QLabel* ProcessReport = nullptr;
+    QFrame* MainPanel = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnPrint = nullptr;
+
+    void btnGoClick();
+    void btnResendEMailClick();
+    void btnCloseClick();
+    void BankCashExit();
+    void BankCCExit();
+    void PreparedExit();
+
+    // The cash-out label of the panel by its name ("HeldBF", ..., "Discrepancy").
+    QLabel* CashLabel(const QString& name) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildScreen();
+    bool FormCreate();
+    void FormClose();
+    bool PreMonthEndBackup();
+    void ShowCashOut();
+    void CashoutTotals();
+    // The run itself, between taking the data and the final message; false when it stopped.
+    bool RunTheMonthEnd(QString& message);
+    int DownloadRates();
+    bool SendMonthEndData();
+    void ClearSubmissionFlags();
+    bool HoldControlFile();
+    void ReleaseControlFile();
+
+    std::unique_ptr<TMonthEndRun> run_;
+    std::unique_ptr<db::Table> mail_;
+    TDMTarq::CashOutFigures figures_;
+    bool opened_ = false;
+    bool closed_ = false;
+    bool holdsControl_ = false;
+    bool zipping_ = false;
+    bool resendMode_ = false;
+};

@@ -1,0 +1,68 @@
+#include "reports/monthend/MonthEndReports.h"
+
+#include "main/genfunc/FormatFunctions.h"
+#include "reports/layouts/QRAgedDebt.h"
+#include "reports/layouts/QRCashOut1.h"
+#include "reports/layouts/QRCashout2.h"
+#include "reports/layouts/QRCashout3.h"
+#include "reports/layouts/QREndOfMonth.h"
+#include "reports/layouts/QRRevSummary.h"
+#include "reports/layouts/QRSIPrint.h"
+#include "reports/monthend/MonthEndRun.h"
+
+std::vector<TMonthEndReport> MonthEndReports(TMonthEndRun& run)
+{
+    TDMTarq& dm = run.Module();
+    using O = QPageLayout::Orientation;
+    auto always = [] { return true; };
+    auto optional = [&run](int n) { return [&run, n] { return run.Optionals[n]; }; };
+    // The holding-cost report over the current month, then the last three and six months.
+    auto holding = [&run, &dm](int monthsBack) {
+        return [&run, &dm, monthsBack]() -> report::Report* {
+            if (monthsBack > 0) {
+                int year = Str2Int(run.StartYear);
+                int month = run.StartMonth;
+                MonthsBack(year, month, monthsBack);
+                run.StartYear = QString::number(year);
+                run.StartMonth = month;
+                dm.Rpt01SetVars(run.StartYear, run.EndYear, run.StartMonth, run.EndMonth, run.UnitSequence,
+                                run.LatestMonth, true);
+            }
+            dm.Rpt01Initialise();
+            return &run.QREndOfMonth->report();
+        };
+    };
+    std::vector<TMonthEndReport> list;
+    list.push_back({"001", "Holding cost and WIP report", O::Landscape, false, false, always, holding(0), {}});
+    list.push_back({"019", QString(), O::Landscape, false, false, always, holding(2), {}});
+    list.push_back({"020", QString(), O::Landscape, false, false, always, holding(3), {}});
+    list.push_back({"009", "Cashout revenue analysis", O::Landscape, true, false, always,
+                    [&run, &dm]() -> report::Report* {
+                        dm.Rpt09Initialise();
+                        return &run.QRCashOut1->report();
+                    },
+                    // The banking summary of the closing cash out (stored when the period closes).
+                    [&run, &dm] { dm.Rpt09SetSummary(run.Prepared, run.Checked, run.Figures, run.Reason); }});
+    list.push_back({"016", "Cashout cash receipts", O::Landscape, true, false, optional(TMonthEndRun::CashReceipts),
+                    [&run]() -> report::Report* { return &run.QRCashout2->report(); }, {}});
+    list.push_back({"017", "Cashout banking summary", O::Landscape, true, false, optional(TMonthEndRun::BankingSummary),
+                    [&run]() -> report::Report* { return &run.QRCashout3->report(); }, {}});
+    list.push_back({"010", "Aged debtors", O::Portrait, false, false,
+                    [&run, &dm] { return run.Optionals[TMonthEndRun::AgedDebtors] && dm.Rpt10Initialise(); },
+                    [&run]() -> report::Report* { return &run.QRAgedDebt->report(); }, {}});
+    list.push_back({"008", "Statement of Income Print", O::Portrait, false, false,
+                    [&run] { return run.SIPrintShown(); },
+                    [&run, &dm]() -> report::Report* {
+                        dm.Rpt08Initialise();
+                        return &run.QRSIPrint->report();
+                    },
+                    {}});
+    list.push_back({"007", "Location statistics report", O::Landscape, false, false,
+                    [&run] { return run.LocStatShown(); },
+                    [&run, &dm]() -> report::Report* {
+                        dm.Rpt17Initialise();
+                        return &run.QRRevSummary->report();
+                    },
+                    {}});
+    return list;
+}

@@ -1,0 +1,236 @@
+#include "reports/monthend/MonthEndRun.h"
+
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "main/genfunc/DateFunctions.h"
+#include "main/genfunc/FormatFunctions.h"
+#include "platform/FileNames.h"
+#include "platform/ZipArchive.h"
+#include "report/PdfExport.h"
+#include "report/ReportPrinter.h"
+#include "reports/layouts/QRAgedDebt.h"
+#include "reports/layouts/QRCashOut1.h"
+#include "reports/layouts/QRCashout2.h"
+#include "reports/layouts/QRCashout3.h"
+#include "reports/layouts/QREndOfMonth.h"
+#include "reports/layouts/QRRevSummary.h"
+#include "reports/layouts/QRSIPrint.h"
+#include "reports/monthend/MonthEndData.h"
+#include "reports/monthend/MonthEndReports.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TMonthEndRun::TMonthEndRun() : owner_(std::make_unique<QObject>())
+{
+    dm_ = new TDMTarq(owner_.get());
+    QREndOfMonth = std::make_unique<TQREndOfMonth>(*dm_);
+    QRCashOut1 = std::make_unique<TQRCashOut1>(*dm_);
+    QRCashout2 = std::make_unique<TQRCashout2>(*dm_);
+    QRCashout3 = std::make_unique<TQRCashout3>();
+    QRAgedDebt = std::make_unique<TQRAgedDebt>(*dm_);
+    QRSIPrint = std::make_unique<TQRSIPrint>(*dm_);
+    QRRevSummary = std::make_unique<TQRRevSummary>();
+    dm_->QREndOfMonth = QREndOfMonth.get();
+    dm_->QRCashOut1 = QRCashOut1.get();
+    dm_->QRCashout2 = QRCashout2.get();
+    dm_->QRCashout3 = QRCashout3.get();
+    dm_->QRAgedDebt = QRAgedDebt.get();
+    dm_->QRSIPrint = QRSIPrint.get();
+    dm_->QRRevSummary = QRRevSummary.get();
+}
+
+TMonthEndRun::~TMonthEndRun()
+{
+    Close();
+}
+
+void TMonthEndRun::Close()
+{
+    if (!dm_)
+        return;
+    dm_->SetActive(false);
+    dm_->CloseTables();
+}
+
+bool TMonthEndRun::OpenTables()
+{
+    runStart_ = Today;
+    if (!dm_->UpdateCreate())
+        return false;
+    db::Table& system = dm_->System;
+    system.first();
+    if (system.eof())
+        throw db::DbError(QStringLiteral("The site record of SYSTEM is missing"), db::ErrNotFound);
+    Period = MonthEndPeriod(int(system.field("ACC_YEAR").asInteger()), int(system.field("ACC_PERIOD").asInteger()),
+                            int(system.field("YEAREND").asInteger()));
+    YearEnd = Period.accPeriod > 11;
+    LastRun = system.field("D_LASTRUN").asDate();
+    FirstCashOut = FormatNumber6(system.field("COSTART").asCurrency());
+    return true;
+}
+
+bool TMonthEndRun::CreateEngines()
+{
+    dm_->SetDebug(Debugging);
+    // The engines' Create steps with the tables open; the holding-cost report's default range
+    // is the current period's month.
+    if (!dm_->Rpt01Create(StartYear, EndYear, StartMonth, EndMonth, true))
+        return false;
+    LatestMonth = Str2Int(StartYear) * 12 + StartMonth;
+    if (SIPrintShown() && !dm_->Rpt08Create(true))
+        return false;
+    if (!dm_->Rpt09Create(true))
+        return false;
+    CurrentCashOut = dm_->SeqNo.gotoRecord(5) ? FormatNumber6(dm_->SeqNo.field("SEQNO").asCurrency()) : FormatNumber6(0);
+    dm_->Rpt09SetVars(CurrentCashOut, CurrentCashOut, true);
+    dm_->Rpt09Initialise();
+    if (!dm_->Rpt10Create(true))
+        return false;
+    if (LocStatShown() && !dm_->Rpt17Create(true))
+        return false;
+    Rpt19Year = Str2Int(StartYear);
+    Rpt19Month = StartMonth + 1;
+    return true;
+}
+
+TDMTarq::CashOutFigures TMonthEndRun::CashOutFigures()
+{
+    return dm_->Rpt09SetCashout().Shown();
+}
+
+bool TMonthEndRun::SetVars()
+{
+    if (!dm_->Rpt01SetVars(StartYear, EndYear, StartMonth, EndMonth, UnitSequence, LatestMonth, true))
+        return false;
+    if (SIPrintShown() && !dm_->Rpt08SetVars(Period.accPeriod, AccountingPeriod(Period.accPeriod)))
+        return false;
+    if (!dm_->Rpt09SetVars(FirstCashOut, CurrentCashOut, true))
+        return false;
+    if (!dm_->Rpt10SetVars())
+        return false;
+    if (LocStatShown())
+        dm_->Rpt17SetVars(Period.year, Period.month);
+    return true;
+}
+
+QString TMonthEndRun::MonthEndFolder() const
+{
+    const QString name = platform::existsIgnoringCase(DataFolder, QStringLiteral("MonthEnd"))
+                             ? QFileInfo(platform::entryIgnoringCase(DataFolder, QStringLiteral("MonthEnd"))).fileName()
+                             : QStringLiteral("MonthEnd");
+    return QDir(DataFolder).filePath(name);
+}
+
+QString TMonthEndRun::SavedReportPath(const QString& number, const QString& extension) const
+{
+    return QDir(MonthEndFolder()).filePath(Period.SavedReport(number, extension));
+}
+
+QString TMonthEndRun::ArchivePath() const
+{
+    const QString backup = platform::existsIgnoringCase(DataFolder, QStringLiteral("Backup"))
+                               ? platform::entryIgnoringCase(DataFolder, QStringLiteral("Backup"))
+                               : QDir(DataFolder).filePath(QStringLiteral("Backup"));
+    return QDir(backup).filePath(Period.ArchiveName(SiteNumber));
+}
+
+bool TMonthEndRun::ProduceReports(report::ReportPrinter* printer, const std::function<void(const QString&)>& progress,
+                                  QStringList& archiveFiles, QString* error)
+{
+    QDir().mkpath(MonthEndFolder());
+    for (const TMonthEndReport& r : MonthEndReports(*this)) {
+        if (r.wanted && !r.wanted())
+            continue;
+        if (!r.progress.isEmpty() && progress)
+            progress(r.progress);
+        report::Report* layout = r.prepare ? r.prepare() : nullptr;
+        if (!layout)
+            continue;
+        layout->setOrientation(r.orientation);
+        const report::PreparedReport prepared = layout->prepare();
+        if (r.printed && !Debugging && printer && !printer->print(prepared, error))
+            return false;
+        const QString pdf = SavedReportPath(r.number, QStringLiteral(".PDF"));
+        if (!report::exportPdf(prepared, pdf, error))
+            return false;
+        archiveFiles << pdf;
+        if (r.savedAsReportFile) {
+            const QString qrp = SavedReportPath(r.number, QStringLiteral(".QRP"));
+            if (!prepared.save(qrp, error))
+                return false;
+            archiveFiles << qrp;
+        }
+        if (r.after)
+            r.after();
+    }
+    return true;
+}
+
+Currency TMonthEndRun::ClosePeriod(const TDMTarq::CashOutFigures& figures, const QString& prepared,
+                                   const QString& checked, const QString& reason)
+{
+    db::Transaction tx(*dm_->System.database());
+    // The closing cash out opens the next one; that number starts the new period.
+    const Currency next = dm_->Rpt09AddCashout(prepared, checked, figures, reason);
+    monthend::AdvancePeriod(dm_->System, next, YearEnd, Today);
+    if (YearEnd)
+        monthend::RollStatementOfIncomeYear(dm_->SData);
+    tx.commit();
+    return next;
+}
+
+QStringList TMonthEndRun::ExchangeFiles() const
+{
+    // Only the exchange tables written by this run go into the archive: an older file left
+    // from an earlier month is not this month's return.
+    QStringList files;
+    for (const char* name : {"Insdec.adt", "Mthsum.adt", "SilentRisk.adt"}) {
+        const QString folder = MonthEndFolder();
+        if (!platform::existsIgnoringCase(folder, QString::fromLatin1(name)))
+            continue;
+        const QString path = platform::entryIgnoringCase(folder, QString::fromLatin1(name));
+        if (QFileInfo(path).lastModified().date() >= runStart_ || !runStart_.isValid())
+            files << path;
+    }
+    return files;
+}
+
+bool TMonthEndRun::WriteArchive(const QStringList& files, QString* problem,
+                                const std::function<void(const QString&, int)>& progress)
+{
+    const QString path = ArchivePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    platform::ZipWriter zip(path);
+    zip.setCompressionLevel(9);
+    zip.setProgress([&](double done) {
+        if (progress)
+            progress(QString(), int(done * 100));
+    });
+    if (!zip.begin()) {
+        if (problem)
+            *problem = zip.errorText();
+        return false;
+    }
+    for (const QString& file : files) {
+        if (progress)
+            progress(QStringLiteral("Processing ") + file, -1);
+        if (!zip.addFile(file)) {
+            if (problem)
+                *problem = QStringLiteral("File ") + file + QStringLiteral(" cannot be opened - error ") +
+                           QString::number(zip.errorNumber());
+            zip.discard();
+            return false;
+        }
+    }
+    if (!zip.commit()) {
+        if (problem)
+            *problem = zip.errorText();
+        return false;
+    }
+    if (progress)
+        progress(QString(), 100);
+    return true;
+}
