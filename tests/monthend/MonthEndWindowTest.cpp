@@ -1,0 +1,194 @@
+// The month-end window on a real data folder without a main window (so no transfer): the
+// pre-month-end backup and its log, the refusal while agreements are uninvoiced, the cash-out
+// panel, a whole run (reports saved as PDF, the closing cash out, the period advanced in one
+// go, the archive of the reports), a refused question that leaves everything as it was, and
+// the resend mode.
+#include "ReportFixture.h"
+
+#include "db/Table.h"
+#include "main/SharedState.h"
+#include "platform/Settings.h"
+#include "platform/ZipArchive.h"
+#include "report/ReportPrinter.h"
+#include "reports/monthend/MonthEnd.h"
+#include "schema/Schema.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+
+using namespace reportstest;
+
+namespace {
+
+struct MonthEndWindow : ReportFixture {
+    QString printed;
+
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        platform::setSettingsFile(QDir(dir.path()).filePath("Quintarell.ini"));
+        platform::setSetting("Tables/DataPassword", "Site-Data-Pw");
+        schema::createFolderTables(folder, schema::FolderKind::Data);
+        db::Table system;
+        open(system, "SYSTEM");
+        system.edit();
+        system.field("ACC_YEAR").setAsInteger(2007);
+        system.field("ACC_PERIOD").setAsInteger(6);
+        system.field("YEAREND").setAsInteger(3);
+        system.field("COSTART").setAsInteger(20);
+        system.field("D_LASTRUN").setAsDate(QDate(2006, 8, 31));
+        system.field("AUTOEMAIL").setAsBoolean(false);
+        system.post();
+        db::Table seqno;
+        open(seqno, "SEQNO");
+        for (int n = 1; n <= 5; ++n) {
+            if (!seqno.gotoRecord(n)) {
+                seqno.append();
+                seqno.field("SEQNO").setAsInteger(0);
+                seqno.post();
+            }
+        }
+        ASSERT_TRUE(seqno.gotoRecord(5));
+        seqno.edit();
+        seqno.field("SEQNO").setAsInteger(27);
+        seqno.post();
+        printed = QDir(dir.path()).filePath("printed.pdf");
+        TMonthEnd::SetPrinterSetup([this](report::ReportPrinter& p, QWidget*) {
+            p.printer().setOutputFormat(QPrinter::PdfFormat);
+            p.printer().setOutputFileName(printed);
+            return true;
+        });
+    }
+
+    void TearDown() override
+    {
+        TMonthEnd::SetPrinterSetup({});
+        platform::setSettingsFile(QString());
+        ReportFixture::TearDown();
+    }
+
+    QVariant systemField(const QString& name)
+    {
+        db::Table s;
+        open(s, "SYSTEM");
+        return s.field(name).value();
+    }
+
+    QStringList zipEntries(const QString& path)
+    {
+        platform::ZipReader zip;
+        if (!zip.open(path))
+            return {};
+        return zip.entries();
+    }
+};
+
+} // namespace
+
+TEST_F(MonthEndWindow, OpensWithTheBackupThePeriodAndTheCashOut)
+{
+    add("CASH", {{"RA_NO", 5}, {"AMNT_PAID", 120.0}, {"METHOD", "CASH"}, {"CASHOUT", 27}, {"DEPOSIT", 1},
+                 {"D_RCV", Today}});
+    TMonthEnd window;
+    ASSERT_TRUE(window.Opened()) << texts().join(" | ").toStdString();
+    EXPECT_EQ(window.windowTitle(), "Month end for September 2006");
+    EXPECT_EQ(window.MonthEndPeriod->text(), "September 2006");
+    EXPECT_EQ(window.Run().FirstCashOut, "    20");
+    EXPECT_EQ(window.Run().CurrentCashOut, "    27");
+    // The pre-month-end backup, encrypted with the data-table password, and its log entry.
+    const QString backup = QDir(folder).filePath("Backup/2007 6.Zip");
+    ASSERT_TRUE(QFile::exists(backup));
+    EXPECT_EQ(QProcess::execute("unzip", {"-tqq", "-P", "Site-Data-Pw", backup}), 0);
+    db::Table log;
+    open(log, "BACKUP");
+    ASSERT_FALSE(log.eof());
+    EXPECT_EQ(log.field("RUTO").asString(), "Pre month end backup");
+    EXPECT_TRUE(log.field("COMPLETE").asBoolean());
+    // The cash out of the month, and the banking check as the amounts are entered.
+    EXPECT_FALSE(window.CashLabel("TotalReceipts")->text().trimmed().isEmpty());
+    window.BankCash->setText("5.00");
+    window.BankCashExit();
+    EXPECT_EQ(window.CashLabel("TotalBanked")->text().trimmed(), "5.00");
+}
+
+TEST_F(MonthEndWindow, ClosedAgreementsNotInvoicedRefuseTheWindow)
+{
+    addBooking(40, {{"STATUS", 2}, {"LINVOICED", false}, {"UNIT", 3}});
+    TMonthEnd window;
+    EXPECT_FALSE(window.Opened());
+    EXPECT_EQ(texts(), QStringList({"There are agreements closed not invoiced.\nThese must be invoiced before the month end can run"}));
+}
+
+TEST_F(MonthEndWindow, ARunSavesTheReportsClosesThePeriodAndBuildsTheArchive)
+{
+    TMonthEnd window;
+    ASSERT_TRUE(window.Opened());
+    window.Prepared->setText("ANN");
+    window.Checked->setText("BOB");
+    window.btnGoClick();
+    // No main window, so nothing was downloaded or sent.
+    EXPECT_EQ(texts().last(), "The report data transfer was not successful\nMonth end complete");
+    const QDir monthEnd(QDir(folder).filePath("MonthEnd"));
+    for (const char* n : {"001", "019", "020", "009", "016", "017", "008", "007"})
+        EXPECT_TRUE(monthEnd.exists(QString::fromLatin1(n) + "2007 6.PDF")) << n;
+    // The period moved on, the closing cash out stored once, the next cash out opened once.
+    EXPECT_EQ(systemField("ACC_PERIOD").toInt(), 7);
+    EXPECT_EQ(systemField("ACC_YEAR").toInt(), 2007);
+    EXPECT_EQ(systemField("COSTART").toInt(), 28);
+    EXPECT_TRUE(systemField("AUTOEMAIL").toBool());
+    db::Table cashOut;
+    open(cashOut, "CASHOUT");
+    ASSERT_EQ(cashOut.recordCount(), 1);
+    EXPECT_EQ(cashOut.field("CASHOUT").asInteger(), 27);
+    EXPECT_EQ(cashOut.field("PREPARED").asString(), "ANN");
+    db::Table seqno;
+    open(seqno, "SEQNO");
+    ASSERT_TRUE(seqno.gotoRecord(5));
+    EXPECT_EQ(seqno.field("SEQNO").asInteger(), 28);
+    // The archive holds the PDFs in the order they were made.
+    const QString archive = QDir(folder).filePath("Backup/     200612.ZIP");
+    ASSERT_TRUE(QFile::exists(archive));
+    EXPECT_EQ(zipEntries(archive), QStringList({"0012007 6.PDF", "0192007 6.PDF", "0202007 6.PDF", "0092007 6.PDF",
+                                                "0162007 6.PDF", "0172007 6.PDF", "0082007 6.PDF", "0072007 6.PDF"}));
+    EXPECT_EQ(QProcess::execute("unzip", {"-tqq", archive}), 0);
+    // The printed reports went to the chosen printer.
+    EXPECT_TRUE(QFile::exists(printed));
+}
+
+TEST_F(MonthEndWindow, NotAllOptionalReportsAndNoLeavesEverythingAsItWas)
+{
+    {
+        TMonthEnd window;
+        ASSERT_TRUE(window.Opened());
+        window.Optionals[0]->setChecked(false);
+        (*boxes)->script.push_back(platform::Answer::No);
+        window.btnGoClick();
+    }
+    EXPECT_EQ(texts(), QStringList({"You have not selected all of the optional reports. Are you sure you want to proceed"}));
+    EXPECT_EQ(systemField("ACC_PERIOD").toInt(), 6);
+    EXPECT_FALSE(QDir(QDir(folder).filePath("MonthEnd")).exists("0012007 6.PDF"));
+    db::Table cashOut;
+    open(cashOut, "CASHOUT");
+    EXPECT_EQ(cashOut.recordCount(), 0);
+}
+
+TEST_F(MonthEndWindow, UnsentDataOffersOnlyTheResend)
+{
+    MainState().SetFlags(TMainState::FlagMonthEndData, true);
+    TMonthEnd window;
+    ASSERT_TRUE(window.Opened());
+    EXPECT_TRUE(window.EOMPanel->isHidden());
+    EXPECT_TRUE(window.UpdatePanel->isHidden());
+    EXPECT_FALSE(window.ReEMailPanel->isHidden());
+    EXPECT_FALSE(window.btnPrint->isEnabled());
+    // Last month end 31/08/2006, today 20/09/2006: the deadline has passed.
+    EXPECT_EQ(window.ResendMessage->text(), "This must be submitted to ensure continued running of this program");
+    // No backup is taken in resend mode.
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath("Backup/2007 6.Zip")));
+}
