@@ -2,6 +2,7 @@
 // underwriter tables, the import of a downloaded table, the period advance and the
 // statement-of-income roll, and the submission flags.
 #include "ReportFixture.h"
+#include "TableFile.h"
 
 #include "db/Database.h"
 #include "db/Table.h"
@@ -25,21 +26,7 @@ struct MonthEndData : ReportFixture {
     // A downloaded standalone table in the data folder with one record.
     void download(const QString& name, const QString& fields, const Values& values)
     {
-        const QString path = QDir(folder).filePath(name);
-        auto file = db::Database::openFile(path, true);
-        db::TableDef def;
-        def.name = QFileInfo(name).baseName().toUpper();
-        def.fields = db::TableDef::parseDefinition(fields);
-        file->createTable(def);
-        db::Table t;
-        t.setFile(path);
-        t.open();
-        t.append();
-        for (const auto& [f, v] : values)
-            t.field(f).setValue(v);
-        t.post();
-        t.close();
-        db::Database::forget(path);
+        monthendtest::writeTableFile(QDir(folder).filePath(name), fields, values);
     }
 
     QVariant systemField(const QString& name)

@@ -4,14 +4,17 @@
 // go, the archive of the reports), a refused question that leaves everything as it was, and
 // the resend mode.
 #include "ReportFixture.h"
+#include "TableFile.h"
 
 #include "db/Table.h"
 #include "main/SharedState.h"
+#include "main/transfer/FileTransfer.h"
 #include "platform/Settings.h"
 #include "platform/ZipArchive.h"
 #include "report/ReportPrinter.h"
 #include "reports/monthend/MonthEnd.h"
 #include "schema/Schema.h"
+#include "support/FtpTestServer.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -191,4 +194,133 @@ TEST_F(MonthEndWindow, UnsentDataOffersOnlyTheResend)
     EXPECT_EQ(window.ResendMessage->text(), "This must be submitted to ensure continued running of this program");
     // No backup is taken in resend mode.
     EXPECT_FALSE(QFile::exists(QDir(folder).filePath("Backup/2007 6.Zip")));
+}
+
+namespace {
+
+const QString kRetry = "No Internet connection was made. Do you want to try again";
+
+// The window against the local FTP server as the scheme's service, site "00123".
+struct MonthEndTransfer : MonthEndWindow {
+    std::unique_ptr<testsupport::FtpTestServer> server;
+    TFileTransfer transfer;
+
+    void SetUp() override
+    {
+        MonthEndWindow::SetUp();
+        server = std::make_unique<testsupport::FtpTestServer>();
+        ASSERT_TRUE(server->ok()) << server->errors().toStdString();
+        QDir().mkpath(server->path("data/rates"));
+        QDir().mkpath(server->path("data/monthend"));
+        transfer.SetLogin({testsupport::FtpTestServer::User, testsupport::FtpTestServer::Password, server->host()});
+    }
+
+    // The scheme's rate files for the site: rates from October 2006 (the month after the one
+    // closed), a silent-risk rate, the underwriter and a two-line R12.
+    void publishRates()
+    {
+        using monthendtest::writeTableFile;
+        writeTableFile(server->path("data/rates/00123Rates.adt"), "D_FROM,D;MIN_AGE,N,3,0;MAX_AGE,N,3,0",
+                       {{"D_FROM", QDate(2006, 10, 1)}, {"MIN_AGE", 23}, {"MAX_AGE", 76}}, "RATES");
+        writeTableFile(server->path("data/rates/00123srates.adt"), "SILENTRISK,N,8,2", {{"SILENTRISK", 2.5}}, "SRATES");
+        writeTableFile(server->path("data/rates/00123Under.adt"), "D_FROM,D;POLICY,C,20",
+                       {{"D_FROM", QDate(2006, 1, 1)}, {"POLICY", "NEW-POLICY"}}, "UNDER");
+        db::Table r12;
+        open(r12, "R12");
+        const QString r12File = server->path("data/rates/00123R12.adt");
+        {
+            auto file = db::Database::openFile(r12File, true);
+            db::TableDef def;
+            def.name = "R12";
+            def.fields = r12.tableDef().fields;
+            file->createTable(def);
+            db::Table t;
+            t.setFile(r12File);
+            t.open();
+            for (int i = 0; i < 2; ++i) {
+                t.append();
+                t.post();
+            }
+        }
+        db::Database::forget(r12File);
+        QFile index(server->path("data/rates/00123R12.adi"));
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write("index");
+    }
+};
+
+} // namespace
+
+TEST_F(MonthEndTransfer, RatesComeInAndTheArchiveGoesUp)
+{
+    publishRates();
+    {
+        TMonthEnd window;
+        ASSERT_TRUE(window.Opened());
+        window.SetTransfer(&transfer, "00123");
+        window.btnGoClick();
+    }
+    EXPECT_EQ((*boxes)->lastText(), "The report data transfer is complete\nMonth end complete");
+    // The archive reached the scheme under the site number, whole.
+    const QString remote = server->path("data/monthend/0012300123200612.ZIP");
+    ASSERT_TRUE(QFile::exists(remote)) << texts().join(" | ").toStdString();
+    EXPECT_EQ(QProcess::execute("unzip", {"-tqq", remote}), 0);
+    // The rates start in October: not applied to September, applied for the new period.
+    EXPECT_EQ(systemField("MIN_AGE").toInt(), 23);
+    EXPECT_EQ(systemField("MAX_AGE").toInt(), 76);
+    EXPECT_EQ(systemField("POLICY").toString().trimmed(), "NEW-POLICY");
+    db::Table r12;
+    open(r12, "R12");
+    EXPECT_EQ(r12.recordCount(), 2);
+    // Sent: the submission flags are cleared and the mail log has its row.
+    EXPECT_FALSE(systemField("AUTOEMAIL").toBool());
+    db::Table mail;
+    open(mail, "MAIL");
+    EXPECT_EQ(mail.recordCount(), 1);
+}
+
+TEST_F(MonthEndTransfer, NoConnectionClosesThePeriodButSendsNothing)
+{
+    publishRates();
+    server->kill();
+    (*boxes)->fallback = platform::Answer::No; // "try again?" answered No
+    {
+        TMonthEnd window;
+        ASSERT_TRUE(window.Opened());
+        window.SetTransfer(&transfer, "00123");
+        window.btnGoClick();
+    }
+    EXPECT_TRUE(texts().contains(kRetry));
+    EXPECT_EQ((*boxes)->lastText(), "The report data transfer was not successful\nMonth end complete");
+    EXPECT_EQ(systemField("ACC_PERIOD").toInt(), 7);
+    EXPECT_TRUE(systemField("AUTOEMAIL").toBool());
+    // The archive is built for a later resend.
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath("Backup/00123200612.ZIP")));
+}
+
+TEST_F(MonthEndTransfer, ResendSendsThePreviousPeriodsArchive)
+{
+    // The period moved on to 7 after last month's run; its archive waits in Backup.
+    db::Table system;
+    open(system, "SYSTEM");
+    system.edit();
+    system.field("ACC_PERIOD").setAsInteger(7);
+    system.field("AUTOEMAIL").setAsBoolean(true);
+    system.post();
+    system.close();
+    QDir().mkpath(QDir(folder).filePath("Backup"));
+    QFile archive(QDir(folder).filePath("Backup/00123200612.ZIP"));
+    ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
+    archive.write("zip");
+    archive.close();
+    MainState().SetFlags(TMainState::FlagMonthEndData, true);
+    {
+        TMonthEnd window;
+        ASSERT_TRUE(window.Opened());
+        window.SetTransfer(&transfer, "00123");
+        window.btnResendEMailClick();
+    }
+    EXPECT_EQ((*boxes)->lastText(), "The report data transfer is complete");
+    EXPECT_TRUE(QFile::exists(server->path("data/monthend/0012300123200612.ZIP")));
+    EXPECT_FALSE(systemField("AUTOEMAIL").toBool());
 }

@@ -69,6 +69,20 @@ QString Money(Currency v) { return FormatAmount7(v); }
 
 void TMonthEnd::SetPrinterSetup(PrinterSetup setup) { PrinterSetupHook() = std::move(setup); }
 
+void TMonthEnd::SetTransfer(TFileTransfer* transfer, const QString& siteNumber)
+{
+    transfer_ = transfer;
+    run_->SiteNumber = siteNumber;
+}
+
+TFileTransfer* TMonthEnd::Transfer() const
+{
+    if (transfer_)
+        return transfer_;
+    TMain* main = TMain::Instance();
+    return main ? &main->FileTransfer() : nullptr;
+}
+
 TMonthEnd::TMonthEnd(QWidget* parent) : QWidget(parent), run_(std::make_unique<TMonthEndRun>())
 {
     setObjectName(QStringLiteral("MonthEnd"));
@@ -389,8 +403,8 @@ void TMonthEnd::PreparedExit() { CashoutTotals(); }
 
 int TMonthEnd::DownloadRates()
 {
-    TMain* main = TMain::Instance();
-    if (!main)
+    TFileTransfer* transfer = Transfer();
+    if (!transfer)
         return 0;
     TMonthEndRun& run = *run_;
     // The files come into a folder of their own; only a complete download reaches the data.
@@ -398,13 +412,13 @@ int TMonthEnd::DownloadRates()
     QDir(staging).removeRecursively();
     QDir().mkpath(staging);
     const QStringList files = monthend::RateFiles();
-    int result = main->GetDataFromWeb(files[0], staging, run.SiteNumber, QStringLiteral("/data/rates/"), 0, 0, true);
+    int result = transfer->GetDataFromWeb(files[0], staging, run.SiteNumber, QStringLiteral("/data/rates/"), 0, 0, true);
     QStringList fetched;
     if (result == 2)
         fetched << files[0];
     if (result >= 1) {
         for (int i = 1; i < files.size(); ++i) {
-            result = main->GetDataFromWeb(files[i], staging, run.SiteNumber, QStringLiteral("/data/rates/"), 0, 0, true);
+            result = transfer->GetDataFromWeb(files[i], staging, run.SiteNumber, QStringLiteral("/data/rates/"), 0, 0, true);
             if (result == 0)
                 break;
             if (result == 2)
@@ -572,11 +586,11 @@ void TMonthEnd::btnGoClick()
 
 bool TMonthEnd::SendMonthEndData()
 {
-    TMain* main = TMain::Instance();
-    if (!main)
+    TFileTransfer* transfer = Transfer();
+    if (!transfer)
         return false;
     const QString archive = run_->ArchivePath();
-    return main->SendDataToWeb(QFileInfo(archive).fileName(), QFileInfo(archive).absolutePath(), run_->SiteNumber,
+    return transfer->SendDataToWeb(QFileInfo(archive).fileName(), QFileInfo(archive).absolutePath(), run_->SiteNumber,
                                QStringLiteral("/data/monthend/"), 0, 0, true);
 }
 

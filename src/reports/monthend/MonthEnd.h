@@ -12,6 +12,7 @@
 #include <memory>
 
 class QCheckBox;
+class TFileTransfer;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -34,6 +35,9 @@ public:
 
     explicit TMonthEnd(QWidget* parent = nullptr);
     ~TMonthEnd() override;
+
+    // The FTP client and the site number the run uses (by default the main window's).
+    void SetTransfer(TFileTransfer* transfer, const QString& siteNumber);
 
     // False when opening failed (the window is closing).
     bool Opened() const { return opened_; }
@@ -95,7 +99,10 @@ private:
     bool HoldControlFile();
     void ReleaseControlFile();
 
+    TFileTransfer* Transfer() const;
+
     std::unique_ptr<TMonthEndRun> run_;
+    TFileTransfer* transfer_ = nullptr;
     std::unique_ptr<db::Table> mail_;
     TDMTarq::CashOutFigures figures_;
     bool opened_ = false;
