@@ -5,6 +5,7 @@
 #include "main/genfunc/MonthEndNames.h"
 #include "main/shell/AskBoxes.h"
 #include "main/shell/MainWindow.h"
+#include "main/transfer/OutsideLinks.h"
 #include "main/shell/ScreenRegistry.h"
 #include "platform/FileNames.h"
 #include "report/PreparedReport.h"
@@ -134,8 +135,7 @@ void TPrintSavedReport::OpenSavedReport(bool preview)
     }
     if (pdf) {
         const QString path = platform::entryIgnoringCase(folder, stem + QStringLiteral(".PDF"));
-        if (TMain* main = TMain::Instance())
-            main->ShellProgram(QLatin1Char('"') + path + QLatin1Char('"'), QString());
+        ShellProgram(QLatin1Char('"') + path + QLatin1Char('"'), QString());
         return;
     }
     showMinimized();
