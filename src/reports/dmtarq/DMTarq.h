@@ -462,7 +462,7 @@ private:
     // OpenTable reports); the calculated fields go on when all are open.
     bool openReportTables(std::initializer_list<TableToOpen> tables);
     void setHeader(report::Report& r, const QString& title);
-    std::unique_ptr<db::Table> extDefLookUp_;
+    std::unique_ptr<db::Table> extDefLookUp_, extraLookUp_;
     void rpt04Line(const QDate& day);
     FleetDays rpt04Days_;
     QDate rpt04Start_, rpt04End_, rpt04Day_;

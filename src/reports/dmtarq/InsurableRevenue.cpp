@@ -90,8 +90,10 @@ Currency TDMTarq::GetBaseRevenue(const QString& group, bool ownInsurance, qint64
 
 Currency TDMTarq::ExtrasInsuranceRevenue(qint64 resno, int interim)
 {
-    db::Table lines;
-    openLike(lines, Extra, QStringLiteral("RESERVE"));
+    db::Table* extras = lookUp(extraLookUp_, Extra, QStringLiteral("RESERVE"));
+    if (!extras)
+        return Currency();
+    db::Table& lines = *extras;
     const QString key = FormatNumber6(std::int64_t(resno));
     lines.setScope(key, key);
     db::Table* defs = lookUp(extDefLookUp_, ExtraDef, QStringLiteral("EXTDEF"));
@@ -103,6 +105,7 @@ Currency TDMTarq::ExtrasInsuranceRevenue(qint64 resno, int interim)
             && defs->field("INSURE").asBoolean())
             sum = RoundMoney(sum + lines.field("TOTALCOST").asCurrency());
     }
+    lines.cancelScope();
     return sum;
 }
 
@@ -125,9 +128,25 @@ void TDMTarq::RecalculatePremium()
         t = RoundMoney(t + amount);
     };
 
-    openLike(bookings, Booking, QStringLiteral("RA"));
+    // The agreements out and those invoiced in the period's cash outs, each once: read
+    // through the status and cash-out indexes rather than a walk over every booking.
+    QList<qint64> records;
+    openLike(bookings, Booking, QStringLiteral("STATUS"));
+    bookings.setScope(QStringLiteral("1"), QStringLiteral("1"));
+    for (bookings.first(); !bookings.eof(); bookings.next())
+        records << bookings.recNo();
+    bookings.setIndexName(QStringLiteral("CASHOUT"));
+    bookings.setScope(FormatNumber6(std::int64_t(firstOfPeriod)), FormatNumber6(std::int64_t(last)) + QStringLiteral("999999"));
+    for (bookings.first(); !bookings.eof(); bookings.next())
+        if (bookings.field("STATUS").asInteger() != 1)
+            records << bookings.recNo();
+    bookings.cancelScope();
+    bookings.setIndexName(QString());
+
     openLike(interims, Interim, QStringLiteral("RES"));
-    for (bookings.first(); !bookings.eof(); bookings.next()) {
+    for (qint64 record : records) {
+        if (!bookings.gotoRecord(record))
+            continue;
         const qint64 status = bookings.field("STATUS").asInteger();
         const qint64 cashOut = bookings.field("CASHOUT").asInteger();
         if (status != 1 && !(firstOfPeriod <= cashOut && cashOut <= last))
