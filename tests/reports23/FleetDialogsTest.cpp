@@ -130,3 +130,60 @@ TEST_F(FleetDialogs, SubmitFromTheMenuCommand)
 }
 
 } // namespace
+
+namespace {
+
+struct FleetInsurance : FleetDialogs {
+    QStringList print(int item)
+    {
+        TVclValue dlg;
+        dlg.show();
+        settle();
+        EXPECT_TRUE(dlg.Opened());
+        dlg.cbOptions->setCurrentIndex(item);
+        const QString pdf = QDir(dir.path()).filePath(QString("fleet%1.pdf").arg(item));
+        dlg.SetPrinterSetup([pdf](report::ReportPrinter& p, QWidget*, int) {
+            p.printer().setOutputFormat(QPrinter::PdfFormat);
+            p.printer().setOutputFileName(pdf);
+            return true;
+        });
+        dlg.btnPrintClick();
+        settle();
+        QStringList lines = pdfLines(pdf);
+        for (QString& l : lines)
+            l.replace(QChar(0xFB02), "fl"); // the PDF text's ligature
+        return lines;
+    }
+};
+
+TEST_F(FleetInsurance, DisposalsOfTheMonthAreListedAndTotalled)
+{
+    put(*this, "GROUPS", "GROUP", "A ", {{"GROUP", "A"}, {"VCLTYPE", "002"}});
+    addVehicle(1, "A", "KEEP1", {{"CATEGORY", "01"}, {"INSVAL", 9000}, {"MTHON", 200609}, {"MILEAGE", 5000}});
+    addVehicle(2, "A", "SOLD2", {{"CATEGORY", "01"}, {"INSVAL", 7000}, {"STATUS", 4}, {"MTHOFF", 200609}});
+    addVehicle(3, "A", "GONE3", {{"CATEGORY", "01"}, {"INSVAL", 5000}, {"STATUS", 4}, {"MTHOFF", 200608}});
+    // KEEP1 went out at 1000 miles and came back at 1400.
+    addBooking(1, {{"RA_NO", 1}, {"UNIT", 1}, {"STATUS", 2}, {"MILESOUT", 1000}, {"MILESIN", 1400},
+                   {"STARTDATE", QDate(2006, 9, 1)}, {"HIREDAYS", 2}});
+    const QStringList lines = print(0);
+    const QString all = lines.join("\n");
+    EXPECT_TRUE(lines.contains("Fleet insurance report - current fleet only")) << all.toStdString();
+    EXPECT_TRUE(all.contains("KEEP1")) << all.toStdString();
+    EXPECT_TRUE(all.contains("SOLD2"));
+    EXPECT_FALSE(all.contains("GONE3")) << "sold last month";
+    EXPECT_TRUE(all.contains("Disposals Unit Reg no")) << all.toStdString();
+    EXPECT_TRUE(all.contains("2 SOLD2")) << all.toStdString();
+    EXPECT_TRUE(all.contains("1 KEEP1")) << "added this month";
+    EXPECT_TRUE(all.contains("Category total 16000")) << all.toStdString();
+    EXPECT_TRUE(all.contains("Total vehicle value 16000")) << all.toStdString();
+    EXPECT_TRUE(all.contains("End of report"));
+}
+
+TEST_F(FleetInsurance, NoVehicleNoReport)
+{
+    const QStringList lines = print(0);
+    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_EQ(texts(), QStringList({"There is no data to print"}));
+}
+
+} // namespace
