@@ -187,3 +187,42 @@ TEST_F(FleetInsurance, NoVehicleNoReport)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FleetInsurance, MidReportAndInsuranceGroups)
+{
+    MainState().SetLocation(22, "Quintarell Hire Ltd");
+    put(*this, "GROUPS", "GROUP", "A ", {{"GROUP", "A"}, {"VCLTYPE", "003"}, {"DESC", "People mover"}});
+    put(*this, "R10", "TYPE", "002", {{"SHORTNAME", "MPVS"}});
+    add("VTYPE", {{"VTYPE", 1}, {"MAKE", "Vanta"}, {"MODEL", "Estro"}, {"MODELTYPE", "Estro 7"},
+                  {"DERIVATIVE", "GLX"}, {"INSTYPE", "002"}, {"SEATS", 7}, {"WEIGHT", 0.0}});
+    addVehicle(1, "A", "MPV1", {{"D_PURCHASE", QDate(2006, 2, 1)}, {"D_REG", QDate(2005, 12, 30)}, {"SIZE", 1998},
+                                {"INSVAL", 12000}, {"VIN", "VIN0001"}});
+    QStringList lines = print(3);
+    QString all = lines.join("\n");
+    EXPECT_TRUE(lines.contains("M.I.D. report - current fleet only")) << all.toStdString();
+    EXPECT_TRUE(all.contains("MPV1 MPVS Vanta Estro 7 GLX 1998 2005 12000 7 01/02/2006 VIN0001 Quintarell Hire Ltd"))
+        << all.toStdString();
+    lines = print(2);
+    all = lines.join("\n");
+    EXPECT_TRUE(lines.contains("Insurance group report")) << all.toStdString();
+    EXPECT_TRUE(all.contains("MPV")) << all.toStdString();
+}
+
+TEST_F(FleetInsurance, WithFlag19AVehicleRentedSinceTheLastReturnWaits)
+{
+    MainState().SetFlags(19, true);
+    put(*this, "SYSTEM", "", "", {{"DMID", QDate(2006, 9, 1)}});
+    addVehicle(1, "A", "LATE1", {{"D_PURCHASE", QDate(2006, 8, 1)}, {"LASTRENT", QDate(2006, 9, 10)}});
+    addVehicle(2, "A", "EARLY2", {{"D_PURCHASE", QDate(2006, 8, 1)}, {"LASTRENT", QDate(2006, 8, 20)}});
+    TDMTarq dm;
+    ASSERT_TRUE(dm.Rpt18Create(false));
+    ASSERT_TRUE(dm.Rpt18Initialise(true, true, true, false, false));
+    QStringList regs;
+    for (; !dm.Vehicle.eof(); dm.Vehicle.next())
+        regs << dm.Vehicle.field("REG_NO").asString();
+    EXPECT_EQ(regs, QStringList({"EARLY2"}));
+}
+
+} // namespace

@@ -230,3 +230,26 @@ TEST_F(VehiclePremium, DaysOnRentClipEachHireToTheMonth)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FleetReports, MonthEndRangeRunsFromTheLastMonthEnd)
+{
+    put(*this, "SYSTEM", "", "", {{"D_LASTRUN", QDate(2006, 8, 31)}});
+    ASSERT_TRUE(dm->UpdateCreate());
+    QDate start, end;
+    ASSERT_TRUE(dm->Rpt04Create(start, end, true));
+    EXPECT_EQ(start, QDate(2006, 8, 31));
+    EXPECT_EQ(end, Today);
+}
+
+TEST_F(VehiclePremium, ALaterOnFleetDateGivesWayToThePurchaseDate)
+{
+    addVehicle(1, "A", "TMP1", {{"TEMPORARY", true}, {"D_TON", QDate(2006, 9, 25)}, {"D_PURCHASE", QDate(2006, 9, 11)}});
+    addVehicle(2, "A", "TMP2", {{"TEMPORARY", true}, {"D_TON", QDate(2006, 9, 21)}, {"D_TOFF", QDate(2006, 9, 22)},
+                                {"D_DISPOSE", QDate(2006, 9, 24)}});
+    run();
+    EXPECT_EQ(lines(), QStringList({"1|20|20.00", "2|4|4.00"}));
+}
+
+} // namespace
