@@ -7,6 +7,11 @@
 #include "main/SharedState.h"
 #include "reports/dmtarq/DMTarq.h"
 #include "schema/Schema.h"
+#include "support/TestPaths.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 
 using namespace reportstest;
 
@@ -160,6 +165,29 @@ TEST_F(InsurableRevenue, ACreditNoteKeepsItsValueAndSubtractsIt)
     EXPECT_DOUBLE_EQ(stat("INSREV"), 100.0 - 30.0);
     // Own insurance (type 0) goes to its own class.
     EXPECT_DOUBLE_EQ(stat("COIVAL"), 0.0);
+}
+
+TEST_F(InsurableRevenue, AFailureRewritesNothing)
+{
+    agreement(1, {});
+    agreement(2, {});
+    agreement(3, {});
+    // Another copy of the program holds the second agreement: the run fails there and the
+    // first agreement keeps its old value.
+    QProcess peer;
+    peer.start(QDir(testsupport::binaryDir()).filePath("tools/dbpeer/qndbpeer"), {"hold", folder, "BOOKING", "2", "30000"});
+    ASSERT_TRUE(peer.waitForStarted(5000));
+    QElapsedTimer t;
+    t.start();
+    while (!peer.canReadLine() && t.elapsed() < 10000)
+        peer.waitForReadyRead(100);
+    ASSERT_EQ(peer.readLine().trimmed(), "locked");
+    EXPECT_ANY_THROW(dm->RecalculatePremium());
+    peer.kill();
+    peer.waitForFinished(5000);
+    EXPECT_DOUBLE_EQ(insureRev(1), 0.0);
+    EXPECT_DOUBLE_EQ(insureRev(3), 0.0);
+    EXPECT_DOUBLE_EQ(stat("INSREV"), 0.0);
 }
 
 } // namespace
