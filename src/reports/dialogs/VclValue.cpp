@@ -60,6 +60,21 @@ TVclValue::TVclValue(QWidget* parent)
     btnMID = reportdialogs::toolButton(ButtonBar, "btnMID", QStringLiteral("MID"),
                                        QStringLiteral("Submit the MID report to the Internet"));
     btnMID->setEnabled(false);
+    // A preview shows the report even without vehicles; printing and exporting refuse that.
+    disconnect(btnPreview, nullptr, this, nullptr);
+    connect(btnPreview, &QToolButton::clicked, this, [this] {
+        previewing_ = true;
+        btnPreviewClick();
+        previewing_ = false;
+        if (dm_)
+            dm_->Vehicle.setFiltered(false);
+    });
+    disconnect(btnPrint, nullptr, this, nullptr);
+    connect(btnPrint, &QToolButton::clicked, this, [this] {
+        btnPrintClick();
+        if (dm_)
+            dm_->Vehicle.setFiltered(false);
+    });
     disconnect(btnExcel, nullptr, this, nullptr);
     connect(btnExcel, &QToolButton::clicked, this, [this] { excelClick(); });
     connect(btnMID, &QToolButton::clicked, this, [this] { btnMIDClick(); });
@@ -116,7 +131,7 @@ bool TVclValue::SetFlags(bool evenWhenEmpty)
     return dm_->Rpt18Initialise(s.mid, s.current, s.additions, evenWhenEmpty, s.groups);
 }
 
-bool TVclValue::ReportSetVars() { return SetFlags(false); }
+bool TVclValue::ReportSetVars() { return SetFlags(previewing_); }
 
 report::Report& TVclValue::Layout() { return layout_->report(); }
 

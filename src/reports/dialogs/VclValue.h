@@ -52,5 +52,6 @@ private:
     TFileTransfer* transfer_ = nullptr;
     QString siteNumber_;
     bool transferSet_ = false;
+    bool previewing_ = false;
     QString mode_;
 };
