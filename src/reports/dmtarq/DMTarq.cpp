@@ -153,7 +153,7 @@ void TDMTarq::CloseTables()
     CashSum.setExclusive(false);
     groupLookUp_.reset();
     bookingLookUp_.reset();
-    for (auto* cursor : {&r12_, &serviceLookUp_, &interimLookUp_, &unitBookings_, &extDefLookUp_, &extraLookUp_})
+    for (auto* cursor : {&r12_, &serviceLookUp_, &interimLookUp_, &unitBookings_, &extDefLookUp_, &extraLookUp_, &rpt18Bookings_})
         cursor->reset();
     CloseMID();
 }
