@@ -155,8 +155,22 @@ const QList<ExtraIndex>& reportIndexes()
         {"BOOKING", {"EOMRPT", "STR(UNIT,6)+STR(CASHOUT,6)+DTOS(INVDATE)+STR(RESNO,6)", QString(), false, false}},
         // A vehicle's closed agreements that are still to be invoiced.
         {"BOOKING", {"TOINV", "STR(UNIT,6)+STR(RESNO,6)", "STATUS = 2 .AND. !LINVOICED", false, false}},
-        // A vehicle's bookings by start date.
+        // A vehicle's bookings by start date. A hire that began before a period can still run
+        // into it: whoever counts the days of a period scopes from the vehicle's first booking
+        // up to the period end and clips each hire to the period.
         {"BOOKING", {"VCLUSE", "STR(UNIT,6)+DTOS(STARTDATE)+STR(RESNO,6)", QString(), false, false}},
+        // Bookings by invoice date.
+        {"BOOKING", {"INVOICED", "DTOS(INVDATE)+STR(RESNO,6)", QString(), false, false}},
+        // A vehicle's bookings by reservation number.
+        {"BOOKING", {"UNITRES", "STR(UNIT,6)+STR(RESNO,6)", QString(), false, false}},
+        // Bookings by status (0 reserved, 1 booked out, 2 closed).
+        {"BOOKING", {"STATUS", "STR(STATUS,1)+STR(RESNO,6)", QString(), false, false}},
+        // Bookings by the day after their hire ends: a scope from a day to "99999999" keeps
+        // every booking that can still be on rent on that day.
+        {"BOOKING", {"USAGE", "DTOS(STARTDATE+HIREDAYS)+STR(RESNO,6)", QString(), false, false}},
+        // Vehicles by insurance category and by group.
+        {"VEHICLE", {"CATEGORY", "CATEGORY+STR(UNIT,6)", QString(), false, false}},
+        {"VEHICLE", {"GROUP", "GROUP+STR(UNIT,6)", QString(), false, false}},
         // By reservation number.
         {"BOOKING", {"RESERVE", "STR(RESNO,6)", QString(), false, false}},
         // Receipts by the cash out that took them.

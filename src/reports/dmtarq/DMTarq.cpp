@@ -153,6 +153,9 @@ void TDMTarq::CloseTables()
     CashSum.setExclusive(false);
     groupLookUp_.reset();
     bookingLookUp_.reset();
+    for (auto* cursor : {&r12_, &serviceLookUp_, &interimLookUp_, &unitBookings_, &extDefLookUp_, &extraLookUp_, &rpt18Bookings_})
+        cursor->reset();
+    CloseMID();
 }
 
 void TDMTarq::ClearTotals(bool group, bool report)

@@ -13,12 +13,18 @@
 #include "db/Table.h"
 #include "report/TableSource.h"
 
+namespace report {
+class Report;
+}
+
 #include <QDate>
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <array>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 class TQREndOfMonth;
 class TQRCashOut1;
@@ -28,6 +34,11 @@ class TQRDepositList;
 class TQRAgedDebt;
 class TQRSIPrint;
 class TQRRevSummary;
+class TQRUsability;
+class TQRMFList;
+class TQRFleetSales;
+class TQRVclPrem;
+class TQRVclValue;
 
 class TDMTarq : public QObject {
     Q_OBJECT
@@ -86,6 +97,11 @@ public:
     TQRAgedDebt* QRAgedDebt = nullptr;       // aged debtors
     TQRSIPrint* QRSIPrint = nullptr;         // statement of income
     TQRRevSummary* QRRevSummary = nullptr;   // location statistics
+    TQRUsability* QRUsability = nullptr;     // usability (004)
+    TQRMFList* QRMFList = nullptr;           // master fleet list (005)
+    TQRFleetSales* QRFleetSales = nullptr;   // fleet sales (006)
+    TQRVclPrem* QRVclPrem = nullptr;         // vehicle premium (022)
+    TQRVclValue* QRVclValue = nullptr;       // fleet insurance and MID (011)
 
     // Module state.
     void SetActive(bool on) { active_ = on; } // the calculated-fields switch
@@ -305,6 +321,127 @@ public:
     static bool Rpt17Below(const QString& thisYear, const QString& lastYear);
     static QString Rpt17Format(int figure, Currency value);
 
+    // ---- Insurable revenue; fleet reports 004, 005, 006; vehicle premium 022; fleet
+    // ---- insurance, MID report 011 and the MID return ----------------------------------
+    // The insurable revenue of every agreement and interim invoice of the current period,
+    // recomputed, and the four class totals of the period's statistics record rewritten.
+    // Works on the module's BOOKING, INTERIM, EXTRA, EXTDEF, GROUPS, SYSTEM, SEQNO and STATS
+    // (they must be open) in one transaction: a failure leaves nothing rewritten and throws.
+    void RecalculatePremium();
+    struct InsurableTotals {
+        Currency standard, ownInsurance, courtesy, courtesyOwnInsurance; // INSREV, COIVAL, CRTREV, CRTCOIREV
+    };
+    // The totals the last RecalculatePremium stored.
+    InsurableTotals LastInsurableTotals() const { return insurableTotals_; }
+    // The insurable part of the extras of one invoice (interim 0: the final invoice).
+    Currency ExtrasInsuranceRevenue(qint64 resno, int interim);
+    Currency GetBaseRevenue(const QString& group, bool ownInsurance, qint64 payDays, qint64 chargedDays,
+                            Currency dailyRate, Currency cdwPerDay);
+    // The minimum insurable revenue per day of a vehicle type.
+    Currency ReturnActualDailyRate(const QString& vehicleType, bool ownInsurance, qint64 days);
+
+    // Vehicles on fleet and on rent on each day of a range, from one sweep over the vehicles
+    // and one over the hires (credit notes count -1). Index 0 is `start`.
+    struct FleetDays {
+        QDate start, end;
+        std::vector<int> onFleet, onRent;
+        int fleetOn(const QDate& d) const { return onFleet[std::size_t(start.daysTo(d))]; }
+        int rentOn(const QDate& d) const { return onRent[std::size_t(start.daysTo(d))]; }
+        bool covers(const QDate& d) const { return start.isValid() && d >= start && d <= end; }
+    };
+    // Reads VEHICLE and BOOKING through cursors of its own (the module's must be open).
+    FleetDays CountFleetDays(const QDate& start, const QDate& end);
+    // Keeps the counts of a range, so that the day steps below read them without a sweep.
+    void Rpt04PrepareDays(const QDate& start, const QDate& end);
+
+    // Report 004, usability.
+    bool Rpt04Create(QDate& start, QDate& end, bool tablesOpen);
+    bool Rpt04SetVars(const QDate& start, const QDate& end);
+    void Rpt04Initialise();
+    bool Rpt04GetData();
+    // Group total 0 := vehicles on fleet on the day; group total 1 := vehicles on rent.
+    void Rpt04GetVehicles(const QDate& day);
+    void Rpt04GetOnRent(const QDate& day);
+    void Rpt04GrandTotals();
+    QDate Rpt04Start() const { return rpt04Start_; }
+    QDate Rpt04End() const { return rpt04End_; }
+
+    // Report 005, master fleet list.
+    bool Rpt05Create(bool tablesOpen);
+    bool Rpt05SetVars(bool current, bool sold);
+    void Rpt05Initialise();
+    bool Rpt05GetData();
+    void Rpt05GrandTotals();
+    // The signed sum of PARTS + LABOUR of the current vehicle's pre-fleet entries.
+    Currency PreFleetCost();
+
+    // Report 006, fleet sales.
+    bool Rpt06Create(bool tablesOpen);
+    bool Rpt06SetVars() { return true; }
+    void Rpt06Initialise();
+    bool Rpt06GetData();
+
+    // Report 022 and the per-vehicle premium of a calendar month.
+    bool Rpt22Create(bool tablesOpen);
+    void Rpt22SetVars(int year, int month, bool setTitle);
+    void Rpt22Initialise();
+    bool Rpt22GetDetails();
+    void Rpt22Totals();
+    // The current vehicle's premium and its days in the month (days on rent or on fleet).
+    Currency CalcVehiclePremium(bool silentRisk, Currency& outDays);
+    Currency TotalVehiclePremium(bool silentRisk);
+    // A vehicle's on and off dates and whether it counts in the month.
+    struct FleetDates {
+        QDate on, off;
+        bool counted = false;
+    };
+    FleetDates VehicleFleetDates();
+    // Days of a vehicle on rent in the month: every charged day of its agreements that
+    // falls within the month (a credit note's days subtract).
+    Currency DaysOnRent(qint64 unit);
+    QDate MonthStart() const { return monthStart_; }
+    QDate MonthEnd() const { return monthEnd_; }
+
+    // Report 011 (fleet insurance, insurance groups, MID) and the MID return.
+    bool Rpt18Create(bool tablesOpen);
+    bool Rpt18Initialise(bool mid, bool current, bool additions, bool evenWhenEmpty, bool groups);
+    bool Rpt18GetDetails();
+    // Whether the current vehicle belongs in the MID return; appends its MID.ADT record when
+    // `write` and the return's table is open.
+    bool Rpt18ShowOnMID(bool write);
+    void Rpt18Totals(bool reportLevel);
+    void Rpt18ClearSummary();
+    // Creates an empty MID.ADT in `exportFolder` and keeps it open for Rpt18ShowOnMID.
+    bool CreateMID(const QString& exportFolder);
+    void CloseMID();
+    bool MIDOpen() const { return mid_ != nullptr; }
+    // Units written to MID.ADT since CreateMID.
+    const QList<qint64>& MIDUnits() const { return midUnits_; }
+    // The insurance group text and the MID fields of the current vehicle.
+    QString Rpt18InsuranceGroup();
+    struct Rpt18Counts {
+        int owned = 0, leased = 0, temporary = 0, total = 0;
+        std::array<int, 10> byType{}; // 1 cars ... 9 LCV
+    };
+    Rpt18Counts Rpt18FleetCounts() const { return rpt18Counts_; }
+    void Rpt18CountVehicle();
+    int Rpt18YearMonth() const { return rpt18YearMonth_; }
+    // Layout steps: the start of a preparation (counts zeroed, the start-of-month fleet),
+    // the category footer (its total; false when the category printed no line), the MID
+    // line, the insurance-group line and the fleet counts into their labels.
+    void Rpt18StartPass(bool counts);
+    bool Rpt18CategoryFooter();
+    void Rpt18MIDLine();
+    bool Rpt18GroupLine();
+    void Rpt18ShowCounts();
+    struct MIDFields {
+        QString regNo, iType, make, model, derivative, manufYear, licensee, vin;
+        qint64 size = 0, insVal = 0, seats = 0;
+        double weight = 0;
+        QDate on, off;
+    };
+    MIDFields Rpt18MIDFields();
+
 private:
     void setUpSources();
     void rpt09Negate(CashSumValues& v);
@@ -315,6 +452,33 @@ private:
     QString rentalName(bool isCompany, qint64 account);
     void rpt01WriteTotals(const Totals& totals, bool group);
 
+
+    struct TableToOpen {
+        db::Table* table;
+        const char* index;
+        const char* caption;
+    };
+    // Opens the tables that are not open yet, in order, stopping at the first failure (which
+    // OpenTable reports); the calculated fields go on when all are open.
+    bool openReportTables(std::initializer_list<TableToOpen> tables);
+    void setHeader(report::Report& r, const QString& title);
+    std::unique_ptr<db::Table> extDefLookUp_, extraLookUp_;
+    void rpt04Line(const QDate& day);
+    FleetDays rpt04Days_;
+    QDate rpt04Start_, rpt04End_, rpt04Day_;
+    bool rpt05Current_ = true, rpt05Sold_ = false;
+    QDate monthStart_, monthEnd_;
+    InsurableTotals insurableTotals_;
+    std::unique_ptr<db::Table> r12_, serviceLookUp_, interimLookUp_, unitBookings_;
+    db::Table* rateTable();
+    bool rpt18Mid_ = false, rpt18Current_ = false, rpt18Additions_ = false, rpt18Groups_ = false;
+    bool rpt18Printed_ = false;
+    int rpt18YearMonth_ = 0;
+    QDate rpt18DMID_;
+    Rpt18Counts rpt18Counts_;
+    std::unique_ptr<db::Table> mid_, rpt18Bookings_;
+    std::array<int, 4> rpt18Start_{};
+    QList<qint64> midUnits_;
     bool active_ = false;
     bool debug_ = false;
     bool irish_ = false;

@@ -1,0 +1,203 @@
+#include "reports/dialogs/VclValue.h"
+
+#include "db/Clock.h"
+#include "main/SharedState.h"
+#include "main/genfunc/DateFunctions.h"
+#include "main/shell/MainWindow.h"
+#include "platform/MessageResponder.h"
+#include "reports/dialogs/DialogParts.h"
+#include "reports/dmtarq/DMTarq.h"
+#include "reports/dmtarq/MidReturn.h"
+#include "reports/layouts/QRVclValue.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const ItemTexts[] = {
+    "Fleet insurance report - current fleet only",
+    "Fleet insurance report - fleet including disposed vehicles",
+    "Fleet insurance report - insurance group report",
+    "MID report - current fleet only",
+    "MID report - fleet including disposed vehicles",
+    "MID report - additions and disposals (Internet report)",
+};
+
+// MID, current, counts, groups, additions of each item.
+struct Switches {
+    bool mid, current, counts, groups, additions;
+};
+const Switches ItemSwitches[] = {{false, true, true, false, false},  {false, false, true, false, false},
+                                 {false, false, false, true, false}, {true, true, true, false, false},
+                                 {true, false, true, false, false},  {true, true, false, false, true}};
+
+} // namespace
+
+TVclValue::TVclValue(QWidget* parent)
+    : TReportDialog(QStringLiteral("Fleet insurance/M.I.D. report"), parent)
+{
+    setObjectName(QStringLiteral("TVclValue"));
+    mode_ = MainState().GetLocation(TMainState::LocRunMode);
+    cbOptions = new QComboBox(Options);
+    cbOptions->setObjectName(QStringLiteral("cbOptions"));
+    LastMID = new QLabel(Options);
+    LastMID->setObjectName(QStringLiteral("LastMID"));
+    LastMID->hide();
+    btnSubmit = new QPushButton(QStringLiteral("Send MID report to Internet"), Options);
+    btnSubmit->setObjectName(QStringLiteral("btnSubmit"));
+    btnSubmit->hide();
+    auto* options = static_cast<QVBoxLayout*>(Options->layout());
+    options->addWidget(cbOptions);
+    options->addWidget(LastMID);
+    options->addWidget(btnSubmit);
+    options->addStretch();
+    btnMID = reportdialogs::toolButton(ButtonBar, "btnMID", QStringLiteral("MID"),
+                                       QStringLiteral("Submit the MID report to the Internet"));
+    btnMID->setEnabled(false);
+    // A preview shows the report even without vehicles; printing and exporting refuse that.
+    disconnect(btnPreview, nullptr, this, nullptr);
+    connect(btnPreview, &QToolButton::clicked, this, [this] {
+        previewing_ = true;
+        btnPreviewClick();
+        previewing_ = false;
+        if (dm_)
+            dm_->Vehicle.setFiltered(false);
+    });
+    disconnect(btnPrint, nullptr, this, nullptr);
+    connect(btnPrint, &QToolButton::clicked, this, [this] {
+        btnPrintClick();
+        if (dm_)
+            dm_->Vehicle.setFiltered(false);
+    });
+    disconnect(btnExcel, nullptr, this, nullptr);
+    connect(btnExcel, &QToolButton::clicked, this, [this] { excelClick(); });
+    connect(btnMID, &QToolButton::clicked, this, [this] { btnMIDClick(); });
+    connect(btnSubmit, &QPushButton::clicked, this, [this] { btnMIDClick(); });
+
+    dm_ = new TDMTarq(this);
+    layout_ = std::make_unique<TQRVclValue>(*dm_);
+    dm_->QRVclValue = layout_.get();
+    const bool ok = reportdialogs::guarded([this] { return dm_->Rpt18Create(false); });
+    if (ok) {
+        dm_->System.first();
+        const QDate dmid = dm_->System.eof() ? QDate() : dm_->System.field("DMID").asDate();
+        if (dmid.isValid()) {
+            LastMID->setText(QStringLiteral("MID report last submitted on ") + FormatDateDMY(dmid));
+            LastMID->show();
+        }
+        for (int i = 0; i < 5; ++i)
+            cbOptions->addItem(QString::fromLatin1(ItemTexts[i]));
+        if (!dmid.isValid() || dmid.daysTo(db::today()) > 4) {
+            cbOptions->addItem(QString::fromLatin1(ItemTexts[5]));
+            btnMID->setEnabled(true);
+            btnSubmit->show();
+        }
+        cbOptions->setCurrentIndex(0);
+        if (automatic())
+            QTimer::singleShot(0, this, [this] {
+                if (Opened())
+                    btnMIDClick();
+            });
+    } else if (automatic()) {
+        MainState().SetFatalError(true);
+    }
+    CreateDone(ok);
+}
+
+TVclValue::~TVclValue() { CloseReport(); }
+
+bool TVclValue::automatic() const { return mode_ == QLatin1String("AUTO") || mode_ == QLatin1String("MID"); }
+
+void TVclValue::SetTransfer(TFileTransfer* transfer, const QString& siteNumber)
+{
+    transfer_ = transfer;
+    siteNumber_ = siteNumber;
+    transferSet_ = true;
+}
+
+bool TVclValue::SetFlags(bool evenWhenEmpty)
+{
+    const int item = std::max(0, cbOptions->currentIndex());
+    const Switches& s = ItemSwitches[item];
+    dm_->System.first();
+    const QDate dmid = dm_->System.eof() ? QDate() : dm_->System.field("DMID").asDate();
+    layout_->SetValues(s.mid, s.current, s.additions, evenWhenEmpty, s.groups, s.counts, dmid);
+    return dm_->Rpt18Initialise(s.mid, s.current, s.additions, evenWhenEmpty, s.groups);
+}
+
+bool TVclValue::ReportSetVars() { return SetFlags(previewing_); }
+
+report::Report& TVclValue::Layout() { return layout_->report(); }
+
+void TVclValue::excelClick()
+{
+    if (cbOptions->currentIndex() == 5) {
+        SubmitMID();
+        return;
+    }
+    btnExcelClick();
+    dm_->Vehicle.setFiltered(false);
+}
+
+bool TVclValue::btnMIDClick()
+{
+    if (cbOptions->count() < 6) {
+        if (automatic())
+            close();
+        return false;
+    }
+    cbOptions->setCurrentIndex(5);
+    return SubmitMID();
+}
+
+bool TVclValue::SubmitMID()
+{
+    QString question = QStringLiteral("Do you want to submit the MID report");
+    if (mode_ == QLatin1String("AUTO"))
+        question = QStringLiteral("The MID report must be submitted today\n") + question;
+    if (!platform::askYesNo(question)) {
+        if (automatic())
+            close();
+        return false;
+    }
+    TFileTransfer* transfer = transfer_;
+    QString site = siteNumber_;
+    if (!transferSet_) {
+        if (TMain* main = TMain::Instance()) {
+            transfer = &main->FileTransfer();
+            site = main->SiteNumber();
+        }
+    }
+    bool sent = false;
+    if (transfer) {
+        Options->setEnabled(false);
+        ButtonBar->setEnabled(false);
+        TMidReturn mid(*dm_, *layout_, *transfer);
+        sent = reportdialogs::guarded([&] { return mid.Submit(site, dm_->Debug()); });
+        ButtonBar->setEnabled(true);
+        Options->setEnabled(true);
+    } else {
+        platform::showOk(QStringLiteral("The MID information was not sent"));
+    }
+    dm_->Vehicle.setFiltered(false);
+    // After a submission the window closes.
+    QTimer::singleShot(0, this, [this] { close(); });
+    return sent;
+}
+
+void TVclValue::ReportClose()
+{
+    if (!dm_)
+        return;
+    dm_->SetActive(false);
+    dm_->QRVclValue = nullptr;
+    layout_.reset();
+    delete dm_;
+    dm_ = nullptr;
+}
