@@ -1,0 +1,350 @@
+// TPricing: the chargeable extras of the booking on screen (TempExtra), their dialogue on the
+// Extras page and the extras totals FLD10-13 that start from the CDW charge.
+#include "booking/pricing/Pricing.h"
+
+#include "booking/BookMaint.h"
+#include "main/genfunc/FormatFunctions.h"
+#include "main/genfunc/MoneyFunctions.h"
+#include "main/shell/AskBoxes.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+
+using Op = TBookingOperation;
+
+bool TPricing::SeekExtDef(TBookMaint& screen, const QString& code)
+{
+    // Definitions are found by their whole code only: a code no longer on file finds nothing.
+    db::Table& defs = screen.Table("ExtDef");
+    return defs.isOpen() && defs.seek(pricing::ExtraKey(code), db::SeekMode::Exact);
+}
+
+void TPricing::SortExtraDefs(TBookMaint& screen)
+{
+    Build(screen);
+    cdw_ = pricing::CdwDefinition();
+    if (SeekExtDef(screen, "CDW")) {
+        db::Table& defs = screen.Table("ExtDef");
+        cdw_.vatCode = static_cast<int>(defs.field("VAT").asInteger());
+        cdw_.iptRate = defs.field("IPTRATE").asCurrency();
+        cdw_.rentalRevenue = defs.field("RENTREV").asBoolean();
+        cdw_.insurance = defs.field("INSURE").asBoolean();
+        cdw_.nominal = defs.field("NOMINAL").asString();
+        cdw_.found = true;
+    }
+}
+
+bool TPricing::Command(TBookMaint& screen, const QString& button)
+{
+    if (button == QLatin1String("btnSellExtra"))
+        SellExtra(screen);
+    else if (button == QLatin1String("btnEditExtra"))
+        EditExtra(screen);
+    else if (button == QLatin1String("btnDeleteExtra"))
+        DeleteExtra(screen);
+    else
+        return false;
+    return true;
+}
+
+void TPricing::InsertTempExtra(TBookMaint& screen)
+{
+    db::Table& t = screen.WorkingTables().TempExtra();
+    t.append();
+    for (const char* text : {"STATUS", "ITEM", "DESCR"})
+        t.field(text).setAsString(QString());
+    for (const char* number : {"COST", "VAT", "TOTALCOST", "RENTDAYS", "IPT", "INTERIM", "RECNO", "CREDAMNT"})
+        t.field(number).setAsCurrency(Currency());
+    t.field("INVDATE").clear();
+    t.post();
+    t.edit();
+}
+
+bool TPricing::CanAccessExtra(TBookMaint& screen, const QString& code)
+{
+    const bool allowed = pricing::AllowExtra(code.trimmed());
+    if (!allowed)
+        AskOk("This is not available as of 1st March 2004");
+    if (allowed && screen.State().ClosedNotInvoiced && SeekExtDef(screen, code))
+        return !screen.Table("ExtDef").field("INSURE").asBoolean();
+    return allowed;
+}
+
+void TPricing::CheckExtra(TBookMaint& screen, const QString& code)
+{
+    if (!SeekExtDef(screen, code))
+        return;
+    db::Table& d = screen.Table("ExtDef");
+    if (d.field("RENTREV").asBoolean() && d.field("INSURE").asBoolean() && d.field("ALLOW").asBoolean())
+        screen.State().InsuranceExtraChanged = true;
+}
+
+void TPricing::ShowExtraLine(TBookMaint& screen, const pricing::Figures& f)
+{
+    screen.SetText("ChargeItemCost", FormatAmount5(f.goods));
+    screen.SetText("ChargeVAT", FormatAmount5(f.vat));
+    screen.SetText("ChargeIPT", FormatAmount5(f.levy));
+    screen.SetText("ChargeGoods", FormatAmount5(f.total()));
+}
+
+void TPricing::CalculateExtraCost(TBookMaint& screen)
+{
+    // Prices the extra in the edit box from the definition the table stands on.
+    if (screen.Text("ChargeUnitCost").trimmed().isEmpty())
+        return;
+    db::Table& d = screen.Table("ExtDef");
+    db::Table& line = screen.WorkingTables().TempExtra();
+    pricing::ExtraInput in;
+    in.unitCost = Money(screen, "ChargeUnitCost");
+    in.perDay = d.field("MULTI").asBoolean();
+    in.days = pricing::PerDayExtraDays(Whole(screen, "DaysToInv"), DaysOnRentShown(screen), Whole(screen, "InvDays"));
+    in.creditNote = screen.State().OperationType == Op::boCreditNote;
+    in.creditable = (line.isOpen() && !line.eof()) ? line.field("CREDAMNT").asCurrency() : Currency();
+    in.charge = d.field("ALLOW").asBoolean();
+    in.vatCode = static_cast<int>(d.field("VAT").asInteger());
+    in.iptRate = d.field("IPTRATE").asCurrency();
+    ShowExtraLine(screen, pricing::PriceExtra(in));
+}
+
+void TPricing::RecalcExtras(TBookMaint& screen)
+{
+    creditedInsurance_ = Currency();
+    if (!screen.PageShown(booking::BookPage::Extras))
+        return;
+    CalculateCDW(screen);
+    db::Table& totals = screen.WorkingTables().TempFile();
+    db::Table& t = screen.WorkingTables().TempExtra();
+    if (!totals.isOpen() || !t.isOpen())
+        return;
+    Currency goods = totals.field(TotalField::Name(TotalField::ExtrasGoods)).asCurrency();
+    Currency vat = totals.field(TotalField::Name(TotalField::ExtrasVAT)).asCurrency();
+    Currency levy = totals.field(TotalField::Name(TotalField::ExtrasLevy)).asCurrency();
+    db::Table& d = screen.Table("ExtDef");
+    const int days = pricing::PerDayExtraDays(Whole(screen, "DaysToInv"), DaysOnRentShown(screen), Whole(screen, "InvDays"));
+    const bool creditNote = screen.State().OperationType == Op::boCreditNote;
+    for (t.first(); !t.eof(); t.next()) {
+        // An invoiced line keeps its figures; a line whose definition is gone likewise.
+        if (t.field("STATUS").asString().trimmed().isEmpty() && SeekExtDef(screen, t.field("ITEM").asString())) {
+            pricing::ExtraInput in;
+            in.unitCost = t.field("COST").asCurrency();
+            in.perDay = d.field("MULTI").asBoolean();
+            in.days = days;
+            in.creditNote = creditNote;
+            in.creditable = t.field("CREDAMNT").asCurrency();
+            in.charge = d.field("ALLOW").asBoolean();
+            in.vatCode = static_cast<int>(d.field("VAT").asInteger());
+            in.iptRate = d.field("IPTRATE").asCurrency();
+            const pricing::Figures f = pricing::PriceExtra(in);
+            t.edit();
+            t.field("TOTALCOST").setAsCurrency(f.goods);
+            t.field("VAT").setAsCurrency(f.vat);
+            t.field("IPT").setAsCurrency(f.levy);
+            if (in.perDay)
+                t.field("RENTDAYS").setAsInteger(days);
+            t.post();
+            if (d.field("INSURE").asBoolean() && f.goods < Currency())
+                creditedInsurance_ = RoundMoney(creditedInsurance_ - f.goods);
+        }
+        goods = RoundMoney(goods + t.field("TOTALCOST").asCurrency());
+        vat = RoundMoney(vat + t.field("VAT").asCurrency());
+        levy = RoundMoney(levy + t.field("IPT").asCurrency());
+    }
+    totals.field(TotalField::Name(TotalField::ExtrasGoods)).setAsCurrency(goods);
+    totals.field(TotalField::Name(TotalField::ExtrasVAT)).setAsCurrency(vat);
+    totals.field(TotalField::Name(TotalField::ExtrasLevy)).setAsCurrency(levy);
+    totals.field(TotalField::Name(TotalField::ExtrasTotal)).setAsCurrency(RoundMoney(goods + vat + levy));
+    screen.SetText("ExtExtras", FormatAmount5(goods));
+    screen.SetText("ExtIPT", FormatAmount5(levy));
+    FillExtrasGrid(screen);
+    SetAllTotals(screen, true);
+}
+
+void TPricing::AddExtras(TBookMaint& screen)
+{
+    // The automatic extras of a new booking, each priced as sold.
+    db::Table& d = screen.Table("ExtDef");
+    db::Table& t = screen.WorkingTables().TempExtra();
+    if (!d.isOpen() || !t.isOpen())
+        return;
+    std::vector<QString> codes;
+    for (d.first(); !d.eof(); d.next()) {
+        const QString code = d.field("ITEM").asString();
+        if (code.trimmed() != QLatin1String("CDW") && d.field("PROMPT").asBoolean() && pricing::AllowExtra(code.trimmed()))
+            codes.push_back(code);
+    }
+    for (const QString& code : codes) {
+        if (!SeekExtDef(screen, code))
+            continue;
+        InsertTempExtra(screen);
+        t.field("ITEM").setAsString(code.trimmed());
+        t.field("DESCR").setAsString(d.field("DESC").asString());
+        t.field("COST").setAsCurrency(d.field("COST").asCurrency());
+        t.post();
+    }
+    screen.State().AddDefaultExtras = false;
+    RecalcExtras(screen);
+}
+
+void TPricing::SellExtra(TBookMaint& screen)
+{
+    if (screen.State().OperationType == Op::boCreditNote)
+        return;
+    extraEditTag_ = 1;
+    screen.SetText("ChargeCode", QString());
+    screen.SetText("ChargeDescription", QString());
+    screen.SetText("ChargeUnitCost", "0.00");
+    ShowExtraLine(screen, {});
+    screen.Find<QLineEdit>("ChargeCode")->setEnabled(true);
+    SetExtraPanel(screen, true);
+}
+
+void TPricing::EditExtra(TBookMaint& screen)
+{
+    db::Table& t = screen.WorkingTables().TempExtra();
+    if (!t.isOpen() || t.eof())
+        return;
+    const QString code = t.field("ITEM").asString().trimmed();
+    if (code.isEmpty() || !t.field("STATUS").asString().trimmed().isEmpty() || !CanAccessExtra(screen, code))
+        return;
+    extraEditTag_ = 0;
+    if (SeekExtDef(screen, code))
+        screen.SetText("ChargeDescription", screen.Table("ExtDef").field("DESC").asString());
+    screen.SetText("ChargeCode", code);
+    screen.SetText("ChargeUnitCost", FormatAmount5(t.field("COST").asCurrency()));
+    CalculateExtraCost(screen);
+    screen.Find<QLineEdit>("ChargeCode")->setEnabled(screen.State().OperationType != Op::boCreditNote);
+    SetExtraPanel(screen, true);
+}
+
+void TPricing::DeleteExtra(TBookMaint& screen)
+{
+    db::Table& t = screen.WorkingTables().TempExtra();
+    if (!t.isOpen() || t.eof() || screen.State().OperationType == Op::boCreditNote)
+        return;
+    const QString code = t.field("ITEM").asString().trimmed();
+    if (code.isEmpty() || !t.field("STATUS").asString().trimmed().isEmpty() || !CanAccessExtra(screen, code))
+        return;
+    if (AskYesNo("Do you really want to delete this miscellaneous charge", false)) {
+        CheckExtra(screen, code);
+        t.deleteRecord();
+    }
+    RecalcExtras(screen);
+    screen.Focus(screen.Find<QWidget>("DBGExtras"));
+}
+
+void TPricing::ChargeCodeExit(TBookMaint& screen)
+{
+    const QString code = screen.Text("ChargeCode").trimmed().toUpper();
+    if (code.isEmpty())
+        return;
+    bool taken = false;
+    // CDW is charged from the CDW per day, never sold as a line.
+    if (code != QLatin1String("CDW") && SeekExtDef(screen, code)) {
+        if (CanAccessExtra(screen, code)) {
+            if (!pricing::AllowExtra(code)) {
+                AskOk("Currently this is not available");
+            } else {
+                db::Table& d = screen.Table("ExtDef");
+                screen.SetText("ChargeCode", code);
+                screen.SetText("ChargeDescription", d.field("DESC").asString());
+                screen.SetText("ChargeUnitCost", FormatAmount5(d.field("COST").asCurrency()));
+                CalculateExtraCost(screen);
+                taken = true;
+            }
+        }
+    } else {
+        AskOk("This chargeable extra is not on file");
+    }
+    if (!taken) {
+        screen.SetText("ChargeCode", QString());
+        screen.Focus(screen.Find<QWidget>("ChargeCode"));
+    }
+}
+
+void TPricing::ChargeUnitCostExit(TBookMaint& screen)
+{
+    if (!ValidateFive(screen, "ChargeUnitCost", Currency()))
+        return;
+    if (SeekExtDef(screen, screen.Text("ChargeCode")))
+        CalculateExtraCost(screen);
+}
+
+void TPricing::AcceptCharge(TBookMaint& screen)
+{
+    const QString code = screen.Text("ChargeCode").trimmed();
+    if (code.isEmpty()) {
+        AskOk("You have not entered the charge code");
+        screen.Focus(screen.Find<QWidget>("ChargeCode"));
+        return;
+    }
+    const bool selling = extraEditTag_ == 1;
+    if (!AskYesNo(selling ? "Do you really want to add this miscellaneous charge"
+                          : "Do you want to accept the changes made to this miscellaneous charge",
+                  true))
+        return;
+    db::Table& t = screen.WorkingTables().TempExtra();
+    Currency oldGoods;
+    if (selling) {
+        InsertTempExtra(screen);
+    } else {
+        oldGoods = t.field("TOTALCOST").asCurrency();
+        t.edit();
+    }
+    t.field("ITEM").setAsString(code);
+    t.field("DESCR").setAsString(screen.Text("ChargeDescription"));
+    t.field("COST").setAsCurrency(Money(screen, "ChargeUnitCost"));
+    t.field("TOTALCOST").setAsCurrency(Money(screen, "ChargeItemCost"));
+    t.field("VAT").setAsCurrency(Money(screen, "ChargeVAT"));
+    t.field("IPT").setAsCurrency(Money(screen, "ChargeIPT"));
+    t.post();
+    const Currency newGoods = Money(screen, "ChargeItemCost");
+    RecalcExtras(screen);
+    const Currency change = newGoods - oldGoods;
+    if (selling || change > Currency::fromRaw(10) || change < Currency::fromRaw(-10))
+        CheckExtra(screen, code);
+    SetExtraPanel(screen, false);
+    screen.Focus(screen.Find<QWidget>("DBGExtras"));
+}
+
+void TPricing::RejectCharge(TBookMaint& screen)
+{
+    SetExtraPanel(screen, false);
+    screen.Focus(screen.Find<QWidget>("DBGExtras"));
+}
+
+void TPricing::SetExtraPanel(TBookMaint& screen, bool show)
+{
+    for (const char* name : {"btnSellExtra", "btnEditExtra", "btnDeleteExtra"})
+        if (auto* b = screen.Find<QPushButton>(name))
+            b->setEnabled(!show);
+    if (auto* bar = screen.Find<QWidget>("ButtonPanel"))
+        bar->setEnabled(!show);
+    auto* box = screen.Find<QWidget>("EditCharge");
+    box->setVisible(show);
+    if (show) {
+        box->raise();
+        auto* code = screen.Find<QLineEdit>("ChargeCode");
+        screen.Focus(code->isEnabled() ? static_cast<QWidget*>(code) : screen.Find<QWidget>("ChargeUnitCost"));
+    }
+}
+
+void TPricing::FillExtrasGrid(TBookMaint& screen)
+{
+    auto* grid = screen.Find<QTableView>("DBGExtras");
+    db::Table& t = screen.WorkingTables().TempExtra();
+    if (!grid || !t.isOpen())
+        return;
+    auto* model = static_cast<QStandardItemModel*>(grid->model());
+    model->setRowCount(0);
+    for (t.first(); !t.eof(); t.next()) {
+        QList<QStandardItem*> row;
+        row << new QStandardItem(t.field("ITEM").asString()) << new QStandardItem(t.field("DESCR").asString());
+        for (const char* money : {"COST", "TOTALCOST", "VAT", "IPT"})
+            row << new QStandardItem(t.field(money).asCurrency().toString(2));
+        row << new QStandardItem(t.field("STATUS").asString());
+        model->appendRow(row);
+    }
+}
