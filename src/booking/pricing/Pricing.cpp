@@ -865,7 +865,7 @@ void TPricing::CheckForDiscounts(TBookMaint& screen)
 
 void TPricing::SetGroupColour(TBookMaint& screen)
 {
-    auto* label = screen.Find<QLabel>("ActualGroupDesc");
+    auto* label = screen.Find<QLabel>("VehicleGroup");
     if (!label)
         return;
     const bool other = !vehicleGroup_.isEmpty() && vehicleGroup_ != ChargedGroupCode(screen);

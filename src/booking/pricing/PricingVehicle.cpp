@@ -403,7 +403,16 @@ bool TPricing::CheckReinstateTemp(TBookMaint& screen)
     std::int64_t unit = 0;
     {
         db::Transaction tx(*v.database());
-        unit = NextSequenceNumber(screen.Table("SeqNo"), 4).wholeUnits();
+        // A number the fleet already uses is passed over: two vehicles never share a unit.
+        db::Table used;
+        used.setDatabase(v.database());
+        used.setTableName("VEHICLE");
+        used.open();
+        used.setIndexName("UNIT");
+        do
+            unit = NextSequenceNumber(screen.Table("SeqNo"), 4).wholeUnits();
+        while (used.seek(FormatNumber6(unit), db::SeekMode::Exact));
+        used.close();
         v.append();
         for (auto it = copy.cbegin(); it != copy.cend(); ++it)
             v.field(it.key()).setValue(it.value());
