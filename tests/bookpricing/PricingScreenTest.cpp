@@ -324,6 +324,38 @@ TEST_F(PricingScreen, SellingEditingAndDeletingExtras)
     EXPECT_EQ(lines.recordCount(), 1);
 }
 
+TEST_F(PricingScreen, AutomaticExtrasAndEditingALine)
+{
+    add("EXTDEF", {{"ITEM", "AUT"}, {"DESC", "Valeting"}, {"COST", 12.0}, {"VAT", 1}, {"ALLOW", true},
+                   {"MULTI", false}, {"PROMPT", true}});
+    add("EXTDEF", {{"ITEM", "GIT"}, {"DESC", "Withdrawn"}, {"COST", 3.0}, {"VAT", 1}, {"ALLOW", true},
+                   {"MULTI", false}, {"PROMPT", true}});
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    s->State().AddDefaultExtras = true;
+    hire(s, 0, 1, 4, "10.00", "10.00");
+    // The automatic extra joins the booking; a withdrawn one does not.
+    db::Table& lines = s->WorkingTables().TempExtra();
+    ASSERT_EQ(lines.recordCount(), 1);
+    lines.first();
+    EXPECT_EQ(lines.field("ITEM").asString().trimmed(), "AUT");
+    EXPECT_FALSE(s->State().AddDefaultExtras);
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur("12"));
+    // Editing the line's unit cost.
+    TPricing& a = area(s);
+    a.Command(*s, "btnEditExtra");
+    EXPECT_EQ(s->Text("ChargeCode"), "AUT");
+    setBox(s, "ChargeUnitCost", "20");
+    a.ChargeUnitCostExit(*s);
+    EXPECT_EQ(s->Text("ChargeItemCost").trimmed(), "20.00");
+    script({Answer::Yes});
+    a.AcceptCharge(*s);
+    EXPECT_EQ(texts().last(), "Do you want to accept the changes made to this miscellaneous charge");
+    EXPECT_EQ(lines.recordCount(), 1);
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur("20"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasVAT), cur("4"));
+}
+
 TEST_F(PricingScreen, CreditingCdwKeepsTheExtras)
 {
     TBookMaint* s = startOperation(Op::boNewReservation, 1);

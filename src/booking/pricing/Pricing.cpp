@@ -288,7 +288,11 @@ void TPricing::CalculateRental(TBookMaint& screen, bool setDays, bool readAllowa
         if (s.KeyedDailyRate)
             RDDailyRateExit(screen);
         CalculateExcess(screen);
-        RecalcExtras(screen);
+        // A new booking's automatic extras join it when it is first priced.
+        if (s.AddDefaultExtras)
+            AddExtras(screen);
+        else
+            RecalcExtras(screen);
         pricingDue_ = false;
     }
 }

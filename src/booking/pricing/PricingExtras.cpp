@@ -15,6 +15,22 @@
 
 using Op = TBookingOperation;
 
+namespace {
+
+// The extras lines follow the grid: the line of the row chosen becomes the current one.
+void PositionOnGridRow(TBookMaint& screen, db::Table& t)
+{
+    auto* grid = screen.Find<QTableView>("DBGExtras");
+    if (!grid || !grid->currentIndex().isValid())
+        return;
+    const int row = grid->currentIndex().row();
+    t.first();
+    for (int i = 0; i < row && !t.eof(); ++i)
+        t.next();
+}
+
+} // namespace
+
 bool TPricing::SeekExtDef(TBookMaint& screen, const QString& code)
 {
     // Definitions are found by their whole code only: a code no longer on file finds nothing.
@@ -204,7 +220,10 @@ void TPricing::SellExtra(TBookMaint& screen)
 void TPricing::EditExtra(TBookMaint& screen)
 {
     db::Table& t = screen.WorkingTables().TempExtra();
-    if (!t.isOpen() || t.eof())
+    if (!t.isOpen())
+        return;
+    PositionOnGridRow(screen, t);
+    if (t.eof())
         return;
     const QString code = t.field("ITEM").asString().trimmed();
     if (code.isEmpty() || !t.field("STATUS").asString().trimmed().isEmpty() || !CanAccessExtra(screen, code))
@@ -222,6 +241,8 @@ void TPricing::EditExtra(TBookMaint& screen)
 void TPricing::DeleteExtra(TBookMaint& screen)
 {
     db::Table& t = screen.WorkingTables().TempExtra();
+    if (t.isOpen())
+        PositionOnGridRow(screen, t);
     if (!t.isOpen() || t.eof() || screen.State().OperationType == Op::boCreditNote)
         return;
     const QString code = t.field("ITEM").asString().trimmed();
