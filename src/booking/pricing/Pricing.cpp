@@ -36,34 +36,72 @@ TPricing::~TPricing() = default;
 
 // ---- small readers -------------------------------------------------------------------------
 
-Currency TPricing::Money(TBookMaint& screen, const QString& box) const { return SafeStrToCurr(screen.Text(box)); }
-
-int TPricing::Whole(TBookMaint& screen, const QString& box) const
+QWidget* TPricing::Widget(TBookMaint& screen, const QString& name)
 {
-    return static_cast<int>(SafeStrToCurr(screen.Text(box)).wholeUnits());
+    auto it = widgets_.constFind(name);
+    if (it != widgets_.cend() && it.value())
+        return it.value();
+    QWidget* w = screen.Find<QWidget>(name);
+    if (w)
+        widgets_.insert(name, w);
+    return w;
 }
 
-int TPricing::DaysOnRentShown(TBookMaint& screen) const
+QString TPricing::Txt(TBookMaint& screen, const QString& box)
 {
-    const QString text = screen.Text("DaysOnRent").trimmed();
+    QWidget* w = Widget(screen, box);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->inputMask().isEmpty() ? e->text() : e->displayText();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentIndex() < 0 ? QString() : c->currentText();
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
+    return QString();
+}
+
+void TPricing::Set(TBookMaint& screen, const QString& box, const QString& text)
+{
+    QWidget* w = Widget(screen, box);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setText(text);
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(text);
+}
+
+int TPricing::Index(TBookMaint& screen, const QString& box)
+{
+    auto* c = qobject_cast<QComboBox*>(Widget(screen, box));
+    return c ? c->currentIndex() : -1;
+}
+
+Currency TPricing::Money(TBookMaint& screen, const QString& box) { return SafeStrToCurr(Txt(screen, box)); }
+
+int TPricing::Whole(TBookMaint& screen, const QString& box)
+{
+    return static_cast<int>(SafeStrToCurr(Txt(screen, box)).wholeUnits());
+}
+
+int TPricing::DaysOnRentShown(TBookMaint& screen)
+{
+    const QString text = Txt(screen, "DaysOnRent").trimmed();
     return text == DesignCaption ? 0 : text.toInt();
 }
 
-int TPricing::InsuranceDaysShown(TBookMaint& screen) const
+int TPricing::InsuranceDaysShown(TBookMaint& screen)
 {
-    auto* label = screen.Find<QLabel>("DaysOnRent");
+    auto* label = Get<QLabel>(screen, "DaysOnRent");
     const QVariant tag = label ? label->property("tag") : QVariant();
     return tag.isValid() ? tag.toInt() : DaysOnRentShown(screen);
 }
 
 void TPricing::SetDaysOnRent(TBookMaint& screen, int days, Currency startTime, Currency endTime)
 {
-    auto* label = screen.Find<QLabel>("DaysOnRent");
+    auto* label = Get<QLabel>(screen, "DaysOnRent");
     label->setText(QString::asprintf("%3d", days));
     label->setProperty("tag", pricing::InsuranceDays(days, startTime, endTime));
 }
 
-QString TPricing::SetCourtesy(TBookMaint& screen, Currency amount) const
+QString TPricing::SetCourtesy(TBookMaint& screen, Currency amount)
 {
     const TBookingState& s = screen.State();
     return FormatAmount5(s.CourtesyRental && s.NotACredit() ? Currency() : amount);
@@ -73,7 +111,7 @@ bool TPricing::ValidateFive(TBookMaint& screen, const QString& edit, Currency mi
 {
     if (screen.State().Rejecting)
         return true;
-    auto* e = screen.Find<QLineEdit>(edit);
+    auto* e = Get<QLineEdit>(screen, edit);
     if (!e)
         return true;
     if (!ValidateCurrencyEdit(e, "%5.2f", Currency::fromRaw(999999900), minimum))
@@ -85,22 +123,30 @@ bool TPricing::ValidateFive(TBookMaint& screen, const QString& edit, Currency mi
 QString TPricing::ChargedGroupCode(TBookMaint& screen)
 {
     // The charged-group list holds the groups in the order of the group table's GROUP index.
-    const int position = screen.ListIndex("ChargedGroup");
-    if (position < 0)
+    // The codes are read once the list is filled (it is filled once, at start-up).
+    const int position = Index(screen, "ChargedGroup");
+    auto* list = Get<QComboBox>(screen, "ChargedGroup");
+    if (position < 0 || !list)
         return QString();
-    db::Table& groups = screen.Table("GroupBrowse");
-    int i = 0;
-    for (groups.first(); !groups.eof(); groups.next(), ++i)
-        if (i == position)
-            return groups.field("GROUP").asString().leftJustified(2, ' ', true);
-    return QString();
+    if (groupCodes_.size() != list->count()) {
+        groupCodes_.clear();
+        db::Table& groups = screen.Table("GroupBrowse");
+        for (groups.first(); !groups.eof(); groups.next())
+            groupCodes_ << groups.field("GROUP").asString().leftJustified(2, ' ', true);
+    }
+    return groupCodes_.value(position);
 }
 
 bool TPricing::SeekChargedGroup(TBookMaint& screen)
 {
     const QString code = ChargedGroupCode(screen);
     db::Table& groups = screen.Table("Group");
-    return !code.isEmpty() && groups.isOpen() && groups.seek(code, db::SeekMode::Exact);
+    if (code.isEmpty() || !groups.isOpen())
+        return false;
+    // Already there (the usual case within one pricing run): no seek.
+    if (!groups.eof() && groups.recNo() > 0 && groups.field("GROUP").asString().leftJustified(2, ' ', true) == code)
+        return true;
+    return groups.seek(code, db::SeekMode::Exact);
 }
 
 pricing::PriceInput TPricing::PriceInputOf(TBookMaint& screen, int days)
@@ -110,7 +156,7 @@ pricing::PriceInput TPricing::PriceInputOf(TBookMaint& screen, int days)
     in.days = days;
     in.oldPriceList = m.GetFlags(TMainState::FlagOldPriceList);
     in.monthlyFrom = static_cast<int>(SafeStrToCurr(m.GetLocation(17)).wholeUnits());
-    auto* weekend = screen.Find<QCheckBox>("WeekendRate");
+    auto* weekend = Get<QCheckBox>(screen, "WeekendRate");
     in.weekend = weekend && weekend->isChecked();
     in.startTime = Money(screen, "RentalFromTime");
     in.endTime = Money(screen, "RentalToTime");
@@ -161,18 +207,18 @@ bool TPricing::ValidateDates(TBookMaint& screen)
     bool ok = true;
     auto fail = [&](const QString& message, const QString& box) {
         AskOk(message);
-        if (screen.Find<QWidget>("MaintTab") && screen.Find<QWidget>("MaintTab")->isVisible())
+        if (Get<QWidget>(screen, "MaintTab") && Get<QWidget>(screen, "MaintTab")->isVisible())
             screen.SetMainPage(MainPage::BookDet);
-        screen.Focus(screen.Find<QWidget>(box));
+        screen.Focus(Get<QWidget>(screen, box));
         ok = false;
     };
-    const QDate start = SafeStrToDate(screen.Text("RentalFromDate"));
-    const QDate end = SafeStrToDate(screen.Text("RentalToDate"));
+    const QDate start = SafeStrToDate(Txt(screen, "RentalFromDate"));
+    const QDate end = SafeStrToDate(Txt(screen, "RentalToDate"));
     const Op op = s.OperationType;
     if (op != Op::boCreditNote) {
-        auto* startEdit = screen.Find<QLineEdit>("RentalFromDate");
-        auto* endEdit = screen.Find<QLineEdit>("RentalToDate");
-        const QDate ivDate = SafeStrToDate(screen.Text("IVDate"));
+        auto* startEdit = Get<QLineEdit>(screen, "RentalFromDate");
+        auto* endEdit = Get<QLineEdit>(screen, "RentalToDate");
+        const QDate ivDate = SafeStrToDate(Txt(screen, "IVDate"));
         if (startEdit->isEnabled() && start < today)
             fail("The start date may not be before today", "RentalFromDate");
         else if ((op == Op::boNewAgreement || op == Op::boBookOut) && start != today)
@@ -197,8 +243,8 @@ bool TPricing::ValidateDates(TBookMaint& screen)
         }
     }
     // Times (also after a failed date: the days on rent are still worked out).
-    auto* from = screen.Find<QLineEdit>("RentalFromTime");
-    auto* to = screen.Find<QLineEdit>("RentalToTime");
+    auto* from = Get<QLineEdit>(screen, "RentalFromTime");
+    auto* to = Get<QLineEdit>(screen, "RentalToTime");
     if (from->text().trimmed().isEmpty() || to->text().trimmed().isEmpty())
         return ok;
     if (!ValidateTimeEdit(from, QString(), QString(), false))
@@ -218,10 +264,10 @@ bool TPricing::ValidateDates(TBookMaint& screen)
         return false;
     }
     SetDaysOnRent(screen, days, startTime, endTime);
-    screen.SetText("RentFromDate", DateAtTimeText(startTime, start));
-    screen.SetText("RentToDate", DateAtTimeText(endTime, end));
+    Set(screen, "RentFromDate", DateAtTimeText(startTime, start));
+    Set(screen, "RentToDate", DateAtTimeText(endTime, end));
     if (s.CourtesyRental && (op == Op::boAmend || op == Op::boBookIn)) {
-        screen.SetText("DaysCharged", QString::asprintf("%3d", days));
+        Set(screen, "DaysCharged", QString::asprintf("%3d", days));
         pricingDue_ = true;
         CalculateRental(screen, true, false);
         oldDays = days;
@@ -251,16 +297,16 @@ void TPricing::CalculateRental(TBookMaint& screen, bool setDays, bool readAllowa
         if (Whole(screen, "DaysCharged") == 0)
             readAllowances = true;
         if (setDays) {
-            screen.SetText("DaysToInv", QString::number(onRent - Whole(screen, "InvDays")));
-            screen.SetText("DaysCharged", QString::number(onRent));
-            screen.SetText("CreateDaysText", QString::number(onRent));
+            Set(screen, "DaysToInv", QString::number(onRent - Whole(screen, "InvDays")));
+            Set(screen, "DaysCharged", QString::number(onRent));
+            Set(screen, "CreateDaysText", QString::number(onRent));
         }
         days = Whole(screen, "DaysCharged");
     }
     // The rate source: the customer's special rate for the group when there is one.
     const QString group = ChargedGroupCode(screen);
     db::Table* source = &screen.Table("Group");
-    const QString special = screen.Text("SpecialRate").trimmed();
+    const QString special = Txt(screen, "SpecialRate").trimmed();
     if (!special.isEmpty()) {
         db::Table& tariff = screen.Table("Tariff");
         tariff.cancelScope();
@@ -272,15 +318,15 @@ void TPricing::CalculateRental(TBookMaint& screen, bool setDays, bool readAllowa
         return;
     const pricing::RateColumns rates = pricing::ReadRates(*source);
     if (readAllowances) {
-        screen.SetText("FreeMiles", rates.freeMiles.format(4, 0));
-        screen.SetText("ExcessPence", rates.excessPence.format(6, 2));
+        Set(screen, "FreeMiles", rates.freeMiles.format(4, 0));
+        Set(screen, "ExcessPence", rates.excessPence.format(6, 2));
         SetLiabilities(screen, true, false);
     }
     if (!s.KeyedDailyRate && days > 0) {
         screen.WorkingTables().TempFile().field(TotalField::Name(TotalField::FinalTaken)).setAsCurrency(Currency());
         const pricing::HirePrice price = pricing::PriceHire(rates, PriceInputOf(screen, days));
-        screen.SetText("RDDailyRate", SetCourtesy(screen, price.dailyRate));
-        screen.SetText("RDHireCharge", SetCourtesy(screen, price.hireCharge));
+        Set(screen, "RDDailyRate", SetCourtesy(screen, price.dailyRate));
+        Set(screen, "RDHireCharge", SetCourtesy(screen, price.hireCharge));
         SetRentalRates(screen, "RDDailyRate", "RDDailyVat", "RDDailyTotal");
         SetRentalRates(screen, "RDHireCharge", "RDHireVat", "RDHireTotal");
     }
@@ -305,8 +351,8 @@ void TPricing::SetRentalRates(TBookMaint& screen, const QString& amountEdit, con
         van = IsCommercialType(screen.Table("Group").field("VCLTYPE").asString());
     const Currency amount = Money(screen, amountEdit);
     const pricing::Figures f = pricing::HireFigures(amount, screen.State().RentalVATCode, DaysOnRentShown(screen), van);
-    screen.SetText(vatLabel, FormatAmount5(f.vat));
-    screen.SetText(totalLabel, FormatAmount5(f.goods + f.vat));
+    Set(screen, vatLabel, FormatAmount5(f.vat));
+    Set(screen, totalLabel, FormatAmount5(f.goods + f.vat));
 }
 
 void TPricing::RDHireChargeExit(TBookMaint& screen)
@@ -314,7 +360,7 @@ void TPricing::RDHireChargeExit(TBookMaint& screen)
     if (screen.State().Rejecting || !ValidateFive(screen, "RDHireCharge", Currency()))
         return;
     const int days = std::max(1, Whole(screen, "DaysCharged"));
-    screen.SetText("RDDailyRate", SetCourtesy(screen, Money(screen, "RDHireCharge") / Currency::fromInt(days)));
+    Set(screen, "RDDailyRate", SetCourtesy(screen, Money(screen, "RDHireCharge") / Currency::fromInt(days)));
     SetRentalRates(screen, "RDDailyRate", "RDDailyVat", "RDDailyTotal");
     SetRentalRates(screen, "RDHireCharge", "RDHireVat", "RDHireTotal");
     SetAllTotals(screen, true);
@@ -325,7 +371,7 @@ void TPricing::RDDailyRateExit(TBookMaint& screen)
     if (screen.State().Rejecting || !ValidateFive(screen, "RDDailyRate", Currency()))
         return;
     const int days = std::max(1, Whole(screen, "DaysCharged"));
-    screen.SetText("RDHireCharge", SetCourtesy(screen, RoundMoney(Money(screen, "RDDailyRate") * days)));
+    Set(screen, "RDHireCharge", SetCourtesy(screen, RoundMoney(Money(screen, "RDDailyRate") * days)));
     SetRentalRates(screen, "RDDailyRate", "RDDailyVat", "RDDailyTotal");
     SetRentalRates(screen, "RDHireCharge", "RDHireVat", "RDHireTotal");
     SetAllTotals(screen, true);
@@ -347,7 +393,7 @@ void TPricing::WriteTotals(TBookMaint& screen, const pricing::TotalsArray& f)
     db::Table& t = screen.WorkingTables().TempFile();
     for (int n = 1; n <= TotalField::Count; ++n) {
         t.field(TotalField::Name(n)).setAsCurrency(f[n]);
-        if (auto* label = screen.Find<QLabel>("Charge" + TotalField::Name(n)))
+        if (auto* label = Get<QLabel>(screen, "Charge" + TotalField::Name(n)))
             label->setText(f[n].toString(2));
     }
 }
@@ -361,19 +407,19 @@ void TPricing::SetAllTotals(TBookMaint& screen, bool showPaidCaption)
     const pricing::Figures hire{Money(screen, "RDHireCharge"), Money(screen, "RDHireVat"), {}};
     pricing::SetAllTotals(f, daily, hire);
     WriteTotals(screen, f);
-    screen.SetText("ExtHire", FormatAmount5(f[TotalField::HireGoods]));
-    screen.SetText("ExtVat", FormatAmount5(f[TotalField::InvoiceVAT]));
-    screen.SetText("TopInvoice", FormatAmount5(f[TotalField::InvoiceTotal]));
-    screen.SetText("TopOwing", FormatAmount5(f[TotalField::FinalDue]));
+    Set(screen, "ExtHire", FormatAmount5(f[TotalField::HireGoods]));
+    Set(screen, "ExtVat", FormatAmount5(f[TotalField::InvoiceVAT]));
+    Set(screen, "TopInvoice", FormatAmount5(f[TotalField::InvoiceTotal]));
+    Set(screen, "TopOwing", FormatAmount5(f[TotalField::FinalDue]));
     const TBookingState& s = screen.State();
-    screen.SetText("PaidAtInvoiceCaption", pricing::PaidCaption(s.OperationType == Op::boBookIn, showPaidCaption,
+    Set(screen, "PaidAtInvoiceCaption", pricing::PaidCaption(s.OperationType == Op::boBookIn, showPaidCaption,
                                                                 f[TotalField::FinalDue], s.FinalAmount));
     const bool owing = f[TotalField::FinalDue] >= Currency();
-    screen.SetText("AmountStillOwingCaption", owing ? "Amount still owing" : "Refund amount");
-    screen.SetText("AmountStillOwing", FormatAmount5(f[TotalField::Owing]));
+    Set(screen, "AmountStillOwingCaption", owing ? "Amount still owing" : "Refund amount");
+    Set(screen, "AmountStillOwing", FormatAmount5(f[TotalField::Owing]));
     const QString colour = owing ? "color: red" : "color: blue";
     for (const char* name : {"AmountStillOwingCaption", "AmountStillOwing"})
-        if (auto* l = screen.Find<QLabel>(name))
+        if (auto* l = Get<QLabel>(screen, name))
             l->setStyleSheet(colour);
 }
 
@@ -389,7 +435,7 @@ void TPricing::CalculateExcess(TBookMaint& screen)
     pricing::MileageInput in;
     in.freeMilesPerDay = Money(screen, "FreeMiles");
     in.daysCharged = Whole(screen, "DaysCharged");
-    in.milesDriven = SafeStrToCurr(screen.Text("TotalMiles")).wholeUnits();
+    in.milesDriven = SafeStrToCurr(Txt(screen, "TotalMiles")).wholeUnits();
     in.pencePerMile = Money(screen, "ExcessPence");
     in.vatCode = screen.State().ExcessVATCode;
     in.daysOnRent = DaysOnRentShown(screen);
@@ -408,7 +454,7 @@ bool TPricing::ValidateMileage(TBookMaint& screen, const QString& edit, Currency
 {
     if (screen.State().Rejecting)
         return true;
-    auto* e = screen.Find<QLineEdit>(edit);
+    auto* e = Get<QLineEdit>(screen, edit);
     if (!ValidateCurrencyEdit(e, "%7.0f", Currency::fromInt(9999999), minimum))
         return false;
     e->setText(FormatNumber7(SafeStrToCurr(e->text()), true, true));
@@ -424,16 +470,16 @@ void TPricing::MileageInExit(TBookMaint& screen)
     db::Table& vehicle = screen.Table("Vehicle");
     if (vehicle.isOpen() && vehicle.state() == db::TableState::Edit)
         vehicle.field("MILEAGE").setAsInteger(in.wholeUnits());
-    screen.SetText("TotalMiles", FormatNumber7(driven, true, true));
+    Set(screen, "TotalMiles", FormatNumber7(driven, true, true));
     if (pricing::HighMileage(driven.wholeUnits(), DaysOnRentShown(screen), Money(screen, "FreeMiles"))
         && !AskYesNo("This is very high mileage. Are you sure this is correct", true))
-        screen.Focus(screen.Find<QWidget>("MileageIn"));
+        screen.Focus(Get<QWidget>(screen, "MileageIn"));
     CalculateExcess(screen);
 }
 
 void TPricing::FreeMilesExit(TBookMaint& screen)
 {
-    auto* e = screen.Find<QLineEdit>("FreeMiles");
+    auto* e = Get<QLineEdit>(screen, "FreeMiles");
     if (screen.State().Rejecting || !ValidateCurrencyEdit(e, "%4.0f", Currency::fromInt(9999), Currency()))
         return;
     e->setText(SafeStrToCurr(e->text()).format(4, 0));
@@ -442,7 +488,7 @@ void TPricing::FreeMilesExit(TBookMaint& screen)
 
 void TPricing::ExcessPenceExit(TBookMaint& screen)
 {
-    auto* e = screen.Find<QLineEdit>("ExcessPence");
+    auto* e = Get<QLineEdit>(screen, "ExcessPence");
     if (screen.State().Rejecting || !ValidateCurrencyEdit(e, "%3.2f", Currency::fromRaw(9999900), Currency()))
         return;
     e->setText(SafeStrToCurr(e->text()).format(6, 2));
@@ -476,21 +522,21 @@ void TPricing::SetLiabilities(TBookMaint& screen, bool doTheft, bool force)
     damageValue_ = l.damage;
     theftValue_ = l.theft;
     db::Table& t = screen.WorkingTables().TempFile();
-    screen.SetText("DamageLiability",
+    Set(screen, "DamageLiability",
                    FormatAmount5(pricing::ApplyLiability(Money(screen, "DamageLiability"), l.damage, force)));
     if (t.isOpen())
         t.field(TotalField::Name(TotalField::DamageExcess)).setAsCurrency(Money(screen, "DamageLiability"));
     if (doTheft) {
-        screen.SetText("TheftLiability",
+        Set(screen, "TheftLiability",
                        FormatAmount5(pricing::ApplyLiability(Money(screen, "TheftLiability"), l.theft, force)));
         if (t.isOpen())
             t.field(TotalField::Name(TotalField::TheftExcess)).setAsCurrency(Money(screen, "TheftLiability"));
     }
-    auto* over = screen.Find<QLineEdit>("OverHeightLiability");
+    auto* over = Get<QLineEdit>(screen, "OverHeightLiability");
     if (over && !over->isHidden())
         over->setText(FormatAmount5(pricing::ApplyLiability(Money(screen, "OverHeightLiability"), l.overheight, force)));
     if (s.MinibusVehicle && Money(screen, "OverHeightLiability") < pricing::MinibusOverheight())
-        screen.SetText("OverHeightLiability", FormatAmount5(pricing::MinibusOverheight()));
+        Set(screen, "OverHeightLiability", FormatAmount5(pricing::MinibusOverheight()));
 }
 
 void TPricing::SetMinimumExcess(TBookMaint& screen)
@@ -500,11 +546,11 @@ void TPricing::SetMinimumExcess(TBookMaint& screen)
         SafeStrToCurr(s.MinibusVehicle ? s.MinimumDeposit1 : s.MinimumDamageExcess);
     const Currency theftMinimum = SafeStrToCurr(s.MinimumTheftExcess);
     if (Money(screen, "DamageLiability") < damageMinimum) {
-        screen.SetText("DamageLiability", FormatAmount5(damageMinimum));
+        Set(screen, "DamageLiability", FormatAmount5(damageMinimum));
         AskOk("The damage excess has been set to " + s.CurrencySign + damageMinimum.toString(2));
     }
     if (Money(screen, "TheftLiability") < theftMinimum) {
-        screen.SetText("TheftLiability", FormatAmount5(theftMinimum));
+        Set(screen, "TheftLiability", FormatAmount5(theftMinimum));
         AskOk("The theft excess has been set to " + s.CurrencySign + theftMinimum.toString(2));
     }
     db::Table& t = screen.WorkingTables().TempFile();
@@ -519,7 +565,7 @@ void TPricing::CalculateCDW(TBookMaint& screen)
 {
     const pricing::Figures f = pricing::CdwCharge(Money(screen, "CDWPerDay"), Whole(screen, "DaysCharged"),
                                                   DaysOnRentShown(screen), cdw_, screen.State().OwnInsuranceRental);
-    screen.SetText("ExtCDW", FormatAmount5(f.goods));
+    Set(screen, "ExtCDW", FormatAmount5(f.goods));
     db::Table& t = screen.WorkingTables().TempFile();
     if (!t.isOpen())
         return;
@@ -539,7 +585,7 @@ void TPricing::CDWPerDayExit(TBookMaint& screen)
 
 void TPricing::DamageLiabilityExit(TBookMaint& screen)
 {
-    auto* e = screen.Find<QLineEdit>("DamageLiability");
+    auto* e = Get<QLineEdit>(screen, "DamageLiability");
     if (screen.State().Rejecting)
         return;
     if (!e->isReadOnly() && !ValidateFive(screen, "DamageLiability", damageValue_))
@@ -551,7 +597,7 @@ void TPricing::DamageLiabilityExit(TBookMaint& screen)
 
 void TPricing::TheftExit(TBookMaint& screen)
 {
-    auto* e = screen.Find<QLineEdit>("TheftLiability");
+    auto* e = Get<QLineEdit>(screen, "TheftLiability");
     if (screen.State().Rejecting)
         return;
     if (!e->isReadOnly() && !ValidateFive(screen, "TheftLiability", Currency()))
@@ -564,13 +610,13 @@ void TPricing::TheftExit(TBookMaint& screen)
 void TPricing::SetMileageCaptions(TBookMaint& screen, bool tachograph)
 {
     distance_ = pricing::DistanceWords(tachograph);
-    screen.SetText("CreditMilesCaption", "Number of excess " + distance_[1] + " to credit");
-    screen.SetText("CreditXSCaption", "Credit excess " + distance_[1] + " pence per " + distance_[0]);
-    screen.SetText("ExcessLabel", "Free " + distance_[1] + " per day");
-    screen.SetText("MileCap01", "Excess pence/" + distance_[0]);
-    screen.SetText("MileCap02", distance_[4] + " out");
-    screen.SetText("MileageInCaption", "in");
-    screen.SetText("TotalMilesCaption", "driven");
+    Set(screen, "CreditMilesCaption", "Number of excess " + distance_[1] + " to credit");
+    Set(screen, "CreditXSCaption", "Credit excess " + distance_[1] + " pence per " + distance_[0]);
+    Set(screen, "ExcessLabel", "Free " + distance_[1] + " per day");
+    Set(screen, "MileCap01", "Excess pence/" + distance_[0]);
+    Set(screen, "MileCap02", distance_[4] + " out");
+    Set(screen, "MileageInCaption", "in");
+    Set(screen, "TotalMilesCaption", "driven");
 }
 
 // ---- credit notes --------------------------------------------------------------------------
@@ -580,12 +626,12 @@ void TPricing::CreditRentalExit(TBookMaint& screen)
     if (screen.State().Rejecting || !ValidateFive(screen, "CreditRental", Currency()))
         return;
     const Currency rental = Money(screen, "CreditRental");
-    screen.SetText("RDHireCharge", FormatAmount5(rental));
-    auto* weekend = screen.Find<QCheckBox>("WeekendRate");
+    Set(screen, "RDHireCharge", FormatAmount5(rental));
+    auto* weekend = Get<QCheckBox>(screen, "WeekendRate");
     if (weekend && weekend->isChecked())
-        screen.SetText("RDDailyRate", FormatAmount5(rental));
+        Set(screen, "RDDailyRate", FormatAmount5(rental));
     else
-        screen.SetText("RDDailyRate", FormatAmount5(rental / Currency::fromInt(std::max(1, Whole(screen, "CreditDays")))));
+        Set(screen, "RDDailyRate", FormatAmount5(rental / Currency::fromInt(std::max(1, Whole(screen, "CreditDays")))));
     SetRentalRates(screen, "RDDailyRate", "RDDailyVat", "RDDailyTotal");
     SetRentalRates(screen, "RDHireCharge", "RDHireVat", "RDHireTotal");
     SetAllTotals(screen, true);
@@ -593,40 +639,40 @@ void TPricing::CreditRentalExit(TBookMaint& screen)
 
 void TPricing::CreditDaysExit(TBookMaint& screen)
 {
-    auto* e = screen.Find<QLineEdit>("CreditDays");
+    auto* e = Get<QLineEdit>(screen, "CreditDays");
     if (!ValidateCurrencyEdit(e, "%3.0f", Currency::fromInt(999), Currency()))
         return;
     // A credit note credits at most the days the agreement ran.
     const int days = pricing::CreditNoteDays(Whole(screen, "CreditDays"), creditDayLimit_);
     e->setText(QString::asprintf("%3d", days));
-    screen.SetText("DaysCharged", QString::asprintf("%3d", days));
-    screen.SetText("CreateDaysText", QString::asprintf("%3d", days));
+    Set(screen, "DaysCharged", QString::asprintf("%3d", days));
+    Set(screen, "CreateDaysText", QString::asprintf("%3d", days));
     SetDaysOnRent(screen, days, Currency(), Currency());
-    screen.SetText("DaysToInv", QString::number(days));
+    Set(screen, "DaysToInv", QString::number(days));
     CreditRentalExit(screen);
     CreditCDWExit(screen);
 }
 
 void TPricing::CreditMilesExit(TBookMaint& screen)
 {
-    auto* e = screen.Find<QLineEdit>("CreditMiles");
+    auto* e = Get<QLineEdit>(screen, "CreditMiles");
     if (screen.State().Rejecting || !ValidateCurrencyEdit(e, "%6.0f", Currency::fromInt(999999), Currency()))
         return;
     e->setText(SafeStrToCurr(e->text()).format(6, 0));
     const Currency total =
         pricing::CreditTotalMiles(Money(screen, "CreditMiles"), Money(screen, "FreeMiles"), Whole(screen, "DaysCharged"));
-    screen.SetText("TotalMiles", FormatNumber7(total, true, true));
-    screen.SetText("MileageIn", FormatNumber7(Money(screen, "MileageOut") + total, true, true));
+    Set(screen, "TotalMiles", FormatNumber7(total, true, true));
+    Set(screen, "MileageIn", FormatNumber7(Money(screen, "MileageOut") + total, true, true));
     CalculateExcess(screen);
 }
 
 void TPricing::CreditXSExit(TBookMaint& screen)
 {
-    auto* e = screen.Find<QLineEdit>("CreditXS");
+    auto* e = Get<QLineEdit>(screen, "CreditXS");
     if (screen.State().Rejecting || !ValidateCurrencyEdit(e, "%3.2f", Currency::fromRaw(9999900), Currency()))
         return;
     e->setText(SafeStrToCurr(e->text()).format(3, 2));
-    screen.SetText("ExcessPence", SafeStrToCurr(e->text()).format(6, 2));
+    Set(screen, "ExcessPence", SafeStrToCurr(e->text()).format(6, 2));
     CreditMilesExit(screen);
 }
 
@@ -634,7 +680,7 @@ void TPricing::CreditCDWExit(TBookMaint& screen)
 {
     if (!ValidateFive(screen, "CreditCDW", Currency()))
         return;
-    screen.SetText("CDWPerDay", FormatAmount5(Money(screen, "CreditCDW")));
+    Set(screen, "CDWPerDay", FormatAmount5(Money(screen, "CreditCDW")));
     // The CDW opens the extras totals: the extras are added back onto it, not dropped.
     RecalcExtras(screen);
     SetAllTotals(screen, true);
@@ -642,9 +688,9 @@ void TPricing::CreditCDWExit(TBookMaint& screen)
 
 // ---- entry handlers of the rental details --------------------------------------------------
 
-bool TPricing::PriceVisible(TBookMaint& screen) const
+bool TPricing::PriceVisible(TBookMaint& screen)
 {
-    auto* tabs = screen.Find<QWidget>("MaintTab");
+    auto* tabs = Get<QWidget>(screen, "MaintTab");
     return tabs && tabs->isVisible();
 }
 
@@ -652,14 +698,14 @@ void TPricing::RentalFromDateExit(TBookMaint& screen)
 {
     if (screen.State().Rejecting || !PriceVisible(screen))
         return;
-    if (!ValidateDateEdit(screen.Find<QLineEdit>("RentalFromDate"), false, "rental start date"))
+    if (!ValidateDateEdit(Get<QLineEdit>(screen, "RentalFromDate"), false, "rental start date"))
         return;
-    if (screen.State().OperationType == Op::boBookIn && screen.Text("RentalFromDate") == screen.Text("RentalToDate")
+    if (screen.State().OperationType == Op::boBookIn && Txt(screen, "RentalFromDate") == Txt(screen, "RentalToDate")
         && Money(screen, "RentalToTime") < Money(screen, "RentalFromTime"))
-        screen.SetText("RentalToTime", screen.Text("RentalFromTime"));
+        Set(screen, "RentalToTime", Txt(screen, "RentalFromTime"));
     if (ValidateDates(screen)) {
-        screen.SetText("FromDay", ShortDayName(SafeStrToDate(screen.Text("RentalFromDate"))));
-        screen.SetText("ToDay", ShortDayName(SafeStrToDate(screen.Text("RentalToDate"))));
+        Set(screen, "FromDay", ShortDayName(SafeStrToDate(Txt(screen, "RentalFromDate"))));
+        Set(screen, "ToDay", ShortDayName(SafeStrToDate(Txt(screen, "RentalToDate"))));
         if (screen.State().OperationType != Op::boBookIn)
             pricingDue_ = true;
     }
@@ -669,18 +715,18 @@ void TPricing::RentalToDateExit(TBookMaint& screen)
 {
     if (screen.State().Rejecting || !PriceVisible(screen))
         return;
-    if (!ValidateDateEdit(screen.Find<QLineEdit>("RentalToDate"), false, "rental end date"))
+    if (!ValidateDateEdit(Get<QLineEdit>(screen, "RentalToDate"), false, "rental end date"))
         return;
-    const bool same = screen.Text("RentalFromDate") == screen.Text("RentalToDate");
+    const bool same = Txt(screen, "RentalFromDate") == Txt(screen, "RentalToDate");
     const Op op = screen.State().OperationType;
     if (same || op == Op::boBookIn)
-        screen.SetText("RentalToTime", QnTime(db::now()).replace(':', '.'));
+        Set(screen, "RentalToTime", QnTime(db::now()).replace(':', '.'));
     if (same && static_cast<int>(op) <= static_cast<int>(Op::boBookIn)
         && Money(screen, "RentalToTime") <= Money(screen, "RentalFromTime"))
-        screen.SetText("RentalToTime", AddToTime(screen.Text("RentalFromTime"), Currency::fromRaw(100)));
+        Set(screen, "RentalToTime", AddToTime(Txt(screen, "RentalFromTime"), Currency::fromRaw(100)));
     if (ValidateDates(screen)) {
-        screen.SetText("FromDay", ShortDayName(SafeStrToDate(screen.Text("RentalFromDate"))));
-        screen.SetText("ToDay", ShortDayName(SafeStrToDate(screen.Text("RentalToDate"))));
+        Set(screen, "FromDay", ShortDayName(SafeStrToDate(Txt(screen, "RentalFromDate"))));
+        Set(screen, "ToDay", ShortDayName(SafeStrToDate(Txt(screen, "RentalToDate"))));
         if (op != Op::boBookIn)
             pricingDue_ = true;
     }
@@ -690,8 +736,8 @@ void TPricing::RentalFromTimeExit(TBookMaint& screen)
 {
     if (screen.State().Rejecting || !PriceVisible(screen))
         return;
-    if (screen.Text("RentalFromTime").trimmed().isEmpty())
-        screen.SetText("RentalFromTime", QnTime(db::now()).replace(':', '.'));
+    if (Txt(screen, "RentalFromTime").trimmed().isEmpty())
+        Set(screen, "RentalFromTime", QnTime(db::now()).replace(':', '.'));
     ValidateDates(screen);
 }
 
@@ -699,8 +745,8 @@ void TPricing::RentalToTimeExit(TBookMaint& screen)
 {
     if (screen.State().Rejecting || !PriceVisible(screen))
         return;
-    if (screen.Text("RentalToTime").trimmed().isEmpty())
-        screen.SetText("RentalToTime", QnTime(db::now()).replace(':', '.'));
+    if (Txt(screen, "RentalToTime").trimmed().isEmpty())
+        Set(screen, "RentalToTime", QnTime(db::now()).replace(':', '.'));
     ValidateDates(screen);
 }
 
@@ -708,44 +754,44 @@ void TPricing::CreateDaysTextExit(TBookMaint& screen)
 {
     if (screen.State().Rejecting || !PriceVisible(screen))
         return;
-    auto* e = screen.Find<QLineEdit>("CreateDaysText");
+    auto* e = Get<QLineEdit>(screen, "CreateDaysText");
     const int remembered = e->property("tag").toInt();
     if (!ValidateCurrencyEdit(e, "%3.0f", Currency::fromInt(999), Currency::fromInt(1)))
         return;
     const int days = Whole(screen, "CreateDaysText");
     e->setText(QString::number(days));
-    const QDate start = SafeStrToDate(screen.Text("RentalFromDate"));
-    screen.SetText("RentalToDate", FormatDateDMY(start.addDays(days)));
-    if (screen.Text("RentalFromTime").trimmed().isEmpty())
-        screen.SetText("RentalFromTime", QnTime(db::now()).replace(':', '.'));
+    const QDate start = SafeStrToDate(Txt(screen, "RentalFromDate"));
+    Set(screen, "RentalToDate", FormatDateDMY(start.addDays(days)));
+    if (Txt(screen, "RentalFromTime").trimmed().isEmpty())
+        Set(screen, "RentalFromTime", QnTime(db::now()).replace(':', '.'));
     if (days != remembered)
-        screen.SetText("RentalToTime", screen.Text("RentalFromTime"));
+        Set(screen, "RentalToTime", Txt(screen, "RentalFromTime"));
     e->setProperty("tag", days);
     ValidateDates(screen);
-    screen.SetText("ToDay", ShortDayName(SafeStrToDate(screen.Text("RentalToDate"))));
+    Set(screen, "ToDay", ShortDayName(SafeStrToDate(Txt(screen, "RentalToDate"))));
 }
 
 void TPricing::DaysChargedExit(TBookMaint& screen)
 {
     if (screen.State().Rejecting)
         return;
-    auto* e = screen.Find<QLineEdit>("DaysCharged");
+    auto* e = Get<QLineEdit>(screen, "DaysCharged");
     if (!ValidateCurrencyEdit(e, "%3.0f", Currency::fromInt(999), Currency::fromInt(1)))
         return;
     int days = Whole(screen, "DaysCharged");
     if (screen.State().OperationType == Op::boCreditNote)
         days = pricing::CreditNoteDays(days, creditDayLimit_);
     e->setText(QString::number(days));
-    screen.SetText("DaysToInv", QString::number(days - Whole(screen, "InvDays")));
+    Set(screen, "DaysToInv", QString::number(days - Whole(screen, "InvDays")));
     pricingDue_ = true;
     CalculateRental(screen, false, false);
 }
 
 void TPricing::WeekendRateClick(TBookMaint& screen)
 {
-    auto* box = screen.Find<QCheckBox>("WeekendRate");
+    auto* box = Get<QCheckBox>(screen, "WeekendRate");
     if (box->isChecked()) {
-        const QString day = screen.Text("FromDay");
+        const QString day = Txt(screen, "FromDay");
         if (day != "Fri" && day != "Sat" && !AskYesNo("Do you really want to apply the weekend rate hire charges", false)) {
             const QSignalBlocker block(box);
             box->setChecked(false);
@@ -777,7 +823,7 @@ void TPricing::SpecialRateChange(TBookMaint& screen)
 
 void TPricing::SortSpecialRate(TBookMaint& screen, const QString& code)
 {
-    auto* list = screen.Find<QComboBox>("SpecialRate");
+    auto* list = Get<QComboBox>(screen, "SpecialRate");
     if (!list)
         return;
     const QSignalBlocker block(list);
@@ -862,14 +908,14 @@ void TPricing::CheckForDiscounts(TBookMaint& screen)
     const Currency discount = pricing::Discount(ReturnGroupDailyRate(screen), hire, creditedInsurance_);
     if (discount > Currency()) {
         // The postcode of the payer (the company's for a company rental).
-        const QString postcode = screen.Text(screen.State().CompanyRental ? "CompanyPostcode" : "RenterLP");
+        const QString postcode = Txt(screen, screen.State().CompanyRental ? "CompanyPostcode" : "RenterLP");
         screen.Services().Quotes().AddQuoteLog(screen, 2, postcode, discount);
     }
 }
 
 void TPricing::SetGroupColour(TBookMaint& screen)
 {
-    auto* label = screen.Find<QLabel>("VehicleGroup");
+    auto* label = Get<QLabel>(screen, "VehicleGroup");
     if (!label)
         return;
     const bool other = !vehicleGroup_.isEmpty() && vehicleGroup_ != ChargedGroupCode(screen);

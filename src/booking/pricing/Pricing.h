@@ -11,6 +11,7 @@
 #include "booking/pricing/PricingCore.h"
 
 #include <QObject>
+#include <QHash>
 #include <QPointer>
 
 class QFrame;
@@ -120,18 +121,24 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The screen's boxes by name, looked up once (the widget tree is large).
+    QWidget* Widget(TBookMaint& screen, const QString& name);
+    template <class T> T* Get(TBookMaint& screen, const QString& name) { return qobject_cast<T*>(Widget(screen, name)); }
+    QString Txt(TBookMaint& screen, const QString& box);
+    void Set(TBookMaint& screen, const QString& box, const QString& text);
+    int Index(TBookMaint& screen, const QString& box);
     void Build(TBookMaint& screen);
     void HandleExit(TBookMaint& screen, const QString& name);
-    bool PriceVisible(TBookMaint& screen) const;
+    bool PriceVisible(TBookMaint& screen);
     pricing::PriceInput PriceInputOf(TBookMaint& screen, int days);
     pricing::TotalsArray ReadTotals(TBookMaint& screen);
     void WriteTotals(TBookMaint& screen, const pricing::TotalsArray& totals);
-    Currency Money(TBookMaint& screen, const QString& box) const;
-    int Whole(TBookMaint& screen, const QString& box) const;
-    int DaysOnRentShown(TBookMaint& screen) const;
-    int InsuranceDaysShown(TBookMaint& screen) const;
+    Currency Money(TBookMaint& screen, const QString& box);
+    int Whole(TBookMaint& screen, const QString& box);
+    int DaysOnRentShown(TBookMaint& screen);
+    int InsuranceDaysShown(TBookMaint& screen);
     void SetDaysOnRent(TBookMaint& screen, int days, Currency startTime, Currency endTime);
-    QString SetCourtesy(TBookMaint& screen, Currency amount) const;
+    QString SetCourtesy(TBookMaint& screen, Currency amount);
     void StampLastUseIfFree(TBookMaint& screen);
     void ShowExtraLine(TBookMaint& screen, const pricing::Figures& figures);
     void CalculateExtraCost(TBookMaint& screen);
@@ -153,6 +160,8 @@ private:
     QString vehicleGroup_;
     std::array<QString, 5> distance_ = pricing::DistanceWords(false);
     QString search_;
+    QStringList groupCodes_; // GROUP of each entry of the charged-group list
+    QHash<QString, QPointer<QWidget>> widgets_;
     bool reinstating_ = false;
     QStandardItemModel* extrasModel_ = nullptr;
     QStandardItemModel* vehicleModel_ = nullptr;

@@ -100,16 +100,16 @@ void TPricing::CheckExtra(TBookMaint& screen, const QString& code)
 
 void TPricing::ShowExtraLine(TBookMaint& screen, const pricing::Figures& f)
 {
-    screen.SetText("ChargeItemCost", FormatAmount5(f.goods));
-    screen.SetText("ChargeVAT", FormatAmount5(f.vat));
-    screen.SetText("ChargeIPT", FormatAmount5(f.levy));
-    screen.SetText("ChargeGoods", FormatAmount5(f.total()));
+    Set(screen, "ChargeItemCost", FormatAmount5(f.goods));
+    Set(screen, "ChargeVAT", FormatAmount5(f.vat));
+    Set(screen, "ChargeIPT", FormatAmount5(f.levy));
+    Set(screen, "ChargeGoods", FormatAmount5(f.total()));
 }
 
 void TPricing::CalculateExtraCost(TBookMaint& screen)
 {
     // Prices the extra in the edit box from the definition the table stands on.
-    if (screen.Text("ChargeUnitCost").trimmed().isEmpty())
+    if (Txt(screen, "ChargeUnitCost").trimmed().isEmpty())
         return;
     db::Table& d = screen.Table("ExtDef");
     db::Table& line = screen.WorkingTables().TempExtra();
@@ -154,13 +154,17 @@ void TPricing::RecalcExtras(TBookMaint& screen)
             in.vatCode = static_cast<int>(d.field("VAT").asInteger());
             in.iptRate = d.field("IPTRATE").asCurrency();
             const pricing::Figures f = pricing::PriceExtra(in);
-            t.edit();
-            t.field("TOTALCOST").setAsCurrency(f.goods);
-            t.field("VAT").setAsCurrency(f.vat);
-            t.field("IPT").setAsCurrency(f.levy);
-            if (in.perDay)
-                t.field("RENTDAYS").setAsInteger(days);
-            t.post();
+            // Only a line whose figures change is written.
+            if (t.field("TOTALCOST").asCurrency() != f.goods || t.field("VAT").asCurrency() != f.vat
+                || t.field("IPT").asCurrency() != f.levy || (in.perDay && t.field("RENTDAYS").asInteger() != days)) {
+                t.edit();
+                t.field("TOTALCOST").setAsCurrency(f.goods);
+                t.field("VAT").setAsCurrency(f.vat);
+                t.field("IPT").setAsCurrency(f.levy);
+                if (in.perDay)
+                    t.field("RENTDAYS").setAsInteger(days);
+                t.post();
+            }
             if (d.field("INSURE").asBoolean() && f.goods < Currency())
                 creditedInsurance_ = RoundMoney(creditedInsurance_ - f.goods);
         }
@@ -172,8 +176,8 @@ void TPricing::RecalcExtras(TBookMaint& screen)
     totals.field(TotalField::Name(TotalField::ExtrasVAT)).setAsCurrency(vat);
     totals.field(TotalField::Name(TotalField::ExtrasLevy)).setAsCurrency(levy);
     totals.field(TotalField::Name(TotalField::ExtrasTotal)).setAsCurrency(RoundMoney(goods + vat + levy));
-    screen.SetText("ExtExtras", FormatAmount5(goods));
-    screen.SetText("ExtIPT", FormatAmount5(levy));
+    Set(screen, "ExtExtras", FormatAmount5(goods));
+    Set(screen, "ExtIPT", FormatAmount5(levy));
     FillExtrasGrid(screen);
     SetAllTotals(screen, true);
 }
@@ -209,11 +213,11 @@ void TPricing::SellExtra(TBookMaint& screen)
     if (screen.State().OperationType == Op::boCreditNote)
         return;
     extraEditTag_ = 1;
-    screen.SetText("ChargeCode", QString());
-    screen.SetText("ChargeDescription", QString());
-    screen.SetText("ChargeUnitCost", "0.00");
+    Set(screen, "ChargeCode", QString());
+    Set(screen, "ChargeDescription", QString());
+    Set(screen, "ChargeUnitCost", "0.00");
     ShowExtraLine(screen, {});
-    screen.Find<QLineEdit>("ChargeCode")->setEnabled(true);
+    Get<QLineEdit>(screen, "ChargeCode")->setEnabled(true);
     SetExtraPanel(screen, true);
 }
 
@@ -230,11 +234,11 @@ void TPricing::EditExtra(TBookMaint& screen)
         return;
     extraEditTag_ = 0;
     if (SeekExtDef(screen, code))
-        screen.SetText("ChargeDescription", screen.Table("ExtDef").field("DESC").asString());
-    screen.SetText("ChargeCode", code);
-    screen.SetText("ChargeUnitCost", FormatAmount5(t.field("COST").asCurrency()));
+        Set(screen, "ChargeDescription", screen.Table("ExtDef").field("DESC").asString());
+    Set(screen, "ChargeCode", code);
+    Set(screen, "ChargeUnitCost", FormatAmount5(t.field("COST").asCurrency()));
     CalculateExtraCost(screen);
-    screen.Find<QLineEdit>("ChargeCode")->setEnabled(screen.State().OperationType != Op::boCreditNote);
+    Get<QLineEdit>(screen, "ChargeCode")->setEnabled(screen.State().OperationType != Op::boCreditNote);
     SetExtraPanel(screen, true);
 }
 
@@ -253,12 +257,12 @@ void TPricing::DeleteExtra(TBookMaint& screen)
         t.deleteRecord();
     }
     RecalcExtras(screen);
-    screen.Focus(screen.Find<QWidget>("DBGExtras"));
+    screen.Focus(Get<QWidget>(screen, "DBGExtras"));
 }
 
 void TPricing::ChargeCodeExit(TBookMaint& screen)
 {
-    const QString code = screen.Text("ChargeCode").trimmed().toUpper();
+    const QString code = Txt(screen, "ChargeCode").trimmed().toUpper();
     if (code.isEmpty())
         return;
     bool taken = false;
@@ -269,9 +273,9 @@ void TPricing::ChargeCodeExit(TBookMaint& screen)
                 AskOk("Currently this is not available");
             } else {
                 db::Table& d = screen.Table("ExtDef");
-                screen.SetText("ChargeCode", code);
-                screen.SetText("ChargeDescription", d.field("DESC").asString());
-                screen.SetText("ChargeUnitCost", FormatAmount5(d.field("COST").asCurrency()));
+                Set(screen, "ChargeCode", code);
+                Set(screen, "ChargeDescription", d.field("DESC").asString());
+                Set(screen, "ChargeUnitCost", FormatAmount5(d.field("COST").asCurrency()));
                 CalculateExtraCost(screen);
                 taken = true;
             }
@@ -280,8 +284,8 @@ void TPricing::ChargeCodeExit(TBookMaint& screen)
         AskOk("This chargeable extra is not on file");
     }
     if (!taken) {
-        screen.SetText("ChargeCode", QString());
-        screen.Focus(screen.Find<QWidget>("ChargeCode"));
+        Set(screen, "ChargeCode", QString());
+        screen.Focus(Get<QWidget>(screen, "ChargeCode"));
     }
 }
 
@@ -289,16 +293,16 @@ void TPricing::ChargeUnitCostExit(TBookMaint& screen)
 {
     if (!ValidateFive(screen, "ChargeUnitCost", Currency()))
         return;
-    if (SeekExtDef(screen, screen.Text("ChargeCode")))
+    if (SeekExtDef(screen, Txt(screen, "ChargeCode")))
         CalculateExtraCost(screen);
 }
 
 void TPricing::AcceptCharge(TBookMaint& screen)
 {
-    const QString code = screen.Text("ChargeCode").trimmed();
+    const QString code = Txt(screen, "ChargeCode").trimmed();
     if (code.isEmpty()) {
         AskOk("You have not entered the charge code");
-        screen.Focus(screen.Find<QWidget>("ChargeCode"));
+        screen.Focus(Get<QWidget>(screen, "ChargeCode"));
         return;
     }
     const bool selling = extraEditTag_ == 1;
@@ -315,7 +319,7 @@ void TPricing::AcceptCharge(TBookMaint& screen)
         t.edit();
     }
     t.field("ITEM").setAsString(code);
-    t.field("DESCR").setAsString(screen.Text("ChargeDescription"));
+    t.field("DESCR").setAsString(Txt(screen, "ChargeDescription"));
     t.field("COST").setAsCurrency(Money(screen, "ChargeUnitCost"));
     t.field("TOTALCOST").setAsCurrency(Money(screen, "ChargeItemCost"));
     t.field("VAT").setAsCurrency(Money(screen, "ChargeVAT"));
@@ -327,34 +331,34 @@ void TPricing::AcceptCharge(TBookMaint& screen)
     if (selling || change > Currency::fromRaw(10) || change < Currency::fromRaw(-10))
         CheckExtra(screen, code);
     SetExtraPanel(screen, false);
-    screen.Focus(screen.Find<QWidget>("DBGExtras"));
+    screen.Focus(Get<QWidget>(screen, "DBGExtras"));
 }
 
 void TPricing::RejectCharge(TBookMaint& screen)
 {
     SetExtraPanel(screen, false);
-    screen.Focus(screen.Find<QWidget>("DBGExtras"));
+    screen.Focus(Get<QWidget>(screen, "DBGExtras"));
 }
 
 void TPricing::SetExtraPanel(TBookMaint& screen, bool show)
 {
     for (const char* name : {"btnSellExtra", "btnEditExtra", "btnDeleteExtra"})
-        if (auto* b = screen.Find<QPushButton>(name))
+        if (auto* b = Get<QPushButton>(screen, name))
             b->setEnabled(!show);
-    if (auto* bar = screen.Find<QWidget>("ButtonPanel"))
+    if (auto* bar = Get<QWidget>(screen, "ButtonPanel"))
         bar->setEnabled(!show);
-    auto* box = screen.Find<QWidget>("EditCharge");
+    auto* box = Get<QWidget>(screen, "EditCharge");
     box->setVisible(show);
     if (show) {
         box->raise();
-        auto* code = screen.Find<QLineEdit>("ChargeCode");
-        screen.Focus(code->isEnabled() ? static_cast<QWidget*>(code) : screen.Find<QWidget>("ChargeUnitCost"));
+        auto* code = Get<QLineEdit>(screen, "ChargeCode");
+        screen.Focus(code->isEnabled() ? static_cast<QWidget*>(code) : Get<QWidget>(screen, "ChargeUnitCost"));
     }
 }
 
 void TPricing::FillExtrasGrid(TBookMaint& screen)
 {
-    auto* grid = screen.Find<QTableView>("DBGExtras");
+    auto* grid = Get<QTableView>(screen, "DBGExtras");
     db::Table& t = screen.WorkingTables().TempExtra();
     if (!grid || !t.isOpen())
         return;

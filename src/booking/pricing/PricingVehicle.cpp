@@ -59,9 +59,9 @@ bool TPricing::GetVehicle(TBookMaint& screen, std::int64_t unit)
     const QString make = typeFound ? Str(vtype, "MAKE").trimmed() : QString();
     const QString modelType = typeFound ? Str(vtype, "MODELTYPE").trimmed() : QString();
     const QString fuel = typeFound ? FuelText(vtype.field("DIESEL").asBoolean()) : QString();
-    screen.SetText("Registration", Str(v, "REG_NO"));
-    screen.SetText("VehicleMake", make + " " + modelType);
-    screen.SetText("VehicleFuel", fuel);
+    Set(screen, "Registration", Str(v, "REG_NO"));
+    Set(screen, "VehicleMake", make + " " + modelType);
+    Set(screen, "VehicleFuel", fuel);
     vehicleGroup_ = Str(v, "GROUP").leftJustified(2, ' ', true);
 
     // The vehicle's own group: its type, description and rates (for the discount check).
@@ -70,7 +70,7 @@ bool TPricing::GetVehicle(TBookMaint& screen, std::int64_t unit)
     QString typeCode;
     if (g.seek(vehicleGroup_, db::SeekMode::Exact)) {
         typeCode = Str(g, "VCLTYPE");
-        screen.SetText("VehicleGroup", Str(g, "DESC").trimmed() + "(" +
+        Set(screen, "VehicleGroup", Str(g, "DESC").trimmed() + "(" +
                                            VehicleTypeDescription(typeCode, true).trimmed() + "s)");
         vehicleGroupRates_ = pricing::ReadRates(g);
         haveVehicleGroupRates_ = true;
@@ -80,9 +80,9 @@ bool TPricing::GetVehicle(TBookMaint& screen, std::int64_t unit)
     SetGroupColour(screen);
     if (s.MinibusVehicle && MainState().GetFlags(TMainState::FlagScheme)) {
         for (const char* hide : {"CDWCaption", "CDWPerDay"})
-            if (auto* w = screen.Find<QWidget>(hide))
+            if (auto* w = Get<QWidget>(screen, hide))
                 w->hide();
-        screen.SetText("CDWPerDay", "0.00");
+        Set(screen, "CDWPerDay", "0.00");
     }
     ValidateVehicle(screen);
     SetMileageCaptions(screen, v.field("TACHOGRAPH").asBoolean());
@@ -95,12 +95,12 @@ bool TPricing::GetVehicle(TBookMaint& screen, std::int64_t unit)
             static_cast<int>(v.field("MILEAGE").asInteger()), static_cast<double>(v.field("INSVAL").asInteger()));
     }
     // The warnings of a vehicle due for its MOT, licence, return or service.
-    auto* tabs = screen.Find<QWidget>("MaintTab");
+    auto* tabs = Get<QWidget>(screen, "MaintTab");
     const bool beforeBookIn = static_cast<int>(s.OperationType) >= 0 && static_cast<int>(s.OperationType) <= 3;
     if (beforeBookIn && s.CurrentStatus != 2 && tabs && tabs->isVisible() && !v.field("TEMPORARY").asBoolean()) {
         pricing::ServiceInput in;
-        in.startDate = SafeStrToDate(screen.Text("RentalFromDate"));
-        in.endDate = SafeStrToDate(screen.Text("RentalToDate"));
+        in.startDate = SafeStrToDate(Txt(screen, "RentalFromDate"));
+        in.endDate = SafeStrToDate(Txt(screen, "RentalToDate"));
         in.mot = v.field("D_MOT").asDate();
         in.roadFund = v.field("D_RFL").asDate();
         in.leased = v.field("LEASE").asBoolean();
@@ -119,9 +119,9 @@ bool TPricing::FindVehicle(TBookMaint& screen)
 {
     const std::int64_t unit = Money(screen, "UnitNumber").wholeUnits();
     auto failed = [&] {
-        auto* tabs = screen.Find<QWidget>("MaintTab");
+        auto* tabs = Get<QWidget>(screen, "MaintTab");
         if (tabs && tabs->isVisible())
-            screen.Focus(screen.Find<QWidget>("UnitNumber"));
+            screen.Focus(Get<QWidget>(screen, "UnitNumber"));
         return false;
     };
     if (!GetVehicle(screen, unit))
@@ -151,10 +151,10 @@ bool TPricing::FindVehicle(TBookMaint& screen)
         return failed();
     }
     LockRecord(v, "vehicle", false);
-    screen.SetText("MileageOut", FormatNumber7(v.field("MILEAGE").asInteger(), true, true));
-    screen.SetText("DamageOut1", "See check-in slip");
-    screen.SetText("DamageOut2", QString());
-    if (auto* out = screen.Find<QWidget>("MileageOut"))
+    Set(screen, "MileageOut", FormatNumber7(v.field("MILEAGE").asInteger(), true, true));
+    Set(screen, "DamageOut1", "See check-in slip");
+    Set(screen, "DamageOut2", QString());
+    if (auto* out = Get<QWidget>(screen, "MileageOut"))
         out->setEnabled(true);
     if (vehicleGroup_ != ChargedGroupCode(screen))
         AskOk("Warning - you are selecting a vehicle out of the charged group");
@@ -180,18 +180,18 @@ void TPricing::UnitNumberEnter(TBookMaint& screen)
     v.cancelScope();
     v.setIndexName("AVAIL");
     search_.clear();
-    screen.SetText("VclSearch", QString());
+    Set(screen, "VclSearch", QString());
     if (Money(screen, "UnitNumber") == Currency())
         v.seek(ChargedGroupCode(screen), db::SeekMode::Soft);
     else
         v.first();
     reinstating_ = false;
-    auto* panel = screen.Find<QFrame>("VclPanel");
+    auto* panel = Get<QFrame>(screen, "VclPanel");
     panel->show();
     panel->raise();
     VclTitleClick(screen, 2);
     FillVehicleList(screen);
-    screen.Focus(screen.Find<QWidget>("VclSearch"));
+    screen.Focus(Get<QWidget>(screen, "VclSearch"));
 }
 
 void TPricing::VclTitleClick(TBookMaint& screen, int column)
@@ -206,7 +206,7 @@ void TPricing::VclTitleClick(TBookMaint& screen, int column)
         if (at > 0)
             v.gotoRecord(at);
         search_.clear();
-        screen.SetText("VclSearch", QString());
+        Set(screen, "VclSearch", QString());
     }
     if (vehicleModel_)
         for (int c = 0; c < 4; ++c)
@@ -236,7 +236,7 @@ void TPricing::VclSearchKey(TBookMaint& screen, const QString& key, bool backspa
         }
     }
     search_ = text;
-    screen.SetText("VclSearch", search_);
+    Set(screen, "VclSearch", search_);
     FillVehicleList(screen);
 }
 
@@ -269,7 +269,7 @@ bool TPricing::TakeListVehicle(TBookMaint& screen)
     db::Table& v = screen.Table("Vehicle");
     if (v.eof())
         return false;
-    screen.SetText("UnitNumber", FormatNumber6(v.field("UNIT").asInteger()).trimmed());
+    Set(screen, "UnitNumber", FormatNumber6(v.field("UNIT").asInteger()).trimmed());
     v.setIndexName("UNIT");
     bool taken = FindVehicle(screen);
     if (taken && v.field("STATUS").asInteger() != 0) {
@@ -283,10 +283,10 @@ bool TPricing::TakeListVehicle(TBookMaint& screen)
         UnitNumberEnter(screen);
         return false;
     }
-    screen.Find<QFrame>("VclPanel")->hide();
+    Get<QFrame>(screen, "VclPanel")->hide();
     search_.clear();
     SetLiabilities(screen, true, false);
-    screen.Focus(screen.Find<QWidget>("MileageOut"));
+    screen.Focus(Get<QWidget>(screen, "MileageOut"));
     return true;
 }
 
@@ -335,23 +335,23 @@ void TPricing::ReinstateClick(TBookMaint& screen)
         RejectReinstate(screen);
         return;
     }
-    auto* panel = screen.Find<QFrame>("ReinstatePanel");
+    auto* panel = Get<QFrame>(screen, "ReinstatePanel");
     panel->show();
     panel->raise();
-    if (auto* bar = screen.Find<QWidget>("ButtonPanel"))
+    if (auto* bar = Get<QWidget>(screen, "ButtonPanel"))
         bar->hide();
-    if (auto* details = screen.Find<QWidget>("ReinstateDetails"))
+    if (auto* details = Get<QWidget>(screen, "ReinstateDetails"))
         details->hide();
-    screen.SetText("TempReg", QString());
-    screen.Focus(screen.Find<QWidget>("TempReg"));
-    if (auto* tabs = screen.Find<QWidget>("MaintTab"))
+    Set(screen, "TempReg", QString());
+    screen.Focus(Get<QWidget>(screen, "TempReg"));
+    if (auto* tabs = Get<QWidget>(screen, "MaintTab"))
         tabs->setEnabled(false);
 }
 
 bool TPricing::CheckReinstateTemp(TBookMaint& screen)
 {
-    const QString typed = screen.Text("TempReg").trimmed().toUpper();
-    auto* details = screen.Find<QWidget>("ReinstateDetails");
+    const QString typed = Txt(screen, "TempReg").trimmed().toUpper();
+    auto* details = Get<QWidget>(screen, "ReinstateDetails");
     auto refuse = [&](const QString& message) {
         AskOk(message);
         if (details)
@@ -379,7 +379,7 @@ bool TPricing::CheckReinstateTemp(TBookMaint& screen)
         return refuse("This registration number is currently reinstated");
     }
     if (details) {
-        screen.SetText("ReinstateInfo", FormatNumber6(v.field("UNIT").asInteger()) + "  " + Str(v, "REG_NO") + "  " +
+        Set(screen, "ReinstateInfo", FormatNumber6(v.field("UNIT").asInteger()) + "  " + Str(v, "REG_NO") + "  " +
                                             FormatDateDMY(v.field("D_TON").asDate()) + " " + Str(v, "T_TON") +
                                             " - " + FormatDateDMY(v.field("D_TOFF").asDate()) + " " +
                                             Str(v, "T_TOFF") + "  " + QString::number(v.field("MILEAGE").asInteger()));
@@ -387,7 +387,7 @@ bool TPricing::CheckReinstateTemp(TBookMaint& screen)
     }
     if (!AskYesNo("Do you want to reinstate this removed temporary vehicle", true)) {
         v.cancelScope();
-        screen.Focus(screen.Find<QWidget>("TempReg"));
+        screen.Focus(Get<QWidget>(screen, "TempReg"));
         return false;
     }
     // A new unit with the removed vehicle's details, on the fleet from today.
@@ -450,10 +450,10 @@ bool TPricing::CheckReinstateTemp(TBookMaint& screen)
     }
     screen.State().TemporaryReinstated = true;
     reinstating_ = false;
-    screen.Find<QFrame>("ReinstatePanel")->hide();
-    if (auto* bar = screen.Find<QWidget>("ButtonPanel"))
+    Get<QFrame>(screen, "ReinstatePanel")->hide();
+    if (auto* bar = Get<QWidget>(screen, "ButtonPanel"))
         bar->show();
-    if (auto* tabs = screen.Find<QWidget>("MaintTab"))
+    if (auto* tabs = Get<QWidget>(screen, "MaintTab"))
         tabs->setEnabled(true);
     v.setIndexName("UNIT");
     v.seek(FormatNumber6(unit), db::SeekMode::Exact);
@@ -463,15 +463,15 @@ bool TPricing::CheckReinstateTemp(TBookMaint& screen)
 void TPricing::RejectReinstate(TBookMaint& screen)
 {
     reinstating_ = false;
-    if (auto* tabs = screen.Find<QWidget>("MaintTab"))
+    if (auto* tabs = Get<QWidget>(screen, "MaintTab"))
         tabs->setEnabled(true);
-    if (auto* bar = screen.Find<QWidget>("ButtonPanel"))
+    if (auto* bar = Get<QWidget>(screen, "ButtonPanel"))
         bar->show();
-    screen.Find<QFrame>("ReinstatePanel")->hide();
+    Get<QFrame>(screen, "ReinstatePanel")->hide();
     db::Table& v = screen.Table("Vehicle");
     v.cancelScope();
     v.setIndexName("AVAIL");
     v.first();
     FillVehicleList(screen);
-    screen.Focus(screen.Find<QWidget>("DBGVcl"));
+    screen.Focus(Get<QWidget>(screen, "DBGVcl"));
 }

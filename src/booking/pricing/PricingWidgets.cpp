@@ -90,8 +90,8 @@ void TPricing::Build(TBookMaint& screen)
             AddLabel(rental, g, QString(name) + "Caption", caption, r, 0);
             AddLabel(rental, g, name, QString(name).startsWith("RD") ? "0.00" : QString(), r++, 1);
         }
-        screen.SetText("InvDays", "0");
-        screen.SetText("DaysToInv", "0");
+        Set(screen, "InvDays", "0");
+        Set(screen, "DaysToInv", "0");
     }
     if (auto* vehicle = screen.findChild<QGroupBox*>("VehicleDetails")) {
         QGridLayout* g = GridOf(vehicle);
@@ -114,7 +114,7 @@ void TPricing::Build(TBookMaint& screen)
         AddEdit(credit, g, "CreditXS", "Credit excess miles pence per mile", r++, 6);
     }
     // Extras page: the totals and the edit box of one extra.
-    if (auto* grid = screen.Find<QTableView>("DBGExtras")) {
+    if (auto* grid = Get<QTableView>(screen, "DBGExtras")) {
         QWidget* page = grid->parentWidget();
         auto* layout = static_cast<QVBoxLayout*>(page->layout());
         auto* totals = new QWidget(page);
@@ -154,7 +154,7 @@ void TPricing::Build(TBookMaint& screen)
         box->hide();
     }
     // Charges page: what is still owing or to be refunded.
-    if (auto* go = screen.Find<QPushButton>("btnGoForIt")) {
+    if (auto* go = Get<QPushButton>(screen, "btnGoForIt")) {
         QWidget* charges = go->parentWidget();
         if (auto* outer = GridOf(charges)) {
             auto* g = new QGridLayout;
@@ -219,19 +219,19 @@ void TPricing::Build(TBookMaint& screen)
         connect(reject, &QPushButton::clicked, this, [this, &screen] { RejectReinstate(screen); });
         if (auto* check = reinstate->findChild<QPushButton*>("btnReinstate"))
             connect(check, &QPushButton::clicked, this, [this, &screen] { CheckReinstateTemp(screen); });
-        if (auto* reg = screen.Find<QLineEdit>("TempReg"))
+        if (auto* reg = Get<QLineEdit>(screen, "TempReg"))
             reg->installEventFilter(this);
     }
     // Leaving and entering the pricing boxes.
     for (const QString& name : ExitBoxes())
-        if (auto* w = screen.Find<QWidget>(name))
+        if (auto* w = Get<QWidget>(screen, name))
             w->installEventFilter(this);
     for (const char* name : {"UnitNumber", "SpecialRate"})
-        if (auto* w = screen.Find<QWidget>(name))
+        if (auto* w = Get<QWidget>(screen, name))
             w->installEventFilter(this);
-    if (auto* group = screen.Find<QComboBox>("ChargedGroup"))
+    if (auto* group = Get<QComboBox>(screen, "ChargedGroup"))
         connect(group, &QComboBox::activated, this, [this, &screen] { ChargedGroupChange(screen); });
-    if (auto* special = screen.Find<QComboBox>("SpecialRate"))
+    if (auto* special = Get<QComboBox>(screen, "SpecialRate"))
         connect(special, &QComboBox::activated, this, [this, &screen] { SpecialRateChange(screen); });
 }
 
@@ -251,7 +251,7 @@ void TPricing::HandleExit(TBookMaint& screen, const QString& name)
     else if (name == "DamageLiability") DamageLiabilityExit(screen);
     else if (name == "TheftLiability") TheftExit(screen);
     else if (name == "OverHeightLiability") {
-        auto* e = screen.Find<QWidget>(name);
+        auto* e = Get<QWidget>(screen, name);
         if (e && e->isVisible())
             ValidateFive(screen, name, Currency());
     }
@@ -290,9 +290,9 @@ bool TPricing::eventFilter(QObject* watched, QEvent* event)
             const int days = Whole(screen, "CreateDaysText");
             watched->setProperty("tag", days);
             if (days == 0)
-                screen.SetText("CreateDaysText", "1");
+                Set(screen, "CreateDaysText", "1");
         } else if (name == "SpecialRate") {
-            SortSpecialRate(screen, screen.Text("SpecialRate"));
+            SortSpecialRate(screen, Txt(screen, "SpecialRate"));
         } else if (name == "UnitNumber") {
             const Op op = screen.State().OperationType;
             if (op == Op::boNewAgreement || op == Op::boBookOut)
@@ -309,8 +309,8 @@ bool TPricing::eventFilter(QObject* watched, QEvent* event)
         if (enter) {
             TakeListVehicle(screen);
         } else if (key->key() == Qt::Key_Escape) {
-            screen.Find<QFrame>("VclPanel")->hide();
-            screen.Focus(screen.Find<QWidget>("ChargedGroup"));
+            Get<QFrame>(screen, "VclPanel")->hide();
+            screen.Focus(Get<QWidget>(screen, "ChargedGroup"));
         } else if (key->key() == Qt::Key_Backspace) {
             VclSearchKey(screen, QString(), true);
         } else if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
