@@ -356,6 +356,34 @@ TEST_F(PricingScreen, AutomaticExtrasAndEditingALine)
     EXPECT_EQ(fld(s, TotalField::ExtrasVAT), cur("4"));
 }
 
+TEST_F(PricingScreen, ACourtesyCarIsPricedAtNothingAndTheReturnDateFollowsTheDays)
+{
+    TBookMaint* s = startOperation(Op::boNewReservation, 8);
+    ASSERT_TRUE(s->Ready());
+    ASSERT_TRUE(s->State().CourtesyRental);
+    hire(s, 0, 1, 4, "10.00", "10.00");
+    EXPECT_EQ(s->Text("RDHireCharge").trimmed(), "0.00");
+    EXPECT_EQ(s->Text("RDDailyRate").trimmed(), "0.00");
+    EXPECT_EQ(fld(s, TotalField::HireGoods), Currency());
+    EXPECT_EQ(fld(s, TotalField::HireTotal), Currency());
+    EXPECT_EQ(fld(s, TotalField::DailyTotal), Currency());
+    // Loading a booking: three days out at 10.00, back at 10.30, end the day before.
+    TPricingService& pricing = s->Services().Pricing();
+    const QDate start(2026, 5, 4);
+    pricing.SetRentalToDate(*s, 3, cur("10.00"), cur("10.30"), start);
+    EXPECT_EQ(s->Text("RentalToDate"), "06/05/2026");
+    EXPECT_EQ(s->Text("RentalToTime"), "10.30");
+    EXPECT_EQ(s->Text("FromDay"), "Mon");
+    EXPECT_EQ(s->Text("ToDay"), "Wed");
+    pricing.SetDaysOnRent(*s, 3, cur("10.00"), cur("10.30"));
+    EXPECT_EQ(s->Text("DaysOnRent").trimmed(), "3");
+    EXPECT_EQ(s->Find<QLabel>("DaysOnRent")->property("tag").toInt(), 2);
+    EXPECT_EQ(pricing.SetCourtesy(*s, cur("12.5")).trimmed(), "0.00");
+    s->State().OperationType = Op::boCreditNote;
+    EXPECT_EQ(pricing.SetCourtesy(*s, cur("12.5")).trimmed(), "12.50");
+    EXPECT_FALSE(pricing.AllowExtra("GIT"));
+}
+
 TEST_F(PricingScreen, CreditingCdwKeepsTheExtras)
 {
     TBookMaint* s = startOperation(Op::boNewReservation, 1);
@@ -378,7 +406,7 @@ TEST_F(PricingScreen, CreditNoteDaysStopAtTheAgreementsDays)
 {
     TBookMaint* s = startOperation(Op::boCreditNote, 1);
     ASSERT_TRUE(s->Ready());
-    area(s).SetCreditDayLimit(7);
+    area(s).SetCreditDayLimit(*s, 7);
     setBox(s, "CreditDays", "9");
     setBox(s, "CreditRental", "70");
     area(s).CreditDaysExit(*s);

@@ -101,6 +101,15 @@ void TPricing::SetDaysOnRent(TBookMaint& screen, int days, Currency startTime, C
     label->setProperty("tag", pricing::InsuranceDays(days, startTime, endTime));
 }
 
+void TPricing::SetRentalToDate(TBookMaint& screen, int days, Currency outTime, Currency inTime, const QDate& start)
+{
+    const QDate end = pricing::RentalToDate(days, start, outTime, inTime);
+    Set(screen, "RentalToDate", FormatDateDMY(end));
+    Set(screen, "RentalToTime", inTime.toString(2));
+    Set(screen, "FromDay", ShortDayName(start));
+    Set(screen, "ToDay", ShortDayName(end));
+}
+
 QString TPricing::SetCourtesy(TBookMaint& screen, Currency amount)
 {
     const TBookingState& s = screen.State();
@@ -843,6 +852,32 @@ void TPricing::SortSpecialRate(TBookMaint& screen, const QString& code)
 
 // ---- revenue and discount ------------------------------------------------------------------
 
+Currency TPricing::MinimumPerDay(TBookMaint& screen)
+{
+    // The minimum insurable value a day of the charged group's vehicle type.
+    const int days = DaysOnRentShown(screen);
+    if (days < 1 || !SeekChargedGroup(screen))
+        return Currency();
+    const bool own = MainState().GetFlags(TMainState::FlagInvoice) && screen.State().OwnInsuranceRental;
+    return InsuranceRate(screen.Table("Group").field("VCLTYPE").asString(), own, days);
+}
+
+void TPricing::GetBaseRevenue(TBookMaint& screen, Currency hireGoods, int daysToInvoice, Currency cdwPerDay,
+                              Currency& rental, Currency& insurance)
+{
+    pricing::BaseRevenueInput in;
+    in.hireGoods = hireGoods;
+    in.daysCharged = daysToInvoice;
+    in.insuranceDays = InsuranceDaysShown(screen);
+    in.cdwPerDay = cdwPerDay;
+    in.minimumPerDay = MinimumPerDay(screen);
+    in.creditNote = !screen.State().NotACredit();
+    const pricing::BaseRevenue r = pricing::WorkOutBaseRevenue(in);
+    rental = r.rental;
+    insurance = r.insurable;
+    screen.State().BelowMinimumValue = r.belowMinimum;
+}
+
 void TPricing::GetRentalRevenue(TBookMaint& screen, bool notCredit)
 {
     TBookingState& s = screen.State();
@@ -857,12 +892,8 @@ void TPricing::GetRentalRevenue(TBookMaint& screen, bool notCredit)
     base.insuranceDays = InsuranceDaysShown(screen);
     base.cdwPerDay = Money(screen, "CDWPerDay");
     base.creditNote = !notCredit || !s.NotACredit();
-    // The minimum insurable value a day of the charged group's vehicle type.
     const int days = DaysOnRentShown(screen);
-    if (days >= 1 && SeekChargedGroup(screen)) {
-        const bool own = MainState().GetFlags(TMainState::FlagInvoice) && s.OwnInsuranceRental;
-        base.minimumPerDay = InsuranceRate(screen.Table("Group").field("VCLTYPE").asString(), own, days);
-    }
+    base.minimumPerDay = MinimumPerDay(screen);
     // The CDW charge is the start of the extras goods; the lines follow with their
     // definitions' own flags (a code no longer on file has none).
     const pricing::Figures cdw = pricing::CdwCharge(base.cdwPerDay, base.daysCharged, days, cdw_, s.OwnInsuranceRental);

@@ -39,8 +39,14 @@ public:
     void ShowVehicle(TBookMaint& screen) override;
 
     // ---- rental pricing ----
+    void SetRentalToDate(TBookMaint& screen, int days, Currency outTime, Currency inTime, const QDate& start) override;
+    void SetDaysOnRent(TBookMaint& screen, int days, Currency startTime, Currency endTime) override;
+    QString SetCourtesy(TBookMaint& screen, Currency amount) override;
+    void GetBaseRevenue(TBookMaint& screen, Currency hireGoods, int daysToInvoice, Currency cdwPerDay, Currency& rental,
+                        Currency& insurance) override;
     void CalculateRental(TBookMaint& screen, bool setDays, bool readAllowances);
-    void SetRentalRates(TBookMaint& screen, const QString& amountEdit, const QString& vatLabel, const QString& totalLabel);
+    void SetRentalRates(TBookMaint& screen, const QString& amountEdit, const QString& vatLabel,
+                        const QString& totalLabel) override;
     bool ValidateFive(TBookMaint& screen, const QString& edit, Currency minimum);
     void SetPricingDue(bool due) { pricingDue_ = due; }
     bool PricingDue() const { return pricingDue_; }
@@ -50,7 +56,7 @@ public:
     // The group standard charge of the hire (ReturnGroupDailyRate).
     Currency ReturnGroupDailyRate(TBookMaint& screen);
     // Credit notes: the most days they may charge (the agreement's hire days, set on loading).
-    void SetCreditDayLimit(int days) { creditDayLimit_ = days; }
+    void SetCreditDayLimit(TBookMaint&, int days) override { creditDayLimit_ = days; }
     Currency CreditedInsurance() const { return creditedInsurance_; }
 
     // Exit handlers of the rental-details boxes.
@@ -63,7 +69,7 @@ public:
     void WeekendRateClick(TBookMaint& screen);
     void ChargedGroupChange(TBookMaint& screen);
     void SpecialRateChange(TBookMaint& screen);
-    void SortSpecialRate(TBookMaint& screen, const QString& code);
+    void SortSpecialRate(TBookMaint& screen, const QString& code) override;
     void RDHireChargeExit(TBookMaint& screen);
     void RDDailyRateExit(TBookMaint& screen);
 
@@ -85,11 +91,12 @@ public:
     void CreditCDWExit(TBookMaint& screen);
 
     // ---- extras ----
-    void RecalcExtras(TBookMaint& screen);
+    void RecalcExtras(TBookMaint& screen) override;
     void AddExtras(TBookMaint& screen);
-    bool CanAccessExtra(TBookMaint& screen, const QString& code);
-    void CheckExtra(TBookMaint& screen, const QString& code);
-    void InsertTempExtra(TBookMaint& screen);
+    bool AllowExtra(const QString& code) override { return pricing::AllowExtra(code.trimmed()); }
+    bool CanAccessExtra(TBookMaint& screen, const QString& code) override;
+    void CheckExtra(TBookMaint& screen, const QString& code) override;
+    void InsertTempExtra(TBookMaint& screen) override;
     void SellExtra(TBookMaint& screen);
     void EditExtra(TBookMaint& screen);
     void DeleteExtra(TBookMaint& screen);
@@ -111,7 +118,8 @@ public:
     void ReinstateClick(TBookMaint& screen);
     bool CheckReinstateTemp(TBookMaint& screen);
     void RejectReinstate(TBookMaint& screen);
-    bool ValidateVehicle(TBookMaint& screen);
+    bool ValidateVehicle(TBookMaint& screen) override;
+    void RemoveReinstatedVehicle(TBookMaint& screen) override { RemoveVehicle(screen, false); }
     void RemoveVehicle(TBookMaint& screen, bool whenInvoiced);
     // The rows of the vehicle list from the first visible one (refreshes the model).
     void FillVehicleList(TBookMaint& screen);
@@ -137,8 +145,7 @@ private:
     int Whole(TBookMaint& screen, const QString& box);
     int DaysOnRentShown(TBookMaint& screen);
     int InsuranceDaysShown(TBookMaint& screen);
-    void SetDaysOnRent(TBookMaint& screen, int days, Currency startTime, Currency endTime);
-    QString SetCourtesy(TBookMaint& screen, Currency amount);
+    Currency MinimumPerDay(TBookMaint& screen);
     void StampLastUseIfFree(TBookMaint& screen);
     void ShowExtraLine(TBookMaint& screen, const pricing::Figures& figures);
     void CalculateExtraCost(TBookMaint& screen);
