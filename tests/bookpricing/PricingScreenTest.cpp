@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 
 using namespace bookingtest;
 using Op = TBookingOperation;
@@ -382,6 +383,41 @@ TEST_F(PricingScreen, ACourtesyCarIsPricedAtNothingAndTheReturnDateFollowsTheDay
     s->State().OperationType = Op::boCreditNote;
     EXPECT_EQ(pricing.SetCourtesy(*s, cur("12.5")).trimmed(), "12.50");
     EXPECT_FALSE(pricing.AllowExtra("GIT"));
+}
+
+TEST_F(PricingScreen, PickingAnExtraFromTheList)
+{
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    hire(s, 0, 1, 4, "10.00", "10.00");
+    TPricing& a = area(s);
+    a.Command(*s, "btnSellExtra");
+    a.ShowExtDefList(*s);
+    auto* list = s->findChild<QTableView*>("DBGExtDef");
+    auto* model = list->model();
+    QStringList codes;
+    int childSeat = -1, withdrawn = -1;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QString code = model->index(r, 0).data().toString().trimmed();
+        codes << code;
+        if (code == "CSE")
+            childSeat = r;
+        if (code == "PAI")
+            withdrawn = r;
+    }
+    EXPECT_FALSE(codes.contains("CDW"));
+    ASSERT_GE(childSeat, 0);
+    EXPECT_EQ(model->index(childSeat, 2).data().toString(), "Charge");
+    EXPECT_EQ(model->index(childSeat, 4).data().toString(), "Per day");
+    // A withdrawn extra is refused; the child seat is taken and priced.
+    ASSERT_GE(withdrawn, 0);
+    responder->seen.clear();
+    EXPECT_FALSE(a.PickExtDef(*s, withdrawn));
+    EXPECT_EQ(texts(), QStringList({"This is not available as of 1st March 2004"}));
+    EXPECT_TRUE(a.PickExtDef(*s, childSeat));
+    EXPECT_EQ(s->Text("ChargeCode"), "CSE");
+    EXPECT_EQ(s->Text("ChargeItemCost").trimmed(), "15.00");
+    EXPECT_TRUE(s->findChild<QFrame*>("DBGExtDefPanel")->isHidden());
 }
 
 TEST_F(PricingScreen, CreditingCdwKeepsTheExtras)

@@ -8,6 +8,7 @@
 #include "db/DbError.h"
 #include "main/SharedState.h"
 #include "main/genfunc/CodeTexts.h"
+#include "main/genfunc/ControlFunctions.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
@@ -484,6 +485,24 @@ void TPricing::MileageInExit(TBookMaint& screen)
         && !AskYesNo("This is very high mileage. Are you sure this is correct", true))
         screen.Focus(Get<QWidget>(screen, "MileageIn"));
     CalculateExcess(screen);
+}
+
+void TPricing::MileageOutExit(TBookMaint& screen)
+{
+    // Only while the vehicle taken is held for the booking.
+    db::Table& vehicle = screen.Table("Vehicle");
+    if (screen.State().Rejecting || !vehicle.isOpen() || vehicle.state() != db::TableState::Edit)
+        return;
+    if (!ValidateMileage(screen, "MileageOut", Currency()))
+        return;
+    if (!ConfirmMileageChange(Get<QLineEdit>(screen, "MileageOut"), vehicle))
+        screen.Focus(Get<QWidget>(screen, "MileageOut"));
+}
+
+void TPricing::CreditStartExit(TBookMaint& screen)
+{
+    if (auto* e = Get<QLineEdit>(screen, "CreditStart"))
+        ValidateDateEdit(e, false, "credit rental start date");
 }
 
 void TPricing::FreeMilesExit(TBookMaint& screen)

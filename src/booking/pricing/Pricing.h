@@ -80,6 +80,8 @@ public:
     void SetMileageCaptions(TBookMaint& screen, bool tachograph);
     bool ValidateMileage(TBookMaint& screen, const QString& edit, Currency minimum);
     void MileageInExit(TBookMaint& screen);
+    void MileageOutExit(TBookMaint& screen);
+    void CreditStartExit(TBookMaint& screen);
     void FreeMilesExit(TBookMaint& screen);
     void ExcessPenceExit(TBookMaint& screen);
     void DamageLiabilityExit(TBookMaint& screen);
@@ -103,6 +105,9 @@ public:
     void ChargeCodeExit(TBookMaint& screen);
     void ChargeUnitCostExit(TBookMaint& screen);
     void AcceptCharge(TBookMaint& screen);
+    // The list of extras to pick from (double click on the code), and the pick of one row.
+    void ShowExtDefList(TBookMaint& screen);
+    bool PickExtDef(TBookMaint& screen, int row);
     void RejectCharge(TBookMaint& screen);
     const pricing::CdwDefinition& Cdw() const { return cdw_; }
 
@@ -172,4 +177,5 @@ private:
     bool reinstating_ = false;
     QStandardItemModel* extrasModel_ = nullptr;
     QStandardItemModel* vehicleModel_ = nullptr;
+    QStandardItemModel* extDefModel_ = nullptr;
 };

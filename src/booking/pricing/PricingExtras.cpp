@@ -373,3 +373,47 @@ void TPricing::FillExtrasGrid(TBookMaint& screen)
         model->appendRow(row);
     }
 }
+
+void TPricing::ShowExtDefList(TBookMaint& screen)
+{
+    if (!extDefModel_)
+        return;
+    extDefModel_->setRowCount(0);
+    db::Table& d = screen.Table("ExtDef");
+    for (d.first(); !d.eof(); d.next()) {
+        const QString code = d.field("ITEM").asString();
+        if (code.trimmed() == QLatin1String("CDW"))
+            continue; // charged from the CDW per day, never picked
+        QList<QStandardItem*> row;
+        row << new QStandardItem(code) << new QStandardItem(d.field("DESC").asString())
+            << new QStandardItem(d.field("ALLOW").asBoolean() ? "Charge" : "Credit")
+            << new QStandardItem(d.field("COST").asCurrency().toString(2))
+            << new QStandardItem(QStringLiteral("Per ") + (d.field("MULTI").asBoolean() ? "day" : "booking"));
+        extDefModel_->appendRow(row);
+    }
+    auto* panel = Get<QWidget>(screen, "DBGExtDefPanel");
+    panel->show();
+    panel->raise();
+    screen.Focus(Get<QWidget>(screen, "DBGExtDef"));
+}
+
+bool TPricing::PickExtDef(TBookMaint& screen, int row)
+{
+    if (!extDefModel_ || row < 0 || row >= extDefModel_->rowCount())
+        return false;
+    const QString code = extDefModel_->item(row, 0)->text().trimmed();
+    if (!CanAccessExtra(screen, code) || !SeekExtDef(screen, code))
+        return false;
+    if (!pricing::AllowExtra(code)) {
+        AskOk("Currently this is not available");
+        return false;
+    }
+    db::Table& d = screen.Table("ExtDef");
+    Set(screen, "ChargeCode", code);
+    Set(screen, "ChargeDescription", d.field("DESC").asString());
+    Set(screen, "ChargeUnitCost", FormatAmount5(d.field("COST").asCurrency()));
+    Get<QWidget>(screen, "DBGExtDefPanel")->hide();
+    CalculateExtraCost(screen);
+    screen.Focus(Get<QWidget>(screen, "ChargeUnitCost"));
+    return true;
+}

@@ -61,7 +61,8 @@ const QStringList& ExitBoxes()
                                       "MileageIn",      "FreeMiles",      "ExcessPence",    "DamageLiability",
                                       "TheftLiability", "CDWPerDay",      "CreditRental",   "CreditDays",
                                       "CreditMiles",    "CreditXS",       "CreditCDW",      "ChargeCode",
-                                      "ChargeUnitCost", "OverHeightLiability"};
+                                      "ChargeUnitCost", "OverHeightLiability", "MileageOut",
+                                      "CreditStart"};
     return boxes;
 }
 
@@ -150,8 +151,26 @@ void TPricing::Build(TBookMaint& screen)
         connect(accept, &QPushButton::clicked, this, [this, &screen] { AcceptCharge(screen); });
         connect(reject, &QPushButton::clicked, this, [this, &screen] { RejectCharge(screen); });
         accept->installEventFilter(this);
+        code->installEventFilter(this);
         layout->addWidget(box);
         box->hide();
+        // The extras to pick from.
+        auto* pick = new QFrame(page);
+        pick->setObjectName("DBGExtDefPanel");
+        pick->setFrameShape(QFrame::Box);
+        auto* pl = new QVBoxLayout(pick);
+        auto* list = new QTableView(pick);
+        list->setObjectName("DBGExtDef");
+        extDefModel_ = new QStandardItemModel(0, 5, list);
+        extDefModel_->setHorizontalHeaderLabels({"Code", "Description", "Type", "Unit cost", "Charge by"});
+        list->setModel(extDefModel_);
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        connect(list, &QTableView::doubleClicked, this,
+                [this, &screen](const QModelIndex& index) { PickExtDef(screen, index.row()); });
+        pl->addWidget(list);
+        layout->addWidget(pick);
+        pick->hide();
     }
     // Charges page: what is still owing or to be refunded.
     if (auto* go = Get<QPushButton>(screen, "btnGoForIt")) {
@@ -246,6 +265,8 @@ void TPricing::HandleExit(TBookMaint& screen, const QString& name)
     else if (name == "RDHireCharge") RDHireChargeExit(screen);
     else if (name == "RDDailyRate") RDDailyRateExit(screen);
     else if (name == "MileageIn") MileageInExit(screen);
+    else if (name == "MileageOut") MileageOutExit(screen);
+    else if (name == "CreditStart") CreditStartExit(screen);
     else if (name == "FreeMiles") FreeMilesExit(screen);
     else if (name == "ExcessPence") ExcessPenceExit(screen);
     else if (name == "DamageLiability") DamageLiabilityExit(screen);
@@ -299,6 +320,11 @@ bool TPricing::eventFilter(QObject* watched, QEvent* event)
                 UnitNumberEnter(screen);
         }
         return false;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && name == "ChargeCode") {
+        Guard g(inHandler_);
+        ShowExtDefList(screen);
+        return true;
     }
     if (event->type() != QEvent::KeyPress)
         return false;
