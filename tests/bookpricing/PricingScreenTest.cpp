@@ -153,6 +153,22 @@ TEST_F(PricingScreen, OldPriceListPricesTheHireOnLeavingTheTimes)
     EXPECT_EQ(fld(s, TotalField::DailyGoods), cur("25"));
 }
 
+TEST_F(PricingScreen, LeavingTheReturnTimeBoxPricesTheHire)
+{
+    MainState().SetFlags(TMainState::FlagOldPriceList, true);
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    setBox(s, "ChargedGroup", 0);
+    setBox(s, "RentalFromDate", day(1));
+    setBox(s, "RentalToDate", day(3));
+    setBox(s, "RentalFromTime", "10.00");
+    setBox(s, "RentalToTime", "10.00");
+    focus(s->findChild<QLineEdit*>("RentalToTime"));
+    focus(s->findChild<QLineEdit*>("DaysCharged"));
+    EXPECT_EQ(s->Text("DaysOnRent").trimmed(), "2");
+    EXPECT_EQ(fld(s, TotalField::HireGoods), cur("67")); // 35 + 32
+}
+
 TEST_F(PricingScreen, DayBandsAndTheWeekendBox)
 {
     MainState().SetCars(0, 3);

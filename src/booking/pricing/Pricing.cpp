@@ -91,8 +91,11 @@ int TPricing::DaysOnRentShown(TBookMaint& screen)
 int TPricing::InsuranceDaysShown(TBookMaint& screen)
 {
     auto* label = Get<QLabel>(screen, "DaysOnRent");
-    const QVariant tag = label ? label->property("tag") : QVariant();
-    return tag.isValid() ? tag.toInt() : DaysOnRentShown(screen);
+    // The tag belongs to the days it was worked out with (a new booking shows 0 again).
+    const int days = DaysOnRentShown(screen);
+    if (!label || label->property("tagFor").toInt() != days || !label->property("tag").isValid())
+        return days;
+    return label->property("tag").toInt();
 }
 
 void TPricing::SetDaysOnRent(TBookMaint& screen, int days, Currency startTime, Currency endTime)
@@ -100,6 +103,7 @@ void TPricing::SetDaysOnRent(TBookMaint& screen, int days, Currency startTime, C
     auto* label = Get<QLabel>(screen, "DaysOnRent");
     label->setText(QString::asprintf("%3d", days));
     label->setProperty("tag", pricing::InsuranceDays(days, startTime, endTime));
+    label->setProperty("tagFor", days);
 }
 
 void TPricing::SetRentalToDate(TBookMaint& screen, int days, Currency outTime, Currency inTime, const QDate& start)

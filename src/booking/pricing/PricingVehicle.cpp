@@ -47,6 +47,9 @@ bool TPricing::ValidateVehicle(TBookMaint& screen)
 bool TPricing::GetVehicle(TBookMaint& screen, std::int64_t unit)
 {
     TBookingState& s = screen.State();
+    // Nothing of a vehicle read before stays with this one.
+    vehicleGroup_.clear();
+    haveVehicleGroupRates_ = false;
     db::Table& v = screen.Table("Vehicle");
     v.cancelScope();
     v.setIndexName("UNIT");

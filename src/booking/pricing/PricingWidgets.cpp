@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -298,6 +299,10 @@ bool TPricing::eventFilter(QObject* watched, QEvent* event)
         ~Guard() { flag = false; }
     };
     if (event->type() == QEvent::FocusOut) {
+        // A message box or list coming up does not leave the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && w->isEnabled() && ExitBoxes().contains(name)) {
             Guard g(inHandler_);
