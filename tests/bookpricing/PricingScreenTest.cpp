@@ -580,6 +580,45 @@ TEST_F(PricingScreen, ReinstatingARemovedTemporaryVehicle)
     EXPECT_EQ(statsTotal("FLEETSOLD"), sold + Currency::fromInt(1));
 }
 
+TEST_F(PricingScreen, AnInvoicedAgreementTakesItsTemporaryVehicleOffTheFleet)
+{
+    addType(1, "Zetec");
+    addVehicle(7, "A", "TMP7", 1, 1, 5, true);
+    addVehicle(8, "A", "OWN8", 1, 1, 6, false);
+    addBooking(5, 5, 2, db::today(), 0, true);
+    addBooking(6, 6, 2, db::today(), 0, true);
+    addBooking(9, 9, 2, db::today(), 0, false);
+    for (const auto& [res, unit] : {std::pair{5, 7}, std::pair{6, 8}, std::pair{9, 7}}) {
+        db::Table b;
+        open(b, "BOOKING", "RESNO");
+        ASSERT_TRUE(b.seek(FormatNumber6(std::int64_t(res)), db::SeekMode::Exact));
+        b.edit();
+        b.field("UNIT").setAsInteger(unit);
+        b.post();
+    }
+    TBookMaint* s = startOperation(Op::boBookIn, 1);
+    ASSERT_TRUE(s->Ready());
+    db::Table& booking = s->Table("Booking");
+    booking.cancelScope();
+    booking.setIndexName("RESNO");
+    const Currency sold = statsTotal("FLEETSOLD");
+    // Not invoiced yet (an interim invoice does not close it): stays.
+    ASSERT_TRUE(booking.seek(FormatNumber6(std::int64_t(9)), db::SeekMode::Exact));
+    s->Services().Pricing().RemoveTemporaryVehicle(*s);
+    EXPECT_EQ(stored("VEHICLE", "UNIT", FormatNumber6(std::int64_t(7)), "STATUS").trimmed(), "1");
+    // An owned vehicle stays.
+    ASSERT_TRUE(booking.seek(FormatNumber6(std::int64_t(6)), db::SeekMode::Exact));
+    s->Services().Pricing().RemoveTemporaryVehicle(*s);
+    EXPECT_EQ(stored("VEHICLE", "UNIT", FormatNumber6(std::int64_t(8)), "STATUS").trimmed(), "1");
+    EXPECT_EQ(statsTotal("FLEETSOLD"), sold);
+    // Invoiced with a temporary vehicle: off the fleet, counted as sold.
+    ASSERT_TRUE(booking.seek(FormatNumber6(std::int64_t(5)), db::SeekMode::Exact));
+    s->Services().Pricing().RemoveTemporaryVehicle(*s);
+    EXPECT_EQ(stored("VEHICLE", "UNIT", FormatNumber6(std::int64_t(7)), "STATUS").trimmed(), "4");
+    EXPECT_EQ(stored("VEHICLE", "UNIT", FormatNumber6(std::int64_t(7)), "MTHOFF").trimmed().toInt(), CurrentYearMonth());
+    EXPECT_EQ(statsTotal("FLEETSOLD"), sold + Currency::fromInt(1));
+}
+
 TEST_F(PricingScreen, TheLastUseStampNeverWaitsOnALockedSiteRecord)
 {
     TBookMaint* s = startOperation(Op::boNewReservation, 1);

@@ -297,12 +297,23 @@ bool TPricing::TakeListVehicle(TBookMaint& screen)
 
 void TPricing::RemoveVehicle(TBookMaint& screen, bool whenInvoiced)
 {
+    // The booking's own vehicle, wherever the vehicle table stands.
     db::Table& v = screen.Table("Vehicle");
-    if (v.eof())
-        return;
+    db::Table& booking = screen.Table("Booking");
+    const bool onBooking = booking.isOpen() && !booking.eof() && booking.recNo() > 0;
+    std::int64_t unit = onBooking ? booking.field("UNIT").asInteger() : 0;
+    if (unit <= 0)
+        unit = Money(screen, "UnitNumber").wholeUnits();
+    if (v.state() != db::TableState::Edit || v.field("UNIT").asInteger() != unit) {
+        if (v.state() == db::TableState::Edit)
+            v.cancel();
+        v.cancelScope();
+        v.setIndexName("UNIT");
+        if (unit <= 0 || !v.seek(FormatNumber6(unit), db::SeekMode::Exact))
+            return;
+    }
     if (whenInvoiced) {
-        db::Table& booking = screen.Table("Booking");
-        const bool invoiced = booking.isOpen() && !booking.eof() && booking.field("LINVOICED").asBoolean();
+        const bool invoiced = onBooking && booking.field("LINVOICED").asBoolean();
         if (!invoiced || !v.field("TEMPORARY").asBoolean())
             return;
     }
