@@ -403,12 +403,24 @@ TEST_F(PricingScreen, ACourtesyCarIsPricedAtNothingAndTheReturnDateFollowsTheDay
 
 TEST_F(PricingScreen, PickingAnExtraFromTheList)
 {
+    // A credit extra wrongly marked as revenue and insurance.
+    add("EXTDEF", {{"ITEM", "DSC"}, {"DESC", "Discount"}, {"COST", 10.0}, {"VAT", 1}, {"ALLOW", false},
+                   {"RENTREV", true}, {"INSURE", true}});
     TBookMaint* s = startOperation(Op::boNewReservation, 1);
     ASSERT_TRUE(s->Ready());
     hire(s, 0, 1, 4, "10.00", "10.00");
     TPricing& a = area(s);
     a.Command(*s, "btnSellExtra");
     a.ShowExtDefList(*s);
+    {
+        db::Table d;
+        open(d, "EXTDEF", "EXTDEF");
+        ASSERT_TRUE(d.seek("DSC", db::SeekMode::Exact));
+        EXPECT_FALSE(d.field("RENTREV").asBoolean());
+        EXPECT_FALSE(d.field("INSURE").asBoolean());
+        ASSERT_TRUE(d.seek("CSE", db::SeekMode::Exact));
+        EXPECT_TRUE(d.field("RENTREV").asBoolean()); // a charge keeps its flags
+    }
     auto* list = s->findChild<QTableView*>("DBGExtDef");
     auto* model = list->model();
     QStringList codes;

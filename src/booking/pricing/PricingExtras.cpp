@@ -5,6 +5,7 @@
 #include "booking/BookMaint.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
+#include "main/genfunc/TableAccess.h"
 #include "main/shell/AskBoxes.h"
 
 #include <QLabel>
@@ -384,6 +385,13 @@ void TPricing::ShowExtDefList(TBookMaint& screen)
         const QString code = d.field("ITEM").asString();
         if (code.trimmed() == QLatin1String("CDW"))
             continue; // charged from the CDW per day, never picked
+        // A credit is never rental revenue or insurance: a definition that says so is put right.
+        if (!d.field("ALLOW").asBoolean() && (d.field("RENTREV").asBoolean() || d.field("INSURE").asBoolean())) {
+            LockRecord(d, "Extras definitions", false);
+            d.field("RENTREV").setAsBoolean(false);
+            d.field("INSURE").setAsBoolean(false);
+            d.post();
+        }
         QList<QStandardItem*> row;
         row << new QStandardItem(code) << new QStandardItem(d.field("DESC").asString())
             << new QStandardItem(d.field("ALLOW").asBoolean() ? "Charge" : "Credit")

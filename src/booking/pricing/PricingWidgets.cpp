@@ -4,6 +4,7 @@
 #include "booking/pricing/Pricing.h"
 
 #include "booking/BookMaint.h"
+#include "main/shell/AskBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -319,6 +320,15 @@ bool TPricing::eventFilter(QObject* watched, QEvent* event)
                 Set(screen, "CreateDaysText", "1");
         } else if (name == "SpecialRate") {
             SortSpecialRate(screen, Txt(screen, "SpecialRate"));
+        } else if (name == "RDHireCharge" || name == "RDDailyRate") {
+            // The hire of an agreement with interim invoices is fixed.
+            if (screen.PageShown(booking::BookPage::InterimTab)) {
+                AskOk("Interim invoices have been produced. This cannot be changed");
+                screen.Focus(Get<QWidget>(screen, "FreeMiles"));
+            }
+        } else if (name == "ChargeUnitCost") {
+            if (auto* e = qobject_cast<QLineEdit*>(watched))
+                e->selectAll();
         } else if (name == "UnitNumber") {
             const Op op = screen.State().OperationType;
             if (op == Op::boNewAgreement || op == Op::boBookOut)
@@ -362,6 +372,11 @@ bool TPricing::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         return false;
+    }
+    if (name == "RentalToTime" && (enter || key->key() == Qt::Key_Tab)
+        && screen.State().OperationType == Op::boBookIn) {
+        screen.Focus(Get<QWidget>(screen, "RDHireCharge"));
+        return true;
     }
     if (name == "btnAcceptCharge" && enter) {
         Guard g(inHandler_);
