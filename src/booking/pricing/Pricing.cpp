@@ -241,7 +241,7 @@ bool TPricing::ValidateDates(TBookMaint& screen)
             fail("The end date may not be after today", "RentalToDate");
         else if (endEdit->isEnabled() && ivDate.isValid() && ivDate >= end)
             fail("The end date may not be before " + FormatDateDMY(ivDate.addDays(1)), "RentalToDate");
-        else if (endEdit->isEnabled() && op != Op::boBookIn && end < today)
+        else if (endEdit->isEnabled() && end < today)
             fail("The end date may not be before " + s.TodayText, "RentalToDate");
     } else {
         db::Table& booking = screen.Table("Booking");

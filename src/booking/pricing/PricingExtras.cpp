@@ -56,6 +56,7 @@ void TPricing::SortExtraDefs(TBookMaint& screen)
 
 bool TPricing::Command(TBookMaint& screen, const QString& button)
 {
+    Build(screen);
     if (button == QLatin1String("btnSellExtra"))
         SellExtra(screen);
     else if (button == QLatin1String("btnEditExtra"))

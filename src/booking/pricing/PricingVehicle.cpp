@@ -121,6 +121,9 @@ bool TPricing::GetVehicle(TBookMaint& screen, std::int64_t unit)
 bool TPricing::FindVehicle(TBookMaint& screen)
 {
     const std::int64_t unit = Money(screen, "UnitNumber").wholeUnits();
+    // A vehicle taken before is let go: the new choice replaces it.
+    if (screen.Table("Vehicle").state() == db::TableState::Edit)
+        screen.Table("Vehicle").cancel();
     auto failed = [&] {
         auto* tabs = Get<QWidget>(screen, "MaintTab");
         if (tabs && tabs->isVisible())
@@ -180,6 +183,8 @@ void TPricing::UnitNumberEnter(TBookMaint& screen)
     if (screen.State().TemporaryReinstated)
         return;
     db::Table& v = screen.Table("Vehicle");
+    if (v.state() == db::TableState::Edit)
+        v.cancel(); // the vehicle taken before is let go while another is chosen
     v.cancelScope();
     v.setIndexName("AVAIL");
     search_.clear();
