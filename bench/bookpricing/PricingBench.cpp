@@ -88,6 +88,14 @@ struct Timing {
         return ms.empty() ? 0 : s / ms.size();
     }
     double worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+    double median() const
+    {
+        if (ms.empty())
+            return 0;
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
 };
 
 } // namespace
@@ -159,10 +167,13 @@ int main(int argc, char** argv)
         leaveCdw.add(t.nsecsElapsed() / 1e6);
     }
     line("price again on leaving the return time (average)", leaveTime.average(), "< 5 ms");
+    line("  median of 200", leaveTime.median(), "< 5 ms");
     line("  worst of 200", leaveTime.worst(), "< 5 ms");
     line("price again on leaving the days charged (average)", leaveDays.average(), "< 5 ms");
+    line("  median of 200", leaveDays.median(), "< 5 ms");
     line("  worst of 200", leaveDays.worst(), "< 5 ms");
     line("re-price the CDW and extras on leaving CDW per day (average)", leaveCdw.average(), "< 5 ms");
+    line("  median of 200", leaveCdw.median(), "< 5 ms");
     line("  worst of 200", leaveCdw.worst(), "< 5 ms");
 
     // The vehicle list: open it, then type registrations and unit numbers key by key.
@@ -198,6 +209,7 @@ int main(int argc, char** argv)
     char what[96];
     std::snprintf(what, sizeof what, "vehicle list search per key, 5,000 vehicles (avg of %zu)", keys.ms.size());
     line(what, keys.average(), "< 30 ms");
+    line("  median key", keys.median(), "< 30 ms");
     line("  worst key", keys.worst(), "< 30 ms");
     delete screen;
     return 0;
