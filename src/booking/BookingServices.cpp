@@ -166,6 +166,24 @@ void TPricingService::CDWPerDayExit(TBookMaint&) {}
 void TPricingService::CheckForDiscounts(TBookMaint&) {}
 void TPricingService::RemoveTemporaryVehicle(TBookMaint&) {}
 void TPricingService::ShowVehicle(TBookMaint&) {}
+void TPricingService::SetRentalToDate(TBookMaint&, int, Currency, Currency, const QDate&) {}
+void TPricingService::SetDaysOnRent(TBookMaint&, int, Currency, Currency) {}
+QString TPricingService::SetCourtesy(TBookMaint&, Currency amount) { return amount.toString(2); }
+void TPricingService::SetRentalRates(TBookMaint&, const QString&, const QString&, const QString&) {}
+void TPricingService::SortSpecialRate(TBookMaint&, const QString&) {}
+void TPricingService::RecalcExtras(TBookMaint&) {}
+bool TPricingService::AllowExtra(const QString&) { return true; }
+bool TPricingService::CanAccessExtra(TBookMaint&, const QString&) { return true; }
+void TPricingService::CheckExtra(TBookMaint&, const QString&) {}
+void TPricingService::InsertTempExtra(TBookMaint&) {}
+void TPricingService::GetBaseRevenue(TBookMaint&, Currency hireGoods, int, Currency, Currency& rental,
+                                     Currency& insurance)
+{
+    rental = insurance = hireGoods;
+}
+void TPricingService::SetCreditDayLimit(TBookMaint&, int) {}
+bool TPricingService::ValidateVehicle(TBookMaint&) { return true; }
+void TPricingService::RemoveReinstatedVehicle(TBookMaint&) {}
 
 bool TPeopleService::Command(TBookMaint&, const QString&) { return false; }
 void TPeopleService::EnterRenterAddress(TBookMaint&) {}

@@ -19,6 +19,7 @@
 // rolls the whole save back.
 #include "db/Currency.h"
 
+#include <QDate>
 #include <QString>
 
 #include <cstdint>
@@ -57,6 +58,34 @@ public:
     virtual void RemoveTemporaryVehicle(TBookMaint& screen);
     // Reads the booking's vehicle onto the screen after a booking was loaded (GetVehicle).
     virtual void ShowVehicle(TBookMaint& screen);
+
+    // For the other areas (loading a booking, interim invoices, the exchange, abandoning):
+    // the rental-to date and time with the day names from the hire days and times.
+    virtual void SetRentalToDate(TBookMaint& screen, int days, Currency outTime, Currency inTime, const QDate& start);
+    // The days on rent shown, and kept for insurance (less one within the hour).
+    virtual void SetDaysOnRent(TBookMaint& screen, int days, Currency startTime, Currency endTime);
+    // An amount for the rate boxes: 0.00 for a courtesy car outside a credit note.
+    virtual QString SetCourtesy(TBookMaint& screen, Currency amount);
+    // VAT and total of a rate box into its labels.
+    virtual void SetRentalRates(TBookMaint& screen, const QString& amountEdit, const QString& vatLabel,
+                                const QString& totalLabel);
+    // The special-rate list of the charged group with the code chosen.
+    virtual void SortSpecialRate(TBookMaint& screen, const QString& code);
+    // Reprices the open extras lines and totals the extras with the CDW (FLD10-13).
+    virtual void RecalcExtras(TBookMaint& screen);
+    virtual bool AllowExtra(const QString& code);
+    virtual bool CanAccessExtra(TBookMaint& screen, const QString& code);
+    virtual void CheckExtra(TBookMaint& screen, const QString& code);
+    virtual void InsertTempExtra(TBookMaint& screen);
+    // The rental and insurable revenue of hire goods over the days (GetBaseRevenue).
+    virtual void GetBaseRevenue(TBookMaint& screen, Currency hireGoods, int daysToInvoice, Currency cdwPerDay,
+                                Currency& rental, Currency& insurance);
+    // The most days a credit note of the loaded agreement may charge (its hire days).
+    virtual void SetCreditDayLimit(TBookMaint& screen, int days);
+    // A vehicle given out leaves the first category (ValidateVehicle).
+    virtual bool ValidateVehicle(TBookMaint& screen);
+    // Takes the vehicle of an abandoned reinstatement off the fleet again.
+    virtual void RemoveReinstatedVehicle(TBookMaint& screen);
 };
 
 // The payer (renter or company) and the drivers of a booking, and the insurance pre-check.

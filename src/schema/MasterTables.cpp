@@ -121,7 +121,14 @@ TableDef vehicleDef()
                  {"STATUS", "STR(STATUS,1)+REG_NO", QString(), false, false},
                  {"UNIT", "STR(UNIT,6)", QString(), false, false},
                  {"MAKE", "STR(VTYPE,6)", QString(), false, false},
-                 {"LIVEUNIT", "STR(UNIT,6)", "STATUS<>4 .AND. STATUS<>5", false, false}};
+                 {"LIVEUNIT", "STR(UNIT,6)", "STATUS<>4 .AND. STATUS<>5", false, false},
+                 // The agreement screen's vehicle list, over the vehicles on the fleet. AVAIL:
+                 // by group, then registration; the list opens at the charged group, the
+                 // search types group + registration, and a reinstated vehicle is sought by
+                 // group (2) + registration (8). RAVAIL: by registration. UAVAIL: by unit.
+                 {"AVAIL", "GROUP+REG_NO+STR(UNIT,6)", "STATUS<>4 .AND. STATUS<>5", false, false},
+                 {"RAVAIL", "REG_NO+STR(UNIT,6)", "STATUS<>4 .AND. STATUS<>5", false, false},
+                 {"UAVAIL", "STR(UNIT,6)", "STATUS<>4 .AND. STATUS<>5", false, false}};
     return d;
 }
 

@@ -100,6 +100,8 @@ TEST_F(BookMaintScreen, ANewReservationMarksItsBoxesAndChecksBookingDetails)
     makeFolder();
     TBookMaint* s = startOperation(Op::boNewReservation, 1);
     ASSERT_TRUE(s->Ready());
+    // The frame's own checks: the pricing area's handlers of the boxes left are tested apart.
+    s->Services().SetPricing(std::make_unique<TPricingService>());
     EXPECT_TRUE(s->IsRedCaption("Tab1_1"));
     EXPECT_TRUE(s->IsRedCaption("RenterSurnameCaption"));
     EXPECT_FALSE(s->IsRedCaption("RenterLAdd1Caption"));
@@ -294,6 +296,8 @@ TEST_F(BookMaintScreen, EnterMovesOnAndPressesTheNextButton)
     makeFolder();
     TBookMaint* s = startOperation(Op::boNewReservation, 1);
     ASSERT_TRUE(s->Ready());
+    // The frame's keys only: leaving the time box would fill it in (pricing area).
+    s->Services().SetPricing(std::make_unique<TPricingService>());
     auto* from = child<QLineEdit>(s, "RentalFromTime");
     focus(from);
     enter(from);

@@ -54,7 +54,7 @@ TEST(RateColumnsTest, OldPriceListAndBands)
           "Band 3|3-3 days hire rate per day|DBAND3", "Band 4|4-4 days hire rate per day|DBAND4",
           "Band 5|5-5 days hire rate per day|DBAND5", "Band 6|6-6 days hire rate per day|DBAND6",
           "Band 7|7-7 days hire rate per day|DBAND7", "Band 8|8-14 days hire rate per day|DBAND8",
-          "Band 9|29+ days hire rate per day|DBAND9", "Weekend|Weekend hire rate per day|WEEKEND", "-"}},
+          "Band 9|15+ days hire rate per day|DBAND9", "Weekend|Weekend hire rate per day|WEEKEND", "-"}},
         {"no limits at all",
          false,
          {0, 0, 0, 0, 0, 0, 0, 0, 0},

@@ -24,12 +24,14 @@ QList<RateColumn> RateColumns(bool oldPriceList, const std::array<int, 9>& bandL
         return columns;
     }
     // Bands up to the first one without a limit run from the day after the previous limit
-    // to their own limit; that band is open ("from+ days"), or band 9 when all nine have limits.
+    // to their own limit; that band is open ("from+ days"), or band 9 when all nine have limits:
+    // pricing then takes band 9 for every hire above the eighth limit, so its ninth limit is
+    // not shown.
     int from = 1;
     int open = 9;
     for (int n = 1; n <= 9; ++n) {
         const int limit = bandLimits[n - 1];
-        if (limit <= 0) {
+        if (limit <= 0 || n == 9) {
             open = n;
             break;
         }

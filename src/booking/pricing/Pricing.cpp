@@ -1,0 +1,977 @@
+// TPricing: the rental pricing, dates and days, totals, mileage, liabilities, revenue and
+// discount of the booking on the agreement screen. The extras are in PricingExtras.cpp, the
+// vehicle choice in PricingVehicle.cpp, the boxes this area adds in PricingWidgets.cpp.
+#include "booking/pricing/Pricing.h"
+
+#include "booking/BookMaint.h"
+#include "db/Clock.h"
+#include "db/DbError.h"
+#include "main/SharedState.h"
+#include "main/genfunc/CodeTexts.h"
+#include "main/genfunc/ControlFunctions.h"
+#include "main/genfunc/DateFunctions.h"
+#include "main/genfunc/FormatFunctions.h"
+#include "main/genfunc/MoneyFunctions.h"
+#include "main/genfunc/Statistics.h"
+#include "main/genfunc/TableAccess.h"
+#include "main/genfunc/Version.h"
+#include "main/shell/AskBoxes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using booking::BookPage;
+using booking::MainPage;
+using Op = TBookingOperation;
+
+namespace {
+
+const QString DesignCaption = QStringLiteral("DaysOnRent");
+
+} // namespace
+
+TPricing::TPricing() = default;
+TPricing::~TPricing() = default;
+
+// ---- small readers -------------------------------------------------------------------------
+
+QWidget* TPricing::Widget(TBookMaint& screen, const QString& name)
+{
+    auto it = widgets_.constFind(name);
+    if (it != widgets_.cend() && it.value())
+        return it.value();
+    QWidget* w = screen.Find<QWidget>(name);
+    if (w)
+        widgets_.insert(name, w);
+    return w;
+}
+
+QString TPricing::Txt(TBookMaint& screen, const QString& box)
+{
+    QWidget* w = Widget(screen, box);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->inputMask().isEmpty() ? e->text() : e->displayText();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentIndex() < 0 ? QString() : c->currentText();
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
+    return QString();
+}
+
+void TPricing::Set(TBookMaint& screen, const QString& box, const QString& text)
+{
+    QWidget* w = Widget(screen, box);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setText(text);
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(text);
+}
+
+int TPricing::Index(TBookMaint& screen, const QString& box)
+{
+    auto* c = qobject_cast<QComboBox*>(Widget(screen, box));
+    return c ? c->currentIndex() : -1;
+}
+
+Currency TPricing::Money(TBookMaint& screen, const QString& box) { return SafeStrToCurr(Txt(screen, box)); }
+
+int TPricing::Whole(TBookMaint& screen, const QString& box)
+{
+    return static_cast<int>(SafeStrToCurr(Txt(screen, box)).wholeUnits());
+}
+
+int TPricing::DaysOnRentShown(TBookMaint& screen)
+{
+    const QString text = Txt(screen, "DaysOnRent").trimmed();
+    return text == DesignCaption ? 0 : text.toInt();
+}
+
+int TPricing::InsuranceDaysShown(TBookMaint& screen)
+{
+    auto* label = Get<QLabel>(screen, "DaysOnRent");
+    // The tag belongs to the days it was worked out with (a new booking shows 0 again).
+    const int days = DaysOnRentShown(screen);
+    if (!label || label->property("tagFor").toInt() != days || !label->property("tag").isValid())
+        return days;
+    return label->property("tag").toInt();
+}
+
+void TPricing::SetDaysOnRent(TBookMaint& screen, int days, Currency startTime, Currency endTime)
+{
+    auto* label = Get<QLabel>(screen, "DaysOnRent");
+    label->setText(QString::asprintf("%3d", days));
+    label->setProperty("tag", pricing::InsuranceDays(days, startTime, endTime));
+    label->setProperty("tagFor", days);
+}
+
+void TPricing::SetRentalToDate(TBookMaint& screen, int days, Currency outTime, Currency inTime, const QDate& start)
+{
+    const QDate end = pricing::RentalToDate(days, start, outTime, inTime);
+    Set(screen, "RentalToDate", FormatDateDMY(end));
+    Set(screen, "RentalToTime", inTime.toString(2));
+    Set(screen, "FromDay", ShortDayName(start));
+    Set(screen, "ToDay", ShortDayName(end));
+}
+
+QString TPricing::SetCourtesy(TBookMaint& screen, Currency amount)
+{
+    const TBookingState& s = screen.State();
+    return FormatAmount5(s.CourtesyRental && s.NotACredit() ? Currency() : amount);
+}
+
+bool TPricing::ValidateFive(TBookMaint& screen, const QString& edit, Currency minimum)
+{
+    if (screen.State().Rejecting)
+        return true;
+    auto* e = Get<QLineEdit>(screen, edit);
+    if (!e)
+        return true;
+    if (!ValidateCurrencyEdit(e, "%5.2f", Currency::fromRaw(999999900), minimum))
+        return false;
+    e->setText(FormatAmount5(SafeStrToCurr(e->text())));
+    return true;
+}
+
+QString TPricing::ChargedGroupCode(TBookMaint& screen)
+{
+    // The charged-group list holds the groups in the order of the group table's GROUP index.
+    // The codes are read once the list is filled (it is filled once, at start-up).
+    const int position = Index(screen, "ChargedGroup");
+    auto* list = Get<QComboBox>(screen, "ChargedGroup");
+    if (position < 0 || !list)
+        return QString();
+    if (groupCodes_.size() != list->count()) {
+        groupCodes_.clear();
+        db::Table& groups = screen.Table("GroupBrowse");
+        for (groups.first(); !groups.eof(); groups.next())
+            groupCodes_ << groups.field("GROUP").asString().leftJustified(2, ' ', true);
+    }
+    return groupCodes_.value(position);
+}
+
+bool TPricing::SeekChargedGroup(TBookMaint& screen)
+{
+    const QString code = ChargedGroupCode(screen);
+    db::Table& groups = screen.Table("Group");
+    if (code.isEmpty() || !groups.isOpen())
+        return false;
+    // Already there (the usual case within one pricing run): no seek.
+    if (!groups.eof() && groups.recNo() > 0 && groups.field("GROUP").asString().leftJustified(2, ' ', true) == code)
+        return true;
+    return groups.seek(code, db::SeekMode::Exact);
+}
+
+pricing::PriceInput TPricing::PriceInputOf(TBookMaint& screen, int days)
+{
+    const TMainState& m = MainState();
+    pricing::PriceInput in;
+    in.days = days;
+    in.oldPriceList = m.GetFlags(TMainState::FlagOldPriceList);
+    in.monthlyFrom = static_cast<int>(SafeStrToCurr(m.GetLocation(17)).wholeUnits());
+    auto* weekend = Get<QCheckBox>(screen, "WeekendRate");
+    in.weekend = weekend && weekend->isChecked();
+    in.startTime = Money(screen, "RentalFromTime");
+    in.endTime = Money(screen, "RentalToTime");
+    bool van = false;
+    if (SeekChargedGroup(screen))
+        van = IsCommercialType(screen.Table("Group").field("VCLTYPE").asString());
+    for (int i = 0; i < 9; ++i)
+        in.limits[i] = van ? m.Vans(i) : m.Cars(i);
+    return in;
+}
+
+// ---- the last-use stamp ------------------------------------------------------------------
+
+void TPricing::StampLastUseIfFree(TBookMaint& screen)
+{
+    // The site record's last use; a record another workstation holds is left alone rather
+    // than keeping the counter waiting on a date box.
+    db::Table& system = screen.Table("System");
+    if (!system.isOpen())
+        return;
+    try {
+        system.first();
+        if (system.eof())
+            return;
+        system.edit();
+    } catch (const db::DbError&) {
+        return;
+    }
+    try {
+        system.field("DLAST").setAsDate(db::today());
+        system.field("TLAST").setAsString(QnTime(db::now()));
+        system.field("VERSION").setAsString(VersionNumber());
+        system.post();
+    } catch (...) {
+        system.cancel();
+        throw;
+    }
+}
+
+// ---- dates and days ------------------------------------------------------------------------
+
+bool TPricing::ValidateDates(TBookMaint& screen)
+{
+    TBookingState& s = screen.State();
+    StampLastUseIfFree(screen);
+    const QDate today = db::today();
+    const QString nowText = QnTime(db::now()).replace(':', '.');
+    bool ok = true;
+    auto fail = [&](const QString& message, const QString& box) {
+        AskOk(message);
+        if (Get<QWidget>(screen, "MaintTab") && Get<QWidget>(screen, "MaintTab")->isVisible())
+            screen.SetMainPage(MainPage::BookDet);
+        screen.Focus(Get<QWidget>(screen, box));
+        ok = false;
+    };
+    const QDate start = SafeStrToDate(Txt(screen, "RentalFromDate"));
+    const QDate end = SafeStrToDate(Txt(screen, "RentalToDate"));
+    const Op op = s.OperationType;
+    if (op != Op::boCreditNote) {
+        auto* startEdit = Get<QLineEdit>(screen, "RentalFromDate");
+        auto* endEdit = Get<QLineEdit>(screen, "RentalToDate");
+        const QDate ivDate = SafeStrToDate(Txt(screen, "IVDate"));
+        if (startEdit->isEnabled() && start < today)
+            fail("The start date may not be before today", "RentalFromDate");
+        else if ((op == Op::boNewAgreement || op == Op::boBookOut) && start != today)
+            fail("The rental start date must be today", "RentalFromDate");
+        else if (endEdit->isEnabled() && op == Op::boBookIn && end > today)
+            fail("The end date may not be after today", "RentalToDate");
+        else if (endEdit->isEnabled() && ivDate.isValid() && ivDate >= end)
+            fail("The end date may not be before " + FormatDateDMY(ivDate.addDays(1)), "RentalToDate");
+        else if (endEdit->isEnabled() && end < today)
+            fail("The end date may not be before " + s.TodayText, "RentalToDate");
+    } else {
+        db::Table& booking = screen.Table("Booking");
+        if (booking.isOpen() && !booking.eof()) {
+            const QDate loadedStart = booking.field("STARTDATE").asDate();
+            const QDate loadedEnd = s.LoadedEndDate.isValid() ? s.LoadedEndDate : end;
+            if (start < loadedStart)
+                fail("The start date may not be before the agreement start date", "RentalFromDate");
+            else if (start > loadedEnd)
+                fail("The start date may not be after the agreement end date", "RentalFromDate");
+            else if (end > loadedEnd)
+                fail("The end date may not be after the agreement end date", "RentalToDate");
+        }
+    }
+    // Times (also after a failed date: the days on rent are still worked out).
+    auto* from = Get<QLineEdit>(screen, "RentalFromTime");
+    auto* to = Get<QLineEdit>(screen, "RentalToTime");
+    if (from->text().trimmed().isEmpty() || to->text().trimmed().isEmpty())
+        return ok;
+    if (!ValidateTimeEdit(from, QString(), QString(), false))
+        return false;
+    if ((op == Op::boNewAgreement || op == Op::boBookOut) && !ValidateTimeEdit(from, nowText, QString(), true))
+        return false;
+    if (!ValidateTimeEdit(to, QString(), QString(), false))
+        return false;
+
+    // The days on rent.
+    const Currency startTime = Money(screen, "RentalFromTime");
+    const Currency endTime = Money(screen, "RentalToTime");
+    int oldDays = DaysOnRentShown(screen);
+    const int days = pricing::DaysOnRent(start, startTime, end, endTime);
+    if (days < 1) {
+        fail("The rental finish date and time must be after the rental start date and time", "RentalToDate");
+        return false;
+    }
+    SetDaysOnRent(screen, days, startTime, endTime);
+    Set(screen, "RentFromDate", DateAtTimeText(startTime, start));
+    Set(screen, "RentToDate", DateAtTimeText(endTime, end));
+    if (s.CourtesyRental && (op == Op::boAmend || op == Op::boBookIn)) {
+        Set(screen, "DaysCharged", QString::asprintf("%3d", days));
+        pricingDue_ = true;
+        CalculateRental(screen, true, false);
+        oldDays = days;
+    }
+    if (days != oldDays && oldDays == 0) {
+        pricingDue_ = true;
+        CalculateRental(screen, true, false);
+    } else if (days != oldDays && !s.CourtesyRental) {
+        AskOk("The Hire charge will be recalculated according to the price tariff for the Charged Group.\n"
+              "You may change the Hire charge again manually later");
+        pricingDue_ = true;
+        CalculateRental(screen, true, false);
+    }
+    return ok;
+}
+
+// ---- pricing run ---------------------------------------------------------------------------
+
+void TPricing::CalculateRental(TBookMaint& screen, bool setDays, bool readAllowances)
+{
+    if (!pricingDue_)
+        return;
+    TBookingState& s = screen.State();
+    int days = 0;
+    const int onRent = DaysOnRentShown(screen);
+    if (onRent > 0) {
+        if (Whole(screen, "DaysCharged") == 0)
+            readAllowances = true;
+        if (setDays) {
+            Set(screen, "DaysToInv", QString::number(onRent - Whole(screen, "InvDays")));
+            Set(screen, "DaysCharged", QString::number(onRent));
+            Set(screen, "CreateDaysText", QString::number(onRent));
+        }
+        days = Whole(screen, "DaysCharged");
+    }
+    // The rate source: the customer's special rate for the group when there is one.
+    const QString group = ChargedGroupCode(screen);
+    db::Table* source = &screen.Table("Group");
+    const QString special = Txt(screen, "SpecialRate").trimmed();
+    if (!special.isEmpty()) {
+        db::Table& tariff = screen.Table("Tariff");
+        tariff.cancelScope();
+        if (tariff.seek(group + special.leftJustified(4, ' ', true), db::SeekMode::Exact))
+            source = &tariff;
+    }
+    const bool groupFound = SeekChargedGroup(screen);
+    if (source == &screen.Table("Group") && !groupFound)
+        return;
+    const pricing::RateColumns rates = pricing::ReadRates(*source);
+    if (readAllowances) {
+        Set(screen, "FreeMiles", rates.freeMiles.format(4, 0));
+        Set(screen, "ExcessPence", rates.excessPence.format(6, 2));
+        SetLiabilities(screen, true, false);
+    }
+    if (!s.KeyedDailyRate && days > 0) {
+        screen.WorkingTables().TempFile().field(TotalField::Name(TotalField::FinalTaken)).setAsCurrency(Currency());
+        const pricing::HirePrice price = pricing::PriceHire(rates, PriceInputOf(screen, days));
+        Set(screen, "RDDailyRate", SetCourtesy(screen, price.dailyRate));
+        Set(screen, "RDHireCharge", SetCourtesy(screen, price.hireCharge));
+        SetRentalRates(screen, "RDDailyRate", "RDDailyVat", "RDDailyTotal");
+        SetRentalRates(screen, "RDHireCharge", "RDHireVat", "RDHireTotal");
+    }
+    if (pricingDue_ && days > 0) {
+        if (s.KeyedDailyRate)
+            RDDailyRateExit(screen);
+        CalculateExcess(screen);
+        // A new booking's automatic extras join it when it is first priced.
+        if (s.AddDefaultExtras)
+            AddExtras(screen);
+        else
+            RecalcExtras(screen);
+        pricingDue_ = false;
+    }
+}
+
+void TPricing::SetRentalRates(TBookMaint& screen, const QString& amountEdit, const QString& vatLabel,
+                              const QString& totalLabel)
+{
+    bool van = false;
+    if (SeekChargedGroup(screen))
+        van = IsCommercialType(screen.Table("Group").field("VCLTYPE").asString());
+    const Currency amount = Money(screen, amountEdit);
+    const pricing::Figures f = pricing::HireFigures(amount, screen.State().RentalVATCode, DaysOnRentShown(screen), van);
+    Set(screen, vatLabel, FormatAmount5(f.vat));
+    Set(screen, totalLabel, FormatAmount5(f.goods + f.vat));
+}
+
+void TPricing::RDHireChargeExit(TBookMaint& screen)
+{
+    if (screen.State().Rejecting || !ValidateFive(screen, "RDHireCharge", Currency()))
+        return;
+    const int days = std::max(1, Whole(screen, "DaysCharged"));
+    Set(screen, "RDDailyRate", SetCourtesy(screen, Money(screen, "RDHireCharge") / Currency::fromInt(days)));
+    SetRentalRates(screen, "RDDailyRate", "RDDailyVat", "RDDailyTotal");
+    SetRentalRates(screen, "RDHireCharge", "RDHireVat", "RDHireTotal");
+    SetAllTotals(screen, true);
+}
+
+void TPricing::RDDailyRateExit(TBookMaint& screen)
+{
+    if (screen.State().Rejecting || !ValidateFive(screen, "RDDailyRate", Currency()))
+        return;
+    const int days = std::max(1, Whole(screen, "DaysCharged"));
+    Set(screen, "RDHireCharge", SetCourtesy(screen, RoundMoney(Money(screen, "RDDailyRate") * days)));
+    SetRentalRates(screen, "RDDailyRate", "RDDailyVat", "RDDailyTotal");
+    SetRentalRates(screen, "RDHireCharge", "RDHireVat", "RDHireTotal");
+    SetAllTotals(screen, true);
+}
+
+// ---- totals --------------------------------------------------------------------------------
+
+pricing::TotalsArray TPricing::ReadTotals(TBookMaint& screen)
+{
+    pricing::TotalsArray f{};
+    db::Table& t = screen.WorkingTables().TempFile();
+    for (int n = 1; n <= TotalField::Count; ++n)
+        f[n] = t.field(TotalField::Name(n)).asCurrency();
+    return f;
+}
+
+void TPricing::WriteTotals(TBookMaint& screen, const pricing::TotalsArray& f)
+{
+    db::Table& t = screen.WorkingTables().TempFile();
+    for (int n = 1; n <= TotalField::Count; ++n) {
+        t.field(TotalField::Name(n)).setAsCurrency(f[n]);
+        if (auto* label = Get<QLabel>(screen, "Charge" + TotalField::Name(n)))
+            label->setText(f[n].toString(2));
+    }
+}
+
+void TPricing::SetAllTotals(TBookMaint& screen, bool showPaidCaption)
+{
+    if (!screen.WorkingTables().TempFile().isOpen())
+        return;
+    pricing::TotalsArray f = ReadTotals(screen);
+    const pricing::Figures daily{Money(screen, "RDDailyRate"), Money(screen, "RDDailyVat"), {}};
+    const pricing::Figures hire{Money(screen, "RDHireCharge"), Money(screen, "RDHireVat"), {}};
+    pricing::SetAllTotals(f, daily, hire);
+    WriteTotals(screen, f);
+    Set(screen, "ExtHire", FormatAmount5(f[TotalField::HireGoods]));
+    Set(screen, "ExtVat", FormatAmount5(f[TotalField::InvoiceVAT]));
+    Set(screen, "TopInvoice", FormatAmount5(f[TotalField::InvoiceTotal]));
+    Set(screen, "TopOwing", FormatAmount5(f[TotalField::FinalDue]));
+    const TBookingState& s = screen.State();
+    Set(screen, "PaidAtInvoiceCaption", pricing::PaidCaption(s.OperationType == Op::boBookIn, showPaidCaption,
+                                                                f[TotalField::FinalDue], s.FinalAmount));
+    const bool owing = f[TotalField::FinalDue] >= Currency();
+    Set(screen, "AmountStillOwingCaption", owing ? "Amount still owing" : "Refund amount");
+    Set(screen, "AmountStillOwing", FormatAmount5(f[TotalField::Owing]));
+    const QString colour = owing ? "color: red" : "color: blue";
+    for (const char* name : {"AmountStillOwingCaption", "AmountStillOwing"})
+        if (auto* l = Get<QLabel>(screen, name))
+            l->setStyleSheet(colour);
+}
+
+// ---- mileage -------------------------------------------------------------------------------
+
+void TPricing::CalculateExcess(TBookMaint& screen)
+{
+    if (!screen.WorkingTables().TempFile().isOpen())
+        return;
+    bool van = false;
+    if (SeekChargedGroup(screen))
+        van = IsCommercialType(screen.Table("Group").field("VCLTYPE").asString());
+    pricing::MileageInput in;
+    in.freeMilesPerDay = Money(screen, "FreeMiles");
+    in.daysCharged = Whole(screen, "DaysCharged");
+    in.milesDriven = SafeStrToCurr(Txt(screen, "TotalMiles")).wholeUnits();
+    in.pencePerMile = Money(screen, "ExcessPence");
+    in.vatCode = screen.State().ExcessVATCode;
+    in.daysOnRent = DaysOnRentShown(screen);
+    in.van = van;
+    const pricing::Figures f = pricing::ExcessMileage(in);
+    db::Table& t = screen.WorkingTables().TempFile();
+    t.field(TotalField::Name(TotalField::MileageGoods)).setAsCurrency(f.goods);
+    t.field(TotalField::Name(TotalField::MileageVAT)).setAsCurrency(f.vat);
+    t.field(TotalField::Name(TotalField::MileageTotal)).setAsCurrency(f.total());
+    if (screen.State().OperationType == Op::boBookIn)
+        t.field(TotalField::Name(TotalField::FinalTaken)).setAsCurrency(Currency());
+    SetAllTotals(screen, true);
+}
+
+bool TPricing::ValidateMileage(TBookMaint& screen, const QString& edit, Currency minimum)
+{
+    if (screen.State().Rejecting)
+        return true;
+    auto* e = Get<QLineEdit>(screen, edit);
+    if (!ValidateCurrencyEdit(e, "%7.0f", Currency::fromInt(9999999), minimum))
+        return false;
+    e->setText(FormatNumber7(SafeStrToCurr(e->text()), true, true));
+    return true;
+}
+
+void TPricing::MileageInExit(TBookMaint& screen)
+{
+    if (screen.State().Rejecting || !ValidateMileage(screen, "MileageIn", Money(screen, "MileageOut")))
+        return;
+    const Currency in = Money(screen, "MileageIn");
+    const Currency driven = in - Money(screen, "MileageOut");
+    db::Table& vehicle = screen.Table("Vehicle");
+    if (vehicle.isOpen() && vehicle.state() == db::TableState::Edit)
+        vehicle.field("MILEAGE").setAsInteger(in.wholeUnits());
+    Set(screen, "TotalMiles", FormatNumber7(driven, true, true));
+    if (pricing::HighMileage(driven.wholeUnits(), DaysOnRentShown(screen), Money(screen, "FreeMiles"))
+        && !AskYesNo("This is very high mileage. Are you sure this is correct", true))
+        screen.Focus(Get<QWidget>(screen, "MileageIn"));
+    CalculateExcess(screen);
+}
+
+void TPricing::MileageOutExit(TBookMaint& screen)
+{
+    // Only while the vehicle taken is held for the booking.
+    db::Table& vehicle = screen.Table("Vehicle");
+    if (screen.State().Rejecting || !vehicle.isOpen() || vehicle.state() != db::TableState::Edit)
+        return;
+    if (!ValidateMileage(screen, "MileageOut", Currency()))
+        return;
+    if (!ConfirmMileageChange(Get<QLineEdit>(screen, "MileageOut"), vehicle))
+        screen.Focus(Get<QWidget>(screen, "MileageOut"));
+}
+
+void TPricing::CreditStartExit(TBookMaint& screen)
+{
+    if (auto* e = Get<QLineEdit>(screen, "CreditStart"))
+        ValidateDateEdit(e, false, "credit rental start date");
+}
+
+void TPricing::FreeMilesExit(TBookMaint& screen)
+{
+    auto* e = Get<QLineEdit>(screen, "FreeMiles");
+    if (screen.State().Rejecting || !ValidateCurrencyEdit(e, "%4.0f", Currency::fromInt(9999), Currency()))
+        return;
+    e->setText(SafeStrToCurr(e->text()).format(4, 0));
+    CalculateExcess(screen);
+}
+
+void TPricing::ExcessPenceExit(TBookMaint& screen)
+{
+    auto* e = Get<QLineEdit>(screen, "ExcessPence");
+    if (screen.State().Rejecting || !ValidateCurrencyEdit(e, "%3.2f", Currency::fromRaw(9999900), Currency()))
+        return;
+    e->setText(SafeStrToCurr(e->text()).format(6, 2));
+    CalculateExcess(screen);
+}
+
+// ---- liabilities and CDW -------------------------------------------------------------------
+
+void TPricing::SetLiabilities(TBookMaint& screen, bool doTheft, bool force)
+{
+    const TBookingState& s = screen.State();
+    if (s.OperationType != Op::boNewReservation && s.OperationType != Op::boNewAgreement
+        && s.OperationType != Op::boBookOut)
+        return;
+    if (!SeekChargedGroup(screen))
+        return;
+    db::Table& g = screen.Table("Group");
+    pricing::LiabilityInput in;
+    in.damage = g.field("DAMAGE").asCurrency();
+    in.theft = g.field("THEFT").asCurrency();
+    in.overheight = g.field("OVERHEIGHT").asCurrency();
+    in.cdwDamage = g.field("CDWDAMAGE").asCurrency();
+    in.cdwTheft = g.field("CDWTHEFT").asCurrency();
+    in.cdwOverheight = g.field("CDWOVER").asCurrency();
+    in.cdw = Money(screen, "CDWPerDay") != Currency();
+    in.minibus = s.MinibusVehicle;
+    in.clearanceExcess = s.ClearanceExcess;
+    in.minibusDamage = SafeStrToCurr(s.MinimumDeposit1);
+    in.minibusDamageCdw = SafeStrToCurr(s.MinimumDeposit2);
+    const pricing::Liabilities l = pricing::WorkOutLiabilities(in);
+    damageValue_ = l.damage;
+    theftValue_ = l.theft;
+    db::Table& t = screen.WorkingTables().TempFile();
+    Set(screen, "DamageLiability",
+                   FormatAmount5(pricing::ApplyLiability(Money(screen, "DamageLiability"), l.damage, force)));
+    if (t.isOpen())
+        t.field(TotalField::Name(TotalField::DamageExcess)).setAsCurrency(Money(screen, "DamageLiability"));
+    if (doTheft) {
+        Set(screen, "TheftLiability",
+                       FormatAmount5(pricing::ApplyLiability(Money(screen, "TheftLiability"), l.theft, force)));
+        if (t.isOpen())
+            t.field(TotalField::Name(TotalField::TheftExcess)).setAsCurrency(Money(screen, "TheftLiability"));
+    }
+    auto* over = Get<QLineEdit>(screen, "OverHeightLiability");
+    if (over && !over->isHidden())
+        over->setText(FormatAmount5(pricing::ApplyLiability(Money(screen, "OverHeightLiability"), l.overheight, force)));
+    if (s.MinibusVehicle && Money(screen, "OverHeightLiability") < pricing::MinibusOverheight())
+        Set(screen, "OverHeightLiability", FormatAmount5(pricing::MinibusOverheight()));
+}
+
+void TPricing::SetMinimumExcess(TBookMaint& screen)
+{
+    const TBookingState& s = screen.State();
+    const Currency damageMinimum =
+        SafeStrToCurr(s.MinibusVehicle ? s.MinimumDeposit1 : s.MinimumDamageExcess);
+    const Currency theftMinimum = SafeStrToCurr(s.MinimumTheftExcess);
+    if (Money(screen, "DamageLiability") < damageMinimum) {
+        Set(screen, "DamageLiability", FormatAmount5(damageMinimum));
+        AskOk("The damage excess has been set to " + s.CurrencySign + damageMinimum.toString(2));
+    }
+    if (Money(screen, "TheftLiability") < theftMinimum) {
+        Set(screen, "TheftLiability", FormatAmount5(theftMinimum));
+        AskOk("The theft excess has been set to " + s.CurrencySign + theftMinimum.toString(2));
+    }
+    db::Table& t = screen.WorkingTables().TempFile();
+    if (!t.isOpen())
+        return;
+    t.field(TotalField::Name(TotalField::DamageExcess)).setAsCurrency(Money(screen, "DamageLiability"));
+    t.field(TotalField::Name(TotalField::QuoteTheftExcess)).setAsCurrency(Money(screen, "TheftLiability"));
+    t.field(TotalField::Name(TotalField::TheftExcess)).setAsCurrency(Money(screen, "TheftLiability"));
+}
+
+void TPricing::CalculateCDW(TBookMaint& screen)
+{
+    const pricing::Figures f = pricing::CdwCharge(Money(screen, "CDWPerDay"), Whole(screen, "DaysCharged"),
+                                                  DaysOnRentShown(screen), cdw_, screen.State().OwnInsuranceRental);
+    Set(screen, "ExtCDW", FormatAmount5(f.goods));
+    db::Table& t = screen.WorkingTables().TempFile();
+    if (!t.isOpen())
+        return;
+    t.field(TotalField::Name(TotalField::ExtrasGoods)).setAsCurrency(f.goods);
+    t.field(TotalField::Name(TotalField::ExtrasVAT)).setAsCurrency(f.vat);
+    t.field(TotalField::Name(TotalField::ExtrasLevy)).setAsCurrency(f.levy);
+    t.field(TotalField::Name(TotalField::ExtrasTotal)).setAsCurrency(f.total());
+}
+
+void TPricing::CDWPerDayExit(TBookMaint& screen)
+{
+    if (!ValidateFive(screen, "CDWPerDay", Currency()))
+        return;
+    SetLiabilities(screen, true, true);
+    RecalcExtras(screen);
+}
+
+void TPricing::DamageLiabilityExit(TBookMaint& screen)
+{
+    auto* e = Get<QLineEdit>(screen, "DamageLiability");
+    if (screen.State().Rejecting)
+        return;
+    if (!e->isReadOnly() && !ValidateFive(screen, "DamageLiability", damageValue_))
+        return;
+    db::Table& t = screen.WorkingTables().TempFile();
+    if (t.isOpen())
+        t.field(TotalField::Name(TotalField::DamageExcess)).setAsCurrency(Money(screen, "DamageLiability"));
+}
+
+void TPricing::TheftExit(TBookMaint& screen)
+{
+    auto* e = Get<QLineEdit>(screen, "TheftLiability");
+    if (screen.State().Rejecting)
+        return;
+    if (!e->isReadOnly() && !ValidateFive(screen, "TheftLiability", Currency()))
+        return;
+    db::Table& t = screen.WorkingTables().TempFile();
+    if (t.isOpen())
+        t.field(TotalField::Name(TotalField::TheftExcess)).setAsCurrency(Money(screen, "TheftLiability"));
+}
+
+void TPricing::SetMileageCaptions(TBookMaint& screen, bool tachograph)
+{
+    distance_ = pricing::DistanceWords(tachograph);
+    Set(screen, "CreditMilesCaption", "Number of excess " + distance_[1] + " to credit");
+    Set(screen, "CreditXSCaption", "Credit excess " + distance_[1] + " pence per " + distance_[0]);
+    Set(screen, "ExcessLabel", "Free " + distance_[1] + " per day");
+    Set(screen, "MileCap01", "Excess pence/" + distance_[0]);
+    Set(screen, "MileCap02", distance_[4] + " out");
+    Set(screen, "MileageInCaption", "in");
+    Set(screen, "TotalMilesCaption", "driven");
+}
+
+// ---- credit notes --------------------------------------------------------------------------
+
+void TPricing::CreditRentalExit(TBookMaint& screen)
+{
+    if (screen.State().Rejecting || !ValidateFive(screen, "CreditRental", Currency()))
+        return;
+    const Currency rental = Money(screen, "CreditRental");
+    Set(screen, "RDHireCharge", FormatAmount5(rental));
+    auto* weekend = Get<QCheckBox>(screen, "WeekendRate");
+    if (weekend && weekend->isChecked())
+        Set(screen, "RDDailyRate", FormatAmount5(rental));
+    else
+        Set(screen, "RDDailyRate", FormatAmount5(rental / Currency::fromInt(std::max(1, Whole(screen, "CreditDays")))));
+    SetRentalRates(screen, "RDDailyRate", "RDDailyVat", "RDDailyTotal");
+    SetRentalRates(screen, "RDHireCharge", "RDHireVat", "RDHireTotal");
+    SetAllTotals(screen, true);
+}
+
+void TPricing::CreditDaysExit(TBookMaint& screen)
+{
+    auto* e = Get<QLineEdit>(screen, "CreditDays");
+    if (!ValidateCurrencyEdit(e, "%3.0f", Currency::fromInt(999), Currency()))
+        return;
+    // A credit note credits at most the days the agreement ran.
+    const int days = pricing::CreditNoteDays(Whole(screen, "CreditDays"), creditDayLimit_);
+    e->setText(QString::asprintf("%3d", days));
+    Set(screen, "DaysCharged", QString::asprintf("%3d", days));
+    Set(screen, "CreateDaysText", QString::asprintf("%3d", days));
+    SetDaysOnRent(screen, days, Currency(), Currency());
+    Set(screen, "DaysToInv", QString::number(days));
+    CreditRentalExit(screen);
+    CreditCDWExit(screen);
+}
+
+void TPricing::CreditMilesExit(TBookMaint& screen)
+{
+    auto* e = Get<QLineEdit>(screen, "CreditMiles");
+    if (screen.State().Rejecting || !ValidateCurrencyEdit(e, "%6.0f", Currency::fromInt(999999), Currency()))
+        return;
+    e->setText(SafeStrToCurr(e->text()).format(6, 0));
+    const Currency total =
+        pricing::CreditTotalMiles(Money(screen, "CreditMiles"), Money(screen, "FreeMiles"), Whole(screen, "DaysCharged"));
+    Set(screen, "TotalMiles", FormatNumber7(total, true, true));
+    Set(screen, "MileageIn", FormatNumber7(Money(screen, "MileageOut") + total, true, true));
+    CalculateExcess(screen);
+}
+
+void TPricing::CreditXSExit(TBookMaint& screen)
+{
+    auto* e = Get<QLineEdit>(screen, "CreditXS");
+    if (screen.State().Rejecting || !ValidateCurrencyEdit(e, "%3.2f", Currency::fromRaw(9999900), Currency()))
+        return;
+    e->setText(SafeStrToCurr(e->text()).format(3, 2));
+    Set(screen, "ExcessPence", SafeStrToCurr(e->text()).format(6, 2));
+    CreditMilesExit(screen);
+}
+
+void TPricing::CreditCDWExit(TBookMaint& screen)
+{
+    if (!ValidateFive(screen, "CreditCDW", Currency()))
+        return;
+    Set(screen, "CDWPerDay", FormatAmount5(Money(screen, "CreditCDW")));
+    // The CDW opens the extras totals: the extras are added back onto it, not dropped.
+    RecalcExtras(screen);
+    SetAllTotals(screen, true);
+}
+
+// ---- entry handlers of the rental details --------------------------------------------------
+
+bool TPricing::PriceVisible(TBookMaint& screen)
+{
+    auto* tabs = Get<QWidget>(screen, "MaintTab");
+    return tabs && tabs->isVisible();
+}
+
+void TPricing::RentalFromDateExit(TBookMaint& screen)
+{
+    if (screen.State().Rejecting || !PriceVisible(screen))
+        return;
+    if (!ValidateDateEdit(Get<QLineEdit>(screen, "RentalFromDate"), false, "rental start date"))
+        return;
+    if (screen.State().OperationType == Op::boBookIn && Txt(screen, "RentalFromDate") == Txt(screen, "RentalToDate")
+        && Money(screen, "RentalToTime") < Money(screen, "RentalFromTime"))
+        Set(screen, "RentalToTime", Txt(screen, "RentalFromTime"));
+    if (ValidateDates(screen)) {
+        Set(screen, "FromDay", ShortDayName(SafeStrToDate(Txt(screen, "RentalFromDate"))));
+        Set(screen, "ToDay", ShortDayName(SafeStrToDate(Txt(screen, "RentalToDate"))));
+        if (screen.State().OperationType != Op::boBookIn)
+            pricingDue_ = true;
+    }
+}
+
+void TPricing::RentalToDateExit(TBookMaint& screen)
+{
+    if (screen.State().Rejecting || !PriceVisible(screen))
+        return;
+    if (!ValidateDateEdit(Get<QLineEdit>(screen, "RentalToDate"), false, "rental end date"))
+        return;
+    const bool same = Txt(screen, "RentalFromDate") == Txt(screen, "RentalToDate");
+    const Op op = screen.State().OperationType;
+    if (same || op == Op::boBookIn)
+        Set(screen, "RentalToTime", QnTime(db::now()).replace(':', '.'));
+    if (same && static_cast<int>(op) <= static_cast<int>(Op::boBookIn)
+        && Money(screen, "RentalToTime") <= Money(screen, "RentalFromTime"))
+        Set(screen, "RentalToTime", AddToTime(Txt(screen, "RentalFromTime"), Currency::fromRaw(100)));
+    if (ValidateDates(screen)) {
+        Set(screen, "FromDay", ShortDayName(SafeStrToDate(Txt(screen, "RentalFromDate"))));
+        Set(screen, "ToDay", ShortDayName(SafeStrToDate(Txt(screen, "RentalToDate"))));
+        if (op != Op::boBookIn)
+            pricingDue_ = true;
+    }
+}
+
+void TPricing::RentalFromTimeExit(TBookMaint& screen)
+{
+    if (screen.State().Rejecting || !PriceVisible(screen))
+        return;
+    if (Txt(screen, "RentalFromTime").trimmed().isEmpty())
+        Set(screen, "RentalFromTime", QnTime(db::now()).replace(':', '.'));
+    ValidateDates(screen);
+}
+
+void TPricing::RentalToTimeExit(TBookMaint& screen)
+{
+    if (screen.State().Rejecting || !PriceVisible(screen))
+        return;
+    if (Txt(screen, "RentalToTime").trimmed().isEmpty())
+        Set(screen, "RentalToTime", QnTime(db::now()).replace(':', '.'));
+    ValidateDates(screen);
+}
+
+void TPricing::CreateDaysTextExit(TBookMaint& screen)
+{
+    if (screen.State().Rejecting || !PriceVisible(screen))
+        return;
+    auto* e = Get<QLineEdit>(screen, "CreateDaysText");
+    const int remembered = e->property("tag").toInt();
+    if (!ValidateCurrencyEdit(e, "%3.0f", Currency::fromInt(999), Currency::fromInt(1)))
+        return;
+    const int days = Whole(screen, "CreateDaysText");
+    e->setText(QString::number(days));
+    const QDate start = SafeStrToDate(Txt(screen, "RentalFromDate"));
+    Set(screen, "RentalToDate", FormatDateDMY(start.addDays(days)));
+    if (Txt(screen, "RentalFromTime").trimmed().isEmpty())
+        Set(screen, "RentalFromTime", QnTime(db::now()).replace(':', '.'));
+    if (days != remembered)
+        Set(screen, "RentalToTime", Txt(screen, "RentalFromTime"));
+    e->setProperty("tag", days);
+    ValidateDates(screen);
+    Set(screen, "ToDay", ShortDayName(SafeStrToDate(Txt(screen, "RentalToDate"))));
+}
+
+void TPricing::DaysChargedExit(TBookMaint& screen)
+{
+    if (screen.State().Rejecting)
+        return;
+    auto* e = Get<QLineEdit>(screen, "DaysCharged");
+    if (!ValidateCurrencyEdit(e, "%3.0f", Currency::fromInt(999), Currency::fromInt(1)))
+        return;
+    int days = Whole(screen, "DaysCharged");
+    if (screen.State().OperationType == Op::boCreditNote)
+        days = pricing::CreditNoteDays(days, creditDayLimit_);
+    e->setText(QString::number(days));
+    Set(screen, "DaysToInv", QString::number(days - Whole(screen, "InvDays")));
+    pricingDue_ = true;
+    CalculateRental(screen, false, false);
+}
+
+void TPricing::WeekendRateClick(TBookMaint& screen)
+{
+    auto* box = Get<QCheckBox>(screen, "WeekendRate");
+    if (box->isChecked()) {
+        const QString day = Txt(screen, "FromDay");
+        if (day != "Fri" && day != "Sat" && !AskYesNo("Do you really want to apply the weekend rate hire charges", false)) {
+            const QSignalBlocker block(box);
+            box->setChecked(false);
+        }
+    }
+    pricingDue_ = true;
+    CalculateRental(screen, false, false);
+}
+
+void TPricing::ChargedGroupChange(TBookMaint& screen)
+{
+    SetGroupColour(screen);
+    if (Whole(screen, "DaysCharged") == 0)
+        return;
+    if (!screen.State().CourtesyRental)
+        AskOk("The Hire charge will be recalculated according to the price tariff for the Charged Group.\n"
+              "You may change the Hire charge again manually later");
+    pricingDue_ = true;
+    // A new group brings its own excesses in place of the raised ones.
+    CalculateRental(screen, false, true);
+    SetLiabilities(screen, true, true);
+}
+
+void TPricing::SpecialRateChange(TBookMaint& screen)
+{
+    pricingDue_ = true;
+    CalculateRental(screen, false, true);
+}
+
+void TPricing::SortSpecialRate(TBookMaint& screen, const QString& code)
+{
+    auto* list = Get<QComboBox>(screen, "SpecialRate");
+    if (!list)
+        return;
+    const QSignalBlocker block(list);
+    list->clear();
+    list->addItem("    ");
+    const QString group = ChargedGroupCode(screen);
+    db::Table& tariff = screen.Table("Tariff");
+    if (!group.isEmpty() && tariff.isOpen()) {
+        SetScope(tariff, group, "GROUP", group);
+        for (tariff.first(); !tariff.eof(); tariff.next())
+            list->addItem(tariff.field("TARIFF").asString());
+        tariff.cancelScope();
+    }
+    const int at = list->findText(code.leftJustified(4, ' ', true).trimmed(), Qt::MatchStartsWith);
+    list->setCurrentIndex(code.trimmed().isEmpty() ? 0 : std::max(0, at));
+}
+
+// ---- revenue and discount ------------------------------------------------------------------
+
+Currency TPricing::MinimumPerDay(TBookMaint& screen)
+{
+    // The minimum insurable value a day of the charged group's vehicle type.
+    const int days = DaysOnRentShown(screen);
+    if (days < 1 || !SeekChargedGroup(screen))
+        return Currency();
+    const bool own = MainState().GetFlags(TMainState::FlagInvoice) && screen.State().OwnInsuranceRental;
+    return InsuranceRate(screen.Table("Group").field("VCLTYPE").asString(), own, days);
+}
+
+void TPricing::GetBaseRevenue(TBookMaint& screen, Currency hireGoods, int daysToInvoice, Currency cdwPerDay,
+                              Currency& rental, Currency& insurance)
+{
+    pricing::BaseRevenueInput in;
+    in.hireGoods = hireGoods;
+    in.daysCharged = daysToInvoice;
+    in.insuranceDays = InsuranceDaysShown(screen);
+    in.cdwPerDay = cdwPerDay;
+    in.minimumPerDay = MinimumPerDay(screen);
+    in.creditNote = !screen.State().NotACredit();
+    const pricing::BaseRevenue r = pricing::WorkOutBaseRevenue(in);
+    rental = r.rental;
+    insurance = r.insurable;
+    screen.State().BelowMinimumValue = r.belowMinimum;
+}
+
+void TPricing::GetRentalRevenue(TBookMaint& screen, bool notCredit)
+{
+    TBookingState& s = screen.State();
+    db::Table& t = screen.WorkingTables().TempFile();
+    if (!t.isOpen())
+        return;
+    const Currency totalGoods = t.field(TotalField::Name(TotalField::InvoiceGoods)).asCurrency();
+    const Currency extrasGoods = t.field(TotalField::Name(TotalField::ExtrasGoods)).asCurrency();
+    pricing::BaseRevenueInput base;
+    base.hireGoods = RoundMoney(totalGoods - extrasGoods);
+    base.daysCharged = Whole(screen, "DaysCharged");
+    base.insuranceDays = InsuranceDaysShown(screen);
+    base.cdwPerDay = Money(screen, "CDWPerDay");
+    base.creditNote = !notCredit || !s.NotACredit();
+    const int days = DaysOnRentShown(screen);
+    base.minimumPerDay = MinimumPerDay(screen);
+    // The CDW charge is the start of the extras goods; the lines follow with their
+    // definitions' own flags (a code no longer on file has none).
+    const pricing::Figures cdw = pricing::CdwCharge(base.cdwPerDay, base.daysCharged, days, cdw_, s.OwnInsuranceRental);
+    std::vector<pricing::RevenueLine> lines;
+    db::Table& extras = screen.WorkingTables().TempExtra();
+    db::Table& defs = screen.Table("ExtDef");
+    if (extras.isOpen()) {
+        for (extras.first(); !extras.eof(); extras.next()) {
+            pricing::RevenueLine line;
+            line.goods = extras.field("TOTALCOST").asCurrency();
+            if (SeekExtDef(screen, extras.field("ITEM").asString())) {
+                line.rentalRevenue = defs.field("RENTREV").asBoolean();
+                line.insurance = defs.field("INSURE").asBoolean();
+            }
+            lines.push_back(line);
+        }
+    }
+    const pricing::Revenue r = pricing::WorkOutRevenue(base, cdw.goods, cdw_, lines);
+    s.RentalRevenue = r.rental;
+    s.InsuranceRevenue = r.insurable;
+    s.BelowMinimumValue = r.belowMinimum;
+    t.field(TotalField::Name(TotalField::QuoteRentalValue)).setAsCurrency(r.base);
+}
+
+Currency TPricing::ReturnGroupDailyRate(TBookMaint& screen)
+{
+    const int days = DaysOnRentShown(screen);
+    if (days <= 0)
+        return Currency();
+    pricing::RateColumns rates = vehicleGroupRates_;
+    if (!haveVehicleGroupRates_) {
+        if (!SeekChargedGroup(screen))
+            return Currency();
+        rates = pricing::ReadRates(screen.Table("Group"));
+    }
+    return pricing::StandardCharge(rates, PriceInputOf(screen, days));
+}
+
+void TPricing::CheckForDiscounts(TBookMaint& screen)
+{
+    db::Table& t = screen.WorkingTables().TempFile();
+    const Currency hire = t.isOpen() ? t.field(TotalField::Name(TotalField::HireGoods)).asCurrency() : Currency();
+    const Currency discount = pricing::Discount(ReturnGroupDailyRate(screen), hire, creditedInsurance_);
+    if (discount > Currency()) {
+        // The postcode of the payer (the company's for a company rental).
+        const QString postcode = Txt(screen, screen.State().CompanyRental ? "CompanyPostcode" : "RenterLP");
+        screen.Services().Quotes().AddQuoteLog(screen, 2, postcode, discount);
+    }
+}
+
+void TPricing::SetGroupColour(TBookMaint& screen)
+{
+    auto* label = Get<QLabel>(screen, "VehicleGroup");
+    if (!label)
+        return;
+    const bool other = !vehicleGroup_.isEmpty() && vehicleGroup_ != ChargedGroupCode(screen);
+    label->setStyleSheet(other ? "color: red" : QString());
+}

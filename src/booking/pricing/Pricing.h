@@ -1,0 +1,181 @@
+#pragma once
+// TPricing: the agreement screen's figures of a hire and its vehicle choice. It prices the
+// hire while the rental details are typed (dates, times, days, group, special rate, weekend
+// box, typed amounts), works out excess mileage, the excesses and CDW, keeps the extras lines
+// of TempExtra with their dialogue, adds everything into the working totals FLD1-39, works
+// out the rental and insurable revenue and the discount of a closing hire, and lets the
+// counter choose the vehicle from a searchable list (with temporary vehicles and their
+// reinstatement). The figures themselves come from PricingCore; this class reads the boxes
+// and tables of the screen and shows the results.
+#include "booking/BookingServices.h"
+#include "booking/pricing/PricingCore.h"
+
+#include <QObject>
+#include <QHash>
+#include <QPointer>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QTableView;
+class QStandardItemModel;
+
+class TPricing : public QObject, public TPricingService {
+    Q_OBJECT
+public:
+    TPricing();
+    ~TPricing() override;
+
+    // ---- the area's contract ----
+    bool Command(TBookMaint& screen, const QString& button) override;
+    void SortExtraDefs(TBookMaint& screen) override;
+    void SetAllTotals(TBookMaint& screen, bool showPaidCaption) override;
+    void GetRentalRevenue(TBookMaint& screen, bool notCredit) override;
+    bool ValidateDates(TBookMaint& screen) override;
+    void SetMinimumExcess(TBookMaint& screen) override;
+    void CDWPerDayExit(TBookMaint& screen) override;
+    void CheckForDiscounts(TBookMaint& screen) override;
+    void RemoveTemporaryVehicle(TBookMaint& screen) override;
+    void ShowVehicle(TBookMaint& screen) override;
+
+    // ---- rental pricing ----
+    void SetRentalToDate(TBookMaint& screen, int days, Currency outTime, Currency inTime, const QDate& start) override;
+    void SetDaysOnRent(TBookMaint& screen, int days, Currency startTime, Currency endTime) override;
+    QString SetCourtesy(TBookMaint& screen, Currency amount) override;
+    void GetBaseRevenue(TBookMaint& screen, Currency hireGoods, int daysToInvoice, Currency cdwPerDay, Currency& rental,
+                        Currency& insurance) override;
+    void CalculateRental(TBookMaint& screen, bool setDays, bool readAllowances);
+    void SetRentalRates(TBookMaint& screen, const QString& amountEdit, const QString& vatLabel,
+                        const QString& totalLabel) override;
+    bool ValidateFive(TBookMaint& screen, const QString& edit, Currency minimum);
+    void SetPricingDue(bool due) { pricingDue_ = due; }
+    bool PricingDue() const { return pricingDue_; }
+    // The code of the charged group chosen ("" when none), and its GROUPS record found.
+    QString ChargedGroupCode(TBookMaint& screen);
+    bool SeekChargedGroup(TBookMaint& screen);
+    // The group standard charge of the hire (ReturnGroupDailyRate).
+    Currency ReturnGroupDailyRate(TBookMaint& screen);
+    // Credit notes: the most days they may charge (the agreement's hire days, set on loading).
+    void SetCreditDayLimit(TBookMaint&, int days) override { creditDayLimit_ = days; }
+    Currency CreditedInsurance() const { return creditedInsurance_; }
+
+    // Exit handlers of the rental-details boxes.
+    void RentalFromDateExit(TBookMaint& screen);
+    void RentalToDateExit(TBookMaint& screen);
+    void RentalFromTimeExit(TBookMaint& screen);
+    void RentalToTimeExit(TBookMaint& screen);
+    void CreateDaysTextExit(TBookMaint& screen);
+    void DaysChargedExit(TBookMaint& screen);
+    void WeekendRateClick(TBookMaint& screen);
+    void ChargedGroupChange(TBookMaint& screen);
+    void SpecialRateChange(TBookMaint& screen);
+    void SortSpecialRate(TBookMaint& screen, const QString& code) override;
+    void RDHireChargeExit(TBookMaint& screen);
+    void RDDailyRateExit(TBookMaint& screen);
+
+    // ---- mileage and liabilities ----
+    void CalculateExcess(TBookMaint& screen);
+    void SetLiabilities(TBookMaint& screen, bool doTheft, bool force);
+    void CalculateCDW(TBookMaint& screen);
+    void SetMileageCaptions(TBookMaint& screen, bool tachograph);
+    bool ValidateMileage(TBookMaint& screen, const QString& edit, Currency minimum);
+    void MileageInExit(TBookMaint& screen);
+    void MileageOutExit(TBookMaint& screen);
+    void CreditStartExit(TBookMaint& screen);
+    void FreeMilesExit(TBookMaint& screen);
+    void ExcessPenceExit(TBookMaint& screen);
+    void DamageLiabilityExit(TBookMaint& screen);
+    void TheftExit(TBookMaint& screen);
+    void CreditRentalExit(TBookMaint& screen);
+    void CreditDaysExit(TBookMaint& screen);
+    void CreditMilesExit(TBookMaint& screen);
+    void CreditXSExit(TBookMaint& screen);
+    void CreditCDWExit(TBookMaint& screen);
+
+    // ---- extras ----
+    void RecalcExtras(TBookMaint& screen) override;
+    void AddExtras(TBookMaint& screen);
+    bool AllowExtra(const QString& code) override { return pricing::AllowExtra(code.trimmed()); }
+    bool CanAccessExtra(TBookMaint& screen, const QString& code) override;
+    void CheckExtra(TBookMaint& screen, const QString& code) override;
+    void InsertTempExtra(TBookMaint& screen) override;
+    void SellExtra(TBookMaint& screen);
+    void EditExtra(TBookMaint& screen);
+    void DeleteExtra(TBookMaint& screen);
+    void ChargeCodeExit(TBookMaint& screen);
+    void ChargeUnitCostExit(TBookMaint& screen);
+    void AcceptCharge(TBookMaint& screen);
+    // The list of extras to pick from (double click on the code), and the pick of one row.
+    void ShowExtDefList(TBookMaint& screen);
+    bool PickExtDef(TBookMaint& screen, int row);
+    void RejectCharge(TBookMaint& screen);
+    const pricing::CdwDefinition& Cdw() const { return cdw_; }
+
+    // ---- vehicle ----
+    bool GetVehicle(TBookMaint& screen, std::int64_t unit);
+    bool FindVehicle(TBookMaint& screen);
+    void UnitNumberEnter(TBookMaint& screen);
+    // Adds a key to the list's search text (Backspace drops one); the grid follows.
+    void VclSearchKey(TBookMaint& screen, const QString& key, bool backspace);
+    void VclTitleClick(TBookMaint& screen, int column);
+    // Takes the vehicle the list stands on; false when it is refused (the list stays open).
+    bool TakeListVehicle(TBookMaint& screen);
+    void ReinstateClick(TBookMaint& screen);
+    bool CheckReinstateTemp(TBookMaint& screen);
+    void RejectReinstate(TBookMaint& screen);
+    bool ValidateVehicle(TBookMaint& screen) override;
+    void RemoveReinstatedVehicle(TBookMaint& screen) override { RemoveVehicle(screen, false); }
+    void RemoveVehicle(TBookMaint& screen, bool whenInvoiced);
+    // The rows of the vehicle list from the first visible one (refreshes the model).
+    void FillVehicleList(TBookMaint& screen);
+    QString VclSearchText() const { return search_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The screen's boxes by name, looked up once (the widget tree is large).
+    QWidget* Widget(TBookMaint& screen, const QString& name);
+    template <class T> T* Get(TBookMaint& screen, const QString& name) { return qobject_cast<T*>(Widget(screen, name)); }
+    QString Txt(TBookMaint& screen, const QString& box);
+    void Set(TBookMaint& screen, const QString& box, const QString& text);
+    int Index(TBookMaint& screen, const QString& box);
+    void Build(TBookMaint& screen);
+    void HandleExit(TBookMaint& screen, const QString& name);
+    bool PriceVisible(TBookMaint& screen);
+    pricing::PriceInput PriceInputOf(TBookMaint& screen, int days);
+    pricing::TotalsArray ReadTotals(TBookMaint& screen);
+    void WriteTotals(TBookMaint& screen, const pricing::TotalsArray& totals);
+    Currency Money(TBookMaint& screen, const QString& box);
+    int Whole(TBookMaint& screen, const QString& box);
+    int DaysOnRentShown(TBookMaint& screen);
+    int InsuranceDaysShown(TBookMaint& screen);
+    Currency MinimumPerDay(TBookMaint& screen);
+    void StampLastUseIfFree(TBookMaint& screen);
+    void ShowExtraLine(TBookMaint& screen, const pricing::Figures& figures);
+    void CalculateExtraCost(TBookMaint& screen);
+    bool SeekExtDef(TBookMaint& screen, const QString& code);
+    void SetExtraPanel(TBookMaint& screen, bool show);
+    void FillExtrasGrid(TBookMaint& screen);
+    void SetGroupColour(TBookMaint& screen);
+
+    TBookMaint* screen_ = nullptr;
+    bool built_ = false;
+    bool pricingDue_ = false;
+    bool inHandler_ = false;
+    int creditDayLimit_ = 0;
+    int extraEditTag_ = 0; // 1 selling, 0 editing
+    Currency damageValue_, theftValue_, creditedInsurance_;
+    pricing::CdwDefinition cdw_;
+    pricing::RateColumns vehicleGroupRates_;
+    bool haveVehicleGroupRates_ = false;
+    QString vehicleGroup_;
+    std::array<QString, 5> distance_ = pricing::DistanceWords(false);
+    QString search_;
+    QStringList groupCodes_; // GROUP of each entry of the charged-group list
+    QHash<QString, QPointer<QWidget>> widgets_;
+    bool reinstating_ = false;
+    QStandardItemModel* extrasModel_ = nullptr;
+    QStandardItemModel* vehicleModel_ = nullptr;
+    QStandardItemModel* extDefModel_ = nullptr;
+};

@@ -1,0 +1,428 @@
+// TPricing: the chargeable extras of the booking on screen (TempExtra), their dialogue on the
+// Extras page and the extras totals FLD10-13 that start from the CDW charge.
+#include "booking/pricing/Pricing.h"
+
+#include "booking/BookMaint.h"
+#include "main/genfunc/FormatFunctions.h"
+#include "main/genfunc/MoneyFunctions.h"
+#include "main/genfunc/TableAccess.h"
+#include "main/shell/AskBoxes.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+
+using Op = TBookingOperation;
+
+namespace {
+
+// The extras lines follow the grid: the line of the row chosen becomes the current one.
+void PositionOnGridRow(TBookMaint& screen, db::Table& t)
+{
+    auto* grid = screen.Find<QTableView>("DBGExtras");
+    if (!grid || !grid->currentIndex().isValid())
+        return;
+    const int row = grid->currentIndex().row();
+    t.first();
+    for (int i = 0; i < row && !t.eof(); ++i)
+        t.next();
+}
+
+} // namespace
+
+bool TPricing::SeekExtDef(TBookMaint& screen, const QString& code)
+{
+    // Definitions are found by their whole code only: a code no longer on file finds nothing.
+    db::Table& defs = screen.Table("ExtDef");
+    return defs.isOpen() && defs.seek(pricing::ExtraKey(code), db::SeekMode::Exact);
+}
+
+void TPricing::SortExtraDefs(TBookMaint& screen)
+{
+    Build(screen);
+    cdw_ = pricing::CdwDefinition();
+    if (SeekExtDef(screen, "CDW")) {
+        db::Table& defs = screen.Table("ExtDef");
+        cdw_.vatCode = static_cast<int>(defs.field("VAT").asInteger());
+        cdw_.iptRate = defs.field("IPTRATE").asCurrency();
+        cdw_.rentalRevenue = defs.field("RENTREV").asBoolean();
+        cdw_.insurance = defs.field("INSURE").asBoolean();
+        cdw_.nominal = defs.field("NOMINAL").asString();
+        cdw_.found = true;
+    }
+}
+
+bool TPricing::Command(TBookMaint& screen, const QString& button)
+{
+    Build(screen);
+    if (button == QLatin1String("btnSellExtra"))
+        SellExtra(screen);
+    else if (button == QLatin1String("btnEditExtra"))
+        EditExtra(screen);
+    else if (button == QLatin1String("btnDeleteExtra"))
+        DeleteExtra(screen);
+    else
+        return false;
+    return true;
+}
+
+void TPricing::InsertTempExtra(TBookMaint& screen)
+{
+    db::Table& t = screen.WorkingTables().TempExtra();
+    t.append();
+    for (const char* text : {"STATUS", "ITEM", "DESCR"})
+        t.field(text).setAsString(QString());
+    for (const char* number : {"COST", "VAT", "TOTALCOST", "RENTDAYS", "IPT", "INTERIM", "RECNO", "CREDAMNT"})
+        t.field(number).setAsCurrency(Currency());
+    t.field("INVDATE").clear();
+    t.post();
+    t.edit();
+}
+
+bool TPricing::CanAccessExtra(TBookMaint& screen, const QString& code)
+{
+    const bool allowed = pricing::AllowExtra(code.trimmed());
+    if (!allowed)
+        AskOk("This is not available as of 1st March 2004");
+    if (allowed && screen.State().ClosedNotInvoiced && SeekExtDef(screen, code))
+        return !screen.Table("ExtDef").field("INSURE").asBoolean();
+    return allowed;
+}
+
+void TPricing::CheckExtra(TBookMaint& screen, const QString& code)
+{
+    if (!SeekExtDef(screen, code))
+        return;
+    db::Table& d = screen.Table("ExtDef");
+    if (d.field("RENTREV").asBoolean() && d.field("INSURE").asBoolean() && d.field("ALLOW").asBoolean())
+        screen.State().InsuranceExtraChanged = true;
+}
+
+void TPricing::ShowExtraLine(TBookMaint& screen, const pricing::Figures& f)
+{
+    Set(screen, "ChargeItemCost", FormatAmount5(f.goods));
+    Set(screen, "ChargeVAT", FormatAmount5(f.vat));
+    Set(screen, "ChargeIPT", FormatAmount5(f.levy));
+    Set(screen, "ChargeGoods", FormatAmount5(f.total()));
+}
+
+void TPricing::CalculateExtraCost(TBookMaint& screen)
+{
+    // Prices the extra in the edit box from the definition the table stands on.
+    if (Txt(screen, "ChargeUnitCost").trimmed().isEmpty())
+        return;
+    db::Table& d = screen.Table("ExtDef");
+    db::Table& line = screen.WorkingTables().TempExtra();
+    pricing::ExtraInput in;
+    in.unitCost = Money(screen, "ChargeUnitCost");
+    in.perDay = d.field("MULTI").asBoolean();
+    in.days = pricing::PerDayExtraDays(Whole(screen, "DaysToInv"), DaysOnRentShown(screen), Whole(screen, "InvDays"));
+    in.creditNote = screen.State().OperationType == Op::boCreditNote;
+    in.creditable = (line.isOpen() && !line.eof()) ? line.field("CREDAMNT").asCurrency() : Currency();
+    in.charge = d.field("ALLOW").asBoolean();
+    in.vatCode = static_cast<int>(d.field("VAT").asInteger());
+    in.iptRate = d.field("IPTRATE").asCurrency();
+    ShowExtraLine(screen, pricing::PriceExtra(in));
+}
+
+void TPricing::RecalcExtras(TBookMaint& screen)
+{
+    creditedInsurance_ = Currency();
+    if (!screen.PageShown(booking::BookPage::Extras))
+        return;
+    CalculateCDW(screen);
+    db::Table& totals = screen.WorkingTables().TempFile();
+    db::Table& t = screen.WorkingTables().TempExtra();
+    if (!totals.isOpen() || !t.isOpen())
+        return;
+    Currency goods = totals.field(TotalField::Name(TotalField::ExtrasGoods)).asCurrency();
+    Currency vat = totals.field(TotalField::Name(TotalField::ExtrasVAT)).asCurrency();
+    Currency levy = totals.field(TotalField::Name(TotalField::ExtrasLevy)).asCurrency();
+    db::Table& d = screen.Table("ExtDef");
+    const int days = pricing::PerDayExtraDays(Whole(screen, "DaysToInv"), DaysOnRentShown(screen), Whole(screen, "InvDays"));
+    const bool creditNote = screen.State().OperationType == Op::boCreditNote;
+    for (t.first(); !t.eof(); t.next()) {
+        // An invoiced line keeps its figures; a line whose definition is gone likewise.
+        if (t.field("STATUS").asString().trimmed().isEmpty() && SeekExtDef(screen, t.field("ITEM").asString())) {
+            pricing::ExtraInput in;
+            in.unitCost = t.field("COST").asCurrency();
+            in.perDay = d.field("MULTI").asBoolean();
+            in.days = days;
+            in.creditNote = creditNote;
+            in.creditable = t.field("CREDAMNT").asCurrency();
+            in.charge = d.field("ALLOW").asBoolean();
+            in.vatCode = static_cast<int>(d.field("VAT").asInteger());
+            in.iptRate = d.field("IPTRATE").asCurrency();
+            const pricing::Figures f = pricing::PriceExtra(in);
+            // Only a line whose figures change is written.
+            if (t.field("TOTALCOST").asCurrency() != f.goods || t.field("VAT").asCurrency() != f.vat
+                || t.field("IPT").asCurrency() != f.levy || (in.perDay && t.field("RENTDAYS").asInteger() != days)) {
+                t.edit();
+                t.field("TOTALCOST").setAsCurrency(f.goods);
+                t.field("VAT").setAsCurrency(f.vat);
+                t.field("IPT").setAsCurrency(f.levy);
+                if (in.perDay)
+                    t.field("RENTDAYS").setAsInteger(days);
+                t.post();
+            }
+            if (d.field("INSURE").asBoolean() && f.goods < Currency())
+                creditedInsurance_ = RoundMoney(creditedInsurance_ - f.goods);
+        }
+        goods = RoundMoney(goods + t.field("TOTALCOST").asCurrency());
+        vat = RoundMoney(vat + t.field("VAT").asCurrency());
+        levy = RoundMoney(levy + t.field("IPT").asCurrency());
+    }
+    totals.field(TotalField::Name(TotalField::ExtrasGoods)).setAsCurrency(goods);
+    totals.field(TotalField::Name(TotalField::ExtrasVAT)).setAsCurrency(vat);
+    totals.field(TotalField::Name(TotalField::ExtrasLevy)).setAsCurrency(levy);
+    totals.field(TotalField::Name(TotalField::ExtrasTotal)).setAsCurrency(RoundMoney(goods + vat + levy));
+    Set(screen, "ExtExtras", FormatAmount5(goods));
+    Set(screen, "ExtIPT", FormatAmount5(levy));
+    FillExtrasGrid(screen);
+    SetAllTotals(screen, true);
+}
+
+void TPricing::AddExtras(TBookMaint& screen)
+{
+    // The automatic extras of a new booking, each priced as sold.
+    db::Table& d = screen.Table("ExtDef");
+    db::Table& t = screen.WorkingTables().TempExtra();
+    if (!d.isOpen() || !t.isOpen())
+        return;
+    std::vector<QString> codes;
+    for (d.first(); !d.eof(); d.next()) {
+        const QString code = d.field("ITEM").asString();
+        if (code.trimmed() != QLatin1String("CDW") && d.field("PROMPT").asBoolean() && pricing::AllowExtra(code.trimmed()))
+            codes.push_back(code);
+    }
+    for (const QString& code : codes) {
+        if (!SeekExtDef(screen, code))
+            continue;
+        InsertTempExtra(screen);
+        t.field("ITEM").setAsString(code.trimmed());
+        t.field("DESCR").setAsString(d.field("DESC").asString());
+        t.field("COST").setAsCurrency(d.field("COST").asCurrency());
+        t.post();
+    }
+    screen.State().AddDefaultExtras = false;
+    RecalcExtras(screen);
+}
+
+void TPricing::SellExtra(TBookMaint& screen)
+{
+    if (screen.State().OperationType == Op::boCreditNote)
+        return;
+    extraEditTag_ = 1;
+    Set(screen, "ChargeCode", QString());
+    Set(screen, "ChargeDescription", QString());
+    Set(screen, "ChargeUnitCost", "0.00");
+    ShowExtraLine(screen, {});
+    Get<QLineEdit>(screen, "ChargeCode")->setEnabled(true);
+    SetExtraPanel(screen, true);
+}
+
+void TPricing::EditExtra(TBookMaint& screen)
+{
+    db::Table& t = screen.WorkingTables().TempExtra();
+    if (!t.isOpen())
+        return;
+    PositionOnGridRow(screen, t);
+    if (t.eof())
+        return;
+    const QString code = t.field("ITEM").asString().trimmed();
+    if (code.isEmpty() || !t.field("STATUS").asString().trimmed().isEmpty() || !CanAccessExtra(screen, code))
+        return;
+    extraEditTag_ = 0;
+    if (SeekExtDef(screen, code))
+        Set(screen, "ChargeDescription", screen.Table("ExtDef").field("DESC").asString());
+    Set(screen, "ChargeCode", code);
+    Set(screen, "ChargeUnitCost", FormatAmount5(t.field("COST").asCurrency()));
+    CalculateExtraCost(screen);
+    Get<QLineEdit>(screen, "ChargeCode")->setEnabled(screen.State().OperationType != Op::boCreditNote);
+    SetExtraPanel(screen, true);
+}
+
+void TPricing::DeleteExtra(TBookMaint& screen)
+{
+    db::Table& t = screen.WorkingTables().TempExtra();
+    if (t.isOpen())
+        PositionOnGridRow(screen, t);
+    if (!t.isOpen() || t.eof() || screen.State().OperationType == Op::boCreditNote)
+        return;
+    const QString code = t.field("ITEM").asString().trimmed();
+    if (code.isEmpty() || !t.field("STATUS").asString().trimmed().isEmpty() || !CanAccessExtra(screen, code))
+        return;
+    if (AskYesNo("Do you really want to delete this miscellaneous charge", false)) {
+        CheckExtra(screen, code);
+        t.deleteRecord();
+    }
+    RecalcExtras(screen);
+    screen.Focus(Get<QWidget>(screen, "DBGExtras"));
+}
+
+void TPricing::ChargeCodeExit(TBookMaint& screen)
+{
+    const QString code = Txt(screen, "ChargeCode").trimmed().toUpper();
+    if (code.isEmpty())
+        return;
+    bool taken = false;
+    // CDW is charged from the CDW per day, never sold as a line.
+    if (code != QLatin1String("CDW") && SeekExtDef(screen, code)) {
+        if (CanAccessExtra(screen, code)) {
+            if (!pricing::AllowExtra(code)) {
+                AskOk("Currently this is not available");
+            } else {
+                db::Table& d = screen.Table("ExtDef");
+                Set(screen, "ChargeCode", code);
+                Set(screen, "ChargeDescription", d.field("DESC").asString());
+                Set(screen, "ChargeUnitCost", FormatAmount5(d.field("COST").asCurrency()));
+                CalculateExtraCost(screen);
+                taken = true;
+            }
+        }
+    } else {
+        AskOk("This chargeable extra is not on file");
+    }
+    if (!taken) {
+        Set(screen, "ChargeCode", QString());
+        screen.Focus(Get<QWidget>(screen, "ChargeCode"));
+    }
+}
+
+void TPricing::ChargeUnitCostExit(TBookMaint& screen)
+{
+    if (!ValidateFive(screen, "ChargeUnitCost", Currency()))
+        return;
+    if (SeekExtDef(screen, Txt(screen, "ChargeCode")))
+        CalculateExtraCost(screen);
+}
+
+void TPricing::AcceptCharge(TBookMaint& screen)
+{
+    const QString code = Txt(screen, "ChargeCode").trimmed();
+    if (code.isEmpty()) {
+        AskOk("You have not entered the charge code");
+        screen.Focus(Get<QWidget>(screen, "ChargeCode"));
+        return;
+    }
+    const bool selling = extraEditTag_ == 1;
+    if (!AskYesNo(selling ? "Do you really want to add this miscellaneous charge"
+                          : "Do you want to accept the changes made to this miscellaneous charge",
+                  true))
+        return;
+    db::Table& t = screen.WorkingTables().TempExtra();
+    Currency oldGoods;
+    if (selling) {
+        InsertTempExtra(screen);
+    } else {
+        oldGoods = t.field("TOTALCOST").asCurrency();
+        t.edit();
+    }
+    t.field("ITEM").setAsString(code);
+    t.field("DESCR").setAsString(Txt(screen, "ChargeDescription"));
+    t.field("COST").setAsCurrency(Money(screen, "ChargeUnitCost"));
+    t.field("TOTALCOST").setAsCurrency(Money(screen, "ChargeItemCost"));
+    t.field("VAT").setAsCurrency(Money(screen, "ChargeVAT"));
+    t.field("IPT").setAsCurrency(Money(screen, "ChargeIPT"));
+    t.post();
+    const Currency newGoods = Money(screen, "ChargeItemCost");
+    RecalcExtras(screen);
+    const Currency change = newGoods - oldGoods;
+    if (selling || change > Currency::fromRaw(10) || change < Currency::fromRaw(-10))
+        CheckExtra(screen, code);
+    SetExtraPanel(screen, false);
+    screen.Focus(Get<QWidget>(screen, "DBGExtras"));
+}
+
+void TPricing::RejectCharge(TBookMaint& screen)
+{
+    SetExtraPanel(screen, false);
+    screen.Focus(Get<QWidget>(screen, "DBGExtras"));
+}
+
+void TPricing::SetExtraPanel(TBookMaint& screen, bool show)
+{
+    for (const char* name : {"btnSellExtra", "btnEditExtra", "btnDeleteExtra"})
+        if (auto* b = Get<QPushButton>(screen, name))
+            b->setEnabled(!show);
+    if (auto* bar = Get<QWidget>(screen, "ButtonPanel"))
+        bar->setEnabled(!show);
+    auto* box = Get<QWidget>(screen, "EditCharge");
+    box->setVisible(show);
+    if (show) {
+        box->raise();
+        auto* code = Get<QLineEdit>(screen, "ChargeCode");
+        screen.Focus(code->isEnabled() ? static_cast<QWidget*>(code) : Get<QWidget>(screen, "ChargeUnitCost"));
+    }
+}
+
+void TPricing::FillExtrasGrid(TBookMaint& screen)
+{
+    auto* grid = Get<QTableView>(screen, "DBGExtras");
+    db::Table& t = screen.WorkingTables().TempExtra();
+    if (!grid || !t.isOpen())
+        return;
+    auto* model = static_cast<QStandardItemModel*>(grid->model());
+    model->setRowCount(0);
+    for (t.first(); !t.eof(); t.next()) {
+        QList<QStandardItem*> row;
+        row << new QStandardItem(t.field("ITEM").asString()) << new QStandardItem(t.field("DESCR").asString());
+        for (const char* money : {"COST", "TOTALCOST", "VAT", "IPT"})
+            row << new QStandardItem(t.field(money).asCurrency().toString(2));
+        row << new QStandardItem(t.field("STATUS").asString());
+        model->appendRow(row);
+    }
+}
+
+void TPricing::ShowExtDefList(TBookMaint& screen)
+{
+    if (!extDefModel_)
+        return;
+    extDefModel_->setRowCount(0);
+    db::Table& d = screen.Table("ExtDef");
+    for (d.first(); !d.eof(); d.next()) {
+        const QString code = d.field("ITEM").asString();
+        if (code.trimmed() == QLatin1String("CDW"))
+            continue; // charged from the CDW per day, never picked
+        // A credit is never rental revenue or insurance: a definition that says so is put right.
+        if (!d.field("ALLOW").asBoolean() && (d.field("RENTREV").asBoolean() || d.field("INSURE").asBoolean())) {
+            LockRecord(d, "Extras definitions", false);
+            d.field("RENTREV").setAsBoolean(false);
+            d.field("INSURE").setAsBoolean(false);
+            d.post();
+        }
+        QList<QStandardItem*> row;
+        row << new QStandardItem(code) << new QStandardItem(d.field("DESC").asString())
+            << new QStandardItem(d.field("ALLOW").asBoolean() ? "Charge" : "Credit")
+            << new QStandardItem(d.field("COST").asCurrency().toString(2))
+            << new QStandardItem(QStringLiteral("Per ") + (d.field("MULTI").asBoolean() ? "day" : "booking"));
+        extDefModel_->appendRow(row);
+    }
+    auto* panel = Get<QWidget>(screen, "DBGExtDefPanel");
+    panel->show();
+    panel->raise();
+    screen.Focus(Get<QWidget>(screen, "DBGExtDef"));
+}
+
+bool TPricing::PickExtDef(TBookMaint& screen, int row)
+{
+    if (!extDefModel_ || row < 0 || row >= extDefModel_->rowCount())
+        return false;
+    const QString code = extDefModel_->item(row, 0)->text().trimmed();
+    if (!CanAccessExtra(screen, code) || !SeekExtDef(screen, code))
+        return false;
+    if (!pricing::AllowExtra(code)) {
+        AskOk("Currently this is not available");
+        return false;
+    }
+    db::Table& d = screen.Table("ExtDef");
+    Set(screen, "ChargeCode", code);
+    Set(screen, "ChargeDescription", d.field("DESC").asString());
+    Set(screen, "ChargeUnitCost", FormatAmount5(d.field("COST").asCurrency()));
+    Get<QWidget>(screen, "DBGExtDefPanel")->hide();
+    CalculateExtraCost(screen);
+    screen.Focus(Get<QWidget>(screen, "ChargeUnitCost"));
+    return true;
+}

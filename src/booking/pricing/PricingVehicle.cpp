@@ -1,0 +1,496 @@
+// TPricing: the vehicle of the booking: reading it onto the screen, the rentability checks
+// and warnings, the searchable list of the fleet, temporary vehicles taken off the fleet and
+// reinstated.
+#include "booking/pricing/Pricing.h"
+
+#include "booking/BookMaint.h"
+#include "db/Clock.h"
+#include "db/Database.h"
+#include "main/SharedState.h"
+#include "main/genfunc/CodeTexts.h"
+#include "main/genfunc/DateFunctions.h"
+#include "main/genfunc/FormatFunctions.h"
+#include "main/genfunc/MoneyFunctions.h"
+#include "main/genfunc/Statistics.h"
+#include "main/genfunc/TableAccess.h"
+#include "main/shell/AskBoxes.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+
+using Op = TBookingOperation;
+
+namespace {
+
+// Rows of the list worked out at a time: the calculated columns only for what shows.
+constexpr int ListRows = 20;
+
+QString Str(db::Table& t, const char* field) { return t.field(field).asString(); }
+
+} // namespace
+
+bool TPricing::ValidateVehicle(TBookMaint& screen)
+{
+    // A vehicle still in the first category moves to the second once it is given out.
+    db::Table& v = screen.Table("Vehicle");
+    if (Str(v, "CATEGORY").trimmed() != QLatin1String("01"))
+        return true;
+    LockRecord(v, "vehicle", false);
+    v.field("CATEGORY").setAsString("02");
+    v.post();
+    return true;
+}
+
+bool TPricing::GetVehicle(TBookMaint& screen, std::int64_t unit)
+{
+    TBookingState& s = screen.State();
+    // Nothing of a vehicle read before stays with this one.
+    vehicleGroup_.clear();
+    haveVehicleGroupRates_ = false;
+    db::Table& v = screen.Table("Vehicle");
+    v.cancelScope();
+    v.setIndexName("UNIT");
+    if (!v.seek(FormatNumber6(unit), db::SeekMode::Exact)) {
+        AskOk("Vehicle unit number " + QString::number(unit) + " is not on file");
+        return false;
+    }
+    db::Table& vtype = screen.Table("VType");
+    const bool typeFound = vtype.isOpen() && vtype.seek(FormatNumber6(v.field("VTYPE").asInteger()), db::SeekMode::Exact);
+    const QString make = typeFound ? Str(vtype, "MAKE").trimmed() : QString();
+    const QString modelType = typeFound ? Str(vtype, "MODELTYPE").trimmed() : QString();
+    const QString fuel = typeFound ? FuelText(vtype.field("DIESEL").asBoolean()) : QString();
+    Set(screen, "Registration", Str(v, "REG_NO"));
+    Set(screen, "VehicleMake", make + " " + modelType);
+    Set(screen, "VehicleFuel", fuel);
+    vehicleGroup_ = Str(v, "GROUP").leftJustified(2, ' ', true);
+
+    // The vehicle's own group: its type, description and rates (for the discount check).
+    db::Table& g = screen.Table("Group");
+    haveVehicleGroupRates_ = false;
+    QString typeCode;
+    if (g.seek(vehicleGroup_, db::SeekMode::Exact)) {
+        typeCode = Str(g, "VCLTYPE");
+        Set(screen, "VehicleGroup", Str(g, "DESC").trimmed() + "(" +
+                                           VehicleTypeDescription(typeCode, true).trimmed() + "s)");
+        vehicleGroupRates_ = pricing::ReadRates(g);
+        haveVehicleGroupRates_ = true;
+    }
+    s.UnitVehicleType = typeCode;
+    s.MinibusVehicle = typeCode.trimmed() == QLatin1String("004");
+    SetGroupColour(screen);
+    if (s.MinibusVehicle && MainState().GetFlags(TMainState::FlagScheme)) {
+        for (const char* hide : {"CDWCaption", "CDWPerDay"})
+            if (auto* w = Get<QWidget>(screen, hide))
+                w->hide();
+        Set(screen, "CDWPerDay", "0.00");
+    }
+    ValidateVehicle(screen);
+    SetMileageCaptions(screen, v.field("TACHOGRAPH").asBoolean());
+    if (screen.WorkingTables().AdsVemko().isOpen()) {
+        const QString reg = FormatDateDMY(v.field("D_REG").asDate());
+        screen.WorkingTables().SetVemkoVehicle(
+            Str(v, "CATEGORY"), fuel, Str(v, "REG_NO"), make, typeFound ? Str(vtype, "MODEL").trimmed() : QString(),
+            modelType, VehicleTypeDescription(typeCode, false), fuel, Str(v, "COLOUR"), reg.right(7),
+            static_cast<int>(Str(v, "VEMKOGRP").trimmed().toInt()), static_cast<int>(v.field("SIZE").asInteger()),
+            static_cast<int>(v.field("MILEAGE").asInteger()), static_cast<double>(v.field("INSVAL").asInteger()));
+    }
+    // The warnings of a vehicle due for its MOT, licence, return or service.
+    auto* tabs = Get<QWidget>(screen, "MaintTab");
+    const bool beforeBookIn = static_cast<int>(s.OperationType) >= 0 && static_cast<int>(s.OperationType) <= 3;
+    if (beforeBookIn && s.CurrentStatus != 2 && tabs && tabs->isVisible() && !v.field("TEMPORARY").asBoolean()) {
+        pricing::ServiceInput in;
+        in.startDate = SafeStrToDate(Txt(screen, "RentalFromDate"));
+        in.endDate = SafeStrToDate(Txt(screen, "RentalToDate"));
+        in.mot = v.field("D_MOT").asDate();
+        in.roadFund = v.field("D_RFL").asDate();
+        in.leased = v.field("LEASE").asBoolean();
+        in.dueBack = v.field("D_DUEBACK").asDate();
+        in.nextService = v.field("D_NSERVICE").asDate();
+        in.mileage = v.field("MILEAGE").asInteger();
+        in.dueMiles = v.field("DUEMILES").asInteger();
+        in.pluralDistance = distance_[1];
+        for (const QString& warning : pricing::ServiceWarnings(in))
+            AskOk(warning);
+    }
+    return true;
+}
+
+bool TPricing::FindVehicle(TBookMaint& screen)
+{
+    const std::int64_t unit = Money(screen, "UnitNumber").wholeUnits();
+    // A vehicle taken before is let go: the new choice replaces it.
+    if (screen.Table("Vehicle").state() == db::TableState::Edit)
+        screen.Table("Vehicle").cancel();
+    auto failed = [&] {
+        auto* tabs = Get<QWidget>(screen, "MaintTab");
+        if (tabs && tabs->isVisible())
+            screen.Focus(Get<QWidget>(screen, "UnitNumber"));
+        return false;
+    };
+    if (!GetVehicle(screen, unit))
+        return failed();
+    db::Table& v = screen.Table("Vehicle");
+    db::Table& vtype = screen.Table("VType");
+    const bool typeFound = vtype.isOpen() && vtype.seek(FormatNumber6(v.field("VTYPE").asInteger()), db::SeekMode::Exact);
+    const struct {
+        QString value;
+        const char* wording;
+    } fields[] = {{Str(v, "VEMKOGRP"), "remote server group"},
+                  {typeFound ? Str(vtype, "MAKE") : QString(), "vehicle make"},
+                  {typeFound ? Str(vtype, "MODEL") : QString(), "model description"},
+                  {typeFound ? Str(vtype, "MODELTYPE") : QString(), "model type"},
+                  {typeFound ? Str(vtype, "DERIVATIVE") : QString(), "derivative"}};
+    for (const auto& f : fields)
+        if (f.value.trimmed().isEmpty()) {
+            AskOk("The " + QString::fromLatin1(f.wording) + " is missing for this vehicle\n"
+                  "This must be entered before the vehicle can be rented");
+            return failed();
+        }
+    QString chargedType;
+    if (SeekChargedGroup(screen))
+        chargedType = Str(screen.Table("Group"), "VCLTYPE");
+    if (chargedType.trimmed() != screen.State().UnitVehicleType.trimmed()) {
+        AskOk("You must select the same type of vehicle as the charged group");
+        return failed();
+    }
+    LockRecord(v, "vehicle", false);
+    Set(screen, "MileageOut", FormatNumber7(v.field("MILEAGE").asInteger(), true, true));
+    Set(screen, "DamageOut1", "See check-in slip");
+    Set(screen, "DamageOut2", QString());
+    if (auto* out = Get<QWidget>(screen, "MileageOut"))
+        out->setEnabled(true);
+    if (vehicleGroup_ != ChargedGroupCode(screen))
+        AskOk("Warning - you are selecting a vehicle out of the charged group");
+    return true;
+}
+
+void TPricing::ShowVehicle(TBookMaint& screen)
+{
+    db::Table& booking = screen.Table("Booking");
+    const std::int64_t unit = booking.isOpen() && !booking.eof() ? booking.field("UNIT").asInteger()
+                                                                   : Money(screen, "UnitNumber").wholeUnits();
+    if (unit > 0)
+        GetVehicle(screen, unit);
+}
+
+// ---- the list ------------------------------------------------------------------------------
+
+void TPricing::UnitNumberEnter(TBookMaint& screen)
+{
+    if (screen.State().TemporaryReinstated)
+        return;
+    db::Table& v = screen.Table("Vehicle");
+    if (v.state() == db::TableState::Edit)
+        v.cancel(); // the vehicle taken before is let go while another is chosen
+    v.cancelScope();
+    v.setIndexName("AVAIL");
+    search_.clear();
+    Set(screen, "VclSearch", QString());
+    if (Money(screen, "UnitNumber") == Currency())
+        v.seek(ChargedGroupCode(screen), db::SeekMode::Soft);
+    else
+        v.first();
+    reinstating_ = false;
+    auto* panel = Get<QFrame>(screen, "VclPanel");
+    panel->show();
+    panel->raise();
+    VclTitleClick(screen, 2);
+    FillVehicleList(screen);
+    screen.Focus(Get<QWidget>(screen, "VclSearch"));
+}
+
+void TPricing::VclTitleClick(TBookMaint& screen, int column)
+{
+    static const char* orders[] = {"UAVAIL", "RAVAIL", "AVAIL"};
+    if (column < 0 || column > 2)
+        return;
+    db::Table& v = screen.Table("Vehicle");
+    if (v.indexName() != QLatin1String(orders[column])) {
+        const qint64 at = v.recNo();
+        v.setIndexName(orders[column]);
+        if (at > 0)
+            v.gotoRecord(at);
+        search_.clear();
+        Set(screen, "VclSearch", QString());
+    }
+    if (vehicleModel_)
+        for (int c = 0; c < 4; ++c)
+            vehicleModel_->setHeaderData(c, Qt::Horizontal, c == column ? QColor(128, 128, 0) : QVariant(),
+                                         Qt::ForegroundRole);
+    FillVehicleList(screen);
+}
+
+void TPricing::VclSearchKey(TBookMaint& screen, const QString& key, bool backspace)
+{
+    db::Table& v = screen.Table("Vehicle");
+    const QString previous = search_;
+    QString text = backspace ? search_.left(std::max<int>(0, search_.size() - 1)) : search_ + key.toUpper();
+    const bool byUnit = v.indexName() == QLatin1String("UAVAIL");
+    if (byUnit) {
+        const QString k = pricing::UnitSearchKey(text);
+        if (k.isEmpty())
+            text.clear();
+        v.seek(k.isEmpty() ? QString() : k, db::SeekMode::Soft);
+    } else {
+        v.seek(text, db::SeekMode::Soft);
+        const bool matches = text.isEmpty() || (!v.eof() && v.currentKey().toString().startsWith(text));
+        if (!matches) {
+            // No key starts with the text: the key is swallowed.
+            text = previous;
+            v.seek(text, db::SeekMode::Soft);
+        }
+    }
+    search_ = text;
+    Set(screen, "VclSearch", search_);
+    FillVehicleList(screen);
+}
+
+void TPricing::FillVehicleList(TBookMaint& screen)
+{
+    if (!vehicleModel_)
+        return;
+    db::Table& v = screen.Table("Vehicle");
+    db::Table& vtype = screen.Table("VType");
+    vehicleModel_->setRowCount(0);
+    if (v.eof())
+        return;
+    const qint64 at = v.recNo();
+    for (int r = 0; r < ListRows && !v.eof(); ++r, v.next()) {
+        const bool typeFound = vtype.seek(FormatNumber6(v.field("VTYPE").asInteger()), db::SeekMode::Exact);
+        QList<QStandardItem*> row;
+        row << new QStandardItem(FormatNumber6(v.field("UNIT").asInteger())) << new QStandardItem(Str(v, "REG_NO"))
+            << new QStandardItem(typeFound ? Str(vtype, "MAKE") : QString())
+            << new QStandardItem(typeFound ? Str(vtype, "MODEL") : QString())
+            << new QStandardItem(QString::number(v.field("MILEAGE").asInteger()));
+        vehicleModel_->appendRow(row);
+    }
+    v.gotoRecord(at);
+}
+
+bool TPricing::TakeListVehicle(TBookMaint& screen)
+{
+    if (reinstating_ || screen.State().Rejecting)
+        return false;
+    db::Table& v = screen.Table("Vehicle");
+    if (v.eof())
+        return false;
+    Set(screen, "UnitNumber", FormatNumber6(v.field("UNIT").asInteger()).trimmed());
+    v.setIndexName("UNIT");
+    bool taken = FindVehicle(screen);
+    if (taken && v.field("STATUS").asInteger() != 0) {
+        AskOk("This vehicle is " + VehicleStatusText(static_cast<int>(v.field("STATUS").asInteger()),
+                                                     v.field("LEASE").asBoolean(), v.field("RA_NO").asInteger(),
+                                                     v.field("TEMPORARY").asBoolean()));
+        v.cancel();
+        taken = false;
+    }
+    if (!taken) {
+        UnitNumberEnter(screen);
+        return false;
+    }
+    Get<QFrame>(screen, "VclPanel")->hide();
+    search_.clear();
+    SetLiabilities(screen, true, false);
+    screen.Focus(Get<QWidget>(screen, "MileageOut"));
+    return true;
+}
+
+// ---- temporary vehicles --------------------------------------------------------------------
+
+void TPricing::RemoveVehicle(TBookMaint& screen, bool whenInvoiced)
+{
+    // The booking's own vehicle, wherever the vehicle table stands.
+    db::Table& v = screen.Table("Vehicle");
+    db::Table& booking = screen.Table("Booking");
+    const bool onBooking = booking.isOpen() && !booking.eof() && booking.recNo() > 0;
+    std::int64_t unit = onBooking ? booking.field("UNIT").asInteger() : 0;
+    if (unit <= 0)
+        unit = Money(screen, "UnitNumber").wholeUnits();
+    if (v.state() != db::TableState::Edit || v.field("UNIT").asInteger() != unit) {
+        if (v.state() == db::TableState::Edit)
+            v.cancel();
+        v.cancelScope();
+        v.setIndexName("UNIT");
+        if (unit <= 0 || !v.seek(FormatNumber6(unit), db::SeekMode::Exact))
+            return;
+    }
+    if (whenInvoiced) {
+        const bool invoiced = onBooking && booking.field("LINVOICED").asBoolean();
+        if (!invoiced || !v.field("TEMPORARY").asBoolean())
+            return;
+    }
+    LockRecord(v, "vehicle", true);
+    ShowStatusMessage("Removing temporary vehicle");
+    v.field("STATUS").setAsInteger(4);
+    v.field("D_TOFF").setAsDate(db::today());
+    v.field("T_TOFF").setAsString(QnTime(db::now()));
+    v.field("MTHOFF").setAsInteger(CurrentYearMonth());
+    v.post();
+    UpdateStats(screen.Table("Stats"), "FLEETSOLD", true, Currency::fromInt(1));
+    ShowStatusMessage(QString());
+}
+
+void TPricing::RemoveTemporaryVehicle(TBookMaint& screen) { RemoveVehicle(screen, true); }
+
+void TPricing::ReinstateClick(TBookMaint& screen)
+{
+    if (!AskYesNo("Do you want to reinstate a removed temporary vehicle", true))
+        return;
+    reinstating_ = true;
+    // Is there any removed temporary vehicle at all? (a cursor of its own keeps the list)
+    db::Table probe;
+    probe.setDatabase(screen.Table("Vehicle").database());
+    probe.setTableName("VEHICLE");
+    probe.open();
+    bool any = false;
+    for (probe.first(); !probe.eof() && !any; probe.next())
+        any = probe.field("TEMPORARY").asBoolean() && probe.field("D_TOFF").asDate().isValid();
+    probe.close();
+    if (!any) {
+        AskOk("There are no removed temporary vehicles to reinstate");
+        RejectReinstate(screen);
+        return;
+    }
+    auto* panel = Get<QFrame>(screen, "ReinstatePanel");
+    panel->show();
+    panel->raise();
+    if (auto* bar = Get<QWidget>(screen, "ButtonPanel"))
+        bar->hide();
+    if (auto* details = Get<QWidget>(screen, "ReinstateDetails"))
+        details->hide();
+    Set(screen, "TempReg", QString());
+    screen.Focus(Get<QWidget>(screen, "TempReg"));
+    if (auto* tabs = Get<QWidget>(screen, "MaintTab"))
+        tabs->setEnabled(false);
+}
+
+bool TPricing::CheckReinstateTemp(TBookMaint& screen)
+{
+    const QString typed = Txt(screen, "TempReg").trimmed().toUpper();
+    auto* details = Get<QWidget>(screen, "ReinstateDetails");
+    auto refuse = [&](const QString& message) {
+        AskOk(message);
+        if (details)
+            details->hide();
+        return false;
+    };
+    if (typed.isEmpty())
+        return refuse("Please enter the registration number");
+    const QString reg = typed.leftJustified(8, ' ', true);
+    db::Table& v = screen.Table("Vehicle");
+    v.cancelScope();
+    v.setIndexName("REGNO");
+    SetScope(v, reg, "REGNO", reg);
+    v.last();
+    if (v.eof() || v.bof() || v.recNo() == 0) {
+        v.cancelScope();
+        return refuse("This registration number is not on file");
+    }
+    if (!v.field("TEMPORARY").asBoolean()) {
+        v.cancelScope();
+        return refuse("This is not a temporary vehicle");
+    }
+    if (!v.field("D_TOFF").asDate().isValid()) {
+        v.cancelScope();
+        return refuse("This registration number is currently reinstated");
+    }
+    if (details) {
+        Set(screen, "ReinstateInfo", FormatNumber6(v.field("UNIT").asInteger()) + "  " + Str(v, "REG_NO") + "  " +
+                                            FormatDateDMY(v.field("D_TON").asDate()) + " " + Str(v, "T_TON") +
+                                            " - " + FormatDateDMY(v.field("D_TOFF").asDate()) + " " +
+                                            Str(v, "T_TOFF") + "  " + QString::number(v.field("MILEAGE").asInteger()));
+        details->show();
+    }
+    if (!AskYesNo("Do you want to reinstate this removed temporary vehicle", true)) {
+        v.cancelScope();
+        screen.Focus(Get<QWidget>(screen, "TempReg"));
+        return false;
+    }
+    // A new unit with the removed vehicle's details, on the fleet from today.
+    const qint64 old = v.recNo();
+    v.cancelScope();
+    v.gotoRecord(old);
+    QHash<QString, QVariant> copy;
+    for (const char* f : {"REG_NO", "GROUP", "TACHOGRAPH", "VIN", "VTYPE", "D_REG", "D_MOT", "D_RFL", "BUYPRICE",
+                          "SELLPRICE", "LEASEMONTH", "DUEMILES", "MILEAGE", "SELLMILES", "OWNER", "BUYFROM", "SPARE",
+                          "BREAKDOWN", "RADIOCODE", "KEYCODE", "INSVAL", "COLOUR", "SIZE", "CATEGORY", "VEMKOGRP"})
+        copy.insert(f, v.field(f).value());
+    const QString group = Str(v, "GROUP").leftJustified(2, ' ', true);
+    std::int64_t unit = 0;
+    {
+        db::Transaction tx(*v.database());
+        // A number the fleet already uses is passed over: two vehicles never share a unit.
+        db::Table used;
+        used.setDatabase(v.database());
+        used.setTableName("VEHICLE");
+        used.open();
+        used.setIndexName("UNIT");
+        do
+            unit = NextSequenceNumber(screen.Table("SeqNo"), 4).wholeUnits();
+        while (used.seek(FormatNumber6(unit), db::SeekMode::Exact));
+        used.close();
+        v.append();
+        for (auto it = copy.cbegin(); it != copy.cend(); ++it)
+            v.field(it.key()).setValue(it.value());
+        if (Str(v, "CATEGORY").trimmed().isEmpty())
+            v.field("CATEGORY").setAsString("01");
+        if (Str(v, "VEMKOGRP").trimmed().isEmpty())
+            v.field("VEMKOGRP").setAsString("1");
+        v.field("UNIT").setAsInteger(unit);
+        v.field("TEMPORARY").setAsBoolean(true);
+        v.field("LMILEAGE").setAsInteger(0);
+        v.field("LEASE").setAsBoolean(false);
+        for (const char* zero : {"SOLDPRICE", "RENTREV", "MAINTCOST", "DEPRRATE"})
+            v.field(zero).setAsCurrency(Currency());
+        v.field("SOLDTO").setAsString(QString());
+        v.field("RA_NO").setAsInteger(0);
+        v.field("STATUS").setAsInteger(0);
+        v.field("DEPRTYPE").setAsBoolean(false);
+        v.field("DAMAGE1").setAsString("See check-in slip");
+        v.field("DAMAGE2").setAsString(QString());
+        v.field("IMMOBILISE").setAsBoolean(false);
+        v.field("PASSIVE").setAsBoolean(false);
+        v.field("ITYPE").setAsString(QString());
+        v.field("D_TON").setAsDate(db::today());
+        v.field("T_TON").setAsString(QnTime(db::now()));
+        v.field("MTHON").setAsInteger(CurrentYearMonth());
+        v.post();
+        UpdateStats(screen.Table("Stats"), "FLEETADD", true, Currency::fromInt(1));
+        tx.commit();
+    }
+    v.setIndexName("AVAIL");
+    if (!v.seek(group + reg, db::SeekMode::Soft) || Str(v, "UNIT").isEmpty()) {
+        v.setIndexName("UNIT");
+        if (!v.seek(FormatNumber6(unit), db::SeekMode::Exact))
+            AskOk("Cannot find \"" + group + reg + "\"");
+    }
+    screen.State().TemporaryReinstated = true;
+    reinstating_ = false;
+    Get<QFrame>(screen, "ReinstatePanel")->hide();
+    if (auto* bar = Get<QWidget>(screen, "ButtonPanel"))
+        bar->show();
+    if (auto* tabs = Get<QWidget>(screen, "MaintTab"))
+        tabs->setEnabled(true);
+    v.setIndexName("UNIT");
+    v.seek(FormatNumber6(unit), db::SeekMode::Exact);
+    return TakeListVehicle(screen);
+}
+
+void TPricing::RejectReinstate(TBookMaint& screen)
+{
+    reinstating_ = false;
+    if (auto* tabs = Get<QWidget>(screen, "MaintTab"))
+        tabs->setEnabled(true);
+    if (auto* bar = Get<QWidget>(screen, "ButtonPanel"))
+        bar->show();
+    Get<QFrame>(screen, "ReinstatePanel")->hide();
+    db::Table& v = screen.Table("Vehicle");
+    v.cancelScope();
+    v.setIndexName("AVAIL");
+    v.first();
+    FillVehicleList(screen);
+    screen.Focus(Get<QWidget>(screen, "DBGVcl"));
+}

@@ -1,0 +1,387 @@
+// TPricing: the boxes and labels of the pricing area that the screen's frame leaves out (the
+// VAT and totals of the rates, day names, the credit-note boxes, the extras edit box and
+// totals, the vehicle list), and the handling of leaving and entering the pricing boxes.
+#include "booking/pricing/Pricing.h"
+
+#include "booking/BookMaint.h"
+#include "main/shell/AskBoxes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using Op = TBookingOperation;
+
+namespace {
+
+QLabel* AddLabel(QWidget* parent, QGridLayout* grid, const QString& name, const QString& text, int row, int column)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    grid->addWidget(l, row, column);
+    return l;
+}
+
+QLineEdit* AddEdit(QWidget* parent, QGridLayout* grid, const QString& name, const QString& caption, int row,
+                   int maxLength)
+{
+    AddLabel(parent, grid, name + "Caption", caption, row, 0);
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setMaxLength(maxLength);
+    grid->addWidget(e, row, 1);
+    return e;
+}
+
+QGridLayout* GridOf(QWidget* w)
+{
+    if (!w)
+        return nullptr;
+    if (auto* g = qobject_cast<QGridLayout*>(w->layout()))
+        return g;
+    return nullptr;
+}
+
+// The boxes whose leaving this area handles.
+const QStringList& ExitBoxes()
+{
+    static const QStringList boxes = {"RentalFromDate", "RentalToDate",   "RentalFromTime", "RentalToTime",
+                                      "CreateDaysText", "DaysCharged",    "RDHireCharge",   "RDDailyRate",
+                                      "MileageIn",      "FreeMiles",      "ExcessPence",    "DamageLiability",
+                                      "TheftLiability", "CDWPerDay",      "CreditRental",   "CreditDays",
+                                      "CreditMiles",    "CreditXS",       "CreditCDW",      "ChargeCode",
+                                      "ChargeUnitCost", "OverHeightLiability", "MileageOut",
+                                      "CreditStart"};
+    return boxes;
+}
+
+} // namespace
+
+void TPricing::Build(TBookMaint& screen)
+{
+    if (built_)
+        return;
+    built_ = true;
+    screen_ = &screen;
+
+    // Rental details: VAT and totals of the rates, the weekend box, day names, invoiced days.
+    if (auto* rental = screen.findChild<QGroupBox*>("RentalDetails")) {
+        QGridLayout* g = GridOf(rental);
+        int r = g->rowCount();
+        auto* weekend = new QCheckBox("Weekend rate", rental);
+        weekend->setObjectName("WeekendRate");
+        g->addWidget(weekend, r++, 1);
+        connect(weekend, &QCheckBox::clicked, this, [this, &screen] { WeekendRateClick(screen); });
+        for (const auto& [name, caption] : {std::pair{"RDDailyVat", "Daily rate VAT"}, std::pair{"RDDailyTotal", "Daily rate total"},
+                                            std::pair{"RDHireVat", "Hire charge VAT"}, std::pair{"RDHireTotal", "Hire charge total"},
+                                            std::pair{"FromDay", "From"}, std::pair{"ToDay", "To"},
+                                            std::pair{"InvDays", "Days invoiced"}, std::pair{"DaysToInv", "Days to invoice"},
+                                            std::pair{"IVDate", "Invoiced to"}}) {
+            AddLabel(rental, g, QString(name) + "Caption", caption, r, 0);
+            AddLabel(rental, g, name, QString(name).startsWith("RD") ? "0.00" : QString(), r++, 1);
+        }
+        Set(screen, "InvDays", "0");
+        Set(screen, "DaysToInv", "0");
+    }
+    if (auto* vehicle = screen.findChild<QGroupBox*>("VehicleDetails")) {
+        QGridLayout* g = GridOf(vehicle);
+        const int r = g->rowCount();
+        AddLabel(vehicle, g, "TotalMilesCaption", "driven", r, 0);
+        AddLabel(vehicle, g, "TotalMiles", "0", r, 1);
+        auto* damage2 = new QLineEdit(vehicle);
+        damage2->setObjectName("DamageOut2");
+        damage2->setMaxLength(40);
+        g->addWidget(damage2, r + 1, 1);
+    }
+    // Credit-note boxes beside the credit CDW.
+    if (auto* credit = screen.findChild<QGroupBox*>("CreditPanel")) {
+        QGridLayout* g = GridOf(credit);
+        int r = g->rowCount();
+        AddEdit(credit, g, "CreditStart", "Credit rental start date", r++, 10)->setInputMask("99/99/9999");
+        AddEdit(credit, g, "CreditDays", "Number of days rental to credit", r++, 3);
+        AddEdit(credit, g, "CreditRental", "Credit rental amount", r++, 8);
+        AddEdit(credit, g, "CreditMiles", "Number of excess miles to credit", r++, 6);
+        AddEdit(credit, g, "CreditXS", "Credit excess miles pence per mile", r++, 6);
+    }
+    // Extras page: the totals and the edit box of one extra.
+    if (auto* grid = Get<QTableView>(screen, "DBGExtras")) {
+        QWidget* page = grid->parentWidget();
+        auto* layout = static_cast<QVBoxLayout*>(page->layout());
+        auto* totals = new QWidget(page);
+        auto* tg = new QGridLayout(totals);
+        int c = 0;
+        for (const auto& [name, caption] : {std::pair{"ExtHire", "Hire"}, std::pair{"ExtCDW", "CDW"},
+                                            std::pair{"ExtExtras", "Extras"}, std::pair{"ExtVat", "VAT"},
+                                            std::pair{"ExtIPT", "IPT"}}) {
+            AddLabel(totals, tg, QString(name) + "Caption", caption, 0, c);
+            AddLabel(totals, tg, name, "0.00", 1, c++);
+        }
+        layout->insertWidget(1, totals);
+        auto* box = new QFrame(page);
+        box->setObjectName("EditCharge");
+        box->setFrameShape(QFrame::Box);
+        auto* bg = new QGridLayout(box);
+        auto* code = AddEdit(box, bg, "ChargeCode", "Extras code", 0, 3);
+        code->setInputMethodHints(Qt::ImhUppercaseOnly);
+        AddLabel(box, bg, "ChargeDescription", QString(), 1, 1);
+        AddEdit(box, bg, "ChargeUnitCost", "Unit cost", 2, 8);
+        int r = 3;
+        for (const auto& [name, caption] : {std::pair{"ChargeItemCost", "Item cost"}, std::pair{"ChargeVAT", "VAT"},
+                                            std::pair{"ChargeIPT", "IPT"}, std::pair{"ChargeGoods", "Total"}}) {
+            AddLabel(box, bg, QString(name) + "Caption", caption, r, 0);
+            AddLabel(box, bg, name, "0.00", r++, 1);
+        }
+        auto* accept = new QPushButton("Accept", box);
+        accept->setObjectName("btnAcceptCharge");
+        auto* reject = new QPushButton("Reject", box);
+        reject->setObjectName("btnRejectExtra");
+        bg->addWidget(accept, r, 0);
+        bg->addWidget(reject, r, 1);
+        connect(accept, &QPushButton::clicked, this, [this, &screen] { AcceptCharge(screen); });
+        connect(reject, &QPushButton::clicked, this, [this, &screen] { RejectCharge(screen); });
+        accept->installEventFilter(this);
+        code->installEventFilter(this);
+        layout->addWidget(box);
+        box->hide();
+        // The extras to pick from.
+        auto* pick = new QFrame(page);
+        pick->setObjectName("DBGExtDefPanel");
+        pick->setFrameShape(QFrame::Box);
+        auto* pl = new QVBoxLayout(pick);
+        auto* list = new QTableView(pick);
+        list->setObjectName("DBGExtDef");
+        extDefModel_ = new QStandardItemModel(0, 5, list);
+        extDefModel_->setHorizontalHeaderLabels({"Code", "Description", "Type", "Unit cost", "Charge by"});
+        list->setModel(extDefModel_);
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        connect(list, &QTableView::doubleClicked, this,
+                [this, &screen](const QModelIndex& index) { PickExtDef(screen, index.row()); });
+        pl->addWidget(list);
+        layout->addWidget(pick);
+        pick->hide();
+    }
+    // Charges page: what is still owing or to be refunded.
+    if (auto* go = Get<QPushButton>(screen, "btnGoForIt")) {
+        QWidget* charges = go->parentWidget();
+        if (auto* outer = GridOf(charges)) {
+            auto* g = new QGridLayout;
+            outer->addLayout(g, outer->rowCount(), 0);
+            AddLabel(charges, g, "PaidAtInvoiceCaption", "Paid at invoice", 0, 0);
+            AddLabel(charges, g, "AmountStillOwingCaption", "Amount still owing", 1, 0);
+            AddLabel(charges, g, "AmountStillOwing", "0.00", 1, 1);
+        }
+    }
+    // The vehicle list.
+    if (auto* outer = qobject_cast<QVBoxLayout*>(screen.layout())) {
+        auto* panel = new QFrame(&screen);
+        panel->setObjectName("VclPanel");
+        panel->setFrameShape(QFrame::Box);
+        auto* pv = new QVBoxLayout(panel);
+        auto* row = new QHBoxLayout;
+        auto* search = new QLineEdit(panel);
+        search->setObjectName("VclSearch");
+        search->installEventFilter(this);
+        row->addWidget(search);
+        auto* reinstate = new QPushButton("Reinstate temporary vehicle", panel);
+        reinstate->setObjectName("btnReinstateTemp");
+        connect(reinstate, &QPushButton::clicked, this, [this, &screen] { ReinstateClick(screen); });
+        row->addWidget(reinstate);
+        pv->addLayout(row);
+        auto* grid = new QTableView(panel);
+        grid->setObjectName("DBGVcl");
+        grid->setToolTip("Press the Esc key to exit this search");
+        vehicleModel_ = new QStandardItemModel(0, 5, grid);
+        vehicleModel_->setHorizontalHeaderLabels({"Unit", "Reg. no", "Make", "Model", "Mileage"});
+        grid->setModel(vehicleModel_);
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grid->installEventFilter(this);
+        connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                [this, &screen](int column) { VclTitleClick(screen, column); });
+        connect(grid, &QTableView::doubleClicked, this, [this, &screen](const QModelIndex& index) {
+            db::Table& v = screen.Table("Vehicle");
+            for (int i = 0; i < index.row() && !v.eof(); ++i)
+                v.next();
+            TakeListVehicle(screen);
+        });
+        pv->addWidget(grid);
+        outer->addWidget(panel);
+        panel->hide();
+    }
+    // Reinstating: the details of the removed vehicle and the way back.
+    if (auto* reinstate = screen.findChild<QFrame*>("ReinstatePanel")) {
+        auto* g = GridOf(reinstate);
+        auto* details = new QFrame(reinstate);
+        details->setObjectName("ReinstateDetails");
+        auto* dl = new QHBoxLayout(details);
+        auto* info = new QLabel(details);
+        info->setObjectName("ReinstateInfo");
+        dl->addWidget(info);
+        g->addWidget(details, 2, 0, 1, 2);
+        details->hide();
+        auto* reject = new QPushButton("Reject", reinstate);
+        reject->setObjectName("btnRejectReinstate");
+        reject->setToolTip("Return to the agreement processing screen");
+        g->addWidget(reject, 3, 1);
+        connect(reject, &QPushButton::clicked, this, [this, &screen] { RejectReinstate(screen); });
+        if (auto* check = reinstate->findChild<QPushButton*>("btnReinstate"))
+            connect(check, &QPushButton::clicked, this, [this, &screen] { CheckReinstateTemp(screen); });
+        if (auto* reg = Get<QLineEdit>(screen, "TempReg"))
+            reg->installEventFilter(this);
+    }
+    // Leaving and entering the pricing boxes.
+    for (const QString& name : ExitBoxes())
+        if (auto* w = Get<QWidget>(screen, name))
+            w->installEventFilter(this);
+    for (const char* name : {"UnitNumber", "SpecialRate"})
+        if (auto* w = Get<QWidget>(screen, name))
+            w->installEventFilter(this);
+    if (auto* group = Get<QComboBox>(screen, "ChargedGroup"))
+        connect(group, &QComboBox::activated, this, [this, &screen] { ChargedGroupChange(screen); });
+    if (auto* special = Get<QComboBox>(screen, "SpecialRate"))
+        connect(special, &QComboBox::activated, this, [this, &screen] { SpecialRateChange(screen); });
+}
+
+void TPricing::HandleExit(TBookMaint& screen, const QString& name)
+{
+    if (name == "RentalFromDate") RentalFromDateExit(screen);
+    else if (name == "RentalToDate") RentalToDateExit(screen);
+    else if (name == "RentalFromTime") RentalFromTimeExit(screen);
+    else if (name == "RentalToTime") RentalToTimeExit(screen);
+    else if (name == "CreateDaysText") CreateDaysTextExit(screen);
+    else if (name == "DaysCharged") DaysChargedExit(screen);
+    else if (name == "RDHireCharge") RDHireChargeExit(screen);
+    else if (name == "RDDailyRate") RDDailyRateExit(screen);
+    else if (name == "MileageIn") MileageInExit(screen);
+    else if (name == "MileageOut") MileageOutExit(screen);
+    else if (name == "CreditStart") CreditStartExit(screen);
+    else if (name == "FreeMiles") FreeMilesExit(screen);
+    else if (name == "ExcessPence") ExcessPenceExit(screen);
+    else if (name == "DamageLiability") DamageLiabilityExit(screen);
+    else if (name == "TheftLiability") TheftExit(screen);
+    else if (name == "OverHeightLiability") {
+        auto* e = Get<QWidget>(screen, name);
+        if (e && e->isVisible())
+            ValidateFive(screen, name, Currency());
+    }
+    else if (name == "CDWPerDay") CDWPerDayExit(screen);
+    else if (name == "CreditRental") CreditRentalExit(screen);
+    else if (name == "CreditDays") CreditDaysExit(screen);
+    else if (name == "CreditMiles") CreditMilesExit(screen);
+    else if (name == "CreditXS") CreditXSExit(screen);
+    else if (name == "CreditCDW") CreditCDWExit(screen);
+    else if (name == "ChargeCode") ChargeCodeExit(screen);
+    else if (name == "ChargeUnitCost") ChargeUnitCostExit(screen);
+}
+
+bool TPricing::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!screen_ || inHandler_)
+        return false;
+    TBookMaint& screen = *screen_;
+    const QString name = watched->objectName();
+    struct Guard {
+        bool& flag;
+        explicit Guard(bool& f) : flag(f) { flag = true; }
+        ~Guard() { flag = false; }
+    };
+    if (event->type() == QEvent::FocusOut) {
+        // A message box or list coming up does not leave the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->isEnabled() && ExitBoxes().contains(name)) {
+            Guard g(inHandler_);
+            HandleExit(screen, name);
+        }
+        return false;
+    }
+    if (event->type() == QEvent::FocusIn) {
+        Guard g(inHandler_);
+        if (name == "CreateDaysText") {
+            const int days = Whole(screen, "CreateDaysText");
+            watched->setProperty("tag", days);
+            if (days == 0)
+                Set(screen, "CreateDaysText", "1");
+        } else if (name == "SpecialRate") {
+            SortSpecialRate(screen, Txt(screen, "SpecialRate"));
+        } else if (name == "RDHireCharge" || name == "RDDailyRate") {
+            // The hire of an agreement with interim invoices is fixed.
+            if (screen.PageShown(booking::BookPage::InterimTab)) {
+                AskOk("Interim invoices have been produced. This cannot be changed");
+                screen.Focus(Get<QWidget>(screen, "FreeMiles"));
+            }
+        } else if (name == "ChargeUnitCost") {
+            if (auto* e = qobject_cast<QLineEdit*>(watched))
+                e->selectAll();
+        } else if (name == "UnitNumber") {
+            const Op op = screen.State().OperationType;
+            if (op == Op::boNewAgreement || op == Op::boBookOut)
+                UnitNumberEnter(screen);
+        }
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && name == "ChargeCode") {
+        Guard g(inHandler_);
+        ShowExtDefList(screen);
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (name == "VclSearch" || name == "DBGVcl") {
+        Guard g(inHandler_);
+        if (enter) {
+            TakeListVehicle(screen);
+        } else if (key->key() == Qt::Key_Escape) {
+            Get<QFrame>(screen, "VclPanel")->hide();
+            screen.Focus(Get<QWidget>(screen, "ChargedGroup"));
+        } else if (key->key() == Qt::Key_Backspace) {
+            VclSearchKey(screen, QString(), true);
+        } else if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
+            VclSearchKey(screen, key->text(), false);
+        } else {
+            return false;
+        }
+        return true;
+    }
+    if (name == "TempReg") {
+        Guard g(inHandler_);
+        if (enter || key->key() == Qt::Key_Tab) {
+            CheckReinstateTemp(screen);
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            RejectReinstate(screen);
+            return true;
+        }
+        return false;
+    }
+    if (name == "RentalToTime" && (enter || key->key() == Qt::Key_Tab)
+        && screen.State().OperationType == Op::boBookIn) {
+        screen.Focus(Get<QWidget>(screen, "RDHireCharge"));
+        return true;
+    }
+    if (name == "btnAcceptCharge" && enter) {
+        Guard g(inHandler_);
+        AcceptCharge(screen);
+        return true;
+    }
+    return false;
+}

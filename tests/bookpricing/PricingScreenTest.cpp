@@ -1,0 +1,657 @@
+// The pricing area on the agreement screen: a hire priced on leaving the date and time boxes
+// under both price-list styles, the totals in the working-totals record, excess mileage, the
+// excesses and CDW, the extras dialogue, revenue and the discount log, the vehicle choice
+// with its checks, temporary vehicles and the site record's last-use stamp.
+#include "booking/BookingFixture.h"
+#include "booking/pricing/Pricing.h"
+#include "db/Clock.h"
+#include "main/genfunc/DateFunctions.h"
+#include "main/genfunc/FormatFunctions.h"
+#include "main/genfunc/MoneyFunctions.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+
+using namespace bookingtest;
+using Op = TBookingOperation;
+using platform::Answer;
+
+namespace {
+
+Currency cur(const char* text)
+{
+    Currency c;
+    EXPECT_TRUE(Currency::parse(QString::fromLatin1(text), &c)) << text;
+    return c;
+}
+
+// Records the agreement exceptions the pricing area logs.
+struct RecordingQuotes : TQuoteService {
+    struct Log {
+        int type;
+        QString postcode;
+        Currency amount;
+    };
+    std::vector<Log>* logs;
+    explicit RecordingQuotes(std::vector<Log>* l) : logs(l) {}
+    void AddQuoteLog(TBookMaint&, int logType, const QString& postcode, Currency amount) override
+    {
+        logs->push_back({logType, postcode, amount});
+    }
+};
+
+struct PricingScreen : BookingFixture {
+    void SetUp() override
+    {
+        BookingFixture::SetUp();
+        makeFolder();
+        MainState().SetVATRates(5, cur("20")); // agreement rate of code 1
+        MainState().SetVATRates(6, cur("0"));  // code 2
+    }
+    static TPricing& area(TBookMaint* s) { return dynamic_cast<TPricing&>(s->Services().Pricing()); }
+    static Currency fld(TBookMaint* s, int n)
+    {
+        return s->WorkingTables().TempFile().field(TotalField::Name(n)).asCurrency();
+    }
+    static QString day(int offset) { return FormatDateDMY(db::today().addDays(offset)); }
+    // A hire of the group at the list position from the date offsets, at the times given.
+    void hire(TBookMaint* s, int group, int from, int to, const char* out, const char* back)
+    {
+        setBox(s, "ChargedGroup", group);
+        setBox(s, "RentalFromDate", day(from));
+        setBox(s, "RentalToDate", day(to));
+        setBox(s, "RentalFromTime", out);
+        setBox(s, "RentalToTime", back);
+        area(s).RentalToTimeExit(*s);
+    }
+    void addVehicle(int unit, const QString& group, const QString& reg, int status, int vtype, int raNo = 0,
+                    bool temporary = false, const QDate& off = QDate(), const QDate& mot = QDate())
+    {
+        db::Table t;
+        open(t, "VEHICLE");
+        t.append();
+        t.field("UNIT").setAsInteger(unit);
+        t.field("GROUP").setAsString(group);
+        t.field("REG_NO").setAsString(reg);
+        t.field("STATUS").setAsInteger(status);
+        t.field("VTYPE").setAsInteger(vtype);
+        t.field("RA_NO").setAsInteger(raNo);
+        t.field("TEMPORARY").setAsBoolean(temporary);
+        t.field("VEMKOGRP").setAsString("1");
+        t.field("CATEGORY").setAsString("01");
+        t.field("MILEAGE").setAsInteger(1000);
+        if (off.isValid())
+            t.field("D_TOFF").setAsDate(off);
+        if (mot.isValid())
+            t.field("D_MOT").setAsDate(mot);
+        t.post();
+    }
+    void addType(int vtype, const QString& derivative)
+    {
+        db::Table t;
+        open(t, "VTYPE");
+        t.append();
+        t.field("VTYPE").setAsInteger(vtype);
+        t.field("MAKE").setAsString("Ford");
+        t.field("MODEL").setAsString("Focus");
+        t.field("MODELTYPE").setAsString("1.6 LX");
+        t.field("DERIVATIVE").setAsString(derivative);
+        t.post();
+    }
+    Currency statsTotal(const char* field)
+    {
+        db::Table t;
+        open(t, "STATS");
+        Currency sum;
+        for (t.first(); !t.eof(); t.next())
+            sum += t.field(field).asCurrency();
+        return sum;
+    }
+};
+
+TEST_F(PricingScreen, OldPriceListPricesTheHireOnLeavingTheTimes)
+{
+    MainState().SetFlags(TMainState::FlagOldPriceList, true);
+    MainState().SetLocation(17, "28");
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    // Group A (the first): DAILY 35, ADDITIONAL 32; three days 35 + 2 x 32.
+    hire(s, 0, 1, 4, "10.00", "10.00");
+    EXPECT_EQ(s->Text("DaysOnRent").trimmed(), "3");
+    EXPECT_EQ(s->Text("DaysCharged").trimmed(), "3");
+    EXPECT_EQ(s->Text("RDHireCharge").trimmed(), "99.00");
+    EXPECT_EQ(s->Text("RDHireVat").trimmed(), "19.80");
+    EXPECT_EQ(s->Text("RDDailyRate").trimmed(), "33.00");
+    EXPECT_EQ(s->Text("FreeMiles").trimmed(), "100");
+    EXPECT_EQ(s->Text("DamageLiability").trimmed(), "500.00");
+    EXPECT_EQ(fld(s, TotalField::HireGoods), cur("99"));
+    EXPECT_EQ(fld(s, TotalField::HireVAT), cur("19.80"));
+    EXPECT_EQ(fld(s, TotalField::HireTotal), cur("118.80"));
+    EXPECT_EQ(fld(s, TotalField::InvoiceTotal), cur("118.80"));
+    EXPECT_EQ(fld(s, TotalField::FinalDue), cur("118.80"));
+    EXPECT_EQ(fld(s, TotalField::Owing), cur("118.80"));
+    EXPECT_EQ(s->Text("TopInvoice").trimmed(), "118.80");
+    EXPECT_EQ(s->Text("AmountStillOwingCaption"), "Amount still owing");
+    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    // A minute later back: four days, after the recalculation notice.
+    setBox(s, "RentalToTime", "10.01");
+    area(s).RentalToTimeExit(*s);
+    EXPECT_EQ(texts(), QStringList({"The Hire charge will be recalculated according to the price tariff for the "
+                                    "Charged Group.\nYou may change the Hire charge again manually later"}));
+    EXPECT_EQ(s->Text("DaysOnRent").trimmed(), "4");
+    EXPECT_EQ(s->Find<QLabel>("DaysOnRent")->property("tag").toInt(), 3);
+    EXPECT_EQ(fld(s, TotalField::HireGoods), cur("131"));
+    // A hire charge typed by hand: the daily rate follows.
+    setBox(s, "RDHireCharge", "100");
+    area(s).RDHireChargeExit(*s);
+    EXPECT_EQ(s->Text("RDDailyRate").trimmed(), "25.00");
+    EXPECT_EQ(fld(s, TotalField::HireGoods), cur("100"));
+    EXPECT_EQ(fld(s, TotalField::DailyGoods), cur("25"));
+}
+
+TEST_F(PricingScreen, LeavingTheReturnTimeBoxPricesTheHire)
+{
+    MainState().SetFlags(TMainState::FlagOldPriceList, true);
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    setBox(s, "ChargedGroup", 0);
+    setBox(s, "RentalFromDate", day(1));
+    setBox(s, "RentalToDate", day(3));
+    setBox(s, "RentalFromTime", "10.00");
+    setBox(s, "RentalToTime", "10.00");
+    focus(s->findChild<QLineEdit*>("RentalToTime"));
+    focus(s->findChild<QLineEdit*>("DaysCharged"));
+    EXPECT_EQ(s->Text("DaysOnRent").trimmed(), "2");
+    EXPECT_EQ(fld(s, TotalField::HireGoods), cur("67")); // 35 + 32
+}
+
+TEST_F(PricingScreen, DayBandsAndTheWeekendBox)
+{
+    MainState().SetCars(0, 3);
+    MainState().SetCars(1, 7);
+    MainState().SetCars(2, 14);
+    for (int i = 3; i < 9; ++i)
+        MainState().SetCars(i, 0);
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    // Five days of group A in band 2 (34.00 a day).
+    hire(s, 0, 1, 6, "10.00", "10.00");
+    EXPECT_EQ(fld(s, TotalField::HireGoods), cur("170"));
+    EXPECT_EQ(fld(s, TotalField::DailyGoods), cur("34"));
+    // The weekend box on a day that is not Friday or Saturday asks first.
+    const QString fromDay = s->Text("FromDay");
+    script({Answer::Yes});
+    s->Find<QCheckBox>("WeekendRate")->setChecked(true);
+    area(s).WeekendRateClick(*s);
+    if (fromDay != "Fri" && fromDay != "Sat")
+        EXPECT_EQ(texts(), QStringList({"Do you really want to apply the weekend rate hire charges"}));
+    EXPECT_EQ(fld(s, TotalField::HireGoods), cur("125")); // 5 x WEEKEND 25
+    // The same hire finishing before it starts is refused.
+    responder->seen.clear();
+    setBox(s, "RentalToDate", day(1));
+    area(s).RentalToTimeExit(*s);
+    EXPECT_EQ(texts(), QStringList({"The rental finish date and time must be after the rental start date and time"}));
+}
+
+TEST_F(PricingScreen, ExcessMileageAndTheCreditNoteMiles)
+{
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    hire(s, 0, 1, 4, "10.00", "10.00");
+    setBox(s, "ExcessPence", "10.00");
+    setBox(s, "MileageOut", "1000");
+    setBox(s, "MileageIn", "1450");
+    area(s).MileageInExit(*s);
+    EXPECT_EQ(s->Text("TotalMiles"), "450");
+    EXPECT_EQ(fld(s, TotalField::MileageGoods), cur("15.00"));
+    EXPECT_EQ(fld(s, TotalField::MileageVAT), cur("3.00"));
+    EXPECT_EQ(fld(s, TotalField::MileageTotal), cur("18.00"));
+    EXPECT_EQ(fld(s, TotalField::InvoiceGoods), fld(s, TotalField::HireGoods) + cur("15"));
+    // High mileage asks (No puts the focus back and still charges).
+    script({Answer::No});
+    setBox(s, "MileageIn", "1601");
+    area(s).MileageInExit(*s);
+    EXPECT_EQ(texts(), QStringList({"This is very high mileage. Are you sure this is correct"}));
+    // Credit miles: 50 at 12 pence whatever the allowance.
+    setBox(s, "CreditXS", "12");
+    setBox(s, "CreditMiles", "50");
+    area(s).CreditXSExit(*s);
+    EXPECT_EQ(s->Text("MileageIn"), "1350");
+    EXPECT_EQ(fld(s, TotalField::MileageGoods), cur("6.00"));
+}
+
+TEST_F(PricingScreen, CdwExcessesRevenueAndTheDiscountLog)
+{
+    MainState().SetFlags(TMainState::FlagOldPriceList, true);
+    MainState().SetLocation(17, "28");
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    std::vector<RecordingQuotes::Log> logs;
+    s->Services().SetQuotes(std::make_unique<RecordingQuotes>(&logs));
+    hire(s, 0, 1, 4, "10.00", "10.00");
+    // CDW 5.00 a day: 15.00 opens the extras totals; the excesses become the CDW ones.
+    setBox(s, "CDWPerDay", "5");
+    area(s).CDWPerDayExit(*s);
+    EXPECT_EQ(s->Text("ExtCDW").trimmed(), "15.00");
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur("15"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasVAT), cur("3"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasTotal), cur("18"));
+    EXPECT_EQ(s->Text("DamageLiability").trimmed(), "150.00");
+    EXPECT_EQ(s->Text("TheftLiability").trimmed(), "150.00");
+    EXPECT_EQ(fld(s, TotalField::DamageExcess), cur("150"));
+    // A damage excess below the group's is refused.
+    setBox(s, "DamageLiability", "100");
+    area(s).DamageLiabilityExit(*s);
+    EXPECT_EQ(texts().last(), "The minimum value is 150");
+    // Revenue: hire 99 with the CDW (a rental-revenue and insurance extra here).
+    // The group's type has a minimum insurable value a day: below it the insurable revenue is
+    // the minimum with the CDW of the days charged, and the CDW extra adds its goods again.
+    area(s).GetRentalRevenue(*s, true);
+    const Currency minimum = InsuranceRate("001", false, 3) * 3;
+    const Currency base = minimum > cur("99") ? minimum + cur("15") : cur("99");
+    EXPECT_EQ(s->State().RentalRevenue, cur("114"));
+    EXPECT_EQ(fld(s, TotalField::QuoteRentalValue), base);
+    EXPECT_EQ(s->State().InsuranceRevenue, base + cur("15"));
+    EXPECT_EQ(s->State().BelowMinimumValue, minimum > cur("99"));
+    // Charged as the list gives it: nothing logged; 10.00 below: a discount of 10.00.
+    area(s).CheckForDiscounts(*s);
+    EXPECT_TRUE(logs.empty());
+    setBox(s, "RDHireCharge", "89");
+    area(s).RDHireChargeExit(*s);
+    area(s).CheckForDiscounts(*s);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].type, 2);
+    EXPECT_EQ(logs[0].amount, cur("10.00"));
+    // Customer's own insurance: no CDW charge.
+    s->State().OwnInsuranceRental = true;
+    area(s).CDWPerDayExit(*s);
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), Currency());
+}
+
+TEST_F(PricingScreen, SellingEditingAndDeletingExtras)
+{
+    add("EXTDEF", {{"ITEM", "INS"}, {"DESC", "Cover"}, {"COST", 40.0}, {"VAT", 2}, {"IPTRATE", 5.0},
+                   {"INSURE", true}, {"RENTREV", false}, {"ALLOW", true}, {"MULTI", false}});
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    hire(s, 0, 1, 4, "10.00", "10.00");
+    TPricing& a = area(s);
+    // A child seat at 5.00 a day for three days.
+    a.Command(*s, "btnSellExtra");
+    EXPECT_TRUE(!s->Find<QFrame>("EditCharge")->isHidden());
+    setBox(s, "ChargeCode", "CSE");
+    a.ChargeCodeExit(*s);
+    EXPECT_EQ(s->Text("ChargeItemCost").trimmed(), "15.00");
+    script({Answer::Yes});
+    a.AcceptCharge(*s);
+    EXPECT_EQ(texts().last(), "Do you really want to add this miscellaneous charge");
+    EXPECT_FALSE(!s->Find<QFrame>("EditCharge")->isHidden());
+    db::Table& lines = s->WorkingTables().TempExtra();
+    ASSERT_EQ(lines.recordCount(), 1);
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur("15"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasVAT), cur("3"));
+    // An insurance extra: its levy goes to FLD12 and FLD13, not to the invoice VAT.
+    a.Command(*s, "btnSellExtra");
+    setBox(s, "ChargeCode", "ins");
+    a.ChargeCodeExit(*s);
+    script({Answer::Yes});
+    a.AcceptCharge(*s);
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur("55"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasLevy), cur("2"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasTotal), cur("60"));
+    EXPECT_EQ(fld(s, TotalField::InvoiceVAT), fld(s, TotalField::HireVAT) + cur("3"));
+    EXPECT_EQ(fld(s, TotalField::InvoiceTotal), fld(s, TotalField::HireTotal) + cur("60"));
+    EXPECT_TRUE(s->State().InsuranceExtraChanged == false); // not rental revenue: no new quotation
+    // Per-day extras follow the days: four days now.
+    setBox(s, "RentalToTime", "10.01");
+    a.RentalToTimeExit(*s);
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur("60"));
+    // Codes that cannot be sold.
+    responder->seen.clear();
+    for (const char* code : {"ZZZ", "CDW"}) {
+        a.Command(*s, "btnSellExtra");
+        setBox(s, "ChargeCode", code);
+        a.ChargeCodeExit(*s);
+        EXPECT_EQ(s->Text("ChargeCode"), QString());
+        a.RejectCharge(*s);
+    }
+    a.Command(*s, "btnSellExtra");
+    setBox(s, "ChargeCode", "PAI");
+    a.ChargeCodeExit(*s);
+    a.RejectCharge(*s);
+    EXPECT_EQ(texts(), QStringList({"This chargeable extra is not on file", "This chargeable extra is not on file",
+                                    "This is not available as of 1st March 2004"}));
+    // Deleting asks; an invoiced line cannot be deleted.
+    lines.first();
+    script({Answer::Yes});
+    a.Command(*s, "btnDeleteExtra");
+    EXPECT_EQ(lines.recordCount(), 1);
+    lines.first();
+    lines.edit();
+    lines.field("STATUS").setAsString("INV1");
+    lines.post();
+    responder->seen.clear();
+    lines.first();
+    a.Command(*s, "btnDeleteExtra");
+    EXPECT_TRUE(texts().isEmpty());
+    EXPECT_EQ(lines.recordCount(), 1);
+}
+
+TEST_F(PricingScreen, AutomaticExtrasAndEditingALine)
+{
+    add("EXTDEF", {{"ITEM", "AUT"}, {"DESC", "Valeting"}, {"COST", 12.0}, {"VAT", 1}, {"ALLOW", true},
+                   {"MULTI", false}, {"PROMPT", true}});
+    add("EXTDEF", {{"ITEM", "GIT"}, {"DESC", "Withdrawn"}, {"COST", 3.0}, {"VAT", 1}, {"ALLOW", true},
+                   {"MULTI", false}, {"PROMPT", true}});
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    s->State().AddDefaultExtras = true;
+    hire(s, 0, 1, 4, "10.00", "10.00");
+    // The automatic extra joins the booking; a withdrawn one does not.
+    db::Table& lines = s->WorkingTables().TempExtra();
+    ASSERT_EQ(lines.recordCount(), 1);
+    lines.first();
+    EXPECT_EQ(lines.field("ITEM").asString().trimmed(), "AUT");
+    EXPECT_FALSE(s->State().AddDefaultExtras);
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur("12"));
+    // Editing the line's unit cost.
+    TPricing& a = area(s);
+    a.Command(*s, "btnEditExtra");
+    EXPECT_EQ(s->Text("ChargeCode"), "AUT");
+    setBox(s, "ChargeUnitCost", "20");
+    a.ChargeUnitCostExit(*s);
+    EXPECT_EQ(s->Text("ChargeItemCost").trimmed(), "20.00");
+    script({Answer::Yes});
+    a.AcceptCharge(*s);
+    EXPECT_EQ(texts().last(), "Do you want to accept the changes made to this miscellaneous charge");
+    EXPECT_EQ(lines.recordCount(), 1);
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur("20"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasVAT), cur("4"));
+}
+
+TEST_F(PricingScreen, ACourtesyCarIsPricedAtNothingAndTheReturnDateFollowsTheDays)
+{
+    TBookMaint* s = startOperation(Op::boNewReservation, 8);
+    ASSERT_TRUE(s->Ready());
+    ASSERT_TRUE(s->State().CourtesyRental);
+    hire(s, 0, 1, 4, "10.00", "10.00");
+    EXPECT_EQ(s->Text("RDHireCharge").trimmed(), "0.00");
+    EXPECT_EQ(s->Text("RDDailyRate").trimmed(), "0.00");
+    EXPECT_EQ(fld(s, TotalField::HireGoods), Currency());
+    EXPECT_EQ(fld(s, TotalField::HireTotal), Currency());
+    EXPECT_EQ(fld(s, TotalField::DailyTotal), Currency());
+    // Loading a booking: three days out at 10.00, back at 10.30, end the day before.
+    TPricingService& pricing = s->Services().Pricing();
+    const QDate start(2026, 5, 4);
+    pricing.SetRentalToDate(*s, 3, cur("10.00"), cur("10.30"), start);
+    EXPECT_EQ(s->Text("RentalToDate"), "06/05/2026");
+    EXPECT_EQ(s->Text("RentalToTime"), "10.30");
+    EXPECT_EQ(s->Text("FromDay"), "Mon");
+    EXPECT_EQ(s->Text("ToDay"), "Wed");
+    pricing.SetDaysOnRent(*s, 3, cur("10.00"), cur("10.30"));
+    EXPECT_EQ(s->Text("DaysOnRent").trimmed(), "3");
+    EXPECT_EQ(s->Find<QLabel>("DaysOnRent")->property("tag").toInt(), 2);
+    EXPECT_EQ(pricing.SetCourtesy(*s, cur("12.5")).trimmed(), "0.00");
+    s->State().OperationType = Op::boCreditNote;
+    EXPECT_EQ(pricing.SetCourtesy(*s, cur("12.5")).trimmed(), "12.50");
+    EXPECT_FALSE(pricing.AllowExtra("GIT"));
+}
+
+TEST_F(PricingScreen, PickingAnExtraFromTheList)
+{
+    // A credit extra wrongly marked as revenue and insurance.
+    add("EXTDEF", {{"ITEM", "DSC"}, {"DESC", "Discount"}, {"COST", 10.0}, {"VAT", 1}, {"ALLOW", false},
+                   {"RENTREV", true}, {"INSURE", true}});
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    hire(s, 0, 1, 4, "10.00", "10.00");
+    TPricing& a = area(s);
+    a.Command(*s, "btnSellExtra");
+    a.ShowExtDefList(*s);
+    {
+        db::Table d;
+        open(d, "EXTDEF", "EXTDEF");
+        ASSERT_TRUE(d.seek("DSC", db::SeekMode::Exact));
+        EXPECT_FALSE(d.field("RENTREV").asBoolean());
+        EXPECT_FALSE(d.field("INSURE").asBoolean());
+        ASSERT_TRUE(d.seek("CSE", db::SeekMode::Exact));
+        EXPECT_TRUE(d.field("RENTREV").asBoolean()); // a charge keeps its flags
+    }
+    auto* list = s->findChild<QTableView*>("DBGExtDef");
+    auto* model = list->model();
+    QStringList codes;
+    int childSeat = -1, withdrawn = -1;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QString code = model->index(r, 0).data().toString().trimmed();
+        codes << code;
+        if (code == "CSE")
+            childSeat = r;
+        if (code == "PAI")
+            withdrawn = r;
+    }
+    EXPECT_FALSE(codes.contains("CDW"));
+    ASSERT_GE(childSeat, 0);
+    EXPECT_EQ(model->index(childSeat, 2).data().toString(), "Charge");
+    EXPECT_EQ(model->index(childSeat, 4).data().toString(), "Per day");
+    // A withdrawn extra is refused; the child seat is taken and priced.
+    ASSERT_GE(withdrawn, 0);
+    responder->seen.clear();
+    EXPECT_FALSE(a.PickExtDef(*s, withdrawn));
+    EXPECT_EQ(texts(), QStringList({"This is not available as of 1st March 2004"}));
+    EXPECT_TRUE(a.PickExtDef(*s, childSeat));
+    EXPECT_EQ(s->Text("ChargeCode"), "CSE");
+    EXPECT_EQ(s->Text("ChargeItemCost").trimmed(), "15.00");
+    EXPECT_TRUE(s->findChild<QFrame*>("DBGExtDefPanel")->isHidden());
+}
+
+TEST_F(PricingScreen, CreditingCdwKeepsTheExtras)
+{
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    hire(s, 0, 1, 4, "10.00", "10.00");
+    TPricing& a = area(s);
+    a.Command(*s, "btnSellExtra");
+    setBox(s, "ChargeCode", "DEL");
+    a.ChargeCodeExit(*s);
+    script({Answer::Yes});
+    a.AcceptCharge(*s);
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur("25"));
+    setBox(s, "CreditCDW", "2");
+    a.CreditCDWExit(*s);
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur("31")); // 3 x 2.00 + the delivery
+    EXPECT_EQ(fld(s, TotalField::ExtrasTotal), cur("37.20"));
+}
+
+TEST_F(PricingScreen, CreditNoteDaysStopAtTheAgreementsDays)
+{
+    TBookMaint* s = startOperation(Op::boCreditNote, 1);
+    ASSERT_TRUE(s->Ready());
+    area(s).SetCreditDayLimit(*s, 7);
+    setBox(s, "CreditDays", "9");
+    setBox(s, "CreditRental", "70");
+    area(s).CreditDaysExit(*s);
+    EXPECT_EQ(s->Text("DaysCharged").trimmed(), "7");
+    EXPECT_EQ(s->Text("CreditDays").trimmed(), "7");
+    EXPECT_EQ(s->Text("RDDailyRate").trimmed(), "10.00");
+    EXPECT_EQ(fld(s, TotalField::HireGoods), cur("70"));
+    // Selling is refused during a credit note.
+    area(s).Command(*s, "btnSellExtra");
+    EXPECT_FALSE(!s->Find<QFrame>("EditCharge")->isHidden());
+}
+
+TEST_F(PricingScreen, TheVehicleListSearchesAndRefusesWhatCannotBeRented)
+{
+    addType(1, "Zetec");
+    addType(2, "");
+    addVehicle(1, "A", "AA11AAA", 0, 1, 0, false, QDate(), db::today().addDays(2));
+    addVehicle(2, "A", "AB22BBB", 1, 1, 123);
+    addVehicle(3, "B", "BC33CCC", 0, 1);
+    addVehicle(4, "A", "AD44DDD", 0, 2);
+    TBookMaint* s = startOperation(Op::boNewAgreement, 1);
+    ASSERT_TRUE(s->Ready());
+    hire(s, 0, 0, 3, QnTime(db::now()).replace(':', '.').toLatin1().constData(), "23.59");
+    TPricing& a = area(s);
+    responder->seen.clear();
+    a.UnitNumberEnter(*s);
+    EXPECT_TRUE(s->Find<QFrame>("VclPanel")->isVisible());
+    // By registration: a key that matches nothing is swallowed.
+    a.VclTitleClick(*s, 1);
+    a.VclSearchKey(*s, "a", false);
+    a.VclSearchKey(*s, "x", false);
+    EXPECT_EQ(a.VclSearchText(), "A");
+    a.VclSearchKey(*s, "b", false);
+    EXPECT_EQ(a.VclSearchText(), "AB");
+    EXPECT_EQ(s->Table("Vehicle").field("UNIT").asInteger(), 2);
+    // Booked out: refused with its status, and the list opens again.
+    EXPECT_FALSE(a.TakeListVehicle(*s));
+    EXPECT_EQ(texts(), QStringList({"This vehicle is Booked out on RA   123"}));
+    EXPECT_TRUE(s->Find<QFrame>("VclPanel")->isVisible());
+    // By unit number: an empty derivative cannot be rented.
+    responder->seen.clear();
+    a.VclTitleClick(*s, 0);
+    a.VclSearchKey(*s, "4", false);
+    EXPECT_FALSE(a.TakeListVehicle(*s));
+    EXPECT_EQ(texts(), QStringList({"The derivative is missing for this vehicle\n"
+                                    "This must be entered before the vehicle can be rented"}));
+    // Another group of the same type is taken after the warning, shown in red.
+    responder->seen.clear();
+    a.VclTitleClick(*s, 0);
+    a.VclSearchKey(*s, "3", false);
+    EXPECT_TRUE(a.TakeListVehicle(*s));
+    EXPECT_EQ(texts(), QStringList({"Warning - you are selecting a vehicle out of the charged group"}));
+    EXPECT_TRUE(s->Find<QLabel>("VehicleGroup")->styleSheet().contains("red"));
+    EXPECT_FALSE(s->Find<QFrame>("VclPanel")->isVisible());
+    EXPECT_EQ(s->Text("MileageOut"), "1000");
+    s->Table("Vehicle").cancel();
+    // The MOT runs out during the hire: a warning, and the vehicle is taken; its first
+    // category moves on to the second.
+    responder->seen.clear();
+    setBox(s, "UnitNumber", "1");
+    EXPECT_TRUE(a.FindVehicle(*s));
+    EXPECT_EQ(texts(), QStringList({"The MOT expired on " + day(2) + "."}));
+    EXPECT_EQ(s->Table("Vehicle").field("CATEGORY").asString(), "02");
+    s->Table("Vehicle").cancel();
+    responder->seen.clear();
+    setBox(s, "UnitNumber", "77");
+    EXPECT_FALSE(a.FindVehicle(*s));
+    EXPECT_EQ(texts(), QStringList({"Vehicle unit number 77 is not on file"}));
+}
+
+TEST_F(PricingScreen, ReinstatingARemovedTemporaryVehicle)
+{
+    addType(1, "Zetec");
+    addVehicle(1, "A", "AA11AAA", 0, 1);
+    addVehicle(5, "A", "TMP1", 4, 1, 0, true, db::today().addDays(-3));
+    addVehicle(6, "A", "TMP2", 0, 1, 0, true);
+    TBookMaint* s = startOperation(Op::boNewAgreement, 1);
+    ASSERT_TRUE(s->Ready());
+    hire(s, 0, 0, 3, QnTime(db::now()).replace(':', '.').toLatin1().constData(), "23.59");
+    TPricing& a = area(s);
+    a.UnitNumberEnter(*s);
+    responder->seen.clear();
+    script({Answer::Yes});
+    a.ReinstateClick(*s);
+    EXPECT_TRUE(s->Find<QFrame>("ReinstatePanel")->isVisible());
+    struct Case {
+        const char* reg;
+        const char* message;
+    } refusals[] = {{"", "Please enter the registration number"},
+                    {"ZZ99", "This registration number is not on file"},
+                    {"AA11AAA", "This is not a temporary vehicle"},
+                    {"TMP2", "This registration number is currently reinstated"}};
+    for (const Case& c : refusals) {
+        responder->seen.clear();
+        setBox(s, "TempReg", c.reg);
+        EXPECT_FALSE(a.CheckReinstateTemp(*s)) << c.reg;
+        EXPECT_EQ(texts(), QStringList({c.message})) << c.reg;
+    }
+    const Currency added = statsTotal("FLEETADD");
+    responder->seen.clear();
+    script({Answer::Yes});
+    setBox(s, "TempReg", "tmp1");
+    EXPECT_TRUE(a.CheckReinstateTemp(*s));
+    EXPECT_TRUE(s->State().TemporaryReinstated);
+    EXPECT_FALSE(s->Find<QFrame>("ReinstatePanel")->isVisible());
+    EXPECT_EQ(statsTotal("FLEETADD"), added + Currency::fromInt(1));
+    const int unit = s->Text("UnitNumber").toInt();
+    EXPECT_GT(unit, 0);
+    EXPECT_NE(unit, 5);
+    EXPECT_NE(unit, 1); // numbers in use are passed over
+    EXPECT_EQ(stored("VEHICLE", "UNIT", FormatNumber6(std::int64_t(5)), "STATUS").trimmed(), "4");
+    EXPECT_EQ(stored("VEHICLE", "UNIT", FormatNumber6(std::int64_t(unit)), "REG_NO").trimmed(), "TMP1");
+    EXPECT_EQ(stored("VEHICLE", "UNIT", FormatNumber6(std::int64_t(unit)), "STATUS").trimmed(), "0");
+    // Abandoning puts it off the fleet again.
+    s->Table("Vehicle").cancel();
+    const Currency sold = statsTotal("FLEETSOLD");
+    a.RemoveVehicle(*s, false);
+    EXPECT_EQ(stored("VEHICLE", "UNIT", FormatNumber6(std::int64_t(unit)), "STATUS").trimmed(), "4");
+    EXPECT_EQ(statsTotal("FLEETSOLD"), sold + Currency::fromInt(1));
+}
+
+TEST_F(PricingScreen, AnInvoicedAgreementTakesItsTemporaryVehicleOffTheFleet)
+{
+    addType(1, "Zetec");
+    addVehicle(7, "A", "TMP7", 1, 1, 5, true);
+    addVehicle(8, "A", "OWN8", 1, 1, 6, false);
+    addBooking(5, 5, 2, db::today(), 0, true);
+    addBooking(6, 6, 2, db::today(), 0, true);
+    addBooking(9, 9, 2, db::today(), 0, false);
+    for (const auto& [res, unit] : {std::pair{5, 7}, std::pair{6, 8}, std::pair{9, 7}}) {
+        db::Table b;
+        open(b, "BOOKING", "RESNO");
+        ASSERT_TRUE(b.seek(FormatNumber6(std::int64_t(res)), db::SeekMode::Exact));
+        b.edit();
+        b.field("UNIT").setAsInteger(unit);
+        b.post();
+    }
+    TBookMaint* s = startOperation(Op::boBookIn, 1);
+    ASSERT_TRUE(s->Ready());
+    db::Table& booking = s->Table("Booking");
+    booking.cancelScope();
+    booking.setIndexName("RESNO");
+    const Currency sold = statsTotal("FLEETSOLD");
+    // Not invoiced yet (an interim invoice does not close it): stays.
+    ASSERT_TRUE(booking.seek(FormatNumber6(std::int64_t(9)), db::SeekMode::Exact));
+    s->Services().Pricing().RemoveTemporaryVehicle(*s);
+    EXPECT_EQ(stored("VEHICLE", "UNIT", FormatNumber6(std::int64_t(7)), "STATUS").trimmed(), "1");
+    // An owned vehicle stays.
+    ASSERT_TRUE(booking.seek(FormatNumber6(std::int64_t(6)), db::SeekMode::Exact));
+    s->Services().Pricing().RemoveTemporaryVehicle(*s);
+    EXPECT_EQ(stored("VEHICLE", "UNIT", FormatNumber6(std::int64_t(8)), "STATUS").trimmed(), "1");
+    EXPECT_EQ(statsTotal("FLEETSOLD"), sold);
+    // Invoiced with a temporary vehicle: off the fleet, counted as sold.
+    ASSERT_TRUE(booking.seek(FormatNumber6(std::int64_t(5)), db::SeekMode::Exact));
+    s->Services().Pricing().RemoveTemporaryVehicle(*s);
+    EXPECT_EQ(stored("VEHICLE", "UNIT", FormatNumber6(std::int64_t(7)), "STATUS").trimmed(), "4");
+    EXPECT_EQ(stored("VEHICLE", "UNIT", FormatNumber6(std::int64_t(7)), "MTHOFF").trimmed().toInt(), CurrentYearMonth());
+    EXPECT_EQ(statsTotal("FLEETSOLD"), sold + Currency::fromInt(1));
+}
+
+TEST_F(PricingScreen, TheLastUseStampNeverWaitsOnALockedSiteRecord)
+{
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    db::Table other;
+    open(other, "SYSTEM");
+    other.first();
+    other.edit(); // another workstation holds the site record
+    const QDate before = other.field("DLAST").asDate();
+    hire(s, 0, 1, 4, "10.00", "10.00");
+    EXPECT_EQ(s->Text("DaysOnRent").trimmed(), "3");
+    other.cancel();
+    db::Table check;
+    open(check, "SYSTEM");
+    check.first();
+    EXPECT_EQ(check.field("DLAST").asDate(), before);
+    // Free again: stamped.
+    setBox(s, "RentalToTime", "11.00");
+    area(s).RentalToTimeExit(*s);
+    check.refresh();
+    EXPECT_EQ(check.field("DLAST").asDate(), db::today());
+}
+
+} // namespace
