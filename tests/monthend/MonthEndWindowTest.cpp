@@ -138,7 +138,7 @@ TEST_F(MonthEndWindow, ARunSavesTheReportsClosesThePeriodAndBuildsTheArchive)
     // No main window, so nothing was downloaded or sent.
     EXPECT_EQ(texts().last(), "The report data transfer was not successful\nMonth end complete");
     const QDir monthEnd(QDir(folder).filePath("MonthEnd"));
-    for (const char* n : {"001", "019", "020", "009", "016", "017", "008", "007"})
+    for (const char* n : {"001", "019", "020", "004", "005", "006", "009", "016", "017", "008", "007", "011"})
         EXPECT_TRUE(monthEnd.exists(QString::fromLatin1(n) + "2007 6.PDF")) << n;
     // The period moved on, the closing cash out stored once, the next cash out opened once.
     EXPECT_EQ(systemField("ACC_PERIOD").toInt(), 7);
@@ -157,8 +157,10 @@ TEST_F(MonthEndWindow, ARunSavesTheReportsClosesThePeriodAndBuildsTheArchive)
     // The archive holds the PDFs in the order they were made.
     const QString archive = QDir(folder).filePath("Backup/     200612.ZIP");
     ASSERT_TRUE(QFile::exists(archive));
-    EXPECT_EQ(zipEntries(archive), QStringList({"0012007 6.PDF", "0192007 6.PDF", "0202007 6.PDF", "0092007 6.PDF",
-                                                "0162007 6.PDF", "0172007 6.PDF", "0082007 6.PDF", "0072007 6.PDF"}));
+    EXPECT_EQ(zipEntries(archive),
+              QStringList({"0012007 6.PDF", "0192007 6.PDF", "0202007 6.PDF", "0042007 6.PDF", "0052007 6.PDF",
+                           "0062007 6.PDF", "0092007 6.PDF", "0162007 6.PDF", "0172007 6.PDF", "0082007 6.PDF",
+                           "0072007 6.PDF", "0112007 6.PDF"}));
     EXPECT_EQ(QProcess::execute("unzip", {"-tqq", archive}), 0);
     // The printed reports went to the chosen printer.
     EXPECT_TRUE(QFile::exists(printed));
@@ -263,7 +265,7 @@ TEST_F(MonthEndTransfer, RatesComeInAndTheArchiveGoesUp)
     EXPECT_EQ((*boxes)->lastText(), "The report data transfer is complete\nMonth end complete");
     // The archive reached the scheme under the site number, whole.
     const QString remote = server->path("data/monthend/0012300123200612.ZIP");
-    ASSERT_TRUE(QFile::exists(remote)) << texts().join(" | ").toStdString();
+    ASSERT_TRUE(QFile::exists(remote)) << texts().join(" | ").toStdString() << " / " << transfer.LastError().toStdString();
     EXPECT_EQ(QProcess::execute("unzip", {"-tqq", remote}), 0);
     // The rates start in October: not applied to September, applied for the new period.
     EXPECT_EQ(systemField("MIN_AGE").toInt(), 23);

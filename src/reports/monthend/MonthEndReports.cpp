@@ -8,6 +8,11 @@
 #include "reports/layouts/QREndOfMonth.h"
 #include "reports/layouts/QRRevSummary.h"
 #include "reports/layouts/QRSIPrint.h"
+#include "reports/layouts/QRFleetSales.h"
+#include "reports/layouts/QRMFList.h"
+#include "reports/layouts/QRUsability.h"
+#include "reports/layouts/QRVclPrem.h"
+#include "reports/layouts/QRVclValue.h"
 #include "reports/monthend/MonthEndRun.h"
 
 std::vector<TMonthEndReport> MonthEndReports(TMonthEndRun& run)
@@ -36,6 +41,24 @@ std::vector<TMonthEndReport> MonthEndReports(TMonthEndRun& run)
     list.push_back({"001", "Holding cost and WIP report", O::Landscape, false, false, always, holding(0), {}});
     list.push_back({"019", QString(), O::Landscape, false, false, always, holding(2), {}});
     list.push_back({"020", QString(), O::Landscape, false, false, always, holding(3), {}});
+    list.push_back({"004", "Usability", O::Portrait, false, false, optional(TMonthEndRun::Usability),
+                    [&run, &dm]() -> report::Report* {
+                        dm.Rpt04Initialise();
+                        return &run.QRUsability->report();
+                    },
+                    {}});
+    list.push_back({"005", "Master Fleet Listing", O::Landscape, false, false, optional(TMonthEndRun::MasterFleet),
+                    [&run, &dm]() -> report::Report* {
+                        dm.Rpt05Initialise();
+                        return &run.QRMFList->report();
+                    },
+                    {}});
+    list.push_back({"006", "Fleet Sales", O::Landscape, false, false, optional(TMonthEndRun::FleetSales),
+                    [&run, &dm]() -> report::Report* {
+                        dm.Rpt06Initialise();
+                        return &run.QRFleetSales->report();
+                    },
+                    {}});
     list.push_back({"009", "Cashout revenue analysis", O::Landscape, true, false, always,
                     [&run, &dm]() -> report::Report* {
                         dm.Rpt09Initialise();
@@ -62,6 +85,20 @@ std::vector<TMonthEndReport> MonthEndReports(TMonthEndRun& run)
                     [&run, &dm]() -> report::Report* {
                         dm.Rpt17Initialise();
                         return &run.QRRevSummary->report();
+                    },
+                    {}});
+    list.push_back({"011", "MID report", O::Landscape, false, false, always,
+                    [&run, &dm]() -> report::Report* {
+                        run.QRVclValue->SetValues(true, true, false, true, false, true, QDate());
+                        dm.Rpt18Initialise(true, true, false, true, false);
+                        return &run.QRVclValue->report();
+                    },
+                    [&dm] { dm.Vehicle.setFiltered(false); }});
+    // The vehicle premium report where premiums are charged per vehicle.
+    list.push_back({"022", "Vehicle premium report", O::Portrait, false, false, [&run] { return run.PerCarPremium; },
+                    [&run, &dm]() -> report::Report* {
+                        dm.Rpt22Initialise();
+                        return &run.QRVclPrem->report();
                     },
                     {}});
     return list;

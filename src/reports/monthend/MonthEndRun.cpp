@@ -15,6 +15,11 @@
 #include "reports/layouts/QREndOfMonth.h"
 #include "reports/layouts/QRRevSummary.h"
 #include "reports/layouts/QRSIPrint.h"
+#include "reports/layouts/QRFleetSales.h"
+#include "reports/layouts/QRMFList.h"
+#include "reports/layouts/QRUsability.h"
+#include "reports/layouts/QRVclPrem.h"
+#include "reports/layouts/QRVclValue.h"
 #include "reports/monthend/MonthEndData.h"
 #include "reports/monthend/MonthEndReports.h"
 
@@ -32,6 +37,16 @@ TMonthEndRun::TMonthEndRun() : owner_(std::make_unique<QObject>())
     QRAgedDebt = std::make_unique<TQRAgedDebt>(*dm_);
     QRSIPrint = std::make_unique<TQRSIPrint>(*dm_);
     QRRevSummary = std::make_unique<TQRRevSummary>();
+    QRUsability = std::make_unique<TQRUsability>(*dm_);
+    QRMFList = std::make_unique<TQRMFList>(*dm_);
+    QRFleetSales = std::make_unique<TQRFleetSales>(*dm_);
+    QRVclPrem = std::make_unique<TQRVclPrem>(*dm_);
+    QRVclValue = std::make_unique<TQRVclValue>(*dm_);
+    dm_->QRUsability = QRUsability.get();
+    dm_->QRMFList = QRMFList.get();
+    dm_->QRFleetSales = QRFleetSales.get();
+    dm_->QRVclPrem = QRVclPrem.get();
+    dm_->QRVclValue = QRVclValue.get();
     dm_->QREndOfMonth = QREndOfMonth.get();
     dm_->QRCashOut1 = QRCashOut1.get();
     dm_->QRCashout2 = QRCashout2.get();
@@ -79,6 +94,9 @@ bool TMonthEndRun::CreateEngines()
     if (!dm_->Rpt01Create(StartYear, EndYear, StartMonth, EndMonth, true))
         return false;
     LatestMonth = Str2Int(StartYear) * 12 + StartMonth;
+    QDate start = LastRun, end = Today;
+    if (!dm_->Rpt04Create(start, end, true) || !dm_->Rpt05Create(true) || !dm_->Rpt06Create(true))
+        return false;
     if (SIPrintShown() && !dm_->Rpt08Create(true))
         return false;
     if (!dm_->Rpt09Create(true))
@@ -89,6 +107,8 @@ bool TMonthEndRun::CreateEngines()
     if (!dm_->Rpt10Create(true))
         return false;
     if (LocStatShown() && !dm_->Rpt17Create(true))
+        return false;
+    if (!dm_->Rpt18Create(true) || !dm_->Rpt22Create(true))
         return false;
     Rpt19Year = Str2Int(StartYear);
     Rpt19Month = StartMonth + 1;
@@ -104,6 +124,8 @@ bool TMonthEndRun::SetVars()
 {
     if (!dm_->Rpt01SetVars(StartYear, EndYear, StartMonth, EndMonth, UnitSequence, LatestMonth, true))
         return false;
+    if (!dm_->Rpt04SetVars(LastRun, Today) || !dm_->Rpt05SetVars(IncludeCurrent, IncludeSold) || !dm_->Rpt06SetVars())
+        return false;
     if (SIPrintShown() && !dm_->Rpt08SetVars(Period.accPeriod, AccountingPeriod(Period.accPeriod)))
         return false;
     if (!dm_->Rpt09SetVars(FirstCashOut, CurrentCashOut, true))
@@ -112,6 +134,8 @@ bool TMonthEndRun::SetVars()
         return false;
     if (LocStatShown())
         dm_->Rpt17SetVars(Period.year, Period.month);
+    if (PerCarPremium)
+        dm_->Rpt22SetVars(Period.year, Period.month, true);
     return true;
 }
 
@@ -140,6 +164,8 @@ bool TMonthEndRun::ProduceReports(report::ReportPrinter* printer, const std::fun
                                   QStringList& archiveFiles, QString* error)
 {
     QDir().mkpath(MonthEndFolder());
+    // The premiums of the period, once, before any report reads them.
+    dm_->RecalculatePremium();
     for (const TMonthEndReport& r : MonthEndReports(*this)) {
         if (r.wanted && !r.wanted())
             continue;

@@ -21,6 +21,11 @@ class TQRCashout3;
 class TQRAgedDebt;
 class TQRSIPrint;
 class TQRRevSummary;
+class TQRUsability;
+class TQRMFList;
+class TQRFleetSales;
+class TQRVclPrem;
+class TQRVclValue;
 namespace report {
 class ReportPrinter;
 }
@@ -74,6 +79,11 @@ public:
     std::unique_ptr<TQRAgedDebt> QRAgedDebt;
     std::unique_ptr<TQRSIPrint> QRSIPrint;
     std::unique_ptr<TQRRevSummary> QRRevSummary;
+    std::unique_ptr<TQRUsability> QRUsability;
+    std::unique_ptr<TQRMFList> QRMFList;
+    std::unique_ptr<TQRFleetSales> QRFleetSales;
+    std::unique_ptr<TQRVclPrem> QRVclPrem;
+    std::unique_ptr<TQRVclValue> QRVclValue;
 
     // Opens the month end's tables (telling the user of a table that will not open) and
     // reads the period; then CreateEngines runs every engine's Create step with them open.
