@@ -7,6 +7,16 @@
 #include "reports/dialogs/RevSummary.h"
 #include "reports/dialogs/SIInput.h"
 #include "reports/dialogs/SIPrint.h"
+#include "reports/dialogs/AgrExep.h"
+#include "reports/dialogs/AuditTrail.h"
+#include "reports/dialogs/ClaimHist.h"
+#include "reports/dialogs/CustSource.h"
+#include "reports/dialogs/ExtraAnl.h"
+#include "reports/dialogs/FleetRpt.h"
+#include "reports/dialogs/GCHist.h"
+#include "reports/dialogs/NominalAnalysis.h"
+#include "reports/dialogs/PriceListing.h"
+#include "reports/dialogs/VehicleStatus.h"
 
 void RegisterReportScreens()
 {
@@ -16,4 +26,14 @@ void RegisterReportScreens()
     RegisterScreen(QStringLiteral("TSIInput"), [](TMain&) -> QWidget* { return new TSIInput(); });
     RegisterScreen(QStringLiteral("TRevSummary"), [](TMain&) -> QWidget* { return new TRevSummary(); });
     RegisterScreen(QStringLiteral("TCashOut"), [](TMain&) -> QWidget* { return new TCashOut(); });
+    RegisterScreen(QStringLiteral("TExtraAnl"), [](TMain&) -> QWidget* { return new TExtraAnl(); });
+    RegisterScreen(QStringLiteral("TPriceListing"), [](TMain&) -> QWidget* { return new TPriceListing(); });
+    RegisterScreen(QStringLiteral("TClaimHist"), [](TMain&) -> QWidget* { return new TClaimHist(); });
+    RegisterScreen(QStringLiteral("TGCHist"), [](TMain&) -> QWidget* { return new TGCHist(); });
+    RegisterScreen(QStringLiteral("TVehicleStatus"), [](TMain&) -> QWidget* { return new TVehicleStatus(); });
+    RegisterScreen(QStringLiteral("TAgrExep"), [](TMain&) -> QWidget* { return new TAgrExep(); });
+    RegisterScreen(QStringLiteral("TAuditTrail"), [](TMain&) -> QWidget* { return new TAuditTrail(); });
+    RegisterScreen(QStringLiteral("TNominalAnalysis"), [](TMain&) -> QWidget* { return new TNominalAnalysis(); });
+    RegisterScreen(QStringLiteral("TCustSource"), [](TMain&) -> QWidget* { return new TCustSource(); });
+    RegisterScreen(QStringLiteral("TFleetRpt"), [](TMain&) -> QWidget* { return new TFleetRpt(); });
 }

@@ -159,6 +159,8 @@ const QList<ExtraIndex>& reportIndexes()
         {"BOOKING", {"VCLUSE", "STR(UNIT,6)+DTOS(STARTDATE)+STR(RESNO,6)", QString(), false, false}},
         // By reservation number.
         {"BOOKING", {"RESERVE", "STR(RESNO,6)", QString(), false, false}},
+        // The vehicles of each group.
+        {"VEHICLE", {"GROUP", "GROUP+STR(UNIT,6)", QString(), false, false}},
         // Receipts by the cash out that took them.
         {"CASH", {"CASHOUT", "STR(CASHOUT,6)+STR(RA_NO,6)", QString(), false, false}},
     };
