@@ -82,6 +82,7 @@ TExtraAnl::TExtraAnl(QWidget* parent)
                 platform::showOk(QStringLiteral("There are no extras charges to analyse"));
                 return false;
             }
+            PickDefs.setTableName(QStringLiteral("EXTDEF"));
             return OpenTable(PickDefs, QStringLiteral("EXTDEF"), DataFolder, QStringLiteral("Extras definitions"));
         });
     }

@@ -8,7 +8,7 @@ using namespace layoutparts;
 namespace {
 constexpr double LineHeight = 4.5;
 // Columns: code, description, the two revenue flags, agreement number and the three amounts.
-constexpr double CodeLeft = 0, DescLeft = 14, RentLeft = 50, InsLeft = 75, RALeft = 100, NetLeft = 135,
+constexpr double CodeLeft = 0, DescLeft = 14, RentLeft = 50, InsLeft = 78, RALeft = 106, NetLeft = 135,
                  VATLeft = 165, GrossLeft = 195, AmountWidth = 28;
 
 void addAmounts(report::Band* band, const QString& prefix)
@@ -43,9 +43,9 @@ TQRExtraAnl::TQRExtraAnl(TDMTarq& module)
     AddPageHeader(r, fonts);
     report::Band* captions = r.addBand(report::BandKind::ColumnHeader, QStringLiteral("ColumnHeader"), 5);
     captions->setFrame(report::PageItem::Bottom);
-    AddCaption(captions, QStringLiteral("AddRentCaption"), RentLeft, 25, 5, QStringLiteral("Add to rent rev"), fonts, false);
-    AddCaption(captions, QStringLiteral("AddInsCaption"), InsLeft, 25, 5, QStringLiteral("Add to ins rev"), fonts, false);
-    AddCaption(captions, QStringLiteral("RANumberCaption"), RALeft, 30, 5, QStringLiteral("RA number"), fonts, false);
+    AddCaption(captions, QStringLiteral("AddRentCaption"), RentLeft, 28, 5, QStringLiteral("Add to rent rev"), fonts, false);
+    AddCaption(captions, QStringLiteral("AddInsCaption"), InsLeft, 28, 5, QStringLiteral("Add to ins rev"), fonts, false);
+    AddCaption(captions, QStringLiteral("RANumberCaption"), RALeft, 28, 5, QStringLiteral("RA number"), fonts, false);
     AddCaption(captions, QStringLiteral("NetCaption"), NetLeft, AmountWidth, 5, QStringLiteral("Net Value"), fonts, true);
     AddCaption(captions, QStringLiteral("VATCaption"), VATLeft, AmountWidth, 5, QStringLiteral("V.A.T."), fonts, true);
     AddCaption(captions, QStringLiteral("GrossCaption"), GrossLeft, AmountWidth, 5, QStringLiteral("Gross Value"), fonts, true);
@@ -64,7 +64,7 @@ TQRExtraAnl::TQRExtraAnl(TDMTarq& module)
     addDefinition(detail, QString(), nullptr);
 
     report::Band* charges = r.addSubDetail(QStringLiteral("QRSubDetail1"), LineHeight, &module_.DSExtra);
-    charges->addLabel(QStringLiteral("ChargeRA"), QRectF(RALeft, 0, 30, LineHeight));
+    charges->addLabel(QStringLiteral("ChargeRA"), QRectF(RALeft, 0, 28, LineHeight));
     addAmounts(charges, QStringLiteral("Charge"));
 
     report::Band* subTotal = r.addSubDetail(QStringLiteral("SubTotal"), LineHeight + 1, &once_);

@@ -1,0 +1,51 @@
+#pragma once
+// The data folder of the management-report tests (ReportFixture: today 20/09/2006, period 6
+// of 2007 open, cash outs of June to August closed) with the claim, travel-document, nominal,
+// source and vehicle-type tables too, and the text of a prepared layout as printed.
+#include "ReportFixture.h"
+
+#include "db/Table.h"
+#include "report/PdfExport.h"
+#include "report/Report.h"
+#include "schema/Schema.h"
+
+#include <QDir>
+
+namespace reportstest {
+
+struct Reports25Fixture : ReportFixture {
+    db::Table r12;
+
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        makeTables();
+        schema::createTables(folder, schema::FolderKind::Data, {"ACCIDENT", "GCARD", "NOMINAL", "SOURCE", "R12"});
+        open(r12, "R12", "TYPE");
+        MainState().SetR12(&r12);
+        // The site's standard VAT rate (code 1) and zero rate (code 2).
+        MainState().SetVATRates(0, Currency::fromDouble(17.5));
+        MainState().SetVATRates(5, Currency::fromDouble(17.5));
+    }
+    void TearDown() override
+    {
+        MainState().SetR12(nullptr);
+        r12.close();
+        ReportFixture::TearDown();
+    }
+
+    // The layout prepared and written as a PDF file; its lines with blanks collapsed.
+    QStringList printed(report::Report& layout, const QString& name = "report")
+    {
+        const QString pdf = QDir(dir.path()).filePath(name + ".pdf");
+        const report::PreparedReport prepared = layout.prepare();
+        QString error;
+        EXPECT_TRUE(report::exportPdf(prepared, pdf, &error)) << error.toStdString();
+        return pdfLines(pdf);
+    }
+    static bool has(const QStringList& lines, const QString& line) { return lines.contains(line); }
+};
+
+inline std::string dump(const QStringList& lines) { return lines.join('\n').toStdString(); }
+
+} // namespace reportstest
