@@ -28,12 +28,12 @@ TQRGCHist::TQRGCHist(TDMTarq& module)
         double width;
         bool right;
     };
-    const Column columns[] = {{"Request date", "Requested", "REQUESTED", 22, false},
+    const Column columns[] = {{"Request date", "Requested", "REQUESTED", 24, false},
                               {"From", "DateFrom", "DFROM", 20, false},
                               {"To", "DateTo", "DTO", 20, false},
                               {"Renter name", "RenterName", nullptr, 55, false},
-                              {"Countries visiting", "Countries", "COUNTRIES", 60, false},
-                              {"Res. number", "ResNo", "RESNO", 20, true},
+                              {"Countries visiting", "Countries", "COUNTRIES", 56, false},
+                              {"Res. number", "ResNo", "RESNO", 22, true},
                               {"RA number", "RANumber", nullptr, 20, true},
                               {"Reg number", "RegNo", nullptr, 22, false},
                               {"Request by", "User", "USER", 20, false}};

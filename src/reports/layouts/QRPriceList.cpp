@@ -8,8 +8,8 @@ using namespace layoutparts;
 
 namespace {
 constexpr double LineHeight = 4.5;
-constexpr double RatesLeft = 45, RateWidth = 15;
-constexpr double FixedLeft = RatesLeft + 9 * RateWidth;
+constexpr double RatesLeft = 36, RateWidth = 14;
+constexpr double FixedLeft = RatesLeft + 9 * RateWidth; // then four of 16 mm and three of 17 mm
 
 // Whole numbers (mask "0").
 QString whole(db::Table& t, const char* field) { return QString::number(qRound64(t.field(field).asFloat())); }
@@ -17,8 +17,8 @@ QString whole(db::Table& t, const char* field) { return QString::number(qRound64
 // One rate row: group, description, nine rates and the fixed columns.
 void addRow(report::Band* band, const QString& prefix, bool van)
 {
-    band->addField(prefix + QStringLiteral("Group"), QRectF(0, 0, 10, LineHeight), QStringLiteral("GROUP"));
-    band->addField(prefix + QStringLiteral("Desc"), QRectF(10, 0, 35, LineHeight), QStringLiteral("DESC"));
+    band->addField(prefix + QStringLiteral("Group"), QRectF(0, 0, 8, LineHeight), QStringLiteral("GROUP"));
+    band->addField(prefix + QStringLiteral("Desc"), QRectF(8, 0, 28, LineHeight), QStringLiteral("DESC"));
     for (int n = 1; n <= 9; ++n)
         band->addField(prefix + QStringLiteral("Rate%1").arg(n), QRectF(RatesLeft + (n - 1) * RateWidth, 0, RateWidth - 1, LineHeight),
                        QString(), QStringLiteral("0.00"))
@@ -26,17 +26,17 @@ void addRow(report::Band* band, const QString& prefix, bool van)
     double left = FixedLeft;
     for (auto [name, field, mask] : {std::tuple{"AddHour", "ADDHOUR", "0.00"}, std::tuple{"Weekend", "WEEKEND", "0.00"},
                                      std::tuple{"Threshold", "THRESHOLD", "0"}, std::tuple{"ThreshRate", "THRESHRATE", "0.00"}}) {
-        band->addField(prefix + QString::fromLatin1(name), QRectF(left, 0, 13, LineHeight), QString::fromLatin1(field),
+        band->addField(prefix + QString::fromLatin1(name), QRectF(left, 0, 15, LineHeight), QString::fromLatin1(field),
                        QString::fromLatin1(mask))
             ->setAlignment(Aligned(true));
-        left += 14;
+        left += 16;
     }
     for (const char* name : {"Excess", "Theft"}) {
-        band->addLabel(prefix + QString::fromLatin1(name), QRectF(left, 0, 17, LineHeight))->setAlignment(Aligned(true));
-        left += 18;
+        band->addLabel(prefix + QString::fromLatin1(name), QRectF(left, 0, 16, LineHeight))->setAlignment(Aligned(true));
+        left += 17;
     }
     if (van)
-        band->addLabel(prefix + QStringLiteral("OHeight"), QRectF(left, 0, 17, LineHeight))->setAlignment(Aligned(true));
+        band->addLabel(prefix + QStringLiteral("OHeight"), QRectF(left, 0, 16, LineHeight))->setAlignment(Aligned(true));
 }
 } // namespace
 
@@ -51,19 +51,19 @@ TQRPriceList::TQRPriceList(TDMTarq& module)
     AddPageHeader(r, fonts);
     report::Band* captions = r.addBand(report::BandKind::ColumnHeader, QStringLiteral("ColumnHeader"), 5);
     captions->setFrame(report::PageItem::Bottom);
-    AddCaption(captions, QStringLiteral("GroupCaption"), 0, 10, 5, QStringLiteral("Grp"), fonts, false);
-    AddCaption(captions, QStringLiteral("DescCaption"), 10, 35, 5, QStringLiteral("Description"), fonts, false);
+    AddCaption(captions, QStringLiteral("GroupCaption"), 0, 8, 5, QStringLiteral("Grp"), fonts, false);
+    AddCaption(captions, QStringLiteral("DescCaption"), 8, 28, 5, QStringLiteral("Description"), fonts, false);
     for (int n = 1; n <= 9; ++n)
         AddCaption(captions, QStringLiteral("Rate%1Caption").arg(n), RatesLeft + (n - 1) * RateWidth, RateWidth, 5, QString(),
                    fonts, true);
     double left = FixedLeft;
     for (const char* c : {"Hourly", "Weekend", "Miles", "p/mile"}) {
-        AddCaption(captions, QString::fromLatin1(c) + QStringLiteral("Caption"), left, 14, 5, QString::fromLatin1(c), fonts, true);
-        left += 14;
+        AddCaption(captions, QString::fromLatin1(c) + QStringLiteral("Caption"), left, 16, 5, QString::fromLatin1(c), fonts, true);
+        left += 16;
     }
     for (const char* c : {"Excess", "Theft", "OHeight"}) {
-        AddCaption(captions, QString::fromLatin1(c) + QStringLiteral("Caption"), left, 18, 5, QString::fromLatin1(c), fonts, true);
-        left += 18;
+        AddCaption(captions, QString::fromLatin1(c) + QStringLiteral("Caption"), left, 17, 5, QString::fromLatin1(c), fonts, true);
+        left += 17;
     }
 
     report::Band* type = r.addGroup(QStringLiteral("GroupHeader"), QStringLiteral("VCLTYPE"), LineHeight + 1);
