@@ -179,7 +179,7 @@ TEST_F(ExtrasAnalysis, DialogPrintsOrSaysThereIsNothing)
         return true;
     });
     dlg.btnPrintClick();
-    const QStringList lines = pdfLines(pdf);
+    const QStringList lines = pdfText(pdf);
     EXPECT_TRUE(has(lines, "Report totals 55.00 8.75 64.35")) << dump(lines);
     EXPECT_TRUE(has(lines, "User : ANN"));
     // A refused month range: its own message, then "There is no data to print".

@@ -118,7 +118,7 @@ TEST_F(Histories, DialogsOpenOnTheirFirstRecordAndPrint)
             return true;
         });
         dlg.btnPrintClick();
-        const QStringList lines = pdfLines(pdf);
+        const QStringList lines = pdfText(pdf);
         EXPECT_TRUE(has(lines, "Total insurance claims 3")) << dump(lines);
         // A finish before the start prints nothing.
         dlg.Dates->EndDate->setText("31/07/2006");

@@ -99,7 +99,7 @@ TEST_F(PriceTariff, DialogPrints)
         return true;
     });
     dlg.btnPrintClick();
-    const QStringList lines = pdfLines(pdf);
+    const QStringList lines = pdfText(pdf);
     EXPECT_TRUE(has(lines, "V2 Large van 65.00 63.00 61.00 9.00 45.00 100 0.25 1000/350 1000/350 1000/350")) << dump(lines);
 }
 

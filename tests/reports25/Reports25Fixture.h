@@ -13,6 +13,8 @@
 
 namespace reportstest {
 
+inline QStringList pdfText(const QString& path);
+
 struct Reports25Fixture : ReportFixture {
     db::Table r12;
 
@@ -41,10 +43,20 @@ struct Reports25Fixture : ReportFixture {
         const report::PreparedReport prepared = layout.prepare();
         QString error;
         EXPECT_TRUE(report::exportPdf(prepared, pdf, &error)) << error.toStdString();
-        return pdfLines(pdf);
+        return pdfText(pdf);
     }
     static bool has(const QStringList& lines, const QString& line) { return lines.contains(line); }
 };
+
+// The lines of a PDF file with the typeface's ligatures written out.
+inline QStringList pdfText(const QString& path)
+{
+    QStringList lines = pdfLines(path);
+    for (QString& l : lines)
+        l.replace(QChar(0xFB00), "ff").replace(QChar(0xFB01), "fi").replace(QChar(0xFB02), "fl")
+            .replace(QChar(0xFB03), "ffi").replace(QChar(0xFB04), "ffl");
+    return lines;
+}
 
 inline std::string dump(const QStringList& lines) { return lines.join('\n').toStdString(); }
 
