@@ -23,7 +23,7 @@ TQRAgrExep::TQRAgrExep(TDMTarq& module)
     r.setOrientation(QPageLayout::Landscape);
     const Fonts fonts = SetUpFonts(r, 7.5);
     report::Band* header = AddPageHeader(r, fonts);
-    report::Band* captions = r.addBand(report::BandKind::ColumnHeader, QStringLiteral("ColumnHeader"), 5);
+    report::Band* captions = r.addBand(report::BandKind::ColumnHeader, QStringLiteral("ColumnHeader"), 8);
     captions->setFrame(report::PageItem::Bottom);
     report::Band* group = r.addGroup(QStringLiteral("GroupHeader"), QStringLiteral("LOGTYPE"), LineHeight + 1);
     group->addLabel(QStringLiteral("GroupHeading"), QRectF(0, 0.5, 80, LineHeight))->setFont(fonts.bold);
@@ -57,7 +57,7 @@ TQRAgrExep::TQRAgrExep(TDMTarq& module)
     for (const Column& c : columns) {
         const QString name = QString::fromLatin1(c.name);
         if (c.caption)
-            AddCaption(captions, name + QStringLiteral("Caption"), left, c.width, 5, QString::fromLatin1(c.caption), fonts, c.right);
+            AddCaption(captions, name + QStringLiteral("Caption"), left, c.width, 8, QString::fromLatin1(c.caption), fonts, c.right);
         const QRectF cell(left + (c.right ? 0 : 1), 0, c.width - 2, LineHeight);
         if (c.field)
             detail->addField(name, cell, QString::fromLatin1(c.field))->setAlignment(Aligned(c.right));
