@@ -50,12 +50,12 @@ TQRAuditTrail::TQRAuditTrail(TDMTarq& module)
     const Column pricing[] = {{"RA number", "PriceRA", "RA_NO", 20, true, nullptr},
                               {"Date", "InvDate", "INVDATE", 22, false, nullptr},
                               {"Renter", "PriceRenter", nullptr, 60, false, nullptr},
-                              {"Days on hire", "HireDays", "HIREDAYS", 20, true, nullptr},
-                              {"Days charged", "PayDays", "PAYDAYS", 20, true, nullptr},
-                              {"Book out price", "BOAmount", "BOAMOUNT", 24, true, "0.00"},
-                              {"Book in price", "TotalPaid", "TOTALPAID", 24, true, "0.00"},
-                              {"Book out rate", "BORate", "BORATE", 24, true, "0.00"},
-                              {"Book in rate", "BookInRate", nullptr, 24, true, nullptr}};
+                              {"Days on hire", "HireDays", "HIREDAYS", 24, true, nullptr},
+                              {"Days charged", "PayDays", "PAYDAYS", 24, true, nullptr},
+                              {"Book out price", "BOAmount", "BOAMOUNT", 28, true, "0.00"},
+                              {"Book in price", "TotalPaid", "TOTALPAID", 28, true, "0.00"},
+                              {"Book out rate", "BORate", "BORATE", 28, true, "0.00"},
+                              {"Book in rate", "BookInRate", nullptr, 28, true, nullptr}};
     const Column errors[] = {{"Date", "ErrDate", "ERRDATE", 22, false, nullptr},
                              {"Time", "ErrTime", "ERRTIME", 14, false, nullptr},
                              {"Res/RA number", "ResRANumber", nullptr, 28, false, nullptr},
