@@ -21,6 +21,8 @@ bool TDMTarq::Rpt21Create(bool tablesOpen)
         return false;
     }
     active_ = true;
+    // The groups of one vehicle type together (the month end opens the table on no index).
+    Group.setIndexName(QStringLiteral("VCLTYPE"));
     if (!QRPriceList)
         return true;
     QRPriceList->label("CompanyName")->setCaption(MainState().GetLocation(TMainState::LocReportSiteName));
