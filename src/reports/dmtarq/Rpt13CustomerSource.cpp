@@ -3,6 +3,7 @@
 // bookings are read once and counted by source and month; a source code a booking carries
 // that is not in the source list gets a line of its own after the listed codes.
 #include "db/DbError.h"
+#include "db/RecordQuery.h"
 #include "main/SharedState.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
@@ -65,27 +66,23 @@ void TDMTarq::Rpt13Initialise()
     const QDate from(first / 12, first % 12 + 1, 1);
     const QDate to = LastDayOfMonth(rpt13Month_, rpt13Year_);
 
-    // One pass over the bookings of the twelve months, counted by source code (three
+    // One search for the bookings of the twelve months, counted by source code (three
     // characters, as the source list keys them) and month.
     QHash<QString, Rpt13Row> bySource;
-    SetFilter(Booking,
-              QStringLiteral("STATUS > 0 .AND. DTOS(STARTDATE) >= '%1' .AND. DTOS(STARTDATE) <= '%2'")
-                  .arg(FormatDateYMD(from), FormatDateYMD(to)),
-              true);
-    const int fSource = Booking.fieldIndex(QStringLiteral("SOURCE"));
-    const int fStart = Booking.fieldIndex(QStringLiteral("STARTDATE"));
-    const int fCredit = Booking.fieldIndex(QStringLiteral("CREDNOTE"));
-    for (; !Booking.eof(); Booking.next()) {
-        const QDate start = Booking.field(fStart).asDate();
+    db::RecordQuery bookings(Booking.database(), QStringLiteral("BOOKING"));
+    bookings.between(QStringLiteral("STARTDATE"), from, to);
+    bookings.between(QStringLiteral("STATUS"), 1, QVariant());
+    for (const QVariantList& row :
+         bookings.select({QStringLiteral("SOURCE"), QStringLiteral("STARTDATE"), QStringLiteral("CREDNOTE")})) {
+        const QDate start = row.value(1).toDate();
         const int column = chosen - (start.year() * 12 + start.month() - 1) + 1;
         if (column < 1 || column > 12)
             continue;
-        const Currency one = Currency::fromInt(Booking.field(fCredit).asBoolean() ? -1 : 1);
-        Rpt13Row& row = bySource[LeftStr(Booking.field(fSource).asString(), 3)];
-        row[std::size_t(column)] += one;
-        row[0] += one;
+        const Currency one = Currency::fromInt(row.value(2).toBool() ? -1 : 1);
+        Rpt13Row& counts = bySource[LeftStr(row.value(0).toString(), 3)];
+        counts[std::size_t(column)] += one;
+        counts[0] += one;
     }
-    SetFilter(Booking, QString(), false);
 
     // The rows: the listed codes in their order, then codes not in the list.
     QHash<QString, bool> listed;
