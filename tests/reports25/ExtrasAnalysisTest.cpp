@@ -4,6 +4,7 @@
 #include "Reports25Fixture.h"
 
 #include "report/ReportPrinter.h"
+#include "dataui/DataGrid.h"
 #include "reports/dialogs/ExtraAnl.h"
 #include "reports/dmtarq/DMTarq.h"
 #include "reports/layouts/QRExtraAnl.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QPrinter>
 
 using namespace reportstest;
@@ -189,6 +191,32 @@ TEST_F(ExtrasAnalysis, DialogPrintsOrSaysThereIsNothing)
     dlg.btnPreviewClick();
     EXPECT_EQ(texts(), (QStringList{"The extras analysis end month cannot be before the start month",
                                     "There is no data to print"}));
+}
+
+TEST_F(ExtrasAnalysis, DialogRunsTheExtraPickedInTheGrid)
+{
+    addCharges();
+    TExtraAnl dlg;
+    ASSERT_TRUE(dlg.Opened());
+    EXPECT_TRUE(dlg.DBGExtDef->isHidden());
+    dlg.SingleExtra->setChecked(true);
+    EXPECT_FALSE(dlg.DBGExtDef->isHidden());
+    ASSERT_TRUE(dlg.PickDefs.seek("SNV", db::SeekMode::Exact));
+    dlg.StartMonth->setCurrentIndex(August);
+    dlg.EndMonth->setCurrentIndex(August);
+    const QString pdf = QDir(dir.path()).filePath("single.pdf");
+    dlg.SetPrinterSetup([pdf](report::ReportPrinter& p, QWidget*, int) {
+        p.printer().setOutputFormat(QPrinter::PdfFormat);
+        p.printer().setOutputFileName(pdf);
+        return true;
+    });
+    dlg.btnPrintClick();
+    const QStringList lines = pdfText(pdf);
+    EXPECT_TRUE(has(lines, "Booking Extras Analysis for a single code for Invoices raised between August 2006 and August 2006"))
+        << dump(lines);
+    EXPECT_TRUE(has(lines, "SNV Satellite nav Yes No 20.00 3.50 23.50")) << dump(lines);
+    EXPECT_TRUE(has(lines, "Report totals 20.00 3.50 23.50")) << dump(lines);
+    EXPECT_FALSE(lines.join('\n').contains("Child seat"));
 }
 
 TEST_F(ExtrasAnalysis, NoChargesAtAllClosesTheDialog)

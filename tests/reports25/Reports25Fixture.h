@@ -9,7 +9,11 @@
 #include "report/Report.h"
 #include "schema/Schema.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
+#include <functional>
+#include <memory>
 
 namespace reportstest {
 
@@ -56,6 +60,21 @@ inline QStringList pdfText(const QString& path)
         l.replace(QChar(0xFB00), "ff").replace(QChar(0xFB01), "fi").replace(QChar(0xFB02), "fl")
             .replace(QChar(0xFB03), "ffi").replace(QChar(0xFB04), "ffl");
     return lines;
+}
+
+// Runs `act` on the next modal window once it shows (while the code under test waits in it).
+inline void whenModal(std::function<void(QWidget*)> act)
+{
+    auto poll = std::make_shared<std::function<void(int)>>();
+    *poll = [act, poll](int tries) {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w || tries > 500) {
+            act(w);
+            return;
+        }
+        QTimer::singleShot(10, [poll, tries] { (*poll)(tries + 1); });
+    };
+    QTimer::singleShot(0, [poll] { (*poll)(0); });
 }
 
 inline std::string dump(const QStringList& lines) { return lines.join('\n').toStdString(); }

@@ -3,13 +3,16 @@
 // totals, the vehicle options, an unknown group or transaction type, and the dialog.
 #include "Reports25Fixture.h"
 
+#include "main/dialogs/ExportDialog.h"
 #include "report/ReportPrinter.h"
 #include "reports/dialogs/DateRangeEdits.h"
 #include "reports/dialogs/FleetRpt.h"
 #include "reports/dmtarq/DMTarq.h"
 #include "reports/layouts/QRFleetRpt.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPrinter>
 
 using namespace reportstest;
@@ -136,6 +139,19 @@ TEST_F(ServiceExpenses, DialogRangeAndItsCheck)
     });
     dlg.btnPrintClick();
     EXPECT_TRUE(has(pdfText(pdf), "Grand totals 10.00 115.50 -100.00 150.00 200.00")) << dump(pdfText(pdf));
+    // The spreadsheet in the data folder's Export folder.
+    whenModal([](QWidget* w) {
+        if (auto* e = qobject_cast<TExportDialog*>(w))
+            e->btnExportGo->click();
+    });
+    dlg.btnExcelClick();
+    const QString xlsx = QDir(folder).filePath("Export/ServiceHistoryExpenses.xlsx");
+    ASSERT_TRUE(QFileInfo::exists(xlsx));
+    QStringList flat;
+    for (const QStringList& r : xlsxRows(xlsx))
+        flat << r.join(' ').simplified();
+    EXPECT_TRUE(flat.join('\n').contains("Grand totals")) << flat.join('\n').toStdString();
+    EXPECT_TRUE(texts().contains("The Excel document has now been created"));
     dlg.Dates->StartDate->setText("01/10/2006");
     (*boxes)->seen.clear();
     dlg.btnPreviewClick();
