@@ -14,6 +14,16 @@
 #include "reports/dialogs/Usability.h"
 #include "reports/dialogs/VclPrem.h"
 #include "reports/dialogs/VclValue.h"
+#include "reports/dialogs/AgrExep.h"
+#include "reports/dialogs/AuditTrail.h"
+#include "reports/dialogs/ClaimHist.h"
+#include "reports/dialogs/CustSource.h"
+#include "reports/dialogs/ExtraAnl.h"
+#include "reports/dialogs/FleetRpt.h"
+#include "reports/dialogs/GCHist.h"
+#include "reports/dialogs/NominalAnalysis.h"
+#include "reports/dialogs/PriceListing.h"
+#include "reports/dialogs/VehicleStatus.h"
 
 void RegisterReportScreens()
 {
@@ -30,4 +40,14 @@ void RegisterReportScreens()
     RegisterScreen(QStringLiteral("TFleetSales"), [](TMain&) -> QWidget* { return new TFleetSales(); });
     RegisterScreen(QStringLiteral("TVclPrem"), [](TMain&) -> QWidget* { return new TVclPrem(); });
     RegisterScreen(QStringLiteral("TVclValue"), [](TMain&) -> QWidget* { return new TVclValue(); });
+    RegisterScreen(QStringLiteral("TExtraAnl"), [](TMain&) -> QWidget* { return new TExtraAnl(); });
+    RegisterScreen(QStringLiteral("TPriceListing"), [](TMain&) -> QWidget* { return new TPriceListing(); });
+    RegisterScreen(QStringLiteral("TClaimHist"), [](TMain&) -> QWidget* { return new TClaimHist(); });
+    RegisterScreen(QStringLiteral("TGCHist"), [](TMain&) -> QWidget* { return new TGCHist(); });
+    RegisterScreen(QStringLiteral("TVehicleStatus"), [](TMain&) -> QWidget* { return new TVehicleStatus(); });
+    RegisterScreen(QStringLiteral("TAgrExep"), [](TMain&) -> QWidget* { return new TAgrExep(); });
+    RegisterScreen(QStringLiteral("TAuditTrail"), [](TMain&) -> QWidget* { return new TAuditTrail(); });
+    RegisterScreen(QStringLiteral("TNominalAnalysis"), [](TMain&) -> QWidget* { return new TNominalAnalysis(); });
+    RegisterScreen(QStringLiteral("TCustSource"), [](TMain&) -> QWidget* { return new TCustSource(); });
+    RegisterScreen(QStringLiteral("TFleetRpt"), [](TMain&) -> QWidget* { return new TFleetRpt(); });
 }

@@ -89,7 +89,9 @@ TableDef extrasDef()
     d.fields = {charField("ITEM", 3),     charField("DESC", 15),   doubleField("COST"),     shortField("VAT"),
                 doubleField("IPTRATE"),   charField("NOMINAL", 6), logicalField("RENTREV"), logicalField("INSURE"),
                 logicalField("ALLOW"),    logicalField("MULTI"),   logicalField("PROMPT"),  logicalField("LCHANGE")};
-    d.indexes = {{"EXTDEF", "ITEM", QString(), false, false}};
+    d.indexes = {{"EXTDEF", "ITEM", QString(), false, false},
+                 // BEXTRA: the definitions of one revenue kind (rental, insurable) together.
+                 {"BEXTRA", "IIF(RENTREV,'Y','N')+IIF(INSURE,'Y','N')+ITEM", QString(), false, false}};
     return d;
 }
 
@@ -230,7 +232,9 @@ TableDef chargedExtrasDef()
                 doubleField("TOTALCOST"), shortField("RENTDAYS"), doubleField("IPT"), shortField("INTERIM"),
                 dateField("INVDATE")};
     d.indexes = {{"RESERVE", "STR(RESERVE,6)", QString(), false, false},
-                 {"ITEM", "ITEM+STR(RESERVE,6)", QString(), false, false}};
+                 {"ITEM", "ITEM+STR(RESERVE,6)", QString(), false, false},
+                 // INVOICE: by extra code (three characters), then invoice date.
+                 {"INVOICE", "ITEM+DTOS(INVDATE)+STR(RESERVE,6)+STR(INTERIM,3)", QString(), false, false}};
     return d;
 }
 

@@ -4,6 +4,7 @@
 #include "db/DbError.h"
 #include "platform/MessageResponder.h"
 
+#include <QAction>
 #include <QString>
 #include <QToolBar>
 #include <QToolButton>
@@ -20,6 +21,14 @@ inline QToolButton* toolButton(QToolBar* bar, const char* name, const QString& t
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addWidget(b);
     return b;
+}
+
+// Takes a tool-bar button off the bar (a report without that output).
+inline void hideToolButton(QToolBar* bar, QToolButton* button)
+{
+    for (QAction* a : bar->actions())
+        if (bar->widgetForAction(a) == button)
+            a->setVisible(false);
 }
 
 // Runs a step of a report, telling the user when the tables fail under it.

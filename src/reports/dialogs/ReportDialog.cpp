@@ -206,6 +206,7 @@ void TReportDialog::btnPreviewClick()
 
 void TReportDialog::btnPrintClick()
 {
+    lastPrintDone_ = false;
     if (!StartRun())
         return;
     if (TMain* m = TMain::Instance(); m && !m->ProceedWithReport())
@@ -225,6 +226,8 @@ void TReportDialog::btnPrintClick()
             QString error;
             if (!Printer().print(prepared, &error))
                 platform::showOk(error);
+            else
+                lastPrintDone_ = true;
         }
     }
     ShowProgress(false);

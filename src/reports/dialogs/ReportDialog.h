@@ -73,6 +73,8 @@ public:
     void btnCloseClick();
 
     void SetPrinterSetup(PrinterSetup setup) { printerSetup_ = std::move(setup); }
+    // Whether the last Print run reached the printer (not refused, nor cancelled at the set-up).
+    bool LastPrintDone() const { return lastPrintDone_; }
     report::ReportPrinter& Printer();
 
     // A drop-down of the twelve month names (index 0 January) and a four-digit year edit,
@@ -118,6 +120,7 @@ private:
     bool closed_ = false;
     bool released_ = false;
     bool validating_ = false;
+    bool lastPrintDone_ = false;
     QList<QLineEdit*> years_;
     std::unique_ptr<report::ReportPrinter> printer_;
     PrinterSetup printerSetup_;

@@ -21,6 +21,7 @@ class Report;
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <initializer_list>
 #include <memory>
@@ -441,6 +442,124 @@ public:
         QDate on, off;
     };
     MIDFields Rpt18MIDFields();
+    // ---- Reports 013, 014, 015 and 018, the claims and travel-document histories, the audit
+    // trail, nominal analysis, customer source analysis and service-history expenses -------
+    class TQRExtraAnl* QRExtraAnl = nullptr;           // extras charges analysis (014)
+    class TQRPriceList* QRPriceList = nullptr;         // price tariff (018)
+    class TQRClaimHist* QRClaimHist = nullptr;         // insurance claims history
+    class TQRGCHist* QRGCHist = nullptr;               // European travel document history
+    class TQRVehicleStatus* QRVehicleStatus = nullptr; // vehicle status (015)
+    class TQRAgrExep* QRAgrExep = nullptr;             // agreement exceptions (013)
+    class TQRAuditTrail* QRAuditTrail = nullptr;       // audit trail, pricing and remote-server errors
+    class TQRNominal* QRNominal = nullptr;             // nominal analysis
+    class TQRCustSource* QRCustSource = nullptr;       // customer source analysis
+    class TQRFleetRpt* QRFleetRpt = nullptr;           // service-history expenses
+
+    // Report 014, extras charges analysis. Month ranges as on the dialog (years as typed,
+    // month indexes 0 to 11). Totals: level 0 one extra, 1 one revenue kind, 2 the report.
+    enum Rpt14Figure { Rpt14Net = 0, Rpt14VAT = 1, Rpt14IPT = 2, Rpt14Gross = 3 };
+    bool Rpt14Create(QString& startYear, QString& endYear, int& startMonth, int& endMonth, bool tablesOpen);
+    bool Rpt14CheckMonths(const QString& startYear, const QString& endYear, int startMonth, int endMonth,
+                          bool optionsShown);
+    // singleCode: the one extra chosen (empty: all extras).
+    bool Rpt14SetRunFilter(const QString& startYear, const QString& endYear, int startMonth, int endMonth,
+                           const QString& singleCode, bool includeDetail, bool optionsShown);
+    void Rpt14ClearRunFilter();
+    void Rpt14ClearTotals(int levels);
+    bool Rpt14SetSubTotals();
+    bool Rpt14AddTotals();
+    void Rpt14GetSubTotals();
+    void Rpt14GetRevTotals();
+    void Rpt14GetGrandTotals();
+    Currency Rpt14Total(int level, int figure) const { return rpt14Totals_[std::size_t(level)][std::size_t(figure)]; }
+    qint64 Rpt14FirstCashOut() const { return rpt14F_; }
+    qint64 Rpt14LastCashOut() const { return rpt14L_; }
+
+    // Report 018, price tariff.
+    bool Rpt21Create(bool tablesOpen);
+    void Rpt21SetRates(int column, bool shown, bool vanRow, const QString& heading, const QString& field);
+    bool Rpt21GetCommType();
+
+    // Insurance claims history and European travel document history (dates as entered).
+    bool Gen11Create(bool tablesOpen);
+    bool Gen11SetVars(const QDate& endDate, const QDate& startDate);
+    void Gen11Initialise();
+    void Gen11GetData(); // the detail line: claim type, registration, agreement, counters
+    void Gen11GetTotals();
+    bool Gen12Create(bool tablesOpen);
+    bool Gen12SetVars(const QDate& endDate, const QDate& startDate);
+    void Gen12Initialise();
+    void Gen12GetData();
+    void Gen12GetTotals();
+    int Gen11Accidents() const { return gen11Accidents_; }
+    int Gen11Thefts() const { return gen11Thefts_; }
+    int Gen12Count() const { return gen12Count_; }
+
+    // Report 015, vehicle status (status 0 to 6 as VEHICLE STATUS).
+    bool Rpt15Create(bool tablesOpen);
+    void Rpt15SetParams(int status, const QString& statusText);
+    QString Rpt15GetDetails();
+    void Rpt15GetTotals();
+    void Rpt15GetVehicles();
+    static QString Rpt15StatusText(int status);
+    static QString Rpt15NoneMessage(int status);
+    Currency Rpt15Utilisation() const;
+
+    // Report 013, agreement exceptions. reportChoice: 0 all kinds, n the kind n - 1.
+    bool Rpt20Create(QString& startYear, QString& endYear, int& startMonth, int& endMonth, bool tablesOpen);
+    bool Rpt20CheckMonths(const QString& startYear, const QString& endYear, int startMonth, int endMonth);
+    bool Rpt20SetRunFilter(const QString& startYear, const QString& endYear, int reportChoice, int startMonth,
+                           int endMonth);
+    void Rpt20ClearRunFilter();
+    static QString Rpt20GroupHeading(int kind);
+
+    // Agreement audit trail (options 0 full, 1 exceptions, 2 pricing exceptions, 3 remote
+    // server errors).
+    struct Rpt11Dates {
+        QDate start, end, periodStart, periodEnd, firstError, lastError;
+    };
+    bool Rpt11Create(Rpt11Dates& dates, bool tablesOpen);
+    bool Rpt11SetVars(int option, const QDate& startDate, const QDate& endDate);
+    void Rpt11Initialise();
+    QString Rpt11GetData();
+    // The pricing line of the current booking; true when it is an exception (and prints).
+    bool Rpt11PriceLine();
+    void Rpt11ResetTables();
+    static QString Rpt11Title(int option);
+    int Rpt11Option() const { return rpt11Option_; }
+
+    // Nominal analysis; Rpt12Clear empties what the report read, in one transaction with D_NOM.
+    bool Rpt12Create(bool tablesOpen);
+    bool Rpt12SetVars(bool clear);
+    void Rpt12Initialise();
+    void Rpt12AddLine(); // one NOMINAL record read by the report
+    void Rpt12GetTotals();
+    bool Rpt12Clear();
+    void Rpt12Release();
+
+    // Customer source analysis: rows 0 (month totals) and one per source code, columns 0 (the
+    // row's total) and 1 to 12 (the chosen month backwards). Any number of source codes.
+    bool Rpt13Create(bool tablesOpen);
+    bool Rpt13SetVars(int year, int month);
+    void Rpt13Initialise();
+    bool Rpt13GetData(); // false past the last row
+    bool Rpt13GetTotals();
+    static QString Rpt13GetFig(const QString& format, Currency value);
+    void Rpt13ClearTotals();
+    void Rpt13ClearCounter() { rpt13Row_ = 0; }
+    using Rpt13Row = std::array<Currency, 13>;
+    const std::vector<Rpt13Row>& Rpt13Counts() const { return rpt13Counts_; }
+    QString Rpt13Heading(int column) const { return rpt13Headings_[std::size_t(column)]; }
+
+    // Service-history expenses (options 0 all, 1 leased, 2 owned, 3 temporary vehicles).
+    bool Rpt16Create(bool tablesOpen);
+    bool Rpt16SetVars(int option, const QDate& startDate, const QDate& endDate);
+    void Rpt16Initialise();
+    void Rpt16GetService();
+    void Rpt16GetGroup();
+    void Rpt16GroupTotals();
+    void Rpt16GrandTotals();
+    static int Rpt16Column(int tranType); // -1: no cost column
 
 private:
     void setUpSources();
@@ -507,4 +626,26 @@ private:
     QString rpt01FirstCashOut_, rpt01LastCashOut_;
     QDate rpt01StartDate_, rpt01EndDate_;
     QString rpt01StartText_, rpt01EndText_;
+
+    // Reports 013, 014, 015, 018, the histories, audit trail, nominal, source and service.
+    int rpt14Latest_ = 0;
+    qint64 rpt14F_ = 0, rpt14L_ = 0;
+    QString rpt14D1_, rpt14D2_;
+    bool rpt14Detail_ = false;
+    std::array<std::array<Currency, 4>, 3> rpt14Totals_{};
+    QString genStartText_, genEndText_;
+    int gen11Accidents_ = 0, gen11Thefts_ = 0, gen12Count_ = 0;
+    bool rpt15BookedOut_ = false;
+    int rpt15Listed_ = 0, rpt15Fleet_ = 0;
+    int rpt20Latest_ = 0;
+    int rpt11Option_ = 0;
+    QDate rpt11Start_, rpt11End_;
+    bool rpt12Clear_ = false;
+    QHash<qint64, Currency> rpt12Read_; // the records the report read, and their values then
+    int rpt13Year_ = 0, rpt13Month_ = 1, rpt13Row_ = 0;
+    std::vector<Rpt13Row> rpt13Counts_;
+    QStringList rpt13Codes_, rpt13Descs_; // of rows 1 on
+    std::array<QString, 13> rpt13Headings_;
+    int rpt16Option_ = 0;
+    QDate rpt16Start_, rpt16End_;
 };
