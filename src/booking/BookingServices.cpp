@@ -176,6 +176,7 @@ void TPeopleService::TidyClearance(TBookMaint&) {}
 bool TPeopleService::ShowPeople(TBookMaint&) { return true; }
 void TPeopleService::SavePeople(TBookMaint&, bool) {}
 void TPeopleService::LogClearanceCodes(TBookMaint&) {}
+void TPeopleService::AttachScreen(TBookMaint&) {}
 
 bool TLifeCycleService::Command(TBookMaint&, const QString&) { return false; }
 void TLifeCycleService::SaveBooking(TBookMaint&) { AskOk(TBookingServices::NotBuiltText(QStringLiteral("Saving a booking"))); }
