@@ -306,10 +306,21 @@ void TPeople::SetRenterStatus(TBookMaint& screen)
 
 // ---- entry handling -------------------------------------------------------------------------
 
+namespace {
+
+// The "on file" questions are for people being entered: not on a disabled page, nor for the
+// people of a booking being credited.
+bool AsksOnFile(TBookMaint& screen, BookPage page)
+{
+    return screen.State().OperationType != TBookingOperation::boCreditNote && screen.PageWidget(page)->isEnabled();
+}
+
+} // namespace
+
 void TPeople::EnterRenterAddress(TBookMaint& screen)
 {
     Wire(screen);
-    if (!screen.Text(QStringLiteral("RenterSurname")).trimmed().isEmpty() || PageTag(screen, 1) != 0)
+    if (!AsksOnFile(screen, BookPage::RenterLicenceAddress) || !screen.Text(QStringLiteral("RenterSurname")).trimmed().isEmpty() || PageTag(screen, 1) != 0)
         return;
     if (AskYesNo(QStringLiteral("Has the renter rented before or are they already on your renter database"), true)) {
         RenterBrowse(screen, 1);
@@ -334,7 +345,7 @@ void TPeople::EnterRenterAddress(TBookMaint& screen)
 void TPeople::EnterCompany(TBookMaint& screen)
 {
     Wire(screen);
-    if (!screen.Text(QStringLiteral("CompanyName")).trimmed().isEmpty() || PageTag(screen, 0) != 0)
+    if (!AsksOnFile(screen, BookPage::CompanyTab) || !screen.Text(QStringLiteral("CompanyName")).trimmed().isEmpty() || PageTag(screen, 0) != 0)
         return;
     if (AskYesNo(QStringLiteral("Has this company rented before or are they already on your company data base"), true)) {
         CompanyBrowse(screen, 1);
@@ -349,7 +360,7 @@ void TPeople::EnterCompany(TBookMaint& screen)
 void TPeople::EnterDriver1Address(TBookMaint& screen)
 {
     Wire(screen);
-    if (!screen.Text(QStringLiteral("Driver1Surname")).trimmed().isEmpty() || PageTag(screen, 2) != 0)
+    if (!AsksOnFile(screen, BookPage::Driver1LicenceAddress) || !screen.Text(QStringLiteral("Driver1Surname")).trimmed().isEmpty() || PageTag(screen, 2) != 0)
         return;
     if (AskYesNo(QStringLiteral("Has this driver rented before or are they already on your renter data base"), true)) {
         RenterBrowse(screen, 2);
