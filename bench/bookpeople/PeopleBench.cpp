@@ -81,10 +81,13 @@ void fill(const QString& folder)
     for (int i = 1; i <= 200000; ++i) {
         booking.append();
         booking.field("RESNO").setAsInteger(i);
-        booking.field("RA_NO").setAsInteger(i % 2 ? i : 0);
-        // Renter 77 has a booking in every hundred: 2,000 earlier bookings to walk back over.
-        booking.field("RENTER").setAsInteger(i % 100 == 0 ? 77 : 1 + i % 100000);
-        booking.field("METHOD").setAsString(i % 3 ? "VISA" : "CASH");
+        // Renter 77 has a booking in every hundred (2,000, the newest a reservation, the others
+        // agreements paid by card); renter 78 as many, all reservations paid in cash.
+        const int renter = i % 100 == 0 ? 77 : i % 100 == 50 ? 78 : 1 + i % 100000;
+        const bool reservation = renter == 78 || (renter == 77 && i == 200000) || (renter != 77 && i % 2 == 0);
+        booking.field("RA_NO").setAsInteger(reservation ? 0 : i);
+        booking.field("RENTER").setAsInteger(renter);
+        booking.field("METHOD").setAsString(renter == 78 || i % 3 == 0 ? "CASH" : "VISA");
         booking.field("STATUS").setAsInteger(2);
         booking.field("LINVOICED").setAsBoolean(true);
         booking.post();
@@ -200,8 +203,15 @@ int main(int argc, char** argv)
     t.restart();
     for (int i = 0; i < rounds; ++i)
         people.GetPreviousRenter(*screen);
-    line("last agreement of a renter with 2,000 bookings (average)", t.nsecsElapsed() / 1e6 / rounds, "stops early");
-    std::printf("last agreement found: %s\n", qPrintable(screen->Text("LastRa")));
+    line("last agreement, 2,000 bookings, found at the 2nd (average)", t.nsecsElapsed() / 1e6 / rounds,
+         "stops at the first match");
+    std::printf("  last agreement found: %s\n", qPrintable(screen->Text("LastRa").trimmed()));
+    // Nothing to find: the whole walk back.
+    screen->State().PersonNumbers[prPayer] = 78;
+    t.restart();
+    for (int i = 0; i < 10; ++i)
+        people.GetPreviousRenter(*screen);
+    line("last agreement, 2,000 reservations, nothing found (average)", t.nsecsElapsed() / 1e6 / 10, "whole walk");
     delete screen;
     return 0;
 }

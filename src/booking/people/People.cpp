@@ -15,6 +15,7 @@
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/TableAccess.h"
 #include "main/shell/AskBoxes.h"
+#include "main/shell/MainWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -165,7 +166,14 @@ private:
 // ---- the area -------------------------------------------------------------------------------
 
 TPeople::TPeople() = default;
-TPeople::~TPeople() = default;
+
+TPeople::~TPeople()
+{
+    // A stand-alone check opened after the screen has closed starts with no group or employment.
+    if (TMain* main = TMain::Instance())
+        if (auto* check = qobject_cast<TInsCheck*>(main->RunDialog(QStringLiteral("TInsCheck"))))
+            check->SetInCombos(-1, -1);
+}
 
 void TPeople::AttachScreen(TBookMaint& screen) { Wire(screen); }
 
@@ -265,6 +273,13 @@ void TPeople::Wire(TBookMaint& screen)
                              });
         screen.Find<QLineEdit>(QString(l.panel) + "Text")->installEventFilter(new SearchKeys(*this, screen, companies));
     }
+    // A stand-alone check opened with F7 during a booking starts with its group and employment.
+    for (const char* list : {"ChargedGroup", "cbEmploymentType"})
+        if (auto* box = screen.Find<QComboBox>(QString::fromLatin1(list)))
+            QObject::connect(box, &QComboBox::currentIndexChanged, &screen, [this, &screen](int) {
+                PreCheckWindow()->SetInCombos(screen.ListIndex(QStringLiteral("ChargedGroup")),
+                                              screen.ListIndex(QStringLiteral("cbEmploymentType")));
+            });
     for (int d = 1; d <= 3; ++d)
         ShowClearanceLabels(screen, d);
 }
