@@ -320,9 +320,11 @@ TEST_F(PeopleOnScreen, ARenterEditedElsewhereIsWaitedFor)
     start(TBookingOperation::boNewAgreement, 4);
     s->State().PersonNumbers = {10, 0, 0, 0};
     s->SetText("RenterSurname", "BUSY");
-    // Another screen on the same folder holds the record.
-    db::Table other;
-    open(other, "RENTER", "RENTER");
+    // Another agreement screen on the same folder holds the record.
+    TBookMaint* second = openScreen();
+    ASSERT_TRUE(second->Ready());
+    db::Table& other = second->Table("Renter");
+    other.setIndexName("RENTER");
     ASSERT_TRUE(other.seek("    10", db::SeekMode::Exact));
     other.edit();
     boxes().onBox = [&other](const platform::BoxRequest& r) {
@@ -515,4 +517,48 @@ TEST_F(PeopleOnScreen, TheStandAloneCheckCopiesIntoADriverWithoutADateOfBirth)
     EXPECT_EQ(s->Text("Driver2DOB"), "01/02/1980");
     EXPECT_TRUE(convictionLines(2).first().startsWith(QString("03/%1 DR10 - ").arg(db::today().year() - 1)));
     EXPECT_TRUE(s->findChild<QCheckBox*>("Driver2AnyConvictions")->isChecked());
+}
+
+TEST_F(PeopleOnScreen, KeysTypedIntoTheRenterListSearchAndEnterChooses)
+{
+    addRenter(5, "BROWN");
+    addRenter(6, "BRYANT");
+    start(TBookingOperation::boNewAgreement, 4);
+    people().RenterBrowse(*s, 2);
+    auto* text = s->findChild<QLineEdit*>("RenterSearchText");
+    auto press = [text](Qt::Key key, const QString& t) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, t);
+        QApplication::sendEvent(text, &e);
+    };
+    press(Qt::Key_B, "b");
+    press(Qt::Key_R, "r");
+    press(Qt::Key_Z, "z");
+    EXPECT_EQ(text->text(), "BR");
+    press(Qt::Key_Y, "y");
+    EXPECT_EQ(text->text(), "BRY");
+    press(Qt::Key_Backspace, QString());
+    EXPECT_EQ(text->text(), "BR");
+    press(Qt::Key_Y, "y");
+    press(Qt::Key_Return, "\r");
+    EXPECT_FALSE(s->findChild<QWidget*>("RenterSearch")->isVisible());
+    EXPECT_EQ(s->State().PersonNumbers[prMainDriver], 6);
+    EXPECT_EQ(s->Text("Driver1Surname"), "BRYANT");
+    EXPECT_EQ(s->Text("DDriverName"), "Ann BRYANT");
+}
+
+TEST_F(PeopleOnScreen, AStandAloneCheckDuringABookingStartsWithItsGroupAndEmployment)
+{
+    start(TBookingOperation::boNewAgreement, 4);
+    setBox(s, "ChargedGroup", 2);
+    setBox(s, "cbEmploymentType", 3);
+    TInsCheck* w = people().PreCheckWindow();
+    w->SetFormType(1, QString());
+    w->show();
+    EXPECT_EQ(w->findChild<QComboBox*>("cbGroup")->currentIndex(), 2);
+    EXPECT_EQ(w->findChild<QComboBox*>("cbEmployment")->currentIndex(), 3);
+    w->btnCloseClick();
+    // The presets are used once.
+    w->show();
+    EXPECT_EQ(w->findChild<QComboBox*>("cbGroup")->currentIndex(), -1);
+    w->btnCloseClick();
 }
