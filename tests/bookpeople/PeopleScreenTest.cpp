@@ -562,3 +562,79 @@ TEST_F(PeopleOnScreen, AStandAloneCheckDuringABookingStartsWithItsGroupAndEmploy
     EXPECT_EQ(w->findChild<QComboBox*>("cbGroup")->currentIndex(), -1);
     w->btnCloseClick();
 }
+
+TEST_F(PeopleOnScreen, AccidentLinesAreAddedEditedAndDeletedOnTheirPanel)
+{
+    start(TBookingOperation::boNewAgreement, 4);
+    auto* list = s->findChild<QPlainTextEdit*>("Driver1Accidents");
+    auto* panel = s->findChild<QWidget*>("Driver1AccidentPanel");
+    people().StartLineEdit(*s, 1, true, 1);
+    EXPECT_FALSE(panel->isHidden());
+    s->SetText("Driver1AccMonth", "13");
+    s->SetText("Driver1AccYear", "2019");
+    s->SetText("Driver1AccDetails", "Rear-ended at lights");
+    EXPECT_FALSE(people().LinePanelExit(*s, 1, true));
+    EXPECT_EQ(texts().last(), "The maximum value is 12");
+    EXPECT_FALSE(panel->isHidden());
+    s->SetText("Driver1AccMonth", "3");
+    s->SetText("Driver1AccYear", "1899");
+    EXPECT_FALSE(people().LinePanelExit(*s, 1, true));
+    EXPECT_EQ(texts().last(), "The minimum value is 1900");
+    s->SetText("Driver1AccYear", "2019");
+    EXPECT_TRUE(people().LinePanelExit(*s, 1, true));
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(list->toPlainText(), "03/2019 Rear-ended at lights");
+
+    // Editing fills the boxes from the line.
+    people().StartLineEdit(*s, 1, true, 2);
+    EXPECT_EQ(s->Text("Driver1AccMonth"), "03");
+    EXPECT_EQ(s->Text("Driver1AccYear"), "2019");
+    EXPECT_EQ(s->Text("Driver1AccDetails"), "Rear-ended at lights");
+    s->SetText("Driver1AccDetails", "Parked car hit");
+    EXPECT_TRUE(people().LinePanelExit(*s, 1, true));
+    EXPECT_EQ(list->toPlainText(), "03/2019 Parked car hit");
+
+    // Rejecting stores nothing.
+    people().StartLineEdit(*s, 1, true, 1);
+    s->SetText("Driver1AccYear", "2020");
+    people().RejectLine(*s, 1, true);
+    people().LinePanelExit(*s, 1, true);
+    EXPECT_EQ(list->toPlainText(), "03/2019 Parked car hit");
+
+    people().DeleteLine(*s, 1, true);
+    EXPECT_TRUE(list->toPlainText().isEmpty());
+}
+
+TEST_F(PeopleOnScreen, ConvictionLinesAreKeptInDateOrder)
+{
+    start(TBookingOperation::boNewAgreement, 4);
+    auto* choice = s->findChild<QComboBox*>("cbConvict2");
+    const auto positionOf = [choice](const QString& code) {
+        for (int i = 0; i < choice->count(); ++i)
+            if (choice->itemText(i).startsWith(code))
+                return i;
+        return -1;
+    };
+    people().StartLineEdit(*s, 2, false, 1);
+    s->SetText("Driver2Month", "6");
+    s->SetText("Driver2Year", "2022");
+    choice->setCurrentIndex(positionOf("SP30"));
+    EXPECT_TRUE(people().LinePanelExit(*s, 2, false));
+    people().StartLineEdit(*s, 2, false, 1);
+    s->SetText("Driver2Month", "1");
+    s->SetText("Driver2Year", "2021");
+    choice->setCurrentIndex(positionOf("TS10"));
+    EXPECT_TRUE(people().LinePanelExit(*s, 2, false));
+    QStringList lines = convictionLines(2);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("01/2021 TS10 - "));
+    EXPECT_TRUE(lines[1].startsWith("06/2022 SP30 - "));
+    // A line whose code is no longer in the list opens with no conviction chosen; leaving
+    // without choosing one changes nothing.
+    s->findChild<QPlainTextEdit*>("Driver2Convictions")->setPlainText("05/2020 QQ99 - gone");
+    people().StartLineEdit(*s, 2, false, 2);
+    EXPECT_EQ(choice->currentIndex(), -1);
+    EXPECT_EQ(s->Text("Driver2Month"), "05");
+    EXPECT_TRUE(people().LinePanelExit(*s, 2, false));
+    EXPECT_EQ(convictionLines(2), QStringList{"05/2020 QQ99 - gone"});
+}

@@ -273,6 +273,7 @@ void TPeople::Wire(TBookMaint& screen)
                              });
         screen.Find<QLineEdit>(QString(l.panel) + "Text")->installEventFilter(new SearchKeys(*this, screen, companies));
     }
+    BuildEntryPanels(screen);
     // A stand-alone check opened with F7 during a booking starts with its group and employment.
     for (const char* list : {"ChargedGroup", "cbEmploymentType"})
         if (auto* box = screen.Find<QComboBox>(QString::fromLatin1(list)))

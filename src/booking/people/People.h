@@ -7,8 +7,9 @@
 // back inside the save of a booking.
 //
 // Split by topic: People.cpp (pages, entry handling, drivers added and removed),
-// PeopleSearch.cpp (the search lists and what a choice loads), PeoplePreCheck.cpp (the
-// pre-check and clearance codes), PeopleSave.cpp (writing the people).
+// PeopleSearch.cpp (the search lists and what a choice loads), PeopleLines.cpp (accident and
+// conviction lines), PeoplePreCheck.cpp (the pre-check and clearance codes), PeopleSave.cpp
+// (writing the people).
 #include "booking/BookingServices.h"
 #include "booking/people/PersonSearch.h"
 
@@ -72,6 +73,14 @@ public:
     void SetRenterStatus(TBookMaint& screen);
     void SetMainRenterCaption(TBookMaint& screen);
 
+    // ---- accident and conviction lines (PeopleLines.cpp) ----
+    // Add (mode 1) or edit the line at the list's cursor (mode 2) on the entry panel.
+    void StartLineEdit(TBookMaint& screen, int driver, bool accident, int mode);
+    // Leaving the entry panel stores the line; false (the panel stays) after a number message.
+    bool LinePanelExit(TBookMaint& screen, int driver, bool accident);
+    void DeleteLine(TBookMaint& screen, int driver, bool accident);
+    void RejectLine(TBookMaint& screen, int driver, bool accident);
+
     // ---- pre-check and clearance codes (PeoplePreCheck.cpp) ----
     void ShowClearance(TBookMaint& screen, int driver, int person);
     void ShowClearanceLabels(TBookMaint& screen, int driver);
@@ -82,6 +91,7 @@ public:
 
 private:
     void Wire(TBookMaint& screen);
+    void BuildEntryPanels(TBookMaint& screen);
     void ShowSearchRows(TBookMaint& screen, bool companies);
     void RenterSearchExit(TBookMaint& screen);
     void CompanySearchExit(TBookMaint& screen);
