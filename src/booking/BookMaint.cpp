@@ -568,6 +568,7 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
         }
     changingTabs_ = false;
     ClearVars();
+    services_->People().ClearPeople(*this);
     SetMandatory();
     SetMainPage(MainPage::BookDet);
     Q_UNUSED(readGroup);

@@ -638,3 +638,20 @@ TEST_F(PeopleOnScreen, ConvictionLinesAreKeptInDateOrder)
     EXPECT_TRUE(people().LinePanelExit(*s, 2, false));
     EXPECT_EQ(convictionLines(2), QStringList{"05/2020 QQ99 - gone"});
 }
+
+TEST_F(PeopleOnScreen, ABookingStartedAfreshForgetsThePeopleMarkedNew)
+{
+    start(TBookingOperation::boNewAgreement, 4);
+    script({Answer::No});
+    people().EnterRenterAddress(*s);
+    EXPECT_EQ(s->PageWidget(booking::BookPage::RenterLicenceAddress)->property("Tag").toInt(), 1);
+    s->SetText("Driver1Clearance", code("ABCDE"));
+    s->StartOperation(TBookingOperation::boNewAgreement, 4, false);
+    EXPECT_EQ(s->PageWidget(booking::BookPage::RenterLicenceAddress)->property("Tag").toInt(), 0);
+    EXPECT_EQ(s->State().PersonNumbers[prPayer], 0);
+    EXPECT_EQ(s->Text("Driver1ClearExcess"), "0");
+    responder->seen.clear();
+    script({Answer::No});
+    people().EnterRenterAddress(*s);
+    EXPECT_EQ(texts(), QStringList{"Has the renter rented before or are they already on your renter database"});
+}

@@ -177,6 +177,32 @@ TPeople::~TPeople()
 
 void TPeople::AttachScreen(TBookMaint& screen) { Wire(screen); }
 
+void TPeople::ClearPeople(TBookMaint& screen)
+{
+    Wire(screen);
+    for (int code = 0; code <= 4; ++code)
+        SetPageTag(screen, code, 0);
+    for (int d = 1; d <= 3; ++d) {
+        QWidget* page = screen.PageWidget(AddressPage(d + 1));
+        for (const char* kept : {"medical", "keptConvictions", "keptAccidents", "refused"})
+            page->setProperty(kept, QVariant());
+        screen.SetText(DriverPrefix(d) + "Clearance", QString());
+        ShowClearanceLabels(screen, d);
+        for (const bool accident : {true, false})
+            if (QWidget* panel = screen.Find<QWidget>(DriverPrefix(d) + (accident ? "AccidentPanel" : "ConvictionPanel"))) {
+                panel->setProperty("Tag", 0);
+                panel->hide();
+            }
+    }
+    for (const char* search : {"RenterSearch", "CompanySearch"})
+        if (QWidget* panel = screen.Find<QWidget>(QString::fromLatin1(search)))
+            panel->hide();
+    renterSearchTag_ = 0;
+    companySearchTag_ = 0;
+    searchCancelled_ = false;
+    screen.State().ClearanceExcess = Currency();
+}
+
 void TPeople::Wire(TBookMaint& screen)
 {
     if (wired_ == &screen)

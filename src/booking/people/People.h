@@ -36,6 +36,7 @@ public:
     void SavePeople(TBookMaint& screen, bool countRental) override;
     void LogClearanceCodes(TBookMaint& screen) override;
     void AttachScreen(TBookMaint& screen) override;
+    void ClearPeople(TBookMaint& screen) override;
 
     // ---- search lists (PeopleSearch.cpp) ----
     // Subjects of the renter search: 1 renter, 2 main driver, 3 and 4 additional drivers,
