@@ -160,6 +160,7 @@ bool TBookMaint::FormCreate()
     // 12. Ready for the first command.
     state_.CalcFieldsOn = true;
     services_->SortExtraDefs(*this);
+    services_->People().AttachScreen(*this);
     state_.AgreementMode = true;
     EditOn(false, true, false, false);
     MainPanel->show();
@@ -567,6 +568,7 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
         }
     changingTabs_ = false;
     ClearVars();
+    services_->People().ClearPeople(*this);
     SetMandatory();
     SetMainPage(MainPage::BookDet);
     Q_UNUSED(readGroup);

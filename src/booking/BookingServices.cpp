@@ -194,6 +194,8 @@ void TPeopleService::TidyClearance(TBookMaint&) {}
 bool TPeopleService::ShowPeople(TBookMaint&) { return true; }
 void TPeopleService::SavePeople(TBookMaint&, bool) {}
 void TPeopleService::LogClearanceCodes(TBookMaint&) {}
+void TPeopleService::AttachScreen(TBookMaint&) {}
+void TPeopleService::ClearPeople(TBookMaint&) {}
 
 bool TLifeCycleService::Command(TBookMaint&, const QString&) { return false; }
 void TLifeCycleService::SaveBooking(TBookMaint&) { AskOk(TBookingServices::NotBuiltText(QStringLiteral("Saving a booking"))); }

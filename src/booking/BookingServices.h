@@ -109,6 +109,11 @@ public:
     virtual void SavePeople(TBookMaint& screen, bool countRental);
     // Records the clearance codes used by the booking's people (LogClearanceCode). Inside the save.
     virtual void LogClearanceCodes(TBookMaint& screen);
+    // Once the screen has started up: connects the people pages' own boxes (date exits,
+    // search lists, remove buttons).
+    virtual void AttachScreen(TBookMaint& screen);
+    // A booking started afresh (InitBook): no person marked new or chosen, no search open.
+    virtual void ClearPeople(TBookMaint& screen);
 };
 
 // Selecting, loading, accepting and saving bookings; payments, deposits and card details.

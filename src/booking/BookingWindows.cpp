@@ -3,6 +3,7 @@
 #include "booking/calendar/Avail.h"
 #include "booking/claims/AccMce.h"
 #include "booking/greencard/GCMce.h"
+#include "booking/inscheck/InsCheck.h"
 #include "booking/query/AgQuery.h"
 #include "main/shell/MainWindow.h"
 #include "main/shell/ScreenRegistry.h"
@@ -24,6 +25,7 @@ void RegisterBookingWindows()
     RegisterDialog(QStringLiteral("TAgQuery"), [](TMain& main) -> QDialog* { return new TAgQuery(&main); });
     RegisterDialog(QStringLiteral("TAccMce"), [](TMain& main) -> QDialog* { return new TAccMce(&main); });
     RegisterDialog(QStringLiteral("TGCMce"), [](TMain& main) -> QDialog* { return new TGCMce(&main); });
+    RegisterDialog(QStringLiteral("TInsCheck"), [](TMain& main) -> QDialog* { return new TInsCheck(&main); });
     // The fleet and renter screens open their claims (and new fleet claims) here.
     master::SetClaimWindowOpener([](const master::ClaimRequest& r) {
         TAccMce* w = claimWindow();

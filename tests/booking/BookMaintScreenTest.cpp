@@ -128,9 +128,11 @@ TEST_F(BookMaintScreen, ANewReservationMarksItsBoxesAndChecksBookingDetails)
     setBox(s, "RDHireCharge", "90.00");
     responder->seen.clear();
     child<QPushButton>(s, "btnNext1")->click();
-    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    // Entering the empty renter page asks whether the renter is on file (answered No).
+    EXPECT_EQ(texts(), QStringList({"Has the renter rented before or are they already on your renter database"}));
     EXPECT_EQ(s->CurrentPage(), booking::BookPage::RenterLicenceAddress);
     // The renter's names are needed; the address is not, for a reservation.
+    responder->seen.clear();
     child<QPushButton>(s, "btnNext2")->click();
     EXPECT_EQ(texts(), QStringList({"Please enter the renter Surname"}));
     setBox(s, "RenterSurname", "Smith");
@@ -284,8 +286,9 @@ TEST_F(BookMaintScreen, LeavingAPageByItsTabRunsItsCheck)
         setBox(s, box, text);
     responder->seen.clear();
     child<QTabWidget>(s, "MaintTab")->setCurrentIndex(int(booking::MainPage::MainRenter));
-    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    EXPECT_EQ(texts(), QStringList({"Has the renter rented before or are they already on your renter database"}));
     EXPECT_EQ(s->CurrentPage(), booking::BookPage::RenterLicenceAddress);
+    responder->seen.clear();
     child<QTabWidget>(s, "RenterTab")->setCurrentIndex(2);
     EXPECT_EQ(texts(), QStringList({"Please enter the renter Surname"}));
     EXPECT_EQ(s->CurrentPage(), booking::BookPage::RenterLicenceAddress);

@@ -98,7 +98,7 @@ TEST_F(BookMaintWalk, ANewAgreementWalksEveryPageWithItsChecks)
     start(Op::boNewAgreement, 4); // a private renter with a main driver of his own
     fillBookingDetails();
     next("btnNext1");
-    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    EXPECT_EQ(texts(), QStringList({"Has the renter rented before or are they already on your renter database"}));
     ASSERT_EQ(s->CurrentPage(), BookPage::RenterLicenceAddress);
 
     // Renter address: every line of an agreement's address.
@@ -143,6 +143,7 @@ TEST_F(BookMaintWalk, ANewAgreementWalksEveryPageWithItsChecks)
     ASSERT_EQ(s->CurrentPage(), BookPage::Driver1LicenceAddress);
 
     // Main driver.
+    EXPECT_EQ(texts(), QStringList({"Has this driver rented before or are they already on your renter data base"}));
     next("btnNext3");
     EXPECT_EQ(lastText(), "Please enter the main driver Surname");
     fill({{"Driver1Surname", "Mackay"}, {"Driver1Title", "Mr"}, {"Driver1Forename", "Ian"}, {"Driver1LAdd1", "1"},
@@ -191,7 +192,11 @@ TEST_F(BookMaintWalk, ANewAgreementWalksEveryPageWithItsChecks)
     child<QPushButton>(s, "btnBack")->click();
     EXPECT_EQ(s->CurrentPage(), BookPage::Driver1LicenceDetails);
 
-    // Accepting runs every page check and then the save.
+    // Accepting runs every page check (the main driver of 59 with 41 years' driving passes the
+    // site's insurance rules) and then the save.
+    const int limits[][2] = {{3, 23}, {5, 25}, {6, 70}, {8, 3}, {10, 25}, {11, 75}, {12, 2}, {13, 1}};
+    for (const auto& l : limits)
+        MainState().SetPeriodNumbers(l[0], l[1]);
     responder->seen.clear();
     child<QPushButton>(s, "btnAccept")->setEnabled(true);
     s->btnAcceptClick();
@@ -291,7 +296,8 @@ TEST_F(BookMaintWalk, ABookOutOfACompanyRentalGoesFromTheCompanyToTheMainDriver)
     start(Op::boBookOut, 3); // a company rental with a named main driver
     fillBookingDetails();
     next("btnNext1");
-    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    // The empty company page asks whether the company is on file (answered No).
+    EXPECT_EQ(texts(), QStringList({"Has this company rented before or are they already on your company data base"}));
     ASSERT_EQ(s->CurrentPage(), BookPage::CompanyTab);
     EXPECT_TRUE(child<QPushButton>(s, "btnAccept")->isEnabled()); // a book-out may be accepted from here
     next("btnNext2");
@@ -301,7 +307,7 @@ TEST_F(BookMaintWalk, ABookOutOfACompanyRentalGoesFromTheCompanyToTheMainDriver)
     EXPECT_EQ(lastText(), "Please enter the company Building number/name");
     fill({{"Company1", "1"}, {"Company2", "Road"}, {"Company4", "Town"}, {"CompanyPostcode", "AB1 2CD"}});
     next("btnNext2");
-    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    EXPECT_EQ(texts(), QStringList({"Has this driver rented before or are they already on your renter data base"}));
     EXPECT_EQ(s->CurrentPage(), BookPage::Driver1LicenceAddress);
     // The main driver's dates are checked against today.
     s->ShowPage(BookPage::Driver1LicenceDetails);

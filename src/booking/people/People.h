@@ -1,0 +1,119 @@
+#pragma once
+// The people of a booking on the agreement screen: the payer (a renter, or a company for a
+// company rental) and the main and two additional drivers. TPeople fills the people pages
+// from RENTER and COMPANY (search lists, the renter's last agreement, a booking loaded),
+// starts new people, keeps the drivers' age and licence texts, runs each driver through the
+// insurance validation pre-check (TInsCheck) with its clearance codes, and writes the people
+// back inside the save of a booking.
+//
+// Split by topic: People.cpp (pages, entry handling, drivers added and removed),
+// PeopleSearch.cpp (the search lists and what a choice loads), PeopleLines.cpp (accident and
+// conviction lines), PeoplePreCheck.cpp (the pre-check and clearance codes), PeopleSave.cpp
+// (writing the people).
+#include "booking/BookingServices.h"
+#include "booking/people/PersonSearch.h"
+
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class TInsCheck;
+class QWidget;
+
+class TPeople : public TPeopleService {
+public:
+    TPeople();
+    ~TPeople() override;
+
+    // ---- the area's contract ----
+    bool Command(TBookMaint& screen, const QString& button) override;
+    void EnterRenterAddress(TBookMaint& screen) override;
+    void EnterCompany(TBookMaint& screen) override;
+    void EnterDriver1Address(TBookMaint& screen) override;
+    bool PreCheckDriver(TBookMaint& screen, int driver) override;
+    void TidyClearance(TBookMaint& screen) override;
+    bool ShowPeople(TBookMaint& screen) override;
+    void SavePeople(TBookMaint& screen, bool countRental) override;
+    void LogClearanceCodes(TBookMaint& screen) override;
+    void AttachScreen(TBookMaint& screen) override;
+    void ClearPeople(TBookMaint& screen) override;
+
+    // ---- search lists (PeopleSearch.cpp) ----
+    // Subjects of the renter search: 1 renter, 2 main driver, 3 and 4 additional drivers,
+    // 5 the renter's employer; modes of the company search: 1 the booking's company, 2 the
+    // renter's employer.
+    void RenterBrowse(TBookMaint& screen, int subject);
+    void CompanyBrowse(TBookMaint& screen, int mode);
+    // A key typed into the open search list's text (Backspace when backspace is set); Enter
+    // chooses. Returns the search text after the key.
+    QString SearchKey(TBookMaint& screen, bool companies, const QString& key, bool backspace);
+    // Choosing the current row of the open list, adding new, cancelling.
+    void ChooseRenter(TBookMaint& screen);
+    void ChooseCompany(TBookMaint& screen);
+    void NewRenter(TBookMaint& screen);
+    void NewCompany(TBookMaint& screen);
+    void CancelSearch(TBookMaint& screen, bool companies);
+    void SetSearchOrder(TBookMaint& screen, TPersonSearch::Order order);
+    int SearchSubject() const { return searchSubject_; }
+    // The renter's last agreement: proofs of identity, card, own-insurance cover.
+    void GetPreviousRenter(TBookMaint& screen);
+
+    // ---- filling and clearing pages (People.cpp) ----
+    // The renter record into the renter page (full) or only the header.
+    void SetMainRenter(TBookMaint& screen, bool full);
+    // The renter record into a driver page (1 to 3); false when the record is gone.
+    void SetRenter(TBookMaint& screen, int driver);
+    void SetCompany(TBookMaint& screen, bool clearCover);
+    void ClearRenter(TBookMaint& screen, int kind, bool resetTag);
+    void ClearCOI(TBookMaint& screen);
+    void btnAddAdditionalClick(TBookMaint& screen);
+    void SetDeliveredDetails(TBookMaint& screen, int driver);
+    // Leaving a driver's date of birth or test date: default expiry and the age texts.
+    void DriverDOBExit(TBookMaint& screen, int driver);
+    void DriverTestPassedExit(TBookMaint& screen, int driver);
+    void SetRenterStatus(TBookMaint& screen);
+    void SetMainRenterCaption(TBookMaint& screen);
+
+    // ---- accident and conviction lines (PeopleLines.cpp) ----
+    // Add (mode 1) or edit the line at the list's cursor (mode 2) on the entry panel.
+    void StartLineEdit(TBookMaint& screen, int driver, bool accident, int mode);
+    // Leaving the entry panel stores the line; false (the panel stays) after a number message.
+    bool LinePanelExit(TBookMaint& screen, int driver, bool accident);
+    void DeleteLine(TBookMaint& screen, int driver, bool accident);
+    void RejectLine(TBookMaint& screen, int driver, bool accident);
+
+    // ---- pre-check and clearance codes (PeoplePreCheck.cpp) ----
+    void ShowClearance(TBookMaint& screen, int driver, int person);
+    void ShowClearanceLabels(TBookMaint& screen, int driver);
+    void WriteClearanceLog(TBookMaint& screen, const QString& code, const QString& excess, int person);
+    void AddConvictionClipboard(TBookMaint& screen, int driver);
+    // The pre-check window: the main window's, or (without a main window) one of the area's own.
+    TInsCheck* PreCheckWindow();
+
+private:
+    void Wire(TBookMaint& screen);
+    void BuildEntryPanels(TBookMaint& screen);
+    void ShowSearchRows(TBookMaint& screen, bool companies);
+    void RenterSearchExit(TBookMaint& screen);
+    void CompanySearchExit(TBookMaint& screen);
+    void SetPageTag(TBookMaint& screen, int personCode, int tag);
+    int PageTag(TBookMaint& screen, int personCode) const;
+
+    // Saving (PeopleSave.cpp).
+    void AddPerson(TBookMaint& screen, int slot, bool company);
+    void GetPerson(TBookMaint& screen, int slot, bool company);
+    void WriteMainRenter(TBookMaint& screen, bool countRental);
+    void WriteCompany(TBookMaint& screen);
+    void WriteRenter(TBookMaint& screen, int driver, bool withContact, bool asRenter, bool countRental,
+                     bool renterPage);
+
+    QPointer<TBookMaint> wired_;
+    int searchSubject_ = 1;
+    int companySearchMode_ = 1;
+    bool searchCancelled_ = false;
+    int renterSearchTag_ = 0;
+    int companySearchTag_ = 0;
+    std::unique_ptr<TPersonSearch> renterSearch_;
+    std::unique_ptr<TPersonSearch> companySearch_;
+    std::unique_ptr<TInsCheck> ownCheck_;
+};

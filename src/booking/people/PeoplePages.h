@@ -1,0 +1,26 @@
+#pragma once
+// Small helpers over the people pages of the agreement screen: box names of a driver, the
+// lines of a list box, the person number of a driver.
+#include "booking/BookingState.h"
+
+#include <QString>
+#include <QStringList>
+
+class QPlainTextEdit;
+
+namespace people {
+
+// "Driver1" to "Driver3".
+QString DriverPrefix(int driver);
+// The caption of a driver's clearance code ("Tab43_10", "Tab52_10", "Tab62_10").
+QString ClearanceCaptionName(int driver);
+// The lines of a list box (blank lines left out) and setting them.
+QStringList ListLines(const QPlainTextEdit* list);
+void SetListLines(QPlainTextEdit* list, const QStringList& lines);
+// The person number a driver goes by: the renter's for the main driver when the renter
+// drives, else the driver's own.
+int PersonOfDriver(const TBookingState& state, int driver);
+// "Renter no." and the number in six characters, or "New renter".
+QString RenterNumberText(int number, bool markedNew);
+
+} // namespace people
