@@ -1,8 +1,9 @@
 #include "booking/BookingAreas.h"
 
 #include "booking/BookingServices.h"
+#include "booking/lifecycle/LifeCycle.h"
 
 void InstallBookingAreas(TBookingServices& services)
 {
-    (void)services;
+    services.SetLifeCycle(std::make_unique<TLifeCycle>());
 }
