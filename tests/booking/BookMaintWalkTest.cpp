@@ -191,11 +191,13 @@ TEST_F(BookMaintWalk, ANewAgreementWalksEveryPageWithItsChecks)
     child<QPushButton>(s, "btnBack")->click();
     EXPECT_EQ(s->CurrentPage(), BookPage::Driver1LicenceDetails);
 
-    // Accepting runs every page check and then the save.
+    // Accepting runs every page check and then asks to confirm the save (Cancel keeps it open).
     responder->seen.clear();
+    script({platform::Answer::Cancel});
     child<QPushButton>(s, "btnAccept")->setEnabled(true);
     s->btnAcceptClick();
-    EXPECT_EQ(texts(), QStringList({TBookingServices::NotBuiltText("Saving a booking")}));
+    EXPECT_EQ(texts(), QStringList({"Confirm record changes"}));
+    EXPECT_EQ(s->State().OperationType, Op::boNewAgreement);
 }
 
 TEST_F(BookMaintWalk, OwnInsuranceNeedsACertificateThatLastsTheRental)

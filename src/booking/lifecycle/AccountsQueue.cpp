@@ -5,6 +5,7 @@
 #include "db/Clock.h"
 #include "db/Database.h"
 #include "main/genfunc/FormatFunctions.h"
+#include "main/transfer/SageLinkFile.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -167,7 +168,10 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
         const QString key = FormatNumber6(std::int64_t(resNo));
         extras.setScope(key, key);
         if (kind == QLatin1String("CSV")) {
-            // The accounts-link file: its lines are written once the queue row is marked.
+            // The accounts-link file: its lines are written with the queue row marked; while
+            // the day's file is not open the row waits.
+            if (!SageFileOpen())
+                continue;
             TSageDocument doc;
             doc.kind = q.figures.close ? 1 : 2;
             doc.account = q.account;

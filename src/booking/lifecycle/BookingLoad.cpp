@@ -10,6 +10,7 @@
 #include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
+#include "main/genfunc/MoneyFunctions.h"
 #include "main/genfunc/TableAccess.h"
 
 #include <QCheckBox>
@@ -309,6 +310,17 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     SetTotalFigure(screen, TotalField::InvoiceVAT, b.field("VAT").asCurrency());
     SetTotalFigure(screen, TotalField::InvoiceTotal,
                    b.field("GRANDTOTAL").asCurrency() + b.field("VAT").asCurrency() + b.field("IPTCHARGED").asCurrency());
+    // 33. The excess mileage of a closed booking.
+    if (st.CurrentStatus == 2) {
+        const int driven = int(b.field("MILESIN").asInteger() - b.field("MILESOUT").asInteger());
+        const int excess = std::max(0, driven - int(b.field("THRESHOLD").asInteger()) * payDays);
+        const Currency goods = RoundMoney(Currency::fromInt(excess) * b.field("THRESHRATE").asCurrency()
+                                          / Currency::fromInt(100));
+        const Currency vat = VATOnAmount(goods, st.ExcessVATCode, false, hireDays, false, true);
+        SetTotalFigure(screen, TotalField::MileageGoods, goods);
+        SetTotalFigure(screen, TotalField::MileageVAT, vat);
+        SetTotalFigure(screen, TotalField::MileageTotal, goods + vat);
+    }
     // 35. The number box.
     screen.SetText("ResNo", QString::number(st.AgreementMode && raNo > 0 ? raNo : resNo));
     // 36-37. Extras.

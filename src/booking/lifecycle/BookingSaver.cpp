@@ -185,8 +185,12 @@ void TBookingSaver::UpdateBooking(TBookingSave& s, Currency fee)
         UpdateStats(*t_.stats, QStringLiteral("LASTRA"), false, Currency::fromInt(s.raNo));
         cashKind = ckAgreement;
         moneyTaken = s.bookOutDeposit;
-    } else if (s.cancelled && s.raNo > 0) {
+    } else if (s.cancelled) {
+        // A reservation cancelled with its deposits refunded is closed as an agreement.
+        if (s.raNo == 0)
+            s.raNo = NextNumber(3);
         b.field("RA_NO").setAsInteger(s.raNo);
+        SetFieldValue(b.field("RADATE"), db::today());
     }
     Currency finalAmount;
     if (isOp(s, TBookingOperation::boBookIn) || isOp(s, TBookingOperation::boCreditNote)) {

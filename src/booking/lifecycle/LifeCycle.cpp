@@ -527,7 +527,6 @@ void TLifeCycle::endOperation(TBookMaint& screen)
     TBookingState& st = screen.State();
     UnlockBooking(screen);
     db::Table& booking = screen.Table("Booking");
-    booking.refresh();
     screen.EditOn(false, true, false, false);
     screen.InitBook(st.AgreementMode, false);
     st.OperationType = TBookingOperation::boIdle;
