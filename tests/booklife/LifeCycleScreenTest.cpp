@@ -33,6 +33,8 @@ struct LifeCycleScreen : BookingFixture {
         MainState().SetMonthEndStatus(true);
         MainState().SetLocation(TMainState::LocCashOut, "    42");
         MainState().SetUser("JANE");
+        MainState().SetPeriodNumbers(TMainState::PeriodAccYear, 2027);
+        MainState().SetPeriodNumbers(TMainState::PeriodAccPeriod, 9);
         TLifeCycle::SetPayer([this](TPaymentRequest& r) {
             payments << r;
             r.banked1 = bank != Currency() ? bank : r.banked1;
@@ -308,6 +310,93 @@ TEST_F(LifeCycleScreen, ABookingLockedElsewhereIsWaitedFor)
     EXPECT_EQ(s->State().OperationType, Op::boAmend);
     EXPECT_EQ(s->Table("Booking").state(), db::TableState::Edit);
     EXPECT_EQ(s->windowTitle(), "Amending reservation 5");
+}
+
+TEST_F(LifeCycleScreen, ClosingNowAndInvoicingLater)
+{
+    add("VEHICLE", {{"UNIT", 12}, {"REG_NO", "AB12CDE"}, {"STATUS", 1}, {"RA_NO", 3}});
+    booking({{"RESNO", 5}, {"RA_NO", 3}, {"STATUS", 1}, {"UNIT", 12}, {"STARTDATE", QDate::currentDate().addDays(-3)},
+             {"HIREDAYS", 3}, {"PAYDAYS", 3}, {"TIMEOUT", 9.0}, {"TIMEIN", 9.0}, {"MILESOUT", 1000},
+             {"GRANDTOTAL", 90.0}, {"VAT", 18.0}, {"METHOD", "VISA"}, {"PAYTYPE", "001"}});
+    screen();
+    choose("3");
+    responder->typed = {"JANE"};
+    responder->script = {Answer::Yes, Answer::No, Answer::No}; // name; invoice now: No; damaged: No
+    click("btnBookIn");
+    ASSERT_EQ(s->State().OperationType, Op::boBookIn);
+    EXPECT_FALSE(s->State().InvoiceNow);
+    EXPECT_EQ(s->windowTitle(), "Closing rental agreement 3");
+    EXPECT_EQ(s->Text("DamageIn1"), "See check-in slip");
+    setBox(s, "MileageIn", "1300");
+    responder->seen.clear();
+    life().SaveBooking(*s);
+    EXPECT_EQ(texts(), (QStringList{"Have you entered all of your rental revenue\nRental revenue may not be changed at the point of invoice",
+                                    "Confirm record changes. Note that you will be producing the invoice for this agreement at a later date and time",
+                                    "This has now been closed but you must invoice before the next month end"}));
+    EXPECT_EQ(stored(5, "STATUS"), "2");
+    EXPECT_EQ(stored(5, "LINVOICED"), "False");
+    EXPECT_EQ(MasterFixture::stored("VEHICLE", "UNIT", "    12", "STATUS").trimmed(), "0");
+    EXPECT_EQ(count("CASH"), 0);
+
+    // "&Invoice": booked in again, invoiced without the question, the final amount taken.
+    choose("3");
+    EXPECT_EQ(child<QPushButton>(s, "btnBookIn")->text(), "&Invoice");
+    responder->typed = {"JANE"};
+    responder->seen.clear();
+    click("btnBookIn");
+    EXPECT_FALSE(texts().contains("Do you want to produce the invoice now"));
+    EXPECT_TRUE(s->State().InvoiceNow);
+    responder->seen.clear();
+    life().SaveBooking(*s);
+    EXPECT_EQ(texts(), (QStringList{"Confirm record changes", "Confirm the final amount taken is 108.00"}));
+    EXPECT_EQ(stored(5, "LINVOICED"), "True");
+    EXPECT_EQ(stored(5, "FINAL"), "108");
+    EXPECT_EQ(cashRows(4), 1);
+}
+
+TEST_F(LifeCycleScreen, ACashReceiptRaisesTheCashReceived)
+{
+    booking({{"RESNO", 5}, {"RA_NO", 4}, {"STATUS", 2}, {"LINVOICED", true}, {"STARTDATE", QDate(2026, 12, 1)},
+             {"HIREDAYS", 3}, {"PAYDAYS", 3}, {"GRANDTOTAL", 200.0}, {"TOTALPAID", 100.0}});
+    screen();
+    choose("4");
+    responder->typed = {"JANE"};
+    click("btnCash");
+    ASSERT_EQ(s->State().OperationType, Op::boReceiveCash);
+    EXPECT_EQ(s->windowTitle(), "Receiving cash against rental agreement 4");
+    setBox(s, "CashReceiptAmount", "50.00");
+    ASSERT_TRUE(life().CashReceiptAmountExit(*s));
+    EXPECT_EQ(s->Table("TempFile").field("FLD29").asCurrency(), Currency::fromInt(150));
+    EXPECT_EQ(s->Text("TopOwing"), "50.00");
+    responder->seen.clear();
+    life().SaveBooking(*s);
+    EXPECT_EQ(texts(), QStringList{"Confirm record changes"});
+    EXPECT_EQ(stored(5, "TOTALPAID"), "150");
+    EXPECT_EQ(cashRows(5), 1);
+}
+
+// A people area whose payer cannot be found.
+struct MissingPayer : TPeopleService {
+    bool ShowPeople(TBookMaint&) override { return false; }
+};
+
+TEST_F(LifeCycleScreen, ABookingWhosePayerIsMissingIsLetGo)
+{
+    booking({{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 1)}, {"HIREDAYS", 3}});
+    screen();
+    reservationMode();
+    choose("5");
+    s->Services().SetPeople(std::make_unique<MissingPayer>());
+    responder->typed = {"JANE"};
+    click("btnEdit");
+    EXPECT_EQ(s->State().OperationType, Op::boIdle);
+    EXPECT_NE(s->Table("Booking").state(), db::TableState::Edit);
+    // Another workstation may take the booking at once.
+    db::Table other;
+    open(other, "BOOKING");
+    other.first();
+    EXPECT_NO_THROW(other.edit());
+    other.cancel();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "main/SharedState.h"
 #include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/FormatFunctions.h"
+#include "main/genfunc/MoneyFunctions.h"
 #include "main/genfunc/Statistics.h"
 #include "main/genfunc/TableAccess.h"
 #include "main/shell/AskBoxes.h"
@@ -483,6 +484,33 @@ void TLifeCycle::btnCashClick(TBookMaint& screen)
                           + QString::number(st.CurrentStatus == 0 ? ResNoOnScreen(screen) : st.CurrentRANumber));
     ReadCashVariables(screen, false);
     screen.Find<QPushButton>("btnAccept")->setEnabled(true);
+    auto* amount = screen.Find<QLineEdit>("CashReceiptAmount");
+    if (amount && !amount->property("lifeCycleExit").toBool()) {
+        amount->setProperty("lifeCycleExit", true);
+        QObject::connect(amount, &QLineEdit::editingFinished, &screen, [this, &screen] {
+            if (!screen.State().Rejecting && screen.State().OperationType == TBookingOperation::boReceiveCash)
+                CashReceiptAmountExit(screen);
+        });
+    }
+}
+
+bool TLifeCycle::CashReceiptAmountExit(TBookMaint& screen)
+{
+    TBookingState& st = screen.State();
+    Currency amount;
+    if (!Currency::parse(screen.Text("CashReceiptAmount").trimmed(), &amount) || amount < Currency()) {
+        AskOk("Please enter a valid cash amount");
+        return false;
+    }
+    SetTotalFigure(screen, TotalField::TotalPaid, RoundMoney(amount + st.CashToDate));
+    screen.Services().SetAllTotals(screen, true);
+    // Until the pricing area works the totals out, the amount owing falls by the receipt here.
+    const Currency owing = TotalFigure(screen, TotalField::InvoiceTotal) - TotalFigure(screen, TotalField::TotalPaid);
+    SetTotalFigure(screen, TotalField::Owing, owing);
+    screen.SetText("TopOwing", owing.toString(2));
+    screen.SetText("CashReceivedOn", screen.Text("CashReceiptDate"));
+    screen.Find<QPushButton>("btnAccept")->setEnabled(true);
+    return true;
 }
 
 // ---- ending -----------------------------------------------------------------------------

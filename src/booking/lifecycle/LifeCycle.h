@@ -44,6 +44,10 @@ public:
     void DeleteReservation(TBookMaint& screen);
     void btnCreditClick(TBookMaint& screen);
     void btnCashClick(TBookMaint& screen);
+    // Leaving the cash-receipt amount: the total received becomes the receipt plus the cash
+    // received before (CashReceiptAmountExit); false after the message for an amount that is
+    // not a number of at least 0.
+    bool CashReceiptAmountExit(TBookMaint& screen);
 
     // ---- loading ----
     // Loads the booking the screen's Booking table stands on; false when its payer or a
