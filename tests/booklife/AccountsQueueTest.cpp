@@ -194,6 +194,15 @@ struct AccountsQueue : ::testing::Test {
         t.open();
         return int(t.recordCount());
     }
+    Currency nominalTotal(const QString& folder, const char* code)
+    {
+        db::Table n;
+        n.setFolder(folder);
+        n.setTableName("NOMINAL");
+        n.open();
+        n.setIndexName("CODE");
+        return n.seek(QString::fromLatin1(code), db::SeekMode::Exact) ? n.field("VALUE").asCurrency() : Currency();
+    }
     Currency balance()
     {
         db::Table t;
@@ -214,13 +223,20 @@ TEST_F(AccountsQueue, AProcessKilledBeforeTheAccountsCommitLosesNothing)
     EXPECT_EQ(rows(data, "BOOKING"), 1);
     EXPECT_EQ(WaitingPostings(data), 1);
     EXPECT_EQ(rows(accounts, "SALTRANS"), 0);
+    const Currency dataNominal = nominalTotal(data, "4000");
     EXPECT_EQ(ApplyQueuedPostings(data, accounts), 1);
     const int trans = rows(accounts, "SALTRANS");
+    const int nominalRows = rows(accounts, "NOMTRANS");
     EXPECT_GT(trans, 0);
+    EXPECT_GT(nominalRows, 0);
     EXPECT_EQ(WaitingPostings(data), 0);
+    // The data folder's own postings were made with the booking, not again.
+    EXPECT_EQ(nominalTotal(data, "4000"), dataNominal);
+    EXPECT_EQ(dataNominal, money("-90.00"));
     // Applying again posts nothing.
     EXPECT_EQ(ApplyQueuedPostings(data, accounts), 0);
     EXPECT_EQ(rows(accounts, "SALTRANS"), trans);
+    EXPECT_EQ(rows(accounts, "NOMTRANS"), nominalRows);
 }
 
 TEST_F(AccountsQueue, AProcessKilledAfterTheAccountsCommitPostsNothingTwice)
@@ -235,9 +251,11 @@ TEST_F(AccountsQueue, AProcessKilledAfterTheAccountsCommitPostsNothingTwice)
     EXPECT_GT(trans, 0);
     EXPECT_EQ(rows(accounts, "ACCTDONE"), 1);
     EXPECT_EQ(WaitingPostings(data), 1);
+    const int nominalRows = rows(accounts, "NOMTRANS");
     EXPECT_EQ(ApplyQueuedPostings(data, accounts), 0);
     EXPECT_EQ(WaitingPostings(data), 0);
     EXPECT_EQ(rows(accounts, "SALTRANS"), trans);
+    EXPECT_EQ(rows(accounts, "NOMTRANS"), nominalRows);
     EXPECT_EQ(balance(), owed);
 }
 

@@ -132,6 +132,10 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
         return 0;
     db::Table& extras = o.open(dataFolder, QStringLiteral("EXTRA"), QStringLiteral("RESERVE"));
     db::Table& extDefs = o.open(dataFolder, QStringLiteral("EXTDEF"), QStringLiteral("EXTDEF"));
+    db::Table& nominal = o.open(dataFolder, QStringLiteral("NOMINAL"), QStringLiteral("CODE"));
+    db::Table& dataVat = o.open(dataFolder, QStringLiteral("VAT"), QStringLiteral("RATE"));
+    db::Table& stats = o.open(dataFolder, QStringLiteral("STATS"), QStringLiteral("PERIOD"));
+    db::Table& sdata = o.open(dataFolder, QStringLiteral("S_DATA"), QStringLiteral("SDATA"));
     std::vector<qint64> waiting;
     for (; !queue.eof(); queue.next())
         waiting.push_back(queue.recNo());
@@ -217,6 +221,14 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
                     ledger->InvoiceReference = FormatNumber6(std::int64_t(raNo));
                     ledger->LedgerReference = QStringLiteral("E") + ledger->InvoiceReference;
                     ledger->WriteSalesInvoice(in, extras, extDefs);
+                    // The ledger's share of the nominal and VAT postings: worked out again on
+                    // the data folder's tables in a transaction that is then undone, since the
+                    // data folder's own share was written with the booking.
+                    db::Transaction replay(*queue.database());
+                    TInvoiceFigures f = q.figures;
+                    f.close = in.kind == 1;
+                    WriteVATNominal(TInvoicePostingTables{nominal, dataVat, extras, extDefs, stats, sdata}, f, q.base,
+                                    ledger.get());
                 }
                 done->append();
                 done->field("QUEUEID").setAsInteger(id);
