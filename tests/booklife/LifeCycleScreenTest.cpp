@@ -35,6 +35,8 @@ struct LifeCycleScreen : BookingFixture {
         MainState().SetUser("JANE");
         MainState().SetPeriodNumbers(TMainState::PeriodAccYear, 2027);
         MainState().SetPeriodNumbers(TMainState::PeriodAccPeriod, 9);
+        MainState().SetVATCodes(0, 1);
+        MainState().SetVATCodes(1, 1);
         TLifeCycle::SetPayer([this](TPaymentRequest& r) {
             payments << r;
             r.banked1 = bank != Currency() ? bank : r.banked1;
@@ -397,6 +399,86 @@ TEST_F(LifeCycleScreen, ABookingWhosePayerIsMissingIsLetGo)
     other.first();
     EXPECT_NO_THROW(other.edit());
     other.cancel();
+}
+
+TEST_F(LifeCycleScreen, AWholeLifeOnTheScreen)
+{
+    add("VEHICLE", {{"UNIT", 12}, {"REG_NO", "AB12CDE"}, {"STATUS", 0}});
+    booking({{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate::currentDate()}, {"HIREDAYS", 3}, {"PAYDAYS", 3},
+             {"TIMEOUT", 9.0}, {"TIMEIN", 9.0}, {"TOTPRICE", 90.0}, {"GRANDTOTAL", 90.0}, {"VAT", 18.0},
+             {"DEPOSIT", 20.0}, {"TOTALPAID", 20.0}, {"DAMAGE", 250.0}, {"THEFT", 1500.0}, {"METHOD", "VISA"},
+             {"PAYTYPE", "001"}, {"RENTER", 3}, {"DRIVER1", 3}});
+    add("CASH", {{"RA_NO", 5}, {"AMNT_PAID", 20.0}, {"DEPOSIT", 0}});
+    screen();
+    reservationMode();
+
+    // Amended with a further fee of 30.00.
+    choose("5");
+    responder->typed = {"JANE"};
+    click("btnEdit");
+    ASSERT_EQ(s->State().OperationType, Op::boAmend);
+    bank = Currency::fromInt(30);
+    responder->seen.clear();
+    life().SaveBooking(*s);
+    EXPECT_EQ(texts(), (QStringList{"Confirm record changes", "Confirm you are banking 30.00"}));
+    EXPECT_EQ(stored(5, "DEPOSIT"), "50");
+    EXPECT_EQ(stored(5, "TOTALPAID"), "50");
+    EXPECT_EQ(cashRows(0), 2);
+    bank = Currency();
+
+    // Booked out on unit 12: the deposit recommended is the invoice and the damage excess less
+    // what was paid.
+    choose("5");
+    responder->typed = {"JANE"};
+    click("btnBookOut");
+    setBox(s, "UnitNumber", "12");
+    setBox(s, "MileageOut", "1000");
+    payments.clear();
+    life().SaveBooking(*s);
+    ASSERT_EQ(payments.size(), 1);
+    EXPECT_EQ(payments[0].recommended, Currency::fromInt(308)); // 108.00 + 250.00 - 50.00
+    EXPECT_EQ(stored(5, "STATUS"), "1");
+    EXPECT_EQ(stored(5, "RA_NO"), "1");
+    EXPECT_EQ(stored(5, "TOTALPAID"), "358");
+    EXPECT_EQ(MasterFixture::stored("VEHICLE", "UNIT", "    12", "STATUS").trimmed(), "1");
+
+    // Booked in and invoiced: 250.00 held is refunded.
+    if (!s->State().AgreementMode)
+        s->Services().Command(*s, "IsAgreement", "");
+    choose("1");
+    responder->typed = {"JANE"};
+    responder->script = {Answer::Yes, Answer::Yes, Answer::No}; // name; invoice now; not damaged
+    click("btnBookIn");
+    ASSERT_EQ(s->State().OperationType, Op::boBookIn);
+    setBox(s, "MileageIn", "1300");
+    payments.clear();
+    responder->seen.clear();
+    life().SaveBooking(*s);
+    ASSERT_EQ(payments.size(), 1);
+    EXPECT_EQ(payments[0].depositCaption, "REFUND - You must now refund the renter");
+    EXPECT_EQ(stored(5, "STATUS"), "2") << texts().join("|").toStdString();
+    EXPECT_EQ(stored(5, "LINVOICED"), "True");
+    EXPECT_EQ(stored(5, "FINAL"), "-250");
+    EXPECT_EQ(stored(5, "MILESIN"), "1300");
+    EXPECT_EQ(cashRows(8), 1);
+    EXPECT_EQ(MasterFixture::stored("VEHICLE", "UNIT", "    12", "STATUS").trimmed(), "0");
+
+    // Credited: a new closed row crediting agreement 1.
+    choose("1");
+    responder->typed = {"JANE"};
+    click("btnCredit");
+    ASSERT_EQ(s->State().OperationType, Op::boCreditNote);
+    EXPECT_EQ(s->windowTitle(), "Crediting rental agreement 1");
+    life().SaveBooking(*s);
+    EXPECT_EQ(count("BOOKING"), 2);
+    db::Table b;
+    open(b, "BOOKING", "RA");
+    ASSERT_TRUE(b.seek("     2", db::SeekMode::Exact));
+    EXPECT_TRUE(b.field("CREDNOTE").asBoolean());
+    EXPECT_EQ(b.field("CREDITRA").asInteger(), 1);
+    EXPECT_EQ(b.field("STATUS").asInteger(), 2);
+    EXPECT_TRUE(b.field("LINVOICED").asBoolean());
+    EXPECT_EQ(b.field("RENTER").asInteger(), 3);
 }
 
 } // namespace
