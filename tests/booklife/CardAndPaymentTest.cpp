@@ -79,6 +79,11 @@ TEST(CardTexts, MaskSpacingAndCardMethods)
 {
     EXPECT_EQ(CreditCardMask("4929123456781234"), "************1234");
     EXPECT_EQ(CreditCardMask(""), "");
+    EXPECT_EQ(CardDateDigits("1 /9"), "0109");
+    EXPECT_EQ(CardDateDigits("5 /7"), "0507");
+    EXPECT_EQ(CardDateDigits("12/27"), "1227");
+    EXPECT_EQ(CardDateDigits("1227"), "1227");
+    EXPECT_EQ(CardDateDigits(""), "");
     EXPECT_EQ(CreditSpace("4929123456781234"), "4929 1234 5678 1234     ");
     const QStringList cards = {"VISA001", "AMEX003"};
     int kind = -1;

@@ -178,8 +178,8 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     text("CARDNAME", screen.Text("CardholderName"));
     text("CARDISS", screen.Text("Issue"));
     flag("CARDSIG", Flag(screen, "SignatureChecked"));
-    text("CARDFROM", RemoveSpacesAndSlashes(screen.Text("ValidFrom")));
-    text("CARDEXPIRE", RemoveSpacesAndSlashes(screen.Text("ValidTo")));
+    text("CARDFROM", CardDateDigits(screen.Text("ValidFrom")));
+    text("CARDEXPIRE", CardDateDigits(screen.Text("ValidTo")));
     text("INVOICEFAO", screen.Text("InvoiceFAO"));
     money("CDWPERDAY", MoneyOf(screen.Text("CDWPerDay")));
     text("VEMKOQUOTE", st.QuoteNumber);

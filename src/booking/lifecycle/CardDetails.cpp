@@ -17,6 +17,23 @@ QString CardNumberOf(const QString& stored)
     return DecipherWebPassword(s, DataTablePassword()).value_or(QString());
 }
 
+QString CardDateDigits(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t == QLatin1String("/"))
+        return QString();
+    if (!t.contains(QLatin1Char('/'))) {
+        QString digits;
+        for (QChar c : t)
+            if (c.isDigit())
+                digits += c;
+        return digits;
+    }
+    const QString month = t.section(QLatin1Char('/'), 0, 0).remove(QLatin1Char(' '));
+    const QString year = t.section(QLatin1Char('/'), 1, 1).remove(QLatin1Char(' '));
+    return QString::asprintf("%02d%02d", month.toInt(), year.toInt());
+}
+
 QString CreditCardMask(const QString& number)
 {
     const QString n = number.trimmed();

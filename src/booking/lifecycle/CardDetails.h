@@ -12,6 +12,9 @@ QString EncipherCardNumber(const QString& number);
 // The card number of a stored form. A number stored in clear by an older version is taken as
 // it is; a stored form that cannot be deciphered (another key, altered text) gives empty.
 QString CardNumberOf(const QString& stored);
+// The stored form of a card date typed as mm/yy: the month and the year each as two digits
+// ("1 /9" gives "0109"); a text without a slash keeps its digits; empty stays empty.
+QString CardDateDigits(const QString& text);
 // Twelve asterisks and the last four characters of the number; empty for no number
 // (GetCreditCardMask).
 QString CreditCardMask(const QString& number);
