@@ -399,10 +399,16 @@ void TBookingSaver::UpdateVehicle(TBookingSave& s, int mileage, int status, std:
     db::Table& v = *t_.vehicle;
     if (s.unit <= 0)
         return;
-    v.setIndexName(QStringLiteral("UNIT"));
-    if (!v.seek(FormatNumber6(std::int64_t(s.unit)), db::SeekMode::Exact))
-        throw std::runtime_error(QStringLiteral("Vehicle unit %1 is not on file").arg(s.unit).toStdString());
-    editRow(v, QStringLiteral("vehicle"));
+    // The vehicle may already be held for this save (locked before its transaction began).
+    const bool held = v.state() == db::TableState::Edit && v.field("UNIT").asInteger() == s.unit;
+    if (!held) {
+        if (v.state() == db::TableState::Edit)
+            v.cancel();
+        v.setIndexName(QStringLiteral("UNIT"));
+        if (!v.seek(FormatNumber6(std::int64_t(s.unit)), db::SeekMode::Exact))
+            throw std::runtime_error(QStringLiteral("Vehicle unit %1 is not on file").arg(s.unit).toStdString());
+        editRow(v, QStringLiteral("vehicle"));
+    }
     if (setStatus) {
         v.field("MILEAGE").setAsInteger(mileage);
         v.field("STATUS").setAsInteger(status);

@@ -849,6 +849,16 @@ bool TLifeCycle::WriteBooking(TBookMaint& screen, TBookingSave& save)
     db::Table& booking = screen.Table("Booking");
     const std::int32_t raBefore = st.CurrentRANumber;
     const auto db = booking.database();
+    // The vehicle's record lock is waited for before the transaction begins, so that the
+    // transaction never holds the database while another workstation finishes with it.
+    db::Table& vehicle = screen.Table("Vehicle");
+    if (save.unit > 0 && vehicle.isOpen() && vehicle.state() != db::TableState::Edit
+        && save.operation != TBookingOperation::boReceiveCash && save.operation != TBookingOperation::boAmend
+        && save.operation != TBookingOperation::boNewReservation) {
+        vehicle.setIndexName(QStringLiteral("UNIT"));
+        if (vehicle.seek(FormatNumber6(std::int64_t(save.unit)), db::SeekMode::Exact))
+            LockRecord(vehicle, QStringLiteral("vehicle"), true);
+    }
     try {
         db::Transaction tx(*db);
         const TBookingOperation op = st.OperationType;
