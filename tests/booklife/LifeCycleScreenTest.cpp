@@ -481,4 +481,25 @@ TEST_F(LifeCycleScreen, AWholeLifeOnTheScreen)
     EXPECT_EQ(b.field("RENTER").asInteger(), 3);
 }
 
+TEST_F(LifeCycleScreen, AmendingAnInvoicedAgreementChangesOnlyItsOrderNumberAndNotes)
+{
+    booking({{"RESNO", 5}, {"RA_NO", 4}, {"STATUS", 2}, {"LINVOICED", true}, {"STARTDATE", QDate(2026, 12, 1)},
+             {"HIREDAYS", 3}, {"PAYDAYS", 3}, {"TOTPRICE", 90.0}, {"GRANDTOTAL", 90.0}, {"BOOKREF", "PO-1"}});
+    screen();
+    choose("4");
+    responder->typed = {"JANE"};
+    click("btnEdit");
+    ASSERT_EQ(s->State().OperationType, Op::boAmend);
+    EXPECT_EQ(s->windowTitle(), "Amending rental agreement 4");
+    setBox(s, "BookingReference", "PO-77");
+    setBox(s, "RDHireCharge", "999.00");
+    responder->seen.clear();
+    life().SaveBooking(*s);
+    EXPECT_EQ(texts(), QStringList{"Confirm record changes"});
+    EXPECT_EQ(stored(5, "BOOKREF"), "PO-77");
+    EXPECT_EQ(stored(5, "TOTPRICE"), "90");
+    EXPECT_EQ(count("AUDIT"), 0);
+    EXPECT_EQ(s->State().OperationType, Op::boIdle);
+}
+
 } // namespace
