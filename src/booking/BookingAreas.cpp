@@ -3,9 +3,11 @@
 #include "booking/BookingServices.h"
 #include "booking/pricing/Pricing.h"
 #include "booking/people/People.h"
+#include "booking/lifecycle/LifeCycle.h"
 
 void InstallBookingAreas(TBookingServices& services)
 {
     services.SetPricing(std::make_unique<TPricing>());
     services.SetPeople(std::make_unique<TPeople>());
+    services.SetLifeCycle(std::make_unique<TLifeCycle>());
 }

@@ -21,6 +21,7 @@ const QList<TableSchema>& allTables()
         addReportTables(t);
         addBookingTables(t);
         addAccountsTables(t);
+        addLifeCycleTables(t);
         addReportIndexes(t); // after every table is declared
         addWindowIndexes(t);
         addCashOutIndexes(t);

@@ -198,7 +198,7 @@ TableDef bookingDef()
       << charField("EXPECT", 3);
     for (int i = 1; i <= 4; ++i)
         f << charField(QString("TIMEATRES%1").arg(i), 4);
-    f << charField("PAYTYPE", 3) << charField("CARDNAME", 40) << charField("CARDNUMBER", 20)
+    f << charField("PAYTYPE", 3) << charField("CARDNAME", 40) << charField("CARDNUMBER", 100)
       << charField("CARDVALID", 10) << logicalField("CARDSIG") << charField("CARDISS", 3) << charField("CARDFROM", 4)
       << charField("CARDEXPIRE", 4) << charField("INVOICEFAO", 30) << doubleField("CDWPERDAY")
       << charField("GREENCARD", 10) << charField("VEMKOQUOTE", 40);

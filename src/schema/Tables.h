@@ -25,6 +25,9 @@ void addBookingTables(QList<TableSchema>& tables);  // EXTEND, VAT, R2, R3, R5, 
 // The accounts folder's sales and nominal ledger (CUSTOMER, SALTRANS, SALDAYBK, SALCASH,
 // NOMMAST, NOMTRANS, VAT, CASHBOOK, SYSTEM) and the GDS orders (GDSORD, GDSSRC).
 void addAccountsTables(QList<TableSchema>& tables);
+// The accounts postings of saved bookings waiting for the accounts folder (ACCTQUEUE) and
+// those applied there (ACCTDONE).
+void addLifeCycleTables(QList<TableSchema>& tables);
 // The accounting year and period of a date for a year ending in March (the starting data's
 // year end): period 1 is April; the year is the calendar year in which the financial year ends.
 void startingPeriod(const QDate& today, int& year, int& period);

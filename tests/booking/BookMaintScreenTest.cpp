@@ -318,8 +318,8 @@ TEST_F(BookMaintScreen, CommandsNotBuiltYetSaySo)
     TBookMaint* s = openScreen();
     ASSERT_TRUE(s->Ready());
     responder->seen.clear();
-    child<QPushButton>(s, "btnBrowse")->click();
-    EXPECT_EQ(texts(), QStringList({TBookingServices::NotBuiltText("List")}));
+    child<QPushButton>(s, "btnAddAdditional")->click();
+    EXPECT_EQ(texts(), QStringList({TBookingServices::NotBuiltText("Add driver")}));
 }
 
 } // namespace

@@ -193,14 +193,16 @@ TEST_F(BookMaintWalk, ANewAgreementWalksEveryPageWithItsChecks)
     EXPECT_EQ(s->CurrentPage(), BookPage::Driver1LicenceDetails);
 
     // Accepting runs every page check (the main driver of 59 with 41 years' driving passes the
-    // site's insurance rules) and then the save.
+    // site's insurance rules) and then asks to confirm the save (Cancel keeps it open).
     const int limits[][2] = {{3, 23}, {5, 25}, {6, 70}, {8, 3}, {10, 25}, {11, 75}, {12, 2}, {13, 1}};
     for (const auto& l : limits)
         MainState().SetPeriodNumbers(l[0], l[1]);
     responder->seen.clear();
+    script({platform::Answer::Cancel});
     child<QPushButton>(s, "btnAccept")->setEnabled(true);
     s->btnAcceptClick();
-    EXPECT_EQ(texts(), QStringList({TBookingServices::NotBuiltText("Saving a booking")}));
+    EXPECT_EQ(texts(), QStringList({"Confirm record changes"}));
+    EXPECT_EQ(s->State().OperationType, Op::boNewAgreement);
 }
 
 TEST_F(BookMaintWalk, OwnInsuranceNeedsACertificateThatLastsTheRental)

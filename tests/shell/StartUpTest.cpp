@@ -368,7 +368,8 @@ TEST_F(StartUp, MakeDataToolMakesADemoFolder)
     for (vehicles.first(); !vehicles.eof(); vehicles.next()) {
         const QString reg = vehicles.field("REG_NO").asString();
         SCOPED_TRACE(reg.toStdString());
-        EXPECT_EQ(vehicles.field("STATUS").asInteger(), 0);
+        // Free, or out on one of the demonstration agreements.
+        EXPECT_EQ(vehicles.field("STATUS").asInteger(), vehicles.field("RA_NO").asInteger() > 0 ? 1 : 0);
         EXPECT_TRUE(covers.seek(vehicles.field("BREAKDOWN").asString().trimmed().leftJustified(3, ' '),
                                 db::SeekMode::Exact));
         ASSERT_TRUE(groups.seek(vehicles.field("GROUP").asString().trimmed().leftJustified(2, ' '),
@@ -387,6 +388,26 @@ TEST_F(StartUp, MakeDataToolMakesADemoFolder)
         groupsUsed << vehicles.field("GROUP").asString().trimmed();
     }
     EXPECT_GE(groupsUsed.size(), 5);
+
+    // Bookings in each state, made by the agreement screen's saving: reserved, out (one of them
+    // overdue), closed awaiting the invoice, invoiced.
+    db::Table bookings;
+    openTable(bookings, "BOOKING");
+    int reserved = 0, out = 0, overdue = 0, closed = 0, invoiced = 0;
+    for (bookings.first(); !bookings.eof(); bookings.next()) {
+        const int status = int(bookings.field("STATUS").asInteger());
+        reserved += status == 0;
+        out += status == 1;
+        overdue += status == 1
+            && bookings.field("STARTDATE").asDate().addDays(bookings.field("HIREDAYS").asInteger()) < db::today();
+        closed += status == 2 && !bookings.field("LINVOICED").asBoolean();
+        invoiced += status == 2 && bookings.field("LINVOICED").asBoolean();
+    }
+    EXPECT_EQ(reserved, 2);
+    EXPECT_EQ(out, 3);
+    EXPECT_EQ(overdue, 1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(invoiced, 2);
 
     // A folder that has vehicles is left as it is.
     run.start(tool, {"--demo", dataFolder});

@@ -13,6 +13,7 @@
 // makes and models, a dozen vehicles, renters and a company), once: a folder that already
 // has vehicles is left as it is.
 #include "DemoData.h"
+#include "booking/lifecycle/DemoBookings.h"
 #include "db/DbError.h"
 #include "db/Table.h"
 #include "platform/MessageResponder.h"
@@ -97,7 +98,7 @@ int main(int argc, char** argv)
         if (withDemo) {
             QString why;
             if (demo::AddDemoData(dataFolder, &why))
-                std::printf("Demonstration data added\n");
+                std::printf("Demonstration data added, with %d bookings\n", MakeDemoBookings(dataFolder));
             else
                 std::printf("%s\n", qPrintable(why));
         }

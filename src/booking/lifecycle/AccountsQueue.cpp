@@ -1,0 +1,251 @@
+#include "booking/lifecycle/AccountsQueue.h"
+
+#include "booking/AccountsLinkCsv.h"
+#include "booking/SalesLedgerPosting.h"
+#include "db/Clock.h"
+#include "db/Database.h"
+#include "main/genfunc/FormatFunctions.h"
+#include "main/transfer/SageLinkFile.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString cur(Currency c) { return QString::number(c.raw); }
+Currency cur(const QJsonValue& v) { return Currency::fromRaw(v.toString().toLongLong()); }
+
+struct Opened {
+    std::vector<std::unique_ptr<db::Table>> all;
+    db::Table& open(const QString& folder, const QString& name, const QString& index)
+    {
+        all.push_back(std::make_unique<db::Table>());
+        db::Table& t = *all.back();
+        t.setFolder(folder);
+        t.setTableName(name);
+        t.open();
+        if (!index.isEmpty())
+            t.setIndexName(index);
+        return t;
+    }
+};
+
+} // namespace
+
+void QueuePosting(db::Table& queue, const TQueuedPosting& q)
+{
+    QJsonObject o;
+    const TInvoiceFigures& f = q.figures;
+    o["close"] = f.close;
+    o["interim"] = f.interim;
+    o["hireGoods"] = cur(f.hireGoods);
+    o["mileageGoods"] = cur(f.mileageGoods);
+    o["invoiceTotal"] = cur(f.invoiceTotal);
+    o["hireVAT"] = cur(f.hireVAT);
+    o["mileageVAT"] = cur(f.mileageVAT);
+    o["figInvoiceGoods"] = cur(f.invoiceGoods);
+    o["extrasGoods"] = cur(f.extrasGoods);
+    o["daysToInvoice"] = f.daysToInvoice;
+    o["daysOnRent"] = f.daysOnRent;
+    o["cdwPerDay"] = cur(f.cdwPerDay);
+    o["ownInsurance"] = f.ownInsurance;
+    o["levyNominal"] = f.levyNominal;
+    o["baseRental"] = cur(q.base.rental);
+    o["baseInsurance"] = cur(q.base.insurance);
+    o["belowMinimum"] = q.base.belowMinimum;
+    o["invoiceGoods"] = cur(q.invoiceGoods);
+    o["invoiceVAT"] = cur(q.invoiceVAT);
+    o["levy"] = cur(q.levy);
+    o["cashReceived"] = cur(q.cashReceived);
+    o["cdwGoods"] = cur(q.cdwGoods);
+    o["cdwVAT"] = cur(q.cdwVAT);
+    o["creditNote"] = q.creditNote;
+    o["account"] = q.account;
+    o["registration"] = q.registration;
+    o["renterName"] = q.renterName;
+    o["acceptDate"] = q.acceptDate.toString(Qt::ISODate);
+    queue.append();
+    queue.field("RESNO").setAsInteger(q.resNo);
+    queue.field("RA_NO").setAsInteger(q.raNo);
+    queue.field("KIND").setAsString(q.kind);
+    queue.field("DATA").setAsString(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+    queue.field("QDATE").setAsDate(db::today());
+    queue.field("DONE").setAsBoolean(false);
+    queue.post();
+}
+
+TQueuedPosting PostingOfQueueData(const QString& data)
+{
+    const QJsonObject o = QJsonDocument::fromJson(data.toUtf8()).object();
+    TQueuedPosting q;
+    TInvoiceFigures& f = q.figures;
+    f.close = o["close"].toBool();
+    f.interim = o["interim"].toInt();
+    f.hireGoods = cur(o["hireGoods"]);
+    f.mileageGoods = cur(o["mileageGoods"]);
+    f.invoiceTotal = cur(o["invoiceTotal"]);
+    f.hireVAT = cur(o["hireVAT"]);
+    f.mileageVAT = cur(o["mileageVAT"]);
+    f.invoiceGoods = cur(o["figInvoiceGoods"]);
+    f.extrasGoods = cur(o["extrasGoods"]);
+    f.daysToInvoice = o["daysToInvoice"].toInt();
+    f.daysOnRent = o["daysOnRent"].toInt();
+    f.cdwPerDay = cur(o["cdwPerDay"]);
+    f.ownInsurance = o["ownInsurance"].toBool();
+    f.levyNominal = o["levyNominal"].toString();
+    q.base.rental = cur(o["baseRental"]);
+    q.base.insurance = cur(o["baseInsurance"]);
+    q.base.belowMinimum = o["belowMinimum"].toBool();
+    q.invoiceGoods = cur(o["invoiceGoods"]);
+    q.invoiceVAT = cur(o["invoiceVAT"]);
+    q.levy = cur(o["levy"]);
+    q.cashReceived = cur(o["cashReceived"]);
+    q.cdwGoods = cur(o["cdwGoods"]);
+    q.cdwVAT = cur(o["cdwVAT"]);
+    q.creditNote = o["creditNote"].toBool();
+    q.account = o["account"].toString();
+    q.registration = o["registration"].toString();
+    q.renterName = o["renterName"].toString();
+    q.acceptDate = QDate::fromString(o["acceptDate"].toString(), Qt::ISODate);
+    return q;
+}
+
+int WaitingPostings(const QString& dataFolder)
+{
+    db::Table queue;
+    queue.setFolder(dataFolder);
+    queue.setTableName(QStringLiteral("ACCTQUEUE"));
+    queue.open();
+    queue.setIndexName(QStringLiteral("PENDING"));
+    return int(queue.recordCount());
+}
+
+int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder,
+                        const std::function<void(qint64)>& between)
+{
+    Opened o;
+    db::Table& queue = o.open(dataFolder, QStringLiteral("ACCTQUEUE"), QStringLiteral("PENDING"));
+    queue.first();
+    if (queue.eof())
+        return 0;
+    db::Table& extras = o.open(dataFolder, QStringLiteral("EXTRA"), QStringLiteral("RESERVE"));
+    db::Table& extDefs = o.open(dataFolder, QStringLiteral("EXTDEF"), QStringLiteral("EXTDEF"));
+    db::Table& nominal = o.open(dataFolder, QStringLiteral("NOMINAL"), QStringLiteral("CODE"));
+    db::Table& dataVat = o.open(dataFolder, QStringLiteral("VAT"), QStringLiteral("RATE"));
+    db::Table& stats = o.open(dataFolder, QStringLiteral("STATS"), QStringLiteral("PERIOD"));
+    db::Table& sdata = o.open(dataFolder, QStringLiteral("S_DATA"), QStringLiteral("SDATA"));
+    std::vector<qint64> waiting;
+    for (; !queue.eof(); queue.next())
+        waiting.push_back(queue.recNo());
+    std::unique_ptr<TSalesLedger> ledger;
+    db::Table* done = nullptr;
+    std::shared_ptr<db::Database> accountsDb;
+    const auto openLedger = [&] {
+        if (ledger)
+            return;
+        db::Table& customer = o.open(accountsFolder, "CUSTOMER", "CUSTBR");
+        db::Table& salTrans = o.open(accountsFolder, "SALTRANS", "POSTREF");
+        db::Table& salDayBk = o.open(accountsFolder, "SALDAYBK", "");
+        db::Table& salCash = o.open(accountsFolder, "SALCASH", "");
+        db::Table& nomMast = o.open(accountsFolder, "NOMMAST", "CODE");
+        db::Table& nomTrans = o.open(accountsFolder, "NOMTRANS", "");
+        db::Table& vat = o.open(accountsFolder, "VAT", "VATRAT");
+        db::Table& cashBook = o.open(accountsFolder, "CASHBOOK", "CASHOUT");
+        db::Table& seqNo = o.open(accountsFolder, "SEQNO", "");
+        db::Table& system = o.open(accountsFolder, "SYSTEM", "");
+        system.first();
+        done = &o.open(accountsFolder, "ACCTDONE", "QUEUEID");
+        accountsDb = done->database();
+        ledger = std::make_unique<TSalesLedger>(
+            TSalesLedgerTables{customer, salTrans, salDayBk, salCash, nomMast, nomTrans, vat, cashBook, seqNo, system});
+    };
+    int posted = 0;
+    for (const qint64 id : waiting) {
+        if (!queue.gotoRecord(id) || queue.field("DONE").asBoolean())
+            continue;
+        const QString kind = queue.field("KIND").asString().trimmed();
+        const TQueuedPosting q = PostingOfQueueData(queue.field("DATA").asString());
+        const std::int32_t resNo = std::int32_t(queue.field("RESNO").asInteger());
+        const std::int32_t raNo = std::int32_t(queue.field("RA_NO").asInteger());
+        const QString key = FormatNumber6(std::int64_t(resNo));
+        extras.setScope(key, key);
+        if (kind == QLatin1String("CSV")) {
+            // The accounts-link file: its lines are written with the queue row marked; while
+            // the day's file is not open the row waits.
+            if (!SageFileOpen())
+                continue;
+            TSageDocument doc;
+            doc.kind = q.figures.close ? 1 : 2;
+            doc.account = q.account;
+            doc.acceptDate = q.acceptDate;
+            doc.agreementNo = QString::number(raNo);
+            doc.registration = q.registration;
+            doc.renterName = q.renterName;
+            {
+                db::Transaction tx(*queue.database());
+                queue.gotoRecord(id);
+                queue.edit();
+                queue.field("DONE").setAsBoolean(true);
+                queue.post();
+                AddSage(doc, q.figures.hireGoods, q.figures.hireVAT, q.figures.mileageGoods, q.figures.mileageVAT,
+                        extras, extDefs, q.cdwGoods, q.cdwVAT);
+                tx.commit();
+            }
+            ++posted;
+            continue;
+        }
+        openLedger();
+        {
+            db::Transaction tx(*accountsDb);
+            const QString doneKey = QString::number(id).rightJustified(10, QLatin1Char(' '));
+            if (!done->seek(doneKey, db::SeekMode::Exact)) {
+                if (kind == QLatin1String("CASH")) {
+                    ledger->WriteSalesCash(q.cashReceived, q.creditNote, raNo, q.account, q.registration);
+                } else {
+                    TSalesLedger::Invoice in;
+                    in.kind = kind == QLatin1String("INVOICE") ? 1 : 2;
+                    in.invoiceGoods = q.invoiceGoods;
+                    in.invoiceVAT = q.invoiceVAT;
+                    in.cashReceived = q.cashReceived;
+                    in.levy = q.levy;
+                    in.hireGoods = q.figures.hireGoods;
+                    in.mileageGoods = q.figures.mileageGoods;
+                    in.hireVAT = q.figures.hireVAT;
+                    in.mileageVAT = q.figures.mileageVAT;
+                    in.cdwGoods = q.cdwGoods;
+                    in.cdwVAT = q.cdwVAT;
+                    in.account = q.account;
+                    in.registration = q.registration;
+                    ledger->InvoiceReference = FormatNumber6(std::int64_t(raNo));
+                    ledger->LedgerReference = QStringLiteral("E") + ledger->InvoiceReference;
+                    ledger->WriteSalesInvoice(in, extras, extDefs);
+                    // The ledger's share of the nominal and VAT postings: worked out again on
+                    // the data folder's tables in a transaction that is then undone, since the
+                    // data folder's own share was written with the booking.
+                    db::Transaction replay(*queue.database());
+                    TInvoiceFigures f = q.figures;
+                    f.close = in.kind == 1;
+                    WriteVATNominal(TInvoicePostingTables{nominal, dataVat, extras, extDefs, stats, sdata}, f, q.base,
+                                    ledger.get());
+                }
+                done->append();
+                done->field("QUEUEID").setAsInteger(id);
+                done->field("ADATE").setAsDate(db::today());
+                done->post();
+                ++posted;
+            }
+            tx.commit();
+        }
+        if (between)
+            between(id);
+        db::Transaction tx(*queue.database());
+        queue.gotoRecord(id);
+        queue.edit();
+        queue.field("DONE").setAsBoolean(true);
+        queue.post();
+        tx.commit();
+    }
+    return posted;
+}

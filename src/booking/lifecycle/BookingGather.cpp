@@ -1,0 +1,227 @@
+// The values of the agreement screen that a save writes: the booking's fields as the screen
+// shows them, the working totals, the payment lines and the invoice's figures.
+#include "booking/BookMaint.h"
+#include "booking/BookingRules.h"
+#include "booking/lifecycle/CardDetails.h"
+#include "booking/lifecycle/LifeCycle.h"
+#include "booking/lifecycle/LifeCycleScreen.h"
+#include "db/Clock.h"
+#include "main/SharedState.h"
+#include "main/genfunc/FormatFunctions.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+
+using namespace lifecycle;
+
+namespace {
+
+QString codeAt(db::Table& table, const QString& field, int position)
+{
+    if (!table.isOpen() || position < 0)
+        return QString();
+    int i = 0;
+    for (table.first(); !table.eof(); table.next(), ++i)
+        if (i == position)
+            return table.field(field).asString().trimmed();
+    return QString();
+}
+
+} // namespace
+
+TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
+{
+    TBookingState& st = screen.State();
+    const TMainState& main = MainState();
+    TBookingSave s;
+    s.operation = st.OperationType;
+    const bool newBooking = st.OperationType == TBookingOperation::boNewReservation
+        || st.OperationType == TBookingOperation::boNewAgreement || st.OperationType == TBookingOperation::boCreditNote;
+    s.newRecord = newBooking;
+    s.creditNote = st.OperationType == TBookingOperation::boCreditNote;
+    s.currentStatus = st.OperationType == TBookingOperation::boNewAgreement ? 1 : (newBooking ? 0 : st.CurrentStatus);
+    s.invoiceNow = st.InvoiceNow;
+    db::Table& booking = screen.Table("Booking");
+    s.resNo = newBooking ? 0 : std::int32_t(booking.field("RESNO").asInteger());
+    s.raNo = st.CurrentRANumber;
+    s.creditedRA = st.CreditedRANumber;
+    s.user = main.GetUser();
+    s.enteredUser = screen.Text("EnteredBy").trimmed();
+    s.bookDate = st.Today;
+    s.bookOutUser = main.GetUser();
+    s.bookOutDate = st.Today;
+    s.bookOutTime = db::now().time().toString("hh:mm");
+    if (!newBooking && st.OperationType != TBookingOperation::boBookOut && booking.field("RADATE").asDate().isValid()) {
+        s.bookOutUser = booking.field("BOOKEDOUT").asString().trimmed();
+        s.bookOutDate = booking.field("RADATE").asDate();
+        s.bookOutTime = booking.field("RATIME").asString().trimmed();
+    }
+    s.bookInUser = main.GetUser();
+    s.bookInDate = st.Today;
+    s.cashOut = main.GetCashOut().trimmed().toInt();
+    s.bookInCashOut = s.cashOut;
+
+    s.reservationFees = TotalFigure(screen, TotalField::ReservationDeposit);
+    s.bookOutDeposit = TotalFigure(screen, TotalField::BookOutDeposit);
+    s.totalPaid = TotalFigure(screen, TotalField::TotalPaid);
+    s.finalTaken = TotalFigure(screen, TotalField::FinalTaken);
+    s.invoiceGoods = TotalFigure(screen, TotalField::InvoiceGoods);
+    s.refundDue = st.RefundDue;
+    s.amount1 = pay_.amount1;
+    s.amount2 = pay_.amount2;
+    s.method2 = pay_.method2;
+    s.paymentMethod = PaymentMethodOf(screen);
+    s.depMethod = screen.Table("TempFile").field("DEPMETHOD").asString().trimmed();
+    s.refundHeld = pay_.refundHeld;
+    s.depositsAllocated = pay_.depositsAllocated;
+    s.extensionDeposit = st.ExtensionDeposit;
+    s.totalExtensions = (newBooking ? Currency() : booking.field("TOTEXTEND").asCurrency()) + st.ExtensionDeposit;
+    s.loadedPayDays = st.LoadedPayDays;
+    s.loadedHireDays = st.LoadedHireDays;
+    s.loadedGrandTotal = st.LoadedGrandTotal;
+    s.endDate = booking::QntDate(screen.Text("RentalToDate"));
+    s.endTime = screen.Text("RentalToTime").trimmed();
+    s.unit = screen.Text("UnitNumber").trimmed().toInt();
+    s.mileageOut = screen.Text("MileageOut").trimmed().toInt();
+    s.mileageIn = screen.Text("MileageIn").trimmed().toInt();
+    s.rentalFrom = booking::QntDate(screen.Text("RentalFromDate"));
+    s.keepLastRentForOwnInsurance = main.GetFlags(18) && st.OwnInsuranceRental;
+    s.rentalRevenue = st.RentalRevenue;
+    s.insuranceRevenue = st.InsuranceRevenue;
+    s.bookingRef = screen.Text("BookingReference").trimmed();
+    s.lastRa = screen.Text("LastRa").trimmed().toInt();
+
+    // The extras lines.
+    db::Table& temp = screen.WorkingTables().TempExtra();
+    db::Table& extDef = screen.Table("ExtDef");
+    if (temp.isOpen() && !s.creditNote) {
+        for (temp.first(); !temp.eof(); temp.next()) {
+            TExtraLine l;
+            l.item = temp.field("ITEM").asString();
+            l.cost = temp.field("COST").asCurrency();
+            l.vat = temp.field("VAT").asCurrency();
+            l.totalCost = temp.field("TOTALCOST").asCurrency();
+            l.ipt = temp.field("IPT").asCurrency();
+            l.recNo = temp.field("RECNO").asInteger();
+            l.status = temp.field("STATUS").asString();
+            l.multi = extDef.isOpen() && extDef.seek(l.item.leftJustified(3), db::SeekMode::Exact)
+                && extDef.hasField("MULTI") && extDef.field("MULTI").asBoolean();
+            s.extras << l;
+        }
+    }
+    const int daysCharged = screen.Text("DaysCharged").trimmed().toInt();
+    const int daysOnRent = screen.Text("DaysOnRent").trimmed().toInt();
+    s.daysToInvoice = daysCharged;
+
+    // The fields of the row.
+    auto& f = s.fields;
+    const auto text = [&](const char* field, const QString& v) { f << qMakePair(QString::fromLatin1(field), TFieldValue(v)); };
+    const auto number = [&](const char* field, qint64 v) { f << qMakePair(QString::fromLatin1(field), TFieldValue(v)); };
+    const auto money = [&](const char* field, Currency v) { f << qMakePair(QString::fromLatin1(field), TFieldValue(v)); };
+    const auto flag = [&](const char* field, bool v) { f << qMakePair(QString::fromLatin1(field), TFieldValue(v)); };
+    const auto date = [&](const char* field, const QDate& v) { f << qMakePair(QString::fromLatin1(field), TFieldValue(v)); };
+    const QString groupCode = codeAt(screen.Table("GroupBrowse"), "GROUP", screen.ListIndex("ChargedGroup"));
+    const QString vehicleGroup = screen.Text("VehicleGroup").trimmed();
+    text("GROUP", vehicleGroup.isEmpty() || vehicleGroup.size() > 2 ? groupCode : vehicleGroup);
+    number("RENTER", std::max(0, st.PersonNumbers[0]));
+    number("DRIVER1", std::max(0, st.PersonNumbers[1]));
+    number("DRIVER2", std::max(0, st.PersonNumbers[2]));
+    number("DRIVER3", std::max(0, st.PersonNumbers[3]));
+    date("STARTDATE", s.rentalFrom);
+    number("HIREDAYS", daysOnRent);
+    number("PAYDAYS", daysCharged);
+    money("TIMEOUT", Currency::fromDouble(TimeNumber(screen.Text("RentalFromTime"))));
+    money("TIMEIN", Currency::fromDouble(TimeNumber(screen.Text("RentalToTime"))));
+    if (!screen.Text("MileageOut").trimmed().isEmpty())
+        number("MILESOUT", s.mileageOut);
+    if (!screen.Text("MileageIn").trimmed().isEmpty())
+        number("MILESIN", s.mileageIn);
+    text("DAMAGEOUT1", screen.Text("DamageOut1"));
+    text("DAMAGEIN1", screen.Text("DamageIn1"));
+    text("RETURNC", ChoiceCode(screen, "cbReturn"));
+    text("METHOD", s.paymentMethod);
+    text("DEPMETHOD", s.depMethod);
+    number("THRESHOLD", screen.Text("FreeMiles").trimmed().toInt());
+    money("THRESHRATE", MoneyOf(screen.Text("ExcessPence")));
+    const QString source = codeAt(screen.Table("Source"), "SOURCE", screen.ListIndex("RenterSource"));
+    if (!source.isEmpty() || newBooking)
+        text("SOURCE", source);
+    text("GROUPCHRG", groupCode);
+    text("BOOKNOTES", Memo(screen, "BookingNotes"));
+    text("EQUIPMENT", Memo(screen, "SpecialEquipment"));
+    if (auto* rate = screen.Find<QComboBox>("SpecialRate"); rate && rate->currentIndex() >= 0)
+        text("TARIFF", rate->currentData().isValid() ? rate->currentData().toString() : rate->currentText().left(4));
+    text("CARDAPP", screen.Text("AuthNumber"));
+    number("CCLIM", screen.Text("AuthLimit").trimmed().toInt());
+    flag("ASKLICENCE", Flag(screen, "LicenceSeen2"));
+    if (newBooking)
+        flag("DELIVERED", Flag(screen, "IsDelivered"));
+    text("COICOMPANY", screen.Text("COICompany"));
+    text("COIPOLICY", screen.Text("COIPolicy"));
+    date("COIEXPIRY", booking::QntDate(screen.Text("COIExpiry")));
+    text("COICONTACT", screen.Text("COIContact"));
+    text("COITEL", screen.Text("COITelephone"));
+    money("DAMAGE", MoneyOf(screen.Text("DamageLiability")));
+    money("OVERHEIGHT", MoneyOf(screen.Text("OverHeightLiability")));
+    money("TOTPRICE", MoneyOf(screen.Text("RDHireCharge")));
+    money("GRANDTOTAL", TotalFigure(screen, TotalField::InvoiceGoods));
+    money("VAT", TotalFigure(screen, TotalField::InvoiceVAT));
+    money("IPTCHARGED", TotalFigure(screen, TotalField::ExtrasLevy));
+    for (int i = 1; i <= 3; ++i)
+        f << qMakePair(QString("ID%1").arg(i), TFieldValue(ChoiceCode(screen, QString("cbID%1").arg(i))));
+    text("EXPECT", ChoiceCode(screen, "cbExpected"));
+    text("TIMEATRES1", screen.Text("TimeAtResidence1"));
+    text("PAYTYPE", ChoiceCode(screen, "cbPayType"));
+    // The card number is kept only enciphered; the validation digits are not kept at all.
+    text("CARDNUMBER", EncipherCardNumber(screen.Text("CreditCardNumber")));
+    text("CARDNAME", screen.Text("CardholderName"));
+    text("CARDISS", screen.Text("Issue"));
+    flag("CARDSIG", Flag(screen, "SignatureChecked"));
+    text("CARDFROM", CardDateDigits(screen.Text("ValidFrom")));
+    text("CARDEXPIRE", CardDateDigits(screen.Text("ValidTo")));
+    text("INVOICEFAO", screen.Text("InvoiceFAO"));
+    money("CDWPERDAY", MoneyOf(screen.Text("CDWPerDay")));
+    text("VEMKOQUOTE", st.QuoteNumber);
+    text("APPROVAL", st.QuoteApproval);
+    const char* quoteFields[] = {"VEMKOCOST", "VEMKOIPT", "VEMKOTHEFT", "VEMKODEP", "VEMKORENT", "VEMKOVALUE"};
+    for (int i = 0; i < 6; ++i)
+        f << qMakePair(QString::fromLatin1(quoteFields[i]), TFieldValue(TotalFigure(screen, TotalField::QuoteCost + i)));
+    number("RESTYPE", st.CurrentRentalType);
+    money("THEFT", TotalFigure(screen, TotalField::TheftExcess));
+    if (newBooking) {
+        money("BOAMOUNT", TotalFigure(screen, TotalField::InvoiceGoods));
+        money("BORATE", TotalFigure(screen, TotalField::DailyGoods));
+    }
+    for (int i = 1; i <= 5; ++i)
+        f << qMakePair(QString("VAT%1").arg(i), TFieldValue(main.VATRates(4 + i)));
+
+    // The invoice's figures.
+    TInvoiceFigures& inv = s.invoice;
+    inv.close = !s.creditNote;
+    inv.hireGoods = TotalFigure(screen, TotalField::HireGoods);
+    inv.mileageGoods = TotalFigure(screen, TotalField::MileageGoods);
+    inv.invoiceTotal = TotalFigure(screen, TotalField::InvoiceTotal);
+    inv.hireVAT = TotalFigure(screen, TotalField::HireVAT);
+    inv.mileageVAT = TotalFigure(screen, TotalField::MileageVAT);
+    inv.invoiceGoods = TotalFigure(screen, TotalField::InvoiceGoods);
+    inv.extrasGoods = TotalFigure(screen, TotalField::ExtrasGoods);
+    inv.daysToInvoice = daysCharged;
+    inv.daysOnRent = daysOnRent;
+    inv.cdwPerDay = MoneyOf(screen.Text("CDWPerDay"));
+    inv.ownInsurance = st.OwnInsuranceRental;
+    s.base = TBaseRevenue{st.RentalRevenue, st.InsuranceRevenue, st.BelowMinimumValue};
+    s.stats.closed = 1;
+    s.stats.belowMinimum = st.BelowMinimumValue ? 1 : 0;
+    s.stats.miles = std::max(0, s.mileageIn - s.mileageOut);
+    s.stats.courtesy = st.CourtesyRental;
+    s.stats.ownInsurance = st.OwnInsuranceRental;
+    s.accountsLink = st.AccountsLink;
+    s.account = st.CompanyRental ? screen.Text("CompanyAccount").trimmed() : QString();
+    s.registration = screen.Text("Registration").trimmed();
+    s.renterName = screen.Text("DRenterName").trimmed();
+    s.acceptDate = st.Today;
+    s.invoiceVAT = TotalFigure(screen, TotalField::InvoiceVAT);
+    s.levy = TotalFigure(screen, TotalField::ExtrasLevy);
+    return s;
+}

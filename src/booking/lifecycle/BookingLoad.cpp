@@ -1,0 +1,365 @@
+// Loading a booking onto the agreement screen: the header, the Booking details page, the
+// payment page, the working totals and extras, and the scoped views of the Sundry page. The
+// people pages and the vehicle are filled by their areas.
+#include "booking/BookMaint.h"
+#include "booking/lifecycle/CardDetails.h"
+#include "booking/lifecycle/LifeCycle.h"
+#include "booking/lifecycle/LifeCycleScreen.h"
+#include "db/Database.h"
+#include "main/SharedState.h"
+#include "main/genfunc/CodeTexts.h"
+#include "main/genfunc/DateFunctions.h"
+#include "main/genfunc/FormatFunctions.h"
+#include "main/genfunc/MoneyFunctions.h"
+#include "main/genfunc/TableAccess.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace lifecycle;
+
+namespace {
+
+QString dmy(const QDate& d) { return d.isValid() ? d.toString("dd/MM/yyyy") : QString(); }
+QString amount(Currency c) { return c.toString(2); }
+
+// The extras of the booking into the extras working table (GetExtras); true when it has any.
+bool getExtras(TBookMaint& screen, std::int32_t resNo, bool credit)
+{
+    db::Table& extra = screen.Table("Extra");
+    db::Table& extDef = screen.Table("ExtDef");
+    db::Table& temp = screen.WorkingTables().TempExtra();
+    const QString key = FormatNumber6(std::int64_t(resNo));
+    extra.setIndexName(QStringLiteral("RESERVE"));
+    extra.setScope(key, key);
+    Currency goods, vat, levy;
+    bool any = false;
+    const std::int32_t raNo = std::int32_t(screen.Table("Booking").field("RA_NO").asInteger());
+    for (extra.first(); !extra.eof(); extra.next()) {
+        any = true;
+        if (!temp.isOpen())
+            continue;
+        const QString item = extra.field("ITEM").asString();
+        temp.append();
+        temp.field("ITEM").setAsString(item);
+        temp.field("RECNO").setAsInteger(extra.recNo());
+        temp.field("DESCR").setAsString(extDef.isOpen() && extDef.seek(item.leftJustified(3), db::SeekMode::Exact)
+                                            ? extDef.field("DESC").asString()
+                                            : QString());
+        const Currency total = extra.field("TOTALCOST").asCurrency();
+        if (credit) {
+            temp.field("CREDAMNT").setAsCurrency(total);
+            for (const char* zero : {"COST", "TOTALCOST", "VAT", "IPT"})
+                temp.field(zero).setAsCurrency(Currency());
+        } else {
+            temp.field("COST").setAsCurrency(extra.field("COST").asCurrency());
+            temp.field("TOTALCOST").setAsCurrency(total);
+            temp.field("VAT").setAsCurrency(extra.field("VAT").asCurrency());
+            temp.field("IPT").setAsCurrency(extra.field("IPT").asCurrency());
+            temp.field("RENTDAYS").setAsInteger(extra.field("RENTDAYS").asInteger());
+            const int interim = int(extra.field("INTERIM").asInteger());
+            temp.field("INTERIM").setAsInteger(interim);
+            if (interim > 0)
+                temp.field("STATUS").setAsString(QString::number(raNo) + "/" + QString("%1").arg(interim, 3, 10, QLatin1Char('0')));
+            goods += total;
+            vat += extra.field("VAT").asCurrency();
+            levy += extra.field("IPT").asCurrency();
+        }
+        temp.post();
+    }
+    SetTotalFigure(screen, TotalField::ExtrasGoods, goods);
+    SetTotalFigure(screen, TotalField::ExtrasVAT, vat);
+    SetTotalFigure(screen, TotalField::ExtrasLevy, levy);
+    SetTotalFigure(screen, TotalField::ExtrasTotal, goods + vat + levy);
+    return any;
+}
+
+// The charged group's position by its code (SetGroupCombo).
+void setGroupChoice(TBookMaint& screen, const QString& code)
+{
+    auto* box = screen.Find<QComboBox>("ChargedGroup");
+    db::Table& groups = screen.Table("GroupBrowse");
+    if (!box || !groups.isOpen())
+        return;
+    if (code.trimmed().isEmpty()) {
+        box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+        return;
+    }
+    int i = 0;
+    for (groups.first(); !groups.eof(); groups.next(), ++i)
+        if (groups.field("GROUP").asString().trimmed() == code.trimmed()) {
+            box->setCurrentIndex(i);
+            return;
+        }
+}
+
+// The source list's position by its code.
+void setSourceChoice(TBookMaint& screen, const QString& code)
+{
+    auto* box = screen.Find<QComboBox>("RenterSource");
+    db::Table& sources = screen.Table("Source");
+    if (!box || !sources.isOpen() || code.trimmed().isEmpty())
+        return;
+    int i = 0;
+    for (sources.first(); !sources.eof(); sources.next(), ++i)
+        if (sources.field("SOURCE").asString().trimmed() == code.trimmed()) {
+            box->setCurrentIndex(i);
+            return;
+        }
+}
+
+void selectMethod(TBookMaint& screen, const QString& method)
+{
+    auto* type = screen.Find<QComboBox>("CardType");
+    if (!type)
+        return;
+    for (int i = 0; i < type->count(); ++i)
+        if (type->itemData(i).toString().trimmed() == method.trimmed()) {
+            type->setCurrentIndex(i);
+            return;
+        }
+}
+
+} // namespace
+
+void TLifeCycle::SetAgreementNumbers(TBookMaint& screen)
+{
+    db::Table& b = screen.Table("Booking");
+    SetAgreementNumbersOf(screen, std::int32_t(b.field("RESNO").asInteger()), std::int32_t(b.field("RA_NO").asInteger()));
+}
+
+bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
+{
+    TBookingState& st = screen.State();
+    const TBookingOperation op = st.OperationType;
+    db::Table& b = screen.Table("Booking");
+    const qint64 rec = b.recNo();
+    // 1. An empty screen for the booking.
+    screen.InitBook(false, false);
+    st.OperationType = op;
+    b.gotoRecord(rec);
+    // 2. The lock, waited for while another workstation holds the booking.
+    if (lock) {
+        LockRecord(b, QStringLiteral("booking"), true);
+        locked_ = true;
+    } else {
+        b.refresh();
+    }
+    for (int n = 1; n <= TotalField::Count; ++n)
+        SetTotalFigure(screen, n, Currency());
+    const std::int32_t resNo = std::int32_t(b.field("RESNO").asInteger());
+    const std::int32_t raNo = std::int32_t(b.field("RA_NO").asInteger());
+    const bool creditOp = op == TBookingOperation::boCreditNote;
+    // 3. Rental type and status.
+    st.CurrentRentalType = int(b.field("RESTYPE").asInteger());
+    screen.DecodeRentalType();
+    st.CurrentStatus = int(b.field("STATUS").asInteger());
+    if (op == TBookingOperation::boBookOut)
+        st.CurrentStatus = 1;
+    // 4. VAT rates.
+    if (resetVAT)
+        MainState().ResetAgreementVAT();
+    else
+        MainState().AgreementVAT(b);
+    // 5. People.
+    st.PersonNumbers = {std::int32_t(b.field("RENTER").asInteger()), std::int32_t(b.field("DRIVER1").asInteger()),
+                        std::int32_t(b.field("DRIVER2").asInteger()), std::int32_t(b.field("DRIVER3").asInteger())};
+    // 6-7. Unit, visible parts and pages.
+    const std::int32_t unit = std::int32_t(b.field("UNIT").asInteger());
+    screen.SetText("UnitNumber", QString::number(unit));
+    screen.SetVisibles(false);
+    screen.SetMainShown(booking::MainPage::Driver2, st.PersonNumbers[2] > 0);
+    screen.SetMainShown(booking::MainPage::Driver3, st.PersonNumbers[3] > 0);
+    screen.SetMainShown(booking::MainPage::Extensions, true);
+    screen.SetPageShown(booking::BookPage::CompanyTab, st.CompanyRental);
+    screen.SetPageShown(booking::BookPage::COIPanel, st.OwnInsuranceRental);
+    // 8. The booking's views of the Sundry page.
+    screen.SetScopes(screen.Table("Extend"), raNo);
+    for (const char* view : {"Cash", "Audit", "Interim", "VemkoErr"})
+        if (screen.Table(view).isOpen())
+            screen.SetScopes(screen.Table(view), resNo);
+    // 10-12. Numbers, header dates and status.
+    SetAgreementNumbers(screen);
+    const QDate start = b.field("STARTDATE").asDate();
+    const int hireDays = int(b.field("HIREDAYS").asInteger());
+    const double timeOut = b.field("TIMEOUT").asFloat();
+    const double timeIn = b.field("TIMEIN").asFloat();
+    const QDate end = RentalEndDate(start, hireDays, timeOut, timeIn);
+    screen.SetText("RentFromDate", start.isValid() ? ShortDayName(start) + " " + dmy(start) + " at " + TimeText(timeOut) : QString());
+    screen.SetText("RentToDate", end.isValid() ? ShortDayName(end) + " " + dmy(end) + " at " + TimeText(timeIn) : QString());
+    const std::int32_t creditedRa = std::int32_t(b.field("CREDITRA").asInteger());
+    screen.SetText("Status", AgreementStatusText(st.CurrentStatus, b.field("LINVOICED").asBoolean(), creditedRa));
+    st.CreditedRANumber = creditedRa;
+    // 13-17. Booking details.
+    SetFlag(screen, "LicenceSeen2", b.field("ASKLICENCE").asBoolean());
+    setGroupChoice(screen, b.field("GROUPCHRG").asString());
+    screen.SetText("RentalFromDate", dmy(start));
+    screen.SetText("RentalFromTime", TimeText(timeOut));
+    screen.SetText("RentalToDate", dmy(end));
+    screen.SetText("RentalToTime", TimeText(timeIn));
+    const int payDays = int(b.field("PAYDAYS").asInteger());
+    screen.SetText("DaysCharged", QString::number(payDays));
+    screen.SetText("DaysOnRent", QString::number(hireDays));
+    SetChoiceCode(screen, "cbReturn", b.field("RETURNC").asString());
+    SetChoiceCode(screen, "cbExpected", b.field("EXPECT").asString());
+    // 18-19. Charges and excesses.
+    const Currency hire = (st.CourtesyRental && !creditOp) ? Currency() : b.field("TOTPRICE").asCurrency();
+    screen.SetText("RDHireCharge", amount(hire));
+    const Currency daily = Currency::mulDiv(hire, Currency::fromInt(1), Currency::fromInt(payDays < 1 ? 1 : payDays));
+    screen.SetText("RDDailyRate", amount(daily));
+    screen.SetText("FreeMiles", QString::asprintf("%4.0f", b.field("THRESHOLD").asFloat()).trimmed());
+    screen.SetText("ExcessPence", QString::asprintf("%3.2f", b.field("THRESHRATE").asFloat()));
+    screen.SetText("DamageLiability", amount(b.field("DAMAGE").asCurrency()));
+    screen.SetText("TheftLiability", amount(b.field("THEFT").asCurrency()));
+    screen.SetText("OverHeightLiability", amount(b.field("OVERHEIGHT").asCurrency()));
+    screen.SetText("CDWPerDay", QString::asprintf("%3.2f", b.field("CDWPERDAY").asFloat()));
+    if (auto* cdw = screen.Find<QLineEdit>("CDWPerDay"))
+        cdw->setReadOnly(st.CurrentStatus >= 1 && op != TBookingOperation::boBookOut);
+    // 20. The vehicle, for agreements.
+    if (st.CurrentStatus > 0 && op != TBookingOperation::boBookOut && unit != 0)
+        screen.Services().Pricing().ShowVehicle(screen);
+    // 21-22. Mileages, damage, equipment, notes, order number.
+    screen.SetText("MileageOut", QString::number(b.field("MILESOUT").asInteger()));
+    screen.SetText("MileageIn", QString::number(b.field("MILESIN").asInteger()));
+    screen.SetText("DamageOut1", b.field("DAMAGEOUT1").asString().trimmed());
+    screen.SetText("DamageIn1", b.field("DAMAGEIN1").asString().trimmed());
+    SetMemo(screen, "SpecialEquipment", b.field("EQUIPMENT").asString());
+    SetMemo(screen, "BookingNotes", b.field("BOOKNOTES").asString());
+    SetMemo(screen, "PaymentNotes", b.field("BOOKNOTES").asString());
+    screen.SetText("BookingReference", b.field("BOOKREF").asString().trimmed());
+    // 23-26. Payer and drivers; a missing person empties the screen, the booking released first.
+    if (!screen.Services().People().ShowPeople(screen)) {
+        UnlockBooking(screen);
+        screen.InitBook(st.AgreementMode, false);
+        st.OperationType = TBookingOperation::boIdle;
+        return false;
+    }
+    setSourceChoice(screen, b.field("SOURCE").asString());
+    screen.SetText("COICompany", b.field("COICOMPANY").asString().trimmed());
+    screen.SetText("COIPolicy", b.field("COIPOLICY").asString().trimmed());
+    screen.SetText("COIContact", b.field("COICONTACT").asString().trimmed());
+    if (b.field("COIEXPIRY").asDate().isValid())
+        screen.SetText("COIExpiry", dmy(b.field("COIEXPIRY").asDate()));
+    screen.SetText("COITelephone", b.field("COITEL").asString().trimmed());
+    for (int i = 1; i <= 3; ++i)
+        SetChoiceCode(screen, QString("cbID%1").arg(i), b.field(QString("ID%1").arg(i)).asString());
+    screen.SetText("TimeAtResidence1", b.field("TIMEATRES1").asString().trimmed());
+    // 27. Payment details: the card number deciphered, the validation digits never kept.
+    SetChoiceCode(screen, "cbPayType", st.CurrentStatus > 0 ? b.field("PAYTYPE").asString() : b.field("PAYTYPE").asString());
+    const QString method = b.field("METHOD").asString().trimmed();
+    selectMethod(screen, method);
+    screen.SetText("CreditCardNumber", CardNumberOf(b.field("CARDNUMBER").asString()));
+    screen.SetText("Issue", b.field("CARDISS").asString().trimmed());
+    screen.SetText("ValidFrom", b.field("CARDFROM").asString().trimmed());
+    screen.SetText("ValidTo", b.field("CARDEXPIRE").asString().trimmed());
+    screen.SetText("CardholderName", b.field("CARDNAME").asString().trimmed());
+    screen.SetText("AuthNumber", b.field("CARDAPP").asString().trimmed());
+    screen.SetText("AuthLimit", QString::asprintf("%5.0f", double(b.field("CCLIM").asInteger())).trimmed());
+    SetFlag(screen, "SignatureChecked", b.field("CARDSIG").asBoolean());
+    screen.SetText("CardValidation", QString());
+    screen.SetText("InvoiceFAO", b.field("INVOICEFAO").asString().trimmed());
+    st.CreditNoteBooking = b.field("CREDNOTE").asBoolean();
+    st.CurrentRANumber = raNo;
+    db::Table& temp = screen.Table("TempFile");
+    if (temp.isOpen()) {
+        SetTotalFigure(screen, 1, TotalFigure(screen, 1)); // the record in edit state
+        temp.field("METHOD").setAsString(method);
+        temp.field("DEPMETHOD").setAsString(b.field("DEPMETHOD").asString().trimmed());
+    }
+    // 28. Dates and users.
+    screen.SetText("EnteredOn", dmy(b.field("BOOKDATE").asDate()));
+    screen.SetText("EnteredBy", b.field("ENTERED").asString().trimmed());
+    if (st.CurrentStatus > 0)
+        screen.SetText("BookedOutOn", dmy(b.field("RADATE").asDate()) + " " + b.field("RATIME").asString().trimmed()
+                                          + " " + b.field("BOOKEDOUT").asString().trimmed());
+    if (st.CurrentStatus == 2 && b.field("LINVOICED").asBoolean()) {
+        screen.SetText("BookedInOn", dmy(b.field("INVDATE").asDate()) + " " + b.field("INVOICED").asString().trimmed());
+        screen.SetText("CashReceivedOn", dmy(b.field("CASHDATE").asDate()));
+    }
+    // 30-34. Working totals.
+    SetTotalFigure(screen, TotalField::InvoicedGoods, b.field("INVOICETD").asCurrency());
+    SetTotalFigure(screen, TotalField::InvoicedVAT, b.field("VATTD").asCurrency());
+    SetTotalFigure(screen, TotalField::InvoicedLevy, b.field("IPTTD").asCurrency());
+    SetTotalFigure(screen, TotalField::InvoicedTotal,
+                   b.field("INVOICETD").asCurrency() + b.field("VATTD").asCurrency() + b.field("IPTTD").asCurrency());
+    SetTotalFigure(screen, TotalField::InterimCash, b.field("INTCASH").asCurrency());
+    st.ClosingAgreement = st.CurrentStatus == 2;
+    const QString quote = b.field("VEMKOQUOTE").asString().trimmed();
+    st.QuoteNumber = quote == QLatin1String("0") ? QString() : quote;
+    st.QuoteApproval = b.field("APPROVAL").asString().trimmed();
+    SetTotalFigure(screen, TotalField::HireGoods, b.field("TOTPRICE").asCurrency());
+    SetTotalFigure(screen, TotalField::DailyGoods, daily);
+    SetTotalFigure(screen, TotalField::ExtrasLevy, b.field("IPTCHARGED").asCurrency());
+    SetTotalFigure(screen, TotalField::ReservationDeposit, b.field("DEPOSIT").asCurrency());
+    SetTotalFigure(screen, TotalField::DamageExcess, b.field("DAMAGE").asCurrency());
+    SetTotalFigure(screen, TotalField::TotalPaid, b.field("TOTALPAID").asCurrency());
+    SetTotalFigure(screen, TotalField::BookOutDeposit, b.field("ADVANCES").asCurrency());
+    SetTotalFigure(screen, TotalField::BookOutDepositLegacy, b.field("BODEPOSIT").asCurrency());
+    st.FinalAmount = b.field("FINAL").asCurrency();
+    st.RefundDue = st.FinalAmount < Currency();
+    SetTotalFigure(screen, TotalField::FinalTaken, st.RefundDue ? -st.FinalAmount : st.FinalAmount);
+    const char* quoteFields[] = {"VEMKOCOST", "VEMKOIPT", "VEMKOTHEFT", "VEMKODEP", "VEMKORENT", "VEMKOVALUE"};
+    for (int i = 0; i < 6; ++i)
+        SetTotalFigure(screen, TotalField::QuoteCost + i, b.field(quoteFields[i]).asCurrency());
+    SetTotalFigure(screen, TotalField::TheftExcess, b.field("THEFT").asCurrency());
+    // The invoice as stored; the pricing area works every total out again below.
+    SetTotalFigure(screen, TotalField::InvoiceGoods, b.field("GRANDTOTAL").asCurrency());
+    SetTotalFigure(screen, TotalField::InvoiceVAT, b.field("VAT").asCurrency());
+    SetTotalFigure(screen, TotalField::InvoiceTotal,
+                   b.field("GRANDTOTAL").asCurrency() + b.field("VAT").asCurrency() + b.field("IPTCHARGED").asCurrency());
+    // 33. The excess mileage of a closed booking.
+    if (st.CurrentStatus == 2) {
+        const int driven = int(b.field("MILESIN").asInteger() - b.field("MILESOUT").asInteger());
+        const int excess = std::max(0, driven - int(b.field("THRESHOLD").asInteger()) * payDays);
+        const Currency goods = RoundMoney(Currency::fromInt(excess) * b.field("THRESHRATE").asCurrency()
+                                          / Currency::fromInt(100));
+        const Currency vat = VATOnAmount(goods, st.ExcessVATCode, false, hireDays, false, true);
+        SetTotalFigure(screen, TotalField::MileageGoods, goods);
+        SetTotalFigure(screen, TotalField::MileageVAT, vat);
+        SetTotalFigure(screen, TotalField::MileageTotal, goods + vat);
+    }
+    // 35. The number box.
+    screen.SetText("ResNo", QString::number(st.AgreementMode && raNo > 0 ? raNo : resNo));
+    // 36-37. Extras.
+    if (creditOp)
+        st.CashToDate = Currency();
+    getExtras(screen, resNo, creditOp);
+    // 38. As loaded.
+    st.LoadedPayDays = payDays;
+    st.LoadedHireDays = hireDays;
+    st.LoadedGrandTotal = b.field("GRANDTOTAL").asCurrency();
+    st.RentalRevenue = b.field("RENTREV").asCurrency();
+    st.InsuranceRevenue = b.field("INSUREREV").asCurrency();
+    // 40. Cash figures, totals and revenue.
+    ReadCashVariables(screen, false);
+    screen.Services().SetAllTotals(screen, true);
+    screen.Services().Pricing().GetRentalRevenue(screen, !creditOp);
+    st.LoadedRentalRevenue = st.RentalRevenue;
+    st.LoadedInsuranceRevenue = st.InsuranceRevenue;
+    screen.SetText("TopInvoice", amount(TotalFigure(screen, TotalField::InvoiceTotal)));
+    screen.SetText("TopOwing", amount(TotalFigure(screen, TotalField::InvoiceTotal) - TotalFigure(screen, TotalField::TotalPaid)));
+    // 41. Book-in closes.
+    if (op == TBookingOperation::boBookIn)
+        st.CurrentStatus = 2;
+    // 44. Last agreement of the renter, the commands, the end as loaded.
+    screen.SetText("LastRa", QString::number(b.field("LASTRA").asInteger()));
+    screen.Services().Documents().SetupButtons(screen);
+    st.LoadedEndDate = end;
+    st.LoadedEndTime = TimeText(timeIn);
+    if (op == TBookingOperation::boIdle) {
+        // The commands of a booking on display, until the documents area sets them.
+        screen.Find<QPushButton>("btnEdit")->setEnabled(true);
+        screen.Find<QPushButton>("btnBookOut")->setEnabled(st.CurrentStatus == 0);
+        const bool closedInvoiced = st.CurrentStatus == 2 && b.field("LINVOICED").asBoolean();
+        auto* bookIn = screen.Find<QPushButton>("btnBookIn");
+        bookIn->setEnabled(!closedInvoiced);
+        bookIn->setText(st.CurrentStatus == 0 ? "&Delete" : (st.CurrentStatus == 2 ? "&Invoice" : "Book &in"));
+        screen.Find<QPushButton>("btnCash")->setEnabled(!(st.CurrentStatus == 2 && !b.field("LINVOICED").asBoolean())
+                                                         && TotalFigure(screen, TotalField::Owing) > Currency());
+        screen.Find<QPushButton>("btnCredit")->setVisible(closedInvoiced && !st.CreditNoteBooking);
+    }
+    return true;
+}

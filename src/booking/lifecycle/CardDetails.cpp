@@ -1,0 +1,61 @@
+#include "booking/lifecycle/CardDetails.h"
+
+#include "main/settings/SharedSettings.h"
+#include "main/transfer/WebLogin.h"
+
+QString EncipherCardNumber(const QString& number)
+{
+    const QString n = number.trimmed();
+    return n.isEmpty() ? QString() : EncipherWebPassword(n, DataTablePassword());
+}
+
+QString CardNumberOf(const QString& stored)
+{
+    const QString s = stored.trimmed();
+    if (!IsEncipheredWebPassword(s))
+        return s;
+    return DecipherWebPassword(s, DataTablePassword()).value_or(QString());
+}
+
+QString CardDateDigits(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t == QLatin1String("/"))
+        return QString();
+    if (!t.contains(QLatin1Char('/'))) {
+        QString digits;
+        for (QChar c : t)
+            if (c.isDigit())
+                digits += c;
+        return digits;
+    }
+    const QString month = t.section(QLatin1Char('/'), 0, 0).remove(QLatin1Char(' '));
+    const QString year = t.section(QLatin1Char('/'), 1, 1).remove(QLatin1Char(' '));
+    return QString::asprintf("%02d%02d", month.toInt(), year.toInt());
+}
+
+QString CreditCardMask(const QString& number)
+{
+    const QString n = number.trimmed();
+    return n.isEmpty() ? QString() : QStringLiteral("************") + n.right(4);
+}
+
+QString CreditSpace(const QString& number)
+{
+    QString s = number.left(20).leftJustified(20, QLatin1Char(' '));
+    for (int pos : {17, 13, 9, 5})
+        s.insert(pos - 1, QLatin1Char(' '));
+    return s;
+}
+
+bool IsACreditCard(const QString& method, const QStringList& cardPayTypes, int* kind)
+{
+    const QString m = method.left(4).leftJustified(4, QLatin1Char(' '));
+    for (const QString& entry : cardPayTypes) {
+        if (kind)
+            *kind = entry.right(3).trimmed().toInt() - 1;
+        if (entry.left(4).leftJustified(4, QLatin1Char(' ')) == m)
+            return true;
+    }
+    return false;
+}

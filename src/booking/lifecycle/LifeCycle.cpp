@@ -1,0 +1,899 @@
+// The commands of a booking's life and the accept sequence of the agreement screen. Loading
+// a booking is in BookingLoad.cpp, the values a save writes in BookingGather.cpp.
+#include "booking/lifecycle/LifeCycle.h"
+
+#include "booking/BookMaint.h"
+#include "booking/BookingRules.h"
+#include "booking/lifecycle/AccountsQueue.h"
+#include "booking/lifecycle/LifeCycleScreen.h"
+#include "booking/query/AgQuery.h"
+#include "db/Clock.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "main/SharedState.h"
+#include "main/genfunc/CodeTexts.h"
+#include "main/genfunc/FormatFunctions.h"
+#include "main/genfunc/MoneyFunctions.h"
+#include "main/genfunc/Statistics.h"
+#include "main/genfunc/TableAccess.h"
+#include "main/shell/AskBoxes.h"
+#include "main/shell/MainWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <stdexcept>
+
+using namespace lifecycle;
+
+namespace {
+
+TPayer& payerSlot()
+{
+    static TPayer payer;
+    return payer;
+}
+
+QString numberWord(bool agreementMode)
+{
+    return agreementMode ? QStringLiteral(" agreement") : QStringLiteral(" reservation");
+}
+
+} // namespace
+
+TLifeCycle::TLifeCycle() = default;
+TLifeCycle::~TLifeCycle() = default;
+
+void TLifeCycle::SetPayer(TPayer payer) { payerSlot() = std::move(payer); }
+
+TPayer TLifeCycle::Payer()
+{
+    if (payerSlot())
+        return payerSlot();
+    return [](TPaymentRequest& r) {
+        TMain* main = TMain::Instance();
+        return main ? main->GetPayment(r) : false;
+    };
+}
+
+// ---- commands ---------------------------------------------------------------------------
+
+bool TLifeCycle::Command(TBookMaint& screen, const QString& button)
+{
+    if (button == QLatin1String("btnBrowse"))
+        btnBrowseClick(screen);
+    else if (button == QLatin1String("btnInsert"))
+        btnInsertClick(screen);
+    else if (button == QLatin1String("Proceed"))
+        ProceedClick(screen);
+    else if (button == QLatin1String("ResNo"))
+        ResNoKeyPress(screen);
+    else if (button == QLatin1String("IsAgreement"))
+        IsAgreementClick(screen);
+    else if (button == QLatin1String("btnEdit"))
+        btnEditClick(screen);
+    else if (button == QLatin1String("btnBookOut"))
+        btnBookOutClick(screen);
+    else if (button == QLatin1String("btnBookIn"))
+        btnBookInClick(screen);
+    else if (button == QLatin1String("btnCash"))
+        btnCashClick(screen);
+    else if (button == QLatin1String("btnCredit"))
+        btnCreditClick(screen);
+    else
+        return false;
+    return true;
+}
+
+void TLifeCycle::IsAgreementClick(TBookMaint& screen)
+{
+    TBookingState& st = screen.State();
+    st.AgreementMode = !st.AgreementMode;
+    const QString word = numberWord(st.AgreementMode);
+    screen.SetText("IsAgreement", st.AgreementMode ? "Agreement number" : "Reservation number");
+    screen.Find<QLabel>("IsAgreement")->setToolTip(QStringLiteral("Click here to view ")
+                                                   + (st.AgreementMode ? "reservations" : "agreements"));
+    screen.Find<QPushButton>("btnEdit")->setToolTip("Edit the currently selected" + word);
+    screen.Find<QPushButton>("btnInsert")->setToolTip("Insert a new" + word);
+    screen.Find<QPushButton>("btnBrowse")->setToolTip("Select" + word + " from a browse list");
+    screen.Find<QPushButton>("btnAccept")->setToolTip("Accept amendments made to this" + word);
+    screen.Find<QPushButton>("btnReject")->setToolTip("Reject amendments made to this" + word);
+}
+
+void TLifeCycle::ResNoKeyPress(TBookMaint& screen)
+{
+    TBookingState& st = screen.State();
+    const QString word = numberWord(st.AgreementMode);
+    const std::int64_t number = screen.Text("ResNo").trimmed().toLongLong();
+    db::Table& booking = screen.Table("Booking");
+    const QString previous = booking.indexName();
+    booking.cancelScope();
+    booking.setFiltered(false);
+    booking.setIndexName(st.AgreementMode ? QStringLiteral("RA") : QStringLiteral("RESNO"));
+    const bool found = number > 0 && booking.seek(FormatNumber6(number), db::SeekMode::Exact);
+    if (!found) {
+        booking.setIndexName(previous);
+        AskOk("This" + word + " is not on file");
+        return;
+    }
+    const qint64 rec = booking.recNo();
+    booking.setIndexName(previous);
+    booking.gotoRecord(rec);
+    if (!MainState().GetMonthEndStatus()
+        && !(booking.field("STATUS").asInteger() == 2 && !booking.field("LINVOICED").asBoolean())) {
+        AskOk("Only closed agreements may be opened until the month end has been run");
+        return;
+    }
+    bookingFound(screen);
+}
+
+void TLifeCycle::bookingFound(TBookMaint& screen)
+{
+    screen.State().OperationType = TBookingOperation::boIdle;
+    ReadBook(screen, false, false);
+}
+
+void TLifeCycle::btnBrowseClick(TBookMaint& screen)
+{
+    TMain* main = TMain::Instance();
+    auto* query = main ? qobject_cast<TAgQuery*>(main->RunDialog(QStringLiteral("TAgQuery"))) : nullptr;
+    if (!query || query->isVisible()) {
+        AskOk("The agreement view is already running. Please exit Quintarell and try again");
+        return;
+    }
+    TBookingState& st = screen.State();
+    auto* box = query->findChild<QCheckBox*>("cbAgreement");
+    if (box)
+        box->setChecked(st.AgreementMode);
+    if (query->exec() != 6)
+        return;
+    const bool agreement = box ? box->isChecked() : st.AgreementMode;
+    screen.SetText("ResNo", QString::number(MainState().GetAgreementNumber()));
+    if (agreement != st.AgreementMode)
+        IsAgreementClick(screen);
+    ResNoKeyPress(screen);
+}
+
+// ---- a new booking ----------------------------------------------------------------------
+
+void TLifeCycle::btnInsertClick(TBookMaint& screen)
+{
+    screen.CheckForMonthEnd();
+    auto* insert = screen.Find<QPushButton>("btnInsert");
+    auto* bar = screen.Find<QWidget>("ButtonPanel");
+    if (!insert || insert->isHidden() || (bar && bar->isHidden()))
+        return;
+    TBookingState& st = screen.State();
+    const bool ours = AskYesNo("Is this rental on your insurance", true);
+    QList<int> types = ours ? QList<int>{1, 3, 4, 8, 10} : QList<int>{0, 2, 5, 6};
+    if (!ours && !MainState().GetFlags(TMainState::FlagScheme))
+        types << 7 << 9 << 11;
+    st.RentalTypeChoices = types;
+    auto* list = screen.Find<QComboBox>("cbRentalType");
+    list->clear();
+    for (int t : types)
+        list->addItem(RentalTypeText(t, true));
+    list->setCurrentIndex(-1);
+    auto* panel = screen.Find<QFrame>("InsertPanel");
+    panel->setToolTip("Adding a new" + numberWord(st.AgreementMode)
+                      + (ours ? QStringLiteral(" using your insurance") : QStringLiteral(" with customer own insurance")));
+    if (auto* user = screen.Find<QLineEdit>("InsertUserName")) {
+        user->clear();
+        user->setFocus();
+    }
+    if (auto* gds = screen.Find<QCheckBox>("IsGDS")) {
+        gds->setChecked(false);
+        gds->setVisible(st.GDSInUse);
+    }
+    screen.Find<QCheckBox>("IsDelivered")->setChecked(false);
+    screen.Find<QCheckBox>("cbAgree")->setChecked(false);
+    screen.Find<QFrame>("DeliveryPanel")->hide();
+    panel->show();
+    panel->raise();
+    if (bar)
+        bar->hide();
+    MainState().ResetAgreementVAT();
+}
+
+void TLifeCycle::ProceedClick(TBookMaint& screen)
+{
+    auto* user = screen.Find<QLineEdit>("InsertUserName");
+    if (user->text().trimmed().isEmpty()) {
+        AskOk("Please enter your name");
+        user->setFocus();
+        return;
+    }
+    auto* list = screen.Find<QComboBox>("cbRentalType");
+    if (list->currentIndex() < 0) {
+        AskOk("You must select the rental type");
+        list->setFocus();
+        return;
+    }
+    if (screen.Find<QFrame>("DeliveryPanel")->isVisibleTo(&screen) && !screen.Find<QCheckBox>("cbAgree")->isChecked()) {
+        AskOk("You must accept the terms and conditions of selecting a delivered vehicle before proceeding");
+        return;
+    }
+    TBookingState& st = screen.State();
+    MainState().SetUser(user->text().trimmed().toUpper());
+    if (TMain* m = TMain::Instance())
+        m->SetStatusText(2, MainState().GetUser());
+    const TBookingOperation op = st.AgreementMode ? TBookingOperation::boNewAgreement : TBookingOperation::boNewReservation;
+    const int rentalType = st.RentalTypeChoices.value(list->currentIndex(), -1);
+    const bool gds = screen.Find<QCheckBox>("IsGDS")->isChecked();
+    const bool delivered = screen.Find<QCheckBox>("IsDelivered")->isChecked();
+    screen.Find<QFrame>("InsertPanel")->hide();
+    if (auto* bar = screen.Find<QWidget>("ButtonPanel"))
+        bar->show();
+    screen.StartOperation(op, rentalType, gds);
+    st.CurrentStatus = op == TBookingOperation::boNewAgreement ? 1 : 0;
+    st.AddDefaultExtras = !st.CourtesyRental;
+    screen.setWindowTitle("Adding a new" + numberWord(st.AgreementMode));
+    screen.Find<QPushButton>("btnGoForIt")->setText(op == TBookingOperation::boNewAgreement
+                                                        ? "Accept and produce agreement"
+                                                        : "Accept and produce confirmation");
+    screen.Find<QLabel>("EnteredBy")->setText(MainState().GetUser());
+    ReadCashVariables(screen, true);
+    pay_ = TPaymentFigures();
+    damageBefore_ = theftBefore_ = Currency();
+    locked_ = false;
+    SetFlag(screen, "Delivered", delivered);
+    if (st.CompanyRental)
+        SetMemo(screen, "BookingNotes", QString());
+    screen.Find<QPushButton>("btnPanic")->setEnabled(true);
+}
+
+// ---- operations on the booking on screen ------------------------------------------------
+
+namespace {
+
+// Asks the user's name and makes sure the screen stands on a booking; false when none is shown.
+bool bookingOnScreen(TBookMaint& screen)
+{
+    db::Table& booking = screen.Table("Booking");
+    return booking.isOpen() && !booking.eof() && booking.recNo() > 0 && !screen.Text("ReserveNo").trimmed().isEmpty();
+}
+
+} // namespace
+
+void TLifeCycle::btnEditClick(TBookMaint& screen)
+{
+    if (!bookingOnScreen(screen))
+        return;
+    screen.GetUserName();
+    TBookingState& st = screen.State();
+    st.OperationType = TBookingOperation::boAmend;
+    if (!ReadBook(screen, true, false))
+        return;
+    screen.EditOn(true, true, true, true);
+    screen.setWindowTitle((st.CurrentStatus == 0 ? QStringLiteral("Amending reservation ")
+                                                 : QStringLiteral("Amending rental agreement "))
+                          + QString::number(st.CurrentStatus == 0 ? ResNoOnScreen(screen) : st.CurrentRANumber));
+    screen.Find<QPushButton>("btnGoForIt")->setText("Accept changes");
+    ReadCashVariables(screen, false);
+    screen.Find<QPushButton>("btnBookIn")->setEnabled(false);
+    screen.Find<QPushButton>("btnInterim")->hide();
+    screen.Find<QPushButton>("btnExchange")->hide();
+    if (st.CurrentStatus == 2)
+        screen.SetMainPage(booking::MainPage::Charges);
+}
+
+void TLifeCycle::btnBookOutClick(TBookMaint& screen)
+{
+    if (!bookingOnScreen(screen))
+        return;
+    screen.GetUserName();
+    TBookingState& st = screen.State();
+    st.OperationType = TBookingOperation::boBookOut;
+    if (!ReadBook(screen, true, true))
+        return;
+    screen.EditOn(true, true, false, false);
+    const QDateTime now = db::now();
+    screen.SetText("RentalFromDate", now.date().toString("dd/MM/yyyy"));
+    screen.SetText("RentalFromTime", now.time().toString("hh.mm"));
+    db::Table& system = screen.Table("System");
+    if (system.isOpen())
+        TimeNowStamped(system);
+    SetRentalToDateFromDays(screen, int(screen.Table("Booking").field("HIREDAYS").asInteger()));
+    screen.SetText("MileageOut", "0");
+    screen.SetText("UnitNumber", "0");
+    screen.Find<QLabel>("BookedOutOn")->setText(now.date().toString("dd/MM/yyyy"));
+    screen.Find<QPushButton>("btnPrint")->hide();
+    screen.Find<QPushButton>("btnAcrobat")->hide();
+    screen.Find<QPushButton>("btnPanic")->setEnabled(true);
+    screen.Find<QPushButton>("btnGoForIt")->setText("Accept and produce agreement");
+    screen.setWindowTitle("Booking out reservation " + QString::number(ResNoOnScreen(screen)));
+    ReadCashVariables(screen, false);
+    screen.SetVisibles(false);
+}
+
+void TLifeCycle::btnBookInClick(TBookMaint& screen)
+{
+    if (!bookingOnScreen(screen))
+        return;
+    screen.GetUserName();
+    if (screen.State().CurrentStatus == 0)
+        DeleteReservation(screen);
+    else
+        BookInAgreement(screen);
+}
+
+void TLifeCycle::BookInAgreement(TBookMaint& screen)
+{
+    TBookingState& st = screen.State();
+    st.OperationType = TBookingOperation::boBookIn;
+    if (!ReadBook(screen, true, true))
+        return;
+    const bool open = screen.Table("Booking").field("STATUS").asInteger() == 1;
+    screen.Find<QLabel>("BookedInOn")->setText(st.TodayText);
+    if (open)
+        screen.SetText("MileageIn", "0");
+    screen.EditOn(true, true, false, false);
+    screen.Find<QPushButton>("btnPrint")->hide();
+    screen.Find<QPushButton>("btnAcrobat")->hide();
+    screen.Find<QLineEdit>("MileageOut")->setEnabled(false);
+    ReadCashVariables(screen, false);
+    st.ClosingAgreement = true;
+    st.InvoiceNow = true;
+    const bool interim = screen.Table("Booking").field("INTERIM").asInteger() > 0;
+    if (open && !interim)
+        st.InvoiceNow = AskYesNo("Do you want to produce the invoice now", true);
+    screen.setWindowTitle((st.InvoiceNow ? QStringLiteral("Invoicing") : QStringLiteral("Closing"))
+                          + QStringLiteral(" rental agreement ") + QString::number(st.CurrentRANumber));
+    screen.Find<QPushButton>("btnGoForIt")->setText(st.InvoiceNow ? "Accept and produce invoice" : "Accept and close agreement");
+    if (!open)
+        return;
+    if (AskYesNo("Has the vehicle been damaged", false)) {
+        screen.SetText("DamageIn1", QString());
+        screen.Find<QComboBox>("cbReturn")->setCurrentIndex(-1);
+    } else {
+        screen.SetText("DamageIn1", "See check-in slip");
+        screen.Find<QComboBox>("cbReturn")->setCurrentIndex(3);
+    }
+    screen.SetText("RentalToDate", st.TodayText);
+}
+
+void TLifeCycle::DeleteReservation(TBookMaint& screen)
+{
+    TBookingState& st = screen.State();
+    db::Table& booking = screen.Table("Booking");
+    const std::int32_t resNo = std::int32_t(booking.field("RESNO").asInteger());
+    db::Table& cash = screen.Table("Cash");
+    cash.setIndexName(QStringLiteral("RA"));
+    const QString key = FormatNumber6(std::int64_t(resNo));
+    cash.setScope(key, key);
+    cash.first();
+    const bool withCash = !cash.eof();
+    if (!AskYesNo(withCash ? "Do you really want to cancel this reservation and refund any outstanding deposits"
+                           : "Do you really want to delete this reservation",
+                  false))
+        return;
+    if (!withCash) {
+        // The reservation and its extras go together, or not at all.
+        try {
+            db::Transaction tx(*booking.database());
+            LockRecord(booking, QStringLiteral("booking"), true);
+            SaveTables tables(screen);
+            TBookingSaver(tables.tables()).DeleteReservation(resNo);
+            tx.commit();
+        } catch (const std::exception& e) {
+            booking.cancel();
+            AskOk(QString::fromUtf8(e.what()));
+        }
+        endOperation(screen);
+        return;
+    }
+    // Closed with a refund of everything received. The extras stay until the whole save
+    // commits: the save itself removes them.
+    st.OperationType = TBookingOperation::boBookIn;
+    if (!ReadBook(screen, true, false))
+        return;
+    st.OperationType = TBookingOperation::boBookIn;
+    st.ClosingAgreement = true;
+    st.InvoiceNow = true;
+    st.CalcFieldsOn = false;
+    Currency refund = -TotalFigure(screen, TotalField::TotalPaid);
+    if (refund > Currency())
+        refund = Currency();
+    screen.Find<QLabel>("BookedInOn")->setText(st.TodayText);
+    screen.SetText("RentalToDate", screen.Text("RentalFromDate"));
+    screen.SetText("RentalToTime", screen.Text("RentalFromTime"));
+    for (const char* zero : {"RDHireCharge", "RDDailyRate", "CDWPerDay"})
+        screen.SetText(zero, "0.00");
+    screen.Find<QLabel>("DaysOnRent")->setText(QString());
+    for (const char* zero : {"DaysCharged", "MileageOut", "MileageIn"})
+        screen.SetText(zero, "0");
+    ClearExtrasOnScreen(screen);
+    for (int n : {int(TotalField::HireGoods), int(TotalField::HireVAT), int(TotalField::HireTotal),
+                  int(TotalField::DailyGoods), int(TotalField::DailyVAT), int(TotalField::DailyTotal),
+                  int(TotalField::ExtrasGoods), int(TotalField::ExtrasVAT), int(TotalField::ExtrasLevy),
+                  int(TotalField::ExtrasTotal), int(TotalField::InvoiceGoods), int(TotalField::InvoiceVAT),
+                  int(TotalField::InvoiceTotal)})
+        SetTotalFigure(screen, n, Currency());
+    screen.Services().SetAllTotals(screen, true);
+    pay_ = paymentFigures(screen);
+    ProcessFinalAmount(pay_, refund, Payer());
+    storePaymentFigures(screen, pay_);
+    TBookingSave save = GatherSave(screen);
+    save.cancelled = true;
+    save.extras.clear();
+    save.daysToInvoice = 0;
+    if (WriteBooking(screen, save)) {
+        screen.EditOn(false, true, false, false);
+        screen.Services().Documents().RePrintForm(screen, true, true, false);
+    } else {
+        return; // the operation stays open
+    }
+    st.CalcFieldsOn = true;
+    endOperation(screen);
+}
+
+void TLifeCycle::btnCreditClick(TBookMaint& screen)
+{
+    if (!bookingOnScreen(screen))
+        return;
+    if (!AskYesNo("Do you wish to add a credit note for this agreement", false))
+        return;
+    screen.GetUserName();
+    TBookingState& st = screen.State();
+    st.OperationType = TBookingOperation::boCreditNote;
+    if (!ReadBook(screen, false, true))
+        return;
+    screen.Find<QLabel>("BookedInOn")->setText(st.TodayText);
+    screen.EditOn(true, true, false, false);
+    screen.Find<QPushButton>("btnPrint")->hide();
+    screen.Find<QPushButton>("btnAcrobat")->hide();
+    st.CreditedRANumber = st.CurrentRANumber;
+    screen.setWindowTitle("Crediting rental agreement " + QString::number(st.CurrentRANumber));
+    screen.Find<QPushButton>("btnGoForIt")->setText("Accept and produce credit note");
+    ReadCashVariables(screen, false);
+    for (int n : {int(TotalField::FinalDue), int(TotalField::FinalTaken), int(TotalField::Owing)})
+        SetTotalFigure(screen, n, Currency());
+    st.CashToDate = Currency();
+    if (auto* credit = screen.Find<QWidget>("CreditPanel"))
+        credit->show();
+    st.CurrentRANumber = 0;
+    MainState().ResetAgreementVAT();
+}
+
+void TLifeCycle::btnCashClick(TBookMaint& screen)
+{
+    if (!bookingOnScreen(screen))
+        return;
+    if (!AskYesNo("Do you wish to receive cash against this invoice", true))
+        return;
+    screen.GetUserName();
+    TBookingState& st = screen.State();
+    st.OperationType = TBookingOperation::boReceiveCash;
+    if (!ReadBook(screen, true, false))
+        return;
+    screen.EditOn(true, true, false, false);
+    screen.SetMainShown(booking::MainPage::Extensions, true);
+    screen.ShowPage(booking::BookPage::CashPanel);
+    if (auto* panel = screen.Find<QWidget>("CashReceiptPanel")) {
+        panel->show();
+        panel->raise();
+    }
+    screen.SetText("CashReceiptDate", st.TodayText);
+    screen.SetText("CashReceiptAmount", "0.00");
+    screen.setWindowTitle(QStringLiteral("Receiving cash against ")
+                          + (st.CurrentStatus == 0 ? QStringLiteral("reservation ") : QStringLiteral("rental agreement "))
+                          + QString::number(st.CurrentStatus == 0 ? ResNoOnScreen(screen) : st.CurrentRANumber));
+    ReadCashVariables(screen, false);
+    screen.Find<QPushButton>("btnAccept")->setEnabled(true);
+    auto* amount = screen.Find<QLineEdit>("CashReceiptAmount");
+    if (amount && !amount->property("lifeCycleExit").toBool()) {
+        amount->setProperty("lifeCycleExit", true);
+        QObject::connect(amount, &QLineEdit::editingFinished, &screen, [this, &screen] {
+            if (!screen.State().Rejecting && screen.State().OperationType == TBookingOperation::boReceiveCash)
+                CashReceiptAmountExit(screen);
+        });
+    }
+}
+
+bool TLifeCycle::CashReceiptAmountExit(TBookMaint& screen)
+{
+    TBookingState& st = screen.State();
+    Currency amount;
+    if (!Currency::parse(screen.Text("CashReceiptAmount").trimmed(), &amount) || amount < Currency()) {
+        AskOk("Please enter a valid cash amount");
+        return false;
+    }
+    SetTotalFigure(screen, TotalField::TotalPaid, RoundMoney(amount + st.CashToDate));
+    screen.Services().SetAllTotals(screen, true);
+    // Until the pricing area works the totals out, the amount owing falls by the receipt here.
+    const Currency owing = TotalFigure(screen, TotalField::InvoiceTotal) - TotalFigure(screen, TotalField::TotalPaid);
+    SetTotalFigure(screen, TotalField::Owing, owing);
+    screen.SetText("TopOwing", owing.toString(2));
+    screen.SetText("CashReceivedOn", screen.Text("CashReceiptDate"));
+    screen.Find<QPushButton>("btnAccept")->setEnabled(true);
+    return true;
+}
+
+// ---- ending -----------------------------------------------------------------------------
+
+void TLifeCycle::UnlockBooking(TBookMaint& screen)
+{
+    for (const char* name : {"Booking", "Vehicle", "ExchangeVehicle"}) {
+        db::Table& t = screen.Table(name);
+        if (t.isOpen() && (t.state() == db::TableState::Edit || t.state() == db::TableState::Insert))
+            t.cancel();
+    }
+    locked_ = false;
+}
+
+void TLifeCycle::AbandonOperation(TBookMaint& screen, bool print)
+{
+    UnlockBooking(screen);
+    if (auto* grid = screen.Find<QWidget>("VehicleSearch"))
+        grid->hide();
+    auto* insert = screen.Find<QFrame>("InsertPanel");
+    if (print && !(insert && insert->isVisible()))
+        screen.Services().Documents().RePrintForm(screen, false, false, true);
+    if (screen.State().TemporaryReinstated
+        && AskYesNo("You reinstated a temporary vehicle for this agreement.\nDo you want to remove it now", true)) {
+        try {
+            db::Transaction tx(*screen.Table("Booking").database());
+            screen.Services().Pricing().RemoveTemporaryVehicle(screen);
+            tx.commit();
+        } catch (const std::exception& e) {
+            AskOk(QString::fromUtf8(e.what()));
+        }
+    }
+    if (insert)
+        insert->hide();
+    if (auto* bar = screen.Find<QWidget>("ButtonPanel"))
+        bar->show();
+    screen.Find<QPushButton>("btnPanic")->setEnabled(false);
+}
+
+void TLifeCycle::endOperation(TBookMaint& screen)
+{
+    TBookingState& st = screen.State();
+    UnlockBooking(screen);
+    db::Table& booking = screen.Table("Booking");
+    screen.EditOn(false, true, false, false);
+    screen.InitBook(st.AgreementMode, false);
+    st.OperationType = TBookingOperation::boIdle;
+    screen.setWindowTitle("Agreement processing");
+    screen.Find<QPushButton>("btnPanic")->setEnabled(false);
+    booking.first();
+    if (booking.eof() && booking.filtered()) {
+        booking.setFiltered(false);
+        booking.first();
+    }
+}
+
+bool TLifeCycle::SaveDateChecks(TBookMaint& screen)
+{
+    TBookingState& st = screen.State();
+    if (!screen.Services().Pricing().ValidateDates(screen))
+        return false;
+    const TBookingOperation op = st.OperationType;
+    if ((op == TBookingOperation::boNewAgreement || op == TBookingOperation::boBookOut) && st.MinibusVehicle
+        && PaymentMethodOf(screen).trimmed().toUpper() == QLatin1String("CASH")) {
+        AskOk("Cash may not be used as the payment type for minibus rentals");
+        return false;
+    }
+    return true;
+}
+
+void TLifeCycle::PaymentDetailsEnter(TBookMaint& screen)
+{
+    if (screen.State().OperationType == TBookingOperation::boIdle)
+        return;
+    screen.Find<QPushButton>("btnAccept")->setEnabled(true);
+    screen.Find<QPushButton>("btnGoForIt")->setEnabled(true);
+}
+
+bool TLifeCycle::datesExtended(TBookMaint& screen) const
+{
+    const TBookingState& st = screen.State();
+    const QDate to = booking::QntDate(screen.Text("RentalToDate"));
+    if (!to.isValid() || !st.LoadedEndDate.isValid())
+        return false;
+    if (to > st.LoadedEndDate)
+        return true;
+    return to == st.LoadedEndDate && TimeNumber(screen.Text("RentalToTime")) > TimeNumber(st.LoadedEndTime);
+}
+
+// ---- payments ---------------------------------------------------------------------------
+
+TPaymentFigures TLifeCycle::paymentFigures(TBookMaint& screen)
+{
+    const TBookingState& st = screen.State();
+    TPaymentFigures f;
+    f.invoiceTotal = TotalFigure(screen, TotalField::InvoiceTotal);
+    f.reservationFees = TotalFigure(screen, TotalField::ReservationDeposit);
+    f.bookOutDeposit = TotalFigure(screen, TotalField::BookOutDeposit);
+    f.damageExcess = MoneyOf(screen.Text("DamageLiability"));
+    f.totalPaid = TotalFigure(screen, TotalField::TotalPaid);
+    f.finalTaken = TotalFigure(screen, TotalField::FinalTaken);
+    f.depositRequired = TotalFigure(screen, TotalField::QuoteDeposit);
+    f.theftExcess = MoneyOf(screen.Text("TheftLiability"));
+    f.method = PaymentMethodOf(screen);
+    f.methodDescription = screen.Text("CardType");
+    f.depMethod = screen.Table("TempFile").field("DEPMETHOD").asString().trimmed();
+    f.accountKind = screen.ListIndex("cbPayType") == 1;
+    f.cashToDate = st.CashToDate;
+    f.minibus = st.MinibusVehicle;
+    f.invoiceNow = st.InvoiceNow;
+    f.hireExtended = st.DatesExtended;
+    f.interimIssued = screen.Table("Booking").isOpen() && st.OperationType != TBookingOperation::boNewAgreement
+        && st.OperationType != TBookingOperation::boNewReservation && screen.Table("Booking").field("INTERIM").asInteger() > 0;
+    return f;
+}
+
+void TLifeCycle::storePaymentFigures(TBookMaint& screen, const TPaymentFigures& f)
+{
+    TBookingState& st = screen.State();
+    SetTotalFigure(screen, TotalField::ReservationDeposit, f.reservationFees);
+    SetTotalFigure(screen, TotalField::BookOutDeposit, f.bookOutDeposit);
+    SetTotalFigure(screen, TotalField::TotalPaid, f.totalPaid);
+    SetTotalFigure(screen, TotalField::FinalTaken, f.finalTaken);
+    SetTotalFigure(screen, TotalField::QuoteDeposit, f.depositRequired);
+    SetTotalFigure(screen, TotalField::TheftExcess, f.theftExcess);
+    db::Table& temp = screen.Table("TempFile");
+    if (temp.state() != db::TableState::Edit)
+        temp.edit();
+    temp.field("DEPMETHOD").setAsString(f.depMethod);
+    st.RefundDue = f.refundDue;
+    st.ExtensionDeposit = f.extensionDeposit;
+    screen.Services().SetAllTotals(screen, true);
+}
+
+void TLifeCycle::ReadCashVariables(TBookMaint& screen, bool starting)
+{
+    TBookingState& st = screen.State();
+    const bool newBooking = st.OperationType == TBookingOperation::boNewReservation
+        || st.OperationType == TBookingOperation::boNewAgreement;
+    if (starting && newBooking)
+        st.CashToDate = Currency();
+    else if (screen.Table("Booking").isOpen() && !screen.Table("Booking").eof())
+        st.CashToDate = screen.Table("Booking").field("TOTALPAID").asCurrency();
+    SetTotalFigure(screen, TotalField::TotalPaid, st.CashToDate);
+}
+
+// ---- accept -----------------------------------------------------------------------------
+
+void TLifeCycle::SaveBooking(TBookMaint& screen)
+{
+    TBookingState& st = screen.State();
+    const TBookingOperation op = st.OperationType;
+    const QString note = st.InvoiceNow
+        ? QString()
+        : QStringLiteral(". Note that you will be producing the invoice for this agreement at a later date and time");
+    if (!st.InvoiceNow
+        && !AskYesNo("Have you entered all of your rental revenue\nRental revenue may not be changed at the point of invoice",
+                     false))
+        return;
+    st.DatesExtended = (op == TBookingOperation::boBookIn || (op == TBookingOperation::boAmend && st.CurrentStatus != 2))
+        && datesExtended(screen);
+    if (op == TBookingOperation::boBookIn && TotalFigure(screen, TotalField::HireTotal) == Currency()) {
+        screen.SetText("CDWPerDay", "0.00");
+        screen.Services().Pricing().CDWPerDayExit(screen);
+    }
+    const platform::Answer answer = AskYesNoCancel("Confirm record changes" + note, 0);
+    if (answer == platform::Answer::Cancel) {
+        screen.Services().People().TidyClearance(screen);
+        return;
+    }
+    if (answer == platform::Answer::No) {
+        screen.Services().Documents().RePrintForm(screen, false, false, true);
+        endOperation(screen);
+        screen.Find<QPushButton>("btnPanic")->setEnabled(false);
+        return;
+    }
+    // 12. Figures of the accept.
+    st.CalcFieldsOn = false;
+    TQuoteService& quotes = screen.Services().Quotes();
+    TPricingService& pricing = screen.Services().Pricing();
+    pricing.GetRentalRevenue(screen, op != TBookingOperation::boCreditNote);
+    quotes.GetVemkoDetails(screen);
+    if (op == TBookingOperation::boNewAgreement || op == TBookingOperation::boBookOut) {
+        damageBefore_ = MoneyOf(screen.Text("DamageLiability"));
+        theftBefore_ = MoneyOf(screen.Text("TheftLiability"));
+    }
+    // 13. The insurance quotation.
+    TQuoteResult quote = TQuoteResult::Answered;
+    bool quoted = false;
+    const auto cancelled = [&](TQuoteResult r) { return r == TQuoteResult::Abandon || r == TQuoteResult::Declined; };
+    const auto acceptQuote = [&]() {
+        return TotalFigure(screen, TotalField::QuoteCost) == Currency()
+            || AskYesNo("Do you accept this remote server quotation", true);
+    };
+    const bool revenueChanged = (st.RentalRevenue - st.LoadedRentalRevenue).raw > 10
+        || (st.RentalRevenue - st.LoadedRentalRevenue).raw < -10
+        || (st.InsuranceRevenue - st.LoadedInsuranceRevenue).raw > 10
+        || (st.InsuranceRevenue - st.LoadedInsuranceRevenue).raw < -10;
+    const bool requote = revenueChanged || st.DatesExtended || st.InsuranceExtraChanged;
+    bool stop = false;
+    switch (op) {
+    case TBookingOperation::boNewReservation:
+        st.QuoteNumber.clear();
+        st.QuoteApproval.clear();
+        quote = quotes.SendToVemko(screen, 0, 0, "quick quote");
+        st.QuoteNumber.clear();
+        st.QuoteApproval.clear();
+        stop = quote == TQuoteResult::Declined;
+        quoted = true;
+        break;
+    case TBookingOperation::boAmend:
+        if (st.CurrentStatus == 0 && st.DatesExtended) {
+            quote = quotes.SendToVemko(screen, 0, 0, "quick quote");
+            stop = quote == TQuoteResult::Declined;
+            quoted = true;
+        } else if (st.CurrentStatus == 1 && !st.QuoteNumber.isEmpty() && requote) {
+            screen.SetMainPage(booking::MainPage::Charges);
+            quote = quotes.SendToVemko(screen, 1, 4, "get quote");
+            stop = cancelled(quote) || (quote == TQuoteResult::Answered && !acceptQuote());
+            if (!stop && quote == TQuoteResult::Answered)
+                stop = cancelled(quote = quotes.SendToVemko(screen, 2, 5, "accept quote"));
+            quoted = true;
+        }
+        break;
+    case TBookingOperation::boBookIn:
+        if (!st.QuoteNumber.isEmpty() && screen.Table("Booking").field("STATUS").asInteger() == 1) {
+            if (requote) {
+                stop = cancelled(quote = quotes.SendToVemko(screen, 1, 6, "get quote"));
+                if (!stop && quote == TQuoteResult::Answered)
+                    stop = cancelled(quote = quotes.SendToVemko(screen, 2, 7, "accept quote"));
+            }
+            if (!stop && quote != TQuoteResult::ServiceFailed)
+                stop = cancelled(quote = quotes.SendToVemko(screen, 4, 8, "complete quote"));
+            quoted = true;
+        }
+        break;
+    case TBookingOperation::boNewAgreement:
+    case TBookingOperation::boBookOut:
+        st.QuoteNumber.clear();
+        st.QuoteApproval.clear();
+        try {
+            // The agreement number is drawn now for the quotation; a save that fails later
+            // gives it back with everything else it wrote.
+            if (st.CurrentRANumber == 0) {
+                db::Table& seq = screen.Table("SeqNo");
+                st.CurrentRANumber = std::int32_t(NextSequenceNumber(seq, 3).wholeUnits());
+            }
+        } catch (const std::exception& e) {
+            AskOk(QString::fromUtf8(e.what()));
+            return;
+        }
+        quote = quotes.SendToVemko(screen, 1, 1, "get quote");
+        stop = cancelled(quote) || (quote == TQuoteResult::Answered && !acceptQuote());
+        if (!stop && quote == TQuoteResult::Answered)
+            stop = cancelled(quote = quotes.SendToVemko(screen, 2, 2, "accept quote"));
+        if (!stop && quote == TQuoteResult::Answered)
+            stop = cancelled(quote = quotes.SendToVemko(screen, 3, 3, "activate quote"));
+        if (!stop && quote == TQuoteResult::ServiceFailed)
+            pricing.SetMinimumExcess(screen);
+        quoted = true;
+        break;
+    default:
+        break;
+    }
+    if (stop) {
+        st.CalcFieldsOn = true;
+        return; // the operation stays open
+    }
+    // 14. The money, then the save.
+    pay_ = paymentFigures(screen);
+    TPayer payer = Payer();
+    switch (op) {
+    case TBookingOperation::boNewReservation:
+        ProcessReservationFee(pay_, payer);
+        break;
+    case TBookingOperation::boNewAgreement:
+    case TBookingOperation::boBookOut:
+        ProcessBookOutDeposit(pay_, damageBefore_, theftBefore_, payer);
+        break;
+    case TBookingOperation::boAmend:
+        if (st.CurrentStatus == 0)
+            ProcessReservationFee(pay_, payer);
+        else if (st.CurrentStatus == 1)
+            ProcessAmendmentFee(pay_, payer);
+        break;
+    case TBookingOperation::boBookIn:
+        if (st.InvoiceNow)
+            ProcessFinalAmount(pay_, TotalFigure(screen, TotalField::InvoiceTotal) - st.CashToDate, payer);
+        break;
+    default:
+        break;
+    }
+    storePaymentFigures(screen, pay_);
+    TBookingSave save = GatherSave(screen);
+    if (op == TBookingOperation::boNewReservation || (op == TBookingOperation::boAmend && st.CurrentStatus == 0))
+        save.fee = op == TBookingOperation::boAmend ? pay_.amount1 + pay_.amount2 : Currency();
+    if (op == TBookingOperation::boReceiveCash) {
+        save.receiptAmount = MoneyOf(screen.Text("CashReceiptAmount"));
+        save.receiptDate = booking::QntDate(screen.Text("CashReceiptDate"));
+        save.receiptMethod = screen.Text("CashReceiptMethod").trimmed();
+        if (auto* m = screen.Find<QComboBox>("CashReceiptMethod"); m && m->currentData().isValid())
+            save.receiptMethod = m->currentData().toString().trimmed();
+        save.totalPaid = st.CashToDate + save.receiptAmount;
+        save.interimCash = st.CurrentStatus == 1 && screen.Table("Booking").field("INTERIM").asInteger() > 0;
+    }
+    const bool invoicedAmend = op == TBookingOperation::boAmend && st.CurrentStatus == 2
+        && screen.Table("Booking").field("LINVOICED").asBoolean();
+    bool saved;
+    if (invoicedAmend) {
+        saved = WriteOrderAndNotes(screen);
+        if (screen.Table("Booking").field("INTERIM").asInteger() > 0)
+            st.InvoiceNow = false;
+    } else {
+        saved = WriteBooking(screen, save);
+    }
+    if (!saved) {
+        st.CalcFieldsOn = true;
+        return; // nothing was written; the operation stays open
+    }
+    // 15. After the save.
+    if (quoted && quote == TQuoteResult::ServiceFailed)
+        RecordQuoteFailure(screen, save.resNo);
+    SetAgreementNumbersOf(screen, save.resNo, save.raNo);
+    screen.EditOn(false, true, false, false);
+    if (st.InvoiceNow)
+        screen.Services().Documents().RePrintForm(screen, true, true, false);
+    else if (screen.Table("Booking").field("INTERIM").asInteger() == 0)
+        AskOk("This has now been closed but you must invoice before the next month end");
+    st.CalcFieldsOn = true;
+    endOperation(screen);
+}
+
+bool TLifeCycle::WriteBooking(TBookMaint& screen, TBookingSave& save)
+{
+    TBookingState& st = screen.State();
+    db::Table& booking = screen.Table("Booking");
+    const std::int32_t raBefore = st.CurrentRANumber;
+    const auto db = booking.database();
+    // The vehicle's record lock is waited for before the transaction begins, so that the
+    // transaction never holds the database while another workstation finishes with it.
+    db::Table& vehicle = screen.Table("Vehicle");
+    if (save.unit > 0 && vehicle.isOpen() && vehicle.state() != db::TableState::Edit
+        && save.operation != TBookingOperation::boReceiveCash && save.operation != TBookingOperation::boAmend
+        && save.operation != TBookingOperation::boNewReservation) {
+        vehicle.setIndexName(QStringLiteral("UNIT"));
+        if (vehicle.seek(FormatNumber6(std::int64_t(save.unit)), db::SeekMode::Exact))
+            LockRecord(vehicle, QStringLiteral("vehicle"), true);
+    }
+    try {
+        db::Transaction tx(*db);
+        const TBookingOperation op = st.OperationType;
+        const bool countRental = op == TBookingOperation::boBookIn;
+        screen.Services().People().SavePeople(screen, countRental);
+        // The people may have been given their numbers just now.
+        RefreshPeopleFields(screen, save);
+        if (save.newRecord && booking.state() != db::TableState::Insert) {
+            booking.cancel();
+        }
+        SaveTables tables(screen);
+        TBookingSaver saver(tables.tables());
+        saver.Save(save);
+        if (op == TBookingOperation::boBookIn && st.BelowMinimumValue)
+            screen.Services().Quotes().AddQuoteLog(screen, 1, QString(), Currency());
+        if (op == TBookingOperation::boBookIn) {
+            screen.Services().Pricing().CheckForDiscounts(screen);
+            screen.Services().Pricing().RemoveTemporaryVehicle(screen);
+        }
+        if (op == TBookingOperation::boCreditNote && st.InsuranceRevenue != Currency())
+            screen.Services().Quotes().AddQuoteLog(screen, 3, QString(), Currency());
+        screen.Services().People().LogClearanceCodes(screen);
+        tx.commit();
+    } catch (const std::exception& e) {
+        // Everything of the save is undone, the numbers drawn for it with it; the operation
+        // stays open with the booking locked again.
+        st.CurrentRANumber = raBefore;
+        RestoreAfterFailedSave(screen, save, locked_);
+        AskOk(QString::fromUtf8(e.what()));
+        return false;
+    }
+    locked_ = false;
+    st.CurrentRANumber = save.raNo;
+    booking.setIndexName(QStringLiteral("RESNO"));
+    booking.seek(FormatNumber6(std::int64_t(save.resNo)), db::SeekMode::Exact);
+    ApplyPostingsNow(screen);
+    return true;
+}

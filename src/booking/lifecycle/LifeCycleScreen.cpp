@@ -1,0 +1,252 @@
+#include "booking/lifecycle/LifeCycleScreen.h"
+
+#include "booking/BookMaint.h"
+#include "booking/BookingRules.h"
+#include "booking/lifecycle/AccountsQueue.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "main/SharedState.h"
+#include "main/genfunc/FormatFunctions.h"
+#include "main/genfunc/TableAccess.h"
+#include "main/shell/AskBoxes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+namespace lifecycle {
+
+Currency TotalFigure(TBookMaint& screen, int n)
+{
+    db::Table& totals = screen.Table("TempFile");
+    if (!totals.isOpen() || totals.eof())
+        return Currency();
+    return totals.field(TotalField::Name(n)).asCurrency();
+}
+
+void SetTotalFigure(TBookMaint& screen, int n, Currency value)
+{
+    db::Table& totals = screen.Table("TempFile");
+    if (!totals.isOpen())
+        return;
+    if (totals.state() != db::TableState::Edit && totals.state() != db::TableState::Insert) {
+        totals.first();
+        if (totals.eof())
+            totals.append();
+        else
+            totals.edit();
+    }
+    totals.field(TotalField::Name(n)).setAsCurrency(value);
+}
+
+Currency MoneyOf(const QString& text)
+{
+    Currency c;
+    Currency::parse(text.trimmed(), &c);
+    return c;
+}
+
+double TimeNumber(const QString& text)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(':'), QLatin1Char('.'));
+    return t.toDouble();
+}
+
+QString TimeText(double time) { return QString::asprintf("%2.2f", time).rightJustified(5, QLatin1Char('0')); }
+
+QString PaymentMethodOf(TBookMaint& screen)
+{
+    if (screen.ListIndex("cbPayType") == 1)
+        return QStringLiteral("A/C");
+    if (auto* type = screen.Find<QComboBox>("CardType"); type && type->currentIndex() >= 0)
+        return type->currentData().toString().trimmed();
+    db::Table& temp = screen.Table("TempFile");
+    return temp.isOpen() && !temp.eof() ? temp.field("METHOD").asString().trimmed() : QString();
+}
+
+QString Memo(TBookMaint& screen, const QString& name)
+{
+    auto* m = screen.Find<QPlainTextEdit>(name);
+    return m ? m->toPlainText() : screen.Text(name);
+}
+
+void SetMemo(TBookMaint& screen, const QString& name, const QString& text)
+{
+    if (auto* m = screen.Find<QPlainTextEdit>(name))
+        m->setPlainText(text);
+    else
+        screen.SetText(name, text);
+}
+
+bool Flag(TBookMaint& screen, const QString& name)
+{
+    auto* c = screen.Find<QCheckBox>(name);
+    return c && c->isChecked();
+}
+
+void SetFlag(TBookMaint& screen, const QString& name, bool on)
+{
+    if (auto* c = screen.Find<QCheckBox>(name))
+        c->setChecked(on);
+}
+
+QString ChoiceCode(TBookMaint& screen, const QString& list)
+{
+    const int i = screen.ListIndex(list);
+    return i < 0 ? QString() : QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+}
+
+void SetChoiceCode(TBookMaint& screen, const QString& list, const QString& code)
+{
+    auto* c = screen.Find<QComboBox>(list);
+    if (!c)
+        return;
+    bool ok = false;
+    const int n = code.trimmed().toInt(&ok);
+    c->setCurrentIndex(ok && n > 0 && n <= c->count() ? n - 1 : -1);
+}
+
+std::int32_t ResNoOnScreen(TBookMaint& screen) { return screen.Text("ReserveNo").trimmed().toInt(); }
+
+void SetAgreementNumbersOf(TBookMaint& screen, std::int32_t resNo, std::int32_t raNo)
+{
+    screen.SetText("AgreeNo", raNo > 0 ? FormatNumber6(std::int64_t(raNo)) : QString());
+    screen.SetText("ReserveNo", FormatNumber6(std::int64_t(resNo)));
+}
+
+QDate RentalEndDate(const QDate& start, int hireDays, double timeOut, double timeIn)
+{
+    if (!start.isValid())
+        return QDate();
+    QDate end = start.addDays(hireDays);
+    if (timeIn > timeOut + 0.0001)
+        end = end.addDays(-1);
+    return end;
+}
+
+void SetRentalToDateFromDays(TBookMaint& screen, int hireDays)
+{
+    const QDate start = booking::QntDate(screen.Text("RentalFromDate"));
+    const double out = TimeNumber(screen.Text("RentalFromTime"));
+    const double in = TimeNumber(screen.Text("RentalToTime"));
+    const QDate end = RentalEndDate(start, hireDays, out, in);
+    if (end.isValid())
+        screen.SetText("RentalToDate", end.toString("dd/MM/yyyy"));
+}
+
+void ClearExtrasOnScreen(TBookMaint& screen)
+{
+    if (screen.WorkingTables().TempExtra().isOpen())
+        screen.WorkingTables().ClearExtras();
+}
+
+void RefreshPeopleFields(TBookMaint& screen, TBookingSave& save)
+{
+    const TBookingState& st = screen.State();
+    const char* names[] = {"RENTER", "DRIVER1", "DRIVER2", "DRIVER3"};
+    for (auto& [name, value] : save.fields)
+        for (int i = 0; i < 4; ++i)
+            if (name == QLatin1String(names[i]))
+                value = qint64(st.PersonNumbers[i] > 0 ? st.PersonNumbers[i] : 0);
+}
+
+void RestoreAfterFailedSave(TBookMaint& screen, const TBookingSave& save, bool wasLocked)
+{
+    db::Table& booking = screen.Table("Booking");
+    if (booking.state() == db::TableState::Insert || booking.state() == db::TableState::Edit)
+        booking.cancel();
+    for (const char* name : {"Vehicle", "Extra", "Cash", "Stats", "SeqNo", "Nominal", "VAT", "Audit", "Extend"}) {
+        db::Table& t = screen.Table(name);
+        if (t.isOpen() && (t.state() == db::TableState::Insert || t.state() == db::TableState::Edit))
+            t.cancel();
+    }
+    if (save.newRecord || save.resNo <= 0)
+        return;
+    booking.setIndexName(QStringLiteral("RESNO"));
+    if (booking.seek(FormatNumber6(std::int64_t(save.resNo)), db::SeekMode::Exact) && wasLocked) {
+        try {
+            LockRecord(booking, QStringLiteral("booking"), true);
+        } catch (const db::DbError&) {
+        }
+    }
+}
+
+bool WriteOrderAndNotes(TBookMaint& screen)
+{
+    db::Table& booking = screen.Table("Booking");
+    try {
+        db::Transaction tx(*booking.database());
+        if (booking.state() != db::TableState::Edit)
+            LockRecord(booking, QStringLiteral("booking"), true);
+        booking.field("BOOKREF").setAsString(screen.Text("BookingReference"));
+        booking.field("BOOKNOTES").setAsString(Memo(screen, "BookingNotes"));
+        booking.post();
+        tx.commit();
+    } catch (const std::exception& e) {
+        booking.cancel();
+        AskOk(QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+void RecordQuoteFailure(TBookMaint& screen, std::int32_t resNo)
+{
+    try {
+        db::Transaction tx(*screen.Table("Booking").database());
+        screen.Services().Quotes().AddVemkoException(screen, resNo);
+        tx.commit();
+    } catch (const std::exception& e) {
+        AskOk(QString::fromUtf8(e.what()));
+    }
+}
+
+void ApplyPostingsNow(TBookMaint& screen)
+{
+    if (!screen.State().AccountsLink && !screen.Table("Booking").isOpen())
+        return;
+    const QString data = MainState().GetLocation(TMainState::LocDataFolder);
+    const QString accounts = MainState().GetLocation(TMainState::LocAccountsFolder);
+    try {
+        ApplyQueuedPostings(data, accounts);
+    } catch (const std::exception& e) {
+        // The booking is saved; its postings wait in the queue for the next save or start.
+        AskOk(QStringLiteral("The booking has been saved but its accounts postings could not be made now: ")
+              + QString::fromUtf8(e.what())
+              + QStringLiteral(". They are kept and will be made at the next save"));
+    }
+}
+
+SaveTables::SaveTables(TBookMaint& screen)
+{
+    t_.booking = &screen.Table("Booking");
+    t_.extra = &screen.Table("Extra");
+    t_.cash = &screen.Table("Cash");
+    t_.audit = &screen.Table("Audit");
+    t_.extend = &screen.Table("Extend");
+    t_.vehicle = &screen.Table("Vehicle");
+    t_.stats = &screen.Table("Stats");
+    t_.seqNo = &screen.Table("SeqNo");
+    t_.nominal = &screen.Table("Nominal");
+    t_.vat = &screen.Table("VAT");
+    t_.extDef = &screen.Table("ExtDef");
+    t_.sdata = &screen.Table("SData");
+    db::Table& queue = screen.Table("AcctQueue");
+    if (!queue.isOpen()) {
+        queue.setTableName(QStringLiteral("ACCTQUEUE"));
+        if (!OpenTable(queue, QString(), DataFolder, QStringLiteral("Accounts postings")))
+            throw std::runtime_error("The accounts postings table cannot be opened");
+    }
+    t_.queue = &queue;
+    // Cash rows and extras are written on the whole table, not the booking's scoped view.
+    t_.cash->cancelScope();
+    t_.extra->cancelScope();
+    t_.audit->cancelScope();
+    t_.extend->cancelScope();
+}
+
+SaveTables::~SaveTables() = default;
+
+} // namespace lifecycle

@@ -1,0 +1,64 @@
+#pragma once
+// Small helpers of the life-cycle area over the agreement screen: its working totals, boxes
+// by name, times as hh.mm numbers, the tables of a save, and the steps around a save.
+#include "booking/lifecycle/BookingSaver.h"
+#include "db/Currency.h"
+
+#include <QString>
+
+class TBookMaint;
+
+namespace lifecycle {
+
+// FLD n of the working totals (0 when the record is not there) and setting it.
+Currency TotalFigure(TBookMaint& screen, int n);
+void SetTotalFigure(TBookMaint& screen, int n, Currency value);
+// An amount typed in a box (0 when none).
+Currency MoneyOf(const QString& text);
+// A time of day hh.mm or hh:mm as the number hh.mm.
+double TimeNumber(const QString& text);
+// The number hh.mm as the text "hh.mm" ("%2.2f").
+QString TimeText(double time);
+// The payment method of a save: "A/C" for the account payer, else the method chosen.
+QString PaymentMethodOf(TBookMaint& screen);
+// Memo boxes and check boxes by name.
+QString Memo(TBookMaint& screen, const QString& name);
+void SetMemo(TBookMaint& screen, const QString& name, const QString& text);
+bool Flag(TBookMaint& screen, const QString& name);
+void SetFlag(TBookMaint& screen, const QString& name, bool on);
+// A choice as its stored code (position + 1 in three digits, empty for none) and back.
+QString ChoiceCode(TBookMaint& screen, const QString& list);
+void SetChoiceCode(TBookMaint& screen, const QString& list, const QString& code);
+// The reservation number shown in the header (0 when none).
+std::int32_t ResNoOnScreen(TBookMaint& screen);
+// Shows the reservation and agreement numbers.
+void SetAgreementNumbersOf(TBookMaint& screen, std::int32_t resNo, std::int32_t raNo);
+// The rental end from the start, the hire days and the in time.
+void SetRentalToDateFromDays(TBookMaint& screen, int hireDays);
+// The end date of a hire: start + hire days, one day less when the in time is after the out time.
+QDate RentalEndDate(const QDate& start, int hireDays, double timeOut, double timeIn);
+// Empties the extras lines of the screen.
+void ClearExtrasOnScreen(TBookMaint& screen);
+// The person numbers of the save as SavePeople left them.
+void RefreshPeopleFields(TBookMaint& screen, TBookingSave& save);
+// After a failed save: the booking table back on the booking, locked again when it was.
+void RestoreAfterFailedSave(TBookMaint& screen, const TBookingSave& save, bool wasLocked);
+// Amending an invoiced agreement: only the order number and the notes, in one transaction.
+bool WriteOrderAndNotes(TBookMaint& screen);
+// Logs the failed quotation step against the reservation, in its own transaction.
+void RecordQuoteFailure(TBookMaint& screen, std::int32_t resNo);
+// Applies the accounts postings the save queued; a failure is told and the postings wait.
+void ApplyPostingsNow(TBookMaint& screen);
+
+// The tables of a save from the screen's own components (plus the posting queue).
+class SaveTables {
+public:
+    explicit SaveTables(TBookMaint& screen);
+    ~SaveTables();
+    TSaveTables& tables() { return t_; }
+
+private:
+    TSaveTables t_;
+};
+
+} // namespace lifecycle

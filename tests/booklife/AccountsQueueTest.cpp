@@ -1,0 +1,301 @@
+// The accounts postings of a save reach the accounts folder exactly once: a second process
+// (this test program started again on one disabled test) saves or applies and is killed
+// between the two databases' commits; applying again afterwards posts what is missing and
+// nothing twice. Two processes saving agreements at once get distinct agreement numbers.
+#include "booking/lifecycle/AccountsQueue.h"
+#include "booking/lifecycle/BookingSaver.h"
+#include "db/Clock.h"
+#include "db/Database.h"
+#include "main/SharedState.h"
+#include "main/genfunc/FormatFunctions.h"
+#include "platform/Settings.h"
+#include "schema/Schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Op = TBookingOperation;
+
+Currency money(const char* text)
+{
+    Currency c;
+    Currency::parse(QString::fromLatin1(text), &c);
+    return c;
+}
+
+// The shared state both processes work with.
+void siteState(const QString& data, const QString& accounts)
+{
+    db::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+    MainState() = TMainState();
+    MainState().SetLocation(TMainState::LocDataFolder, data);
+    MainState().SetLocation(TMainState::LocAccountsFolder, accounts);
+    MainState().SetLocation(TMainState::LocCashOut, "    42");
+    MainState().SetLocation(13, "SUNDRY");
+    MainState().SetPeriodNumbers(TMainState::PeriodAccYear, 2027);
+    MainState().SetPeriodNumbers(TMainState::PeriodAccPeriod, 9);
+    MainState().SetUser("JANE");
+    const char* const codes[] = {"2200", "2201", "2202", "2203", "2204", "1100", "1200", "4000", "4010"};
+    for (int i = 0; i < 9; ++i)
+        MainState().SetNominalCodes(i, codes[i]);
+    MainState().SetVATCodes(0, 1);
+    MainState().SetVATCodes(1, 1);
+}
+
+// A new agreement, then its book-in with the invoice posted to the sales ledger.
+std::int32_t saveInvoicedAgreement(const QString& data)
+{
+    TOwnSaveTables own(data);
+    TSaveTables& t = own.tables();
+    TBookingSave s;
+    s.operation = Op::boNewAgreement;
+    s.newRecord = true;
+    s.currentStatus = 1;
+    s.user = s.enteredUser = s.bookOutUser = s.bookInUser = "JANE";
+    s.bookDate = s.bookOutDate = s.bookInDate = db::today();
+    s.cashOut = s.bookInCashOut = 42;
+    s.paymentMethod = "VISA";
+    s.fields = {{"METHOD", QString("VISA")}, {"PAYDAYS", qint64(3)}, {"HIREDAYS", qint64(3)},
+                {"GRANDTOTAL", money("90.00")}, {"VAT", money("18.00")}};
+    {
+        db::Transaction tx(*t.booking->database());
+        TBookingSaver(t).Save(s);
+        tx.commit();
+    }
+    TBookingSave in = s;
+    in.operation = Op::boBookIn;
+    in.newRecord = false;
+    in.currentStatus = 2;
+    in.loadedPayDays = in.loadedHireDays = 3;
+    in.loadedGrandTotal = money("90.00");
+    in.accountsLink = true;
+    in.account = "ABC1";
+    in.registration = "AB12CDE";
+    in.invoice.hireGoods = in.invoiceGoods = in.invoice.invoiceGoods = money("90.00");
+    in.invoice.hireVAT = in.invoiceVAT = money("18.00");
+    in.invoice.invoiceTotal = money("108.00");
+    in.finalTaken = money("108.00");
+    in.totalPaid = money("108.00");
+    in.amount1 = money("108.00");
+    t.booking->setIndexName("RESNO");
+    t.booking->seek(FormatNumber6(std::int64_t(s.resNo)), db::SeekMode::Exact);
+    db::Transaction tx(*t.booking->database());
+    TBookingSaver(t).Save(in);
+    tx.commit();
+    return s.resNo;
+}
+
+void waitToBeKilled()
+{
+    std::fflush(stdout);
+    for (;;)
+        std::getchar();
+}
+
+// The second process: BOOKLIFE_PEER names what it does.
+TEST(DISABLED_Peer, Run)
+{
+    const QString mode = qEnvironmentVariable("BOOKLIFE_PEER");
+    const QString data = qEnvironmentVariable("BOOKLIFE_DATA");
+    const QString accounts = qEnvironmentVariable("BOOKLIFE_ACCOUNTS");
+    platform::setSettingsFile(QDir(data).filePath("../Quintarell.ini"));
+    siteState(data, accounts);
+    if (mode == "save") {
+        saveInvoicedAgreement(data);
+        std::printf("saved\n");
+        waitToBeKilled();
+    } else if (mode == "apply") {
+        ApplyQueuedPostings(data, accounts, [](qint64) {
+            std::printf("posted\n");
+            waitToBeKilled();
+        });
+    } else if (mode == "agreements") {
+        for (int i = 0; i < 20; ++i) {
+            TOwnSaveTables own(data);
+            TBookingSave s;
+            s.operation = Op::boNewAgreement;
+            s.newRecord = true;
+            s.currentStatus = 1;
+            s.user = "PEER";
+            db::Transaction tx(*own.tables().booking->database());
+            TBookingSaver(own.tables()).Save(s);
+            tx.commit();
+        }
+        std::printf("done\n");
+    }
+    std::fflush(stdout);
+}
+
+struct AccountsQueue : ::testing::Test {
+    QTemporaryDir dir;
+    QString data, accounts;
+
+    void SetUp() override
+    {
+        platform::setSettingsFile(dir.filePath("Quintarell.ini"));
+        data = dir.filePath("TarqData");
+        accounts = dir.filePath("TarqData/Accounts");
+        QDir().mkpath(accounts);
+        schema::createFolderTables(data, schema::FolderKind::Data);
+        schema::createFolderTables(accounts, schema::FolderKind::Accounts);
+        siteState(data, accounts);
+        db::Table customer;
+        customer.setFolder(accounts);
+        customer.setTableName("CUSTOMER");
+        customer.open();
+        customer.append();
+        customer.field("ACCOUNT").setAsString("ABC1");
+        customer.field("BRANCH").setAsString("0000");
+        for (const char* f : {"BALANCE", "BAL0", "BAL1", "BAL2", "BAL3", "BAL4", "TURNOVER"})
+            customer.field(f).setAsCurrency(Currency());
+        customer.post();
+    }
+    void TearDown() override
+    {
+        db::Database::forget(db::Database::folderDatabasePath(data));
+        db::Database::forget(db::Database::folderDatabasePath(accounts));
+        db::setFixedNow(QDateTime());
+        platform::setSettingsFile(QString());
+    }
+    // Starts the second process and waits for its line.
+    void runPeer(QProcess& peer, const QString& mode, const QByteArray& line)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("BOOKLIFE_PEER", mode);
+        env.insert("BOOKLIFE_DATA", data);
+        env.insert("BOOKLIFE_ACCOUNTS", accounts);
+        peer.setProcessEnvironment(env);
+        peer.start(QCoreApplication::applicationFilePath(),
+                   {"--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_Peer.Run"});
+        ASSERT_TRUE(peer.waitForStarted(30000));
+        QByteArray out;
+        while (!out.contains(line)) {
+            ASSERT_TRUE(peer.waitForReadyRead(60000)) << out.toStdString() << peer.readAllStandardError().toStdString();
+            out += peer.readAllStandardOutput();
+        }
+    }
+    void kill(QProcess& peer)
+    {
+        peer.kill();
+        peer.waitForFinished(30000);
+    }
+    int rows(const QString& folder, const QString& table)
+    {
+        db::Table t;
+        t.setFolder(folder);
+        t.setTableName(table);
+        t.open();
+        return int(t.recordCount());
+    }
+    Currency nominalTotal(const QString& folder, const char* code)
+    {
+        db::Table n;
+        n.setFolder(folder);
+        n.setTableName("NOMINAL");
+        n.open();
+        n.setIndexName("CODE");
+        return n.seek(QString::fromLatin1(code), db::SeekMode::Exact) ? n.field("VALUE").asCurrency() : Currency();
+    }
+    Currency balance()
+    {
+        db::Table t;
+        t.setFolder(accounts);
+        t.setTableName("CUSTOMER");
+        t.open();
+        t.first();
+        return t.field("BALANCE").asCurrency();
+    }
+};
+
+TEST_F(AccountsQueue, AProcessKilledBeforeTheAccountsCommitLosesNothing)
+{
+    QProcess peer;
+    runPeer(peer, "save", "saved");
+    kill(peer);
+    // The booking is saved; its invoice waits for the accounts folder.
+    EXPECT_EQ(rows(data, "BOOKING"), 1);
+    EXPECT_EQ(WaitingPostings(data), 1);
+    EXPECT_EQ(rows(accounts, "SALTRANS"), 0);
+    const Currency dataNominal = nominalTotal(data, "4000");
+    EXPECT_EQ(ApplyQueuedPostings(data, accounts), 1);
+    const int trans = rows(accounts, "SALTRANS");
+    const int nominalRows = rows(accounts, "NOMTRANS");
+    EXPECT_GT(trans, 0);
+    EXPECT_GT(nominalRows, 0);
+    EXPECT_EQ(WaitingPostings(data), 0);
+    // The data folder's own postings were made with the booking, not again.
+    EXPECT_EQ(nominalTotal(data, "4000"), dataNominal);
+    EXPECT_EQ(dataNominal, money("-90.00"));
+    // Applying again posts nothing.
+    EXPECT_EQ(ApplyQueuedPostings(data, accounts), 0);
+    EXPECT_EQ(rows(accounts, "SALTRANS"), trans);
+    EXPECT_EQ(rows(accounts, "NOMTRANS"), nominalRows);
+}
+
+TEST_F(AccountsQueue, AProcessKilledAfterTheAccountsCommitPostsNothingTwice)
+{
+    saveInvoicedAgreement(data);
+    QProcess peer;
+    runPeer(peer, "apply", "posted");
+    kill(peer);
+    // The accounts folder has the invoice and knows it; the data folder still says waiting.
+    const int trans = rows(accounts, "SALTRANS");
+    const Currency owed = balance();
+    EXPECT_GT(trans, 0);
+    EXPECT_EQ(rows(accounts, "ACCTDONE"), 1);
+    EXPECT_EQ(WaitingPostings(data), 1);
+    const int nominalRows = rows(accounts, "NOMTRANS");
+    EXPECT_EQ(ApplyQueuedPostings(data, accounts), 0);
+    EXPECT_EQ(WaitingPostings(data), 0);
+    EXPECT_EQ(rows(accounts, "SALTRANS"), trans);
+    EXPECT_EQ(rows(accounts, "NOMTRANS"), nominalRows);
+    EXPECT_EQ(balance(), owed);
+}
+
+TEST_F(AccountsQueue, TwoProcessesSavingAtOnceGetDistinctAgreementNumbers)
+{
+    QProcess peer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("BOOKLIFE_PEER", "agreements");
+    env.insert("BOOKLIFE_DATA", data);
+    env.insert("BOOKLIFE_ACCOUNTS", accounts);
+    peer.setProcessEnvironment(env);
+    peer.start(QCoreApplication::applicationFilePath(),
+               {"--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_Peer.Run"});
+    ASSERT_TRUE(peer.waitForStarted(30000));
+    for (int i = 0; i < 20; ++i) {
+        TOwnSaveTables own(data);
+        TBookingSave s;
+        s.operation = Op::boNewAgreement;
+        s.newRecord = true;
+        s.currentStatus = 1;
+        s.user = "HERE";
+        db::Transaction tx(*own.tables().booking->database());
+        TBookingSaver(own.tables()).Save(s);
+        tx.commit();
+    }
+    ASSERT_TRUE(peer.waitForFinished(120000));
+    EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+    db::Table b;
+    b.setFolder(data);
+    b.setTableName("BOOKING");
+    b.open();
+    QSet<qint64> ra, res;
+    for (b.first(); !b.eof(); b.next()) {
+        ra.insert(b.field("RA_NO").asInteger());
+        res.insert(b.field("RESNO").asInteger());
+    }
+    EXPECT_EQ(b.recordCount(), 40);
+    EXPECT_EQ(ra.size(), 40);
+    EXPECT_EQ(res.size(), 40);
+    EXPECT_EQ(*std::max_element(ra.begin(), ra.end()), 40);
+}
+
+} // namespace

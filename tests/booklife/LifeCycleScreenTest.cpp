@@ -1,0 +1,505 @@
+// The life cycle on the agreement screen: a booking chosen by its number and shown with its
+// figures, a new reservation accepted and saved, a book-out taking its deposit, a save that
+// fails leaving the operation open, deleting and cancelling reservations, and a booking locked
+// by a second process making the screen wait.
+#include "../booking/BookingFixture.h"
+
+#include "booking/lifecycle/LifeCycle.h"
+#include "db/Clock.h"
+#include "support/TestPaths.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+
+using namespace bookingtest;
+using Op = TBookingOperation;
+using platform::Answer;
+
+namespace {
+
+struct LifeCycleScreen : BookingFixture {
+    TBookMaint* s = nullptr;
+    QList<TPaymentRequest> payments;
+    Currency bank; // what the scripted payment dialog banks on its first line (0: the recommendation)
+
+    void SetUp() override
+    {
+        BookingFixture::SetUp();
+        makeFolder();
+        MainState().SetMonthEndStatus(true);
+        MainState().SetLocation(TMainState::LocCashOut, "    42");
+        MainState().SetUser("JANE");
+        MainState().SetPeriodNumbers(TMainState::PeriodAccYear, 2027);
+        MainState().SetPeriodNumbers(TMainState::PeriodAccPeriod, 9);
+        MainState().SetVATCodes(0, 1);
+        MainState().SetVATCodes(1, 1);
+        TLifeCycle::SetPayer([this](TPaymentRequest& r) {
+            payments << r;
+            r.banked1 = bank != Currency() ? bank : r.banked1;
+            r.accepted = true;
+            return true;
+        });
+        responder->fallback = Answer::Yes;
+    }
+    void TearDown() override
+    {
+        TLifeCycle::SetPayer({});
+        db::setFixedNow(QDateTime());
+        BookingFixture::TearDown();
+    }
+    TBookMaint* screen()
+    {
+        s = openScreen();
+        EXPECT_TRUE(s->Ready()) << texts().join("|").toStdString();
+        responder->seen.clear();
+        return s;
+    }
+    void booking(const QList<QPair<QString, QVariant>>& values) { add("BOOKING", values); }
+    void choose(const QString& number)
+    {
+        responder->seen.clear();
+        auto* box = child<QLineEdit>(s, "ResNo");
+        box->setText(number);
+        emit box->returnPressed();
+    }
+    void reservationMode()
+    {
+        if (s->State().AgreementMode)
+            s->Services().Command(*s, "IsAgreement", "");
+    }
+    TLifeCycle& life() { return static_cast<TLifeCycle&>(s->Services().LifeCycle()); }
+    QString stored(int resNo, const char* field)
+    {
+        return MasterFixture::stored("BOOKING", "RESNO", QString::number(resNo).rightJustified(6), field).trimmed();
+    }
+    int cashRows(int kind)
+    {
+        db::Table c;
+        open(c, "CASH");
+        c.setFilter(QString("DEPOSIT = %1").arg(kind));
+        c.setFiltered(true);
+        return int(c.recordCount());
+    }
+    void click(const char* button) { s->Services().Command(*s, button, ""); }
+};
+
+TEST_F(LifeCycleScreen, AReservationIsShownWithItsFiguresByItsNumber)
+{
+    booking({{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 1)}, {"HIREDAYS", 3}, {"PAYDAYS", 0},
+             {"TIMEOUT", 17.0}, {"TIMEIN", 9.0}, {"TOTPRICE", 90.0}, {"GRANDTOTAL", 90.0}, {"VAT", 18.0},
+             {"TOTALPAID", 20.0}, {"DEPOSIT", 20.0}, {"ENTERED", "JOHN"}});
+    booking({{"RESNO", 6}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 1)}, {"HIREDAYS", 3}, {"PAYDAYS", 3},
+             {"TIMEOUT", 17.0}, {"TIMEIN", 18.0}, {"TOTPRICE", 90.0}});
+    screen();
+    reservationMode();
+    choose("5");
+    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    EXPECT_EQ(s->Text("ReserveNo"), "     5");
+    EXPECT_EQ(s->Text("AgreeNo"), "");
+    EXPECT_EQ(s->Text("Status").trimmed(), "Entered");
+    EXPECT_EQ(s->Text("RDDailyRate"), "90.00"); // PAYDAYS 0 counts as one day
+    EXPECT_EQ(s->Text("RentalToDate"), "04/12/2026");
+    EXPECT_EQ(s->Text("EnteredBy"), "JOHN");
+    EXPECT_EQ(s->Table("TempFile").field("FLD29").asCurrency(), Currency::fromInt(20));
+    EXPECT_EQ(s->State().CashToDate, Currency::fromInt(20));
+    EXPECT_EQ(s->State().OperationType, Op::boIdle);
+    choose("6");
+    EXPECT_EQ(s->Text("RentalToDate"), "03/12/2026"); // in after out: a day less
+    choose("77");
+    EXPECT_EQ(texts(), QStringList{"This reservation is not on file"});
+}
+
+TEST_F(LifeCycleScreen, AClosedAgreementShowsItsExcessMileage)
+{
+    booking({{"RESNO", 8}, {"RA_NO", 7}, {"STATUS", 2}, {"STARTDATE", QDate(2026, 12, 1)}, {"HIREDAYS", 2},
+             {"PAYDAYS", 2}, {"MILESOUT", 1000}, {"MILESIN", 1100}, {"THRESHOLD", 40}, {"THRESHRATE", 10.0}});
+    screen();
+    choose("7");
+    EXPECT_EQ(s->Text("AgreeNo"), "     7");
+    EXPECT_EQ(s->Table("TempFile").field("FLD7").asCurrency(), Currency::fromInt(2));
+}
+
+TEST_F(LifeCycleScreen, OnlyClosedAgreementsOpenBeforeTheMonthEnd)
+{
+    booking({{"RESNO", 5}, {"RA_NO", 3}, {"STATUS", 1}, {"STARTDATE", QDate(2026, 12, 1)}});
+    screen();
+    MainState().SetMonthEndStatus(false);
+    choose("3");
+    EXPECT_EQ(texts(), QStringList{"Only closed agreements may be opened until the month end has been run"});
+}
+
+TEST_F(LifeCycleScreen, ANewReservationIsConfirmedAndSavedWithItsCardEnciphered)
+{
+    screen();
+    s->State().AgreementMode = false;
+    responder->script = {Answer::Yes}; // on your insurance
+    click("btnInsert");
+    EXPECT_EQ(texts(), QStringList{"Is this rental on your insurance"});
+    EXPECT_EQ(child<QComboBox>(s, "cbRentalType")->count(), 5);
+    child<QLineEdit>(s, "InsertUserName")->setText("jane");
+    child<QComboBox>(s, "cbRentalType")->setCurrentIndex(0);
+    child<QPushButton>(s, "Proceed")->click();
+    ASSERT_EQ(s->State().OperationType, Op::boNewReservation);
+    EXPECT_EQ(s->windowTitle(), "Adding a new reservation");
+    setBox(s, "RentalFromTime", "09.00");
+    setBox(s, "RentalToTime", "09.00");
+    setBox(s, "DaysCharged", "3");
+    setBox(s, "RDHireCharge", "90.00");
+    setBox(s, "CreditCardNumber", "4929123456781234");
+    setBox(s, "CardValidation", "321");
+    setBox(s, "ValidTo", "1227");
+    // Cancel keeps everything.
+    responder->seen.clear();
+    responder->script = {Answer::Cancel};
+    life().SaveBooking(*s);
+    EXPECT_EQ(texts(), QStringList{"Confirm record changes"});
+    EXPECT_EQ(s->State().OperationType, Op::boNewReservation);
+    EXPECT_EQ(count("BOOKING"), 0);
+    // Yes saves.
+    responder->seen.clear();
+    life().SaveBooking(*s);
+    EXPECT_EQ(texts(), QStringList{"Confirm record changes"});
+    EXPECT_EQ(s->State().OperationType, Op::boIdle);
+    EXPECT_EQ(s->windowTitle(), "Agreement processing");
+    ASSERT_EQ(count("BOOKING"), 1);
+    db::Table b;
+    open(b, "BOOKING");
+    b.first();
+    EXPECT_EQ(b.field("STATUS").asInteger(), 0);
+    EXPECT_EQ(b.field("RA_NO").asInteger(), 0);
+    EXPECT_EQ(b.field("ENTERED").asString().trimmed(), "JANE");
+    EXPECT_EQ(b.field("TOTPRICE").asCurrency(), Currency::fromInt(90));
+    EXPECT_EQ(b.field("CARDVALID").asString(), "");
+    const QString card = b.field("CARDNUMBER").asString();
+    EXPECT_FALSE(card.contains("4929"));
+    EXPECT_FALSE(card.contains("1234"));
+    for (int i = 0; i < b.fieldCount(); ++i)
+        EXPECT_FALSE(b.field(i).asString().contains("321")) << b.field(i).name().toStdString();
+    // Shown again: the number read back, the validation digits empty.
+    reservationMode();
+    choose(QString::number(b.field("RESNO").asInteger()));
+    EXPECT_EQ(s->Text("CreditCardNumber"), "4929123456781234");
+    EXPECT_EQ(s->Text("CardValidation"), "");
+}
+
+TEST_F(LifeCycleScreen, NoToTheConfirmationSavesNothing)
+{
+    s = startOperation(Op::boNewReservation, 1);
+    responder->seen.clear();
+    responder->script = {Answer::No};
+    life().SaveBooking(*s);
+    EXPECT_EQ(texts(), QStringList{"Confirm record changes"});
+    EXPECT_EQ(count("BOOKING"), 0);
+    EXPECT_EQ(s->State().OperationType, Op::boIdle);
+}
+
+TEST_F(LifeCycleScreen, BookingOutTakesTheDepositAndGivesAnAgreementNumber)
+{
+    booking({{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 14)}, {"HIREDAYS", 3}, {"PAYDAYS", 3},
+             {"TIMEOUT", 9.0}, {"TIMEIN", 9.0}, {"TOTPRICE", 90.0}, {"GRANDTOTAL", 90.0}, {"VAT", 18.0},
+             {"DAMAGE", 250.0}, {"THEFT", 1500.0}, {"METHOD", "VISA"}, {"PAYTYPE", "001"}});
+    screen();
+    reservationMode();
+    choose("5");
+    responder->typed = {"JANE"};
+    click("btnBookOut");
+    ASSERT_EQ(s->State().OperationType, Op::boBookOut);
+    EXPECT_EQ(s->windowTitle(), "Booking out reservation 5");
+    EXPECT_EQ(s->Table("Booking").state(), db::TableState::Edit); // held locked
+    responder->seen.clear();
+    life().SaveBooking(*s);
+    EXPECT_EQ(texts(), (QStringList{"Confirm record changes", "Confirm the amount taken is 358.00"}))
+        << texts().join("|").toStdString();
+    ASSERT_EQ(payments.size(), 1);
+    EXPECT_EQ(payments[0].damageCaption, "The damage excess is");
+    EXPECT_EQ(payments[0].recommended, Currency::fromInt(358)); // 108.00 + 250.00
+    EXPECT_EQ(payments[0].minimum, Currency::fromInt(233));      // 108.00 + 125.00
+    EXPECT_EQ(stored(5, "STATUS"), "1");
+    EXPECT_EQ(stored(5, "RA_NO"), "1");
+    EXPECT_EQ(stored(5, "ADVANCES"), "358");
+    EXPECT_EQ(cashRows(2), 1);
+    EXPECT_EQ(s->State().OperationType, Op::boIdle);
+}
+
+TEST_F(LifeCycleScreen, AFailedSaveKeepsTheOperationOpenAndWritesNothing)
+{
+    booking({{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 14)}, {"HIREDAYS", 3}, {"PAYDAYS", 3},
+             {"GRANDTOTAL", 90.0}, {"VAT", 18.0}, {"METHOD", "VISA"}, {"PAYTYPE", "001"}});
+    screen();
+    reservationMode();
+    choose("5");
+    responder->typed = {"JANE"};
+    click("btnBookOut");
+    setBox(s, "UnitNumber", "99"); // no such vehicle
+    responder->seen.clear();
+    life().SaveBooking(*s);
+    EXPECT_EQ(texts().last(), "Vehicle unit 99 is not on file");
+    EXPECT_EQ(s->State().OperationType, Op::boBookOut);
+    EXPECT_EQ(s->Table("Booking").state(), db::TableState::Edit);
+    EXPECT_EQ(stored(5, "STATUS"), "0");
+    EXPECT_EQ(stored(5, "RA_NO").toInt(), 0);
+    EXPECT_EQ(count("CASH"), 0);
+    // The agreement number drawn for the quotation stays with the operation for the next try.
+    EXPECT_EQ(s->State().CurrentRANumber, 1);
+    add("VEHICLE", {{"UNIT", 99}, {"REG_NO", "AB12CDE"}, {"STATUS", 0}});
+    responder->seen.clear();
+    life().SaveBooking(*s);
+    EXPECT_EQ(stored(5, "STATUS"), "1");
+    EXPECT_EQ(stored(5, "RA_NO"), "1");
+    EXPECT_EQ(s->State().OperationType, Op::boIdle);
+}
+
+TEST_F(LifeCycleScreen, DeletingAReservationWithoutAndWithADeposit)
+{
+    booking({{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 14)}, {"HIREDAYS", 3}});
+    add("EXTRA", {{"RESERVE", 5}, {"ITEM", "CDW"}, {"TOTALCOST", 10.0}});
+    booking({{"RESNO", 6}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 14)}, {"HIREDAYS", 3}, {"TOTALPAID", 50.0},
+             {"DEPOSIT", 50.0}, {"METHOD", "VISA"}});
+    add("EXTRA", {{"RESERVE", 6}, {"ITEM", "CDW"}, {"TOTALCOST", 10.0}});
+    add("CASH", {{"RA_NO", 6}, {"AMNT_PAID", 50.0}, {"DEPOSIT", 0}});
+    screen();
+    reservationMode();
+    choose("5");
+    responder->typed = {"JANE"};
+    responder->seen.clear();
+    click("btnBookIn");
+    EXPECT_EQ(texts().last(), "Do you really want to delete this reservation");
+    EXPECT_FALSE(exists("BOOKING", "RESNO", "     5"));
+    EXPECT_EQ(count("EXTRA"), 1);
+    EXPECT_EQ(s->State().OperationType, Op::boIdle);
+
+    choose("6");
+    responder->typed = {"JANE"};
+    responder->seen.clear();
+    click("btnBookIn");
+    EXPECT_TRUE(texts().contains("Do you really want to cancel this reservation and refund any outstanding deposits"));
+    EXPECT_EQ(stored(6, "STATUS"), "2");
+    EXPECT_EQ(stored(6, "LINVOICED"), "True");
+    EXPECT_EQ(stored(6, "RA_NO"), "1");
+    EXPECT_EQ(stored(6, "FINAL"), "-50");
+    EXPECT_EQ(count("EXTRA"), 0);
+    EXPECT_EQ(cashRows(8), 1); // the refund
+    ASSERT_EQ(payments.size(), 1);
+    EXPECT_EQ(payments[0].depositCaption, "REFUND - You must now refund the renter");
+}
+
+TEST_F(LifeCycleScreen, ABookingLockedElsewhereIsWaitedFor)
+{
+    booking({{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 14)}, {"HIREDAYS", 3}});
+    screen();
+    reservationMode();
+    choose("5");
+    QProcess peer;
+    peer.start(QDir(testsupport::binaryDir()).filePath("tools/dbpeer/qndbpeer"), {"hold", folder, "BOOKING", "1", "1500"});
+    ASSERT_TRUE(peer.waitForStarted(30000));
+    QByteArray out;
+    while (!out.contains("locked")) {
+        ASSERT_TRUE(peer.waitForReadyRead(30000));
+        out += peer.readAllStandardOutput();
+    }
+    QElapsedTimer waited;
+    waited.start();
+    responder->typed = {"JANE"};
+    click("btnEdit");
+    // The edit went on only once the other process had let the booking go (it holds it for
+    // 1.5 s after saying so).
+    EXPECT_GE(waited.elapsed(), 1000);
+    peer.waitForFinished(30000);
+    EXPECT_EQ(s->State().OperationType, Op::boAmend);
+    EXPECT_EQ(s->Table("Booking").state(), db::TableState::Edit);
+    EXPECT_EQ(s->windowTitle(), "Amending reservation 5");
+}
+
+TEST_F(LifeCycleScreen, ClosingNowAndInvoicingLater)
+{
+    add("VEHICLE", {{"UNIT", 12}, {"REG_NO", "AB12CDE"}, {"STATUS", 1}, {"RA_NO", 3}});
+    booking({{"RESNO", 5}, {"RA_NO", 3}, {"STATUS", 1}, {"UNIT", 12}, {"STARTDATE", QDate::currentDate().addDays(-3)},
+             {"HIREDAYS", 3}, {"PAYDAYS", 3}, {"TIMEOUT", 9.0}, {"TIMEIN", 9.0}, {"MILESOUT", 1000},
+             {"GRANDTOTAL", 90.0}, {"VAT", 18.0}, {"METHOD", "VISA"}, {"PAYTYPE", "001"}});
+    screen();
+    choose("3");
+    responder->typed = {"JANE"};
+    responder->script = {Answer::Yes, Answer::No, Answer::No}; // name; invoice now: No; damaged: No
+    click("btnBookIn");
+    ASSERT_EQ(s->State().OperationType, Op::boBookIn);
+    EXPECT_FALSE(s->State().InvoiceNow);
+    EXPECT_EQ(s->windowTitle(), "Closing rental agreement 3");
+    EXPECT_EQ(s->Text("DamageIn1"), "See check-in slip");
+    setBox(s, "MileageIn", "1300");
+    responder->seen.clear();
+    life().SaveBooking(*s);
+    EXPECT_EQ(texts(), (QStringList{"Have you entered all of your rental revenue\nRental revenue may not be changed at the point of invoice",
+                                    "Confirm record changes. Note that you will be producing the invoice for this agreement at a later date and time",
+                                    "This has now been closed but you must invoice before the next month end"}));
+    EXPECT_EQ(stored(5, "STATUS"), "2");
+    EXPECT_EQ(stored(5, "LINVOICED"), "False");
+    EXPECT_EQ(MasterFixture::stored("VEHICLE", "UNIT", "    12", "STATUS").trimmed(), "0");
+    EXPECT_EQ(count("CASH"), 0);
+
+    // "&Invoice": booked in again, invoiced without the question, the final amount taken.
+    choose("3");
+    EXPECT_EQ(child<QPushButton>(s, "btnBookIn")->text(), "&Invoice");
+    responder->typed = {"JANE"};
+    responder->seen.clear();
+    click("btnBookIn");
+    EXPECT_FALSE(texts().contains("Do you want to produce the invoice now"));
+    EXPECT_TRUE(s->State().InvoiceNow);
+    responder->seen.clear();
+    life().SaveBooking(*s);
+    EXPECT_EQ(texts(), (QStringList{"Confirm record changes", "Confirm the final amount taken is 108.00"}));
+    EXPECT_EQ(stored(5, "LINVOICED"), "True");
+    EXPECT_EQ(stored(5, "FINAL"), "108");
+    EXPECT_EQ(cashRows(4), 1);
+}
+
+TEST_F(LifeCycleScreen, ACashReceiptRaisesTheCashReceived)
+{
+    booking({{"RESNO", 5}, {"RA_NO", 4}, {"STATUS", 2}, {"LINVOICED", true}, {"STARTDATE", QDate(2026, 12, 1)},
+             {"HIREDAYS", 3}, {"PAYDAYS", 3}, {"GRANDTOTAL", 200.0}, {"TOTALPAID", 100.0}});
+    screen();
+    choose("4");
+    responder->typed = {"JANE"};
+    click("btnCash");
+    ASSERT_EQ(s->State().OperationType, Op::boReceiveCash);
+    EXPECT_EQ(s->windowTitle(), "Receiving cash against rental agreement 4");
+    setBox(s, "CashReceiptAmount", "50.00");
+    ASSERT_TRUE(life().CashReceiptAmountExit(*s));
+    EXPECT_EQ(s->Table("TempFile").field("FLD29").asCurrency(), Currency::fromInt(150));
+    EXPECT_EQ(s->Text("TopOwing"), "50.00");
+    responder->seen.clear();
+    life().SaveBooking(*s);
+    EXPECT_EQ(texts(), QStringList{"Confirm record changes"});
+    EXPECT_EQ(stored(5, "TOTALPAID"), "150");
+    EXPECT_EQ(cashRows(5), 1);
+}
+
+// A people area whose payer cannot be found.
+struct MissingPayer : TPeopleService {
+    bool ShowPeople(TBookMaint&) override { return false; }
+};
+
+TEST_F(LifeCycleScreen, ABookingWhosePayerIsMissingIsLetGo)
+{
+    booking({{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 1)}, {"HIREDAYS", 3}});
+    screen();
+    reservationMode();
+    choose("5");
+    s->Services().SetPeople(std::make_unique<MissingPayer>());
+    responder->typed = {"JANE"};
+    click("btnEdit");
+    EXPECT_EQ(s->State().OperationType, Op::boIdle);
+    EXPECT_NE(s->Table("Booking").state(), db::TableState::Edit);
+    // Another workstation may take the booking at once.
+    db::Table other;
+    open(other, "BOOKING");
+    other.first();
+    EXPECT_NO_THROW(other.edit());
+    other.cancel();
+}
+
+TEST_F(LifeCycleScreen, AWholeLifeOnTheScreen)
+{
+    add("VEHICLE", {{"UNIT", 12}, {"REG_NO", "AB12CDE"}, {"STATUS", 0}});
+    booking({{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate::currentDate()}, {"HIREDAYS", 3}, {"PAYDAYS", 3},
+             {"TIMEOUT", 9.0}, {"TIMEIN", 9.0}, {"TOTPRICE", 90.0}, {"GRANDTOTAL", 90.0}, {"VAT", 18.0},
+             {"DEPOSIT", 20.0}, {"TOTALPAID", 20.0}, {"DAMAGE", 250.0}, {"THEFT", 1500.0}, {"METHOD", "VISA"},
+             {"PAYTYPE", "001"}, {"RENTER", 3}, {"DRIVER1", 3}});
+    add("CASH", {{"RA_NO", 5}, {"AMNT_PAID", 20.0}, {"DEPOSIT", 0}});
+    screen();
+    reservationMode();
+
+    // Amended with a further fee of 30.00.
+    choose("5");
+    responder->typed = {"JANE"};
+    click("btnEdit");
+    ASSERT_EQ(s->State().OperationType, Op::boAmend);
+    bank = Currency::fromInt(30);
+    responder->seen.clear();
+    life().SaveBooking(*s);
+    EXPECT_EQ(texts(), (QStringList{"Confirm record changes", "Confirm you are banking 30.00"}));
+    EXPECT_EQ(stored(5, "DEPOSIT"), "50");
+    EXPECT_EQ(stored(5, "TOTALPAID"), "50");
+    EXPECT_EQ(cashRows(0), 2);
+    bank = Currency();
+
+    // Booked out on unit 12: the deposit recommended is the invoice and the damage excess less
+    // what was paid.
+    choose("5");
+    responder->typed = {"JANE"};
+    click("btnBookOut");
+    setBox(s, "UnitNumber", "12");
+    setBox(s, "MileageOut", "1000");
+    payments.clear();
+    life().SaveBooking(*s);
+    ASSERT_EQ(payments.size(), 1);
+    EXPECT_EQ(payments[0].recommended, Currency::fromInt(308)); // 108.00 + 250.00 - 50.00
+    EXPECT_EQ(stored(5, "STATUS"), "1");
+    EXPECT_EQ(stored(5, "RA_NO"), "1");
+    EXPECT_EQ(stored(5, "TOTALPAID"), "358");
+    EXPECT_EQ(MasterFixture::stored("VEHICLE", "UNIT", "    12", "STATUS").trimmed(), "1");
+
+    // Booked in and invoiced: 250.00 held is refunded.
+    if (!s->State().AgreementMode)
+        s->Services().Command(*s, "IsAgreement", "");
+    choose("1");
+    responder->typed = {"JANE"};
+    responder->script = {Answer::Yes, Answer::Yes, Answer::No}; // name; invoice now; not damaged
+    click("btnBookIn");
+    ASSERT_EQ(s->State().OperationType, Op::boBookIn);
+    setBox(s, "MileageIn", "1300");
+    payments.clear();
+    responder->seen.clear();
+    life().SaveBooking(*s);
+    ASSERT_EQ(payments.size(), 1);
+    EXPECT_EQ(payments[0].depositCaption, "REFUND - You must now refund the renter");
+    EXPECT_EQ(stored(5, "STATUS"), "2") << texts().join("|").toStdString();
+    EXPECT_EQ(stored(5, "LINVOICED"), "True");
+    EXPECT_EQ(stored(5, "FINAL"), "-250");
+    EXPECT_EQ(stored(5, "MILESIN"), "1300");
+    EXPECT_EQ(cashRows(8), 1);
+    EXPECT_EQ(MasterFixture::stored("VEHICLE", "UNIT", "    12", "STATUS").trimmed(), "0");
+
+    // Credited: a new closed row crediting agreement 1.
+    choose("1");
+    responder->typed = {"JANE"};
+    click("btnCredit");
+    ASSERT_EQ(s->State().OperationType, Op::boCreditNote);
+    EXPECT_EQ(s->windowTitle(), "Crediting rental agreement 1");
+    life().SaveBooking(*s);
+    EXPECT_EQ(count("BOOKING"), 2);
+    db::Table b;
+    open(b, "BOOKING", "RA");
+    ASSERT_TRUE(b.seek("     2", db::SeekMode::Exact));
+    EXPECT_TRUE(b.field("CREDNOTE").asBoolean());
+    EXPECT_EQ(b.field("CREDITRA").asInteger(), 1);
+    EXPECT_EQ(b.field("STATUS").asInteger(), 2);
+    EXPECT_TRUE(b.field("LINVOICED").asBoolean());
+    EXPECT_EQ(b.field("RENTER").asInteger(), 3);
+}
+
+TEST_F(LifeCycleScreen, AmendingAnInvoicedAgreementChangesOnlyItsOrderNumberAndNotes)
+{
+    booking({{"RESNO", 5}, {"RA_NO", 4}, {"STATUS", 2}, {"LINVOICED", true}, {"STARTDATE", QDate(2026, 12, 1)},
+             {"HIREDAYS", 3}, {"PAYDAYS", 3}, {"TOTPRICE", 90.0}, {"GRANDTOTAL", 90.0}, {"BOOKREF", "PO-1"}});
+    screen();
+    choose("4");
+    responder->typed = {"JANE"};
+    click("btnEdit");
+    ASSERT_EQ(s->State().OperationType, Op::boAmend);
+    EXPECT_EQ(s->windowTitle(), "Amending rental agreement 4");
+    setBox(s, "BookingReference", "PO-77");
+    setBox(s, "RDHireCharge", "999.00");
+    responder->seen.clear();
+    life().SaveBooking(*s);
+    EXPECT_EQ(texts(), QStringList{"Confirm record changes"});
+    EXPECT_EQ(stored(5, "BOOKREF"), "PO-77");
+    EXPECT_EQ(stored(5, "TOTPRICE"), "90");
+    EXPECT_EQ(count("AUDIT"), 0);
+    EXPECT_EQ(s->State().OperationType, Op::boIdle);
+}
+
+} // namespace
