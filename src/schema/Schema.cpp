@@ -24,6 +24,7 @@ const QList<TableSchema>& allTables()
         addReportIndexes(t); // after every table is declared
         addWindowIndexes(t);
         addCashOutIndexes(t);
+        addVehicleChoiceIndexes(t);
         return t;
     }();
     return tables;
