@@ -333,6 +333,8 @@ bool TVehicleExchange::ExchangeSearchKeyPress(int key, const QString& text)
         return false;
     }
     if (key == Qt::Key_Escape) {
+        // A vehicle left locked by a refused choice is let go before the screen's own reject.
+        ReleaseChoice();
         screen_.btnRejectClick();
         return false;
     }
