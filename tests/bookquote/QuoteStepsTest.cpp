@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableView>
 #include <QTimer>
 
 using namespace bookingtest;
@@ -390,6 +392,24 @@ TEST_F(QuoteSteps, AnAgreementExceptionCarriesTheBookingsFigures)
     EXPECT_EQ(log.field("INSURABLE").asCurrency(), money("200"));
     EXPECT_EQ(log.field("POSTCODE").asString().trimmed(), "ZZ9 9ZZ");
     EXPECT_EQ(log.field("RENTERNAME").asString().trimmed(), "Mr Peter Jones");
+}
+
+TEST_F(QuoteSteps, TheExceptionsPageListsTheReservationsQuotationErrors)
+{
+    agreement();
+    quotes->Working().QuoteType = 4;
+    quotes->AddVemkoMessage(*s, 500, "First error");
+    quotes->AddVemkoMessage(*s, 501, "Another booking");
+    quotes->Working().QuoteType = 5;
+    quotes->AddVemkoMessage(*s, 500, "Second error");
+    quotes->ShowVemkoExceptions(*s, 500);
+    auto* grid = child<QTableView>(s, "DBGVemkoErr");
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(grid->model()->index(0, 2).data().toString(), "TESTER");
+    EXPECT_EQ(grid->model()->index(0, 3).data().toString(), "Get quote (agreement amendment)");
+    EXPECT_EQ(grid->model()->index(1, 3).data().toString(), "Accept quote (agreement amendment)");
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    EXPECT_EQ(child<QPlainTextEdit>(s, "VemkoErrMessage")->toPlainText(), "Second error");
 }
 
 } // namespace

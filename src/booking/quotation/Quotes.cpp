@@ -9,6 +9,8 @@
 #include "db/DbError.h"
 #include "db/Table.h"
 #include "main/SharedState.h"
+#include "main/genfunc/CodeTexts.h"
+#include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
 #include "main/genfunc/Statistics.h"
@@ -26,8 +28,12 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTabWidget>
 
 using namespace quotation;
@@ -168,6 +174,46 @@ void TQuotes::AddVemkoMessage(TBookMaint& screen, std::int64_t reservation, cons
     row.errorType = working_.QuoteType;
     row.message = message;
     AppendVemkoError(screen.Table(QStringLiteral("VemkoErr")), row);
+}
+
+void TQuotes::ShowVemkoExceptions(TBookMaint& screen, std::int32_t reservation)
+{
+    auto* grid = screen.Find<QTableView>(QStringLiteral("DBGVemkoErr"));
+    auto* model = grid ? qobject_cast<QStandardItemModel*>(grid->model()) : nullptr;
+    if (!model)
+        return;
+    // The message of the row chosen, below the grid.
+    auto* memo = screen.Find<QPlainTextEdit>(QStringLiteral("VemkoErrMessage"));
+    if (!memo) {
+        memo = new QPlainTextEdit(grid->parentWidget());
+        memo->setObjectName(QStringLiteral("VemkoErrMessage"));
+        memo->setReadOnly(true);
+        if (auto* g = qobject_cast<QGridLayout*>(grid->parentWidget()->layout()))
+            g->addWidget(memo, g->rowCount(), 0, 1, 2);
+        QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, memo,
+                         [model, memo](const QModelIndex& current) {
+                             memo->setPlainText(current.isValid() ? model->item(current.row(), 0)->data(Qt::UserRole).toString()
+                                                                  : QString());
+                         });
+    }
+    model->removeRows(0, model->rowCount());
+    memo->clear();
+    db::Table& t = screen.Table(QStringLiteral("VemkoErr"));
+    if (!t.isOpen())
+        return;
+    const QString key = FormatNumber6(std::int64_t(reservation));
+    t.setIndexName(QStringLiteral("RESNO"));
+    for (bool found = t.seek(key, db::SeekMode::Partial); found && !t.eof(); t.next()) {
+        if (t.field(QStringLiteral("RESNO")).asInteger() != reservation)
+            break;
+        QList<QStandardItem*> row;
+        auto* date = new QStandardItem(FormatDateDMY(t.field(QStringLiteral("ERRDATE")).asDate()));
+        date->setData(t.field(QStringLiteral("ERRMESS")).asString(), Qt::UserRole);
+        row << date << new QStandardItem(t.field(QStringLiteral("ERRTIME")).asString().trimmed())
+            << new QStandardItem(t.field(QStringLiteral("USERNAME")).asString().trimmed())
+            << new QStandardItem(QuoteTypeText(int(t.field(QStringLiteral("ERRTYPE")).asInteger())));
+        model->appendRow(row);
+    }
 }
 
 void TQuotes::AddVemkoException(TBookMaint& screen, std::int32_t reservation)

@@ -29,6 +29,9 @@ public:
     void AddVemkoException(TBookMaint& screen, std::int32_t reservation) override;
     void AddQuoteLog(TBookMaint& screen, int logType, const QString& postcode, Currency amount) override;
     bool ExchangeAllowed(TBookMaint& screen) override;
+    // The reservation's rows of VEMKOERR in the page's grid (date, time, user, the step's quote
+    // type), the message of the row chosen below it.
+    void ShowVemkoExceptions(TBookMaint& screen, std::int32_t reservation) override;
 
     // How the service is reached: its port and time-outs (a receive time-out of 300000 ms
     // unless changed).
