@@ -28,6 +28,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -81,6 +82,8 @@ struct TExchangeLookups {
     db::Table vtype;
     db::Table vclcat;
     db::Table groups;
+    QHash<qint64, QStringList> models;     // make, model, fuel, model type, derivative
+    QHash<QString, QString> categories;
 };
 
 TVehicleExchange::TVehicleExchange(TBookMaint& screen, TQuotes& quotes)
@@ -112,6 +115,9 @@ void TVehicleExchange::Build()
         return;
     auto vehicles = std::make_unique<db::Table>();
     openOwn(*vehicles, QStringLiteral("VEHICLE"), QStringLiteral("AVAIL"));
+    openOwn(lookups_->vtype, QStringLiteral("VTYPE"), QStringLiteral("TYPE"));
+    openOwn(lookups_->vclcat, QStringLiteral("Vclcat"), QStringLiteral("CODE"));
+    openOwn(lookups_->groups, QStringLiteral("GROUPS"), QStringLiteral("GROUP"));
     vehicles_ = std::move(vehicles);
     panel_ = screen_.Find<QFrame>(QStringLiteral("ExchangePanel"));
     auto* row = static_cast<QBoxLayout*>(panel_->layout());
@@ -220,21 +226,32 @@ void TVehicleExchange::ExchangeVehicleCalcFields()
     } catch (const std::exception&) {
         return;
     }
-    l.vtype.seek(FormatNumber6(std::int64_t(v.field(QStringLiteral("VTYPE")).asInteger())), db::SeekMode::Soft);
-    if (!l.vtype.eof()) {
-        link_->setCalculated(QStringLiteral("MAKE"), l.vtype.field(QStringLiteral("MAKE")).asString().left(15).trimmed());
-        link_->setCalculated(QStringLiteral("MODEL"), l.vtype.field(QStringLiteral("MODEL")).asString().trimmed());
-        if (l.vtype.hasField(QStringLiteral("DIESEL")))
-            link_->setCalculated(QStringLiteral("FuelType"), FuelText(l.vtype.field(QStringLiteral("DIESEL")).asBoolean()));
-        if (l.vtype.hasField(QStringLiteral("MODELTYPE")))
-            link_->setCalculated(QStringLiteral("ModelType"), l.vtype.field(QStringLiteral("MODELTYPE")).asString().trimmed());
-        if (l.vtype.hasField(QStringLiteral("DERIVATIVE")))
-            link_->setCalculated(QStringLiteral("Derivative"),
-                                 l.vtype.field(QStringLiteral("DERIVATIVE")).asString().trimmed());
+    // Each make and model and each category is looked up once while the browse is open.
+    const qint64 type = v.field(QStringLiteral("VTYPE")).asInteger();
+    auto model = l.models.find(type);
+    if (model == l.models.end()) {
+        QStringList values(5);
+        l.vtype.seek(FormatNumber6(std::int64_t(type)), db::SeekMode::Soft);
+        if (!l.vtype.eof()) {
+            values[0] = l.vtype.field(QStringLiteral("MAKE")).asString().left(15).trimmed();
+            values[1] = l.vtype.field(QStringLiteral("MODEL")).asString().trimmed();
+            values[2] = FuelText(l.vtype.field(QStringLiteral("DIESEL")).asBoolean());
+            values[3] = l.vtype.field(QStringLiteral("MODELTYPE")).asString().trimmed();
+            values[4] = l.vtype.field(QStringLiteral("DERIVATIVE")).asString().trimmed();
+        }
+        model = l.models.insert(type, values);
     }
-    l.vclcat.seek(v.field(QStringLiteral("CATEGORY")).asString().left(2), db::SeekMode::Soft);
-    if (!l.vclcat.eof() && l.vclcat.hasField(QStringLiteral("CATEGORY")))
-        link_->setCalculated(QStringLiteral("VclCat"), l.vclcat.field(QStringLiteral("CATEGORY")).asString().trimmed());
+    static const char* const names[] = {"MAKE", "MODEL", "FuelType", "ModelType", "Derivative"};
+    for (int i = 0; i < 5; ++i)
+        link_->setCalculated(QLatin1String(names[i]), model.value()[i]);
+    const QString code = v.field(QStringLiteral("CATEGORY")).asString().left(2);
+    auto category = l.categories.find(code);
+    if (category == l.categories.end()) {
+        l.vclcat.seek(code, db::SeekMode::Soft);
+        category = l.categories.insert(
+            code, !l.vclcat.eof() ? l.vclcat.field(QStringLiteral("CATEGORY")).asString().trimmed() : QString());
+    }
+    link_->setCalculated(QStringLiteral("VclCat"), category.value());
 }
 
 bool TVehicleExchange::CanExchangeVehicle(bool stamp)
@@ -306,7 +323,9 @@ void TVehicleExchange::btnExchangeClick()
     browsePanel_->show();
     panel_->show();
     efPanel_->hide();
-    // 5. On the "AVAIL" order from its first record.
+    // 5. On the "AVAIL" order from its first record, makes and categories looked up afresh.
+    lookups_->models.clear();
+    lookups_->categories.clear();
     column_ = 2;
     searchEdit_->clear();
     link_->setIndexName(QStringLiteral("AVAIL"));
