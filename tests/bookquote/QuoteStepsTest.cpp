@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -410,6 +411,38 @@ TEST_F(QuoteSteps, TheExceptionsPageListsTheReservationsQuotationErrors)
     EXPECT_EQ(grid->model()->index(1, 3).data().toString(), "Accept quote (agreement amendment)");
     grid->setCurrentIndex(grid->model()->index(1, 0));
     EXPECT_EQ(child<QPlainTextEdit>(s, "VemkoErrMessage")->toPlainText(), "Second error");
+}
+
+TEST_F(QuoteSteps, AReferenceFromTheServiceNeverLeavesTheQuotesFolder)
+{
+    agreement();
+    quoteService.setReplyBuilder([](const QByteArray&) {
+        ReplySpec reply;
+        reply.rentalID = "../../Program/evil";
+        reply.approval = quote::NewGUIDText();
+        reply.status = "Pending";
+        reply.offers = {{"Standard", "40.00", "500", "1000"}};
+        return BuildReply(reply);
+    });
+    // The reply reader refuses a reference that is not one of the service's; the reply is kept
+    // under the agreement number in the quotes folder and nowhere else.
+    EXPECT_EQ(step(1, 1, "get quote"), TQuoteResult::ServiceFailed);
+    EXPECT_EQ(texts(), QStringList({"Remote server get quote\nThe remote server was unable to obtain a quote.\n"
+                                    "Error = Unable to load XML rental information, incorrect reference code."}));
+    EXPECT_TRUE(QFileInfo::exists(QDir(quotation::QuotesFolder()).filePath("RA   1234.xml")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath("Program/evil.xml")));
+    EXPECT_EQ(quotation::SavedQuotePath("../../Program/evil"), QDir(quotation::QuotesFolder()).filePath("Programevil.xml"));
+}
+
+TEST_F(QuoteSteps, AnUnreadableQuoteReplyIsKeptUnderTheAgreementNumber)
+{
+    agreement();
+    quoteService.setCannedReply(quoteservice::QuoteService::ErrorReply("Site suspended"));
+    EXPECT_EQ(step(1, 1, "get quote"), TQuoteResult::ServiceFailed);
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_EQ(texts()[0], "Remote server get quote\nThe remote server was unable to obtain a quote.\nError = "
+                          "Error while communicating with Vemko server: Site suspended");
+    EXPECT_TRUE(QFileInfo::exists(QDir(quotation::QuotesFolder()).filePath("RA   1234.xml")));
 }
 
 } // namespace

@@ -290,4 +290,35 @@ TEST_F(VehicleExchange, AnExchangeWithAQuotationIsQuotedAgainAfterTheVehiclesAre
     EXPECT_EQ(count("VEMKOERR"), 0);
 }
 
+TEST_F(VehicleExchange, AFailedQuotationIsLoggedAgainstTheReservationAndTheExchangeStands)
+{
+    bookedOut();
+    const QString id = "{0A1B2C3D-1111-2222-3333-444455556666}";
+    s->State().QuoteNumber = id;
+    for (const auto& [box, text] : {std::pair{"RenterTitle", "Mr"}, {"RenterForename", "Peter"}, {"RenterSurname", "Jones"},
+                                    {"Driver1Title", "Mr"}, {"Driver1Forename", "Peter"}, {"Driver1Surname", "Jones"},
+                                    {"Driver1DOB", "14/03/1975"}, {"Driver1TestPassed", "01/06/1995"},
+                                    {"Driver1ExpiryDate", "14/03/2045"}})
+        setBox(s, box, text);
+    quoteService.setFault(quoteservice::Fault::CloseWithoutReply);
+    openExchange();
+    type(search(), "B");
+    enter(search());
+    boxes().seen.clear();
+    script({platform::Answer::Yes});
+    child<QPushButton>(s, "btnAcceptExchange")->click();
+    settle();
+    ASSERT_EQ(texts().size(), 2) << texts().join("|").toStdString();
+    EXPECT_TRUE(texts()[1].startsWith("Remote server get quote\n")) << texts()[1].toStdString();
+    EXPECT_EQ(field("VEHICLE", "UNIT", "     2", "STATUS"), "1");
+    EXPECT_EQ(field("BOOKING", "RESNO", "   500", "UNIT"), "2");
+    EXPECT_EQ(count("QUOTELOG"), 0);
+    db::Table err;
+    open(err, "VEMKOERR");
+    err.first();
+    ASSERT_FALSE(err.eof());
+    EXPECT_EQ(err.field("RESNO").asInteger(), 500);
+    EXPECT_EQ(err.field("ERRTYPE").asInteger(), 4);
+}
+
 } // namespace
