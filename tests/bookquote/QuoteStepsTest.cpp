@@ -445,4 +445,15 @@ TEST_F(QuoteSteps, AnUnreadableQuoteReplyIsKeptUnderTheAgreementNumber)
     EXPECT_TRUE(QFileInfo::exists(QDir(quotation::QuotesFolder()).filePath("RA   1234.xml")));
 }
 
+TEST_F(QuoteSteps, AQuickQuoteWithoutOffersIsADecline)
+{
+    agreement();
+    quoteService.setReplyBuilder(service({}));
+    EXPECT_EQ(step(0, 0, "quick quote"), TQuoteResult::Declined);
+    EXPECT_EQ(texts(), QStringList({"The remote server has declined insurance for this renter"}));
+    EXPECT_EQ(count("QUOTELOG"), 1);
+    EXPECT_EQ(count("VEMKOERR"), 1);
+    EXPECT_EQ(s->State().OperationType, Op::boIdle);
+}
+
 } // namespace

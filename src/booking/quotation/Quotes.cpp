@@ -329,8 +329,14 @@ TQuoteResult TQuotes::SendToVemko(TBookMaint& screen, int step, int logType, con
                 local = step == 0 ? quote::ReadQuoteReply(reply, *quickQuote) : rental->LoadFromStream(reply, kind);
                 read = true;
             } catch (const std::exception& e) {
-                w.QuoteError = QString::fromLatin1(UnableToObtain) + messageOf(e);
-                result = TQuoteResult::ServiceFailed;
+                if (step == 0 && messageOf(e) == QLatin1String(quote::msg::NoOffers)) {
+                    // A quick quote without offers is the insurer's decline, as for the other steps.
+                    quickQuote->Clear();
+                    read = true;
+                } else {
+                    w.QuoteError = QString::fromLatin1(UnableToObtain) + messageOf(e);
+                    result = TQuoteResult::ServiceFailed;
+                }
             }
             // 9. The quote step's reply kept for the later steps.
             if (step == 1) {
