@@ -211,6 +211,7 @@ void TQuoteService::GetVemkoDetails(TBookMaint&) {}
 void TQuoteService::AddVemkoException(TBookMaint&, std::int32_t) {}
 void TQuoteService::AddQuoteLog(TBookMaint&, int, const QString&, Currency) {}
 bool TQuoteService::ExchangeAllowed(TBookMaint&) { return false; }
+void TQuoteService::ShowVemkoExceptions(TBookMaint&, std::int32_t) {}
 
 bool TDocumentService::Command(TBookMaint&, const QString&) { return false; }
 void TDocumentService::SetupButtons(TBookMaint&) {}

@@ -156,6 +156,8 @@ public:
     virtual void AddQuoteLog(TBookMaint& screen, int logType, const QString& postcode, Currency amount);
     // Whether the booked-out agreement on screen may still have its vehicle exchanged.
     virtual bool ExchangeAllowed(TBookMaint& screen);
+    // Lists the quotation errors of the reservation on the "Vemko exceptions" page (on load).
+    virtual void ShowVemkoExceptions(TBookMaint& screen, std::int32_t reservation);
 };
 
 // The command bar's state, printed documents, interim and final invoices, claims and green

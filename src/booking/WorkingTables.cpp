@@ -52,8 +52,10 @@ TWorkingTables::~TWorkingTables()
 bool TWorkingTables::CreateTemp()
 {
     QList<WorkField> fields = {{"METHOD", "C", 4, 0}};
+    // The quotation's levy keeps its four decimals (105.00 at 5 per cent holds 4.998).
     for (int i = 1; i <= TotalField::Count; ++i)
-        fields << WorkField{TotalField::Name(i), "N", 8, 2};
+        fields << (i == TotalField::QuoteLevy ? WorkField{TotalField::Name(i), "N", 10, 4}
+                                              : WorkField{TotalField::Name(i), "N", 8, 2});
     fields << WorkField{"DEPMETHOD", "C", 4, 0};
     tempFilePath_ = createTable(tempFile_, fields, QString(), QString());
     tempFile_.append();

@@ -46,5 +46,6 @@ void addReportIndexes(QList<TableSchema>& tables);
 void addWindowIndexes(QList<TableSchema>& tables);
 // The indexes of the cash out and the money reports on BOOKING and CASH (called likewise).
 void addCashOutIndexes(QList<TableSchema>& tables);
+// The vehicle lists' indexes of the agreement screen on VEHICLE (called likewise).
 
 } // namespace schema

@@ -55,7 +55,7 @@ TEST_F(WorkingTables, StartUpMakesTheThreeTablesInTheTempFolder)
     // Working totals: the two methods round 39 amounts, one record in edit state.
     QStringList totals = {"METHOD C 4"};
     for (int i = 1; i <= 39; ++i)
-        totals << QString("FLD%1 N 8.2").arg(i);
+        totals << (i == 34 ? QString("FLD34 N 10.4") : QString("FLD%1 N 8.2").arg(i));
     totals << "DEPMETHOD C 4";
     EXPECT_EQ(layout(w.TempFile()), totals);
     EXPECT_EQ(w.TempFile().recordCount(), 1);

@@ -1,0 +1,324 @@
+// The vehicle exchange on the agreement screen: the fifteen-minute window, the browse's
+// searches, the refusals, the tables written together, the logs, and a new quotation for a
+// booking that has one.
+#include "../booking/BookingFixture.h"
+#include "../quote/ReplyDocuments.h"
+
+#include "booking/quotation/QuoteScreen.h"
+#include "booking/quotation/Quotes.h"
+#include "booking/quotation/VehicleExchange.h"
+#include "db/Clock.h"
+#include "db/Table.h"
+#include "quote/QuoteGuid.h"
+#include "quote/net/TransportPassword.h"
+#include "quoteservice/QuoteService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace bookingtest;
+using Op = TBookingOperation;
+
+namespace {
+
+const char Password[] = "exchange quote key";
+
+struct VehicleExchange : BookingFixture {
+    quoteservice::QuoteService quoteService{Password};
+    TBookMaint* s = nullptr;
+    TQuotes* quotes = nullptr;
+    QDate day;
+
+    void SetUp() override
+    {
+        BookingFixture::SetUp();
+        qputenv(quote::TransportPasswordVariable, Password);
+        quoteService.start();
+        day = QDate::currentDate();
+    }
+    void TearDown() override
+    {
+        quoteService.stop();
+        qunsetenv(quote::TransportPasswordVariable);
+        db::setFixedNow(QDateTime());
+        BookingFixture::TearDown();
+    }
+
+    void vehicle(int unit, const char* reg, const char* group, int status, int mileage, int raNo = 0)
+    {
+        add("VEHICLE", {{"UNIT", unit}, {"REG_NO", reg}, {"GROUP", group}, {"STATUS", status}, {"MILEAGE", mileage},
+                        {"RA_NO", raNo}, {"VEMKOGRP", "1"}});
+    }
+
+    // A booked-out agreement 1234 (reservation 500) that started at 10.30 today on unit 1.
+    void bookedOut()
+    {
+        makeFolder();
+        MainState().SetLocation(24, "127.0.0.1");
+        MainState().SetLocation(23, "{11111111-2222-3333-4444-555555555555}");
+        MainState().SetUser("TESTER");
+        add("GROUPS", {{"GROUP", "A1"}, {"DESC", "Small car"}, {"VCLTYPE", "001"}});
+        add("GROUPS", {{"GROUP", "B1"}, {"DESC", "Medium car"}, {"VCLTYPE", "001"}});
+        add("GROUPS", {{"GROUP", "V1"}, {"DESC", "Van"}, {"VCLTYPE", "002"}});
+        vehicle(1, "AA11AAA", "A1", 1, 1000, 1234);
+        vehicle(2, "BB22BBB", "B1", 0, 5000);
+        vehicle(3, "BC33CCC", "A1", 1, 300, 999);
+        vehicle(4, "VD44DDD", "V1", 0, 100);
+        vehicle(12, "AE12EEE", "A1", 0, 1200);
+        add("BOOKING", {{"RESNO", 500}, {"RA_NO", 1234}, {"STATUS", 1}, {"UNIT", 1}, {"GROUP", "A1"},
+                        {"STARTDATE", day}, {"MILESOUT", 1000}});
+        s = startOperation(Op::boNewAgreement, 1);
+        ASSERT_TRUE(s->Ready()) << texts().join("|").toStdString();
+        // The clock stands at 10:35 once the screen's work tables are made (their names come
+        // from the clock).
+        db::setFixedNow(QDateTime(day, QTime(10, 35)));
+        auto area = std::make_unique<TQuotes>();
+        quotes = area.get();
+        TRemoteCheckOptions o;
+        o.port = quoteService.port();
+        o.receiveTimeout = o.exchangeTimeout = 30000;
+        quotes->SetConnectionOptions(o);
+        s->Services().SetQuotes(std::move(area));
+        s->State().CurrentStatus = 1;
+        s->State().CurrentRANumber = 1234;
+        s->State().UnitVehicleType = "001";
+        setBox(s, "ReserveNo", "500");
+        setBox(s, "RentalFromDate", day.toString("dd/MM/yyyy"));
+        setBox(s, "RentalFromTime", "10.30");
+        setBox(s, "RentalToDate", day.addDays(3).toString("dd/MM/yyyy"));
+        setBox(s, "RentalToTime", "10.30");
+        setBox(s, "UnitNumber", "1");
+        setBox(s, "Registration", "AA11AAA");
+        setBox(s, "VehicleMake", "Ford Focus");
+        setBox(s, "MileageOut", "1000");
+        setBox(s, "DaysCharged", "3");
+        setBox(s, "DaysOnRent", "3");
+        boxes().seen.clear();
+    }
+
+    quotation::TVehicleExchange& exchange() { return quotes->Exchange(*s); }
+    QLineEdit* search() { return child<QLineEdit>(s, "ExchangeSearch"); }
+    QString currentReg() { return exchange().ExchangeVehicle().field("REG_NO").asString().trimmed(); }
+
+    void openExchange()
+    {
+        script({platform::Answer::Yes});
+        s->Services().Command(*s, "btnExchange", "Exchange vehicle");
+        settle();
+    }
+
+    QString field(const char* table, const char* index, const QString& key, const char* name)
+    {
+        return stored(table, index, key, name).trimmed();
+    }
+};
+
+TEST_F(VehicleExchange, OutsideItsWindowTheButtonGoesAndNothingElseHappens)
+{
+    bookedOut();
+    for (const QTime now : {QTime(10, 29), QTime(10, 46)}) {
+        db::setFixedNow(QDateTime(day, now));
+        child<QPushButton>(s, "btnExchange")->show();
+        s->Services().Command(*s, "btnExchange", "Exchange vehicle");
+        EXPECT_TRUE(child<QPushButton>(s, "btnExchange")->isHidden());
+        EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    }
+    // An agreement that started yesterday never can.
+    db::setFixedNow(QDateTime(day, QTime(10, 35)));
+    setBox(s, "RentalFromDate", day.addDays(-1).toString("dd/MM/yyyy"));
+    EXPECT_FALSE(quotes->ExchangeAllowed(*s));
+}
+
+TEST_F(VehicleExchange, TheWindowTestOnLoadingWritesNothing)
+{
+    bookedOut();
+    db::Table system;
+    open(system, "SYSTEM");
+    system.first();
+    const QDate before = system.field("DLAST").asDate();
+    const QString beforeTime = system.field("TLAST").asString();
+    EXPECT_TRUE(quotes->ExchangeAllowed(*s));
+    system.refresh();
+    EXPECT_EQ(system.field("DLAST").asDate(), before);
+    EXPECT_EQ(system.field("TLAST").asString(), beforeTime);
+}
+
+TEST_F(VehicleExchange, TheSearchFollowsTheLettersThatMatchAndTheUnitIndexTakesNumbers)
+{
+    bookedOut();
+    openExchange();
+    ASSERT_TRUE(exchange().Open());
+    EXPECT_EQ(texts(), QStringList({"Do you really want to exchange this vehicle"}));
+    EXPECT_EQ(exchange().BrowseIndex(), "AVAIL");
+    EXPECT_FALSE(child<QWidget>(s, "ButtonPanel")->isEnabled());
+    type(search(), "B");
+    EXPECT_EQ(search()->text(), "B");
+    EXPECT_EQ(currentReg(), "BB22BBB");
+    type(search(), "X"); // nothing begins "BX": the key is not taken
+    EXPECT_EQ(search()->text(), "B");
+    EXPECT_EQ(currentReg(), "BB22BBB");
+    exchange().ExchangeGridTitleClick(0);
+    EXPECT_EQ(exchange().BrowseIndex(), "UAVAIL");
+    search()->clear();
+    type(search(), "12");
+    EXPECT_EQ(search()->text(), "12");
+    EXPECT_EQ(currentReg(), "AE12EEE");
+    exchange().ExchangeGridTitleClick(1);
+    EXPECT_EQ(exchange().BrowseIndex(), "RAVAIL");
+    exchange().ExchangeGridTitleClick(3); // "Model" changes nothing
+    EXPECT_EQ(exchange().BrowseIndex(), "RAVAIL");
+    child<QPushButton>(s, "btnRejectExchange")->click();
+    EXPECT_FALSE(exchange().Open());
+    EXPECT_TRUE(child<QWidget>(s, "ButtonPanel")->isEnabled());
+}
+
+TEST_F(VehicleExchange, UnavailableVehiclesAndOtherVehicleTypesAreRefused)
+{
+    bookedOut();
+    openExchange();
+    boxes().seen.clear();
+    exchange().ExchangeGridTitleClick(1);
+    type(search(), "BC");
+    ASSERT_EQ(currentReg(), "BC33CCC");
+    EXPECT_FALSE(exchange().ExchangeGridDblClick());
+    EXPECT_EQ(texts(), QStringList({"This vehicle is Booked out on RA   999"}));
+    boxes().seen.clear();
+    search()->clear();
+    type(search(), "V");
+    ASSERT_EQ(currentReg(), "VD44DDD");
+    EXPECT_FALSE(exchange().ExchangeGridDblClick());
+    EXPECT_EQ(texts(), QStringList({"You must select the same type of vehicle as the charged group"}));
+    EXPECT_TRUE(child<QGroupBox>(s, "EFPanel")->isHidden());
+    EXPECT_EQ(exchange().ExchangeVehicle().state(), db::TableState::Browse);
+}
+
+TEST_F(VehicleExchange, AnExchangeWithoutAQuotationWritesBothVehiclesAndTheBookingAndLogsIt)
+{
+    bookedOut();
+    openExchange();
+    type(search(), "B");
+    enter(search());
+    ASSERT_FALSE(child<QGroupBox>(s, "EFPanel")->isHidden()) << texts().join("|").toStdString();
+    EXPECT_EQ(child<QLabel>(s, "EFReg")->text(), "BB22BBB");
+    EXPECT_EQ(child<QLabel>(s, "EFUnit")->text(), "     2");
+    EXPECT_EQ(child<QLineEdit>(s, "EFMiles")->text(), "5000");
+    EXPECT_EQ(child<QLineEdit>(s, "EFDamage1")->text(), "See check-in slip");
+    EXPECT_EQ(child<QLabel>(s, "MileCap04")->text(), "Mileage out");
+    boxes().seen.clear();
+    script({platform::Answer::Yes});
+    child<QPushButton>(s, "btnAcceptExchange")->click();
+    settle();
+    EXPECT_EQ(texts(), QStringList({"Confirm the transfer of this vehicle"}));
+    EXPECT_FALSE(exchange().Open());
+
+    EXPECT_EQ(field("BOOKING", "RESNO", "   500", "UNIT"), "2");
+    EXPECT_EQ(field("BOOKING", "RESNO", "   500", "MILESOUT"), "5000");
+    EXPECT_EQ(field("BOOKING", "RESNO", "   500", "GROUP"), "B1");
+    EXPECT_EQ(field("BOOKING", "RESNO", "   500", "DAMAGEOUT1"), "See check-in slip");
+    EXPECT_EQ(field("VEHICLE", "UNIT", "     2", "STATUS"), "1");
+    EXPECT_EQ(field("VEHICLE", "UNIT", "     2", "RA_NO"), "1234");
+    EXPECT_EQ(field("VEHICLE", "UNIT", "     1", "STATUS"), "0");
+    EXPECT_EQ(field("VEHICLE", "UNIT", "     1", "RA_NO"), "0");
+    EXPECT_EQ(field("VEHICLE", "UNIT", "     1", "MILEAGE"), "1000");
+
+    EXPECT_EQ(count("VEMKOERR"), 0);
+    db::Table log;
+    open(log, "QUOTELOG");
+    log.first();
+    ASSERT_FALSE(log.eof());
+    EXPECT_EQ(log.field("LOGTYPE").asInteger(), 4);
+    EXPECT_EQ(log.field("POSTCODE").asString().trimmed(), "AA11AAA");
+    EXPECT_EQ(log.field("REG_NO").asString().trimmed(), "BB22BBB");
+    EXPECT_EQ(log.field("RA_NO").asInteger(), 1234);
+    EXPECT_EQ(s->Text("UnitNumber"), "2");
+}
+
+TEST_F(VehicleExchange, AnExchangeWithAQuotationIsQuotedAgainAfterTheVehiclesAreWritten)
+{
+    bookedOut();
+    const QString id = "{0A1B2C3D-1111-2222-3333-444455556666}";
+    s->State().QuoteNumber = id;
+    // The saved reply of the agreement's quote.
+    testquote::ReplySpec saved;
+    saved.rentalID = id;
+    saved.status = "Pending";
+    saved.approval = quote::NewGUIDText();
+    saved.offers = {{"Standard", "40.00", "500", "1000"}};
+    QDir().mkpath(quotation::QuotesFolder());
+    {
+        QFile f(quotation::SavedQuotePath(id));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testquote::BuildReply(saved));
+    }
+    quotes->Working().AcceptedOffer = "Standard";
+    for (const auto& [box, text] : {std::pair{"RenterTitle", "Mr"}, {"RenterForename", "Peter"}, {"RenterSurname", "Jones"},
+                                    {"Driver1Title", "Mr"}, {"Driver1Forename", "Peter"}, {"Driver1Surname", "Jones"},
+                                    {"Driver1DOB", "14/03/1975"}, {"Driver1TestPassed", "01/06/1995"},
+                                    {"Driver1ExpiryDate", "14/03/2045"}})
+        setBox(s, box, text);
+    quoteService.setReplyBuilder([id](const QByteArray& request) {
+        // Every vehicle in the booking's units is sent; the reply carries a new approval.
+        testquote::ReplySpec r;
+        r.rentalID = id;
+        r.status = "Pending";
+        r.approval = quote::NewGUIDText();
+        if (quoteservice::QuoteService::MessageTypeOf(request) == quote::MessageTypeGUID(quote::mkQuote))
+            r.offers = {{"Standard", "45.00", "500", "1000"}};
+        return testquote::BuildReply(r);
+    });
+    openExchange();
+    type(search(), "B");
+    enter(search());
+    boxes().seen.clear();
+    script({platform::Answer::Yes});
+    child<QPushButton>(s, "btnAcceptExchange")->click();
+    settle();
+    EXPECT_EQ(texts(), QStringList({"Confirm the transfer of this vehicle"})) << texts().join("|").toStdString();
+    const QList<quoteservice::ReceivedRequest> seen = quoteService.requests();
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0].messageType, quote::MessageTypeGUID(quote::mkQuote));
+    EXPECT_EQ(seen[1].messageType, quote::MessageTypeGUID(quote::mkAcceptance));
+    // The vehicles were already written when the service was asked.
+    EXPECT_EQ(field("VEHICLE", "UNIT", "     2", "STATUS"), "1");
+    EXPECT_EQ(field("BOOKING", "RESNO", "   500", "VEMKOQUOTE"), id);
+    EXPECT_EQ(count("QUOTELOG"), 1);
+    EXPECT_EQ(count("VEMKOERR"), 0);
+}
+
+TEST_F(VehicleExchange, AFailedQuotationIsLoggedAgainstTheReservationAndTheExchangeStands)
+{
+    bookedOut();
+    const QString id = "{0A1B2C3D-1111-2222-3333-444455556666}";
+    s->State().QuoteNumber = id;
+    for (const auto& [box, text] : {std::pair{"RenterTitle", "Mr"}, {"RenterForename", "Peter"}, {"RenterSurname", "Jones"},
+                                    {"Driver1Title", "Mr"}, {"Driver1Forename", "Peter"}, {"Driver1Surname", "Jones"},
+                                    {"Driver1DOB", "14/03/1975"}, {"Driver1TestPassed", "01/06/1995"},
+                                    {"Driver1ExpiryDate", "14/03/2045"}})
+        setBox(s, box, text);
+    quoteService.setFault(quoteservice::Fault::CloseWithoutReply);
+    openExchange();
+    type(search(), "B");
+    enter(search());
+    boxes().seen.clear();
+    script({platform::Answer::Yes});
+    child<QPushButton>(s, "btnAcceptExchange")->click();
+    settle();
+    ASSERT_EQ(texts().size(), 2) << texts().join("|").toStdString();
+    EXPECT_TRUE(texts()[1].startsWith("Remote server get quote\n")) << texts()[1].toStdString();
+    EXPECT_EQ(field("VEHICLE", "UNIT", "     2", "STATUS"), "1");
+    EXPECT_EQ(field("BOOKING", "RESNO", "   500", "UNIT"), "2");
+    EXPECT_EQ(count("QUOTELOG"), 0);
+    db::Table err;
+    open(err, "VEMKOERR");
+    err.first();
+    ASSERT_FALSE(err.eof());
+    EXPECT_EQ(err.field("RESNO").asInteger(), 500);
+    EXPECT_EQ(err.field("ERRTYPE").asInteger(), 4);
+}
+
+} // namespace
