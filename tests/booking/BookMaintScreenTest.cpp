@@ -312,14 +312,14 @@ TEST_F(BookMaintScreen, EnterMovesOnAndPressesTheNextButton)
     EXPECT_EQ(texts(), QStringList({"Please enter the rental start at"}));
 }
 
-TEST_F(BookMaintScreen, CommandsNotBuiltYetSaySo)
+TEST_F(BookMaintScreen, ACommandNoAreaTakesSaysSo)
 {
     makeFolder();
     TBookMaint* s = openScreen();
     ASSERT_TRUE(s->Ready());
     responder->seen.clear();
-    child<QPushButton>(s, "btnAddAdditional")->click();
-    EXPECT_EQ(texts(), QStringList({TBookingServices::NotBuiltText("Add driver")}));
+    s->Services().Command(*s, "btnNoSuchCommand", "No such command");
+    EXPECT_EQ(texts(), QStringList({TBookingServices::NotBuiltText("No such command")}));
 }
 
 } // namespace

@@ -56,6 +56,10 @@ struct BookMaintWalk : BookingFixture {
     {
         fill({{"RentalFromTime", "09.00"}, {"RentalToTime", "09.00"}, {"CreateDaysText", "3"}, {"DaysCharged", "3"},
               {"RDHireCharge", "90.00"}, {"UnitNumber", "12"}, {"MileageOut", "1000"}});
+        // The return three days on (leaving the days box would set it).
+        const QDate from = QDate::fromString(s->Text("RentalFromDate"), "dd/MM/yyyy");
+        if (from.isValid())
+            fill({{"RentalToDate", from.addDays(3).toString("dd/MM/yyyy")}});
         // The vehicle chosen is of the charged group's type.
         db::Table groups;
         open(groups, "GROUPS", "GROUP");

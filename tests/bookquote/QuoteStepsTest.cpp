@@ -215,7 +215,7 @@ TEST_F(QuoteSteps, WithoutACdwOfferTheCdwIsDeclinedAndStandardTaken)
     quoteService.setReplyBuilder(service({{"Standard", "40.00", "500", "1000"}}));
     ASSERT_EQ(step(1, 1, "get quote"), TQuoteResult::Answered);
     EXPECT_EQ(texts(), QStringList({"CDW has been declined for this renter"}));
-    EXPECT_EQ(s->Text("CDWPerDay"), "0.00");
+    EXPECT_EQ(s->Text("CDWPerDay").trimmed(), "0.00");
     EXPECT_EQ(quotes->Working().AcceptedOffer, "Standard");
     EXPECT_EQ(total(TotalField::QuoteCost), money("40"));
     EXPECT_EQ(total(TotalField::DamageExcess), money("500"));
