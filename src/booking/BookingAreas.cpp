@@ -1,8 +1,9 @@
 #include "booking/BookingAreas.h"
 
 #include "booking/BookingServices.h"
+#include "booking/documents/Documents.h"
 
 void InstallBookingAreas(TBookingServices& services)
 {
-    (void)services;
+    services.SetDocuments(std::make_unique<TDocuments>());
 }
