@@ -139,6 +139,7 @@ std::int64_t NumberOf(const QString& text) { return text.trimmed().toLongLong();
 
 // ---- outputs ----------------------------------------------------------------------------------
 
+TDocumentOutput::TDocumentOutput() = default;
 TDocumentOutput::~TDocumentOutput() = default;
 
 bool TDocumentOutput::ChoosePrinter(QWidget* parent)

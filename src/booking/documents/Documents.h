@@ -29,6 +29,7 @@ class TQRInvoice;
 // Tests replace it with a recording stand-in.
 class TDocumentOutput {
 public:
+    TDocumentOutput();
     virtual ~TDocumentOutput();
     // The printer dialog; false when it was cancelled.
     virtual bool ChoosePrinter(QWidget* parent);
