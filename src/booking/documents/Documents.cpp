@@ -295,7 +295,7 @@ void TDocuments::Attach(TBookMaint& screen)
             model->setColumnCount(2);
             model->setHorizontalHeaderLabels({QStringLiteral("Incident date"), QStringLiteral("Incident time")});
         }
-        QObject::connect(grid, &QTableView::doubleClicked, grid,
+        QObject::connect(grid, &QTableView::doubleClicked, context_.get(),
                          [this, &screen](const QModelIndex& i) { DBGAccidentDblClick(screen, i.row()); });
     }
     if (auto* grid = screen.Find<QTableView>(QStringLiteral("DBGGreenCard"))) {
@@ -306,7 +306,7 @@ void TDocuments::Attach(TBookMaint& screen)
                                               QStringLiteral("Date to"), QStringLiteral("Unit number"),
                                               QStringLiteral("Requested by"), QStringLiteral("Contact phone")});
         }
-        QObject::connect(grid, &QTableView::doubleClicked, grid,
+        QObject::connect(grid, &QTableView::doubleClicked, context_.get(),
                          [this, &screen](const QModelIndex& i) { DBGGreenCardDblClick(screen, i.row()); });
     }
     Interims().Attach(screen);

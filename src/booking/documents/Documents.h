@@ -8,6 +8,7 @@
 #include "booking/documents/DocumentRules.h"
 
 #include <QDate>
+#include <QObject>
 #include <QString>
 #include <memory>
 
@@ -131,6 +132,8 @@ private:
     std::unique_ptr<documents::TQRInvoice> invoice_;
     std::unique_ptr<TInterimInvoices> interims_;
     TBookMaint* attached_ = nullptr;
+    // The context of the grids' connections, ended with this object.
+    std::unique_ptr<QObject> context_ = std::make_unique<QObject>();
     QString tradingName_;
     QString lastPdf_;
 };

@@ -143,12 +143,12 @@ void TInterimInvoices::Attach(TBookMaint& screen)
     static_cast<QBoxLayout*>(panel->layout())->insertWidget(0, body);
 
     TBookMaint* s = &screen;
-    QObject::connect(screen.Find<QPushButton>(QStringLiteral("btnAddInterim")), &QPushButton::clicked, body,
+    QObject::connect(screen.Find<QPushButton>(QStringLiteral("btnAddInterim")), &QPushButton::clicked, context_.get(),
                      [this, s] { btnAddInterimClick(*s); });
-    QObject::connect(reject, &QPushButton::clicked, body, [this, s] { btnRejectInterimClick(*s); });
-    QObject::connect(days, &QLineEdit::editingFinished, body, [this, s] { InterimDaysExit(*s); });
-    QObject::connect(mileage, &QLineEdit::editingFinished, body, [this, s] { IMileageExit(*s); });
-    QObject::connect(grid, &QTableView::clicked, body,
+    QObject::connect(reject, &QPushButton::clicked, context_.get(), [this, s] { btnRejectInterimClick(*s); });
+    QObject::connect(days, &QLineEdit::editingFinished, context_.get(), [this, s] { InterimDaysExit(*s); });
+    QObject::connect(mileage, &QLineEdit::editingFinished, context_.get(), [this, s] { IMileageExit(*s); });
+    QObject::connect(grid, &QTableView::clicked, context_.get(),
                      [this, s](const QModelIndex& i) { InterimGridClickCell(*s, i.row(), i.column()); });
     // The issued invoices: a double click previews one.
     if (auto* issued = screen.Find<QTableView>(QStringLiteral("DBGInterim"))) {
@@ -158,7 +158,7 @@ void TInterimInvoices::Attach(TBookMaint& screen)
             m->setHorizontalHeaderLabels({"Invoice number", "Invoice date", "Start date", "Days invoiced", "Goods amount",
                                           "VAT charged", "Total invoice", "Mileage", "Invoiced by", "On cashout"});
         }
-        QObject::connect(issued, &QTableView::doubleClicked, body,
+        QObject::connect(issued, &QTableView::doubleClicked, context_.get(),
                          [this, s](const QModelIndex& i) { ReprintInterim(*s, i.row(), true); });
     }
 }

@@ -9,7 +9,9 @@
 
 #include <QDate>
 #include <QString>
+#include <QObject>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TBookMaint;
@@ -57,6 +59,9 @@ private:
     void WriteInvoice(TBookMaint& screen, int sequence);
 
     TDocuments& documents_;
+    // The context of the panel's connections: they end with this object, before the screen's
+    // widgets go (a focused box still reports its exit while the screen closes).
+    std::unique_ptr<QObject> context_ = std::make_unique<QObject>();
     TBookMaint* attached_ = nullptr;
     bool open_ = false;
     bool final_ = false;
