@@ -263,3 +263,29 @@ TEST_F(Interim, IssuedInvoicesAreListedAndReprinted)
     ASSERT_EQ(out->previewed.size(), 1);
     EXPECT_TRUE(out->previewed[0].join(' ').contains("INTERIM COPY INVOICE"));
 }
+
+TEST_F(Interim, AFailedPostingLeavesNoPartOfTheInvoice)
+{
+    start();
+    // A hire VAT code outside 1 to 5 is refused by the postings, after the invoice, its extras
+    // and the booking were written: the whole invoice goes back.
+    MainState().SetVATCodes(0, 7);
+    docs->Interims().Open(*s, false);
+    child<QLineEdit>(s, "IMileage")->setText("1500");
+    child<QPushButton>(s, "btnAddInterim")->click();
+    EXPECT_TRUE(texts().last().contains("VAT code")) << texts().last().toStdString();
+    EXPECT_EQ(count("INTERIM"), 0);
+    EXPECT_EQ(extras(0), 2);
+    EXPECT_EQ(extras(1), 0);
+    const QString res = FormatNumber6(50);
+    EXPECT_EQ(stored("BOOKING", "RESNO", res, "INTERIM"), "0");
+    EXPECT_EQ(stored("BOOKING", "RESNO", res, "INVDAYS"), "0");
+    EXPECT_EQ(stored("VEHICLE", "UNIT", FormatNumber6(12), "MILEAGE"), "1000");
+    EXPECT_TRUE(out->printed.isEmpty());
+    // The panel stays open; with the code put right the invoice is raised.
+    EXPECT_FALSE(child<QWidget>(s, "InterimPanel")->isHidden());
+    MainState().SetVATCodes(0, 1);
+    child<QPushButton>(s, "btnAddInterim")->click();
+    EXPECT_EQ(count("INTERIM"), 1);
+    EXPECT_EQ(stored("BOOKING", "RESNO", res, "INTERIM"), "1");
+}

@@ -1,12 +1,14 @@
 #include "booking/documents/InterimInvoice.h"
 
 #include "booking/BookMaint.h"
+#include "booking/AccountsLinkCsv.h"
 #include "booking/InvoicePostings.h"
 #include "booking/documents/Documents.h"
 #include "db/Clock.h"
 #include "db/Database.h"
 #include "db/Table.h"
 #include "main/SharedState.h"
+#include "main/genfunc/CsvFiles.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
 #include "main/shell/AskBoxes.h"
@@ -408,6 +410,16 @@ bool TInterimInvoices::btnAddInterimClick(TBookMaint& screen)
     try {
         WriteInvoice(screen, sequence);
     } catch (const std::exception& e) {
+        // The transaction is rolled back: no cursor keeps an edit of a row that is not there.
+        for (const char* name : {"Interim", "Extra", "Booking", "Vehicle", "Nominal", "VAT", "Stats", "SData"}) {
+            db::Table& t = screen.Table(QLatin1String(name));
+            if (t.state() == db::TableState::Edit || t.state() == db::TableState::Insert)
+                t.cancel();
+        }
+        try {
+            booking.refresh();
+        } catch (...) {
+        }
         AskOk(QString::fromUtf8(e.what()));
         return false;
     }
@@ -519,7 +531,11 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
     TStatsFigures stats;
     stats.days = days_;
     stats.closed = 1;
-    stats.miles = 0;
+    stats.belowMinimum = postings.BelowMinimumValue ? 1 : 0;
+    stats.miles = final_ ? int(std::max<std::int64_t>(
+                               0, screen.Text(QStringLiteral("MileageIn")).trimmed().toLongLong() -
+                                      screen.Text(QStringLiteral("MileageOut")).trimmed().toLongLong()))
+                         : 0;
     stats.invoiceGoods = figures_.TotalGoods();
     stats.courtesy = st.CourtesyRental;
     stats.ownInsurance = st.OwnInsuranceRental;
@@ -548,7 +564,26 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
         vehicle.field(QStringLiteral("MILEAGE")).setAsInteger(estimate);
         vehicle.post();
     }
+    // A closed agreement's temporary vehicle leaves the fleet.
+    if (final_)
+        screen.Services().Pricing().RemoveTemporaryVehicle(screen);
+    // Without the integrated ledger the invoice goes to the day's accounts-link file: its lines
+    // are made before the commit (a refusal rolls the invoice back) and written after it.
+    QStringList sageLines;
+    if (!st.AccountsLink) {
+        TSageDocument doc;
+        doc.kind = 1;
+        doc.account = screen.Text(QStringLiteral("CompanyAccount")).trimmed();
+        doc.acceptDate = st.Today;
+        doc.agreementNo = QString::number(Int(booking, "RA_NO"));
+        doc.interim = sequence;
+        doc.registration = screen.Text(QStringLiteral("Registration")).trimmed();
+        doc.renterName = screen.Text(QStringLiteral("DRenterName")).trimmed();
+        sageLines = SageLines(doc, figures_.rentGoods, figures_.rentVAT, fig.mileageGoods, fig.mileageVAT, extra, extDefs);
+    }
     tx.commit();
+    for (const QString& line : sageLines)
+        WriteCSVLine(line);
 }
 
 void TInterimInvoices::Close(TBookMaint& screen)
