@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -178,8 +179,14 @@ int main(int argc, char** argv)
         st.CurrentStatus = 1;
         docs.PrintAgreement(*screen, false, false, false, true, QString());
     });
-    for (const char* name : {"Reservation12345.pdf", "RA12345.pdf", "Invoice12345.pdf"})
-        std::printf("  %s: %lld bytes\n", name, QFileInfo(QDir(exportFolder).filePath(name)).size());
+    // A folder given on the command line keeps the three PDFs for a look.
+    const QString keep = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    for (const char* name : {"Reservation12345.pdf", "RA12345.pdf", "Invoice12345.pdf"}) {
+        const QString path = QDir(exportFolder).filePath(name);
+        std::printf("  %s: %lld bytes\n", name, QFileInfo(path).size());
+        if (!keep.isEmpty())
+            QFile::copy(path, QDir(keep).filePath(name));
+    }
     delete screen;
     return 0;
 }

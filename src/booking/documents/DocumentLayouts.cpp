@@ -34,7 +34,7 @@ struct Flow {
         const double lw = w < 0 ? width[col] - offset : w;
         report::Label* l = band->addLabel(name, QRectF(x[col] + offset, y[col], lw, rowHeight - 0.2), caption);
         if (bold) {
-            QFont f = l->font();
+            QFont f = band->report()->font();
             f.setBold(true);
             l->setFont(f);
         }
@@ -81,7 +81,7 @@ struct Flow {
 void titleLabel(Band* band, const QString& name, double width, double points)
 {
     report::Label* t = band->addLabel(name, QRectF(0, 0, width, points * 0.5), QString());
-    QFont f = t->font();
+    QFont f = band->report()->font();
     f.setPointSizeF(points);
     f.setBold(true);
     t->setFont(f);
@@ -296,8 +296,10 @@ TQRAgreement::TQRAgreement()
     f.box(0, "3. Rental Agreement No.", {"AgreementNo"});
     f.box(0, "5. Type of Document", {"DocumentType"});
     f.box(0, "6. Driver's Name (if different)", {"DriverName"});
-    f.label(0, "Box7", "7. To take the vehicle abroad the renter must carry an authorised European travel "
-                       "document (see clause 3.3 overleaf)");
+    report::Label* box7 = f.label(0, "Box7", "7. To take the vehicle abroad the renter must carry an authorised "
+                                             "European travel document (see clause 3.3 overleaf)");
+    box7->setWordWrap(true);
+    box7->setHeight(f.rowHeight * 2);
     f.advance(0, 2);
     f.box(0, QString(), {"LicAdd1", "LicAdd2", "LicAdd3", "LicAdd4", "LicPCode"}, "Heading8");
     f.pair(0, "Tel. No.", "LicPhone", 14, "LicPhoneCaption");
@@ -368,7 +370,9 @@ TQRAgreement::TQRAgreement()
     b.label(0, QString(), "to :", 0, 28);
     b.label(0, "CoverTo", QString(), 28, 20);
     b.advance(0);
-    b.box(0, "27. Non-waivable excesses          Renter's Liability per occurrence", {});
+    b.box(0, "27. Non-waivable excesses", {});
+    b.label(0, QString(), "Renter's Liability per occurrence");
+    b.advance(0);
     b.pair(0, "Damage", "Excess1", 28);
     b.pair(0, "Theft/write off", "Excess2", 28);
     b.pair(0, "Van overhead damage", "OverHeight", 28, "OverHeightCaption");
@@ -382,8 +386,10 @@ TQRAgreement::TQRAgreement()
     b.pair(0, "Expiry date", "PolicyExpire", 28, "COIExpiryCaption");
     b.pair(0, "Contact", "ContactName", 28, "COIContactCaption");
     b.pair(0, "Telephone", "COIPhone", 28, "COIPhoneCaption");
-    b.label(0, "COI8", "I confirm that the hire will be covered by Renter's own insurance. See clause 7.2 overleaf")
-        ->setWordWrap(true);
+    report::Label* coi8 =
+        b.label(0, "COI8", "I confirm that the hire will be covered by Renter's own insurance. See clause 7.2 overleaf");
+    coi8->setWordWrap(true);
+    coi8->setHeight(b.rowHeight * 2);
     b.advance(0, 2);
     b.label(0, "COISignature", "Signature of Renter. Accepts ______________");
     b.advance(0);

@@ -135,6 +135,17 @@ QStringList AddressOf(TBookMaint& s, const QString& p, const QString& county, co
 
 std::int64_t NumberOf(const QString& text) { return text.trimmed().toLongLong(); }
 
+// The text of a box as a document prints it: a date or time box with nothing typed into its
+// mask ("  /  /    ") prints empty.
+QString Box(const TBookMaint& s, const QString& name)
+{
+    const QString text = s.Text(name);
+    for (const QChar c : text)
+        if (!c.isSpace() && c != QLatin1Char('/') && c != QLatin1Char(':') && c != QLatin1Char('.'))
+            return text;
+    return QString();
+}
+
 } // namespace
 
 // ---- outputs ----------------------------------------------------------------------------------
@@ -499,7 +510,7 @@ void TDocuments::PrintConfirmation(TBookMaint& screen, bool asPdf, bool quoteEnq
     c.Set(QStringLiteral("VATStatement"),
           QStringLiteral("All prices include VAT and ") + st.LevyName + QStringLiteral(" unless stated otherwise"));
     const QString prefix = amended ? QStringLiteral("Amended ") : QString();
-    const QString enteredBy = screen.Text(QStringLiteral("EnteredBy")).trimmed();
+    const QString enteredBy = Box(screen, QStringLiteral("EnteredBy")).trimmed();
     if (quoteEnquiry) {
         c.Set(QStringLiteral("ConfirmText"), QuoteEnquiryText(ms.GetDocumentText(TMainState::EnQText)));
         c.Set(QStringLiteral("EnquiryType"), prefix + QStringLiteral("Booking quote enquiry"));
@@ -521,24 +532,24 @@ void TDocuments::PrintConfirmation(TBookMaint& screen, bool asPdf, bool quoteEnq
     c.Set(QStringLiteral("LocFax"), QStringLiteral("Fax : ") + ms.GetLocation(8));
     c.Set(QStringLiteral("PrintedAt"), db::today().toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') +
                                            QTime::currentTime().toString(QStringLiteral("hh:mm")));
-    const auto renter = ScrunchAddress({screen.Text("DRenterName"), screen.Text("DRenterAdd1"), screen.Text("DRenterAdd2"),
-                                        screen.Text("DRenterAdd3"), screen.Text("DRenterAdd4")});
+    const auto renter = ScrunchAddress({Box(screen, "DRenterName"), Box(screen, "DRenterAdd1"), Box(screen, "DRenterAdd2"),
+                                        Box(screen, "DRenterAdd3"), Box(screen, "DRenterAdd4")});
     c.Set(QStringLiteral("RenterName"), renter[0]);
     for (int i = 1; i <= 4; ++i)
         c.Set(QStringLiteral("RenterAdd%1").arg(i), renter[i]);
-    c.Set(QStringLiteral("RentalFrom"), screen.Text(QStringLiteral("RentFromDate")));
-    c.Set(QStringLiteral("RentalTo"), screen.Text(QStringLiteral("RentToDate")));
-    c.Set(QStringLiteral("VehicleDescription"), screen.Text(QStringLiteral("ChargedGroup")));
-    c.Set(QStringLiteral("RentalCost"), st.CurrencySign + screen.Text(QStringLiteral("TopInvoice")).trimmed());
+    c.Set(QStringLiteral("RentalFrom"), Box(screen, QStringLiteral("RentFromDate")));
+    c.Set(QStringLiteral("RentalTo"), Box(screen, QStringLiteral("RentToDate")));
+    c.Set(QStringLiteral("VehicleDescription"), Box(screen, QStringLiteral("ChargedGroup")));
+    c.Set(QStringLiteral("RentalCost"), st.CurrencySign + Box(screen, QStringLiteral("TopInvoice")).trimmed());
     const Currency deposit = Fld(screen, TotalField::ReservationDeposit);
     c.Set(QStringLiteral("Deposit"), st.CurrencySign + FormatAmount5(deposit).trimmed());
     c.Show(QStringLiteral("Deposit"), deposit > Currency());
     c.Show(QStringLiteral("DepositCaption"), deposit > Currency());
-    c.Set(QStringLiteral("ExcessMileage"), MileageAllowanceText(Amount(screen.Text(QStringLiteral("FreeMiles"))),
-                                                                screen.Text(QStringLiteral("ExcessPence")),
+    c.Set(QStringLiteral("ExcessMileage"), MileageAllowanceText(Amount(Box(screen, QStringLiteral("FreeMiles"))),
+                                                                Box(screen, QStringLiteral("ExcessPence")),
                                                                 Kilometres(screen)));
-    c.Set(QStringLiteral("HomeTel"), screen.Text(QStringLiteral("RenterLPhone")));
-    c.Set(QStringLiteral("WorkTel"), screen.Text(QStringLiteral("RenterWPhone")));
+    c.Set(QStringLiteral("HomeTel"), Box(screen, QStringLiteral("RenterLPhone")));
+    c.Set(QStringLiteral("WorkTel"), Box(screen, QStringLiteral("RenterWPhone")));
     // The extras lines.
     QList<QPair<QString, QString>> rows;
     db::Table& extras = screen.Table(QStringLiteral("TempExtra"));
@@ -554,10 +565,10 @@ void TDocuments::PrintConfirmation(TBookMaint& screen, bool asPdf, bool quoteEnq
         extras.first();
     }
     c.SetExtraRows(rows);
-    c.SetExtras(QStringLiteral("Collision Damage Waiver (exc VAT)"), screen.Text(QStringLiteral("CDWPerDay")),
+    c.SetExtras(QStringLiteral("Collision Damage Waiver (exc VAT)"), Box(screen, QStringLiteral("CDWPerDay")),
                 !rows.isEmpty());
     const QString path = DocumentPdfPath(ms.GetLocation(TMainState::LocDataFolder), TDocumentKind::Confirmation,
-                                         screen.Text(QStringLiteral("ReserveNo")), 0);
+                                         Box(screen, QStringLiteral("ReserveNo")), 0);
     OutputDocument(screen, c, path,
                    quoteEnquiry ? QStringLiteral("booking quote enquiry") : QStringLiteral("reservation confirmation"),
                    asPdf, false, true);
@@ -594,7 +605,7 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
               ? QString()
               : QStringLiteral("I confirm vehicle registration ") + exchangedRegistration.trimmed() +
                     QStringLiteral(" has been exchanged for vehicle registration ") +
-                    screen.Text(QStringLiteral("EFReg")).trimmed() + QStringLiteral(" at ") +
+                    Box(screen, QStringLiteral("EFReg")).trimmed() + QStringLiteral(" at ") +
                     QTime::currentTime().toString(QStringLiteral("hh:mm")) + QStringLiteral(". Signed __________"));
     // 3-4.
     a.Set(QStringLiteral("UserName"), ms.GetUser());
@@ -606,7 +617,7 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
     // 5. Additional drivers.
     for (int d = 2; d <= 3; ++d) {
         const QString D = QStringLiteral("Driver%1").arg(d);
-        const bool shown = !screen.Text(D + "Surname").trimmed().isEmpty();
+        const bool shown = !Box(screen, D + "Surname").trimmed().isEmpty();
         for (const QString& n : {D + "Heading", D + "Name", D + "Licence", D + "LicenceCaption", D + "Expiry",
                                  D + "ExpiryCaption", D + "DOB", D + "DOBCaption", D + "IssuedBy",
                                  D + "IssuedByCaption", D + "SignatureLine", D + "Column"})
@@ -617,11 +628,11 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
         }
         if (!shown)
             continue;
-        a.Set(D + "Name", FullName(screen.Text(D + "Title"), screen.Text(D + "Surname"), false, screen.Text(D + "Forename")));
-        a.Set(D + "Licence", screen.Text(D + "Licence").trimmed() + QLatin1Char(' ') + screen.Text(D + "Issue").trimmed());
-        a.Set(D + "Expiry", screen.Text(D + "ExpiryDate"));
-        a.Set(D + "DOB", screen.Text(D + "DOB") + QLatin1Char(' ') + screen.Text(D + "Clearance"));
-        a.Set(D + "IssuedBy", screen.Text(D + "IssuedBy"));
+        a.Set(D + "Name", FullName(Box(screen, D + "Title"), Box(screen, D + "Surname"), false, Box(screen, D + "Forename")));
+        a.Set(D + "Licence", Box(screen, D + "Licence").trimmed() + QLatin1Char(' ') + Box(screen, D + "Issue").trimmed());
+        a.Set(D + "Expiry", Box(screen, D + "ExpiryDate"));
+        a.Set(D + "DOB", Box(screen, D + "DOB") + QLatin1Char(' ') + Box(screen, D + "Clearance"));
+        a.Set(D + "IssuedBy", Box(screen, D + "IssuedBy"));
         const QStringList convictions = MemoLines(screen, D + "Convictions");
         for (int e = 1; e <= 4; ++e) {
             const TConvictionLine line = ConvictionLine(convictions, e);
@@ -646,10 +657,10 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
     }
     // 8. Extras list.
     QStringList desc, rate, multi;
-    const Currency cdw = Amount(screen.Text(QStringLiteral("CDWPerDay")));
+    const Currency cdw = Amount(Box(screen, QStringLiteral("CDWPerDay")));
     if (cdw != Currency()) {
         desc << QStringLiteral("Collision Damage Waiver (exc VAT)").left(17);
-        rate << screen.Text(QStringLiteral("CDWPerDay")).trimmed();
+        rate << Box(screen, QStringLiteral("CDWPerDay")).trimmed();
         multi << QStringLiteral("per day");
     } else if (!st.OwnInsuranceRental) {
         desc << QStringLiteral("No extra CDW/TPW sold");
@@ -705,28 +716,28 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
     a.Set(QStringLiteral("ExtendTime"), exTime.join('\n'));
     a.Set(QStringLiteral("ExtendAmount"), exAmount.join('\n'));
     // 10. Totals.
-    const QString extensions = screen.Text(QStringLiteral("TotalExtensions")).trimmed().isEmpty()
+    const QString extensions = Box(screen, QStringLiteral("TotalExtensions")).trimmed().isEmpty()
                                    ? QStringLiteral("0.00")
-                                   : screen.Text(QStringLiteral("TotalExtensions")).trimmed();
+                                   : Box(screen, QStringLiteral("TotalExtensions")).trimmed();
     a.Set(QStringLiteral("TotalDeposited"),
           FormatAmount5(Fld(screen, 24) + Fld(screen, 25) + Fld(screen, 26) + Amount(extensions)));
     a.Set(QStringLiteral("CashSummary"), totals ? CashSummary(Fld(screen, 24), Fld(screen, 25), Fld(screen, 26), extensions)
                                                 : QStringLiteral("This agreement has been invoiced"));
     // 11.
-    a.Set(QStringLiteral("ExcessMiles"), ExcessDistanceLine(Amount(screen.Text(QStringLiteral("FreeMiles"))),
-                                                            screen.Text(QStringLiteral("ExcessPence")), Kilometres(screen)));
+    a.Set(QStringLiteral("ExcessMiles"), ExcessDistanceLine(Amount(Box(screen, QStringLiteral("FreeMiles"))),
+                                                            Box(screen, QStringLiteral("ExcessPence")), Kilometres(screen)));
     // 12.
     a.Set(QStringLiteral("RAText"),
           ms.GetDocumentText(copy ? TMainState::RAAmendText : TMainState::AgreeText));
     // 13. Header boxes.
-    a.Set(QStringLiteral("RenterName"), screen.Text(QStringLiteral("DRenterName")));
-    a.Set(QStringLiteral("RenterAccount"), screen.Text(QStringLiteral("CompanyAccount")));
-    a.Set(QStringLiteral("AgreementNo"), screen.Text(QStringLiteral("AgreeNo")));
-    a.Set(QStringLiteral("RentalType"), screen.Text(QStringLiteral("RentalTypeCaption")));
-    a.Set(QStringLiteral("DriverName"), screen.Text(QStringLiteral("DDriverName")));
-    a.Set(QStringLiteral("RegNo"), screen.Text(QStringLiteral("Registration")));
-    a.Set(QStringLiteral("UnitNo"), screen.Text(QStringLiteral("UnitNumber")));
-    a.Set(QStringLiteral("GroupNo"), screen.Text(QStringLiteral("VehicleGroup")));
+    a.Set(QStringLiteral("RenterName"), Box(screen, QStringLiteral("DRenterName")));
+    a.Set(QStringLiteral("RenterAccount"), Box(screen, QStringLiteral("CompanyAccount")));
+    a.Set(QStringLiteral("AgreementNo"), Box(screen, QStringLiteral("AgreeNo")));
+    a.Set(QStringLiteral("RentalType"), Box(screen, QStringLiteral("RentalTypeCaption")));
+    a.Set(QStringLiteral("DriverName"), Box(screen, QStringLiteral("DDriverName")));
+    a.Set(QStringLiteral("RegNo"), Box(screen, QStringLiteral("Registration")));
+    a.Set(QStringLiteral("UnitNo"), Box(screen, QStringLiteral("UnitNumber")));
+    a.Set(QStringLiteral("GroupNo"), Box(screen, QStringLiteral("VehicleGroup")));
     // 14. Boxes 8, 15 and 19 by rental type.
     auto box = [&](const QString& prefix, const QString& pcode, const QString& phone, const QString& heading,
                    const QString& headingName, const QStringList& lines, const QString& tel, bool telCaption) {
@@ -747,87 +758,87 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
         l[4].clear();
         return l;
     };
-    QStringList company = {screen.Text("CompanyName"), JoinWithSpace(screen.Text("Company1").trimmed(), screen.Text("Company2").trimmed()),
-                           screen.Text("Company3"), screen.Text("Company4"),
-                           JoinWithSpace(screen.Text("CompanyCounty").trimmed(), screen.Text("CompanyPostcode").trimmed())};
+    QStringList company = {Box(screen, "CompanyName"), JoinWithSpace(Box(screen, "Company1").trimmed(), Box(screen, "Company2").trimmed()),
+                           Box(screen, "Company3"), Box(screen, "Company4"),
+                           JoinWithSpace(Box(screen, "CompanyCounty").trimmed(), Box(screen, "CompanyPostcode").trimmed())};
     const QStringList authorised = {"Only authorised employees and personnel of", "Renter (see box 1) are entitled to drive the",
                                     "vehicle described on this Rental Agreement", "provided they are covered by the Insurance",
                                     "policy noted in Box 29"};
-    const QString contact = screen.Text("CompanyContact").trimmed();
+    const QString contact = Box(screen, "CompanyContact").trimmed();
     const QStringList companyContact = contact.isEmpty() ? QStringList() : QStringList{"Contact name", contact};
     const QString L = "LicAdd", C = "ConAdd", O = "CoAdd";
     if (type == 1 || type == 5 || type == 8 || type == 9) {
-        box(L, "LicPCode", "LicPhone", "8. Address on Licence", "Heading8", renterLicence, screen.Text("RenterLPhone"), true);
-        QStringList contactLines = QStringList{screen.Text("RenterCName")} +
-                                   joinLast({JoinWithSpace(screen.Text("RenterCAdd1").trimmed(), screen.Text("RenterCAdd2").trimmed()),
-                                             screen.Text("RenterCAdd3"), screen.Text("RenterCAdd4"), screen.Text("RenterCCounty"),
-                                             screen.Text("RenterCP")})
+        box(L, "LicPCode", "LicPhone", "8. Address on Licence", "Heading8", renterLicence, Box(screen, "RenterLPhone"), true);
+        QStringList contactLines = QStringList{Box(screen, "RenterCName")} +
+                                   joinLast({JoinWithSpace(Box(screen, "RenterCAdd1").trimmed(), Box(screen, "RenterCAdd2").trimmed()),
+                                             Box(screen, "RenterCAdd3"), Box(screen, "RenterCAdd4"), Box(screen, "RenterCCounty"),
+                                             Box(screen, "RenterCP")})
                                        .mid(0, 4);
-        box(C, "ConPCode", "ConPhone", "15. Contact Name and Address", "Heading15", contactLines, screen.Text("RenterCPhone"), true);
+        box(C, "ConPCode", "ConPhone", "15. Contact Name and Address", "Heading15", contactLines, Box(screen, "RenterCPhone"), true);
         box(O, "CoPCode", "CoPhone", "19. Employer Name & Address", "Heading19",
-            QStringList{screen.Text("RenterWName")} + joinLast(renterWork).mid(0, 4), screen.Text("RenterWPhone"), true);
+            QStringList{Box(screen, "RenterWName")} + joinLast(renterWork).mid(0, 4), Box(screen, "RenterWPhone"), true);
     } else if (type == 2 || type == 11) {
         box(L, "LicPCode", "LicPhone", QString(), "Heading8", authorised, QString(), false);
         box(C, "ConPCode", "ConPhone", QString(), "Heading15", companyContact, QString(), false);
-        box(O, "CoPCode", "CoPhone", "19. Invoice Address", "Heading19", company, screen.Text("CompanyPhone"), true);
+        box(O, "CoPCode", "CoPhone", "19. Invoice Address", "Heading19", company, Box(screen, "CompanyPhone"), true);
     } else if (type == 7) {
-        box(L, "LicPCode", "LicPhone", "8. Delivery Address", "Heading8", driverLicence, screen.Text("Driver1LPhone"), true);
+        box(L, "LicPCode", "LicPhone", "8. Delivery Address", "Heading8", driverLicence, Box(screen, "Driver1LPhone"), true);
         box(C, "ConPCode", "ConPhone", "15. DUZUVE contact", "Heading15",
-            {screen.Text("Driver1CName"), JoinWithSpace(screen.Text("Driver1CAdd1").trimmed(), screen.Text("Driver1CAdd2").trimmed()),
-             screen.Text("Driver1CAdd3"), screen.Text("Driver1CAdd4"),
-             JoinWithSpace(screen.Text("Driver1CCounty").trimmed(), screen.Text("Driver1CP").trimmed())},
-            screen.Text("Driver1CPhone"), true);
-        box(O, "CoPCode", "CoPhone", "19. Invoice Address", "Heading19", company, screen.Text("CompanyPhone"), true);
+            {Box(screen, "Driver1CName"), JoinWithSpace(Box(screen, "Driver1CAdd1").trimmed(), Box(screen, "Driver1CAdd2").trimmed()),
+             Box(screen, "Driver1CAdd3"), Box(screen, "Driver1CAdd4"),
+             JoinWithSpace(Box(screen, "Driver1CCounty").trimmed(), Box(screen, "Driver1CP").trimmed())},
+            Box(screen, "Driver1CPhone"), true);
+        box(O, "CoPCode", "CoPhone", "19. Invoice Address", "Heading19", company, Box(screen, "CompanyPhone"), true);
     } else if (type == 4 || type == 6) {
-        box(L, "LicPCode", "LicPhone", "8. Address on Licence", "Heading8", driverLicence, screen.Text("Driver1LPhone"), true);
+        box(L, "LicPCode", "LicPhone", "8. Address on Licence", "Heading8", driverLicence, Box(screen, "Driver1LPhone"), true);
         box(C, "ConPCode", "ConPhone", "15. Renter Name and Address", "Heading15",
-            QStringList{screen.Text("DRenterName")} + joinLast(renterLicence).mid(0, 4), screen.Text("RenterLPhone"), true);
-        box(O, "CoPCode", "CoPhone", "19. Employer Name & Address", "Heading19", renterWork, screen.Text("RenterWPhone"), true);
+            QStringList{Box(screen, "DRenterName")} + joinLast(renterLicence).mid(0, 4), Box(screen, "RenterLPhone"), true);
+        box(O, "CoPCode", "CoPhone", "19. Employer Name & Address", "Heading19", renterWork, Box(screen, "RenterWPhone"), true);
     } else {
-        box(L, "LicPCode", "LicPhone", "8. Address on Licence", "Heading8", driverLicence, screen.Text("Driver1LPhone"), true);
+        box(L, "LicPCode", "LicPhone", "8. Address on Licence", "Heading8", driverLicence, Box(screen, "Driver1LPhone"), true);
         box(C, "ConPCode", "ConPhone", QString(), "Heading15", companyContact, QString(), false);
-        box(O, "CoPCode", "CoPhone", "19. Invoice Address", "Heading19", company, screen.Text("CompanyPhone"), true);
+        box(O, "CoPCode", "CoPhone", "19. Invoice Address", "Heading19", company, Box(screen, "CompanyPhone"), true);
     }
     // 15. Main driver's licence boxes.
-    const QString licence = screen.Text(QStringLiteral("Driver1Licence")).trimmed().toUpper();
+    const QString licence = Box(screen, QStringLiteral("Driver1Licence")).trimmed().toUpper();
     const bool placeholder = type == 7 || ((licence == QLatin1String("DELIVERED") || licence == QLatin1String("COI DRIVER")) &&
                                            screen.ListIndex(booking::LicenceListName(1)) == 2);
     auto delivery = [&](const QString& text) { return placeholder ? QString() : text; };
-    a.Set(QStringLiteral("Driver1DOB"), delivery(screen.Text("Driver1DOB") + QLatin1Char(' ') + screen.Text("Driver1Clearance")));
-    a.Set(QStringLiteral("Driver1Licence"), delivery(screen.Text("Driver1Licence").trimmed() + QLatin1Char(' ') + screen.Text("Driver1Issue").trimmed()));
-    a.Set(QStringLiteral("Driver1Expiry"), delivery(screen.Text("Driver1ExpiryDate")));
-    a.Set(QStringLiteral("Driver1TestDate"), delivery(screen.Text("Driver1TestPassed")));
-    a.Set(QStringLiteral("Driver1IssuedBy"), delivery(screen.Text("Driver1IssuedBy")));
+    a.Set(QStringLiteral("Driver1DOB"), delivery(Box(screen, "Driver1DOB") + QLatin1Char(' ') + Box(screen, "Driver1Clearance")));
+    a.Set(QStringLiteral("Driver1Licence"), delivery(Box(screen, "Driver1Licence").trimmed() + QLatin1Char(' ') + Box(screen, "Driver1Issue").trimmed()));
+    a.Set(QStringLiteral("Driver1Expiry"), delivery(Box(screen, "Driver1ExpiryDate")));
+    a.Set(QStringLiteral("Driver1TestDate"), delivery(Box(screen, "Driver1TestPassed")));
+    a.Set(QStringLiteral("Driver1IssuedBy"), delivery(Box(screen, "Driver1IssuedBy")));
     // 16.
-    a.Set(QStringLiteral("Occupation"), screen.Text(QStringLiteral("RenterOccupation")));
-    a.Set(QStringLiteral("MakeModel"), screen.Text(QStringLiteral("VehicleMake")));
+    a.Set(QStringLiteral("Occupation"), Box(screen, QStringLiteral("RenterOccupation")));
+    a.Set(QStringLiteral("MakeModel"), Box(screen, QStringLiteral("VehicleMake")));
     a.Set(QStringLiteral("Charged"), ChargedGroupCode(screen));
     a.Set(QStringLiteral("IsSpare"), haveVehicle ? YesNoText(vehicle.field(QStringLiteral("SPARE")).asBoolean()) : QString());
     a.Set(QStringLiteral("IsImmobiliser"),
           haveVehicle ? YesNoText(vehicle.field(QStringLiteral("IMMOBILISE")).asBoolean()) : QString());
-    a.Set(QStringLiteral("FuelType"), screen.Text(QStringLiteral("VehicleFuel")));
-    a.Set(QStringLiteral("DamageOut1"), screen.Text(QStringLiteral("DamageOut1")));
-    a.Set(QStringLiteral("DamageOut2"), screen.Text(QStringLiteral("DamageOut2")));
-    a.Set(QStringLiteral("BookRef"), screen.Text(QStringLiteral("BookingReference")));
+    a.Set(QStringLiteral("FuelType"), Box(screen, QStringLiteral("VehicleFuel")));
+    a.Set(QStringLiteral("DamageOut1"), Box(screen, QStringLiteral("DamageOut1")));
+    a.Set(QStringLiteral("DamageOut2"), Box(screen, QStringLiteral("DamageOut2")));
+    a.Set(QStringLiteral("BookRef"), Box(screen, QStringLiteral("BookingReference")));
     for (int i = 1; i <= 3; ++i)
-        a.Set(QStringLiteral("RenterID%1").arg(i), screen.Text(QStringLiteral("cbID%1").arg(i)));
+        a.Set(QStringLiteral("RenterID%1").arg(i), Box(screen, QStringLiteral("cbID%1").arg(i)));
     // 17. Payment.
     a.Set(QStringLiteral("PaymentMethod"), PaymentMethodText(screen));
-    a.Set(QStringLiteral("ValidFrom"), CardDateDigits(screen.Text(QStringLiteral("ValidFrom"))));
-    a.Set(QStringLiteral("ValidTo"), CardDateDigits(screen.Text(QStringLiteral("ValidTo"))));
-    const QString issue = screen.Text(QStringLiteral("Issue")).trimmed();
+    a.Set(QStringLiteral("ValidFrom"), CardDateDigits(Box(screen, QStringLiteral("ValidFrom"))));
+    a.Set(QStringLiteral("ValidTo"), CardDateDigits(Box(screen, QStringLiteral("ValidTo"))));
+    const QString issue = Box(screen, QStringLiteral("Issue")).trimmed();
     a.Set(QStringLiteral("Issue"), issue == QLatin1String("0") ? QString() : issue);
-    a.Set(QStringLiteral("AuthNumber"), screen.Text(QStringLiteral("AuthNumber")));
+    a.Set(QStringLiteral("AuthNumber"), Box(screen, QStringLiteral("AuthNumber")));
     // 18-19.
-    a.Set(QStringLiteral("DateDueBack"), screen.Text(QStringLiteral("RentToDate")));
+    a.Set(QStringLiteral("DateDueBack"), Box(screen, QStringLiteral("RentToDate")));
     a.Show(QStringLiteral("ActualDateBack"), !copy);
-    const int lastRa = screen.Text(QStringLiteral("LastRa")).trimmed().toInt();
+    const int lastRa = Box(screen, QStringLiteral("LastRa")).trimmed().toInt();
     a.Set(QStringLiteral("Source"), lastRa > 0 ? QStringLiteral("Previous RA ") + QString::number(lastRa)
-                                               : screen.Text(QStringLiteral("RenterSource")));
-    a.Set(QStringLiteral("MilesOut"), screen.Text(QStringLiteral("MileageOut")));
+                                               : Box(screen, QStringLiteral("RenterSource")));
+    a.Set(QStringLiteral("MilesOut"), Box(screen, QStringLiteral("MileageOut")));
     a.Set(QStringLiteral("MilesOutCaption"), QStringLiteral("44. ") + DistanceWord(screen) + QStringLiteral(" Out"));
-    a.Set(QStringLiteral("TimeOut"), screen.Text(QStringLiteral("RentalFromTime")));
-    a.Set(QStringLiteral("DateOut"), screen.Text(QStringLiteral("RentalFromDate")));
+    a.Set(QStringLiteral("TimeOut"), Box(screen, QStringLiteral("RentalFromTime")));
+    a.Set(QStringLiteral("DateOut"), Box(screen, QStringLiteral("RentalFromDate")));
     a.Set(QStringLiteral("Remarks"), MemoText(screen, QStringLiteral("BookingNotes")));
     // 20. Proposal answers (the main driver's question boxes).
     a.Set(QStringLiteral("Defects"), YesNoText(Ticked(screen, "Driver1AnyMedical")));
@@ -836,9 +847,9 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
     a.Set(QStringLiteral("Convictions"), YesNoText(Ticked(screen, "Driver1AnyConvictions")));
     a.Set(QStringLiteral("AccidentDetails"), MemoLines(screen, QStringLiteral("Driver1Accidents")).join(QLatin1Char(' ')));
     // 21. Excesses.
-    a.Set(QStringLiteral("Excess1"), st.CurrencySign + RemoveSpaces(screen.Text(QStringLiteral("DamageLiability"))));
+    a.Set(QStringLiteral("Excess1"), st.CurrencySign + RemoveSpaces(Box(screen, QStringLiteral("DamageLiability"))));
     a.Set(QStringLiteral("Excess2"), st.CurrencySign + RemoveSpaces(FormatAmount5(Fld(screen, TotalField::TheftExcess))));
-    a.Set(QStringLiteral("OverHeight"), st.CurrencySign + screen.Text(QStringLiteral("OverHeightLiability")).trimmed());
+    a.Set(QStringLiteral("OverHeight"), st.CurrencySign + Box(screen, QStringLiteral("OverHeightLiability")).trimmed());
     const bool overHeight = LabelShown(screen, QStringLiteral("OverHeightLiability"));
     a.Show(QStringLiteral("OverHeight"), overHeight);
     a.Show(QStringLiteral("OverHeightCaption"), overHeight);
@@ -863,13 +874,13 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
                                   {"PolicyExpire", "COIExpiry"},      {"ContactName", "COIContact"},
                                   {"COIPhone", "COITelephone"}};
     for (const auto& v : coiValues)
-        a.Set(QLatin1String(v[0]), coi ? screen.Text(QLatin1String(v[1])) : QString());
+        a.Set(QLatin1String(v[0]), coi ? Box(screen, QLatin1String(v[1])) : QString());
     // 24.
-    a.Set(QStringLiteral("CoverFrom"), screen.Text(QStringLiteral("RentalFromDate")));
-    a.Set(QStringLiteral("CoverTo"), screen.Text(QStringLiteral("RentalToDate")));
+    a.Set(QStringLiteral("CoverFrom"), Box(screen, QStringLiteral("RentalFromDate")));
+    a.Set(QStringLiteral("CoverTo"), Box(screen, QStringLiteral("RentalToDate")));
     a.Set(QStringLiteral("PrintDate"), QStringLiteral("P") + st.TodayText);
-    a.Set(QStringLiteral("BookDate"), QStringLiteral("B") + screen.Text(QStringLiteral("EnteredOn")));
-    a.Set(QStringLiteral("AgreeDate"), QStringLiteral("R") + screen.Text(QStringLiteral("BookedOutOn")));
+    a.Set(QStringLiteral("BookDate"), QStringLiteral("B") + Box(screen, QStringLiteral("EnteredOn")));
+    a.Set(QStringLiteral("AgreeDate"), QStringLiteral("R") + Box(screen, QStringLiteral("BookedOutOn")));
     // 25.
     a.SetTitle(prefix + QStringLiteral("RENTAL AGREEMENT") + suffix);
     a.Set(QStringLiteral("DocumentType"), QStringLiteral("Rental Agreement"));
@@ -877,10 +888,10 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
     if (amendment && !AskYesNo(QStringLiteral("Do you want to print the amendment Rental Agreement"), true))
         return;
     // 27. The card number, masked but for its last four digits.
-    a.Set(QStringLiteral("CreditCardNumber"), CreditSpace(CardNumberMask(screen.Text(QStringLiteral("CreditCardNumber")).trimmed())));
+    a.Set(QStringLiteral("CreditCardNumber"), CreditSpace(CardNumberMask(Box(screen, QStringLiteral("CreditCardNumber")).trimmed())));
     // 28.
     const QString path = DocumentPdfPath(ms.GetLocation(TMainState::LocDataFolder), TDocumentKind::Agreement,
-                                         screen.Text(QStringLiteral("AgreeNo")), 0);
+                                         Box(screen, QStringLiteral("AgreeNo")), 0);
     OutputDocument(screen, a, path, QStringLiteral("Rental Agreement"), asPdf, false, false);
 }
 
@@ -893,8 +904,8 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
     TMainState& ms = MainState();
     // 1. The kind of document.
     const bool final = st.ClosingAgreement;
-    const bool refund = screen.Text(QStringLiteral("VehicleGroup")).trimmed().isEmpty() &&
-                        screen.Text(QStringLiteral("Registration")).trimmed().isEmpty();
+    const bool refund = Box(screen, QStringLiteral("VehicleGroup")).trimmed().isEmpty() &&
+                        Box(screen, QStringLiteral("Registration")).trimmed().isEmpty();
     const bool credit = st.OperationType == TBookingOperation::boCreditNote || st.CreditNoteBooking;
     QString prefix = final ? QString() : QStringLiteral("INTERIM ");
     if (args.copy)
@@ -911,19 +922,19 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
     v.Set(QStringLiteral("MilesDrivenCaption"), word + QStringLiteral(" Driven"));
     // 3. Return details.
     if (final) {
-        const std::int64_t driven = NumberOf(screen.Text("MileageIn")) - NumberOf(screen.Text("MileageOut"));
+        const std::int64_t driven = NumberOf(Box(screen, "MileageIn")) - NumberOf(Box(screen, "MileageOut"));
         v.Set(QStringLiteral("MilesDriven"), QString::number(std::max<std::int64_t>(driven, 0)));
-        v.Set(QStringLiteral("DamageIn1"), screen.Text(QStringLiteral("DamageIn1")));
-        v.Set(QStringLiteral("DamageIn2"), screen.Text(QStringLiteral("DamageIn2")));
-        v.Set(QStringLiteral("MilesIn"), screen.Text(QStringLiteral("MileageIn")));
-        v.Set(QStringLiteral("TimeIn"), screen.Text(QStringLiteral("RentalToTime")));
-        v.Set(QStringLiteral("DateIn"), screen.Text(QStringLiteral("RentalToDate")));
+        v.Set(QStringLiteral("DamageIn1"), Box(screen, QStringLiteral("DamageIn1")));
+        v.Set(QStringLiteral("DamageIn2"), Box(screen, QStringLiteral("DamageIn2")));
+        v.Set(QStringLiteral("MilesIn"), Box(screen, QStringLiteral("MileageIn")));
+        v.Set(QStringLiteral("TimeIn"), Box(screen, QStringLiteral("RentalToTime")));
+        v.Set(QStringLiteral("DateIn"), Box(screen, QStringLiteral("RentalToDate")));
     }
     // 4. Lines.
     QStringList item, amount, vat, total;
     QString hire;
     if (!credit) {
-        hire = HireLineText(args.days, st.CurrencySign, Amount(screen.Text(QStringLiteral("RDDailyRate"))));
+        hire = HireLineText(args.days, st.CurrencySign, Amount(Box(screen, QStringLiteral("RDDailyRate"))));
         v.Set(QStringLiteral("InvoiceFrom"), args.periodStart.toString(QStringLiteral("dd/MM/yyyy")));
         v.Set(QStringLiteral("InvoiceTo"), args.periodEnd.toString(QStringLiteral("dd/MM/yyyy")));
     }
@@ -960,14 +971,14 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
         total << FormatAmount5(Fld(screen, TotalField::MileageTotal));
     }
     // 7. CDW.
-    const Currency cdw = Amount(screen.Text(QStringLiteral("CDWPerDay")));
+    const Currency cdw = Amount(Box(screen, QStringLiteral("CDWPerDay")));
     if (cdw > Currency()) {
-        const int charged = screen.Text(QStringLiteral("DaysCharged")).trimmed().toInt();
+        const int charged = Box(screen, QStringLiteral("DaysCharged")).trimmed().toInt();
         const Currency goods = RoundMoney(cdw * static_cast<std::int64_t>(charged));
         int vatCode = 1;
         if (defs.isOpen() && defs.seek(QStringLiteral("CDW"), db::SeekMode::Exact))
             vatCode = int(defs.field(QStringLiteral("VAT")).asInteger());
-        const Currency tax = VATOnAmount(goods, vatCode, false, screen.Text(QStringLiteral("DaysOnRent")).trimmed().toInt(),
+        const Currency tax = VATOnAmount(goods, vatCode, false, Box(screen, QStringLiteral("DaysOnRent")).trimmed().toInt(),
                                          false, false);
         item << QStringLiteral("Collision Damage Waiver (exc VAT)");
         amount << FormatAmount5(goods);
@@ -999,7 +1010,7 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
         const Currency balance = finalAmount > Currency() ? paid - args.goods - args.vat
                                                           : paid - finalAmount - args.goods - args.vat;
         if (finalAmount >= Currency()) {
-            v.Set(QStringLiteral("PaidAtCloseCaption"), QStringLiteral("Paid on ") + screen.Text(QStringLiteral("BookedInOn")));
+            v.Set(QStringLiteral("PaidAtCloseCaption"), QStringLiteral("Paid on ") + Box(screen, QStringLiteral("BookedInOn")));
             v.Set(QStringLiteral("PaidAtClose"), FormatAmount5(finalAmount));
         }
         v.Set(QStringLiteral("StillOwingCaption"), QStringLiteral("BALANCE"));
@@ -1011,19 +1022,19 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
           ms.GetDocumentText(args.interim == 0 ? (args.copy ? TMainState::InvAmendText : TMainState::InvText)
                                                : (args.copy ? TMainState::InterimRText : TMainState::InterimText)));
     // 11. Customer.
-    const auto renter = ScrunchAddress({screen.Text("DRenterName"), screen.Text("DRenterAdd1"), screen.Text("DRenterAdd2"),
-                                        screen.Text("DRenterAdd3"), screen.Text("DRenterAdd4")});
+    const auto renter = ScrunchAddress({Box(screen, "DRenterName"), Box(screen, "DRenterAdd1"), Box(screen, "DRenterAdd2"),
+                                        Box(screen, "DRenterAdd3"), Box(screen, "DRenterAdd4")});
     v.Set(QStringLiteral("RenterName"), renter[0]);
     for (int i = 1; i <= 4; ++i)
         v.Set(QStringLiteral("LicAdd%1").arg(i), renter[i]);
     v.Set(QStringLiteral("LicPCode"), QString());
-    v.Set(QStringLiteral("RenterAccount"), screen.Text(QStringLiteral("CompanyAccount")));
+    v.Set(QStringLiteral("RenterAccount"), Box(screen, QStringLiteral("CompanyAccount")));
     const std::int64_t ra = HasBooking(screen) ? BookingInt(screen, "RA_NO") : st.CurrentRANumber;
-    const QString reservation = screen.Text(QStringLiteral("ReserveNo")).trimmed();
+    const QString reservation = Box(screen, QStringLiteral("ReserveNo")).trimmed();
     v.Set(QStringLiteral("AgreementNo"), refund ? reservation : QString::number(ra));
-    v.Set(QStringLiteral("RegNo"), screen.Text(QStringLiteral("Registration")));
-    v.Set(QStringLiteral("UnitNo"), screen.Text(QStringLiteral("UnitNumber")));
-    v.Set(QStringLiteral("GroupNo"), screen.Text(QStringLiteral("VehicleGroup")));
+    v.Set(QStringLiteral("RegNo"), Box(screen, QStringLiteral("Registration")));
+    v.Set(QStringLiteral("UnitNo"), Box(screen, QStringLiteral("UnitNumber")));
+    v.Set(QStringLiteral("GroupNo"), Box(screen, QStringLiteral("VehicleGroup")));
     db::Table& vehicle = screen.Table(QStringLiteral("Vehicle"));
     v.Set(QStringLiteral("EngineSize"), vehicle.isOpen() && !vehicle.eof()
                                             ? QString::number(vehicle.field(QStringLiteral("SIZE")).asInteger()) + QStringLiteral("cc")
@@ -1034,8 +1045,8 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
         for (const char* n : {"DriverName", "CoAdd1", "CoAdd2", "CoAdd3", "CoAdd4", "CoPCode"})
             v.Set(QLatin1String(n), QString());
     } else {
-        const auto driver = ScrunchAddress({screen.Text("DDriverName"), screen.Text("DDriverAdd1"), screen.Text("DDriverAdd2"),
-                                            screen.Text("DDriverAdd3"), screen.Text("DDriverAdd4")});
+        const auto driver = ScrunchAddress({Box(screen, "DDriverName"), Box(screen, "DDriverAdd1"), Box(screen, "DDriverAdd2"),
+                                            Box(screen, "DDriverAdd3"), Box(screen, "DDriverAdd4")});
         v.Set(QStringLiteral("DriverName"), driver[0]);
         for (int i = 1; i <= 4; ++i)
             v.Set(QStringLiteral("CoAdd%1").arg(i), driver[i]);
@@ -1044,28 +1055,28 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
                                                                          : QStringLiteral("Driver's name and address (if different)"));
     }
     // 13. Vehicle and payment.
-    v.Set(QStringLiteral("MakeModel"), screen.Text(QStringLiteral("VehicleMake")));
+    v.Set(QStringLiteral("MakeModel"), Box(screen, QStringLiteral("VehicleMake")));
     v.Set(QStringLiteral("Charged"), ChargedGroupCode(screen));
-    v.Set(QStringLiteral("DamageOut1"), screen.Text(QStringLiteral("DamageOut1")));
-    v.Set(QStringLiteral("DamageOut2"), screen.Text(QStringLiteral("DamageOut2")));
-    v.Set(QStringLiteral("BookRef"), screen.Text(QStringLiteral("BookingReference")));
+    v.Set(QStringLiteral("DamageOut1"), Box(screen, QStringLiteral("DamageOut1")));
+    v.Set(QStringLiteral("DamageOut2"), Box(screen, QStringLiteral("DamageOut2")));
+    v.Set(QStringLiteral("BookRef"), Box(screen, QStringLiteral("BookingReference")));
     v.Set(QStringLiteral("PaymentMethod"), PaymentMethodText(screen));
-    v.Set(QStringLiteral("ValidFrom"), CardDateSlashed(screen.Text(QStringLiteral("ValidFrom"))));
-    v.Set(QStringLiteral("ValidTo"), CardDateSlashed(screen.Text(QStringLiteral("ValidTo"))));
+    v.Set(QStringLiteral("ValidFrom"), CardDateSlashed(Box(screen, QStringLiteral("ValidFrom"))));
+    v.Set(QStringLiteral("ValidTo"), CardDateSlashed(Box(screen, QStringLiteral("ValidTo"))));
     v.Set(QStringLiteral("CreditCardNumber"),
-          CreditSpace(CardNumberMask(screen.Text(QStringLiteral("CreditCardNumber")).trimmed())));
-    const QString issue = screen.Text(QStringLiteral("Issue")).trimmed();
+          CreditSpace(CardNumberMask(Box(screen, QStringLiteral("CreditCardNumber")).trimmed())));
+    const QString issue = Box(screen, QStringLiteral("Issue")).trimmed();
     v.Set(QStringLiteral("Issue"), issue == QLatin1String("0") ? QString() : issue);
-    v.Set(QStringLiteral("AuthNumber"), screen.Text(QStringLiteral("AuthNumber")));
+    v.Set(QStringLiteral("AuthNumber"), Box(screen, QStringLiteral("AuthNumber")));
     // 14.
-    v.Set(QStringLiteral("MilesOut"), screen.Text(QStringLiteral("MileageOut")));
-    v.Set(QStringLiteral("TimeOut"), screen.Text(QStringLiteral("RentalFromTime")));
-    v.Set(QStringLiteral("DateOut"), screen.Text(QStringLiteral("RentalFromDate")));
-    v.Set(QStringLiteral("RentalType"), screen.Text(QStringLiteral("RentalTypeCaption")));
+    v.Set(QStringLiteral("MilesOut"), Box(screen, QStringLiteral("MileageOut")));
+    v.Set(QStringLiteral("TimeOut"), Box(screen, QStringLiteral("RentalFromTime")));
+    v.Set(QStringLiteral("DateOut"), Box(screen, QStringLiteral("RentalFromDate")));
+    v.Set(QStringLiteral("RentalType"), Box(screen, QStringLiteral("RentalTypeCaption")));
     const QString invoiceDate = args.invoiceDate.toString(QStringLiteral("dd/MM/yyyy"));
     v.Set(QStringLiteral("PrintDate"), QStringLiteral("P") + st.TodayText);
-    v.Set(QStringLiteral("BookDate"), QStringLiteral("B") + screen.Text(QStringLiteral("EnteredOn")));
-    v.Set(QStringLiteral("AgreeDate"), QStringLiteral("R") + screen.Text(QStringLiteral("BookedOutOn")));
+    v.Set(QStringLiteral("BookDate"), QStringLiteral("B") + Box(screen, QStringLiteral("EnteredOn")));
+    v.Set(QStringLiteral("AgreeDate"), QStringLiteral("R") + Box(screen, QStringLiteral("BookedOutOn")));
     v.Set(QStringLiteral("InvDate"), QStringLiteral("I") + invoiceDate);
     v.Set(QStringLiteral("InvoiceDate"), invoiceDate);
     // 15. Refund declaration.
@@ -1118,12 +1129,12 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
     }
     // 18-20.
     v.Set(QStringLiteral("DocumentType"), refund ? reservation : FormatRANumber(ra, args.interim));
-    v.Set(QStringLiteral("FTAO"), st.CompanyRental && !screen.Text(QStringLiteral("InvoiceFAO")).trimmed().isEmpty()
-                                      ? QStringLiteral("FTAO: ") + screen.Text(QStringLiteral("InvoiceFAO")).trimmed()
+    v.Set(QStringLiteral("FTAO"), st.CompanyRental && !Box(screen, QStringLiteral("InvoiceFAO")).trimmed().isEmpty()
+                                      ? QStringLiteral("FTAO: ") + Box(screen, QStringLiteral("InvoiceFAO")).trimmed()
                                       : QString());
-    const QString extensions = screen.Text(QStringLiteral("TotalExtensions")).trimmed().isEmpty()
+    const QString extensions = Box(screen, QStringLiteral("TotalExtensions")).trimmed().isEmpty()
                                    ? QStringLiteral("0.00")
-                                   : screen.Text(QStringLiteral("TotalExtensions")).trimmed();
+                                   : Box(screen, QStringLiteral("TotalExtensions")).trimmed();
     v.Set(QStringLiteral("CashSummary"), CashSummary(Fld(screen, 24), Fld(screen, 25), Fld(screen, 26), extensions));
     // 21. Output; the PDF's name carries the kind and the invoice's sequence.
     const QString path = DocumentPdfPath(ms.GetLocation(TMainState::LocDataFolder), kind, number, args.interim);
@@ -1133,28 +1144,28 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
 void TDocuments::PrintFinalInvoice(TBookMaint& screen, bool asPdf, bool copy)
 {
     TBookingState& st = screen.State();
-    int days = screen.Text(QStringLiteral("DaysToInvoice")).trimmed().toInt();
+    int days = Box(screen, QStringLiteral("DaysToInvoice")).trimmed().toInt();
     if (days == 0)
         days = HasBooking(screen) ? int(BookingInt(screen, "INVDAYS")) : 0;
     if (days == 0)
-        days = screen.Text(QStringLiteral("DaysCharged")).trimmed().toInt();
+        days = Box(screen, QStringLiteral("DaysCharged")).trimmed().toInt();
     TInvoiceArgs args;
     args.asPdf = asPdf;
     args.copy = copy;
     args.interim = 0;
     args.invoiceDate = HasBooking(screen) && BookingRow(screen).field(QStringLiteral("INVDATE")).asDate().isValid()
                            ? BookingRow(screen).field(QStringLiteral("INVDATE")).asDate()
-                           : QDate::fromString(screen.Text(QStringLiteral("BookedInOn")).trimmed(), QStringLiteral("dd/MM/yyyy"));
+                           : QDate::fromString(Box(screen, QStringLiteral("BookedInOn")).trimmed(), QStringLiteral("dd/MM/yyyy"));
     if (!args.invoiceDate.isValid())
         args.invoiceDate = st.Today;
     args.days = days;
-    const Currency total = Amount(screen.Text(QStringLiteral("TopInvoice")));
+    const Currency total = Amount(Box(screen, QStringLiteral("TopInvoice")));
     args.vat = Fld(screen, TotalField::InvoiceVAT);
     args.goods = total - args.vat;
     args.rentGoods = Fld(screen, TotalField::HireGoods);
     args.rentVAT = Fld(screen, TotalField::HireVAT);
-    args.periodStart = QDate::fromString(screen.Text(QStringLiteral("RentalFromDate")).trimmed(), QStringLiteral("dd/MM/yyyy"));
-    args.periodEnd = QDate::fromString(screen.Text(QStringLiteral("RentalToDate")).trimmed(), QStringLiteral("dd/MM/yyyy"));
+    args.periodStart = QDate::fromString(Box(screen, QStringLiteral("RentalFromDate")).trimmed(), QStringLiteral("dd/MM/yyyy"));
+    args.periodEnd = QDate::fromString(Box(screen, QStringLiteral("RentalToDate")).trimmed(), QStringLiteral("dd/MM/yyyy"));
     st.ClosingAgreement = true;
     PrintInvoice(screen, args);
 }
@@ -1164,7 +1175,7 @@ void TDocuments::PrintFinalInvoice(TBookMaint& screen, bool asPdf, bool copy)
 void TDocuments::btnPrintClick(TBookMaint& screen)
 {
     TBookingState& st = screen.State();
-    const bool hadVehicle = !screen.Text(QStringLiteral("VehicleGroup")).trimmed().isEmpty();
+    const bool hadVehicle = !Box(screen, QStringLiteral("VehicleGroup")).trimmed().isEmpty();
     int status = st.CurrentStatus;
     if (hadVehicle && status >= 1) {
         AskBox(QStringLiteral("Which document would you like to reprint"), QString(), 0, 12, kGreen, true, true,
