@@ -4,6 +4,8 @@
 
 #include "db/Clock.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -171,4 +173,42 @@ TEST_F(Commands, GreenCardRequestAndHistory)
     EXPECT_EQ(texts()[0], "There are Green Cards issued against this agreement\n"
                           "Are you sure you want to request a new Green Card");
     EXPECT_EQ(texts().last(), "The Green Card processor is already running. Please exit Quintarell and try again");
+}
+
+TEST_F(Commands, RentalTypesTwoAndSevenTakeNoDeliveryBox)
+{
+    openDocs();
+    auto* types = child<QComboBox>(s, "cbRentalType");
+    types->clear();
+    s->State().RentalTypeChoices = {1, 2, 7, 0};
+    types->addItems({"Renter driving", "Authorised drivers", "Delivered", "Own insurance"});
+    auto* delivered = child<QCheckBox>(s, "IsDelivered");
+    types->setCurrentIndex(0);
+    delivered->setChecked(true);
+    EXPECT_FALSE(delivered->isHidden());
+    for (int index : {1, 2}) {
+        types->setCurrentIndex(3);
+        delivered->setChecked(true);
+        types->setCurrentIndex(index);
+        EXPECT_TRUE(delivered->isHidden()) << index;
+        EXPECT_FALSE(delivered->isChecked()) << index;
+    }
+    types->setCurrentIndex(3);
+    EXPECT_FALSE(delivered->isHidden());
+}
+
+TEST_F(Commands, DeliveryPanelFollowsTheDeliveredBox)
+{
+    openDocs();
+    auto* delivered = child<QCheckBox>(s, "IsDelivered");
+    auto* agree = child<QCheckBox>(s, "cbAgree");
+    delivered->setChecked(false);
+    agree->setChecked(true);
+    delivered->click();
+    EXPECT_FALSE(child<QWidget>(s, "DeliveryPanel")->isHidden());
+    EXPECT_FALSE(agree->isChecked());
+    agree->setChecked(true);
+    delivered->click();
+    EXPECT_TRUE(child<QWidget>(s, "DeliveryPanel")->isHidden());
+    EXPECT_FALSE(agree->isChecked());
 }

@@ -295,11 +295,47 @@ void TDocuments::SetQRStatics()
         agreement_->Set(QStringLiteral("Condition%1").arg(i + 1), questions[i]);
 }
 
+void TDocuments::SetQRStatics(TBookMaint& screen)
+{
+    SetQRStatics();
+    Attach(screen);
+}
+
+void TDocuments::cbRentalTypeChange(TBookMaint& screen)
+{
+    const int index = screen.ListIndex(QStringLiteral("cbRentalType"));
+    const QList<int>& types = screen.State().RentalTypeChoices;
+    const int type = index >= 0 && index < types.size() ? types[index] : index;
+    auto* delivered = screen.Find<QCheckBox>(QStringLiteral("IsDelivered"));
+    if (!delivered)
+        return;
+    // Authorised drivers of a company and delivered-car schemes take no delivery box.
+    if (type == 2 || type == 7) {
+        delivered->setChecked(false);
+        delivered->hide();
+    } else {
+        delivered->show();
+    }
+}
+
+void TDocuments::IsDeliveredClick(TBookMaint& screen)
+{
+    if (auto* panel = screen.Find<QWidget>(QStringLiteral("DeliveryPanel")))
+        panel->setVisible(Ticked(screen, QStringLiteral("IsDelivered")));
+    if (auto* agree = screen.Find<QCheckBox>(QStringLiteral("cbAgree")))
+        agree->setChecked(false);
+}
+
 void TDocuments::Attach(TBookMaint& screen)
 {
     if (attached_ == &screen)
         return;
     attached_ = &screen;
+    if (auto* types = screen.Find<QComboBox>(QStringLiteral("cbRentalType")))
+        QObject::connect(types, &QComboBox::currentIndexChanged, context_.get(),
+                         [this, &screen] { cbRentalTypeChange(screen); });
+    if (auto* delivered = screen.Find<QCheckBox>(QStringLiteral("IsDelivered")))
+        QObject::connect(delivered, &QCheckBox::clicked, context_.get(), [this, &screen] { IsDeliveredClick(screen); });
     if (auto* grid = screen.Find<QTableView>(QStringLiteral("DBGAccident"))) {
         auto* model = qobject_cast<QStandardItemModel*>(grid->model());
         if (model) {

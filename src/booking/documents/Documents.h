@@ -79,6 +79,12 @@ public:
     void SetupButtons(TBookMaint& screen) override;
     void ShowInterimPanel(TBookMaint& screen) override;
     void RePrintForm(TBookMaint& screen, bool print, bool reprint, bool askQuote) override;
+    // The layouts with their fixed texts, and the screen's boxes this area answers.
+    void SetQRStatics(TBookMaint& screen) override;
+
+    // ---- the new-booking panel ----
+    void cbRentalTypeChange(TBookMaint& screen);
+    void IsDeliveredClick(TBookMaint& screen);
 
     // ---- documents ----
     void PrintConfirmation(TBookMaint& screen, bool asPdf, bool quoteEnquiry, bool amended);
