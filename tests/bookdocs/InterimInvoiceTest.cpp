@@ -262,6 +262,20 @@ TEST_F(Interim, IssuedInvoicesAreListedAndReprinted)
     docs->Interims().ReprintInterim(*s, 0, true);
     ASSERT_EQ(out->previewed.size(), 1);
     EXPECT_TRUE(out->previewed[0].join(' ').contains("INTERIM COPY INVOICE"));
+    // The Sundry page's buttons: view, and reprint (the agreement, or on No the invoice).
+    child<QPushButton>(s, "btnPreviewInterim")->click();
+    EXPECT_EQ(out->previewed.size(), 2);
+    answer("Do you want to reprint the agreement", platform::Answer::No);
+    child<QPushButton>(s, "btnReprintInterim")->click();
+    ASSERT_EQ(out->printed.size(), 2);
+    EXPECT_TRUE(out->printed[1].join(' ').contains("INTERIM COPY INVOICE"));
+    child<QPushButton>(s, "btnReprintInterim")->click();
+    ASSERT_EQ(out->printed.size(), 3);
+    EXPECT_TRUE(out->printed[2].join(' ').contains("COPY RENTAL AGREEMENT"));
+    // Loading the booking lists its invoices.
+    m->removeRows(0, m->rowCount());
+    docs->SetupButtons(*s);
+    EXPECT_EQ(m->rowCount(), 1);
 }
 
 TEST_F(Interim, AFailedPostingLeavesNoPartOfTheInvoice)

@@ -418,6 +418,7 @@ void TDocuments::SetupButtons(TBookMaint& screen)
     button("btnGreenCard")->setEnabled(true);
     SetAccidentScope(screen);
     SetGCScope(screen);
+    Interims().ShowIssued(screen);
 }
 
 // ---- printing after an operation ---------------------------------------------------------------
@@ -1269,12 +1270,13 @@ void TDocuments::SetAccidentScope(TBookMaint& screen)
         }
         accident.first();
     }
+    hasClaims_ = any;
     screen.SetPageShown(booking::BookPage::AccidentTab, any);
 }
 
 void TDocuments::btnAccidentClick(TBookMaint& screen)
 {
-    const bool claims = screen.PageShown(booking::BookPage::AccidentTab);
+    const bool claims = hasClaims_;
     const QString question = claims ? QStringLiteral("There are insurance claims logged against this agreement\n"
                                                      "Are you sure you want to enter a new insurance claim")
                                     : QStringLiteral("Do you want to enter a new insurance claim");
@@ -1328,12 +1330,13 @@ void TDocuments::SetGCScope(TBookMaint& screen)
         }
         gc.first();
     }
+    hasGreenCards_ = any;
     screen.SetPageShown(booking::BookPage::GCTab, any);
 }
 
 void TDocuments::btnGreenCardClick(TBookMaint& screen)
 {
-    const bool cards = screen.PageShown(booking::BookPage::GCTab);
+    const bool cards = hasGreenCards_;
     const QString question = cards ? QStringLiteral("There are Green Cards issued against this agreement\n"
                                                     "Are you sure you want to request a new Green Card")
                                    : QStringLiteral("Do you want to request a new Green Card");

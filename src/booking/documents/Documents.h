@@ -141,5 +141,8 @@ private:
     // The context of the grids' connections, ended with this object.
     std::unique_ptr<QObject> context_ = std::make_unique<QObject>();
     QString tradingName_;
+    // Whether the booking on screen has claims and green cards (their tabs are shown).
+    bool hasClaims_ = false;
+    bool hasGreenCards_ = false;
     QString lastPdf_;
 };

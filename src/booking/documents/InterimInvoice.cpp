@@ -152,8 +152,29 @@ void TInterimInvoices::Attach(TBookMaint& screen)
     QObject::connect(mileage, &QLineEdit::editingFinished, context_.get(), [this, s] { IMileageExit(*s); });
     QObject::connect(grid, &QTableView::clicked, context_.get(),
                      [this, s](const QModelIndex& i) { InterimGridClickCell(*s, i.row(), i.column()); });
-    // The issued invoices: a double click previews one.
+    // The issued invoices: viewed or reprinted from the Sundry page; a double click views one.
     if (auto* issued = screen.Find<QTableView>(QStringLiteral("DBGInterim"))) {
+        QWidget* page = issued->parentWidget();
+        auto* view = new QPushButton(QStringLiteral("View interim invoice"), page);
+        view->setObjectName("btnPreviewInterim");
+        view->setAutoDefault(false);
+        auto* reprint = new QPushButton(QStringLiteral("Reprint interim invoice"), page);
+        reprint->setObjectName("btnReprintInterim");
+        reprint->setAutoDefault(false);
+        if (auto* grid = qobject_cast<QGridLayout*>(page->layout())) {
+            const int r = grid->rowCount();
+            grid->addWidget(view, r, 0);
+            grid->addWidget(reprint, r, 1);
+        }
+        const auto currentRow = [issued] { return issued->currentIndex().isValid() ? issued->currentIndex().row() : 0; };
+        QObject::connect(view, &QPushButton::clicked, context_.get(),
+                         [this, s, currentRow] { ReprintInterim(*s, currentRow(), true); });
+        QObject::connect(reprint, &QPushButton::clicked, context_.get(), [this, s, currentRow] {
+            if (AskYesNo(QStringLiteral("Do you want to reprint the agreement"), false))
+                documents_.PrintAgreement(*s, false, true, false, false, QString());
+            else
+                ReprintInterim(*s, currentRow(), false);
+        });
         auto* m = qobject_cast<QStandardItemModel*>(issued->model());
         if (m) {
             m->setColumnCount(10);
