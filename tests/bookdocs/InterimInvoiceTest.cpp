@@ -180,8 +180,12 @@ TEST_F(Interim, ThreeInterimsAndTheFinalInvoiceAreNumberedInTurn)
     EXPECT_EQ(grid()->index(0, 6).data().toString(), "30");
     docs->Interims().InterimGridClickCell(*s, 0, 6);
     EXPECT_EQ(grid()->index(0, 6).data().toString(), "18");
-    // The levy stays out of VAT after a click too.
+    // The levy stays out of VAT after a click too: 18 days' rent of 360.00 carries 72.00 VAT,
+    // the accident cover (zero-rated) 90.00 with a levy of 10.80 in the totals only.
     EXPECT_EQ(label("IExtraVAT"), "0.00");
+    EXPECT_EQ(label("ITotalVAT"), "72.00");
+    EXPECT_EQ(label("IExtraTotal"), "100.80");
+    EXPECT_EQ(label("ITotalTotal"), "532.80");
     child<QPushButton>(s, "btnAddInterim")->click();
     EXPECT_TRUE(texts().contains("Do you really want to raise this final invoice"));
     const QString res = FormatNumber6(50);
