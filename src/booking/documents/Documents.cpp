@@ -135,6 +135,13 @@ QStringList AddressOf(TBookMaint& s, const QString& p, const QString& county, co
 
 std::int64_t NumberOf(const QString& text) { return text.trimmed().toLongLong(); }
 
+// Whether the booking has had a vehicle (a cancelled reservation refunded without one has not).
+bool HadVehicle(const TBookMaint& s)
+{
+    return !s.Text(QStringLiteral("VehicleGroup")).trimmed().isEmpty() ||
+           !s.Text(QStringLiteral("Registration")).trimmed().isEmpty();
+}
+
 // The text of a box as a document prints it: a date or time box with nothing typed into its
 // mask ("  /  /    ") prints empty.
 QString Box(const TBookMaint& s, const QString& name)
@@ -941,8 +948,7 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
     TMainState& ms = MainState();
     // 1. The kind of document.
     const bool final = st.ClosingAgreement;
-    const bool refund = Box(screen, QStringLiteral("VehicleGroup")).trimmed().isEmpty() &&
-                        Box(screen, QStringLiteral("Registration")).trimmed().isEmpty();
+    const bool refund = !HadVehicle(screen);
     const bool credit = st.OperationType == TBookingOperation::boCreditNote || st.CreditNoteBooking;
     QString prefix = final ? QString() : QStringLiteral("INTERIM ");
     if (args.copy)
@@ -1212,7 +1218,7 @@ void TDocuments::PrintFinalInvoice(TBookMaint& screen, bool asPdf, bool copy)
 void TDocuments::btnPrintClick(TBookMaint& screen)
 {
     TBookingState& st = screen.State();
-    const bool hadVehicle = !Box(screen, QStringLiteral("VehicleGroup")).trimmed().isEmpty();
+    const bool hadVehicle = HadVehicle(screen);
     int status = st.CurrentStatus;
     if (hadVehicle && status >= 1) {
         AskBox(QStringLiteral("Which document would you like to reprint"), QString(), 0, 12, kGreen, true, true,
