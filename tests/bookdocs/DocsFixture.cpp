@@ -1,7 +1,11 @@
 #include "DocsFixture.h"
 
 #include "db/Clock.h"
+#include "main/dialogs/AskBoxDlg.h"
 #include "main/genfunc/FormatFunctions.h"
+#include "main/shell/AskBoxes.h"
+
+#include <QLineEdit>
 
 #include <QDir>
 
@@ -10,6 +14,8 @@ namespace docstest {
 platform::Answer TextResponder::ask(const platform::BoxRequest& r)
 {
     seen << r;
+    if (r.kind == platform::BoxKind::Question && !typed.isEmpty())
+        AskBoxDialog()->AskText->setText(typed.takeFirst());
     for (int i = 0; i < answers.size(); ++i)
         if (r.text.startsWith(answers[i].first)) {
             const platform::Answer a = answers[i].second;

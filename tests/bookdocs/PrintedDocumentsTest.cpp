@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 using namespace docstest;
@@ -354,4 +356,52 @@ TEST_F(Printed, PreviewWhenTheCallerAsks)
     EXPECT_EQ(out->previewed.size(), 1);
     EXPECT_TRUE(out->printed.isEmpty());
     EXPECT_TRUE(s->isEnabled());
+}
+
+TEST_F(Printed, AgreementDriversConvictionsAndOwnInsurance)
+{
+    openDocs();
+    putBooking({{"RESNO", 10}, {"RA_NO", 20}, {"STATUS", 1}, {"RESTYPE", 0}});
+    header();
+    vehicle();
+    setBox(s, "Driver2Title", "Mrs");
+    setBox(s, "Driver2Forename", "Ann");
+    setBox(s, "Driver2Surname", "Jones");
+    setBox(s, "Driver2Licence", "JONES123");
+    setBox(s, "Driver3Surname", "");
+    child<QPlainTextEdit>(s, "Driver1Convictions")->setPlainText("03/2023 SP30\n11/2021 CU80");
+    child<QPlainTextEdit>(s, "Driver2Convictions")->setPlainText("07/2024 TS10");
+    docs->PrintAgreement(*s, false, false, false, true, QString());
+    ASSERT_EQ(out->printed.size(), 1);
+    const QStringList& items = out->printed[0];
+    EXPECT_TRUE(items.contains("Mrs Ann Jones"));
+    EXPECT_TRUE(items.contains("20. Second Driver Signature"));
+    // A third driver without surname leaves box 36 blank, captions included.
+    EXPECT_FALSE(items.contains("36. Third Driver Signature"));
+    EXPECT_EQ(items.count("D.L. No."), 1);
+    // Conviction lines: month and year under "Year", the code under "Code".
+    for (const char* t : {"03/2023", "SP30", "11/2021", "CU80", "07/2024", "TS10"})
+        EXPECT_TRUE(items.contains(t)) << t;
+    // Own insurance without CDW: neither a CDW line nor "No extra CDW/TPW sold".
+    EXPECT_FALSE(items.contains("No extra CDW/TPW sold"));
+    EXPECT_FALSE(items.contains("Collision Damage"));
+}
+
+TEST_F(Printed, TheCommandBarsInterimButtonOpensThePanel)
+{
+    openDocs();
+    putBooking({{"RESNO", 10}, {"RA_NO", 20}, {"STATUS", 1}, {"RESTYPE", 0}, {"STARTDATE", db::today().addDays(-3)},
+                {"PAYDAYS", 10}, {"INVDAYS", 0}, {"INTERIM", 0}});
+    header();
+    docs->SetupButtons(*s);
+    ASSERT_FALSE(child<QPushButton>(s, "btnInterim")->isHidden());
+    boxes().typed = QStringList({"bob"});
+    child<QPushButton>(s, "btnInterim")->click();
+    EXPECT_EQ(texts().first(), "Please enter your user name");
+    EXPECT_EQ(MainState().GetUser(), "BOB");
+    EXPECT_FALSE(child<QWidget>(s, "InterimPanel")->isHidden());
+    EXPECT_EQ(s->State().OperationType, Op::boInterimInvoice);
+    EXPECT_EQ(child<QLabel>(s, "IUser")->text(), "BOB");
+    EXPECT_EQ(child<QLineEdit>(s, "InterimDays")->text(), "3");
+    EXPECT_TRUE(child<QPushButton>(s, "btnPrint")->isHidden());
 }
