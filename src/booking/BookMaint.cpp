@@ -146,6 +146,8 @@ bool TBookMaint::FormCreate()
     Find<QPushButton>("btnCash")->show();
     // 3. The extensions grid.
     SetUpTags();
+    // 5. The document layouts and their fixed texts.
+    services_->Documents().SetQRStatics(*this);
     // 6. The header.
     ClearVars();
     // 7-11. Tables, accounts link, GDS tables, period check, look-up lists.

@@ -5,6 +5,7 @@
 #include "booking/people/People.h"
 #include "booking/lifecycle/LifeCycle.h"
 #include "booking/quotation/Quotes.h"
+#include "booking/documents/Documents.h"
 
 void InstallBookingAreas(TBookingServices& services)
 {
@@ -12,4 +13,5 @@ void InstallBookingAreas(TBookingServices& services)
     services.SetPeople(std::make_unique<TPeople>());
     services.SetLifeCycle(std::make_unique<TLifeCycle>());
     services.SetQuotes(std::make_unique<TQuotes>());
+    services.SetDocuments(std::make_unique<TDocuments>());
 }

@@ -173,6 +173,8 @@ public:
     virtual void ShowInterimPanel(TBookMaint& screen);
     // Prints the booking's document after an accept or on request (RePrintForm).
     virtual void RePrintForm(TBookMaint& screen, bool print, bool reprint, bool askQuote);
+    // The screen's start-up: the document layouts with their fixed texts (SetQRStatics).
+    virtual void SetQRStatics(TBookMaint& screen);
 };
 
 class TBookingServices {

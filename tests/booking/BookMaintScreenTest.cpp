@@ -259,7 +259,9 @@ TEST_F(BookMaintScreen, AnIrishSiteNamesItsLevyAndItsOtherLicences)
     TBookMaint* s = openScreen();
     ASSERT_TRUE(s->Ready());
     EXPECT_EQ(child<QTableView>(s, "DBGExtras")->model()->headerData(5, Qt::Horizontal).toString(), "Govt Levy amount");
-    EXPECT_EQ(child<QTableView>(s, "DBGInterim")->model()->headerData(5, Qt::Horizontal).toString(), "Govt Levy");
+    // The invoice panel's extras grid; the Sundry page lists the invoices issued.
+    EXPECT_EQ(child<QTableView>(s, "InterimGrid")->model()->headerData(5, Qt::Horizontal).toString(), "Govt Levy");
+    EXPECT_EQ(child<QTableView>(s, "DBGInterim")->model()->headerData(0, Qt::Horizontal).toString(), "Invoice number");
     EXPECT_EQ(child<QComboBox>(s, "cbLicence1")->itemText(2), "Eire/other");
     EXPECT_EQ(s->State().CurrencySign, QString(QChar(0x20AC)));
 }

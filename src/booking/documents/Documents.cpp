@@ -1,0 +1,1374 @@
+#include "booking/documents/Documents.h"
+
+#include "booking/BookMaint.h"
+#include "booking/claims/AccMce.h"
+#include "booking/documents/DocumentLayouts.h"
+#include "booking/documents/InterimInvoice.h"
+#include "booking/greencard/GCMce.h"
+#include "db/Clock.h"
+#include "db/Table.h"
+#include "main/SharedState.h"
+#include "main/genfunc/CodeTexts.h"
+#include "main/genfunc/FormatFunctions.h"
+#include "main/genfunc/MoneyFunctions.h"
+#include "main/shell/AskBoxes.h"
+#include "main/shell/MainWindow.h"
+#include "main/transfer/OutsideLinks.h"
+#include "report/PdfExport.h"
+#include "report/PreviewDialog.h"
+#include "report/Report.h"
+#include "report/ReportPrinter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+
+using namespace documents;
+
+namespace {
+
+const QColor kGreen(0, 128, 0);
+
+db::Table& BookingRow(TBookMaint& s) { return s.Table(QStringLiteral("Booking")); }
+bool HasBooking(TBookMaint& s)
+{
+    db::Table& b = BookingRow(s);
+    return b.isOpen() && !b.eof();
+}
+qint64 BookingInt(TBookMaint& s, const char* field)
+{
+    return HasBooking(s) ? BookingRow(s).field(QLatin1String(field)).asInteger() : 0;
+}
+Currency Fld(TBookMaint& s, int n)
+{
+    db::Table& t = s.Table(QStringLiteral("TempFile"));
+    return t.isOpen() ? t.field(TotalField::Name(n)).asCurrency() : Currency();
+}
+QString MemoText(TBookMaint& s, const QString& name)
+{
+    auto* m = s.Find<QPlainTextEdit>(name);
+    return m ? m->toPlainText() : QString();
+}
+QStringList MemoLines(TBookMaint& s, const QString& name)
+{
+    const QString t = MemoText(s, name);
+    return t.isEmpty() ? QStringList() : t.split(QLatin1Char('\n'));
+}
+bool Ticked(TBookMaint& s, const QString& name)
+{
+    auto* c = s.Find<QCheckBox>(name);
+    return c && c->isChecked();
+}
+Currency Amount(const QString& text)
+{
+    Currency c;
+    Currency::parse(text.trimmed(), &c);
+    return c;
+}
+bool LabelShown(TBookMaint& s, const QString& name)
+{
+    auto* w = s.Find<QWidget>(name);
+    return w && !w->isHidden();
+}
+// The kilometre captions follow the vehicle's unit (a tachograph vehicle runs in kilometres).
+bool Kilometres(TBookMaint& s)
+{
+    auto* cap = s.Find<QLabel>(QStringLiteral("MileCap02"));
+    return cap && cap->text().contains(QStringLiteral("km"), Qt::CaseInsensitive);
+}
+QString DistanceWord(TBookMaint& s) { return Kilometres(s) ? QStringLiteral("Kms") : QStringLiteral("Miles"); }
+
+// The code of the selected charged group (the group list follows the GROUPS order).
+QString ChargedGroupCode(TBookMaint& s)
+{
+    const int index = s.ListIndex(QStringLiteral("ChargedGroup"));
+    db::Table& groups = s.Table(QStringLiteral("GroupBrowse"));
+    if (index < 0 || !groups.isOpen())
+        return HasBooking(s) ? BookingRow(s).field(QStringLiteral("GROUPCHRG")).asString().trimmed() : QString();
+    int i = 0;
+    for (groups.first(); !groups.eof(); groups.next(), ++i)
+        if (i == index)
+            return groups.field(QStringLiteral("GROUP")).asString().trimmed();
+    return QString();
+}
+
+// The description of the payment type of the booking (PAYTYPE DESCR).
+QString PaymentDescription(TBookMaint& s)
+{
+    db::Table& pay = s.Table(QStringLiteral("PayType"));
+    QString method = s.Table(QStringLiteral("TempFile")).isOpen()
+                         ? s.Table(QStringLiteral("TempFile")).field(QStringLiteral("METHOD")).asString()
+                         : QString();
+    if (method.trimmed().isEmpty() && HasBooking(s))
+        method = BookingRow(s).field(QStringLiteral("METHOD")).asString();
+    if (!pay.isOpen() || method.trimmed().isEmpty())
+        return s.Text(QStringLiteral("CardType"));
+    if (pay.seek(method.trimmed(), db::SeekMode::Partial))
+        return pay.field(QStringLiteral("DESCR")).asString().trimmed();
+    return s.Text(QStringLiteral("CardType"));
+}
+
+QString PaymentMethodText(TBookMaint& s)
+{
+    return s.ListIndex(QStringLiteral("cbPayType")) == 1 ? QStringLiteral("Account") : PaymentDescription(s);
+}
+
+void Fill(TDocumentLayout& l, const QString& prefix, int first, const std::array<QString, 5>& lines, int count)
+{
+    for (int i = 0; i < count; ++i)
+        l.Set(prefix.arg(first + i), lines[i]);
+}
+
+// The address lines as the agreement's boxes take them: first and second line joined, third,
+// fourth, county, postcode.
+QStringList AddressOf(TBookMaint& s, const QString& p, const QString& county, const QString& postcode)
+{
+    return {JoinWithSpace(s.Text(p + "1").trimmed(), s.Text(p + "2").trimmed()), s.Text(p + "3"), s.Text(p + "4"),
+            s.Text(county), s.Text(postcode)};
+}
+
+std::int64_t NumberOf(const QString& text) { return text.trimmed().toLongLong(); }
+
+// Whether the booking has had a vehicle (a cancelled reservation refunded without one has not).
+bool HadVehicle(const TBookMaint& s)
+{
+    return !s.Text(QStringLiteral("VehicleGroup")).trimmed().isEmpty() ||
+           !s.Text(QStringLiteral("Registration")).trimmed().isEmpty();
+}
+
+// The text of a box as a document prints it: a date or time box with nothing typed into its
+// mask ("  /  /    ") prints empty.
+QString Box(const TBookMaint& s, const QString& name)
+{
+    const QString text = s.Text(name);
+    for (const QChar c : text)
+        if (!c.isSpace() && c != QLatin1Char('/') && c != QLatin1Char(':') && c != QLatin1Char('.'))
+            return text;
+    return QString();
+}
+
+} // namespace
+
+// ---- outputs ----------------------------------------------------------------------------------
+
+TDocumentOutput::TDocumentOutput() = default;
+TDocumentOutput::~TDocumentOutput() = default;
+
+bool TDocumentOutput::ChoosePrinter(QWidget* parent)
+{
+    if (!printer_)
+        printer_ = std::make_unique<report::ReportPrinter>();
+    return printer_->setup(parent);
+}
+
+bool TDocumentOutput::Print(const report::PreparedReport& report, QString* error)
+{
+    if (!printer_)
+        printer_ = std::make_unique<report::ReportPrinter>();
+    return printer_->print(report, error);
+}
+
+void TDocumentOutput::Preview(const report::PreparedReport& report, QWidget* parent)
+{
+    report::previewReport(report, parent, printer_.get());
+}
+
+void TDocumentOutput::OpenDocument(const QString& path)
+{
+    const QString quoted = QLatin1Char('"') + path + QLatin1Char('"');
+    if (TMain* main = TMain::Instance())
+        main->ShellProgram(quoted, QString());
+    else
+        ShellProgram(quoted, QString());
+}
+
+bool TBookingWindowsLink::ShowClaim(bool isNew, bool showDriverChoice, int claimType, qint64 unit, qint64 agreement,
+                                    qint64 claim)
+{
+    TMain* main = TMain::Instance();
+    auto* window = main ? qobject_cast<TAccMce*>(main->RunDialog(QStringLiteral("TAccMce"))) : nullptr;
+    if (!window || window->isVisible())
+        return false;
+    window->SetNewClaim(isNew, showDriverChoice, claimType, unit, agreement, claim);
+    window->exec();
+    return true;
+}
+
+bool TBookingWindowsLink::ShowGreenCard(qint64 request, qint64 unit, qint64 reservation)
+{
+    TMain* main = TMain::Instance();
+    auto* window = main ? qobject_cast<TGCMce*>(main->RunDialog(QStringLiteral("TGCMce"))) : nullptr;
+    if (!window || window->isVisible())
+        return false;
+    window->SetGCData(request, unit, reservation);
+    window->exec();
+    return true;
+}
+
+// ---- the area ---------------------------------------------------------------------------------
+
+TDocuments::TDocuments()
+    : output_(std::make_unique<TDocumentOutput>()), windows_(std::make_unique<TBookingWindowsLink>())
+{
+}
+
+TDocuments::~TDocuments() = default;
+
+void TDocuments::SetOutput(std::unique_ptr<TDocumentOutput> output) { output_ = std::move(output); }
+void TDocuments::SetWindows(std::unique_ptr<TBookingWindowsLink> windows) { windows_ = std::move(windows); }
+
+TInterimInvoices& TDocuments::Interims()
+{
+    if (!interims_)
+        interims_ = std::make_unique<TInterimInvoices>(*this);
+    return *interims_;
+}
+
+TQRConfirmation& TDocuments::Confirmation()
+{
+    if (!confirmation_)
+        SetQRStatics();
+    return *confirmation_;
+}
+TQRAgreement& TDocuments::Agreement()
+{
+    if (!agreement_)
+        SetQRStatics();
+    return *agreement_;
+}
+TQRInvoice& TDocuments::Invoice()
+{
+    if (!invoice_)
+        SetQRStatics();
+    return *invoice_;
+}
+
+void TDocuments::SetQRStatics()
+{
+    confirmation_ = std::make_unique<TQRConfirmation>();
+    agreement_ = std::make_unique<TQRAgreement>();
+    invoice_ = std::make_unique<TQRInvoice>();
+    TMainState& st = MainState();
+    TMain* main = TMain::Instance();
+    QImage logo;
+    if (main && main->Logo() && !main->Logo()->pixmap().isNull())
+        logo = main->Logo()->pixmap().toImage();
+    const QString version =
+        (main ? main->SiteNumber() : QString()) + QLatin1Char(' ') + (main ? main->VersionText() : QString());
+    for (TDocumentLayout* l : std::initializer_list<TDocumentLayout*>{confirmation_.get(), agreement_.get(), invoice_.get()}) {
+        if (auto* p = l->Report().find<report::Picture>(QStringLiteral("PracMan")))
+            p->setImage(logo);
+        l->Set(QStringLiteral("ProgramName"), st.GetLocation(21));
+        l->Set(QStringLiteral("ComputerName"), st.GetLocation(25));
+    }
+    // The licensee line.
+    const bool scheme = st.GetFlags(TMainState::FlagScheme);
+    const bool irish = st.GetFlags(TMainState::FlagIrish);
+    QString licensee;
+    if (!(scheme && !irish))
+        licensee = scheme ? QStringLiteral("OWNER") + QStringLiteral(" AND VEMKO LICENSEE")
+                          : QStringLiteral("OWNER AND ") + tradingName_ + QStringLiteral(" LICENSEE");
+    for (TDocumentLayout* l : std::initializer_list<TDocumentLayout*>{agreement_.get(), invoice_.get()}) {
+        l->Set(QStringLiteral("VersionNo"), version);
+        l->Set(QStringLiteral("Licensee"), licensee);
+        l->Set(QStringLiteral("LocationName"), st.GetLocation(1));
+        for (int i = 1; i <= 5; ++i)
+            l->Set(QStringLiteral("LocAdd%1").arg(i), st.GetLocation(1 + i));
+        l->Set(QStringLiteral("VATNumber"), st.GetLocation(11));
+        l->Set(QStringLiteral("LocTel"), st.GetLocation(7));
+        l->Set(QStringLiteral("LocFax"), st.GetLocation(8));
+        l->Set(QStringLiteral("EMail"), st.GetLocation(9));
+        l->Set(QStringLiteral("WebDomain"), st.GetLocation(10));
+    }
+    // The proposal questions of the agreement: the scheme's longer wording, else the form's own.
+    const bool independent = scheme && !irish;
+    const QStringList questions =
+        independent
+            ? QStringList{"Any disease or physical infirmity which impairs the ability to drive",
+                          "Any accident or loss, regardless of blame, during the last 3 years",
+                          "Increased premiums, special terms/conditions applied, proposed declinature, policy "
+                          "cancelled or refused to renew by an insurer",
+                          "Any convictions or prosecutions pending for any criminal offence (include codes for any "
+                          "RTA offences)"}
+            : QStringList{"23. Any physical defects", "24. Any accidents", "25. Ever refused insurance",
+                          "26. Any convictions"};
+    for (int i = 0; i < 4; ++i)
+        agreement_->Set(QStringLiteral("Condition%1").arg(i + 1), questions[i]);
+}
+
+void TDocuments::SetQRStatics(TBookMaint& screen)
+{
+    SetQRStatics();
+    Attach(screen);
+}
+
+void TDocuments::cbRentalTypeChange(TBookMaint& screen)
+{
+    const int index = screen.ListIndex(QStringLiteral("cbRentalType"));
+    const QList<int>& types = screen.State().RentalTypeChoices;
+    const int type = index >= 0 && index < types.size() ? types[index] : index;
+    auto* delivered = screen.Find<QCheckBox>(QStringLiteral("IsDelivered"));
+    if (!delivered)
+        return;
+    // Authorised drivers of a company and delivered-car schemes take no delivery box.
+    if (type == 2 || type == 7) {
+        delivered->setChecked(false);
+        delivered->hide();
+    } else {
+        delivered->show();
+    }
+}
+
+void TDocuments::IsDeliveredClick(TBookMaint& screen)
+{
+    if (auto* panel = screen.Find<QWidget>(QStringLiteral("DeliveryPanel")))
+        panel->setVisible(Ticked(screen, QStringLiteral("IsDelivered")));
+    if (auto* agree = screen.Find<QCheckBox>(QStringLiteral("cbAgree")))
+        agree->setChecked(false);
+}
+
+void TDocuments::Attach(TBookMaint& screen)
+{
+    if (attached_ == &screen)
+        return;
+    attached_ = &screen;
+    if (auto* types = screen.Find<QComboBox>(QStringLiteral("cbRentalType")))
+        QObject::connect(types, &QComboBox::currentIndexChanged, context_.get(),
+                         [this, &screen] { cbRentalTypeChange(screen); });
+    if (auto* delivered = screen.Find<QCheckBox>(QStringLiteral("IsDelivered")))
+        QObject::connect(delivered, &QCheckBox::clicked, context_.get(), [this, &screen] { IsDeliveredClick(screen); });
+    if (auto* grid = screen.Find<QTableView>(QStringLiteral("DBGAccident"))) {
+        auto* model = qobject_cast<QStandardItemModel*>(grid->model());
+        if (model) {
+            model->setColumnCount(2);
+            model->setHorizontalHeaderLabels({QStringLiteral("Incident date"), QStringLiteral("Incident time")});
+        }
+        QObject::connect(grid, &QTableView::doubleClicked, context_.get(),
+                         [this, &screen](const QModelIndex& i) { DBGAccidentDblClick(screen, i.row()); });
+    }
+    if (auto* grid = screen.Find<QTableView>(QStringLiteral("DBGGreenCard"))) {
+        auto* model = qobject_cast<QStandardItemModel*>(grid->model());
+        if (model) {
+            model->setColumnCount(6);
+            model->setHorizontalHeaderLabels({QStringLiteral("Date requested"), QStringLiteral("Date from"),
+                                              QStringLiteral("Date to"), QStringLiteral("Unit number"),
+                                              QStringLiteral("Requested by"), QStringLiteral("Contact phone")});
+        }
+        QObject::connect(grid, &QTableView::doubleClicked, context_.get(),
+                         [this, &screen](const QModelIndex& i) { DBGGreenCardDblClick(screen, i.row()); });
+    }
+    Interims().Attach(screen);
+}
+
+bool TDocuments::Command(TBookMaint& screen, const QString& button)
+{
+    Attach(screen);
+    if (button == QLatin1String("btnPrint"))
+        btnPrintClick(screen);
+    else if (button == QLatin1String("btnAcrobat"))
+        btnAcrobatClick(screen);
+    else if (button == QLatin1String("btnInterim"))
+        Interims().btnInterimClick(screen);
+    else if (button == QLatin1String("btnGreenCard"))
+        btnGreenCardClick(screen);
+    else if (button == QLatin1String("btnAccident"))
+        btnAccidentClick(screen);
+    else
+        return false;
+    return true;
+}
+
+// ---- the command bar --------------------------------------------------------------------------
+
+void TDocuments::SetupButtons(TBookMaint& screen)
+{
+    if (!screen.Ready() || !screen.State().CalcFieldsOn)
+        return;
+    Attach(screen);
+    TBookingState& st = screen.State();
+    TCommandBarInput in;
+    in.status = st.CurrentStatus;
+    if (HasBooking(screen)) {
+        db::Table& b = BookingRow(screen);
+        in.rentalType = int(b.field(QStringLiteral("RESTYPE")).asInteger());
+        in.creditNote = b.field(QStringLiteral("CREDNOTE")).asBoolean();
+        in.invoiced = b.field(QStringLiteral("LINVOICED")).asBoolean();
+        in.interims = int(b.field(QStringLiteral("INTERIM")).asInteger());
+        in.invoicedDays = int(b.field(QStringLiteral("INVDAYS")).asInteger());
+        in.payDays = int(b.field(QStringLiteral("PAYDAYS")).asInteger());
+    } else {
+        in.rentalType = st.CurrentRentalType;
+    }
+    in.owing = Fld(screen, TotalField::Owing);
+    in.canExchange = in.status == 1 && screen.Services().Quotes().ExchangeAllowed(screen);
+    const TCommandBar bar = CommandBarFor(in);
+    auto button = [&](const char* name) { return screen.Find<QPushButton>(QLatin1String(name)); };
+    button("btnCredit")->setVisible(bar.creditVisible);
+    button("btnInterim")->setVisible(bar.interimVisible);
+    button("btnBookOut")->setEnabled(bar.bookOutEnabled);
+    button("btnBookIn")->setText(bar.bookInCaption);
+    button("btnBookIn")->setToolTip(bar.bookInHint);
+    button("btnBookIn")->setEnabled(bar.bookInEnabled);
+    button("btnCash")->setEnabled(bar.cashEnabled);
+    button("btnExchange")->setVisible(bar.exchangeVisible);
+    button("btnEdit")->setEnabled(bar.editEnabled);
+    st.ClosedNotInvoiced = bar.closedNotInvoiced;
+    button("btnPrint")->setVisible(bar.printVisible);
+    button("btnAcrobat")->setVisible(true);
+    button("btnAccident")->setEnabled(bar.claimEnabled);
+    button("btnGreenCard")->setEnabled(true);
+    SetAccidentScope(screen);
+    SetGCScope(screen);
+    Interims().ShowIssued(screen);
+}
+
+// ---- printing after an operation ---------------------------------------------------------------
+
+void TDocuments::RePrintForm(TBookMaint& screen, bool print, bool reprint, bool askQuote)
+{
+    TBookingState& st = screen.State();
+    const TBookingOperation op = st.OperationType;
+    const bool newReservation = op == TBookingOperation::boNewReservation;
+    const bool newAgreement = op == TBookingOperation::boNewAgreement;
+    bool answer = true;
+    if ((newReservation || newAgreement) && askQuote)
+        answer = AskYesNo(QStringLiteral("Would you like to print these details as a booking quote enquiry"), false);
+    if (answer && newReservation)
+        answer = AskYesNo(QStringLiteral("Do you want to print the reservation confirmation"), true);
+    if (askQuote && !newReservation && !newAgreement)
+        return;
+    if (answer && op == TBookingOperation::boAmend) {
+        if (st.CurrentStatus == 0)
+            answer = AskYesNo(QStringLiteral("Do you want to reprint the reservation reservation confirmation"), true);
+        else if (st.CurrentStatus == 2)
+            answer = AskYesNo(QStringLiteral("Do you want to reprint the invoice"), false);
+    }
+    if (!answer)
+        return;
+    switch (op) {
+    case TBookingOperation::boNewReservation:
+        PrintConfirmation(screen, false, askQuote, false);
+        break;
+    case TBookingOperation::boNewAgreement:
+        if (print)
+            PrintAgreement(screen, false, false, false, true, QString());
+        else
+            PrintConfirmation(screen, false, askQuote, false);
+        break;
+    case TBookingOperation::boAmend: {
+        const bool invoiced = HasBooking(screen) && BookingRow(screen).field(QStringLiteral("LINVOICED")).asBoolean();
+        if (st.CurrentStatus == 0)
+            PrintConfirmation(screen, false, false, true);
+        else if (st.CurrentStatus == 2 && invoiced)
+            PrintFinalInvoice(screen, false, true);
+        else
+            PrintAgreement(screen, false, true, reprint, true, QString());
+        break;
+    }
+    case TBookingOperation::boBookOut:
+        PrintAgreement(screen, false, false, false, true, QString());
+        break;
+    case TBookingOperation::boBookIn:
+    case TBookingOperation::boCreditNote:
+        PrintFinalInvoice(screen, false, false);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- output -----------------------------------------------------------------------------------
+
+void TDocuments::PreviewLayout(TBookMaint& screen, TDocumentLayout& layout)
+{
+    const report::PreparedReport prepared = layout.Prepare();
+    screen.showMinimized();
+    screen.setEnabled(false);
+    output_->Preview(prepared, &screen);
+    screen.setEnabled(true);
+    screen.showMaximized();
+}
+
+void TDocuments::OutputDocument(TBookMaint& screen, TDocumentLayout& layout, const QString& pdfPath,
+                                const QString& documentName, bool asPdf, bool preview, bool watchDialog)
+{
+    if (asPdf) {
+        QDir().mkpath(QFileInfo(pdfPath).absolutePath());
+        QString error;
+        if (!report::exportPdf(layout.Prepare(), pdfPath, &error)) {
+            AskOk(error);
+            return;
+        }
+        lastPdf_ = pdfPath;
+        AskOk(QStringLiteral("The Acrobat document has now been created.\nThis is called ") + pdfPath);
+        output_->OpenDocument(pdfPath);
+        return;
+    }
+    if (preview || screen.State().DebuggingOn) {
+        PreviewLayout(screen, layout);
+        return;
+    }
+    QWidget* mainPanel = screen.Find<QWidget>(QStringLiteral("MainPanel"));
+    QWidget* buttonPanel = screen.Find<QWidget>(QStringLiteral("ButtonPanel"));
+    if (mainPanel)
+        mainPanel->hide();
+    if (buttonPanel)
+        buttonPanel->hide();
+    for (;;) {
+        if (!output_->ChoosePrinter(&screen)) {
+            // A cancelled printer dialog prints nothing; the confirmation asks first.
+            if (!watchDialog || AskYesNo(QStringLiteral("Do you really want to cancel this print"), true))
+                break;
+            continue;
+        }
+        QString error;
+        if (!output_->Print(layout.Prepare(), &error) && !error.isEmpty())
+            AskOk(error);
+        if (AskYesNo(QStringLiteral("Has the ") + documentName + QStringLiteral(" printed correctly"), true))
+            break;
+    }
+    if (mainPanel)
+        mainPanel->show();
+    if (buttonPanel)
+        buttonPanel->show();
+}
+
+// ---- the confirmation -------------------------------------------------------------------------
+
+void TDocuments::PrintConfirmation(TBookMaint& screen, bool asPdf, bool quoteEnquiry, bool amended)
+{
+    TQRConfirmation& c = Confirmation();
+    TBookingState& st = screen.State();
+    TMainState& ms = MainState();
+    TMain* main = TMain::Instance();
+    c.Set(QStringLiteral("UserName"), ms.GetUser());
+    c.Set(QStringLiteral("VersionNo"),
+          (main ? main->SiteNumber() : QString()) + QLatin1Char(' ') + (main ? main->VersionText() : QString()));
+    c.Set(QStringLiteral("BookingNotes"), MemoText(screen, QStringLiteral("BookingNotes")));
+    c.Set(QStringLiteral("VATStatement"),
+          QStringLiteral("All prices include VAT and ") + st.LevyName + QStringLiteral(" unless stated otherwise"));
+    const QString prefix = amended ? QStringLiteral("Amended ") : QString();
+    const QString enteredBy = Box(screen, QStringLiteral("EnteredBy")).trimmed();
+    if (quoteEnquiry) {
+        c.Set(QStringLiteral("ConfirmText"), QuoteEnquiryText(ms.GetDocumentText(TMainState::EnQText)));
+        c.Set(QStringLiteral("EnquiryType"), prefix + QStringLiteral("Booking quote enquiry"));
+        c.Set(QStringLiteral("Enquiry"), QStringLiteral("Thank you for your recent enquiry. Below are details of the "
+                                                        "quotation, which is valid for 14 days."));
+        c.Set(QStringLiteral("EnquiryBy"), QStringLiteral("Enquiry processed by ") + enteredBy);
+    } else {
+        c.Set(QStringLiteral("ConfirmText"),
+              ReservationConditionsText(PaymentDescription(screen), ms.GetDocumentText(TMainState::BookText)));
+        c.Set(QStringLiteral("EnquiryType"), prefix + QStringLiteral("Reservation confirmation"));
+        c.Set(QStringLiteral("Enquiry"),
+              QStringLiteral("Reservation number ") + QString::number(BookingInt(screen, "RESNO")));
+        c.Set(QStringLiteral("EnquiryBy"), QStringLiteral("Reservation processed by ") + enteredBy);
+    }
+    c.Set(QStringLiteral("LocationName"), ms.GetLocation(1));
+    for (int i = 1; i <= 5; ++i)
+        c.Set(QStringLiteral("LocAdd%1").arg(i), ms.GetLocation(1 + i));
+    c.Set(QStringLiteral("LocPhone"), QStringLiteral("Tel : ") + ms.GetLocation(7));
+    c.Set(QStringLiteral("LocFax"), QStringLiteral("Fax : ") + ms.GetLocation(8));
+    c.Set(QStringLiteral("PrintedAt"), db::today().toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') +
+                                           QTime::currentTime().toString(QStringLiteral("hh:mm")));
+    const auto renter = ScrunchAddress({Box(screen, "DRenterName"), Box(screen, "DRenterAdd1"), Box(screen, "DRenterAdd2"),
+                                        Box(screen, "DRenterAdd3"), Box(screen, "DRenterAdd4")});
+    c.Set(QStringLiteral("RenterName"), renter[0]);
+    for (int i = 1; i <= 4; ++i)
+        c.Set(QStringLiteral("RenterAdd%1").arg(i), renter[i]);
+    c.Set(QStringLiteral("RentalFrom"), Box(screen, QStringLiteral("RentFromDate")));
+    c.Set(QStringLiteral("RentalTo"), Box(screen, QStringLiteral("RentToDate")));
+    c.Set(QStringLiteral("VehicleDescription"), Box(screen, QStringLiteral("ChargedGroup")));
+    c.Set(QStringLiteral("RentalCost"), st.CurrencySign + Box(screen, QStringLiteral("TopInvoice")).trimmed());
+    const Currency deposit = Fld(screen, TotalField::ReservationDeposit);
+    c.Set(QStringLiteral("Deposit"), st.CurrencySign + FormatAmount5(deposit).trimmed());
+    c.Show(QStringLiteral("Deposit"), deposit > Currency());
+    c.Show(QStringLiteral("DepositCaption"), deposit > Currency());
+    c.Set(QStringLiteral("ExcessMileage"), MileageAllowanceText(Amount(Box(screen, QStringLiteral("FreeMiles"))),
+                                                                Box(screen, QStringLiteral("ExcessPence")),
+                                                                Kilometres(screen)));
+    c.Set(QStringLiteral("HomeTel"), Box(screen, QStringLiteral("RenterLPhone")));
+    c.Set(QStringLiteral("WorkTel"), Box(screen, QStringLiteral("RenterWPhone")));
+    // The extras lines.
+    QList<QPair<QString, QString>> rows;
+    db::Table& extras = screen.Table(QStringLiteral("TempExtra"));
+    if (extras.isOpen()) {
+        for (extras.first(); !extras.eof(); extras.next()) {
+            if (extras.field(QStringLiteral("ITEM")).asString().trimmed().isEmpty())
+                continue;
+            const Currency value = extras.field(QStringLiteral("TOTALCOST")).asCurrency() +
+                                   extras.field(QStringLiteral("IPT")).asCurrency() +
+                                   extras.field(QStringLiteral("VAT")).asCurrency();
+            rows.append({extras.field(QStringLiteral("DESCR")).asString().trimmed(), FormatAmount5(value).trimmed()});
+        }
+        extras.first();
+    }
+    c.SetExtraRows(rows);
+    c.SetExtras(QStringLiteral("Collision Damage Waiver (exc VAT)"), Box(screen, QStringLiteral("CDWPerDay")),
+                !rows.isEmpty());
+    const QString path = DocumentPdfPath(ms.GetLocation(TMainState::LocDataFolder), TDocumentKind::Confirmation,
+                                         Box(screen, QStringLiteral("ReserveNo")), 0);
+    OutputDocument(screen, c, path,
+                   quoteEnquiry ? QStringLiteral("booking quote enquiry") : QStringLiteral("reservation confirmation"),
+                   asPdf, false, true);
+}
+
+// ---- the rental agreement -----------------------------------------------------------------------
+
+void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool amendment, bool totals,
+                                const QString& exchangedRegistration)
+{
+    TQRAgreement& a = Agreement();
+    TBookingState& st = screen.State();
+    TMainState& ms = MainState();
+    db::Table& vehicle = screen.Table(QStringLiteral("Vehicle"));
+    const bool haveVehicle = vehicle.isOpen() && !vehicle.eof();
+    const std::int64_t ra = HasBooking(screen) ? BookingRow(screen).field(QStringLiteral("RA_NO")).asInteger()
+                                               : st.CurrentRANumber;
+    // 1. Breakdown cover and the agreement's extensions.
+    QString breakdown;
+    db::Table& cover = screen.Table(QStringLiteral("BreakDown"));
+    if (haveVehicle && cover.isOpen() &&
+        cover.seek(vehicle.field(QStringLiteral("BREAKDOWN")).asString().trimmed(), db::SeekMode::Exact))
+        breakdown = cover.field(QStringLiteral("DESC")).asString().trimmed() + QLatin1Char(' ') +
+                    cover.field(QStringLiteral("EMERGENCY")).asString().trimmed();
+    a.Set(QStringLiteral("BreakDownLine"), breakdown);
+    db::Table& extend = screen.Table(QStringLiteral("Extend"));
+    if (extend.isOpen())
+        screen.SetScopes(extend, ra);
+    // 2. Copy prefix and exchange.
+    const QString prefix = copy ? (amendment ? QStringLiteral("AMENDMENT ") : QStringLiteral("COPY ")) : QString();
+    const QString suffix = exchangedRegistration.isEmpty() ? QString() : QStringLiteral(" EXCHANGE");
+    a.Set(QStringLiteral("Exchange"),
+          exchangedRegistration.isEmpty()
+              ? QString()
+              : QStringLiteral("I confirm vehicle registration ") + exchangedRegistration.trimmed() +
+                    QStringLiteral(" has been exchanged for vehicle registration ") +
+                    Box(screen, QStringLiteral("EFReg")).trimmed() + QStringLiteral(" at ") +
+                    QTime::currentTime().toString(QStringLiteral("hh:mm")) + QStringLiteral(". Signed __________"));
+    // 3-4.
+    a.Set(QStringLiteral("UserName"), ms.GetUser());
+    a.Show(QStringLiteral("Delivered"), LabelShown(screen, QStringLiteral("VehicleDelivered")));
+    for (const char* n : {"TotalDepositCaption", "TotalDeposited", "ExcessMiles"})
+        a.Show(QLatin1String(n), totals);
+    a.Set(QStringLiteral("OrderNumberCaption"),
+          st.CurrentRentalType == 7 ? QStringLiteral("PB number") : QStringLiteral("Order no."));
+    // 5. Additional drivers.
+    for (int d = 2; d <= 3; ++d) {
+        const QString D = QStringLiteral("Driver%1").arg(d);
+        const bool shown = !Box(screen, D + "Surname").trimmed().isEmpty();
+        for (const QString& n : {D + "Heading", D + "Name", D + "Licence", D + "LicenceCaption", D + "Expiry",
+                                 D + "ExpiryCaption", D + "DOB", D + "DOBCaption", D + "IssuedBy",
+                                 D + "IssuedByCaption", D + "SignatureLine", D + "Column"})
+            a.Show(n, shown);
+        for (int e = 1; e <= 4; ++e) {
+            a.Show(QStringLiteral("Driver%1C%2").arg(d).arg(e), shown);
+            a.Show(QStringLiteral("Driver%1Y%2").arg(d).arg(e), shown);
+        }
+        if (!shown)
+            continue;
+        a.Set(D + "Name", FullName(Box(screen, D + "Title"), Box(screen, D + "Surname"), false, Box(screen, D + "Forename")));
+        a.Set(D + "Licence", Box(screen, D + "Licence").trimmed() + QLatin1Char(' ') + Box(screen, D + "Issue").trimmed());
+        a.Set(D + "Expiry", Box(screen, D + "ExpiryDate"));
+        a.Set(D + "DOB", Box(screen, D + "DOB") + QLatin1Char(' ') + Box(screen, D + "Clearance"));
+        a.Set(D + "IssuedBy", Box(screen, D + "IssuedBy"));
+        const QStringList convictions = MemoLines(screen, D + "Convictions");
+        for (int e = 1; e <= 4; ++e) {
+            const TConvictionLine line = ConvictionLine(convictions, e);
+            a.Set(QStringLiteral("Driver%1C%2").arg(d).arg(e), line.code);
+            a.Set(QStringLiteral("Driver%1Y%2").arg(d).arg(e), line.year);
+        }
+    }
+    // 6-7. Daily rate and additional hours.
+    const bool weekend = HasBooking(screen) && BookingRow(screen).field(QStringLiteral("WEEKEND")).asBoolean();
+    a.Set(QStringLiteral("VclHire"),
+          FormatCurr(QStringLiteral("%5.2f"), Fld(screen, weekend ? TotalField::HireGoods : TotalField::DailyGoods)));
+    a.Set(QStringLiteral("AddHours"), QString());
+    a.Set(QStringLiteral("AddHoursCaption"), QString());
+    a.Set(QStringLiteral("ExcessMiles"), QString());
+    if (ms.GetFlags(TMainState::FlagOldPriceList)) {
+        db::Table& groups = screen.Table(QStringLiteral("Group"));
+        const QString code = ChargedGroupCode(screen);
+        if (groups.isOpen() && groups.seek(code, db::SeekMode::Exact)) {
+            a.Set(QStringLiteral("AddHoursCaption"), QStringLiteral("Additional hours"));
+            a.Set(QStringLiteral("AddHours"), FormatAmount5(groups.field(QStringLiteral("ADDHOUR")).asCurrency()));
+        }
+    }
+    // 8. Extras list.
+    QStringList desc, rate, multi;
+    const Currency cdw = Amount(Box(screen, QStringLiteral("CDWPerDay")));
+    if (cdw != Currency()) {
+        desc << QStringLiteral("Collision Damage Waiver (exc VAT)").left(17);
+        rate << Box(screen, QStringLiteral("CDWPerDay")).trimmed();
+        multi << QStringLiteral("per day");
+    } else if (!st.OwnInsuranceRental) {
+        desc << QStringLiteral("No extra CDW/TPW sold");
+        rate << QString();
+        multi << QString();
+    }
+    db::Table& temp = screen.Table(QStringLiteral("TempExtra"));
+    temp.isOpen() ? temp.first() : void();
+    const bool extrasOnScreen = temp.isOpen() && !temp.eof() && !temp.field(QStringLiteral("ITEM")).asString().trimmed().isEmpty();
+    db::Table& extra = screen.Table(QStringLiteral("Extra"));
+    db::Table& defs = screen.Table(QStringLiteral("ExtDef"));
+    if (extrasOnScreen && extra.isOpen() && HasBooking(screen)) {
+        screen.SetScopes(extra, BookingInt(screen, "RESNO"));
+        for (extra.first(); !extra.eof(); extra.next()) {
+            const QString item = extra.field(QStringLiteral("ITEM")).asString();
+            bool perDay = false;
+            QString name;
+            if (defs.isOpen() && defs.seek(item.left(3), db::SeekMode::Exact)) {
+                name = defs.field(QStringLiteral("DESC")).asString();
+                perDay = defs.field(QStringLiteral("MULTI")).asBoolean();
+            }
+            desc << name.trimmed().left(17);
+            rate << FormatAmount5(extra.field(QStringLiteral("COST")).asCurrency());
+            multi << (perDay ? QStringLiteral("per day") : QString());
+        }
+    }
+    a.Set(QStringLiteral("ExtraDesc"), desc.join('\n'));
+    a.Set(QStringLiteral("ExtraRate"), rate.join('\n'));
+    a.Set(QStringLiteral("ExtraMulti"), multi.join('\n'));
+    // 9. Deposits list.
+    QStringList exDate, exTime, exAmount;
+    if (HasBooking(screen)) {
+        const Currency initial = BookingRow(screen).field(QStringLiteral("DEPOSIT")).asCurrency() +
+                                 BookingRow(screen).field(QStringLiteral("ADVANCES")).asCurrency();
+        if (initial > Currency()) {
+            exDate << QStringLiteral("Initial deposit");
+            exTime << QString();
+            exAmount << FormatAmount5(initial);
+        }
+    }
+    if (extend.isOpen() && !extend.eof()) {
+        exDate << QStringLiteral("Extended on");
+        exTime << QStringLiteral("At time");
+        exAmount << QStringLiteral("Extra deposit");
+        for (extend.first(); !extend.eof(); extend.next()) {
+            exDate << extend.field(QStringLiteral("EXTDATE")).asDate().toString(QStringLiteral("dd/MM/yyyy"));
+            exTime << extend.field(QStringLiteral("EXTTIME")).asString();
+            exAmount << FormatAmount5(extend.field(QStringLiteral("DEPOSIT")).asCurrency());
+        }
+        extend.first();
+    }
+    a.Set(QStringLiteral("ExtendDate"), exDate.join('\n'));
+    a.Set(QStringLiteral("ExtendTime"), exTime.join('\n'));
+    a.Set(QStringLiteral("ExtendAmount"), exAmount.join('\n'));
+    // 10. Totals.
+    const QString extensions = Box(screen, QStringLiteral("TotalExtensions")).trimmed().isEmpty()
+                                   ? QStringLiteral("0.00")
+                                   : Box(screen, QStringLiteral("TotalExtensions")).trimmed();
+    a.Set(QStringLiteral("TotalDeposited"),
+          FormatAmount5(Fld(screen, 24) + Fld(screen, 25) + Fld(screen, 26) + Amount(extensions)));
+    a.Set(QStringLiteral("CashSummary"), totals ? CashSummary(Fld(screen, 24), Fld(screen, 25), Fld(screen, 26), extensions)
+                                                : QStringLiteral("This agreement has been invoiced"));
+    // 11.
+    a.Set(QStringLiteral("ExcessMiles"), ExcessDistanceLine(Amount(Box(screen, QStringLiteral("FreeMiles"))),
+                                                            Box(screen, QStringLiteral("ExcessPence")), Kilometres(screen)));
+    // 12.
+    a.Set(QStringLiteral("RAText"),
+          ms.GetDocumentText(copy ? TMainState::RAAmendText : TMainState::AgreeText));
+    // 13. Header boxes.
+    a.Set(QStringLiteral("RenterName"), Box(screen, QStringLiteral("DRenterName")));
+    a.Set(QStringLiteral("RenterAccount"), Box(screen, QStringLiteral("CompanyAccount")));
+    a.Set(QStringLiteral("AgreementNo"), Box(screen, QStringLiteral("AgreeNo")));
+    a.Set(QStringLiteral("RentalType"), Box(screen, QStringLiteral("RentalTypeCaption")));
+    a.Set(QStringLiteral("DriverName"), Box(screen, QStringLiteral("DDriverName")));
+    a.Set(QStringLiteral("RegNo"), Box(screen, QStringLiteral("Registration")));
+    a.Set(QStringLiteral("UnitNo"), Box(screen, QStringLiteral("UnitNumber")));
+    a.Set(QStringLiteral("GroupNo"), Box(screen, QStringLiteral("VehicleGroup")));
+    // 14. Boxes 8, 15 and 19 by rental type.
+    auto box = [&](const QString& prefix, const QString& pcode, const QString& phone, const QString& heading,
+                   const QString& headingName, const QStringList& lines, const QString& tel, bool telCaption) {
+        const auto packed = ScrunchAddress(lines);
+        for (int i = 0; i < 4; ++i)
+            a.Set(prefix + QString::number(i + 1), packed[i]);
+        a.Set(pcode, packed[4]);
+        a.Set(phone, tel);
+        a.Set(headingName, heading);
+        a.Show(phone + "Caption", telCaption);
+    };
+    const int type = st.CurrentRentalType;
+    const QStringList renterLicence = AddressOf(screen, "RenterLAdd", "RenterLCounty", "RenterLP");
+    const QStringList driverLicence = AddressOf(screen, "Driver1LAdd", "Driver1LCounty", "Driver1LP");
+    const QStringList renterWork = AddressOf(screen, "RenterWAdd", "RenterWCounty", "RenterWP");
+    auto joinLast = [](QStringList l) {
+        l[3] = JoinWithSpace(l[3].trimmed(), l[4].trimmed());
+        l[4].clear();
+        return l;
+    };
+    QStringList company = {Box(screen, "CompanyName"), JoinWithSpace(Box(screen, "Company1").trimmed(), Box(screen, "Company2").trimmed()),
+                           Box(screen, "Company3"), Box(screen, "Company4"),
+                           JoinWithSpace(Box(screen, "CompanyCounty").trimmed(), Box(screen, "CompanyPostcode").trimmed())};
+    const QStringList authorised = {"Only authorised employees and personnel of", "Renter (see box 1) are entitled to drive the",
+                                    "vehicle described on this Rental Agreement", "provided they are covered by the Insurance",
+                                    "policy noted in Box 29"};
+    const QString contact = Box(screen, "CompanyContact").trimmed();
+    const QStringList companyContact = contact.isEmpty() ? QStringList() : QStringList{"Contact name", contact};
+    const QString L = "LicAdd", C = "ConAdd", O = "CoAdd";
+    if (type == 1 || type == 5 || type == 8 || type == 9) {
+        box(L, "LicPCode", "LicPhone", "8. Address on Licence", "Heading8", renterLicence, Box(screen, "RenterLPhone"), true);
+        QStringList contactLines = QStringList{Box(screen, "RenterCName")} +
+                                   joinLast({JoinWithSpace(Box(screen, "RenterCAdd1").trimmed(), Box(screen, "RenterCAdd2").trimmed()),
+                                             Box(screen, "RenterCAdd3"), Box(screen, "RenterCAdd4"), Box(screen, "RenterCCounty"),
+                                             Box(screen, "RenterCP")})
+                                       .mid(0, 4);
+        box(C, "ConPCode", "ConPhone", "15. Contact Name and Address", "Heading15", contactLines, Box(screen, "RenterCPhone"), true);
+        box(O, "CoPCode", "CoPhone", "19. Employer Name & Address", "Heading19",
+            QStringList{Box(screen, "RenterWName")} + joinLast(renterWork).mid(0, 4), Box(screen, "RenterWPhone"), true);
+    } else if (type == 2 || type == 11) {
+        box(L, "LicPCode", "LicPhone", QString(), "Heading8", authorised, QString(), false);
+        box(C, "ConPCode", "ConPhone", QString(), "Heading15", companyContact, QString(), false);
+        box(O, "CoPCode", "CoPhone", "19. Invoice Address", "Heading19", company, Box(screen, "CompanyPhone"), true);
+    } else if (type == 7) {
+        box(L, "LicPCode", "LicPhone", "8. Delivery Address", "Heading8", driverLicence, Box(screen, "Driver1LPhone"), true);
+        box(C, "ConPCode", "ConPhone", "15. DUZUVE contact", "Heading15",
+            {Box(screen, "Driver1CName"), JoinWithSpace(Box(screen, "Driver1CAdd1").trimmed(), Box(screen, "Driver1CAdd2").trimmed()),
+             Box(screen, "Driver1CAdd3"), Box(screen, "Driver1CAdd4"),
+             JoinWithSpace(Box(screen, "Driver1CCounty").trimmed(), Box(screen, "Driver1CP").trimmed())},
+            Box(screen, "Driver1CPhone"), true);
+        box(O, "CoPCode", "CoPhone", "19. Invoice Address", "Heading19", company, Box(screen, "CompanyPhone"), true);
+    } else if (type == 4 || type == 6) {
+        box(L, "LicPCode", "LicPhone", "8. Address on Licence", "Heading8", driverLicence, Box(screen, "Driver1LPhone"), true);
+        box(C, "ConPCode", "ConPhone", "15. Renter Name and Address", "Heading15",
+            QStringList{Box(screen, "DRenterName")} + joinLast(renterLicence).mid(0, 4), Box(screen, "RenterLPhone"), true);
+        box(O, "CoPCode", "CoPhone", "19. Employer Name & Address", "Heading19", renterWork, Box(screen, "RenterWPhone"), true);
+    } else {
+        box(L, "LicPCode", "LicPhone", "8. Address on Licence", "Heading8", driverLicence, Box(screen, "Driver1LPhone"), true);
+        box(C, "ConPCode", "ConPhone", QString(), "Heading15", companyContact, QString(), false);
+        box(O, "CoPCode", "CoPhone", "19. Invoice Address", "Heading19", company, Box(screen, "CompanyPhone"), true);
+    }
+    // 15. Main driver's licence boxes.
+    const QString licence = Box(screen, QStringLiteral("Driver1Licence")).trimmed().toUpper();
+    const bool placeholder = type == 7 || ((licence == QLatin1String("DELIVERED") || licence == QLatin1String("COI DRIVER")) &&
+                                           screen.ListIndex(booking::LicenceListName(1)) == 2);
+    auto delivery = [&](const QString& text) { return placeholder ? QString() : text; };
+    a.Set(QStringLiteral("Driver1DOB"), delivery(Box(screen, "Driver1DOB") + QLatin1Char(' ') + Box(screen, "Driver1Clearance")));
+    a.Set(QStringLiteral("Driver1Licence"), delivery(Box(screen, "Driver1Licence").trimmed() + QLatin1Char(' ') + Box(screen, "Driver1Issue").trimmed()));
+    a.Set(QStringLiteral("Driver1Expiry"), delivery(Box(screen, "Driver1ExpiryDate")));
+    a.Set(QStringLiteral("Driver1TestDate"), delivery(Box(screen, "Driver1TestPassed")));
+    a.Set(QStringLiteral("Driver1IssuedBy"), delivery(Box(screen, "Driver1IssuedBy")));
+    // 16.
+    a.Set(QStringLiteral("Occupation"), Box(screen, QStringLiteral("RenterOccupation")));
+    a.Set(QStringLiteral("MakeModel"), Box(screen, QStringLiteral("VehicleMake")));
+    a.Set(QStringLiteral("Charged"), ChargedGroupCode(screen));
+    a.Set(QStringLiteral("IsSpare"), haveVehicle ? YesNoText(vehicle.field(QStringLiteral("SPARE")).asBoolean()) : QString());
+    a.Set(QStringLiteral("IsImmobiliser"),
+          haveVehicle ? YesNoText(vehicle.field(QStringLiteral("IMMOBILISE")).asBoolean()) : QString());
+    a.Set(QStringLiteral("FuelType"), Box(screen, QStringLiteral("VehicleFuel")));
+    a.Set(QStringLiteral("DamageOut1"), Box(screen, QStringLiteral("DamageOut1")));
+    a.Set(QStringLiteral("DamageOut2"), Box(screen, QStringLiteral("DamageOut2")));
+    a.Set(QStringLiteral("BookRef"), Box(screen, QStringLiteral("BookingReference")));
+    for (int i = 1; i <= 3; ++i)
+        a.Set(QStringLiteral("RenterID%1").arg(i), Box(screen, QStringLiteral("cbID%1").arg(i)));
+    // 17. Payment.
+    a.Set(QStringLiteral("PaymentMethod"), PaymentMethodText(screen));
+    a.Set(QStringLiteral("ValidFrom"), CardDateDigits(Box(screen, QStringLiteral("ValidFrom"))));
+    a.Set(QStringLiteral("ValidTo"), CardDateDigits(Box(screen, QStringLiteral("ValidTo"))));
+    const QString issue = Box(screen, QStringLiteral("Issue")).trimmed();
+    a.Set(QStringLiteral("Issue"), issue == QLatin1String("0") ? QString() : issue);
+    a.Set(QStringLiteral("AuthNumber"), Box(screen, QStringLiteral("AuthNumber")));
+    // 18-19.
+    a.Set(QStringLiteral("DateDueBack"), Box(screen, QStringLiteral("RentToDate")));
+    a.Show(QStringLiteral("ActualDateBack"), !copy);
+    const int lastRa = Box(screen, QStringLiteral("LastRa")).trimmed().toInt();
+    a.Set(QStringLiteral("Source"), lastRa > 0 ? QStringLiteral("Previous RA ") + QString::number(lastRa)
+                                               : Box(screen, QStringLiteral("RenterSource")));
+    a.Set(QStringLiteral("MilesOut"), Box(screen, QStringLiteral("MileageOut")));
+    a.Set(QStringLiteral("MilesOutCaption"), QStringLiteral("44. ") + DistanceWord(screen) + QStringLiteral(" Out"));
+    a.Set(QStringLiteral("TimeOut"), Box(screen, QStringLiteral("RentalFromTime")));
+    a.Set(QStringLiteral("DateOut"), Box(screen, QStringLiteral("RentalFromDate")));
+    a.Set(QStringLiteral("Remarks"), MemoText(screen, QStringLiteral("BookingNotes")));
+    // 20. Proposal answers (the main driver's question boxes).
+    a.Set(QStringLiteral("Defects"), YesNoText(Ticked(screen, "Driver1AnyMedical")));
+    a.Set(QStringLiteral("Accidents"), YesNoText(Ticked(screen, "Driver1AnyAccidents")));
+    a.Set(QStringLiteral("Refused"), YesNoText(Ticked(screen, "Driver1Refused")));
+    a.Set(QStringLiteral("Convictions"), YesNoText(Ticked(screen, "Driver1AnyConvictions")));
+    a.Set(QStringLiteral("AccidentDetails"), MemoLines(screen, QStringLiteral("Driver1Accidents")).join(QLatin1Char(' ')));
+    // 21. Excesses.
+    a.Set(QStringLiteral("Excess1"), st.CurrencySign + RemoveSpaces(Box(screen, QStringLiteral("DamageLiability"))));
+    a.Set(QStringLiteral("Excess2"), st.CurrencySign + RemoveSpaces(FormatAmount5(Fld(screen, TotalField::TheftExcess))));
+    a.Set(QStringLiteral("OverHeight"), st.CurrencySign + Box(screen, QStringLiteral("OverHeightLiability")).trimmed());
+    const bool overHeight = LabelShown(screen, QStringLiteral("OverHeightLiability"));
+    a.Show(QStringLiteral("OverHeight"), overHeight);
+    a.Show(QStringLiteral("OverHeightCaption"), overHeight);
+    // 22. The renter's convictions.
+    const QStringList convictions = MemoLines(screen, QStringLiteral("Driver1Convictions"));
+    for (int e = 1; e <= 4; ++e) {
+        const TConvictionLine line = ConvictionLine(convictions, e);
+        a.Set(QStringLiteral("Driver1C%1").arg(e), line.code);
+        a.Set(QStringLiteral("Driver1Y%1").arg(e), line.year);
+    }
+    // 23. Box 29.
+    const bool coi = screen.PageShown(booking::BookPage::COIPanel);
+    const bool independent = st.IsIndependentSite;
+    a.Show(QStringLiteral("Box29"), coi || independent);
+    a.Show(QStringLiteral("COI2"), coi || independent);
+    a.Set(QStringLiteral("COI2"), independent ? QStringLiteral("WITH INSURANCE")
+                                              : QStringLiteral("RENTER'S OWN INSURANCE, COPY ATTACHED"));
+    for (const char* n : {"COICompanyCaption", "COIPolicyCaption", "COIExpiryCaption", "COIContactCaption",
+                          "COIPhoneCaption", "COI8", "COISignature"})
+        a.Show(QLatin1String(n), coi);
+    const char* coiValues[][2] = {{"InsuranceCompany", "COICompany"}, {"PolicyNumber", "COIPolicy"},
+                                  {"PolicyExpire", "COIExpiry"},      {"ContactName", "COIContact"},
+                                  {"COIPhone", "COITelephone"}};
+    for (const auto& v : coiValues)
+        a.Set(QLatin1String(v[0]), coi ? Box(screen, QLatin1String(v[1])) : QString());
+    // 24.
+    a.Set(QStringLiteral("CoverFrom"), Box(screen, QStringLiteral("RentalFromDate")));
+    a.Set(QStringLiteral("CoverTo"), Box(screen, QStringLiteral("RentalToDate")));
+    a.Set(QStringLiteral("PrintDate"), QStringLiteral("P") + st.TodayText);
+    a.Set(QStringLiteral("BookDate"), QStringLiteral("B") + Box(screen, QStringLiteral("EnteredOn")));
+    a.Set(QStringLiteral("AgreeDate"), QStringLiteral("R") + Box(screen, QStringLiteral("BookedOutOn")));
+    // 25.
+    a.SetTitle(prefix + QStringLiteral("RENTAL AGREEMENT") + suffix);
+    a.Set(QStringLiteral("DocumentType"), QStringLiteral("Rental Agreement"));
+    // 26.
+    if (amendment && !AskYesNo(QStringLiteral("Do you want to print the amendment Rental Agreement"), true))
+        return;
+    // 27. The card number, masked but for its last four digits.
+    a.Set(QStringLiteral("CreditCardNumber"), CreditSpace(CardNumberMask(Box(screen, QStringLiteral("CreditCardNumber")).trimmed())));
+    // 28.
+    const QString path = DocumentPdfPath(ms.GetLocation(TMainState::LocDataFolder), TDocumentKind::Agreement,
+                                         Box(screen, QStringLiteral("AgreeNo")), 0);
+    OutputDocument(screen, a, path, QStringLiteral("Rental Agreement"), asPdf, false, false);
+}
+
+// ---- the invoice ----------------------------------------------------------------------------------
+
+void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
+{
+    TQRInvoice& v = Invoice();
+    TBookingState& st = screen.State();
+    TMainState& ms = MainState();
+    // 1. The kind of document.
+    const bool final = st.ClosingAgreement;
+    const bool refund = !HadVehicle(screen);
+    const bool credit = st.OperationType == TBookingOperation::boCreditNote || st.CreditNoteBooking;
+    QString prefix = final ? QString() : QStringLiteral("INTERIM ");
+    if (args.copy)
+        prefix += args.amendment ? QStringLiteral("AMENDMENT ") : QStringLiteral("COPY ");
+    // 2.
+    v.Set(QStringLiteral("UserName"), ms.GetUser());
+    v.Show(QStringLiteral("Delivered"), LabelShown(screen, QStringLiteral("VehicleDelivered")));
+    v.Set(QStringLiteral("IntEst"), args.mileageEstimate);
+    v.Set(QStringLiteral("OrderNumberCaption"),
+          st.CurrentRentalType == 7 ? QStringLiteral("PB number") : QStringLiteral("Order no."));
+    const QString word = DistanceWord(screen);
+    v.Set(QStringLiteral("QRMileCap1"), word + QStringLiteral(" In"));
+    v.Set(QStringLiteral("QRMileCap2"), word + QStringLiteral(" Out"));
+    v.Set(QStringLiteral("MilesDrivenCaption"), word + QStringLiteral(" Driven"));
+    // 3. Return details.
+    if (final) {
+        const std::int64_t driven = NumberOf(Box(screen, "MileageIn")) - NumberOf(Box(screen, "MileageOut"));
+        v.Set(QStringLiteral("MilesDriven"), QString::number(std::max<std::int64_t>(driven, 0)));
+        v.Set(QStringLiteral("DamageIn1"), Box(screen, QStringLiteral("DamageIn1")));
+        v.Set(QStringLiteral("DamageIn2"), Box(screen, QStringLiteral("DamageIn2")));
+        v.Set(QStringLiteral("MilesIn"), Box(screen, QStringLiteral("MileageIn")));
+        v.Set(QStringLiteral("TimeIn"), Box(screen, QStringLiteral("RentalToTime")));
+        v.Set(QStringLiteral("DateIn"), Box(screen, QStringLiteral("RentalToDate")));
+    }
+    // 4. Lines.
+    QStringList item, amount, vat, total;
+    QString hire;
+    if (!credit) {
+        hire = HireLineText(args.days, st.CurrencySign, Amount(Box(screen, QStringLiteral("RDDailyRate"))));
+        v.Set(QStringLiteral("InvoiceFrom"), args.periodStart.toString(QStringLiteral("dd/MM/yyyy")));
+        v.Set(QStringLiteral("InvoiceTo"), args.periodEnd.toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    item << QStringLiteral("Vehicle Hire") + hire;
+    amount << FormatAmount5(args.rentGoods);
+    vat << FormatAmount5(args.rentVAT);
+    total << FormatAmount5(args.rentGoods + args.rentVAT);
+    // 5. The extras of this invoice.
+    db::Table& extra = screen.Table(QStringLiteral("Extra"));
+    db::Table& defs = screen.Table(QStringLiteral("ExtDef"));
+    if (extra.isOpen() && HasBooking(screen)) {
+        screen.SetScopes(extra, BookingInt(screen, "RESNO"));
+        for (extra.first(); !extra.eof(); extra.next()) {
+            if (extra.field(QStringLiteral("INTERIM")).asInteger() != args.interim)
+                continue;
+            const QString code = extra.field(QStringLiteral("ITEM")).asString().left(3);
+            QString name;
+            if (defs.isOpen() && defs.seek(code, db::SeekMode::Exact))
+                name = defs.field(QStringLiteral("DESC")).asString().trimmed();
+            const Currency goods = extra.field(QStringLiteral("TOTALCOST")).asCurrency();
+            const Currency tax = extra.field(QStringLiteral("VAT")).asCurrency();
+            item << name;
+            amount << FormatAmount5(goods);
+            vat << FormatAmount5(tax);
+            total << FormatAmount5(goods + tax);
+        }
+        extra.first();
+    }
+    // 6. Excess distance.
+    if (final && Fld(screen, TotalField::MileageGoods) > Currency()) {
+        item << QStringLiteral("Excess mileage");
+        amount << FormatAmount5(Fld(screen, TotalField::MileageGoods));
+        vat << FormatAmount5(Fld(screen, TotalField::MileageVAT));
+        total << FormatAmount5(Fld(screen, TotalField::MileageTotal));
+    }
+    // 7. CDW.
+    const Currency cdw = Amount(Box(screen, QStringLiteral("CDWPerDay")));
+    if (cdw > Currency()) {
+        const int charged = Box(screen, QStringLiteral("DaysCharged")).trimmed().toInt();
+        const Currency goods = RoundMoney(cdw * static_cast<std::int64_t>(charged));
+        int vatCode = 1;
+        if (defs.isOpen() && defs.seek(QStringLiteral("CDW"), db::SeekMode::Exact))
+            vatCode = int(defs.field(QStringLiteral("VAT")).asInteger());
+        const Currency tax = VATOnAmount(goods, vatCode, false, Box(screen, QStringLiteral("DaysOnRent")).trimmed().toInt(),
+                                         false, false);
+        item << QStringLiteral("Collision Damage Waiver (exc VAT)");
+        amount << FormatAmount5(goods);
+        vat << FormatAmount5(tax);
+        total << FormatAmount5(goods + tax);
+    }
+    v.Set(QStringLiteral("QItem"), item.join('\n'));
+    v.Set(QStringLiteral("QAmount"), amount.join('\n'));
+    v.Set(QStringLiteral("QVAT"), vat.join('\n'));
+    v.Set(QStringLiteral("QTotal"), total.join('\n'));
+    // 8. Totals.
+    v.Set(QStringLiteral("TotalCaption"),
+          refund ? QString() : QStringLiteral("TOTAL ") + (credit ? QStringLiteral("CREDIT NOTE") : QStringLiteral("INVOICE")));
+    v.Set(QStringLiteral("TotalAmount"), FormatAmount5(args.goods));
+    v.Set(QStringLiteral("TotalVAT"), FormatAmount5(args.vat));
+    v.Set(QStringLiteral("TotalInvoice"), FormatAmount7(args.goods + args.vat));
+    // 9. Settlement.
+    for (const char* n : {"AlreadyPaidCaption", "AlreadyPaid", "PaidAtCloseCaption", "PaidAtClose", "StillOwingCaption",
+                          "StillOwing"})
+        v.Set(QLatin1String(n), QString());
+    st.ClosingAgreement = final && args.interim == 0;
+    const Currency finalAmount = st.FinalAmount;
+    if (st.ClosingAgreement) {
+        const Currency paid = st.CashToDate;
+        if (paid > Currency()) {
+            v.Set(QStringLiteral("AlreadyPaidCaption"), QStringLiteral("Already paid"));
+            v.Set(QStringLiteral("AlreadyPaid"), FormatAmount5(paid - finalAmount));
+        }
+        const Currency balance = finalAmount > Currency() ? paid - args.goods - args.vat
+                                                          : paid - finalAmount - args.goods - args.vat;
+        if (finalAmount >= Currency()) {
+            v.Set(QStringLiteral("PaidAtCloseCaption"), QStringLiteral("Paid on ") + Box(screen, QStringLiteral("BookedInOn")));
+            v.Set(QStringLiteral("PaidAtClose"), FormatAmount5(finalAmount));
+        }
+        v.Set(QStringLiteral("StillOwingCaption"), QStringLiteral("BALANCE"));
+        v.Set(QStringLiteral("StillOwing"), FormatAmount5(-balance));
+    }
+    // 10.
+    v.Set(QStringLiteral("SpecialRemarks"), MemoText(screen, QStringLiteral("BookingNotes")));
+    v.Set(QStringLiteral("InvoiceText"),
+          ms.GetDocumentText(args.interim == 0 ? (args.copy ? TMainState::InvAmendText : TMainState::InvText)
+                                               : (args.copy ? TMainState::InterimRText : TMainState::InterimText)));
+    // 11. Customer.
+    const auto renter = ScrunchAddress({Box(screen, "DRenterName"), Box(screen, "DRenterAdd1"), Box(screen, "DRenterAdd2"),
+                                        Box(screen, "DRenterAdd3"), Box(screen, "DRenterAdd4")});
+    v.Set(QStringLiteral("RenterName"), renter[0]);
+    for (int i = 1; i <= 4; ++i)
+        v.Set(QStringLiteral("LicAdd%1").arg(i), renter[i]);
+    v.Set(QStringLiteral("LicPCode"), QString());
+    v.Set(QStringLiteral("RenterAccount"), Box(screen, QStringLiteral("CompanyAccount")));
+    const std::int64_t ra = HasBooking(screen) ? BookingInt(screen, "RA_NO") : st.CurrentRANumber;
+    const QString reservation = Box(screen, QStringLiteral("ReserveNo")).trimmed();
+    v.Set(QStringLiteral("AgreementNo"), refund ? reservation : QString::number(ra));
+    v.Set(QStringLiteral("RegNo"), Box(screen, QStringLiteral("Registration")));
+    v.Set(QStringLiteral("UnitNo"), Box(screen, QStringLiteral("UnitNumber")));
+    v.Set(QStringLiteral("GroupNo"), Box(screen, QStringLiteral("VehicleGroup")));
+    db::Table& vehicle = screen.Table(QStringLiteral("Vehicle"));
+    v.Set(QStringLiteral("EngineSize"), vehicle.isOpen() && !vehicle.eof()
+                                            ? QString::number(vehicle.field(QStringLiteral("SIZE")).asInteger()) + QStringLiteral("cc")
+                                            : QString());
+    // 12. Driver.
+    v.Show(QStringLiteral("DriverCaption"), !st.RenterDriving);
+    if (st.RenterDriving) {
+        for (const char* n : {"DriverName", "CoAdd1", "CoAdd2", "CoAdd3", "CoAdd4", "CoPCode"})
+            v.Set(QLatin1String(n), QString());
+    } else {
+        const auto driver = ScrunchAddress({Box(screen, "DDriverName"), Box(screen, "DDriverAdd1"), Box(screen, "DDriverAdd2"),
+                                            Box(screen, "DDriverAdd3"), Box(screen, "DDriverAdd4")});
+        v.Set(QStringLiteral("DriverName"), driver[0]);
+        for (int i = 1; i <= 4; ++i)
+            v.Set(QStringLiteral("CoAdd%1").arg(i), driver[i]);
+        v.Set(QStringLiteral("CoPCode"), QString());
+        v.Set(QStringLiteral("DriverCaption"), st.CurrentRentalType == 7 ? QStringLiteral("Delivery address")
+                                                                         : QStringLiteral("Driver's name and address (if different)"));
+    }
+    // 13. Vehicle and payment.
+    v.Set(QStringLiteral("MakeModel"), Box(screen, QStringLiteral("VehicleMake")));
+    v.Set(QStringLiteral("Charged"), ChargedGroupCode(screen));
+    v.Set(QStringLiteral("DamageOut1"), Box(screen, QStringLiteral("DamageOut1")));
+    v.Set(QStringLiteral("DamageOut2"), Box(screen, QStringLiteral("DamageOut2")));
+    v.Set(QStringLiteral("BookRef"), Box(screen, QStringLiteral("BookingReference")));
+    v.Set(QStringLiteral("PaymentMethod"), PaymentMethodText(screen));
+    v.Set(QStringLiteral("ValidFrom"), CardDateSlashed(Box(screen, QStringLiteral("ValidFrom"))));
+    v.Set(QStringLiteral("ValidTo"), CardDateSlashed(Box(screen, QStringLiteral("ValidTo"))));
+    v.Set(QStringLiteral("CreditCardNumber"),
+          CreditSpace(CardNumberMask(Box(screen, QStringLiteral("CreditCardNumber")).trimmed())));
+    const QString issue = Box(screen, QStringLiteral("Issue")).trimmed();
+    v.Set(QStringLiteral("Issue"), issue == QLatin1String("0") ? QString() : issue);
+    v.Set(QStringLiteral("AuthNumber"), Box(screen, QStringLiteral("AuthNumber")));
+    // 14.
+    v.Set(QStringLiteral("MilesOut"), Box(screen, QStringLiteral("MileageOut")));
+    v.Set(QStringLiteral("TimeOut"), Box(screen, QStringLiteral("RentalFromTime")));
+    v.Set(QStringLiteral("DateOut"), Box(screen, QStringLiteral("RentalFromDate")));
+    v.Set(QStringLiteral("RentalType"), Box(screen, QStringLiteral("RentalTypeCaption")));
+    const QString invoiceDate = args.invoiceDate.toString(QStringLiteral("dd/MM/yyyy"));
+    v.Set(QStringLiteral("PrintDate"), QStringLiteral("P") + st.TodayText);
+    v.Set(QStringLiteral("BookDate"), QStringLiteral("B") + Box(screen, QStringLiteral("EnteredOn")));
+    v.Set(QStringLiteral("AgreeDate"), QStringLiteral("R") + Box(screen, QStringLiteral("BookedOutOn")));
+    v.Set(QStringLiteral("InvDate"), QStringLiteral("I") + invoiceDate);
+    v.Set(QStringLiteral("InvoiceDate"), invoiceDate);
+    // 15. Refund declaration.
+    const bool declaration = st.ClosingAgreement && ((credit && finalAmount > Currency()) || (!credit && finalAmount < Currency()));
+    v.Show(QStringLiteral("SLHeader"), declaration);
+    v.Show(QStringLiteral("RefundText"), declaration);
+    v.Set(QStringLiteral("RefundText"), RefundDeclaration(st.CurrencySign, finalAmount, refund));
+    // 16. What prints.
+    const QStringList returnBoxes = {"DateInCaption", "DateIn", "TimeInCaption", "TimeIn", "QRMileCap1", "MilesIn",
+                                     "MilesDrivenCaption", "MilesDriven", "DamageInCaption", "DamageIn1", "DamageIn2"};
+    const QStringList vehicleBoxes = {"MMCaption", "MakeModel", "ChargeCaption", "Charged", "GroupNo", "RegCaption", "RegNo",
+                                      "UnitCaption", "UnitNo", "EngineCaption", "EngineSize", "DateOutCaption", "DateOut",
+                                      "TimeOutCaption", "TimeOut", "QRMileCap2", "MilesOut", "DamageOutCaption",
+                                      "DamageOut1", "DamageOut2"};
+    const QStringList periodBoxes = {"InvoiceFromCaption", "InvoiceFrom", "InvoiceToCaption", "InvoiceTo"};
+    for (const QString& n : vehicleBoxes)
+        v.Show(n, !refund);
+    for (const QString& n : returnBoxes)
+        v.Show(n, !refund && final);
+    v.Show(QStringLiteral("ReturnStatement"), !refund && final);
+    v.Show(QStringLiteral("IntEstHead"), !refund && !final);
+    v.Show(QStringLiteral("IntEst"), !refund && !final);
+    for (const QString& n : periodBoxes)
+        v.Show(n, !refund && !credit);
+    v.Show(QStringLiteral("QItem"), !refund);
+    v.Show(QStringLiteral("InvoiceText"), !refund);
+    // 17. Captions of the kind.
+    QString documentName;
+    TDocumentKind kind;
+    QString number;
+    if (credit) {
+        v.Set(QStringLiteral("InvoiceDateCaption"), QStringLiteral("Credit date"));
+        v.Set(QStringLiteral("DocType"), QStringLiteral("Credit note number"));
+        v.SetTitle(prefix + QStringLiteral("CREDIT NOTE"));
+        v.Set(QStringLiteral("CreditRA"), QStringLiteral("Credit invoice") + FormatNumber6(std::int64_t(st.CreditedRANumber)));
+        documentName = QStringLiteral("credit note");
+        v.Set(QStringLiteral("AgNoCaption"), QStringLiteral("Credit Note No."));
+        kind = TDocumentKind::CreditNote;
+        number = QString::number(ra);
+    } else {
+        v.Set(QStringLiteral("InvoiceDateCaption"), (refund ? QStringLiteral("Refund") : QStringLiteral("Invoice")) + QStringLiteral(" date"));
+        v.Set(QStringLiteral("DocType"), (refund ? QStringLiteral("Reservation") : QStringLiteral("Invoice")) + QStringLiteral(" number"));
+        v.SetTitle(prefix + (refund ? QStringLiteral("ADVANCE DEPOSIT REFUND") : QStringLiteral("INVOICE")));
+        v.Set(QStringLiteral("CreditRA"), QString());
+        documentName = refund ? QStringLiteral("advance deposit refund") : QStringLiteral("invoice");
+        v.Set(QStringLiteral("AgNoCaption"),
+              (refund ? QStringLiteral("Reservation") : QStringLiteral("Rental Agreement")) + QStringLiteral(" No."));
+        kind = refund ? TDocumentKind::DepositRefund : final ? TDocumentKind::Invoice : TDocumentKind::InterimInvoice;
+        number = refund ? reservation : QString::number(ra);
+    }
+    // 18-20.
+    v.Set(QStringLiteral("DocumentType"), refund ? reservation : FormatRANumber(ra, args.interim));
+    v.Set(QStringLiteral("FTAO"), st.CompanyRental && !Box(screen, QStringLiteral("InvoiceFAO")).trimmed().isEmpty()
+                                      ? QStringLiteral("FTAO: ") + Box(screen, QStringLiteral("InvoiceFAO")).trimmed()
+                                      : QString());
+    const QString extensions = Box(screen, QStringLiteral("TotalExtensions")).trimmed().isEmpty()
+                                   ? QStringLiteral("0.00")
+                                   : Box(screen, QStringLiteral("TotalExtensions")).trimmed();
+    v.Set(QStringLiteral("CashSummary"), CashSummary(Fld(screen, 24), Fld(screen, 25), Fld(screen, 26), extensions));
+    // 21. Output; the PDF's name carries the kind and the invoice's sequence.
+    const QString path = DocumentPdfPath(ms.GetLocation(TMainState::LocDataFolder), kind, number, args.interim);
+    OutputDocument(screen, v, path, documentName, args.asPdf, args.preview, false);
+}
+
+void TDocuments::PrintFinalInvoice(TBookMaint& screen, bool asPdf, bool copy)
+{
+    TBookingState& st = screen.State();
+    int days = Box(screen, QStringLiteral("DaysToInvoice")).trimmed().toInt();
+    if (days == 0)
+        days = HasBooking(screen) ? int(BookingInt(screen, "INVDAYS")) : 0;
+    if (days == 0)
+        days = Box(screen, QStringLiteral("DaysCharged")).trimmed().toInt();
+    TInvoiceArgs args;
+    args.asPdf = asPdf;
+    args.copy = copy;
+    args.interim = 0;
+    args.invoiceDate = HasBooking(screen) && BookingRow(screen).field(QStringLiteral("INVDATE")).asDate().isValid()
+                           ? BookingRow(screen).field(QStringLiteral("INVDATE")).asDate()
+                           : QDate::fromString(Box(screen, QStringLiteral("BookedInOn")).trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!args.invoiceDate.isValid())
+        args.invoiceDate = st.Today;
+    args.days = days;
+    const Currency total = Amount(Box(screen, QStringLiteral("TopInvoice")));
+    args.vat = Fld(screen, TotalField::InvoiceVAT);
+    args.goods = total - args.vat;
+    args.rentGoods = Fld(screen, TotalField::HireGoods);
+    args.rentVAT = Fld(screen, TotalField::HireVAT);
+    args.periodStart = QDate::fromString(Box(screen, QStringLiteral("RentalFromDate")).trimmed(), QStringLiteral("dd/MM/yyyy"));
+    args.periodEnd = QDate::fromString(Box(screen, QStringLiteral("RentalToDate")).trimmed(), QStringLiteral("dd/MM/yyyy"));
+    st.ClosingAgreement = true;
+    PrintInvoice(screen, args);
+}
+
+// ---- the reprint and PDF buttons -----------------------------------------------------------------
+
+void TDocuments::btnPrintClick(TBookMaint& screen)
+{
+    TBookingState& st = screen.State();
+    const bool hadVehicle = HadVehicle(screen);
+    int status = st.CurrentStatus;
+    if (hadVehicle && status >= 1) {
+        AskBox(QStringLiteral("Which document would you like to reprint"), QString(), 0, 12, kGreen, true, true,
+               QStringLiteral("Invoice"), QStringLiteral("Agreement"));
+        if (AskBoxResult() != 1)
+            status = 1;
+    }
+    if (status == 1)
+        PrintAgreement(screen, false, true, false, false, QString());
+    else if (status == 2)
+        PrintFinalInvoice(screen, false, true);
+}
+
+void TDocuments::btnAcrobatClick(TBookMaint& screen)
+{
+    TBookingState& st = screen.State();
+    int status = st.CurrentStatus;
+    bool totals = status == 1;
+    if (status == 2) {
+        AskBox(QStringLiteral("Which Acrobat document would you like to produce"), QString(), 0, 12, kGreen, true, true,
+               QStringLiteral("Agreement"), QStringLiteral("Invoice"));
+        if (AskBoxResult() == 1) {
+            status = 1;
+            totals = false;
+        }
+    }
+    if (status == 0)
+        PrintConfirmation(screen, true, false, true);
+    else if (status == 1)
+        PrintAgreement(screen, true, true, false, totals, QString());
+    else
+        PrintFinalInvoice(screen, true, true);
+}
+
+// ---- claims ---------------------------------------------------------------------------------------
+
+void TDocuments::SetAccidentScope(TBookMaint& screen)
+{
+    auto* grid = screen.Find<QTableView>(QStringLiteral("DBGAccident"));
+    auto* model = grid ? qobject_cast<QStandardItemModel*>(grid->model()) : nullptr;
+    if (model)
+        model->removeRows(0, model->rowCount());
+    db::Table& accident = screen.Table(QStringLiteral("Accident"));
+    const std::int64_t ra = BookingInt(screen, "RA_NO");
+    bool any = false;
+    // A reservation has no agreement number: its scope would hold every fleet claim.
+    if (accident.isOpen() && ra > 0) {
+        screen.SetScopes(accident, ra);
+        any = !accident.eof() && accident.field(QStringLiteral("ICLAIM")).asInteger() > 0;
+        for (; model && !accident.eof(); accident.next()) {
+            auto* date = new QStandardItem(accident.field(QStringLiteral("ACC1")).asDate().toString(QStringLiteral("dd/MM/yyyy")));
+            date->setData(accident.field(QStringLiteral("ICLAIM")).asInteger(), Qt::UserRole);
+            date->setData(accident.field(QStringLiteral("ACCTYPE")).asInteger(), Qt::UserRole + 1);
+            model->appendRow({date, new QStandardItem(accident.field(QStringLiteral("ACC2")).asString().trimmed())});
+        }
+        accident.first();
+    }
+    hasClaims_ = any;
+    screen.SetPageShown(booking::BookPage::AccidentTab, any);
+}
+
+void TDocuments::btnAccidentClick(TBookMaint& screen)
+{
+    const bool claims = hasClaims_;
+    const QString question = claims ? QStringLiteral("There are insurance claims logged against this agreement\n"
+                                                     "Are you sure you want to enter a new insurance claim")
+                                    : QStringLiteral("Do you want to enter a new insurance claim");
+    if (!AskYesNo(question, false))
+        return;
+    AskBox(QStringLiteral("What sort of insurance claim do you want to enter"), QString(), 0, 12, kGreen, true, true,
+           QStringLiteral("Accident"), QStringLiteral("Theft"));
+    const int type = AskBoxResult() == 1 ? 0 : 1;
+    if (!windows_->ShowClaim(true, true, type, BookingInt(screen, "UNIT"), BookingInt(screen, "RA_NO"), 0))
+        AskOk(QStringLiteral("The insurance claim processor is already running. Please exit Quintarell and try again"));
+    SetAccidentScope(screen);
+}
+
+void TDocuments::DBGAccidentDblClick(TBookMaint& screen, int row)
+{
+    auto* grid = screen.Find<QTableView>(QStringLiteral("DBGAccident"));
+    auto* model = grid ? qobject_cast<QStandardItemModel*>(grid->model()) : nullptr;
+    if (!model || row < 0 || row >= model->rowCount())
+        return;
+    const QStandardItem* item = model->item(row, 0);
+    if (!windows_->ShowClaim(false, true, item->data(Qt::UserRole + 1).toInt(), BookingInt(screen, "UNIT"),
+                             BookingInt(screen, "RA_NO"), item->data(Qt::UserRole).toLongLong()))
+        AskOk(QStringLiteral("The insurance claim processor is already running. Please exit Quintarell and try again"));
+}
+
+// ---- green cards ----------------------------------------------------------------------------------
+
+void TDocuments::SetGCScope(TBookMaint& screen)
+{
+    auto* grid = screen.Find<QTableView>(QStringLiteral("DBGGreenCard"));
+    auto* model = grid ? qobject_cast<QStandardItemModel*>(grid->model()) : nullptr;
+    if (model)
+        model->removeRows(0, model->rowCount());
+    db::Table& gc = screen.Table(QStringLiteral("GreenCard"));
+    const std::int64_t resNo = BookingInt(screen, "RESNO");
+    bool any = false;
+    if (gc.isOpen() && resNo > 0) {
+        screen.SetScopes(gc, resNo);
+        any = !gc.eof() && gc.field(QStringLiteral("SEQNO")).asInteger() > 0;
+        const auto day = [&](const char* f) {
+            return gc.field(QLatin1String(f)).asDate().toString(QStringLiteral("dd/MM/yyyy"));
+        };
+        for (; model && !gc.eof(); gc.next()) {
+            auto* first = new QStandardItem(day("REQUESTED"));
+            first->setData(gc.field(QStringLiteral("SEQNO")).asInteger(), Qt::UserRole);
+            first->setData(gc.field(QStringLiteral("UNIT")).asInteger(), Qt::UserRole + 1);
+            model->appendRow({first, new QStandardItem(day("DFROM")), new QStandardItem(day("DTO")),
+                              new QStandardItem(QString::number(gc.field(QStringLiteral("UNIT")).asInteger())),
+                              new QStandardItem(gc.field(QStringLiteral("USER")).asString().trimmed()),
+                              new QStandardItem(gc.field(QStringLiteral("PHONE")).asString().trimmed())});
+        }
+        gc.first();
+    }
+    hasGreenCards_ = any;
+    screen.SetPageShown(booking::BookPage::GCTab, any);
+}
+
+void TDocuments::btnGreenCardClick(TBookMaint& screen)
+{
+    const bool cards = hasGreenCards_;
+    const QString question = cards ? QStringLiteral("There are Green Cards issued against this agreement\n"
+                                                    "Are you sure you want to request a new Green Card")
+                                   : QStringLiteral("Do you want to request a new Green Card");
+    if (!AskYesNo(question, false))
+        return;
+    if (!windows_->ShowGreenCard(0, BookingInt(screen, "UNIT"), BookingInt(screen, "RESNO")))
+        AskOk(QStringLiteral("The Green Card processor is already running. Please exit Quintarell and try again"));
+    SetGCScope(screen);
+}
+
+void TDocuments::DBGGreenCardDblClick(TBookMaint& screen, int row)
+{
+    auto* grid = screen.Find<QTableView>(QStringLiteral("DBGGreenCard"));
+    auto* model = grid ? qobject_cast<QStandardItemModel*>(grid->model()) : nullptr;
+    if (!model || row < 0 || row >= model->rowCount())
+        return;
+    const QStandardItem* item = model->item(row, 0);
+    if (!windows_->ShowGreenCard(item->data(Qt::UserRole).toLongLong(), item->data(Qt::UserRole + 1).toLongLong(),
+                                 BookingInt(screen, "RESNO")))
+        AskOk(QStringLiteral("The Green Card processor is already running. Please exit Quintarell and try again"));
+}
+
+// ---- the invoice panel ---------------------------------------------------------------------------
+
+void TDocuments::ShowInterimPanel(TBookMaint& screen)
+{
+    Attach(screen);
+    Interims().Open(screen, true);
+}

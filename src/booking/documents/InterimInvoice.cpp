@@ -1,0 +1,692 @@
+#include "booking/documents/InterimInvoice.h"
+
+#include "booking/BookMaint.h"
+#include "booking/AccountsLinkCsv.h"
+#include "booking/InvoicePostings.h"
+#include "booking/documents/Documents.h"
+#include "db/Clock.h"
+#include "db/Database.h"
+#include "db/Table.h"
+#include "main/SharedState.h"
+#include "main/genfunc/CsvFiles.h"
+#include "main/genfunc/FormatFunctions.h"
+#include "main/genfunc/MoneyFunctions.h"
+#include "main/shell/AskBoxes.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <stdexcept>
+
+using namespace documents;
+
+namespace {
+
+const QString kDate = QStringLiteral("dd/MM/yyyy");
+
+db::Table& Booking(TBookMaint& s) { return s.Table(QStringLiteral("Booking")); }
+qint64 Int(db::Table& t, const char* f) { return t.field(QLatin1String(f)).asInteger(); }
+Currency Money(db::Table& t, const char* f) { return t.field(QLatin1String(f)).asCurrency(); }
+Currency Fld(TBookMaint& s, int n) { return s.Table(QStringLiteral("TempFile")).field(TotalField::Name(n)).asCurrency(); }
+Currency Amount(const QString& text)
+{
+    Currency c;
+    Currency::parse(text.trimmed(), &c);
+    return c;
+}
+QLabel* L(TBookMaint& s, const char* name) { return s.Find<QLabel>(QLatin1String(name)); }
+void Set(TBookMaint& s, const char* name, const QString& text)
+{
+    if (QLabel* l = L(s, name))
+        l->setText(text);
+}
+void SetTotals(TBookMaint& s, const char* goods, const char* vat, const char* total, Currency g, Currency v, Currency t)
+{
+    Set(s, goods, FormatAmount5(g));
+    Set(s, vat, FormatAmount5(v));
+    Set(s, total, FormatAmount5(t));
+}
+
+} // namespace
+
+TInterimInvoices::TInterimInvoices(TDocuments& documents) : documents_(documents) {}
+
+void TInterimInvoices::Attach(TBookMaint& screen)
+{
+    if (attached_ == &screen)
+        return;
+    attached_ = &screen;
+    auto* panel = screen.Find<QFrame>(QStringLiteral("InterimPanel"));
+    if (!panel)
+        return;
+    auto* body = new QWidget(panel);
+    auto* g = new QGridLayout(body);
+    int row = 0;
+    auto label = [&](const QString& name, const QString& caption, int r, int c) {
+        auto* l = new QLabel(caption, body);
+        l->setObjectName(name);
+        g->addWidget(l, r, c);
+        return l;
+    };
+    auto pair = [&](const char* caption, const char* name) {
+        label(QString(), QLatin1String(caption), row, 0);
+        label(QLatin1String(name), QString(), row, 1);
+        ++row;
+    };
+    pair("Invoice date", "IInvoiceDate");
+    pair("Invoice on cashout number", "ICashout");
+    pair("Invoice produced by", "IUser");
+    label(QString(), "Rental from", row, 0);
+    label("IRentFrom", QString(), row, 1);
+    label(QString(), "to", row, 2);
+    label("IRentTo", QString(), row++, 3);
+    label("IFinalCaption", "Days to invoice on this interim invoice", row, 0);
+    auto* days = new QLineEdit(body);
+    days->setObjectName("InterimDays");
+    days->setMaxLength(3);
+    g->addWidget(days, row++, 1);
+    pair("Rate per day", "IRate");
+    label(QString(), "Net", row, 1);
+    label(QString(), "VAT", row, 2);
+    label(QString(), "Total", row++, 3);
+    const char* lines[][4] = {{"Total rental", "IRentGoods", "IRentVAT", "IRentTotal"},
+                              {"Total extras", "IExtraGoods", "IExtraVAT", "IExtraTotal"},
+                              {"Excess mileage", "IExcessGoods", "IExcessVAT", "IExcessTotal"},
+                              {"Total invoice", "ITotalGoods", "ITotalVAT", "ITotalTotal"}};
+    for (const auto& l : lines) {
+        label(QString(l[0]) == QLatin1String("Excess mileage") ? QStringLiteral("IExcessCaption") : QString(), l[0], row, 0);
+        for (int c = 1; c <= 3; ++c)
+            label(QLatin1String(l[c]), QStringLiteral("0.00"), row, c);
+        ++row;
+    }
+    label(QString(), "Estimated mileage", row, 0);
+    auto* mileage = new QLineEdit(body);
+    mileage->setObjectName("IMileage");
+    mileage->setMaxLength(7);
+    g->addWidget(mileage, row++, 1);
+    label("ILastMileageCaption", "Last mileage estimate", row, 0);
+    label("ILastMileage", QString(), row++, 1);
+    auto* extras = new QGroupBox(QStringLiteral("Extras to be invoiced on this interim invoice"), body);
+    extras->setObjectName("InterimExtras");
+    auto* grid = new QTableView(extras);
+    grid->setObjectName("InterimGrid");
+    auto* model = new QStandardItemModel(0, 7, grid);
+    model->setHorizontalHeaderLabels({"Code", "Description", "Unit cost", "Item cost", "VAT", screen.State().LevyName, "Days"});
+    grid->setModel(model);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    (new QVBoxLayout(extras))->addWidget(grid);
+    g->addWidget(extras, row++, 0, 1, 4);
+    auto* details = new QGroupBox(QStringLiteral("Interim invoices already invoiced for this agreement"), body);
+    details->setObjectName("InterimDetails");
+    auto* dg = new QGridLayout(details);
+    auto* detailPanel = new QWidget(details);
+    detailPanel->setObjectName("InterimInvoiceDetails");
+    auto* dp = new QGridLayout(detailPanel);
+    const char* done[][2] = {{"Net amount invoiced to date", "INetTD"},        {"Total VAT charged to date", "IVATTD"},
+                             {"Total amount invoiced to date", "IInvoiceTD"}, {"Total cash received to date", "ICashTD"},
+                             {"Total days invoiced to date", "IDaysTD"},      {"Agreement invoiced up to", "IInvoicedTo"}};
+    for (int i = 0; i < 6; ++i) {
+        dp->addWidget(new QLabel(QLatin1String(done[i][0]), detailPanel), i, 0);
+        auto* v = new QLabel(detailPanel);
+        v->setObjectName(QLatin1String(done[i][1]));
+        dp->addWidget(v, i, 1);
+    }
+    dg->addWidget(detailPanel, 0, 0);
+    g->addWidget(details, row++, 0, 1, 4);
+    auto* reject = new QPushButton(QStringLiteral("Reject interim invoice"), body);
+    reject->setObjectName("btnRejectInterim");
+    reject->setAutoDefault(false);
+    g->addWidget(reject, row, 1);
+    static_cast<QBoxLayout*>(panel->layout())->insertWidget(0, body);
+
+    TBookMaint* s = &screen;
+    QObject::connect(screen.Find<QPushButton>(QStringLiteral("btnAddInterim")), &QPushButton::clicked, context_.get(),
+                     [this, s] { btnAddInterimClick(*s); });
+    QObject::connect(reject, &QPushButton::clicked, context_.get(), [this, s] { btnRejectInterimClick(*s); });
+    QObject::connect(days, &QLineEdit::editingFinished, context_.get(), [this, s] { InterimDaysExit(*s); });
+    QObject::connect(mileage, &QLineEdit::editingFinished, context_.get(), [this, s] { IMileageExit(*s); });
+    QObject::connect(grid, &QTableView::clicked, context_.get(),
+                     [this, s](const QModelIndex& i) { InterimGridClickCell(*s, i.row(), i.column()); });
+    // The issued invoices: viewed or reprinted from the Sundry page; a double click views one.
+    if (auto* issued = screen.Find<QTableView>(QStringLiteral("DBGInterim"))) {
+        QWidget* page = issued->parentWidget();
+        auto* view = new QPushButton(QStringLiteral("View interim invoice"), page);
+        view->setObjectName("btnPreviewInterim");
+        view->setAutoDefault(false);
+        auto* reprint = new QPushButton(QStringLiteral("Reprint interim invoice"), page);
+        reprint->setObjectName("btnReprintInterim");
+        reprint->setAutoDefault(false);
+        if (auto* grid = qobject_cast<QGridLayout*>(page->layout())) {
+            const int r = grid->rowCount();
+            grid->addWidget(view, r, 0);
+            grid->addWidget(reprint, r, 1);
+        }
+        const auto currentRow = [issued] { return issued->currentIndex().isValid() ? issued->currentIndex().row() : 0; };
+        QObject::connect(view, &QPushButton::clicked, context_.get(),
+                         [this, s, currentRow] { ReprintInterim(*s, currentRow(), true); });
+        QObject::connect(reprint, &QPushButton::clicked, context_.get(), [this, s, currentRow] {
+            if (AskYesNo(QStringLiteral("Do you want to reprint the agreement"), false))
+                documents_.PrintAgreement(*s, false, true, false, false, QString());
+            else
+                ReprintInterim(*s, currentRow(), false);
+        });
+        auto* m = qobject_cast<QStandardItemModel*>(issued->model());
+        if (m) {
+            m->setColumnCount(10);
+            m->setHorizontalHeaderLabels({"Invoice number", "Invoice date", "Start date", "Days invoiced", "Goods amount",
+                                          "VAT charged", "Total invoice", "Mileage", "Invoiced by", "On cashout"});
+        }
+        QObject::connect(issued, &QTableView::doubleClicked, context_.get(),
+                         [this, s](const QModelIndex& i) { ReprintInterim(*s, i.row(), true); });
+    }
+}
+
+void TInterimInvoices::btnInterimClick(TBookMaint& screen)
+{
+    screen.GetUserName();
+    Open(screen, false);
+}
+
+void TInterimInvoices::Open(TBookMaint& screen, bool final)
+{
+    Attach(screen);
+    db::Table& booking = Booking(screen);
+    if (!booking.isOpen() || booking.eof())
+        return;
+    booking.refresh();
+    TBookingState& st = screen.State();
+    final_ = final;
+    st.OperationType = TBookingOperation::boInterimInvoice;
+    TMainState& ms = MainState();
+    Set(screen, "IInvoiceDate", st.Today.toString(kDate));
+    Set(screen, "IUser", ms.GetUser());
+    Set(screen, "ICashout", ms.GetCashOut());
+    invoicedDays_ = int(Int(booking, "INVDAYS"));
+    payDays_ = int(Int(booking, "PAYDAYS"));
+    daysCharged_ = screen.Text(QStringLiteral("DaysCharged")).trimmed().toInt();
+    if (daysCharged_ == 0)
+        daysCharged_ = payDays_;
+    const int interims = int(Int(booking, "INTERIM"));
+    const std::int64_t ra = Int(booking, "RA_NO");
+    const QDate start = booking.field(QStringLiteral("STARTDATE")).asDate();
+    auto* days = screen.Find<QLineEdit>(QStringLiteral("InterimDays"));
+    auto* mileage = screen.Find<QLineEdit>(QStringLiteral("IMileage"));
+    auto* add = screen.Find<QPushButton>(QStringLiteral("btnAddInterim"));
+    auto* reject = screen.Find<QPushButton>(QStringLiteral("btnRejectInterim"));
+    if (!final) {
+        for (const char* b : {"btnAccept", "btnGoForIt"})
+            screen.Find<QPushButton>(QLatin1String(b))->setEnabled(false);
+        for (const char* b : {"btnPrint", "btnAcrobat"})
+            screen.Find<QPushButton>(QLatin1String(b))->hide();
+        screen.setWindowTitle(QStringLiteral("Produce interim invoice ") + FormatRANumber(ra, interims + 1));
+        Set(screen, "IFinalCaption", QStringLiteral("Days to invoice on this interim invoice"));
+        screen.Find<QGroupBox>(QStringLiteral("InterimExtras"))->setTitle(QStringLiteral("Extras to be invoiced on this interim invoice"));
+        days_ = ProposedInterimDays(st.Today, start, invoicedDays_);
+        days->setReadOnly(false);
+        mileage->setReadOnly(false);
+        mileage->setText(QStringLiteral("0"));
+        add->setText(QStringLiteral("Produce interim invoice"));
+        reject->setText(QStringLiteral("Reject interim invoice"));
+    } else {
+        screen.setWindowTitle(QStringLiteral("Produce final invoice ") + FormatRANumber(ra, interims + 1));
+        Set(screen, "IFinalCaption", QStringLiteral("Days to invoice on this final invoice"));
+        screen.Find<QGroupBox>(QStringLiteral("InterimExtras"))->setTitle(QStringLiteral("Extras to be invoiced on this final invoice"));
+        days_ = std::max(daysCharged_ - invoicedDays_, 0);
+        days->setReadOnly(true);
+        mileage->setReadOnly(true);
+        mileage->setText(screen.Text(QStringLiteral("MileageIn")).trimmed());
+        add->setText(QStringLiteral("Produce final invoice"));
+        reject->setText(QStringLiteral("Reject final invoice"));
+    }
+    for (const char* n : {"IExcessCaption", "IExcessGoods", "IExcessVAT", "IExcessTotal"})
+        L(screen, n)->setVisible(final);
+    days->setText(FormatCurr(QStringLiteral("%3.0f"), Currency::fromInt(days_)).trimmed());
+    Set(screen, "IRate", FormatAmount5(Amount(screen.Text(QStringLiteral("RDDailyRate")))));
+    // The issued invoices so far.
+    db::Table& interim = screen.Table(QStringLiteral("Interim"));
+    QDate invoicedTo;
+    std::int64_t lastMileage = 0;
+    Currency netTD, vatTD;
+    if (interim.isOpen()) {
+        screen.SetScopes(interim, Int(booking, "RESNO"));
+        for (interim.first(); !interim.eof(); interim.next()) {
+            invoicedTo = interim.field(QStringLiteral("STARTDATE")).asDate().addDays(Int(interim, "INVDAYS"));
+            lastMileage = Int(interim, "MILEAGE");
+            netTD += Money(interim, "GOODS");
+            vatTD += Money(interim, "VAT");
+        }
+        interim.first();
+    }
+    screen.Find<QGroupBox>(QStringLiteral("InterimDetails"))->setVisible(interims > 0);
+    if (interims == 0) {
+        Set(screen, "ILastMileage", screen.Text(QStringLiteral("MileageOut")).trimmed());
+        Set(screen, "ILastMileageCaption", QStringLiteral("Booked out mileage"));
+    } else {
+        Set(screen, "IInvoicedTo", invoicedTo.toString(kDate));
+        Set(screen, "ILastMileage", FormatNumber7(lastMileage, true, false));
+        Set(screen, "ILastMileageCaption", QStringLiteral("Last mileage estimate"));
+    }
+    Set(screen, "INetTD", FormatAmount5(netTD));
+    Set(screen, "IVATTD", FormatAmount5(vatTD));
+    Set(screen, "IInvoiceTD", FormatAmount5(netTD + vatTD));
+    Set(screen, "ICashTD", FormatAmount5(Money(booking, "TOTALPAID")));
+    Set(screen, "IDaysTD", QString::number(invoicedDays_));
+    rentFrom_ = interims != 0 && invoicedTo.isValid() ? invoicedTo : start;
+    // The extras not yet invoiced.
+    extras_.clear();
+    db::Table& extra = screen.Table(QStringLiteral("Extra"));
+    db::Table& defs = screen.Table(QStringLiteral("ExtDef"));
+    screen.SetScopes(extra, Int(booking, "RESNO"));
+    for (extra.first(); !extra.eof(); extra.next()) {
+        if (Int(extra, "INTERIM") != 0)
+            continue;
+        TInterimExtra e;
+        e.code = extra.field(QStringLiteral("ITEM")).asString().trimmed();
+        e.unitCost = Money(extra, "COST");
+        if (defs.seek(e.code.leftJustified(3, QLatin1Char(' ')), db::SeekMode::Exact)) {
+            e.description = defs.field(QStringLiteral("DESC")).asString().trimmed();
+            e.perDay = defs.field(QStringLiteral("MULTI")).asBoolean();
+            e.vatCode = int(Int(defs, "VAT"));
+            e.levyRate = Money(defs, "IPTRATE");
+            e.insurance = defs.field(QStringLiteral("INSURE")).asBoolean();
+        }
+        extras_.push_back(e);
+    }
+    extra.first();
+    // The rent's inputs.
+    input_ = TInterimInput();
+    input_.dailyRate = Amount(screen.Text(QStringLiteral("RDDailyRate")));
+    input_.daysOnRent = screen.Text(QStringLiteral("DaysOnRent")).trimmed().toInt();
+    input_.rentalVATCode = st.RentalVATCode > 0 ? st.RentalVATCode : 1;
+    input_.van = st.UnitVehicleType.startsWith(QLatin1String("002"));
+    db::Table& groups = screen.Table(QStringLiteral("Group"));
+    const QString group = booking.field(QStringLiteral("GROUPCHRG")).asString().trimmed();
+    const bool suppress = ms.GetFlags(TMainState::FlagInvoice) && st.OwnInsuranceRental;
+    if (groups.isOpen() && groups.seek(group, db::SeekMode::Exact))
+        input_.insuranceRatePerDay = InsuranceRate(groups.field(QStringLiteral("VCLTYPE")).asString(), suppress,
+                                                   input_.daysOnRent);
+    if (final) {
+        input_.excessGoods = Fld(screen, TotalField::MileageGoods);
+        input_.excessVAT = Fld(screen, TotalField::MileageVAT);
+    }
+    BuildInterimGrid(screen);
+    screen.Find<QGroupBox>(QStringLiteral("InterimExtras"))->setVisible(!extras_.empty());
+    auto* panel = screen.Find<QFrame>(QStringLiteral("InterimPanel"));
+    panel->show();
+    panel->raise();
+    if (auto* tabs = screen.Find<QTabWidget>(QStringLiteral("MaintTab")))
+        tabs->setEnabled(false);
+    open_ = true;
+    if (!final)
+        days->setFocus();
+    else
+        add->setFocus();
+}
+
+void TInterimInvoices::BuildInterimGrid(TBookMaint& screen)
+{
+    for (TInterimExtra& e : extras_)
+        InterimExtraFigures(e, days_);
+    input_.days = days_;
+    figures_ = InterimTotals(input_, extras_);
+    ShowTotals(screen);
+    Set(screen, "IRentFrom", rentFrom_.toString(kDate));
+    Set(screen, "IRentTo", rentFrom_.addDays(days_).toString(kDate));
+}
+
+void TInterimInvoices::ShowTotals(TBookMaint& screen)
+{
+    auto* grid = screen.Find<QTableView>(QStringLiteral("InterimGrid"));
+    auto* model = grid ? qobject_cast<QStandardItemModel*>(grid->model()) : nullptr;
+    if (model) {
+        model->removeRows(0, model->rowCount());
+        for (const TInterimExtra& e : extras_) {
+            QList<QStandardItem*> row;
+            for (const QString& t : {e.code, e.description, FormatCurr("%5.2f", e.unitCost), FormatCurr("%5.2f", e.goods),
+                                     FormatCurr("%5.2f", e.vat), FormatCurr("%5.2f", e.levy), QuantityText(e)})
+                row << new QStandardItem(t.trimmed());
+            model->appendRow(row);
+        }
+    }
+    const TInterimFigures& f = figures_;
+    SetTotals(screen, "IRentGoods", "IRentVAT", "IRentTotal", f.rentGoods, f.rentVAT, f.rentGoods + f.rentVAT);
+    SetTotals(screen, "IExtraGoods", "IExtraVAT", "IExtraTotal", f.extrasGoods, f.extrasVAT, f.ExtrasTotal());
+    SetTotals(screen, "IExcessGoods", "IExcessVAT", "IExcessTotal", f.excessGoods, f.excessVAT, f.excessGoods + f.excessVAT);
+    SetTotals(screen, "ITotalGoods", "ITotalVAT", "ITotalTotal", f.TotalGoods(), f.TotalVAT(), f.TotalInvoice());
+}
+
+bool TInterimInvoices::InterimDaysExit(TBookMaint& screen)
+{
+    if (!open_ || final_ || screen.State().Rejecting)
+        return true;
+    auto* days = screen.Find<QLineEdit>(QStringLiteral("InterimDays"));
+    const int maximum = MaximumInterimDays(payDays_, invoicedDays_);
+    if (!ValidateCurrencyEdit(days, QStringLiteral("%3.0f"), Currency::fromInt(maximum), Currency::fromInt(1)))
+        return false;
+    days_ = days->text().trimmed().toInt();
+    BuildInterimGrid(screen);
+    return true;
+}
+
+bool TInterimInvoices::IMileageExit(TBookMaint& screen)
+{
+    if (!open_ || screen.State().Rejecting)
+        return true;
+    return ValidateCurrencyEdit(screen.Find<QLineEdit>(QStringLiteral("IMileage")), QStringLiteral("%7.0f"),
+                                Currency::fromInt(9999999), Currency::fromInt(1));
+}
+
+void TInterimInvoices::InterimGridClickCell(TBookMaint& screen, int row, int column)
+{
+    if (!open_ || !final_ || column != 6 || row < 0 || row >= int(extras_.size()) || !extras_[row].perDay)
+        return;
+    TInterimExtra& e = extras_[row];
+    const int quantity = e.quantity == days_ ? daysCharged_ : days_;
+    e.quantity = quantity;
+    e.goods = e.unitCost * static_cast<std::int64_t>(quantity);
+    e.vat = VATOnAmount(e.goods, e.vatCode, false, 0, false, false);
+    e.levy = PercentOf(e.goods, e.levyRate);
+    // The totals again from the rows; the levy stays out of the VAT figures.
+    TInterimFigures f = figures_;
+    f.extrasGoods = f.extrasVAT = f.extrasLevy = Currency();
+    for (const TInterimExtra& x : extras_) {
+        f.extrasGoods += x.goods;
+        f.extrasVAT += x.vat;
+        f.extrasLevy += x.levy;
+    }
+    figures_ = f;
+    ShowTotals(screen);
+}
+
+bool TInterimInvoices::btnAddInterimClick(TBookMaint& screen)
+{
+    if (!open_)
+        return false;
+    if (!final_ && (!InterimDaysExit(screen) || !IMileageExit(screen)))
+        return false;
+    db::Table& vehicle = screen.Table(QStringLiteral("Vehicle"));
+    const std::int64_t estimate = screen.Text(QStringLiteral("IMileage")).trimmed().toLongLong();
+    if (!final_ && vehicle.isOpen() && !vehicle.eof() && estimate < Int(vehicle, "MILEAGE") &&
+        !AskYesNo(QStringLiteral("The estimated mileage is lower than the current recorded mileage\n"
+                                 "Do you want to accept this lower mileage"),
+                  false))
+        return false;
+    if (figures_.excessGoods >= Currency::fromInt(1000) &&
+        !AskYesNo(QStringLiteral("There is a high excess mileage charge. Are you sure this is correct"), false))
+        return false;
+    if (final_)
+        screen.State().InvoiceNow = true;
+    if (!AskYesNo(QStringLiteral("Do you really want to raise this ") + (final_ ? QStringLiteral("final") : QStringLiteral("interim")) +
+                      QStringLiteral(" invoice"),
+                  false))
+        return false;
+    db::Table& booking = Booking(screen);
+    booking.refresh();
+    const int sequence = int(Int(booking, "INTERIM")) + 1;
+    try {
+        WriteInvoice(screen, sequence);
+    } catch (const std::exception& e) {
+        // The transaction is rolled back: no cursor keeps an edit of a row that is not there.
+        for (const char* name : {"Interim", "Extra", "Booking", "Vehicle", "Nominal", "VAT", "Stats", "SData"}) {
+            db::Table& t = screen.Table(QLatin1String(name));
+            if (t.state() == db::TableState::Edit || t.state() == db::TableState::Insert)
+                t.cancel();
+        }
+        try {
+            booking.refresh();
+        } catch (...) {
+        }
+        AskOk(QString::fromUtf8(e.what()));
+        return false;
+    }
+    // Print the invoice just raised.
+    TBookingState& st = screen.State();
+    st.ClosingAgreement = final_;
+    TInvoiceArgs args;
+    args.interim = sequence;
+    args.invoiceDate = st.Today;
+    args.days = days_;
+    args.goods = figures_.TotalGoods();
+    args.vat = figures_.TotalVAT();
+    args.rentGoods = figures_.rentGoods;
+    args.rentVAT = figures_.rentVAT;
+    args.periodStart = rentFrom_;
+    args.periodEnd = rentFrom_.addDays(days_);
+    args.mileageEstimate = final_ ? QString() : FormatCurr(QStringLiteral("%7.0f"), Currency::fromInt(estimate)).trimmed();
+    documents_.PrintInvoice(screen, args);
+    Close(screen);
+    return true;
+}
+
+void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
+{
+    db::Table& booking = Booking(screen);
+    TBookingState& st = screen.State();
+    TMainState& ms = MainState();
+    const std::int64_t resNo = Int(booking, "RESNO");
+    const std::int64_t estimate = screen.Text(QStringLiteral("IMileage")).trimmed().toLongLong();
+    db::Transaction tx(*booking.database());
+    // The invoice.
+    db::Table& interim = screen.Table(QStringLiteral("Interim"));
+    interim.append();
+    interim.field(QStringLiteral("RESNO")).setAsInteger(resNo);
+    interim.field(QStringLiteral("INTERIM")).setAsInteger(sequence);
+    interim.field(QStringLiteral("INVDATE")).setAsDate(st.Today);
+    interim.field(QStringLiteral("INVDAYS")).setAsInteger(days_);
+    interim.field(QStringLiteral("GOODS")).setAsCurrency(figures_.TotalGoods());
+    interim.field(QStringLiteral("VAT")).setAsCurrency(figures_.TotalVAT());
+    interim.field(QStringLiteral("CASHOUT")).setAsInteger(ms.GetCashOut().trimmed().toLongLong());
+    interim.field(QStringLiteral("USER")).setAsString(ms.GetUser());
+    interim.field(QStringLiteral("STARTDATE")).setAsDate(rentFrom_);
+    interim.field(QStringLiteral("RENTGOODS")).setAsCurrency(figures_.rentGoods);
+    interim.field(QStringLiteral("RENTVAT")).setAsCurrency(figures_.rentVAT);
+    interim.field(QStringLiteral("UNIT")).setAsInteger(Int(booking, "UNIT"));
+    interim.field(QStringLiteral("MILEAGE")).setAsInteger(estimate);
+    interim.field(QStringLiteral("INSUREREV")).setAsCurrency(figures_.insurableRevenue);
+    interim.post();
+    // The extras it charges, in the grid's order.
+    db::Table& extra = screen.Table(QStringLiteral("Extra"));
+    screen.SetScopes(extra, resNo);
+    std::size_t i = 0;
+    Currency levies;
+    for (extra.first(); !extra.eof() && i < extras_.size(); extra.next()) {
+        if (Int(extra, "INTERIM") != 0)
+            continue;
+        const TInterimExtra& e = extras_[i++];
+        extra.edit();
+        extra.field(QStringLiteral("COST")).setAsCurrency(e.unitCost);
+        extra.field(QStringLiteral("VAT")).setAsCurrency(e.vat);
+        extra.field(QStringLiteral("TOTALCOST")).setAsCurrency(e.goods);
+        extra.field(QStringLiteral("IPT")).setAsCurrency(e.levy);
+        extra.field(QStringLiteral("RENTDAYS")).setAsInteger(e.perDay ? e.quantity : 1);
+        extra.field(QStringLiteral("INTERIM")).setAsInteger(sequence);
+        extra.post();
+        levies += e.levy;
+    }
+    // A per-day extra goes on after an interim invoice.
+    if (!final_)
+        for (const TInterimExtra& e : extras_) {
+            if (!e.perDay)
+                continue;
+            extra.append();
+            extra.field(QStringLiteral("RESERVE")).setAsInteger(resNo);
+            extra.field(QStringLiteral("ITEM")).setAsString(e.code);
+            extra.field(QStringLiteral("COST")).setAsCurrency(e.unitCost);
+            extra.field(QStringLiteral("RENTDAYS")).setAsInteger(1);
+            extra.field(QStringLiteral("INTERIM")).setAsInteger(0);
+            extra.post();
+        }
+    // The postings of the invoice.
+    db::Table& extDefs = screen.Table(QStringLiteral("ExtDef"));
+    TInvoicePostingTables tables{screen.Table(QStringLiteral("Nominal")), screen.Table(QStringLiteral("VAT")), extra,
+                                 extDefs, screen.Table(QStringLiteral("Stats")), screen.Table(QStringLiteral("SData"))};
+    TInvoiceFigures fig;
+    fig.close = true;
+    fig.interim = sequence;
+    fig.hireGoods = figures_.rentGoods;
+    fig.hireVAT = figures_.rentVAT;
+    fig.mileageGoods = final_ ? figures_.excessGoods : Currency();
+    fig.mileageVAT = final_ ? figures_.excessVAT : Currency();
+    fig.invoiceGoods = figures_.TotalGoods();
+    fig.invoiceTotal = figures_.TotalInvoice();
+    fig.extrasGoods = figures_.extrasGoods;
+    fig.daysToInvoice = days_;
+    fig.daysOnRent = days_;
+    fig.cdwPerDay = Amount(screen.Text(QStringLiteral("CDWPerDay")));
+    fig.ownInsurance = st.OwnInsuranceRental;
+    db::Table& system = screen.Table(QStringLiteral("System"));
+    if (system.isOpen() && !system.eof())
+        fig.levyNominal = system.field(QStringLiteral("IPTNOM")).asString().trimmed();
+    TBaseRevenue base;
+    base.rental = RoundMoney(figures_.rentGoods + fig.mileageGoods);
+    base.insurance = figures_.insurableRevenue;
+    for (const TInterimExtra& e : extras_)
+        if (e.insurance)
+            base.insurance -= e.goods;
+    const TInvoicePostings postings = WriteVATNominal(tables, fig, base);
+    TStatsFigures stats;
+    stats.days = days_;
+    stats.closed = 1;
+    stats.belowMinimum = postings.BelowMinimumValue ? 1 : 0;
+    stats.miles = final_ ? int(std::max<std::int64_t>(
+                               0, screen.Text(QStringLiteral("MileageIn")).trimmed().toLongLong() -
+                                      screen.Text(QStringLiteral("MileageOut")).trimmed().toLongLong()))
+                         : 0;
+    stats.invoiceGoods = figures_.TotalGoods();
+    stats.courtesy = st.CourtesyRental;
+    stats.ownInsurance = st.OwnInsuranceRental;
+    SortStats(tables, postings, stats);
+    // The booking.
+    booking.edit();
+    booking.field(QStringLiteral("INTERIM")).setAsInteger(sequence);
+    booking.field(QStringLiteral("INVDAYS")).setAsInteger(invoicedDays_ + days_);
+    booking.field(QStringLiteral("INVOICETD")).setAsCurrency(Money(booking, "INVOICETD") + figures_.TotalGoods());
+    booking.field(QStringLiteral("VATTD")).setAsCurrency(Money(booking, "VATTD") + figures_.TotalVAT());
+    booking.field(QStringLiteral("IPTTD")).setAsCurrency(Money(booking, "IPTTD") + levies);
+    if (final_) {
+        booking.field(QStringLiteral("STATUS")).setAsInteger(2);
+        booking.field(QStringLiteral("LINVOICED")).setAsBoolean(true);
+        booking.field(QStringLiteral("INVOICED")).setAsString(ms.GetUser());
+        booking.field(QStringLiteral("INVDATE")).setAsDate(st.Today);
+        booking.field(QStringLiteral("FINAL")).setAsCurrency(Currency());
+        booking.field(QStringLiteral("CASHOUT")).setAsInteger(ms.GetCashOut().trimmed().toLongLong());
+        st.FinalAmount = Currency();
+    }
+    booking.post();
+    // The vehicle's recorded mileage follows the estimate.
+    db::Table& vehicle = screen.Table(QStringLiteral("Vehicle"));
+    if (!final_ && vehicle.isOpen() && !vehicle.eof() && estimate > 0) {
+        vehicle.edit();
+        vehicle.field(QStringLiteral("MILEAGE")).setAsInteger(estimate);
+        vehicle.post();
+    }
+    // A closed agreement's temporary vehicle leaves the fleet.
+    if (final_)
+        screen.Services().Pricing().RemoveTemporaryVehicle(screen);
+    // Without the integrated ledger the invoice goes to the day's accounts-link file: its lines
+    // are made before the commit (a refusal rolls the invoice back) and written after it.
+    QStringList sageLines;
+    if (!st.AccountsLink) {
+        TSageDocument doc;
+        doc.kind = 1;
+        doc.account = screen.Text(QStringLiteral("CompanyAccount")).trimmed();
+        doc.acceptDate = st.Today;
+        doc.agreementNo = QString::number(Int(booking, "RA_NO"));
+        doc.interim = sequence;
+        doc.registration = screen.Text(QStringLiteral("Registration")).trimmed();
+        doc.renterName = screen.Text(QStringLiteral("DRenterName")).trimmed();
+        sageLines = SageLines(doc, figures_.rentGoods, figures_.rentVAT, fig.mileageGoods, fig.mileageVAT, extra, extDefs);
+    }
+    tx.commit();
+    for (const QString& line : sageLines)
+        WriteCSVLine(line);
+}
+
+void TInterimInvoices::Close(TBookMaint& screen)
+{
+    open_ = false;
+    if (auto* panel = screen.Find<QFrame>(QStringLiteral("InterimPanel")))
+        panel->hide();
+    if (auto* tabs = screen.Find<QTabWidget>(QStringLiteral("MaintTab")))
+        tabs->setEnabled(true);
+    screen.InitBook(true, false);
+    screen.State().OperationType = TBookingOperation::boIdle;
+    screen.setWindowTitle(QStringLiteral("Agreement processing"));
+}
+
+void TInterimInvoices::btnRejectInterimClick(TBookMaint& screen)
+{
+    if (!AskYesNo(QStringLiteral("Do you really want to reject this ") +
+                      (final_ ? QStringLiteral("final") : QStringLiteral("interim")) + QStringLiteral(" invoice"),
+                  false))
+        return;
+    Close(screen);
+}
+
+void TInterimInvoices::ShowIssued(TBookMaint& screen)
+{
+    Attach(screen);
+    auto* grid = screen.Find<QTableView>(QStringLiteral("DBGInterim"));
+    auto* model = grid ? qobject_cast<QStandardItemModel*>(grid->model()) : nullptr;
+    db::Table& booking = Booking(screen);
+    db::Table& interim = screen.Table(QStringLiteral("Interim"));
+    if (!model || !booking.isOpen() || booking.eof() || !interim.isOpen())
+        return;
+    model->removeRows(0, model->rowCount());
+    screen.SetScopes(interim, Int(booking, "RESNO"));
+    for (interim.first(); !interim.eof(); interim.next()) {
+        const QStringList values = {FormatRANumber(Int(booking, "RA_NO"), int(Int(interim, "INTERIM"))),
+                                    interim.field("INVDATE").asDate().toString(kDate),
+                                    interim.field("STARTDATE").asDate().toString(kDate),
+                                    QString::number(Int(interim, "INVDAYS")),
+                                    FormatAmount5(Money(interim, "GOODS")).trimmed(),
+                                    FormatAmount5(Money(interim, "VAT")).trimmed(),
+                                    FormatAmount5(Money(interim, "GOODS") + Money(interim, "VAT")).trimmed(),
+                                    QString::number(Int(interim, "MILEAGE")),
+                                    interim.field("USER").asString().trimmed(),
+                                    QString::number(Int(interim, "CASHOUT"))};
+        QList<QStandardItem*> row;
+        for (const QString& v : values)
+            row << new QStandardItem(v);
+        model->appendRow(row);
+    }
+    interim.first();
+    screen.SetPageShown(booking::BookPage::InterimTab, model->rowCount() > 0);
+}
+
+void TInterimInvoices::ReprintInterim(TBookMaint& screen, int row, bool preview)
+{
+    db::Table& booking = Booking(screen);
+    db::Table& interim = screen.Table(QStringLiteral("Interim"));
+    if (!booking.isOpen() || booking.eof() || !interim.isOpen() || row < 0)
+        return;
+    screen.SetScopes(interim, Int(booking, "RESNO"));
+    interim.first();
+    for (int i = 0; i < row && !interim.eof(); ++i)
+        interim.next();
+    if (interim.eof())
+        return;
+    const int sequence = int(Int(interim, "INTERIM"));
+    TBookingState& st = screen.State();
+    // The agreement's last invoice of a closed agreement is its final invoice.
+    st.ClosingAgreement = sequence == int(Int(booking, "INTERIM")) && Int(booking, "STATUS") == 2;
+    TInvoiceArgs args;
+    args.copy = true;
+    args.interim = sequence;
+    args.invoiceDate = interim.field(QStringLiteral("INVDATE")).asDate();
+    args.days = int(Int(interim, "INVDAYS"));
+    args.goods = Money(interim, "GOODS");
+    args.vat = Money(interim, "VAT");
+    args.rentGoods = Money(interim, "RENTGOODS");
+    args.rentVAT = Money(interim, "RENTVAT");
+    args.periodStart = interim.field(QStringLiteral("STARTDATE")).asDate();
+    args.periodEnd = args.periodStart.addDays(args.days);
+    args.mileageEstimate = FormatCurr(QStringLiteral("%7.0f"), Currency::fromInt(Int(interim, "MILEAGE"))).trimmed();
+    args.preview = preview;
+    documents_.PrintInvoice(screen, args);
+}

@@ -1,0 +1,309 @@
+// Interim and final invoices of a long own-insurance hire through the invoice panel, on real
+// tables: the panel's proposal and figures, the rows written in one go, the carried-on per-day
+// extra, the numbering /001 to /004, the final invoice closing the agreement, rejecting, and
+// the PDFs of two invoices of one agreement.
+#include "DocsFixture.h"
+
+#include "db/Clock.h"
+#include "main/SharedState.h"
+#include "main/genfunc/FormatFunctions.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+
+using namespace docstest;
+
+namespace {
+
+struct Interim : DocsFixture {
+    QDate today;
+
+    void SetUp() override
+    {
+        DocsFixture::SetUp();
+        today = db::today();
+        MainState().SetUser("ANNE");
+        // The site's VAT codes of the hire and of excess mileage: the standard rate.
+        for (int n = 0; n <= 12; ++n)
+            MainState().SetVATCodes(n, 1);
+        // The accounting period and the nominal codes the postings use.
+        MainState().SetPeriodNumbers(TMainState::PeriodAccYear, 2027);
+        MainState().SetPeriodNumbers(TMainState::PeriodAccPeriod, 9);
+        const char* const codes[] = {"2200", "2201", "2202", "2203", "2204", "1100", "1200", "4000", "4010"};
+        for (int i = 0; i < 9; ++i)
+            MainState().SetNominalCodes(i, codes[i]);
+    }
+    void start(int payDays = 30)
+    {
+        openDocs();
+        MainState().SetVATRates(5, Money("20")); // the agreement's rates: code 1 standard,
+        MainState().SetVATRates(6, Money("0"));  // code 2 zero
+        add("VEHICLE", {{"UNIT", 12}, {"MILEAGE", 1000}, {"REG_NO", "AB12CDE"}});
+        add("EXTRA", {{"RESERVE", 50}, {"ITEM", "PAI"}, {"COST", 5.0}, {"INTERIM", 0}});
+        add("EXTRA", {{"RESERVE", 50}, {"ITEM", "DEL"}, {"COST", 25.0}, {"INTERIM", 0}});
+        putBooking({{"RESNO", 50}, {"RA_NO", 123}, {"STATUS", 1}, {"RESTYPE", 0}, {"UNIT", 12},
+                    {"STARTDATE", today.addDays(-10)}, {"PAYDAYS", payDays}, {"HIREDAYS", payDays}, {"INVDAYS", 0},
+                    {"INTERIM", 0}, {"GROUPCHRG", "A"}});
+        s->Table("Vehicle").seek(FormatNumber6(12), db::SeekMode::Exact);
+        load();
+    }
+    // The boxes a load fills, again after each invoice empties the screen.
+    void load()
+    {
+        s->State().CurrentStatus = int(s->Table("Booking").field("STATUS").asInteger());
+        s->State().CurrentRentalType = 0;
+        s->DecodeRentalType();
+        setBox(s, "RDDailyRate", "20.00");
+        setBox(s, "DaysCharged", "30");
+        setBox(s, "DaysOnRent", "30");
+        setBox(s, "VehicleGroup", "A");
+        setBox(s, "Registration", "AB12CDE");
+        setBox(s, "DRenterName", "Own Insurance Ltd");
+    }
+    QString label(const char* name) { return child<QLabel>(s, name)->text().trimmed(); }
+    QString stored(const char* table, const char* index, const QString& key, const char* field)
+    {
+        return DocsFixture::stored(table, index, key, field).trimmed();
+    }
+    QStandardItemModel* grid() { return qobject_cast<QStandardItemModel*>(child<QTableView>(s, "InterimGrid")->model()); }
+    void raise(const QString& mileage)
+    {
+        docs->Interims().Open(*s, false);
+        child<QLineEdit>(s, "IMileage")->setText(mileage);
+        child<QPushButton>(s, "btnAddInterim")->click();
+        load();
+    }
+    int extras(int interim)
+    {
+        db::Table t;
+        open(t, "EXTRA");
+        int n = 0;
+        for (t.first(); !t.eof(); t.next())
+            n += t.field("INTERIM").asInteger() == interim ? 1 : 0;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(Interim, PanelProposesTheDaysRunAndShowsTheFigures)
+{
+    start();
+    docs->Interims().Open(*s, false);
+    EXPECT_FALSE(child<QWidget>(s, "InterimPanel")->isHidden());
+    EXPECT_EQ(s->windowTitle(), "Produce interim invoice    123/001");
+    EXPECT_EQ(child<QLineEdit>(s, "InterimDays")->text(), "10");
+    EXPECT_EQ(label("IRentFrom"), today.addDays(-10).toString("dd/MM/yyyy"));
+    EXPECT_EQ(label("IRentTo"), today.toString("dd/MM/yyyy"));
+    EXPECT_EQ(label("ILastMileageCaption"), "Booked out mileage");
+    ASSERT_EQ(grid()->rowCount(), 2);
+    EXPECT_EQ(grid()->index(0, 0).data().toString(), "PAI");
+    EXPECT_EQ(grid()->index(0, 3).data().toString(), "50.00");
+    EXPECT_EQ(grid()->index(0, 5).data().toString(), "6.00"); // the levy, 12 %
+    EXPECT_EQ(grid()->index(0, 6).data().toString(), "10");
+    EXPECT_EQ(grid()->index(1, 6).data().toString(), "N/a");
+    EXPECT_EQ(label("IRentGoods"), "200.00");
+    EXPECT_EQ(label("IRentVAT"), "40.00");
+    EXPECT_EQ(label("IExtraGoods"), "75.00");
+    EXPECT_EQ(label("IExtraVAT"), "5.00"); // VAT alone
+    EXPECT_EQ(label("IExtraTotal"), "86.00");
+    EXPECT_EQ(label("ITotalVAT"), "45.00");
+    EXPECT_EQ(label("ITotalTotal"), "326.00");
+    // At most PAYDAYS - INVDAYS - 1 days.
+    child<QLineEdit>(s, "InterimDays")->setText("30");
+    EXPECT_FALSE(docs->Interims().InterimDaysExit(*s));
+    EXPECT_EQ(texts().last(), "The maximum value is 29");
+    child<QLineEdit>(s, "InterimDays")->setText("5");
+    EXPECT_TRUE(docs->Interims().InterimDaysExit(*s));
+    EXPECT_EQ(label("IRentGoods"), "100.00");
+    EXPECT_EQ(grid()->index(0, 6).data().toString(), "5");
+}
+
+TEST_F(Interim, RaisingWritesEveryTableAndCarriesThePerDayExtraOn)
+{
+    start();
+    raise("1500");
+    EXPECT_TRUE(child<QWidget>(s, "InterimPanel")->isHidden());
+    EXPECT_TRUE(texts().contains("Do you really want to raise this interim invoice"));
+    const QString key = FormatNumber6(50) + "  1";
+    EXPECT_EQ(stored("INTERIM", "RES", key, "GOODS"), "275");
+    EXPECT_EQ(stored("INTERIM", "RES", key, "VAT"), "45");
+    EXPECT_EQ(stored("INTERIM", "RES", key, "INVDAYS"), "10");
+    EXPECT_EQ(stored("INTERIM", "RES", key, "MILEAGE"), "1500");
+    EXPECT_EQ(stored("INTERIM", "RES", key, "USER"), "ANNE");
+    const QString res = FormatNumber6(50);
+    EXPECT_EQ(stored("BOOKING", "RESNO", res, "INTERIM"), "1");
+    EXPECT_EQ(stored("BOOKING", "RESNO", res, "INVDAYS"), "10");
+    EXPECT_EQ(stored("BOOKING", "RESNO", res, "INVOICETD"), "275");
+    EXPECT_EQ(stored("BOOKING", "RESNO", res, "VATTD"), "45");
+    EXPECT_EQ(stored("BOOKING", "RESNO", res, "IPTTD"), "6");
+    EXPECT_EQ(stored("BOOKING", "RESNO", res, "STATUS"), "1");
+    EXPECT_EQ(stored("VEHICLE", "UNIT", FormatNumber6(12), "MILEAGE"), "1500");
+    // Both lines invoiced; the per-day extra goes on in a new line, the once-only one does not.
+    EXPECT_EQ(extras(1), 2);
+    EXPECT_EQ(extras(0), 1);
+    // The printed interim invoice.
+    ASSERT_EQ(out->printed.size(), 1);
+    const QString text = out->printed[0].join(' ');
+    EXPECT_TRUE(text.contains("INTERIM INVOICE")) << text.toStdString();
+    EXPECT_TRUE(out->printed[0].contains("   123/001"));
+    EXPECT_TRUE(text.contains("Estimated"));
+    EXPECT_TRUE(text.contains("Pers. accident"));
+    EXPECT_EQ(texts().last(), "Has the invoice printed correctly");
+}
+
+TEST_F(Interim, ThreeInterimsAndTheFinalInvoiceAreNumberedInTurn)
+{
+    start();
+    raise("1500");
+    raise("1600");
+    raise("1700");
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_TRUE(out->printed[n - 1].contains(QString("   123/00%1").arg(n))) << n;
+    // Closing: the final invoice through the panel.
+    s->State().ClosingAgreement = true;
+    setBox(s, "MileageIn", "1800");
+    docs->ShowInterimPanel(*s);
+    EXPECT_EQ(s->windowTitle(), "Produce final invoice    123/004");
+    EXPECT_EQ(child<QLineEdit>(s, "InterimDays")->text(), "18"); // 30 charged, 12 invoiced
+    EXPECT_TRUE(child<QLineEdit>(s, "InterimDays")->isReadOnly());
+    EXPECT_EQ(child<QLineEdit>(s, "IMileage")->text(), "1800");
+    EXPECT_EQ(label("ILastMileageCaption"), "Last mileage estimate");
+    // Clicking the quantity of the per-day extra switches between the days and the days charged.
+    ASSERT_EQ(grid()->rowCount(), 1);
+    docs->Interims().InterimGridClickCell(*s, 0, 6);
+    EXPECT_EQ(grid()->index(0, 6).data().toString(), "30");
+    docs->Interims().InterimGridClickCell(*s, 0, 6);
+    EXPECT_EQ(grid()->index(0, 6).data().toString(), "18");
+    // The levy stays out of VAT after a click too: 18 days' rent of 360.00 carries 72.00 VAT,
+    // the accident cover (zero-rated) 90.00 with a levy of 10.80 in the totals only.
+    EXPECT_EQ(label("IExtraVAT"), "0.00");
+    EXPECT_EQ(label("ITotalVAT"), "72.00");
+    EXPECT_EQ(label("IExtraTotal"), "100.80");
+    EXPECT_EQ(label("ITotalTotal"), "532.80");
+    child<QPushButton>(s, "btnAddInterim")->click();
+    EXPECT_TRUE(texts().contains("Do you really want to raise this final invoice"));
+    const QString res = FormatNumber6(50);
+    EXPECT_EQ(stored("BOOKING", "RESNO", res, "INTERIM"), "4");
+    EXPECT_EQ(stored("BOOKING", "RESNO", res, "STATUS"), "2");
+    EXPECT_EQ(stored("BOOKING", "RESNO", res, "LINVOICED"), "True");
+    EXPECT_EQ(stored("BOOKING", "RESNO", res, "INVDAYS"), "30");
+    ASSERT_EQ(out->printed.size(), 4);
+    EXPECT_TRUE(out->printed[3].contains("   123/004"));
+    const QString text = out->printed[3].join(' ');
+    EXPECT_FALSE(text.contains("INTERIM INVOICE"));
+    EXPECT_TRUE(text.contains("INVOICE"));
+    // No carried line after the final invoice.
+    EXPECT_EQ(extras(0), 0);
+    EXPECT_EQ(count("INTERIM"), 4);
+}
+
+TEST_F(Interim, RejectingLeavesEverythingUnchanged)
+{
+    start();
+    docs->Interims().Open(*s, false);
+    answer("Do you really want to raise this interim invoice", platform::Answer::No);
+    child<QPushButton>(s, "btnAddInterim")->click();
+    EXPECT_FALSE(child<QWidget>(s, "InterimPanel")->isHidden());
+    child<QPushButton>(s, "btnRejectInterim")->click();
+    EXPECT_EQ(texts().last(), "Do you really want to reject this interim invoice");
+    EXPECT_TRUE(child<QWidget>(s, "InterimPanel")->isHidden());
+    EXPECT_EQ(count("INTERIM"), 0);
+    EXPECT_EQ(extras(0), 2);
+    EXPECT_EQ(stored("BOOKING", "RESNO", FormatNumber6(50), "INTERIM"), "0");
+    EXPECT_EQ(s->State().OperationType, TBookingOperation::boIdle);
+}
+
+TEST_F(Interim, LowerMileageIsQuestioned)
+{
+    start();
+    docs->Interims().Open(*s, false);
+    child<QLineEdit>(s, "IMileage")->setText("900");
+    answer("The estimated mileage is lower", platform::Answer::No);
+    child<QPushButton>(s, "btnAddInterim")->click();
+    EXPECT_EQ(texts().last(), "The estimated mileage is lower than the current recorded mileage\n"
+                              "Do you want to accept this lower mileage");
+    EXPECT_EQ(count("INTERIM"), 0);
+}
+
+TEST_F(Interim, TwoInvoicesOfOneAgreementKeepTheirOwnPdf)
+{
+    start();
+    raise("1500");
+    raise("1600");
+    for (int n = 1; n <= 2; ++n) {
+        TInvoiceArgs args;
+        args.asPdf = true;
+        args.interim = n;
+        args.days = 1;
+        args.invoiceDate = today;
+        s->State().ClosingAgreement = false;
+        docs->PrintInvoice(*s, args);
+    }
+    const QString first = QDir(exportFolder()).filePath("InterimInvoice123-001.pdf");
+    const QString second = QDir(exportFolder()).filePath("InterimInvoice123-002.pdf");
+    ASSERT_TRUE(QFileInfo::exists(first));
+    ASSERT_TRUE(QFileInfo::exists(second));
+    EXPECT_TRUE(reporttest::pdfText(first).contains("123/001"));
+    EXPECT_TRUE(reporttest::pdfText(second).contains("123/002"));
+    EXPECT_EQ(out->opened, (QStringList{first, second}));
+}
+
+TEST_F(Interim, IssuedInvoicesAreListedAndReprinted)
+{
+    start();
+    raise("1500");
+    docs->Interims().ShowIssued(*s);
+    auto* m = child<QTableView>(s, "DBGInterim")->model();
+    ASSERT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(m->index(0, 0).data().toString(), "   123/001");
+    EXPECT_EQ(m->index(0, 4).data().toString(), "275.00");
+    docs->Interims().ReprintInterim(*s, 0, true);
+    ASSERT_EQ(out->previewed.size(), 1);
+    EXPECT_TRUE(out->previewed[0].join(' ').contains("INTERIM COPY INVOICE"));
+    // The Sundry page's buttons: view, and reprint (the agreement, or on No the invoice).
+    child<QPushButton>(s, "btnPreviewInterim")->click();
+    EXPECT_EQ(out->previewed.size(), 2);
+    answer("Do you want to reprint the agreement", platform::Answer::No);
+    child<QPushButton>(s, "btnReprintInterim")->click();
+    ASSERT_EQ(out->printed.size(), 2);
+    EXPECT_TRUE(out->printed[1].join(' ').contains("INTERIM COPY INVOICE"));
+    child<QPushButton>(s, "btnReprintInterim")->click();
+    ASSERT_EQ(out->printed.size(), 3);
+    EXPECT_TRUE(out->printed[2].join(' ').contains("COPY RENTAL AGREEMENT"));
+    // Loading the booking lists its invoices.
+    m->removeRows(0, m->rowCount());
+    docs->SetupButtons(*s);
+    EXPECT_EQ(m->rowCount(), 1);
+}
+
+TEST_F(Interim, AFailedPostingLeavesNoPartOfTheInvoice)
+{
+    start();
+    // A hire VAT code outside 1 to 5 is refused by the postings, after the invoice, its extras
+    // and the booking were written: the whole invoice goes back.
+    MainState().SetVATCodes(0, 7);
+    docs->Interims().Open(*s, false);
+    child<QLineEdit>(s, "IMileage")->setText("1500");
+    child<QPushButton>(s, "btnAddInterim")->click();
+    EXPECT_TRUE(texts().last().contains("VAT code")) << texts().last().toStdString();
+    EXPECT_EQ(count("INTERIM"), 0);
+    EXPECT_EQ(extras(0), 2);
+    EXPECT_EQ(extras(1), 0);
+    const QString res = FormatNumber6(50);
+    EXPECT_EQ(stored("BOOKING", "RESNO", res, "INTERIM"), "0");
+    EXPECT_EQ(stored("BOOKING", "RESNO", res, "INVDAYS"), "0");
+    EXPECT_EQ(stored("VEHICLE", "UNIT", FormatNumber6(12), "MILEAGE"), "1000");
+    EXPECT_TRUE(out->printed.isEmpty());
+    // The panel stays open; with the code put right the invoice is raised.
+    EXPECT_FALSE(child<QWidget>(s, "InterimPanel")->isHidden());
+    MainState().SetVATCodes(0, 1);
+    child<QPushButton>(s, "btnAddInterim")->click();
+    EXPECT_EQ(count("INTERIM"), 1);
+    EXPECT_EQ(stored("BOOKING", "RESNO", res, "INTERIM"), "1");
+}
