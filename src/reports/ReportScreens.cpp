@@ -1,9 +1,15 @@
 #include "reports/ReportScreens.h"
 
 #include "main/shell/ScreenRegistry.h"
+#include "main/startofday/OverdueReport.h"
 #include "reports/dialogs/AgedDebt.h"
 #include "reports/dialogs/CashOut.h"
 #include "reports/dialogs/EndOfMonth.h"
+// General reports, booking lists and the agreement analysis.
+#include "reports/dialogs/BookAnl.h"
+#include "reports/dialogs/DueServ.h"
+#include "reports/dialogs/MissBook.h"
+#include "reports/dialogs/ServiceList.h"
 #include "reports/dialogs/RevSummary.h"
 #include "reports/dialogs/SIInput.h"
 #include "reports/dialogs/SIPrint.h"
@@ -16,4 +22,10 @@ void RegisterReportScreens()
     RegisterScreen(QStringLiteral("TSIInput"), [](TMain&) -> QWidget* { return new TSIInput(); });
     RegisterScreen(QStringLiteral("TRevSummary"), [](TMain&) -> QWidget* { return new TRevSummary(); });
     RegisterScreen(QStringLiteral("TCashOut"), [](TMain&) -> QWidget* { return new TCashOut(); });
+    // General reports, booking lists and the agreement analysis; the logon box's overdue list.
+    RegisterScreen(QStringLiteral("TMissBook"), [](TMain&) -> QWidget* { return new TMissBook(); });
+    RegisterScreen(QStringLiteral("TBookAnl"), [](TMain&) -> QWidget* { return new TBookAnl(); });
+    RegisterScreen(QStringLiteral("TServiceList"), [](TMain&) -> QWidget* { return new TServiceList(); });
+    RegisterScreen(QStringLiteral("TDueServ"), [](TMain&) -> QWidget* { return new TDueServ(); });
+    SetOverdueListPreview(&PreviewOverdueList);
 }

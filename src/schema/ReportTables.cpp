@@ -159,6 +159,10 @@ const QList<ExtraIndex>& reportIndexes()
         {"BOOKING", {"VCLUSE", "STR(UNIT,6)+DTOS(STARTDATE)+STR(RESNO,6)", QString(), false, false}},
         // By reservation number.
         {"BOOKING", {"RESERVE", "STR(RESNO,6)", QString(), false, false}},
+        // Bookings by invoice date (the agreement analysis, the credit notes since the last run).
+        {"BOOKING", {"INVOICED", "DTOS(INVDATE)+STR(RESNO,6)", QString(), false, false}},
+        // A vehicle's bookings (the agreement analysis in vehicle sequence, the fleet reports).
+        {"BOOKING", {"UNITRES", "STR(UNIT,6)+STR(RESNO,6)", QString(), false, false}},
         // Receipts by the cash out that took them.
         {"CASH", {"CASHOUT", "STR(CASHOUT,6)+STR(RA_NO,6)", QString(), false, false}},
     };
