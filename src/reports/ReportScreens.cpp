@@ -8,8 +8,10 @@
 // General reports, booking lists and the agreement analysis.
 #include "reports/dialogs/BookAnl.h"
 #include "reports/dialogs/DueServ.h"
+#include "reports/dialogs/FleetList.h"
 #include "reports/dialogs/MissBook.h"
 #include "reports/dialogs/ServiceList.h"
+#include "reports/dialogs/SimpleListings.h"
 #include "reports/dialogs/RevSummary.h"
 #include "reports/dialogs/SIInput.h"
 #include "reports/dialogs/SIPrint.h"
@@ -27,5 +29,9 @@ void RegisterReportScreens()
     RegisterScreen(QStringLiteral("TBookAnl"), [](TMain&) -> QWidget* { return new TBookAnl(); });
     RegisterScreen(QStringLiteral("TServiceList"), [](TMain&) -> QWidget* { return new TServiceList(); });
     RegisterScreen(QStringLiteral("TDueServ"), [](TMain&) -> QWidget* { return new TDueServ(); });
+    RegisterScreen(QStringLiteral("TFleetList"), [](TMain&) -> QWidget* { return new TFleetList(); });
+    RegisterScreen(QStringLiteral("TExtraList"), [](TMain&) -> QWidget* { return new TExtraList(); });
+    RegisterScreen(QStringLiteral("TSourceList"), [](TMain&) -> QWidget* { return new TSourceList(); });
+    RegisterScreen(QStringLiteral("TSpecialPriceListing"), [](TMain&) -> QWidget* { return new TSpecialPriceListing(); });
     SetOverdueListPreview(&PreviewOverdueList);
 }

@@ -55,7 +55,9 @@ struct Reports26Fixture : ReportFixture {
         // The PDF's text may carry the font's ligatures.
         QStringList lines = pdfLines(pdf);
         for (QString& l : lines)
-            l.replace(QChar(0xFB01), QStringLiteral("fi")).replace(QChar(0xFB02), QStringLiteral("fl"));
+            l.replace(QChar(0xFB00), QStringLiteral("ff"))
+                .replace(QChar(0xFB01), QStringLiteral("fi"))
+                .replace(QChar(0xFB02), QStringLiteral("fl"));
         return lines;
     }
 };
