@@ -9,6 +9,7 @@
 #include "reports/dialogs/BookAnl.h"
 #include "reports/dialogs/DueServ.h"
 #include "reports/dialogs/FleetList.h"
+#include "reports/dialogs/MailLabel.h"
 #include "reports/dialogs/MissBook.h"
 #include "reports/dialogs/ServiceList.h"
 #include "reports/dialogs/SimpleListings.h"
@@ -33,5 +34,6 @@ void RegisterReportScreens()
     RegisterScreen(QStringLiteral("TExtraList"), [](TMain&) -> QWidget* { return new TExtraList(); });
     RegisterScreen(QStringLiteral("TSourceList"), [](TMain&) -> QWidget* { return new TSourceList(); });
     RegisterScreen(QStringLiteral("TSpecialPriceListing"), [](TMain&) -> QWidget* { return new TSpecialPriceListing(); });
+    RegisterScreen(QStringLiteral("TMailLabel"), [](TMain&) -> QWidget* { return new TMailLabel(); });
     SetOverdueListPreview(&PreviewOverdueList);
 }
