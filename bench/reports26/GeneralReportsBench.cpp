@@ -152,7 +152,7 @@ int main(int argc, char** argv)
         layout.SetSequence(o.sequence);
         const report::PreparedReport p = layout.report().prepare();
         line(detail ? "agreement analysis, a year, by group, detail" : "agreement analysis, a year, totals only",
-             t.elapsed(), QString("%1 pages, count %2").arg(p.pageCount()).arg(engine.ReportTotals[TBookAnlEngine::Count].wholeUnits()));
+             t.elapsed(), QString("%1 pages").arg(p.pageCount()));
     }
 
     for (int run = 1; run <= 2; ++run) {
