@@ -1093,11 +1093,18 @@ bool isAsciiDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; 
 
 class Parser {
 public:
-    Parser(const QString& text, const QList<FieldDef>& fields) : text_(text), fields_(fields) {}
+    Parser(const QString& text, const QList<FieldDef>& fields, const QStringList* params = nullptr)
+        : text_(text), fields_(fields), params_(params)
+    {
+    }
 
     NodePtr run()
     {
         lex();
+        if (params_ && nextParam_ < params_->size())
+            syntax(static_cast<int>(text_.size()), QStringLiteral("%1 bound values for %2 places")
+                                                       .arg(params_->size())
+                                                       .arg(nextParam_));
         NodePtr n = parseOr();
         if (cur().kind != Tok::End)
             syntax(cur().pos, QStringLiteral("unexpected %1").arg(describe(cur())));
@@ -1107,6 +1114,8 @@ public:
 private:
     const QString& text_;
     const QList<FieldDef>& fields_;
+    const QStringList* params_ = nullptr;
+    qsizetype nextParam_ = 0;
     std::vector<Token> toks_;
     size_t at_ = 0;
     int nesting_ = 0;
@@ -1218,6 +1227,14 @@ private:
                     }
                 }
                 syntax(start, QStringLiteral("unknown operator \"%1\"").arg(s.mid(start, std::max(1, j + 1 - start))));
+            }
+            if (c == u'?' && params_) {
+                // A bound value: a text literal that is never lexed.
+                if (nextParam_ >= params_->size())
+                    syntax(start, QStringLiteral("no bound value for this place"));
+                push(Tok::String, start, 1, params_->at(nextParam_++));
+                ++i;
+                continue;
             }
             if (c == u'"' || c == u'\'') {
                 const qsizetype end = s.indexOf(c, i + 1);
@@ -1750,9 +1767,21 @@ Expression::~Expression() = default;
 
 std::shared_ptr<const Expression> Expression::parse(const QString& text, const QList<FieldDef>& fields)
 {
+    return parse(text, fields, QStringList(), false);
+}
+
+std::shared_ptr<const Expression> Expression::parse(const QString& text, const QList<FieldDef>& fields,
+                                                    const QStringList& params)
+{
+    return parse(text, fields, params, true);
+}
+
+std::shared_ptr<const Expression> Expression::parse(const QString& text, const QList<FieldDef>& fields,
+                                                    const QStringList& params, bool bound)
+{
     std::shared_ptr<Expression> e(new Expression);
     e->text_ = text;
-    Parser p(e->text_, fields);
+    Parser p(e->text_, fields, bound ? &params : nullptr);
     e->root_ = p.run();
     QList<int> used;
     e->root_->collectFields(used);

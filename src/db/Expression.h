@@ -26,6 +26,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace db {
@@ -74,6 +75,12 @@ public:
     // Throws DbError(ErrExpression) naming the text and what is wrong (unknown field "XYZ",
     // unknown function, syntax at position n, type mismatch, wrong argument count).
     static std::shared_ptr<const Expression> parse(const QString& text, const QList<FieldDef>& fields);
+    // The same with bound text values: each "?" outside quotes stands for the next value of
+    // `params`, taken as a text literal whatever it holds (it is never read as expression
+    // text, so a quote or an operator in it changes nothing). A "?" without a value, or a
+    // value left over, is a syntax error.
+    static std::shared_ptr<const Expression> parse(const QString& text, const QList<FieldDef>& fields,
+                                                   const QStringList& params);
 
     Value evaluate(const RecordContext& rec) const; // may throw DbError for type errors at run time
     ValueType resultType() const;                    // static type, worked out at parse time
@@ -95,6 +102,8 @@ public:
 
 private:
     Expression();
+    static std::shared_ptr<const Expression> parse(const QString& text, const QList<FieldDef>& fields,
+                                                   const QStringList& params, bool bound);
     QString text_;
     std::unique_ptr<expr::Node> root_;
     QList<int> fields_;

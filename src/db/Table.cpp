@@ -141,7 +141,8 @@ void Table::open()
     }
     if (!filterText_.isEmpty()) {
         try {
-            filterExpr_ = Expression::parse(filterText_, def_.fields);
+            filterExpr_ = filterBound_ ? Expression::parse(filterText_, def_.fields, filterParams_)
+                                       : Expression::parse(filterText_, def_.fields);
         } catch (...) {
             close();
             throw;
@@ -271,6 +272,22 @@ void Table::setFilter(const QString& expression)
     else if (text.isEmpty())
         filterExpr_.reset();
     filterText_ = text;
+    filterParams_.clear();
+    filterBound_ = false;
+    sqlScan_.clear();
+    invalidateWindow();
+}
+
+void Table::setFilter(const QString& expression, const QStringList& params)
+{
+    const QString text = expression.trimmed();
+    if (isOpen() && !text.isEmpty())
+        filterExpr_ = Expression::parse(text, def_.fields, params); // throws before anything changes
+    else if (text.isEmpty())
+        filterExpr_.reset();
+    filterText_ = text;
+    filterParams_ = params;
+    filterBound_ = !text.isEmpty();
     sqlScan_.clear();
     invalidateWindow();
 }

@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QStringList>
 #include <QDateTime>
 #include <QVariant>
 #include <deque>
@@ -130,6 +131,9 @@ public:
 
     // Filter: an expression text, parsed now (throws DbError for a bad expression).
     void setFilter(const QString& expression);
+    // A filter with bound text values for its "?" places (see Expression::parse): what a
+    // user typed is compared as it is and never becomes part of the expression's text.
+    void setFilter(const QString& expression, const QStringList& params);
     QString filter() const { return filterText_; }
     void setFiltered(bool on);
     bool filtered() const { return filtered_; }
@@ -222,6 +226,8 @@ private:
     QVariant scopeLo_, scopeHi_;
 
     QString filterText_;
+    QStringList filterParams_;
+    bool filterBound_ = false;
     std::shared_ptr<const Expression> filterExpr_;
     bool filtered_ = false;
 

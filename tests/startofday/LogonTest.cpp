@@ -14,6 +14,7 @@
 #include "platform/Settings.h"
 #include "platform/StatusSink.h"
 #include "report/PreviewDialog.h"
+#include "reports/ReportScreens.h"
 #include "schema/Schema.h"
 #include "StartOfDayFixture.h"
 #include "support/ClosedPort.h"
@@ -55,6 +56,8 @@ struct Logon : ::testing::Test {
 
     void SetUp() override
     {
+        // The logon box previews its overdue list on the booking lists' layout.
+        RegisterReportScreens();
         // The main window makes its program folder current; a folder of an earlier test is
         // gone by now, and programs started from here need a current folder that exists.
         QDir::setCurrent(root.path());

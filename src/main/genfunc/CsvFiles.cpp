@@ -37,6 +37,8 @@ QString quoted(const QString& v)
 
 QString columnText(db::Table& table, const GridColumn& column, int columnIndex)
 {
+    if (column.calculated)
+        return column.calculated(table);
     const int i = table.fieldIndex(column.fieldName);
     if (i < 0)
         return "Field " + QString::number(columnIndex);

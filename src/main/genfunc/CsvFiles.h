@@ -12,10 +12,12 @@ bool AppendCSVFile(const QString& path, const QString& what); // opens for appen
 void WriteCSVLine(const QString& text);                    // the text and CR LF, flushed at once
 void CloseCSVFile();
 
-// A grid column: its title and the field it shows.
+// A grid column: its title and the field it shows; a calculated column gives its text for
+// the current record instead.
 struct GridColumn {
     QString title;
     QString fieldName;
+    std::function<QString(db::Table&)> calculated = {};
 };
 
 // Chooses the export file: gets the proposed folder and path, returns the chosen path, or

@@ -244,21 +244,16 @@ bool TAboutBox::RunStartOfDayChecks()
 
 void TAboutBox::ShowOverdue()
 {
-    const std::optional<QList<TOverdueLine>> lines =
-        ReadOverdueLines(MainState().GetLocation(TMainState::LocDataFolder), db::today());
-    if (!lines)
+    const OverdueListPreview& preview = GetOverdueListPreview();
+    if (!preview)
         return;
     // At the first logon the user is the one logging on now.
     const QString user = logonMode_ ? LogonName->text().trimmed().toUpper() : MainState().GetUser();
-    report::PreviewDialog preview(
-        OverdueReport(*lines, MainState().GetLocation(TMainState::LocReportSiteName), user), &main_);
-    preview.setObjectName("OverduePreview");
-    SetupPreview(preview);
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (sub)
         sub->showMinimized();
     setEnabled(false);
-    preview.exec();
+    preview(&main_, user);
     setEnabled(true);
     if (sub)
         sub->showMaximized();

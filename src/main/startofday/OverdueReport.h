@@ -1,35 +1,15 @@
 #pragma once
 // The printed list of agreements overdue for return or not invoiced that the logon box
-// previews: the booking report's columns for the overdue agreements of the day, headed with
-// the site name, the user and "Overdue agreements".
-#include "report/PreparedReport.h"
-
-#include <QDate>
-#include <QList>
+// previews. It is the booking lists' layout over a general-report data module, which live in
+// the reports library: that library installs the preview here when it registers its screens.
 #include <QString>
-#include <optional>
+#include <functional>
 
-// One line of the list.
-struct TOverdueLine {
-    QDate from;          // STARTDATE
-    QDate to;            // STARTDATE + HIREDAYS
-    QString at;          // TIMEIN
-    QString group;       // description of the booking's vehicle group
-    qint64 agreement = 0; // RA_NO
-    QString renter;      // renter's or company's name
-    QString homePhone;
-    QString workPhone;
-    QString contactPhone;
-    QDate bookedOn;      // BOOKDATE
-    QString bookedBy;    // ENTERED
-    double fee = 0;      // DEPOSIT
-};
+class QWidget;
 
-// The overdue agreements of the data folder on the date, read through GROUPS, RENTER,
-// COMPANY and BOOKING (index BOOKOUT). Nothing when one of them cannot be opened or the
-// booking table has no BOOKOUT index; no message is shown.
-std::optional<QList<TOverdueLine>> ReadOverdueLines(const QString& dataFolder, const QDate& date);
-
-// The report of the lines: title "Overdue agreements", the number column "Ag. no.".
-report::PreparedReport OverdueReport(const QList<TOverdueLine>& lines, const QString& siteName,
-                                     const QString& userName);
+// Previews the day's overdue list modally over `parent`, headed "User : " + userName; does
+// nothing when the list's tables cannot be opened.
+using OverdueListPreview = std::function<void(QWidget* parent, const QString& userName)>;
+void SetOverdueListPreview(OverdueListPreview preview);
+// The installed preview (empty when none: the list is skipped).
+const OverdueListPreview& GetOverdueListPreview();

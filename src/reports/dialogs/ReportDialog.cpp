@@ -179,6 +179,13 @@ bool TReportDialog::StartRun()
 
 void TReportDialog::btnPreviewClick()
 {
+    runPreview();
+    if (opened_ && !released_)
+        ReportDone();
+}
+
+void TReportDialog::runPreview()
+{
     if (!StartRun())
         return;
     report::PreparedReport prepared;
@@ -205,6 +212,13 @@ void TReportDialog::btnPreviewClick()
 }
 
 void TReportDialog::btnPrintClick()
+{
+    runPrint();
+    if (opened_ && !released_)
+        ReportDone();
+}
+
+void TReportDialog::runPrint()
 {
     lastPrintDone_ = false;
     if (!StartRun())
@@ -243,6 +257,13 @@ TExportDialog* TReportDialog::ExportDialog()
 }
 
 void TReportDialog::btnExcelClick()
+{
+    runExcel();
+    if (opened_ && !released_)
+        ReportDone();
+}
+
+void TReportDialog::runExcel()
 {
     if (!StartRun())
         return;

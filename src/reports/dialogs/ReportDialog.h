@@ -93,6 +93,9 @@ protected:
     virtual QString ExportFileName() const = 0;
     // Frees the report's module and layouts (calculated fields off first).
     virtual void ReportClose() = 0;
+    // After each preview, print or export run, whatever its outcome (a report that filters
+    // its tables for a run clears the filters here).
+    virtual void ReportDone() {}
     // Lets go of the report's tables and runs ReportClose, once (on closing; a report
     // dialog's destructor calls it too).
     void CloseReport();
@@ -112,6 +115,9 @@ private:
     bool ValidateYears();
     // SetVars and Initialise; false when the options are refused (or the tables fail).
     bool StartRun();
+    void runPreview();
+    void runPrint();
+    void runExcel();
     TExportDialog* ExportDialog();
     void FormClose();
 

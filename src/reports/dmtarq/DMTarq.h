@@ -129,7 +129,7 @@ public:
     // indexes 0 (January) to 11; a month number is year * 12 + month index. A start or end
     // after `latestMonth` gives "This is an invalid month number", an end before the start
     // "The end month cannot be before the start month" (each in an OK box, false).
-    bool CheckMonths(const QString& startYear, int startMonth, const QString& endYear, int endMonth, int latestMonth);
+    static bool CheckMonths(const QString& startYear, int startMonth, const QString& endYear, int endMonth, int latestMonth);
 
     // The cross-hire (extras "XXX") of reservation `resno` on interim invoice `interim` (0:
     // the agreement itself): per-day definitions cost COST * days, others TOTALCOST; credit
