@@ -15,6 +15,7 @@
 #include "reports/dialogs/MissBook.h"
 #include "reports/dialogs/ServiceList.h"
 #include "reports/dialogs/SimpleListings.h"
+#include "reports/dialogs/MonthSum.h"
 #include "reports/dialogs/RevSummary.h"
 #include "reports/dialogs/SIInput.h"
 #include "reports/dialogs/SIPrint.h"
@@ -37,6 +38,7 @@
 void RegisterReportScreens()
 {
     RegisterScreen(QStringLiteral("TEndOfMonth"), [](TMain&) -> QWidget* { return new TEndOfMonth(); });
+    RegisterScreen(QStringLiteral("TMonthSum"), [](TMain&) -> QWidget* { return new TMonthSum(); });
     RegisterScreen(QStringLiteral("TAgedDebt"), [](TMain&) -> QWidget* { return new TAgedDebt(); });
     RegisterScreen(QStringLiteral("TSIPrint"), [](TMain&) -> QWidget* { return new TSIPrint(); });
     RegisterScreen(QStringLiteral("TSIInput"), [](TMain&) -> QWidget* { return new TSIInput(); });

@@ -239,8 +239,13 @@ public:
         Currency banked, discrepancy, totalReceipts;
         bool balanced = false;
     };
-    // The 14 values of one invoice's revenue split (see Rpt09AddCashSum).
+    // The 14 values of one invoice's revenue split (see Rpt09AddCashSum), by index.
     using CashSumValues = std::array<Currency, 14>;
+    enum CashSumIndex {
+        Time = 0, RentalExtras = 1, OtherExtras = 2, Unused = 3, Vat = 4, AllExtras = 5,
+        Damages = 6, // damage extras; cross-hire ("XXX") when no row is written
+        Net = 7, Deposits = 8, PaidOnReturn = 9, Owing = 10, Miles = 11, RevenueDays = 12, TotalPaid = 13,
+    };
 
     // Opens the tables of the cash out unless they are open already (CASHOUT and CASHSUM
     // exclusively); false after OpenTable has told the user.
@@ -561,6 +566,49 @@ public:
     void Rpt16GrandTotals();
     static int Rpt16Column(int tranType); // -1: no cost column
 
+    // ---- Report 002: monthly summary, its statistics and the Mthsum exchange table -------
+    // One fee block (CalculateFees): the revenue up to the threshold at the normal rate, the
+    // rest at the lower rate, each with its VAT.
+    struct FeeBlock {
+        Currency amount1, amount2; // at the normal and at the lower rate
+        Currency net1, vat1, gross1, net2, vat2, gross2;
+    };
+    // `threshold` below 1 means none; `vatRate` is the system-fee VAT code's rate.
+    static FeeBlock CalculateFees(Currency revenue, Currency lowerRate, Currency normalRate, Currency threshold,
+                                  Currency vatRate);
+    // What the summary worked out, for its layout (and its tests).
+    struct Rpt02Figures {
+        QDate from, to;
+        int days = 1;
+        Currency rentalRevenue, crossHireRevenue, rentalWip, crossHireWip, wipBf, xWipBf;
+        int over28 = 0;
+        Currency usability, averageFleet, averageOnRent;
+        Currency ownedCost, leaseCost, temporaryCost;
+        std::array<std::array<int, 4>, 4> fleet{}; // rows owned, leased, temporary, total; columns cars, minibuses, vans, total
+        int revenueDays = 0, invoices = 0, averageRental = 0, totalMiles = 0;
+        Currency totalRevenue, revenuePerDay, revenuePerVehicle, sundryIncome;
+        FeeBlock system, crossHire, marketing;
+        Currency feesNet, feesVat, feesGross;
+        bool hasLastMonth = false;
+        QDate lastRun;
+        qint64 lastRa = 0;
+        Currency lastRentRev, lastLeaseRev;
+        QString lastVersion;
+        QStringList creditNotes, sequenceExceptions, uninvoiced; // memo lines
+    };
+    // The site number the exchange tables carry (set by whoever runs the report).
+    QString SiteNumber;
+    // Opens its tables (interim mode) and (re)creates the Mthsum table; false after telling the user.
+    bool Rpt02Create(bool monthEnd);
+    bool Rpt02SetVars();
+    // Works the summary out and writes STATS, the statement of income and Mthsum.
+    void Rpt02Initialise();
+    const Rpt02Figures& Rpt02Result() const { return rpt02_; }
+    // The Mthsum table of the data folder's MonthEnd folder.
+    QString MthSumPath() const;
+    void CreateMthSum();
+    void AddToMonthlySummary();
+
 private:
     void setUpSources();
     void rpt09Negate(CashSumValues& v);
@@ -620,6 +668,11 @@ private:
     QString rpt08Caption_;
 
     int rpt17Year_ = 0, rpt17Month_ = 1;
+
+    bool rpt02MonthEnd_ = false;
+    QString rpt02From_, rpt02To_;
+    Rpt02Figures rpt02_;
+    FeeBlock rpt02Fees_[3];
 
     bool rpt01UnitSequence_ = true;
     bool rpt01CurrentFleet_ = false;

@@ -18,23 +18,7 @@
 
 namespace {
 
-// Indexes of the revenue split.
-enum Split {
-    Time = 0,
-    RentalExtras = 1,
-    OtherExtras = 2,
-    Unused = 3,
-    Vat = 4,
-    AllExtras = 5,
-    Damages = 6,
-    Net = 7,
-    Deposits = 8,
-    PaidOnReturn = 9,
-    Owing = 10,
-    Miles = 11,
-    RevenueDays = 12,
-    TotalPaid = 13,
-};
+using enum TDMTarq::CashSumIndex;
 
 constexpr std::size_t at(int i) { return static_cast<std::size_t>(i); }
 

@@ -1,0 +1,469 @@
+// Report 002, the monthly summary: the period's invoiced revenue and work in progress, the
+// fleet and its costs, usability, the system, cross-hire and marketing fees, last month's
+// figures, credit notes, agreement-sequence exceptions and uninvoiced agreements. Working it
+// out writes the period's statistics record, its statement-of-income lines and the one
+// record of the Mthsum exchange table.
+#include "reports/dmtarq/DMTarq.h"
+
+#include "db/Clock.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "main/SharedState.h"
+#include "main/genfunc/DateFunctions.h"
+#include "main/genfunc/FormatFunctions.h"
+#include "main/genfunc/MoneyFunctions.h"
+#include "main/genfunc/Statistics.h"
+#include "main/genfunc/TableAccess.h"
+#include "main/genfunc/Version.h"
+#include "platform/FileNames.h"
+
+#include <QDir>
+
+namespace {
+
+using Split = TDMTarq::CashSumIndex;
+
+// The Mthsum table's fields in file order.
+const char* const MthSumFields =
+    "ACCOUNT,C,10;YEAR,N,4,0;PERIOD,N,2,0;DFROM,D;DTO,D;AVRENT,N,3,0;WIPBF,N,9,2;CROSSH,N,9,2;WIPCF,N,9,2;"
+    "F_SIZE,N,6,2;R_DAYS,N,4,0;SUNDINC,N,9,2;CLOSEDA,N,4,0;TOTMILES,N,6,0;RENTREV,N,9,2;LEASEREV,N,9,2;"
+    "USABILITY,N,6,2;CH1NET,N,9,2;SF1VAT,N,9,2;CH1VAT,N,9,2;LIVAT,N,9,2;SF1NET,N,9,2;LI1NET,N,9,2;"
+    "MSF1NET,N,9,2;SYSVAT,N,9,2;D_POST,D;V_AV,N,6,2;MSF1VAT,N,9,2;SF2NET,N,9,2;CH2NET,N,9,2;LI2NET,N,9,2;"
+    "MSF2NET,N,9,2;SF2VAT,N,9,2;CH2VAT,N,9,2;LI2VAT,N,9,2;MSF2VAT,N,9,2;SF1RATE,N,9,2;SF2RATE,N,9,2;"
+    "CH1RATE,N,9,2;CH2RATE,N,9,2;LI1RATE,N,9,2;LI2RATE,N,9,2;MSF1RATE,N,9,2;MSF2RATE,N,9,2;SF1GROSS,N,9,2;"
+    "SF2GROSS,N,9,2;CH1GROSS,N,9,2;CH2GROSS,N,9,2;LI1GROSS,N,9,2;LI2GROSS,N,9,2;MSF1GROSS,N,9,2;"
+    "MSF2GROSS,N,9,2;VATRATE,N,5,2;VERNO,C,8;L_VEMKO,L;L_EMAIL,L;RCONNECT,C,40;RSITEID,C,40;OVER28,N,4,0;L_MID,L";
+
+Currency Cur(db::Table& t, const char* field) { return t.field(QString::fromLatin1(field)).asCurrency(); }
+
+// A value into a field of an exchange table, refused (naming the field) when it is wider
+// than the field: the scheme must never receive a figure cut short.
+void SetExchange(db::Table& t, const QString& name, const QVariant& value)
+{
+    const db::FieldDef& def = t.field(name).def();
+    bool tooWide = false;
+    if (def.type == db::FieldType::Numeric && def.width > 0) {
+        const double v = value.toDouble();
+        tooWide = QString::number(v, 'f', def.decimals).size() > def.width;
+    } else if (def.type == db::FieldType::Char && def.width > 0) {
+        tooWide = value.toString().trimmed().size() > def.width;
+    }
+    if (tooWide)
+        throw db::DbError(QStringLiteral("The value %1 is too wide for the field %2 of %3")
+                              .arg(value.toString(), name, t.tableDef().name),
+                          db::ErrGeneral);
+    t.field(name).setValue(value);
+}
+
+// The issue key of an agreement: its date and the time text made five characters.
+QString IssueKey(db::Table& b)
+{
+    QString time = QStringLiteral("00") + b.field("RATIME").asString();
+    time = time.remove(QLatin1Char(' ')).right(5);
+    return FormatDateYMD(b.field("RADATE").asDate()) + time.rightJustified(5, QLatin1Char(' '));
+}
+
+QString TimeKey(db::Table& b) { return IssueKey(b).mid(8); }
+
+} // namespace
+
+TDMTarq::FeeBlock TDMTarq::CalculateFees(Currency revenue, Currency lowerRate, Currency normalRate, Currency threshold,
+                                         Currency vatRate)
+{
+    FeeBlock f;
+    const Currency limit = threshold < Currency::fromInt(1) ? Currency::fromInt(999999999) : threshold;
+    f.amount1 = revenue < limit ? revenue : limit;
+    f.amount2 = revenue - f.amount1;
+    f.net1 = RoundMoney(f.amount1 * normalRate / Currency::fromInt(100));
+    f.net2 = RoundMoney(f.amount2 * lowerRate / Currency::fromInt(100));
+    f.vat1 = RoundMoney(f.net1 * vatRate / Currency::fromInt(100));
+    f.vat2 = RoundMoney(f.net2 * vatRate / Currency::fromInt(100));
+    f.gross1 = f.net1 + f.vat1;
+    f.gross2 = f.net2 + f.vat2;
+    return f;
+}
+
+QString TDMTarq::MthSumPath() const
+{
+    const QString data = MainState().GetLocation(TMainState::LocDataFolder);
+    const QString folder = platform::existsIgnoringCase(data, QStringLiteral("MonthEnd"))
+                               ? platform::entryIgnoringCase(data, QStringLiteral("MonthEnd"))
+                               : QDir(data).filePath(QStringLiteral("MonthEnd"));
+    return platform::existsIgnoringCase(folder, QStringLiteral("Mthsum.ADT"))
+               ? platform::entryIgnoringCase(folder, QStringLiteral("Mthsum.ADT"))
+               : QDir(folder).filePath(QStringLiteral("Mthsum.ADT"));
+}
+
+void TDMTarq::CreateMthSum()
+{
+    const QString path = MthSumPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    db::Database::forget(path);
+    QFile::remove(path);
+    auto file = db::Database::openFile(path, true);
+    db::TableDef def;
+    def.name = QStringLiteral("MTHSUM");
+    def.fields = db::TableDef::parseDefinition(QString::fromLatin1(MthSumFields));
+    file->createTable(def);
+}
+
+bool TDMTarq::Rpt02Create(bool monthEnd)
+{
+    rpt02MonthEnd_ = monthEnd;
+    if (!monthEnd) {
+        const std::pair<db::Table*, const char*> tables[] = {
+            {&System, "System"},         {&SeqNo, "Sequences"},       {&Stats, "Statistics"},
+            {&Interim, "Interim invoices"}, {&Breakdown, "Breakdown"}, {&VType, "Vehicle types"},
+            {&Vehicle, "Vehicle"},       {&Group, "Group"},           {&Service, "Service history"},
+            {&Booking, "Booking"},       {&Extra, "Extras"},          {&ExtraDef, "Extras defs"},
+            {&SDef, "Statement of income defs"}, {&SData, "Statement of income data"}};
+        for (const auto& [table, caption] : tables)
+            if (!table->isOpen() && !OpenTable(*table, QString(), 1, QString::fromLatin1(caption)))
+                return false;
+    }
+    SetActive(true);
+    CreateMthSum();
+    return true;
+}
+
+bool TDMTarq::Rpt02SetVars()
+{
+    System.first();
+    rpt02From_ = FormatNumber6(Cur(System, "COSTART"));
+    rpt02To_ = SeqNo.gotoRecord(5) ? FormatNumber6(Cur(SeqNo, "SEQNO")) : FormatNumber6(Currency());
+    return true;
+}
+
+void TDMTarq::Rpt02Initialise()
+{
+    TMainState& st = MainState();
+    Rpt02Figures r;
+    ClearTotals(true, true);
+    System.first();
+    const QDate today = db::today();
+    r.from = System.field("D_LASTRUN").asDate();
+    r.to = today;
+    r.days = std::max<qint64>(1, r.from.isValid() ? r.from.daysTo(today) : 1);
+    Vehicle.setIndexName(QStringLiteral("UNIT"));
+    Extra.setIndexName(QStringLiteral("RESERVE"));
+    ExtraDef.setIndexName(QStringLiteral("EXTDEF"));
+
+    // Invoiced revenue of the cash-out range: final invoices, then interim invoices.
+    Booking.setIndexName(QStringLiteral("CASHOUT"));
+    SetFilter(Booking, QStringLiteral("Interim = 0"), false);
+    SetScope(Booking, rpt02From_, QStringLiteral("CASHOUT"), rpt02To_);
+    for (; !Booking.eof(); Booking.next()) {
+        CashSumValues v{};
+        v[Net] = Cur(Booking, "GRANDTOTAL");
+        Rpt09AddCashSum(v, Booking.field("RESNO").asInteger(), 0, Booking.field("CREDNOTE").asBoolean(),
+                        Booking.field("INVDATE").asDate(), Booking.field("RA_NO").asInteger(), false);
+        r.rentalRevenue += v[Net] - v[OtherExtras] - v[Damages];
+        r.crossHireRevenue += v[Damages];
+    }
+    SetFilter(Booking, QString(), false);
+    Booking.cancelScope();
+    Booking.setIndexName(QStringLiteral("RESNO"));
+    Interim.setIndexName(QStringLiteral("CASHOUT"));
+    SetScope(Interim, rpt02From_, QStringLiteral("CASHOUT"), rpt02To_);
+    for (; !Interim.eof(); Interim.next()) {
+        CashSumValues v{};
+        v[Net] = Cur(Interim, "GOODS");
+        Rpt09AddCashSum(v, Interim.field("RESNO").asInteger(), int(Interim.field("INTERIM").asInteger()), false,
+                        Interim.field("INVDATE").asDate(), 0, false);
+        r.rentalRevenue += v[Net] - v[OtherExtras] - v[Damages];
+        r.crossHireRevenue += v[Damages];
+    }
+    Interim.cancelScope();
+
+    // Work in progress carried forward: open agreements to today, closed ones not invoiced
+    // over their paying days.
+    Booking.setIndexName(QStringLiteral("BOOKOUT"));
+    for (Booking.first(); !Booking.eof(); Booking.next()) {
+        if (Booking.field("STATUS").asInteger() != 1)
+            continue;
+        const AgreementRevenueResult a = AgreementRevenue(Booking, ExtraDef, Extra, today, true, false, false);
+        r.rentalWip += a.revenue - a.xxxTotal;
+        r.crossHireWip += a.xxxTotal;
+        if (today > Booking.field("STARTDATE").asDate().addDays(28))
+            ++r.over28;
+    }
+    Booking.setIndexName(QStringLiteral("TOINV"));
+    for (Booking.first(); !Booking.eof(); Booking.next()) {
+        const AgreementRevenueResult a = AgreementRevenue(Booking, ExtraDef, Extra, today, true, true, false);
+        r.rentalWip += a.revenue - a.xxxTotal;
+        r.crossHireWip += a.xxxTotal;
+    }
+
+    // Usability over the days since the last month end (at least the next day).
+    const QDate first = r.from.isValid() ? r.from.addDays(1) : today;
+    const QDate last = today < first ? first : today;
+    const FleetDays counts = CountFleetDays(first, last);
+    qint64 fleetDays = 0, rentDays = 0;
+    for (QDate d = first; d <= last; d = d.addDays(1)) {
+        fleetDays += counts.fleetOn(d);
+        rentDays += counts.rentOn(d);
+    }
+    r.usability = fleetDays ? Currency::mulDiv(Currency::fromInt(rentDays), Currency::fromInt(100), Currency::fromInt(fleetDays))
+                            : Currency();
+    r.averageFleet = Currency::mulDiv(Currency::fromInt(fleetDays), Currency::fromInt(1), Currency::fromInt(r.days));
+    r.averageOnRent = Currency::mulDiv(Currency::fromInt(rentDays), Currency::fromInt(1), Currency::fromInt(r.days));
+    ClearTotals(true, true);
+
+    // Brought forward from the period before this one.
+    Stats.setIndexName(QStringLiteral("PERIOD"));
+    const int accYear = st.PeriodNumbers(TMainState::PeriodAccYear);
+    const int accPeriod = st.PeriodNumbers(TMainState::PeriodAccPeriod);
+    const QString key = QString::asprintf("%4d%2d", accYear, accPeriod);
+    Stats.seek(key, db::SeekMode::Soft);
+    if (!Stats.eof() && Stats.currentKey().toString() == key)
+        Stats.prior();
+    else if (Stats.eof())
+        Stats.last();
+    else
+        Stats.prior();
+    r.hasLastMonth = !Stats.bof() && !Stats.eof() && Stats.currentKey().toString() < key;
+    if (r.hasLastMonth) {
+        r.wipBf = Cur(Stats, "WIPCF");
+        r.xWipBf = Cur(Stats, "XWIPCF");
+        r.lastRun = Stats.field("D_RUN").asDate();
+        r.lastRa = Stats.field("LASTRA").asInteger();
+        r.lastRentRev = Cur(Stats, "RENTREV");
+        r.lastLeaseRev = Cur(Stats, "LEASEREV");
+        r.lastVersion = Stats.field("VERSION").asString().trimmed();
+    }
+
+    for (const char* f : {"R_RATE", "L_RATE", "M_RATE", "R_RATE1", "L_RATE1", "M_RATE1", "SYSTHRESH"})
+        UpdateStats(Stats, QString::fromLatin1(f), false, Cur(System, f));
+    UpdateStats(Stats, QStringLiteral("RENTREV"), false, r.rentalRevenue);
+    UpdateStats(Stats, QStringLiteral("LEASEREV"), false, r.crossHireRevenue);
+    UpdateStats(Stats, QStringLiteral("WIPBF"), false, r.wipBf);
+    UpdateStats(Stats, QStringLiteral("WIPCF"), false, r.rentalWip);
+    UpdateStats(Stats, QStringLiteral("XWIPBF"), false, r.xWipBf);
+    UpdateStats(Stats, QStringLiteral("XWIPCF"), false, r.crossHireWip);
+
+    // The fleet and its costs.
+    for (Vehicle.first(); !Vehicle.eof(); Vehicle.next()) {
+        const bool temporary = Vehicle.field("TEMPORARY").asBoolean();
+        const bool leased = Vehicle.field("LEASE").asBoolean();
+        if (!temporary && !leased)
+            r.ownedCost += MonthlyDepreciation();
+        else if (temporary)
+            r.temporaryCost += CalcLeaseCost(true, true, r.from, today);
+        else
+            r.leaseCost += CalcLeaseCost(true, false, r.from, today);
+        if (Vehicle.field("D_DISPOSE").asDate().isValid() || Vehicle.field("D_TOFF").asDate().isValid())
+            continue;
+        const int row = temporary ? 2 : leased ? 1 : 0;
+        int column = 2;
+        if (Group.isOpen()) {
+            Group.setIndexName(QStringLiteral("GROUP"));
+            if (Group.seek(Vehicle.field("GROUP").asString().left(2), db::SeekMode::Exact)) {
+                const int type = Str2Int(Group.field("VCLTYPE").asString());
+                column = (type == 1 || type == 3) ? 0 : type == 4 ? 1 : 2;
+            }
+        }
+        ++r.fleet[std::size_t(row)][std::size_t(column)];
+        ++r.fleet[std::size_t(row)][3];
+        ++r.fleet[3][std::size_t(column)];
+        ++r.fleet[3][3];
+    }
+    UpdateIncomeStatement(SData, QStringLiteral("1"), false, r.leaseCost, QStringLiteral("9"));
+    UpdateIncomeStatement(SData, QStringLiteral("1"), false, r.temporaryCost, QStringLiteral("A"));
+    UpdateIncomeStatement(SData, QStringLiteral("0"), false, -r.wipBf, QStringLiteral("0"));
+    UpdateIncomeStatement(SData, QStringLiteral("0"), false, r.rentalWip, QStringLiteral("8"));
+    UpdateIncomeStatement(SData, QStringLiteral("0"), false, -r.xWipBf, QStringLiteral("0A"));
+    UpdateIncomeStatement(SData, QStringLiteral("0"), false, r.crossHireWip, QStringLiteral("8A"));
+
+    // The period's statistics.
+    if (r.averageFleet < Currency::fromInt(1))
+        r.averageFleet = Currency::fromInt(1);
+    r.revenueDays = int((r.usability * Currency::fromInt(r.days) * r.averageFleet / Currency::fromInt(100)).toDouble());
+    UpdateStats(Stats, QStringLiteral("OCOST"), false, r.ownedCost);
+    r.invoices = int(Stats.field("CLOSED").asInteger());
+    r.totalMiles = int(Stats.field("TOTMILES").asInteger());
+    r.averageRental = r.revenueDays / std::max(1, r.invoices);
+    r.totalRevenue = r.rentalRevenue + r.crossHireRevenue + r.rentalWip + r.crossHireWip - r.wipBf - r.xWipBf;
+    r.revenuePerDay = Currency::mulDiv(r.totalRevenue, Currency::fromInt(1), Currency::fromInt(std::max(1, r.revenueDays)));
+    r.revenuePerVehicle = Currency::mulDiv(r.totalRevenue, Currency::fromInt(1), r.averageFleet);
+
+    // Sundry and damage income: this month's column of statement lines "07" and "06".
+    const QString month = QStringLiteral("M%1").arg(accPeriod);
+    SData.setIndexName(QStringLiteral("SDATA"));
+    for (const char* line : {"07  ", "06  "})
+        if (SData.seek(QString::fromLatin1(line), db::SeekMode::Exact))
+            r.sundryIncome += SData.field(month).asCurrency();
+
+    // The fees, added into one running total.
+    const Currency vatRate = st.VATRates(st.VATCodes(8) - 1);
+    const Currency threshold = Cur(System, "SYSTHRESH");
+    r.system = CalculateFees(r.rentalRevenue + r.rentalWip - r.wipBf, Cur(System, "R_RATE1"), Cur(System, "R_RATE"),
+                             threshold, vatRate);
+    r.crossHire = CalculateFees(r.crossHireRevenue + r.crossHireWip - r.xWipBf, Cur(System, "L_RATE1"),
+                                Cur(System, "L_RATE"), threshold, vatRate);
+    r.marketing = CalculateFees(r.rentalRevenue + r.rentalWip - r.wipBf, Cur(System, "M_RATE1"), Cur(System, "M_RATE"),
+                                threshold, vatRate);
+    for (const FeeBlock* f : {&r.system, &r.crossHire, &r.marketing}) {
+        r.feesNet += f->net1 + f->net2;
+        r.feesVat += f->vat1 + f->vat2;
+        r.feesGross += f->gross1 + f->gross2;
+    }
+    UpdateIncomeStatement(SData, QStringLiteral("1"), false, r.system.net1 + r.system.net2, QStringLiteral("7"));
+    UpdateIncomeStatement(SData, QStringLiteral("1"), false, r.marketing.net1 + r.marketing.net2, QStringLiteral("8"));
+
+    // Everything else of the statistics record in one post.
+    UpdateStats(Stats, QStringLiteral("LCOST"), false, r.leaseCost);
+    LockRecord(Stats, QStringLiteral("stats"), true);
+    Stats.field("DFROM").setAsDate(r.from);
+    Stats.field("DTO").setAsDate(r.to);
+    Stats.field("TCOST").setAsCurrency(r.temporaryCost);
+    Stats.field("OFLEET").setAsInteger(r.fleet[0][3]);
+    Stats.field("LFLEET").setAsInteger(r.fleet[1][3]);
+    Stats.field("TFLEET").setAsInteger(r.fleet[2][3]);
+    Stats.field("VAV").setAsCurrency(r.averageFleet);
+    Stats.field("REVDAYS").setAsInteger(r.revenueDays);
+    Stats.field("AVRENT").setAsInteger(r.averageRental);
+    Stats.field("RPUPD").setAsCurrency(r.revenuePerDay);
+    Stats.field("USABILITY").setAsCurrency(r.usability);
+    Stats.field("VCLPERDAY").setAsCurrency(r.averageOnRent);
+    Stats.field("RPVPM").setAsCurrency(r.revenuePerVehicle);
+    Stats.field("SUNDINC").setAsCurrency(r.sundryIncome);
+    const std::pair<const char*, const FeeBlock*> fees[] = {{"R", &r.system}, {"C", &r.crossHire}, {"M", &r.marketing}};
+    for (const auto& [p, f] : fees) {
+        Stats.field(QStringLiteral("%1NET1").arg(QLatin1String(p))).setAsCurrency(f->net1);
+        Stats.field(QStringLiteral("%1VAT1").arg(QLatin1String(p))).setAsCurrency(f->vat1);
+        Stats.field(QStringLiteral("%1NET2").arg(QLatin1String(p))).setAsCurrency(f->net2);
+        Stats.field(QStringLiteral("%1VAT2").arg(QLatin1String(p))).setAsCurrency(f->vat2);
+    }
+    for (const char* f : {"LNET1", "LVAT1", "LNET2", "LVAT2"})
+        Stats.field(QString::fromLatin1(f)).setAsCurrency(Currency());
+    if (rpt02MonthEnd_)
+        Stats.field("D_RUN").setAsDate(today);
+    PostRecord(Stats);
+    rpt02_ = r;
+    AddToMonthlySummary();
+
+    // Credit notes of the period.
+    Booking.setIndexName(QStringLiteral("INVOICED"));
+    SetFilter(Booking, QStringLiteral("CREDNOTE"), false);
+    SetScope(Booking, FormatDateYMD(r.from), QStringLiteral("INVOICED"), FormatDateYMD(today));
+    for (; !Booking.eof(); Booking.next())
+        rpt02_.creditNotes << FormatNumber6(Booking.field("RA_NO").asInteger()) + QStringLiteral("      ")
+                                  + FormatDateDMY(Booking.field("INVDATE").asDate()) + QStringLiteral("      ")
+                                  + FormatAmount7(Cur(Booking, "GRANDTOTAL")) + QStringLiteral("  ")
+                                  + FormatNumber6(Booking.field("CREDITRA").asInteger());
+    SetFilter(Booking, QString(), false);
+    Booking.cancelScope();
+
+    // Agreements issued out of sequence, from the last agreement of the period before.
+    Booking.setIndexName(QStringLiteral("RA"));
+    SetScope(Booking, FormatNumber6(r.lastRa), QStringLiteral("RA"), QStringLiteral("999999"));
+    struct Issued {
+        qint64 ra;
+        QDate date;
+        QString key, time;
+    };
+    std::vector<Issued> issued;
+    for (; !Booking.eof(); Booking.next())
+        issued.push_back({Booking.field("RA_NO").asInteger(), Booking.field("RADATE").asDate(), IssueKey(Booking),
+                          TimeKey(Booking)});
+    Booking.cancelScope();
+    auto describe = [](const Issued& i) {
+        return FormatNumber6(i.ra) + QLatin1Char(' ') + FormatDateDMY(i.date) + QLatin1Char(' ') + i.time;
+    };
+    for (std::size_t n = 1; n < issued.size(); ++n) {
+        if (issued[n - 1].key <= issued[n].key)
+            continue;
+        const Issued& next = n + 1 < issued.size() ? issued[n + 1] : issued[n];
+        rpt02_.sequenceExceptions << FormatNumber6(issued[n].ra) + QLatin1Char(' ') + FormatDateYMD(issued[n].date)
+                                         + QLatin1Char(' ') + issued[n].time + QStringLiteral(" (N ") + describe(next)
+                                         + QStringLiteral(") (P ") + describe(issued[n - 1]) + QLatin1Char(')');
+    }
+
+    // Closed agreements still to invoice.
+    Booking.setIndexName(QStringLiteral("TOINV"));
+    for (Booking.first(); !Booking.eof(); Booking.next())
+        rpt02_.uninvoiced << FormatNumber6(Booking.field("RA_NO").asInteger()) + QStringLiteral("      ")
+                                 + FormatDateDMY(BookingCalcFields().RentalTo);
+    Booking.setIndexName(QStringLiteral("RESNO"));
+}
+
+void TDMTarq::AddToMonthlySummary()
+{
+    TMainState& st = MainState();
+    const Rpt02Figures& r = rpt02_;
+    db::Table m;
+    m.setFile(MthSumPath());
+    m.open();
+    db::Transaction tx(*m.database());
+    for (m.first(); !m.eof();)
+        m.deleteRecord();
+    m.append();
+    const MonthYear period = PeriodToMonthYear(st.PeriodNumbers(TMainState::PeriodAccPeriod));
+    auto money = [](Currency c) { return QVariant(c.toDouble()); };
+    const QList<QPair<QString, QVariant>> values = {
+        {"ACCOUNT", SiteNumber},
+        {"YEAR", period.year},
+        {"PERIOD", period.month},
+        {"DFROM", r.from},
+        {"DTO", r.to},
+        {"AVRENT", r.averageRental},
+        {"WIPBF", money(r.wipBf)},
+        {"CROSSH", money(r.crossHireRevenue)},
+        {"WIPCF", money(r.rentalWip)},
+        {"F_SIZE", money(r.averageFleet)},
+        {"R_DAYS", r.revenueDays},
+        {"SUNDINC", money(r.sundryIncome)},
+        {"CLOSEDA", r.invoices},
+        {"TOTMILES", r.totalMiles},
+        {"RENTREV", money(r.rentalRevenue)},
+        {"LEASEREV", 0.0},
+        {"USABILITY", money(r.usability)},
+        {"CH1NET", money(r.crossHire.net1)},
+        {"SF1VAT", money(r.system.vat1)},
+        {"CH1VAT", money(r.crossHire.vat1)},
+        {"LIVAT", 0.0},
+        {"SF1NET", money(r.system.net1)},
+        {"LI1NET", 0.0},
+        {"MSF1NET", money(r.marketing.net1)},
+        {"SYSVAT", money(r.feesVat)},
+        {"D_POST", db::today()},
+        {"V_AV", money(r.averageOnRent)},
+        {"MSF1VAT", money(r.marketing.vat1)},
+        {"SF2NET", money(r.system.net2)},
+        {"CH2NET", money(r.crossHire.net2)},
+        {"LI2NET", 0.0},
+        {"MSF2NET", money(r.marketing.net2)},
+        {"SF2VAT", money(r.system.vat2)},
+        {"CH2VAT", money(r.crossHire.vat2)},
+        {"LI2VAT", 0.0},
+        {"MSF2VAT", money(r.marketing.vat2)},
+        {"SF1RATE", money(Cur(System, "R_RATE"))},
+        {"SF2RATE", money(Cur(System, "R_RATE1"))},
+        {"CH1RATE", money(Cur(System, "L_RATE"))},
+        {"CH2RATE", money(Cur(System, "L_RATE1"))},
+        {"LI1RATE", money(Cur(Stats, "LRATE"))},
+        {"LI2RATE", money(Cur(Stats, "LRATE1"))},
+        {"MSF1RATE", money(Cur(System, "M_RATE"))},
+        {"MSF2RATE", money(Cur(System, "M_RATE1"))},
+        {"SF1GROSS", money(r.system.amount1)},
+        {"SF2GROSS", money(r.system.amount2)},
+        {"CH1GROSS", money(r.crossHire.amount1)},
+        {"CH2GROSS", money(r.crossHire.amount2)},
+        {"LI1GROSS", 0.0},
+        {"LI2GROSS", 0.0},
+        {"MSF1GROSS", money(r.marketing.amount1)},
+        {"MSF2GROSS", money(r.marketing.amount2)},
+        {"VATRATE", money(st.VATRates(st.VATCodes(8) - 1))},
+        {"VERNO", VersionNumber()},
+        {"L_VEMKO", true},
+        {"L_EMAIL", true},
+        {"RCONNECT", System.field("RCONNECT").asString()},
+        {"RSITEID", System.field("RSITEID").asString()},
+        {"OVER28", r.over28},
+        {"L_MID", true},
+    };
+    for (const auto& [name, value] : values)
+        SetExchange(m, name, value);
+    m.post();
+    tx.commit();
+}

@@ -1,0 +1,208 @@
+// The monthly summary (report 002) on real tables: the fee blocks, the invoiced revenue split
+// of the cash-out range (credit notes and interim invoices included), the statistics written,
+// last month's figures, the sequence exceptions, the Mthsum exchange table read back field
+// by field, and a figure too wide for its exchange field.
+#include "ReportFixture.h"
+
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Table.h"
+#include "report/PreparedReport.h"
+#include "report/PdfExport.h"
+#include "reports/dmtarq/DMTarq.h"
+#include "reports/layouts/QRMonthlySummary.h"
+#include "schema/Schema.h"
+
+#include <QDir>
+
+using namespace reportstest;
+
+namespace {
+
+Currency C(const char* text) { return Currency::fromDouble(QString::fromLatin1(text).toDouble()); }
+
+struct MonthlySummary : ReportFixture {
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        schema::createFolderTables(folder, schema::FolderKind::Data);
+        MainState().SetVATCodes(8, 1);
+        MainState().SetVATRates(0, C("17.5"));
+        db::Table system;
+        open(system, "SYSTEM");
+        system.edit();
+        system.field("D_LASTRUN").setAsDate(QDate(2006, 8, 31));
+        system.field("COSTART").setAsInteger(20);
+        system.field("R_RATE").setAsFloat(10);
+        system.field("R_RATE1").setAsFloat(5);
+        system.field("L_RATE").setAsFloat(8);
+        system.field("L_RATE1").setAsFloat(4);
+        system.field("M_RATE").setAsFloat(2);
+        system.field("M_RATE1").setAsFloat(1);
+        system.field("SYSTHRESH").setAsInteger(1000);
+        system.post();
+        db::Table seqno;
+        open(seqno, "SEQNO");
+        for (int n = 1; n <= 5; ++n)
+            if (!seqno.gotoRecord(n)) {
+                seqno.append();
+                seqno.post();
+            }
+        ASSERT_TRUE(seqno.gotoRecord(5));
+        seqno.edit();
+        seqno.field("SEQNO").setAsInteger(27); // the open cash out
+        seqno.post();
+        add("EXTDEF", {{"ITEM", "XXX"}, {"DESC", "Cross hire"}});
+        add("EXTDEF", {{"ITEM", "CDW"}, {"DESC", "Waiver"}, {"RENTREV", true}});
+        add("EXTDEF", {{"ITEM", "FUE"}, {"DESC", "Fuel"}});
+    }
+
+    // Runs the engine as the dialog does.
+    TDMTarq::Rpt02Figures run(TDMTarq& dm)
+    {
+        dm.SiteNumber = "00123";
+        EXPECT_TRUE(dm.Rpt02Create(false));
+        dm.Rpt02SetVars();
+        dm.Rpt02Initialise();
+        return dm.Rpt02Result();
+    }
+    QVariant stats(const QString& field)
+    {
+        db::Table s;
+        open(s, "STATS", "PERIOD");
+        s.seek("2007 6", db::SeekMode::Exact);
+        return s.field(field).value();
+    }
+};
+
+} // namespace
+
+TEST(MonthlySummaryFees, ThresholdSplitsTheRevenueBetweenTheRates)
+{
+    struct Case {
+        const char *revenue, *threshold;
+        const char *amount1, *net1, *vat1, *amount2, *net2, *vat2;
+    } cases[] = {
+        // 1,500.00 with a threshold of 1,000: 1,000 at 10%, 500 at 5%, VAT at 17.5%.
+        {"1500", "1000", "1000.00", "100.00", "17.50", "500.00", "25.00", "4.38"},
+        // A threshold below 1 means none: everything at the normal rate.
+        {"1500", "0", "1500.00", "150.00", "26.25", "0.00", "0.00", "0.00"},
+        {"800", "1000", "800.00", "80.00", "14.00", "0.00", "0.00", "0.00"},
+    };
+    for (const Case& c : cases) {
+        const TDMTarq::FeeBlock f = TDMTarq::CalculateFees(C(c.revenue), C("5"), C("10"), C(c.threshold), C("17.5"));
+        EXPECT_EQ(f.amount1.toString(), c.amount1) << c.revenue << " " << c.threshold;
+        EXPECT_EQ(f.net1.toString(), c.net1);
+        EXPECT_EQ(f.vat1.toString(), c.vat1);
+        EXPECT_EQ(f.amount2.toString(), c.amount2);
+        EXPECT_EQ(f.net2.toString(), c.net2);
+        EXPECT_EQ(f.vat2.toString(), c.vat2);
+        EXPECT_EQ((f.gross1 + f.gross2).toString(), (f.net1 + f.vat1 + f.net2 + f.vat2).toString());
+    }
+}
+
+TEST_F(MonthlySummary, RevenueOfTheCashOutRangeAndTheStatisticsWritten)
+{
+    // A final invoice of 300.00 with 50.00 of cross hire and 20.00 of fuel, a credit note of
+    // 100.00, an interim invoice of 200.00, and an invoice of another cash out (left out).
+    addBooking(1, {{"RA_NO", 1}, {"STATUS", 2}, {"LINVOICED", true}, {"INTERIM", 0}, {"CASHOUT", 25}, {"GRANDTOTAL", 300.0},
+                   {"INVDATE", QDate(2006, 9, 5)}});
+    addExtra(1, "XXX", 50.0);
+    addExtra(1, "FUE", 20.0);
+    addBooking(2, {{"RA_NO", 2}, {"STATUS", 2}, {"LINVOICED", true}, {"INTERIM", 0}, {"CASHOUT", 26}, {"GRANDTOTAL", 100.0},
+                   {"CREDNOTE", true}, {"CREDITRA", 1}, {"INVDATE", QDate(2006, 9, 6)}});
+    addBooking(3, {{"RA_NO", 3}, {"STATUS", 1}, {"INTERIM", 1}, {"STARTDATE", QDate(2006, 9, 1)}});
+    add("INTERIM", {{"RESNO", 3}, {"INTERIM", 1}, {"GOODS", 200.0}, {"CASHOUT", 27}, {"INVDATE", QDate(2006, 9, 10)}});
+    addBooking(4, {{"RA_NO", 4}, {"STATUS", 2}, {"LINVOICED", true}, {"CASHOUT", 12}, {"GRANDTOTAL", 999.0}});
+
+    TDMTarq dm;
+    const TDMTarq::Rpt02Figures f = run(dm);
+    EXPECT_EQ(f.rentalRevenue.toString(), "330.00"); // 300 - 20 - 50, less 100, plus 200
+    EXPECT_EQ(f.crossHireRevenue.toString(), "50.00");
+    EXPECT_EQ(f.days, 20);
+    EXPECT_FALSE(f.hasLastMonth);
+    EXPECT_EQ(f.creditNotes.size(), 1);
+    EXPECT_TRUE(f.creditNotes[0].startsWith("     2      06/09/2006")) << f.creditNotes[0].toStdString();
+    EXPECT_EQ(stats("RENTREV").toDouble(), 330.0);
+    EXPECT_EQ(stats("LEASEREV").toDouble(), 50.0);
+    EXPECT_EQ(stats("R_RATE").toDouble(), 10.0);
+    EXPECT_EQ(stats("DFROM").toDate(), QDate(2006, 8, 31));
+    EXPECT_EQ(stats("DTO").toDate(), Today);
+    // Interim mode leaves the run date alone.
+    EXPECT_FALSE(stats("D_RUN").toDate().isValid());
+
+    // The layout prints last month's figures as "N/a" when there is no earlier record.
+    TQRMonthlySummary layout(dm);
+    const report::PreparedReport prepared = layout.report().prepare();
+    const QString pdf = QDir(dir.path()).filePath("002.pdf");
+    ASSERT_TRUE(report::exportPdf(prepared, pdf));
+    const QString text = pdfLines(pdf).join('\n');
+    EXPECT_TRUE(text.contains("N/a N/a N/a N/a N/a")) << text.toStdString();
+    EXPECT_TRUE(text.contains("RA Number Credit date Amount credited Against RA")) << text.toStdString();
+}
+
+TEST_F(MonthlySummary, MthsumHoldsOneRecordOfTheSummary)
+{
+    addBooking(1, {{"RA_NO", 1}, {"STATUS", 2}, {"LINVOICED", true}, {"INTERIM", 0}, {"CASHOUT", 25}, {"GRANDTOTAL", 1500.0}});
+    TDMTarq dm;
+    run(dm);
+    // Working it out again replaces the one record.
+    dm.Rpt02Initialise();
+    db::Table m;
+    m.setFile(dm.MthSumPath());
+    m.open();
+    EXPECT_EQ(m.fieldCount(), 60);
+    EXPECT_EQ(m.recordCount(), 1);
+    m.first();
+    EXPECT_EQ(m.field("ACCOUNT").asString(), "00123");
+    EXPECT_EQ(m.field("YEAR").asInteger(), 2006);
+    EXPECT_EQ(m.field("PERIOD").asInteger(), 9);
+    EXPECT_EQ(m.field("RENTREV").asCurrency().toString(), "1500.00");
+    EXPECT_EQ(m.field("SF1GROSS").asCurrency().toString(), "1000.00");
+    EXPECT_EQ(m.field("SF2GROSS").asCurrency().toString(), "500.00");
+    EXPECT_EQ(m.field("SF1NET").asCurrency().toString(), "100.00");
+    EXPECT_EQ(m.field("SF2NET").asCurrency().toString(), "25.00");
+    EXPECT_EQ(m.field("VATRATE").asCurrency().toString(), "17.50");
+    EXPECT_TRUE(m.field("L_MID").asBoolean());
+    EXPECT_EQ(QFileInfo(dm.MthSumPath()).fileName(), "Mthsum.ADT");
+}
+
+TEST_F(MonthlySummary, AFigureTooWideForItsExchangeFieldIsRefusedByName)
+{
+    // 10,000,000.00 of revenue does not fit RENTREV (9 characters with 2 decimals).
+    addBooking(1, {{"RA_NO", 1}, {"STATUS", 2}, {"LINVOICED", true}, {"INTERIM", 0}, {"CASHOUT", 25}, {"GRANDTOTAL", 10000000.0}});
+    TDMTarq dm;
+    dm.SiteNumber = "00123";
+    ASSERT_TRUE(dm.Rpt02Create(false));
+    dm.Rpt02SetVars();
+    try {
+        dm.Rpt02Initialise();
+        FAIL() << "no error";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.message().contains("field RENTREV")) << e.message().toStdString();
+    }
+}
+
+TEST_F(MonthlySummary, AgreementsIssuedOutOfSequenceAreListedWithBothNeighbours)
+{
+    addBooking(1, {{"RA_NO", 101}, {"RADATE", QDate(2006, 9, 1)}, {"RATIME", "09:00"}, {"STATUS", 1}});
+    addBooking(2, {{"RA_NO", 102}, {"RADATE", QDate(2006, 9, 3)}, {"RATIME", "10:00"}, {"STATUS", 1}});
+    addBooking(3, {{"RA_NO", 103}, {"RADATE", QDate(2006, 9, 2)}, {"RATIME", "11:00"}, {"STATUS", 1}});
+    addBooking(4, {{"RA_NO", 104}, {"RADATE", QDate(2006, 9, 4)}, {"RATIME", "08:30"}, {"STATUS", 1}});
+    TDMTarq dm;
+    const TDMTarq::Rpt02Figures f = run(dm);
+    ASSERT_EQ(f.sequenceExceptions.size(), 1);
+    EXPECT_EQ(f.sequenceExceptions[0],
+              "   103 20060902 11:00 (N    104 04/09/2006 08:30) (P    102 03/09/2006 10:00)");
+}
+
+TEST_F(MonthlySummary, ARunOnTheDayOfTheLastCountsOneDay)
+{
+    db::Table system;
+    open(system, "SYSTEM");
+    system.edit();
+    system.field("D_LASTRUN").setAsDate(Today);
+    system.post();
+    TDMTarq dm;
+    EXPECT_EQ(run(dm).days, 1);
+}
