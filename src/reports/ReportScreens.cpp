@@ -4,6 +4,7 @@
 #include "reports/dialogs/AgedDebt.h"
 #include "reports/dialogs/CashOut.h"
 #include "reports/dialogs/EndOfMonth.h"
+#include "reports/dialogs/IRAnalysis.h"
 #include "reports/dialogs/MonthSum.h"
 #include "reports/dialogs/RevSummary.h"
 #include "reports/dialogs/SIInput.h"
@@ -17,5 +18,6 @@ void RegisterReportScreens()
     RegisterScreen(QStringLiteral("TSIPrint"), [](TMain&) -> QWidget* { return new TSIPrint(); });
     RegisterScreen(QStringLiteral("TSIInput"), [](TMain&) -> QWidget* { return new TSIInput(); });
     RegisterScreen(QStringLiteral("TRevSummary"), [](TMain&) -> QWidget* { return new TRevSummary(); });
+    RegisterScreen(QStringLiteral("TIRAnalysis"), [](TMain&) -> QWidget* { return new TIRAnalysis(); });
     RegisterScreen(QStringLiteral("TCashOut"), [](TMain&) -> QWidget* { return new TCashOut(); });
 }
