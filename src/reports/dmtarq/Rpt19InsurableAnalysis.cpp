@@ -402,8 +402,8 @@ void TDMTarq::Rpt19Totals()
     auto R = [this](int c) { return rpt19Totals_[std::size_t(c)][1]; };
     auto P = [this](int c) { return rpt19Totals_[std::size_t(c)][4]; };
     for (int c = 0; c < 4; ++c) {
-        set(QStringLiteral("Total%12").arg(c), R(c));
-        set(QStringLiteral("Total%15").arg(c), P(c));
+        set(QStringLiteral("Total") + QString::number(c) + QLatin1Char('2'), R(c));
+        set(QStringLiteral("Total") + QString::number(c) + QLatin1Char('5'), P(c));
     }
     set(QStringLiteral("Total42"), RoundMoney(R(0) + R(2)));
     set(QStringLiteral("Total45"), RoundMoney(P(0) + P(2)));

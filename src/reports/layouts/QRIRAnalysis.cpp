@@ -14,7 +14,7 @@ constexpr double MarkerWidth = 55;
 
 // Left places of the other columns, in layout units.
 constexpr double RaLeft = 0, HireDaysLeft = 75, PayDaysLeft = 125, RpupdLeft = 165;
-constexpr double CreditLeft = 480, BelowLeft = 540, GraceLeft = 600;
+constexpr double CreditLeft = 480, BelowLeft = 545, GraceLeft = 615;
 
 QRectF at(double leftUnits, double top, double widthUnits)
 {
@@ -75,8 +75,8 @@ TQRIRAnalysis::TQRIRAnalysis(TDMTarq& module)
     auto* ra = interim->addField(QStringLiteral("IntRA_NO"), at(RaLeft, 0, 40), QStringLiteral("RA_NO"));
     ra->setSource(&module_.Rpt19Agreements());
     ra->setAlignment(Aligned(true));
-    interim->addLabel(QStringLiteral("IntSlash"), at(40, 0, 6), QStringLiteral("/"));
-    interim->addField(QStringLiteral("INTERIM"), at(46, 0, 24), QStringLiteral("INTERIM"));
+    interim->addLabel(QStringLiteral("IntSlash"), at(40, 0, 4), QStringLiteral("/"));
+    interim->addField(QStringLiteral("INTERIM"), at(43, 0, 27), QStringLiteral("INTERIM"));
     interim->addField(QStringLiteral("INVDAYS"), at(PayDaysLeft, 0, 38), QStringLiteral("INVDAYS"))
         ->setAlignment(Aligned(true));
     interim->addField(QStringLiteral("IntRevenue"), at(insurable, 0, MoneyWidth), QStringLiteral("INSUREREV"),
