@@ -187,6 +187,39 @@ TEST_F(InsurableAnalysis, TwoInterimInvoicesPrintUnderTheirAgreementInItsColumns
     EXPECT_DOUBLE_EQ(premium->geometry().left(), TQRIRAnalysis::Mm(410));
 }
 
+TEST_F(InsurableAnalysis, InterimLinesCountTheirAgreementsMarkersAndColumns)
+{
+    // A standard agreement first, then one without a unit (no line, no total of its own) whose
+    // interim invoices of the period still print: in its own columns with its own markers.
+    agreement(305, {{"TIMEOUT", 10.0}, {"TIMEIN", 10.5}});
+    agreement(310, {{"UNIT", 0}, {"RESTYPE", 0}, {"INTERIM", 2}, {"TIMEOUT", 10.0}, {"TIMEIN", 10.0}});
+    add("INTERIM", {{"RESNO", 1310}, {"INTERIM", 1}, {"INVDAYS", 7}, {"INSUREREV", 50.0}, {"CASHOUT", 24}});
+    add("INTERIM", {{"RESNO", 1310}, {"INTERIM", 2}, {"INVDAYS", 7}, {"INSUREREV", 70.0}, {"CASHOUT", 26}});
+    const QStringList lines = run(2006, 8);
+    const QString text = lines.join('\n');
+    EXPECT_TRUE(hasLine(lines, "305 2 3 50.00 150.00 7.50 Yes")) << text.toStdString();
+    EXPECT_TRUE(hasLine(lines, "310/1 7 50.00 5.00")) << text.toStdString();
+    EXPECT_TRUE(hasLine(lines, "310/2 7 70.00 7.00")) << text.toStdString();
+    EXPECT_EQ(total("GraceTotal1"), "1");
+    EXPECT_EQ(total("Total12"), "120.00");
+    EXPECT_EQ(total("Total02"), "150.00");
+    EXPECT_DOUBLE_EQ(layout->report().element("IntRevenue")->geometry().left(), TQRIRAnalysis::Mm(350));
+
+}
+
+TEST_F(InsurableAnalysis, EachInterimLineCountsItsAgreementsMarkers)
+{
+    // A courtesy car returned with grace: each interim line counts the grace once more.
+    agreement(320, {{"RESTYPE", 8}, {"INTERIM", 2}, {"TIMEOUT", 10.0}, {"TIMEIN", 10.5}});
+    add("INTERIM", {{"RESNO", 1320}, {"INTERIM", 1}, {"INVDAYS", 7}, {"INSUREREV", 50.0}, {"CASHOUT", 24}});
+    add("INTERIM", {{"RESNO", 1320}, {"INTERIM", 2}, {"INVDAYS", 7}, {"INSUREREV", 70.0}, {"CASHOUT", 26}});
+    const QStringList second = run(2006, 8);
+    EXPECT_TRUE(hasLine(second, "320/1 7 50.00 2.50 Yes")) << second.join('\n').toStdString();
+    EXPECT_EQ(total("GraceTotal2"), "2");
+    EXPECT_EQ(total("Total22"), "120.00");
+    EXPECT_EQ(total("Total25"), "6.00");
+}
+
 TEST_F(InsurableAnalysis, SelectionByRangeUnitAndCurrentCashOut)
 {
     agreement(401, {});                                    // printed
