@@ -10,10 +10,10 @@ namespace {
 
 constexpr double LineHeight = 4.5;
 constexpr double MoneyWidth = 56; // layout units
-constexpr double MarkerWidth = 55;
+constexpr double MarkerWidth = 64;
 
 // Left places of the other columns, in layout units.
-constexpr double RaLeft = 0, HireDaysLeft = 75, PayDaysLeft = 125, RpupdLeft = 165;
+constexpr double RaLeft = 0, HireDaysLeft = 50, PayDaysLeft = 112, RpupdLeft = 172;
 constexpr double CreditLeft = 480, BelowLeft = 545, GraceLeft = 615;
 
 QRectF at(double leftUnits, double top, double widthUnits)
@@ -41,10 +41,10 @@ TQRIRAnalysis::TQRIRAnalysis(TDMTarq& module)
         l->setAlignment(Aligned(right));
         return l;
     };
-    caption("RaCaption", RaLeft, 5, 70, QStringLiteral("RA number"), false);
-    caption("HireDaysCaption", HireDaysLeft, 5, 48, QStringLiteral("Days on rent"), true);
-    caption("PayDaysCaption", PayDaysLeft, 5, 38, QStringLiteral("Days charged"), true);
-    caption("RpupdCaption", RpupdLeft, 5, 50, QStringLiteral("RPUPD"), true);
+    caption("RaCaption", RaLeft, 5, 48, QStringLiteral("RA number"), false);
+    caption("HireDaysCaption", HireDaysLeft, 5, 56, QStringLiteral("Days on rent"), true);
+    caption("PayDaysCaption", PayDaysLeft, 5, 56, QStringLiteral("Days charged"), true);
+    caption("RpupdCaption", RpupdLeft, 5, 44, QStringLiteral("RPUPD"), true);
     caption("InsurableGroup", insurable, 0, premium + MoneyWidth, QStringLiteral("Insurable"), false)
         ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     caption("InsurableCaption", insurable, 5, MoneyWidth, QStringLiteral("Insurable"), true);
@@ -60,10 +60,10 @@ TQRIRAnalysis::TQRIRAnalysis(TDMTarq& module)
     // The agreement's line.
     report::Band* detail = r.addBand(report::BandKind::Detail, QStringLiteral("DetailBand"), LineHeight);
     detail->addField(QStringLiteral("RA_NO"), at(RaLeft, 0, 40), QStringLiteral("RA_NO"))->setAlignment(Aligned(true));
-    detail->addLabel(QStringLiteral("HireDays"), at(HireDaysLeft, 0, 48))->setAlignment(Aligned(true));
-    detail->addField(QStringLiteral("PAYDAYS"), at(PayDaysLeft, 0, 38), QStringLiteral("PAYDAYS"))
+    detail->addLabel(QStringLiteral("HireDays"), at(HireDaysLeft, 0, 56))->setAlignment(Aligned(true));
+    detail->addField(QStringLiteral("PAYDAYS"), at(PayDaysLeft, 0, 56), QStringLiteral("PAYDAYS"))
         ->setAlignment(Aligned(true));
-    detail->addLabel(QStringLiteral("Detail4"), at(RpupdLeft, 0, 50))->setAlignment(Aligned(true));
+    detail->addLabel(QStringLiteral("Detail4"), at(RpupdLeft, 0, 44))->setAlignment(Aligned(true));
     detail->addLabel(QStringLiteral("Revenue"), at(insurable, 0, MoneyWidth))->setAlignment(Aligned(true));
     detail->addLabel(QStringLiteral("Premium"), at(insurable + premium, 0, MoneyWidth))->setAlignment(Aligned(true));
     detail->addLabel(QStringLiteral("Credit1"), at(CreditLeft, 0, MarkerWidth));
@@ -77,7 +77,7 @@ TQRIRAnalysis::TQRIRAnalysis(TDMTarq& module)
     ra->setAlignment(Aligned(true));
     interim->addLabel(QStringLiteral("IntSlash"), at(40, 0, 4), QStringLiteral("/"));
     interim->addField(QStringLiteral("INTERIM"), at(43, 0, 27), QStringLiteral("INTERIM"));
-    interim->addField(QStringLiteral("INVDAYS"), at(PayDaysLeft, 0, 38), QStringLiteral("INVDAYS"))
+    interim->addField(QStringLiteral("INVDAYS"), at(PayDaysLeft, 0, 56), QStringLiteral("INVDAYS"))
         ->setAlignment(Aligned(true));
     interim->addField(QStringLiteral("IntRevenue"), at(insurable, 0, MoneyWidth), QStringLiteral("INSUREREV"),
                       QStringLiteral("0.00"))
