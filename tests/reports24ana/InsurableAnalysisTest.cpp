@@ -320,3 +320,19 @@ TEST_F(InsurableAnalysis, DialogPrintsTheCurrentPeriodAfterRecalculating)
     dlg.reset();
     settle();
 }
+
+namespace {
+struct InsurableAnalysisTables : ReportFixture {};
+} // namespace
+
+TEST_F(InsurableAnalysisTables, CreateStopsAtATableThatCannotBeOpened)
+{
+    makeTables({"INTERIM"});
+    TDMTarq dm;
+    EXPECT_FALSE(dm.Rpt19Create(false));
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts().first().contains("Interim invoices")) << texts().first().toStdString();
+    // The tables after it were not tried.
+    EXPECT_FALSE(dm.Group.isOpen());
+    EXPECT_TRUE(dm.ExtraDef.isOpen());
+}
