@@ -15,6 +15,7 @@
 #include "reports/dialogs/MissBook.h"
 #include "reports/dialogs/ServiceList.h"
 #include "reports/dialogs/SimpleListings.h"
+#include "reports/dialogs/IRAnalysis.h"
 #include "reports/dialogs/MonthSum.h"
 #include "reports/dialogs/RevSummary.h"
 #include "reports/dialogs/SIInput.h"
@@ -43,6 +44,7 @@ void RegisterReportScreens()
     RegisterScreen(QStringLiteral("TSIPrint"), [](TMain&) -> QWidget* { return new TSIPrint(); });
     RegisterScreen(QStringLiteral("TSIInput"), [](TMain&) -> QWidget* { return new TSIInput(); });
     RegisterScreen(QStringLiteral("TRevSummary"), [](TMain&) -> QWidget* { return new TRevSummary(); });
+    RegisterScreen(QStringLiteral("TIRAnalysis"), [](TMain&) -> QWidget* { return new TIRAnalysis(); });
     RegisterScreen(QStringLiteral("TCashOut"), [](TMain&) -> QWidget* { return new TCashOut(); });
     RegisterScreen(QStringLiteral("TMonthEnd"), [](TMain&) -> QWidget* { return new TMonthEnd(); });
     RegisterScreen(QStringLiteral("TPrintSavedReport"), [](TMain&) -> QWidget* { return new TPrintSavedReport(); });

@@ -40,6 +40,7 @@ class TQRMFList;
 class TQRFleetSales;
 class TQRVclPrem;
 class TQRVclValue;
+class TQRIRAnalysis;
 
 class TDMTarq : public QObject {
     Q_OBJECT
@@ -566,6 +567,35 @@ public:
     void Rpt16GrandTotals();
     static int Rpt16Column(int tranType); // -1: no cost column
 
+    // ---- Report 012: insurable analysis ---------------------------------------------------
+    // Run it thus (the dialog and the month end alike): Rpt19Create(tables already open),
+    // Rpt19SetVars(calendar year, month), RecalculatePremium once, Rpt19Initialise, then
+    // prepare the layout QRIRAnalysis (TQRIRAnalysis). Initialise reads the cash-out range of
+    // the month's accounting period and preselects, through the cash-out indexes, the
+    // agreements that can print and the interim invoices of the range; the layout walks those
+    // in agreement-number order and calls Rpt19Line, Rpt19Interim and Rpt19Totals.
+    TQRIRAnalysis* QRIRAnalysis = nullptr; // insurable analysis (012)
+    bool Rpt19Create(bool tablesOpen);
+    void Rpt19SetVars(int year, int month);
+    void Rpt19Initialise();
+    // The current agreement (BOOKING): its figures into the labels and the class totals;
+    // true when its own line prints (selected and without interim invoices).
+    bool Rpt19Line();
+    // The current interim invoice of the agreement Rpt19Line handled last.
+    void Rpt19Interim();
+    void Rpt19Totals();
+    void Rpt19Clear();
+    // A class accumulator: class 0 standard, 1 customer own insurance, 2 courtesy, 3 courtesy
+    // with own insurance; figure 1 insurable revenue, 4 premium (0, 2 and 3 stay zero).
+    Currency Rpt19Accumulator(int revenueClass, int figure) const;
+    bool Rpt19Courtesy() const { return rpt19Class_ >= 2; }
+    qint64 Rpt19FirstCashOut() const { return rpt19First_; }
+    qint64 Rpt19LastCashOut() const { return rpt19Last_; }
+    // The layout's record sources: the preselected agreements (on the BOOKING cursor) and the
+    // interim invoices of the range of the agreement being printed.
+    report::RecordSource& Rpt19Agreements();
+    report::RecordSource& Rpt19Interims();
+
     // ---- Report 002: monthly summary, its statistics and the Mthsum exchange table -------
     // One fee block (CalculateFees): the revenue up to the threshold at the normal rate, the
     // rest at the lower rate, each with its VAT.
@@ -668,6 +698,17 @@ private:
     QString rpt08Caption_;
 
     int rpt17Year_ = 0, rpt17Month_ = 1;
+
+    // Report 012 state.
+    int rpt19Year_ = 0, rpt19Month_ = 1;
+    QString rpt19Suffix_;
+    qint64 rpt19First_ = 0, rpt19Last_ = 0;
+    QDate rpt19Start_, rpt19End_;
+    int rpt19Class_ = 0, rpt19Rate_ = 0;
+    std::array<std::array<Currency, 5>, 4> rpt19Totals_{};
+    struct Rpt19Run;
+    std::shared_ptr<Rpt19Run> rpt19Run_;
+    Rpt19Run& rpt19Run();
 
     bool rpt02MonthEnd_ = false;
     QString rpt02From_, rpt02To_;
