@@ -75,10 +75,8 @@ struct Logon : ::testing::Test {
         platform::setStatusSink(nullptr);
         responder = std::make_unique<testsupport::ResponderScope>();
         schema::createFolderTables(dataFolder, schema::FolderKind::Data);
-        // The bookings as the installed data holds them, with the indexes of the checks.
+        // Every table of a new folder (the month end opens them all).
         auto database = db::Database::openFolder(dataFolder);
-        database->dropTable("BOOKING");
-        database->createTable(sodtest::bookingDef());
         for (const db::TableDef& d : {sodtest::renterDef(), sodtest::companyDef()})
             if (!database->hasTable(d.name))
                 database->createTable(d);
@@ -212,7 +210,7 @@ TEST_F(Logon, ChecksAndTheMonthEndAtTheFirstLogon)
         b.append();
         b.field("RESNO").setAsInteger(1);
         b.field("RA_NO").setAsInteger(501);
-        b.field("STATUS").setAsInteger(2);
+        b.field("STATUS").setAsInteger(1); // out and overdue (a closed one would refuse the month end)
         b.field("STARTDATE").setAsDate(Today.addDays(-3));
         b.field("HIREDAYS").setAsInteger(1);
         b.post();

@@ -85,7 +85,7 @@ TFileTransfer* TMonthEnd::Transfer() const
 
 TMonthEnd::TMonthEnd(QWidget* parent) : QWidget(parent), run_(std::make_unique<TMonthEndRun>())
 {
-    setObjectName(QStringLiteral("MonthEnd"));
+    setObjectName(QStringLiteral("TMonthEnd"));
     setWindowTitle(QStringLiteral("Month End Processing"));
     BuildScreen();
     new dataui::EnterMovesOn(this);

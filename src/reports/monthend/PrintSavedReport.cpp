@@ -51,7 +51,7 @@ QString TPrintSavedReport::SavedReportStem(const QString& number, int month, int
 
 TPrintSavedReport::TPrintSavedReport(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("PrintSavedReport"));
+    setObjectName(QStringLiteral("TPrintSavedReport"));
     setWindowTitle(QStringLiteral("Print saved reports"));
     auto* top = new QVBoxLayout(this);
     auto* bar = new QToolBar(this);
