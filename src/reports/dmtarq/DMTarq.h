@@ -639,6 +639,39 @@ public:
     void CreateMthSum();
     void AddToMonthlySummary();
 
+    // ---- Report 003: insurance declaration, the Insdec and SilentRisk exchange tables -----
+    // The items of the declaration from its inputs (items 3a-4c, the rates, the minimum and
+    // the add-on products); item 8 is the per-vehicle total when `perVehicle`.
+    struct InsDecInputs {
+        Currency wipBf, revenue, wipCf, coiWipBf, coiRevenue, coiWipCf;
+        Currency insRate, coiRate, taxRate, minimum, silentRate;
+        bool perVehicle = false;
+        Currency vehiclePremium, silentVehiclePremium;
+        Currency extrasTax; // PAIIPT + PA8IPT + PEIPT + GITIPT
+        Currency addOnPremiums; // the four days x rate, each rounded
+    };
+    struct InsDecItems {
+        Currency item3d, item4d, item6, item7, item8, item9, item10, totalInsurable, compositeRate, silentPremium;
+    };
+    static InsDecItems CalculateInsDec(const InsDecInputs& in);
+    struct Rpt03Figures {
+        InsDecInputs in;
+        InsDecItems items;
+        int commercial = 0, nonCommercial = 0;
+        Currency usability;
+        int revenueDays = 1;
+        QString restoreMark;
+        QStringList clearances;
+    };
+    bool Rpt03Create(bool monthEnd);
+    bool Rpt03SetVars();
+    void Rpt03Initialise();
+    const Rpt03Figures& Rpt03Result() const { return rpt03_; }
+    // Whether this run has a silent-risk page (decided by Rpt03Create).
+    bool Rpt03Silent() const { return rpt03Silent_; }
+    QString InsDecPath() const;
+    QString SilentRiskPath() const;
+
 private:
     void setUpSources();
     void rpt09Negate(CashSumValues& v);
@@ -710,6 +743,10 @@ private:
     std::shared_ptr<Rpt19Run> rpt19Run_;
     Rpt19Run& rpt19Run();
 
+    bool rpt03MonthEnd_ = false;
+    bool rpt03Silent_ = false;
+    QString rpt03From_, rpt03To_;
+    Rpt03Figures rpt03_;
     bool rpt02MonthEnd_ = false;
     QString rpt02From_, rpt02To_;
     Rpt02Figures rpt02_;

@@ -5,6 +5,8 @@
 // record of the Mthsum exchange table.
 #include "reports/dmtarq/DMTarq.h"
 
+#include "reports/dmtarq/ExchangeTables.h"
+
 #include "db/Clock.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -36,25 +38,6 @@ const char* const MthSumFields =
 
 Currency Cur(db::Table& t, const char* field) { return t.field(QString::fromLatin1(field)).asCurrency(); }
 
-// A value into a field of an exchange table, refused (naming the field) when it is wider
-// than the field: the scheme must never receive a figure cut short.
-void SetExchange(db::Table& t, const QString& name, const QVariant& value)
-{
-    const db::FieldDef& def = t.field(name).def();
-    bool tooWide = false;
-    if (def.type == db::FieldType::Numeric && def.width > 0) {
-        const double v = value.toDouble();
-        tooWide = QString::number(v, 'f', def.decimals).size() > def.width;
-    } else if (def.type == db::FieldType::Char && def.width > 0) {
-        tooWide = value.toString().trimmed().size() > def.width;
-    }
-    if (tooWide)
-        throw db::DbError(QStringLiteral("The value %1 is too wide for the field %2 of %3")
-                              .arg(value.toString(), name, t.tableDef().name),
-                          db::ErrGeneral);
-    t.field(name).setValue(value);
-}
-
 // The issue key of an agreement: its date and the time text made five characters.
 QString IssueKey(db::Table& b)
 {
@@ -83,28 +66,11 @@ TDMTarq::FeeBlock TDMTarq::CalculateFees(Currency revenue, Currency lowerRate, C
     return f;
 }
 
-QString TDMTarq::MthSumPath() const
-{
-    const QString data = MainState().GetLocation(TMainState::LocDataFolder);
-    const QString folder = platform::existsIgnoringCase(data, QStringLiteral("MonthEnd"))
-                               ? platform::entryIgnoringCase(data, QStringLiteral("MonthEnd"))
-                               : QDir(data).filePath(QStringLiteral("MonthEnd"));
-    return platform::existsIgnoringCase(folder, QStringLiteral("Mthsum.ADT"))
-               ? platform::entryIgnoringCase(folder, QStringLiteral("Mthsum.ADT"))
-               : QDir(folder).filePath(QStringLiteral("Mthsum.ADT"));
-}
+QString TDMTarq::MthSumPath() const { return exchange::MonthEndFile(QStringLiteral("Mthsum.ADT")); }
 
 void TDMTarq::CreateMthSum()
 {
-    const QString path = MthSumPath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    db::Database::forget(path);
-    QFile::remove(path);
-    auto file = db::Database::openFile(path, true);
-    db::TableDef def;
-    def.name = QStringLiteral("MTHSUM");
-    def.fields = db::TableDef::parseDefinition(QString::fromLatin1(MthSumFields));
-    file->createTable(def);
+    exchange::CreateTable(MthSumPath(), QStringLiteral("MTHSUM"), QString::fromLatin1(MthSumFields));
 }
 
 bool TDMTarq::Rpt02Create(bool monthEnd)
@@ -463,7 +429,7 @@ void TDMTarq::AddToMonthlySummary()
         {"L_MID", true},
     };
     for (const auto& [name, value] : values)
-        SetExchange(m, name, value);
+        exchange::Set(m, name, value);
     m.post();
     tx.commit();
 }

@@ -1,0 +1,336 @@
+// Report 003, the insurance declaration: the period's insurable revenue and work in
+// progress of ordinary and own-insurance rentals, the premiums at the scheme's rates (or per
+// vehicle), the minimum monthly premium, the premium tax, the add-on products and the driver
+// clearances; with a silent-risk rate a second page. Working it out writes the period's
+// insurance figures into the statistics record, the premium due into the statement of
+// income, and the Insdec (and SilentRisk) exchange tables.
+#include "reports/dmtarq/DMTarq.h"
+
+#include "db/Clock.h"
+#include "db/Database.h"
+#include "main/SharedState.h"
+#include "main/genfunc/CodeTexts.h"
+#include "main/genfunc/DateFunctions.h"
+#include "main/genfunc/FormatFunctions.h"
+#include "main/genfunc/MoneyFunctions.h"
+#include "main/genfunc/Statistics.h"
+#include "main/genfunc/TableAccess.h"
+#include "main/genfunc/Version.h"
+#include "reports/dmtarq/ExchangeTables.h"
+
+namespace {
+
+const char* const InsDecFields =
+    "ACCOUNT,C,10;YEAR,N,4,0;PERIOD,N,2,0;F_SIZE,N,6,2;CARS,N,3,0;VANS,N,3,0;MINIBUSES,N,3,0;I_REV,N,9,2;"
+    "I_COI,N,9,2;I_PAI,N,9,2;R_THIRD,N,5,2;R_COI,N,5,2;R_INSTAX,N,5,2;R_OWNDAM,N,5,2;P_COI,N,9,2;P_THIRD,N,9,2;"
+    "P_INSTAX,N,9,2;P_PAICAR,N,9,2;P_PAIBUS,N,9,2;P_OWNDAM,N,9,2;VATDUE,N,9,2;TOTPREM,N,9,2;D_POST,D;WIPBF,N,9,2;"
+    "WIPCF,N,9,2;COIWIPBF,N,9,2;COIWIPCF,N,9,2;I_PAI2,N,9,2;I_PE,N,9,2;I_GIT,N,9,2;D_PAI1,N,4,0;D_PAI2,N,4,0;"
+    "D_PE,N,4,0;D_GIT,N,4,0;R_PAI1,N,9,2;R_PAI2,N,9,2;R_PE,N,9,2;R_GIT,N,9,2;P_GIT,N,9,2;VERNO,C,8;L_VEMKO,L;"
+    "L_EMAIL,L;RCONNECT,C,40;RSITEID,C,40;D_FROM,D;RPUPD,N,9,2;USABILITY,N,9,2;L_MID,L;THRESH1,N,8,2;"
+    "THRESH2,N,8,2;THRESH3,N,8,2;THRESH4,N,8,2;THRESH5,N,8,2;LOW1,N,8,2;LOW2,N,8,2;LOW3,N,8,2;LOW4,N,8,2;"
+    "LOW5,N,8,2;HIGH1,N,8,2;HIGH2,N,8,2;HIGH3,N,8,2;HIGH4,N,8,2;HIGH5,N,8,2;MINDAYS,N,5,0";
+const char* const SilentRiskFields =
+    "ACCOUNT,C,10;YEAR,N,4,0;PERIOD,N,2,0;REVENUE,N,9,2;PREMIUM,N,9,2;RATE,N,9,2;IPT,N,9,2;IPTRATE,N,9,2;TOTAL,N,9,2";
+
+Currency Cur(db::Table& t, const char* field) { return t.field(QString::fromLatin1(field)).asCurrency(); }
+Currency Percent(Currency amount, Currency rate) { return RoundMoney(amount * rate / Currency::fromInt(100)); }
+QVariant Money(Currency c) { return c.toDouble(); }
+
+} // namespace
+
+TDMTarq::InsDecItems TDMTarq::CalculateInsDec(const InsDecInputs& in)
+{
+    InsDecItems r;
+    r.item3d = RoundMoney(in.wipCf + in.revenue - in.wipBf);
+    r.item4d = RoundMoney(in.coiWipCf + in.coiRevenue - in.coiWipBf);
+    r.item6 = Percent(r.item3d, in.insRate);
+    r.item7 = Percent(r.item4d, in.coiRate);
+    r.item8 = in.perVehicle ? in.vehiclePremium : r.item6 + r.item7;
+    if (in.minimum > Currency() && in.minimum > r.item8)
+        r.item8 = in.minimum;
+    r.item9 = Percent(r.item8, in.taxRate);
+    r.item10 = RoundMoney(RoundMoney(r.item8 + in.extrasTax + r.item9) + in.addOnPremiums);
+    r.totalInsurable = RoundMoney(r.item3d + r.item4d);
+    r.compositeRate = r.totalInsurable == Currency()
+                          ? Currency()
+                          : Currency::mulDiv(r.item8, Currency::fromInt(100), r.totalInsurable);
+    r.silentPremium = in.perVehicle ? in.silentVehiclePremium : Percent(in.silentRate, r.totalInsurable);
+    return r;
+}
+
+QString TDMTarq::InsDecPath() const { return exchange::MonthEndFile(QStringLiteral("Insdec.ADT")); }
+QString TDMTarq::SilentRiskPath() const { return exchange::MonthEndFile(QStringLiteral("SilentRisk.ADT")); }
+
+bool TDMTarq::Rpt03Create(bool monthEnd)
+{
+    rpt03MonthEnd_ = monthEnd;
+    if (!monthEnd) {
+        const std::pair<db::Table*, const char*> tables[] = {
+            {&System, "System"},       {&SeqNo, "Sequences"},     {&Stats, "Statistics"},
+            {&Breakdown, "Breakdown"}, {&VType, "Vehicle type"},  {&Vehicle, "Vehicle"},
+            {&Group, "Group"},         {&Service, "Service history"}, {&Booking, "Booking"},
+            {&Extra, "Extras"},        {&ExtraDef, "Extras defs"}, {&SDef, "Statement of income defs"},
+            {&SData, "Statement of income data"}, {&Backup, "Backup log"}, {&Interim, "Interim invoices"},
+            {&ClearLog, "Renter clearances"}};
+        for (const auto& [table, caption] : tables)
+            if (!table->isOpen() && !OpenTable(*table, QString(), 1, QString::fromLatin1(caption)))
+                return false;
+    }
+    SetActive(true);
+    exchange::CreateTable(InsDecPath(), QStringLiteral("INSDEC"), QString::fromLatin1(InsDecFields));
+    System.first();
+    // Silent risk is decided now and made this run; with none, no SilentRisk table is made
+    // and an older one is not this month's return.
+    rpt03Silent_ = Cur(System, "SILENTRISK") > Currency();
+    if (rpt03Silent_)
+        exchange::CreateTable(SilentRiskPath(), QStringLiteral("SILENTRISK"), QString::fromLatin1(SilentRiskFields));
+    return true;
+}
+
+bool TDMTarq::Rpt03SetVars()
+{
+    System.first();
+    rpt03From_ = FormatNumber6(Cur(System, "COSTART"));
+    rpt03To_ = SeqNo.gotoRecord(5) ? FormatNumber6(Cur(SeqNo, "SEQNO")) : FormatNumber6(Currency());
+    const CurrentPeriod period = CurrentPeriodMonthYear();
+    Rpt22SetVars(Str2Int(period.yearText), period.monthIndex + 1, false);
+    return true;
+}
+
+void TDMTarq::Rpt03Initialise()
+{
+    TMainState& st = MainState();
+    Rpt03Figures r;
+    const QDate today = db::today();
+    System.first();
+    const QDate lastRun = System.field("D_LASTRUN").asDate();
+
+    // A restore logged in the period marks the cash-out range.
+    if (Backup.isOpen()) {
+        for (Backup.first(); !Backup.eof(); Backup.next()) {
+            const QDate d = Backup.field("BUDATE").asDate();
+            if (!Backup.field("BUTYPE").asBoolean() && d >= lastRun && d <= today) {
+                r.restoreMark = QStringLiteral("    *");
+                break;
+            }
+        }
+    }
+    ClearTotals(true, true);
+
+    // The fleet at the month end by commercial and other vehicles.
+    Group.setIndexName(QStringLiteral("GROUP"));
+    db::Table vehicles;
+    vehicles.setDatabase(Vehicle.database());
+    vehicles.setTableName(QStringLiteral("VEHICLE"));
+    vehicles.open();
+    QHash<QString, bool> commercialGroup;
+    for (Group.first(); !Group.eof(); Group.next())
+        commercialGroup.insert(Group.field("GROUP").asString().left(2), IsCommercialType(Group.field("VCLTYPE").asString()));
+    for (vehicles.first(); !vehicles.eof(); vehicles.next()) {
+        const qint64 status = vehicles.field("STATUS").asInteger();
+        if (vehicles.field("D_TOFF").asDate().isValid() || status == 4 || status == 5)
+            continue;
+        const auto it = commercialGroup.constFind(vehicles.field("GROUP").asString().left(2));
+        if (it == commercialGroup.constEnd())
+            continue;
+        ++(*it ? r.commercial : r.nonCommercial);
+    }
+
+    // The rates of the period into its statistics record.
+    for (const char* f : {"INSVAT", "INSTAXRATE", "INSRATE", "COIVAT", "COITAXRATE", "COIRATE", "PAIVAT", "PAITAXRATE",
+                          "PAIRATE", "GITVAT", "GITTAXRATE", "GITRATE", "PA8VAT", "PA8TAXRATE", "PA8RATE", "PEVAT",
+                          "PETAXRATE", "PERATE"})
+        UpdateStats(Stats, QString::fromLatin1(f), false, Cur(System, f));
+    const QDate honeymoon = System.field("D_HM").asDate();
+    const Currency minimum = (!honeymoon.isValid() || today >= honeymoon) ? Cur(System, "MIN_INS") : Currency();
+    UpdateStats(Stats, QStringLiteral("MIN_INS"), false, minimum);
+    UpdateStats(Stats, QStringLiteral("SRRATE"), false, Cur(System, "SILENTRISK"));
+
+    // Insurable revenue of the month by revenue class.
+    InsurableTotals classes;
+    auto addTo = [&classes](int type, Currency amount) {
+        const bool own = IsOwnInsurance(type);
+        Currency& t = IsCourtesyCar(type) ? (own ? classes.courtesyOwnInsurance : classes.courtesy)
+                                          : (own ? classes.ownInsurance : classes.standard);
+        t += amount;
+    };
+    Booking.setIndexName(QStringLiteral("RESNO"));
+    Interim.setIndexName(QStringLiteral("CASHOUT"));
+    SetScope(Interim, rpt03From_, QStringLiteral("CASHOUT"), rpt03To_);
+    for (; !Interim.eof(); Interim.next())
+        if (Booking.seek(FormatNumber6(Interim.field("RESNO").asInteger()), db::SeekMode::Exact))
+            addTo(int(Booking.field("RESTYPE").asInteger()), Cur(Interim, "INSUREREV"));
+    Interim.cancelScope();
+    SetFilter(Booking, QStringLiteral("Interim = 0"), false);
+    SetScope(Booking, rpt03From_, QStringLiteral("CASHOUT"), rpt03To_);
+    for (; !Booking.eof(); Booking.next()) {
+        const Currency v = Cur(Booking, "INSUREREV");
+        addTo(int(Booking.field("RESTYPE").asInteger()), Booking.field("CREDNOTE").asBoolean() ? -v : v);
+    }
+    SetFilter(Booking, QString(), false);
+    Booking.cancelScope();
+    UpdateStats(Stats, QStringLiteral("INSREV"), false, classes.standard);
+    UpdateStats(Stats, QStringLiteral("COIVAL"), false, classes.ownInsurance);
+    UpdateStats(Stats, QStringLiteral("CRTREV"), false, classes.courtesy);
+    UpdateStats(Stats, QStringLiteral("CRTCOIREV"), false, classes.courtesyOwnInsurance);
+
+    // Insurable work in progress.
+    InsDecInputs& in = r.in;
+    Booking.setIndexName(QStringLiteral("BOOKOUT"));
+    for (Booking.first(); !Booking.eof(); Booking.next()) {
+        if (Booking.field("STATUS").asInteger() != 1)
+            continue;
+        const Currency v = AgreementRevenue(Booking, ExtraDef, Extra, today, true, false, true).revenue;
+        (IsOwnInsurance(int(Booking.field("RESTYPE").asInteger())) ? in.coiWipCf : in.wipCf) += v;
+    }
+    Booking.setIndexName(QStringLiteral("TOINV"));
+    for (Booking.first(); !Booking.eof(); Booking.next()) {
+        const Currency v = AgreementRevenue(Booking, ExtraDef, Extra, today, true, true, true).revenue;
+        (IsOwnInsurance(int(Booking.field("RESTYPE").asInteger())) ? in.coiWipCf : in.wipCf) += v;
+    }
+    Booking.setIndexName(QStringLiteral("RESNO"));
+
+    // Brought forward from the period before.
+    const int accYear = st.PeriodNumbers(TMainState::PeriodAccYear);
+    const int accPeriod = st.PeriodNumbers(TMainState::PeriodAccPeriod);
+    const QString key = QString::asprintf("%4d%2d", accYear, accPeriod);
+    {
+        db::Table before;
+        before.setDatabase(Stats.database());
+        before.setTableName(QStringLiteral("STATS"));
+        before.setIndexName(QStringLiteral("PERIOD"));
+        before.open();
+        for (before.last(); !before.bof(); before.prior()) {
+            if (before.currentKey().toString() < key) {
+                in.wipBf = Cur(before, "IWIPCF");
+                in.coiWipBf = Cur(before, "CWIPCF");
+                break;
+            }
+        }
+    }
+    UpdateStats(Stats, QStringLiteral("IWIPBF"), false, in.wipBf);
+    UpdateStats(Stats, QStringLiteral("IWIPCF"), false, in.wipCf);
+    UpdateStats(Stats, QStringLiteral("CWIPBF"), false, in.coiWipBf);
+    UpdateStats(Stats, QStringLiteral("CWIPCF"), false, in.coiWipCf);
+
+    // Driver clearances issued in the cash-out range.
+    if (ClearLog.isOpen()) {
+        SetScope(ClearLog, rpt03From_, QStringLiteral("CASHOUT"), rpt03To_);
+        for (; !ClearLog.eof(); ClearLog.next())
+            r.clearances << FormatDateDMY(ClearLog.field("CLEARDATE").asDate()) + QLatin1Char(' ')
+                                + ClearLog.field("CLEARTIME").asString() + QLatin1Char(' ')
+                                + FormatNumber6(ClearLog.field("RESNO").asInteger()) + QLatin1Char(' ')
+                                + FormatNumber6(ClearLog.field("RENTER").asInteger()) + QLatin1Char(' ')
+                                + ClearLog.field("CLEARCODE").asString();
+        ClearLog.cancelScope();
+    }
+
+    // Usability over the days since the last month end, as the monthly summary counts it.
+    const QDate first = lastRun.isValid() ? lastRun.addDays(1) : today;
+    const QDate last = today < first ? first : today;
+    const FleetDays counts = CountFleetDays(first, last);
+    qint64 fleetDays = 0, rentDays = 0;
+    for (QDate d = first; d <= last; d = d.addDays(1)) {
+        fleetDays += counts.fleetOn(d);
+        rentDays += counts.rentOn(d);
+    }
+    r.usability = fleetDays ? Currency::mulDiv(Currency::fromInt(rentDays), Currency::fromInt(100), Currency::fromInt(fleetDays))
+                            : Currency();
+    r.revenueDays = int((r.usability * Currency::fromInt(std::max<qint64>(fleetDays, 1)) / Currency::fromInt(100)).toDouble());
+    if (r.revenueDays == 0)
+        r.revenueDays = 1;
+
+    // The items.
+    in.revenue = classes.standard + classes.courtesy;
+    in.coiRevenue = classes.ownInsurance + classes.courtesyOwnInsurance;
+    in.insRate = Cur(System, "INSRATE");
+    in.coiRate = Cur(System, "COIRATE");
+    in.taxRate = Cur(System, "INSTAXRATE");
+    in.minimum = minimum;
+    in.silentRate = Cur(System, "SILENTRISK");
+    in.perVehicle = st.GetFlags(TMainState::FlagPerCar);
+    if (in.perVehicle) {
+        in.vehiclePremium = TotalVehiclePremium(false);
+        in.silentVehiclePremium = TotalVehiclePremium(true);
+    }
+    in.extrasTax = RoundMoney(Cur(Stats, "PAIIPT") + Cur(Stats, "PA8IPT") + Cur(Stats, "PEIPT") + Cur(Stats, "GITIPT"));
+    for (const auto& [days, rate] : {std::pair{"PAIDAYS", "PAIRATE"}, std::pair{"PA8DAYS", "PA8RATE"},
+                                     std::pair{"PEDAYS", "PERATE"}, std::pair{"GITDAYS", "GITRATE"}})
+        in.addOnPremiums += RoundMoney(Currency::fromInt(Stats.field(QString::fromLatin1(days)).asInteger())
+                                       * Cur(System, rate));
+    r.items = CalculateInsDec(in);
+    UpdateIncomeStatement(SData, QStringLiteral("1"), false, r.items.item10, QStringLiteral("3"));
+    rpt03_ = r;
+
+    // The exchange tables.
+    const MonthYear period = PeriodToMonthYear(accPeriod);
+    {
+        db::Table t;
+        t.setFile(InsDecPath());
+        t.open();
+        db::Transaction tx(*t.database());
+        for (t.first(); !t.eof();)
+            t.deleteRecord();
+        t.append();
+        const InsDecItems& i = r.items;
+        QList<QPair<QString, QVariant>> values = {
+            {"ACCOUNT", SiteNumber}, {"YEAR", period.year}, {"PERIOD", period.month},
+            {"F_SIZE", double(r.commercial + r.nonCommercial)}, {"CARS", r.nonCommercial}, {"VANS", r.commercial},
+            {"MINIBUSES", 0}, {"I_REV", Money(in.revenue)}, {"I_COI", Money(in.coiRevenue)}, {"I_PAI", 0.0},
+            {"R_THIRD", Money(in.insRate)}, {"R_COI", Money(in.coiRate)}, {"R_INSTAX", Money(in.taxRate)},
+            {"R_OWNDAM", Money(Cur(System, "PAITAXRATE"))}, {"P_COI", Money(i.item7)}, {"P_THIRD", Money(i.item6 + i.item7)},
+            {"P_INSTAX", Money(i.item9)}, {"P_PAICAR", 0.0}, {"P_PAIBUS", 0.0}, {"P_OWNDAM", 0.0}, {"VATDUE", 0.0},
+            {"TOTPREM", Money(i.item10)}, {"D_POST", today}, {"WIPBF", Money(in.wipBf)}, {"WIPCF", Money(in.wipCf)},
+            {"COIWIPBF", Money(in.coiWipBf)}, {"COIWIPCF", Money(in.coiWipCf)}, {"I_PAI2", 0.0}, {"I_PE", 0.0},
+            {"I_GIT", 0.0}, {"D_PAI1", Stats.field("PAIDAYS").asInteger()}, {"D_PAI2", Stats.field("PA8DAYS").asInteger()},
+            {"D_PE", Stats.field("PEDAYS").asInteger()}, {"D_GIT", Stats.field("GITDAYS").asInteger()},
+            {"R_PAI1", Money(Cur(System, "PAIRATE"))}, {"R_PAI2", Money(Cur(System, "PA8RATE"))},
+            {"R_PE", Money(Cur(System, "PERATE"))}, {"R_GIT", Money(Cur(System, "GITRATE"))}, {"P_GIT", 0.0},
+            {"VERNO", VersionNumber()}, {"L_VEMKO", true}, {"L_EMAIL", true},
+            {"RCONNECT", System.field("RCONNECT").asString()}, {"RSITEID", System.field("RSITEID").asString()},
+            {"D_FROM", lastRun},
+            {"RPUPD", Money(Currency::mulDiv(i.totalInsurable, Currency::fromInt(1), Currency::fromInt(r.revenueDays)))},
+            {"USABILITY", Money(r.usability)}, {"L_MID", true}, {"MINDAYS", Stats.field("MINDAYS").asInteger()}};
+        // The first five rate bands of R12; fewer repeat the last one.
+        db::Table r12;
+        r12.setDatabase(Stats.database());
+        r12.setTableName(QStringLiteral("R12"));
+        QVariant thresh, low, high;
+        bool haveR12 = Stats.database()->hasTable(QStringLiteral("R12"));
+        if (haveR12) {
+            r12.open();
+            r12.first();
+        }
+        for (int n = 1; n <= 5; ++n) {
+            if (haveR12 && !r12.eof()) {
+                thresh = r12.field("THRESHRATE").value();
+                low = r12.field("LOWRATE").value();
+                high = r12.field("HIGHRATE").value();
+                r12.next();
+            }
+            values << qMakePair(QStringLiteral("THRESH%1").arg(n), thresh) << qMakePair(QStringLiteral("LOW%1").arg(n), low)
+                   << qMakePair(QStringLiteral("HIGH%1").arg(n), high);
+        }
+        for (const auto& [name, value] : values)
+            exchange::Set(t, name, value);
+        t.post();
+        tx.commit();
+    }
+    if (rpt03Silent_) {
+        db::Table t;
+        t.setFile(SilentRiskPath());
+        t.open();
+        db::Transaction tx(*t.database());
+        for (t.first(); !t.eof();)
+            t.deleteRecord();
+        t.append();
+        const QList<QPair<QString, QVariant>> values = {
+            {"ACCOUNT", SiteNumber}, {"YEAR", period.year}, {"PERIOD", period.month},
+            {"REVENUE", Money(r.items.totalInsurable)}, {"PREMIUM", Money(r.items.silentPremium)},
+            {"RATE", Money(in.silentRate)}, {"IPT", 0.0}, {"IPTRATE", 0.0}, {"TOTAL", Money(r.items.silentPremium)}};
+        for (const auto& [name, value] : values)
+            exchange::Set(t, name, value);
+        t.post();
+        tx.commit();
+    }
+}
