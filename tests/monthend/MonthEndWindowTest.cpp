@@ -136,9 +136,9 @@ TEST_F(MonthEndWindow, ARunSavesTheReportsClosesThePeriodAndBuildsTheArchive)
     window.Checked->setText("BOB");
     window.btnGoClick();
     // No main window, so nothing was downloaded or sent.
-    EXPECT_EQ(texts().last(), "The report data transfer was not successful\nMonth end complete");
+    EXPECT_EQ(texts(), QStringList({"The report data transfer was not successful\nMonth end complete"}));
     const QDir monthEnd(QDir(folder).filePath("MonthEnd"));
-    for (const char* n : {"001", "019", "020", "004", "005", "006", "009", "016", "017", "008", "007", "011"})
+    for (const char* n : {"015", "001", "019", "020", "004", "005", "006", "009", "016", "017", "002", "008", "007", "011", "012", "018"})
         EXPECT_TRUE(monthEnd.exists(QString::fromLatin1(n) + "2007 6.PDF")) << n;
     // The period moved on, the closing cash out stored once, the next cash out opened once.
     EXPECT_EQ(systemField("ACC_PERIOD").toInt(), 7);
@@ -157,10 +157,14 @@ TEST_F(MonthEndWindow, ARunSavesTheReportsClosesThePeriodAndBuildsTheArchive)
     // The archive holds the PDFs in the order they were made.
     const QString archive = QDir(folder).filePath("Backup/     200612.ZIP");
     ASSERT_TRUE(QFile::exists(archive));
+    // (Nothing to analyse in the extras or the agreement exceptions: those two are not saved.)
     EXPECT_EQ(zipEntries(archive),
-              QStringList({"0012007 6.PDF", "0192007 6.PDF", "0202007 6.PDF", "0042007 6.PDF", "0052007 6.PDF",
-                           "0062007 6.PDF", "0092007 6.PDF", "0162007 6.PDF", "0172007 6.PDF", "0082007 6.PDF",
-                           "0072007 6.PDF", "0112007 6.PDF"}));
+              QStringList({"0152007 6.PDF", "0012007 6.PDF", "0192007 6.PDF", "0202007 6.PDF", "0042007 6.PDF",
+                           "0052007 6.PDF", "0062007 6.PDF", "0092007 6.PDF", "0162007 6.PDF", "0172007 6.PDF",
+                           "0022007 6.PDF", "0022007 6.QRP", "0082007 6.PDF", "0072007 6.PDF", "0112007 6.PDF",
+                           "0122007 6.PDF", "0182007 6.PDF", "Insdec.ADT", "Mthsum.ADT"}));
+    // The report files of 002 and 003 go into the archive and then are removed.
+    EXPECT_FALSE(monthEnd.exists("0022007 6.QRP"));
     EXPECT_EQ(QProcess::execute("unzip", {"-tqq", archive}), 0);
     // The printed reports went to the chosen printer.
     EXPECT_TRUE(QFile::exists(printed));

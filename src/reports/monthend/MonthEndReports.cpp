@@ -13,6 +13,12 @@
 #include "reports/layouts/QRUsability.h"
 #include "reports/layouts/QRVclPrem.h"
 #include "reports/layouts/QRVclValue.h"
+#include "reports/layouts/QRAgrExep.h"
+#include "reports/layouts/QRExtraAnl.h"
+#include "reports/layouts/QRIRAnalysis.h"
+#include "reports/layouts/QRMonthlySummary.h"
+#include "reports/layouts/QRPriceList.h"
+#include "reports/layouts/QRVehicleStatus.h"
 #include "reports/monthend/MonthEndRun.h"
 
 std::vector<TMonthEndReport> MonthEndReports(TMonthEndRun& run)
@@ -38,6 +44,20 @@ std::vector<TMonthEndReport> MonthEndReports(TMonthEndRun& run)
         };
     };
     std::vector<TMonthEndReport> list;
+    list.push_back({"014", "Booking extras analysis", O::Landscape, false, false, always,
+                    [&run, &dm]() -> report::Report* {
+                        if (!dm.Rpt14SetRunFilter(run.Rpt14StartYear, run.Rpt14EndYear, run.Rpt14StartMonth,
+                                                  run.Rpt14EndMonth, QString(), false, false))
+                            return nullptr;
+                        return &run.QRExtraAnl->report();
+                    },
+                    [&dm] { dm.Rpt14ClearRunFilter(); }});
+    list.push_back({"015", "Booked out report", O::Landscape, false, false, always,
+                    [&run, &dm]() -> report::Report* {
+                        dm.Rpt15SetParams(1, QStringLiteral("Booked out"));
+                        return &run.QRVehicleStatus->report();
+                    },
+                    {}});
     list.push_back({"001", "Holding cost and WIP report", O::Landscape, false, false, always, holding(0), {}});
     list.push_back({"019", QString(), O::Landscape, false, false, always, holding(2), {}});
     list.push_back({"020", QString(), O::Landscape, false, false, always, holding(3), {}});
@@ -70,9 +90,24 @@ std::vector<TMonthEndReport> MonthEndReports(TMonthEndRun& run)
                     [&run]() -> report::Report* { return &run.QRCashout2->report(); }, {}});
     list.push_back({"017", "Cashout banking summary", O::Landscape, true, false, optional(TMonthEndRun::BankingSummary),
                     [&run]() -> report::Report* { return &run.QRCashout3->report(); }, {}});
+    list.push_back({"002", "Monthly Summary", O::Portrait, true, true, always,
+                    [&run, &dm]() -> report::Report* {
+                        dm.Rpt02Initialise();
+                        run.QRMonthlySummary->SetSchemeLocation(!run.IndependentSite);
+                        return &run.QRMonthlySummary->report();
+                    },
+                    {}});
     list.push_back({"010", "Aged debtors", O::Portrait, false, false,
                     [&run, &dm] { return run.Optionals[TMonthEndRun::AgedDebtors] && dm.Rpt10Initialise(); },
                     [&run]() -> report::Report* { return &run.QRAgedDebt->report(); }, {}});
+    // The insurance declaration: its figures and exchange tables (its printed form is not
+    // made by this version).
+    list.push_back({"003", "Insurance Declaration", O::Portrait, true, true, always,
+                    [&dm]() -> report::Report* {
+                        dm.Rpt03Initialise();
+                        return nullptr;
+                    },
+                    {}});
     list.push_back({"008", "Statement of Income Print", O::Portrait, false, false,
                     [&run] { return run.SIPrintShown(); },
                     [&run, &dm]() -> report::Report* {
@@ -94,6 +129,22 @@ std::vector<TMonthEndReport> MonthEndReports(TMonthEndRun& run)
                         return &run.QRVclValue->report();
                     },
                     [&dm] { dm.Vehicle.setFiltered(false); }});
+    list.push_back({"012", "Insurance revenue analysis", O::Landscape, false, false, always,
+                    [&run, &dm]() -> report::Report* {
+                        dm.Rpt19Initialise();
+                        return &run.QRIRAnalysis->report();
+                    },
+                    {}});
+    list.push_back({"013", "Agreement exceptions", O::Landscape, false, false, always,
+                    [&run, &dm]() -> report::Report* {
+                        if (!dm.Rpt20SetRunFilter(run.Rpt20StartYear, run.Rpt20EndYear, 0, run.Rpt20StartMonth,
+                                                  run.Rpt20EndMonth))
+                            return nullptr;
+                        return &run.QRAgrExep->report();
+                    },
+                    [&dm] { dm.Rpt20ClearRunFilter(); }});
+    list.push_back({"018", "Price tariff", O::Landscape, false, false, always,
+                    [&run]() -> report::Report* { return &run.QRPriceList->report(); }, {}});
     // The vehicle premium report where premiums are charged per vehicle.
     list.push_back({"022", "Vehicle premium report", O::Portrait, false, false, [&run] { return run.PerCarPremium; },
                     [&run, &dm]() -> report::Report* {

@@ -20,6 +20,12 @@
 #include "reports/layouts/QRUsability.h"
 #include "reports/layouts/QRVclPrem.h"
 #include "reports/layouts/QRVclValue.h"
+#include "reports/layouts/QRAgrExep.h"
+#include "reports/layouts/QRExtraAnl.h"
+#include "reports/layouts/QRIRAnalysis.h"
+#include "reports/layouts/QRMonthlySummary.h"
+#include "reports/layouts/QRPriceList.h"
+#include "reports/layouts/QRVehicleStatus.h"
 #include "reports/monthend/MonthEndData.h"
 #include "reports/monthend/MonthEndReports.h"
 
@@ -42,6 +48,17 @@ TMonthEndRun::TMonthEndRun() : owner_(std::make_unique<QObject>())
     QRFleetSales = std::make_unique<TQRFleetSales>(*dm_);
     QRVclPrem = std::make_unique<TQRVclPrem>(*dm_);
     QRVclValue = std::make_unique<TQRVclValue>(*dm_);
+    QRExtraAnl = std::make_unique<TQRExtraAnl>(*dm_);
+    QRVehicleStatus = std::make_unique<TQRVehicleStatus>(*dm_);
+    QRAgrExep = std::make_unique<TQRAgrExep>(*dm_);
+    QRPriceList = std::make_unique<TQRPriceList>(*dm_);
+    QRIRAnalysis = std::make_unique<TQRIRAnalysis>(*dm_);
+    QRMonthlySummary = std::make_unique<TQRMonthlySummary>(*dm_);
+    dm_->QRExtraAnl = QRExtraAnl.get();
+    dm_->QRVehicleStatus = QRVehicleStatus.get();
+    dm_->QRAgrExep = QRAgrExep.get();
+    dm_->QRPriceList = QRPriceList.get();
+    dm_->QRIRAnalysis = QRIRAnalysis.get();
     dm_->QRUsability = QRUsability.get();
     dm_->QRMFList = QRMFList.get();
     dm_->QRFleetSales = QRFleetSales.get();
@@ -94,6 +111,9 @@ bool TMonthEndRun::CreateEngines()
     if (!dm_->Rpt01Create(StartYear, EndYear, StartMonth, EndMonth, true))
         return false;
     LatestMonth = Str2Int(StartYear) * 12 + StartMonth;
+    dm_->SiteNumber = SiteNumber;
+    if (!dm_->Rpt02Create(true) || !dm_->Rpt03Create(true))
+        return false;
     QDate start = LastRun, end = Today;
     if (!dm_->Rpt04Create(start, end, true) || !dm_->Rpt05Create(true) || !dm_->Rpt06Create(true))
         return false;
@@ -108,10 +128,15 @@ bool TMonthEndRun::CreateEngines()
         return false;
     if (LocStatShown() && !dm_->Rpt17Create(true))
         return false;
-    if (!dm_->Rpt18Create(true) || !dm_->Rpt22Create(true))
+    if (!dm_->Rpt14Create(Rpt14StartYear, Rpt14EndYear, Rpt14StartMonth, Rpt14EndMonth, true) || !dm_->Rpt15Create(true))
+        return false;
+    if (!dm_->Rpt18Create(true) || !dm_->Rpt19Create(true))
         return false;
     Rpt19Year = Str2Int(StartYear);
     Rpt19Month = StartMonth + 1;
+    if (!dm_->Rpt20Create(Rpt20StartYear, Rpt20EndYear, Rpt20StartMonth, Rpt20EndMonth, true) || !dm_->Rpt21Create(true)
+        || !dm_->Rpt22Create(true))
+        return false;
     return true;
 }
 
@@ -130,13 +155,16 @@ bool TMonthEndRun::SetVars()
         return false;
     if (!dm_->Rpt09SetVars(FirstCashOut, CurrentCashOut, true))
         return false;
+    dm_->SetDebug(Debugging);
     if (!dm_->Rpt10SetVars())
         return false;
     if (LocStatShown())
         dm_->Rpt17SetVars(Period.year, Period.month);
     if (PerCarPremium)
         dm_->Rpt22SetVars(Period.year, Period.month, true);
-    return true;
+    dm_->Rpt19SetVars(Rpt19Year, Rpt19Month);
+    return dm_->Rpt02SetVars() && dm_->Rpt03SetVars()
+           && dm_->Rpt20CheckMonths(Rpt20StartYear, Rpt20EndYear, Rpt20StartMonth, Rpt20EndMonth);
 }
 
 QString TMonthEndRun::MonthEndFolder() const

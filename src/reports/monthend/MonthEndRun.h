@@ -26,6 +26,12 @@ class TQRMFList;
 class TQRFleetSales;
 class TQRVclPrem;
 class TQRVclValue;
+class TQRExtraAnl;
+class TQRVehicleStatus;
+class TQRAgrExep;
+class TQRPriceList;
+class TQRIRAnalysis;
+class TQRMonthlySummary;
 namespace report {
 class ReportPrinter;
 }
@@ -84,6 +90,15 @@ public:
     std::unique_ptr<TQRFleetSales> QRFleetSales;
     std::unique_ptr<TQRVclPrem> QRVclPrem;
     std::unique_ptr<TQRVclValue> QRVclValue;
+    std::unique_ptr<TQRExtraAnl> QRExtraAnl;
+    std::unique_ptr<TQRVehicleStatus> QRVehicleStatus;
+    std::unique_ptr<TQRAgrExep> QRAgrExep;
+    std::unique_ptr<TQRPriceList> QRPriceList;
+    std::unique_ptr<TQRIRAnalysis> QRIRAnalysis;
+    std::unique_ptr<TQRMonthlySummary> QRMonthlySummary;
+    // The default month ranges of the extras analysis and the agreement exceptions.
+    QString Rpt14StartYear, Rpt14EndYear, Rpt20StartYear, Rpt20EndYear;
+    int Rpt14StartMonth = 0, Rpt14EndMonth = 0, Rpt20StartMonth = 0, Rpt20EndMonth = 0;
 
     // Opens the month end's tables (telling the user of a table that will not open) and
     // reads the period; then CreateEngines runs every engine's Create step with them open.
