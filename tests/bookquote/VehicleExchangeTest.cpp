@@ -84,6 +84,8 @@ struct VehicleExchange : BookingFixture {
         o.receiveTimeout = o.exchangeTimeout = 30000;
         quotes->SetConnectionOptions(o);
         s->Services().SetQuotes(std::move(area));
+        // The exchange print is the documents' (tested there): none here.
+        s->Services().SetDocuments(std::make_unique<TDocumentService>());
         s->State().CurrentStatus = 1;
         s->State().CurrentRANumber = 1234;
         s->State().UnitVehicleType = "001";

@@ -39,10 +39,11 @@ QString CreateTempTable(db::Table& table, int fieldCount, const QStringList& nam
     if (!QDir().mkpath(folder))
         throw std::runtime_error("Cannot create Temporary folder");
     QString name = clockName();
-    // Two tables made within the same millionth of a day: take the clock again until free.
+    // Two tables made within the same millionth of a day: take the clock again until free,
+    // never going back to a name already tried (a clock that stands still counts on).
     while (QFileInfo::exists(QDir(folder).filePath(name + ".ADT"))) {
         const QString again = clockName();
-        name = again == name ? QString::number(name.toLongLong() + 1) : again;
+        name = again.toLongLong() > name.toLongLong() ? again : QString::number(name.toLongLong() + 1);
     }
     createTable(table, fieldCount, names, types, lengths, decimals, tagName, indexExpression, indexCondition,
                 folder + '/', name + ".ADT", true);
