@@ -5,7 +5,7 @@
 #include "reports/dmreport/DMReport.h"
 #include "reports/layouts/QRExtraList.h"
 #include "reports/layouts/QRSourceList.h"
-#include "reports/layouts/QRSpecialPrice.h"
+#include "reports/layouts/QRCustomerRates.h"
 
 #include <QToolButton>
 

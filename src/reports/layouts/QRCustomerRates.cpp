@@ -1,4 +1,4 @@
-#include "reports/layouts/QRSpecialPrice.h"
+#include "reports/layouts/QRCustomerRates.h"
 
 #include "reports/dmreport/DMReport.h"
 #include "reports/layouts/QRColumnListing.h"

@@ -1,5 +1,5 @@
 #pragma once
-// TQRSpecialPrice: the customer special rates list, one line per special rate in group order
+// TQRSpecialPrice, the layout of the customer rates list: one line per customer rate in group order
 // with its group's description, up to ten rate columns (set up when the window opens) and
 // the hourly, weekend and excess-mileage terms.
 #include "report/Report.h"
