@@ -597,6 +597,14 @@ public:
     report::RecordSource& Rpt19Interims();
 
     // ---- Report 002: monthly summary, its statistics and the Mthsum exchange table -------
+    // Vehicle-days on the fleet and on rent from the day after the last month end to today
+    // (at least that day), and the usability they give (the monthly summary and the
+    // insurance declaration count it alike).
+    struct UsageSince {
+        qint64 fleetDays = 0, rentDays = 0;
+        Currency usability;
+    };
+    UsageSince UsabilitySince(const QDate& lastRun, const QDate& today);
     // One fee block (CalculateFees): the revenue up to the threshold at the normal rate, the
     // rest at the lower rate, each with its VAT.
     struct FeeBlock {

@@ -16,11 +16,7 @@ namespace exchange {
 QString MonthEndFile(const QString& name)
 {
     const QString data = MainState().GetLocation(TMainState::LocDataFolder);
-    const QString folder = platform::existsIgnoringCase(data, QStringLiteral("MonthEnd"))
-                               ? platform::entryIgnoringCase(data, QStringLiteral("MonthEnd"))
-                               : QDir(data).filePath(QStringLiteral("MonthEnd"));
-    return platform::existsIgnoringCase(folder, name) ? platform::entryIgnoringCase(folder, name)
-                                                      : QDir(folder).filePath(name);
+    return platform::entryIgnoringCase(platform::entryIgnoringCase(data, QStringLiteral("MonthEnd")), name);
 }
 
 void CreateTable(const QString& path, const QString& tableName, const QString& fields)

@@ -50,6 +50,22 @@ QString TimeKey(db::Table& b) { return IssueKey(b).mid(8); }
 
 } // namespace
 
+TDMTarq::UsageSince TDMTarq::UsabilitySince(const QDate& lastRun, const QDate& today)
+{
+    // Every day from the one after the last month end to today, at least that first day.
+    const QDate first = lastRun.isValid() ? lastRun.addDays(1) : today;
+    const QDate last = today < first ? first : today;
+    const FleetDays counts = CountFleetDays(first, last);
+    UsageSince u;
+    for (QDate d = first; d <= last; d = d.addDays(1)) {
+        u.fleetDays += counts.fleetOn(d);
+        u.rentDays += counts.rentOn(d);
+    }
+    if (u.fleetDays)
+        u.usability = Currency::mulDiv(Currency::fromInt(u.rentDays), Currency::fromInt(100), Currency::fromInt(u.fleetDays));
+    return u;
+}
+
 TDMTarq::FeeBlock TDMTarq::CalculateFees(Currency revenue, Currency lowerRate, Currency normalRate, Currency threshold,
                                          Currency vatRate)
 {
@@ -160,17 +176,9 @@ void TDMTarq::Rpt02Initialise()
         r.crossHireWip += a.xxxTotal;
     }
 
-    // Usability over the days since the last month end (at least the next day).
-    const QDate first = r.from.isValid() ? r.from.addDays(1) : today;
-    const QDate last = today < first ? first : today;
-    const FleetDays counts = CountFleetDays(first, last);
-    qint64 fleetDays = 0, rentDays = 0;
-    for (QDate d = first; d <= last; d = d.addDays(1)) {
-        fleetDays += counts.fleetOn(d);
-        rentDays += counts.rentOn(d);
-    }
-    r.usability = fleetDays ? Currency::mulDiv(Currency::fromInt(rentDays), Currency::fromInt(100), Currency::fromInt(fleetDays))
-                            : Currency();
+    const UsageSince usage = UsabilitySince(r.from, today);
+    const qint64 fleetDays = usage.fleetDays, rentDays = usage.rentDays;
+    r.usability = usage.usability;
     r.averageFleet = Currency::mulDiv(Currency::fromInt(fleetDays), Currency::fromInt(1), Currency::fromInt(r.days));
     r.averageOnRent = Currency::mulDiv(Currency::fromInt(rentDays), Currency::fromInt(1), Currency::fromInt(r.days));
     ClearTotals(true, true);

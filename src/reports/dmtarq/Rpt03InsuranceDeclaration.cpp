@@ -225,17 +225,9 @@ void TDMTarq::Rpt03Initialise()
         ClearLog.cancelScope();
     }
 
-    // Usability over the days since the last month end, as the monthly summary counts it.
-    const QDate first = lastRun.isValid() ? lastRun.addDays(1) : today;
-    const QDate last = today < first ? first : today;
-    const FleetDays counts = CountFleetDays(first, last);
-    qint64 fleetDays = 0, rentDays = 0;
-    for (QDate d = first; d <= last; d = d.addDays(1)) {
-        fleetDays += counts.fleetOn(d);
-        rentDays += counts.rentOn(d);
-    }
-    r.usability = fleetDays ? Currency::mulDiv(Currency::fromInt(rentDays), Currency::fromInt(100), Currency::fromInt(fleetDays))
-                            : Currency();
+    const UsageSince usage = UsabilitySince(lastRun, today);
+    const qint64 fleetDays = usage.fleetDays;
+    r.usability = usage.usability;
     r.revenueDays = int((r.usability * Currency::fromInt(std::max<qint64>(fleetDays, 1)) / Currency::fromInt(100)).toDouble());
     if (r.revenueDays == 0)
         r.revenueDays = 1;

@@ -436,9 +436,7 @@ int TMonthEnd::DownloadRates()
                         monthend::ImportDownloadedTable(r12, file);
                 } else if (!name.endsWith(QStringLiteral(".adi"), Qt::CaseInsensitive)) {
                     // The rates, silent-risk and underwriter tables are read from the data folder.
-                    const QString target = platform::existsIgnoringCase(run.DataFolder, name)
-                                               ? platform::entryIgnoringCase(run.DataFolder, name)
-                                               : QDir(run.DataFolder).filePath(name);
+                    const QString target = platform::entryIgnoringCase(run.DataFolder, name);
                     db::Database::forget(target);
                     QFile::remove(target);
                     QFile::copy(file, target);

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "main/backup/DailyBackup.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "platform/FileNames.h"
@@ -169,10 +170,7 @@ bool TMonthEndRun::SetVars()
 
 QString TMonthEndRun::MonthEndFolder() const
 {
-    const QString name = platform::existsIgnoringCase(DataFolder, QStringLiteral("MonthEnd"))
-                             ? QFileInfo(platform::entryIgnoringCase(DataFolder, QStringLiteral("MonthEnd"))).fileName()
-                             : QStringLiteral("MonthEnd");
-    return QDir(DataFolder).filePath(name);
+    return platform::entryIgnoringCase(DataFolder, QStringLiteral("MonthEnd"));
 }
 
 QString TMonthEndRun::SavedReportPath(const QString& number, const QString& extension) const
@@ -182,10 +180,7 @@ QString TMonthEndRun::SavedReportPath(const QString& number, const QString& exte
 
 QString TMonthEndRun::ArchivePath() const
 {
-    const QString backup = platform::existsIgnoringCase(DataFolder, QStringLiteral("Backup"))
-                               ? platform::entryIgnoringCase(DataFolder, QStringLiteral("Backup"))
-                               : QDir(DataFolder).filePath(QStringLiteral("Backup"));
-    return QDir(backup).filePath(Period.ArchiveName(SiteNumber));
+    return QDir(BackupFolder(DataFolder)).filePath(Period.ArchiveName(SiteNumber));
 }
 
 bool TMonthEndRun::ProduceReports(report::ReportPrinter* printer, const std::function<void(const QString&)>& progress,

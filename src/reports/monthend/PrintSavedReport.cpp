@@ -124,9 +124,7 @@ void TPrintSavedReport::OpenSavedReport(bool preview)
     const int yearEnd = MainState().PeriodNumbers(TMainState::PeriodYearEnd);
     const QString stem = SavedReportStem(number, month, year, yearEnd);
     const QString dataFolder = MainState().GetLocation(TMainState::LocDataFolder);
-    const QString folder = platform::existsIgnoringCase(dataFolder, QStringLiteral("MonthEnd"))
-                               ? platform::entryIgnoringCase(dataFolder, QStringLiteral("MonthEnd"))
-                               : QDir(dataFolder).filePath(QStringLiteral("MonthEnd"));
+    const QString folder = platform::entryIgnoringCase(dataFolder, QStringLiteral("MonthEnd"));
     const bool pdf = platform::existsIgnoringCase(folder, stem + QStringLiteral(".PDF"));
     const bool qrp = platform::existsIgnoringCase(folder, stem + QStringLiteral(".QRP"));
     if (!pdf && !qrp) {
