@@ -456,4 +456,40 @@ TEST_F(QuoteSteps, AQuickQuoteWithoutOffersIsADecline)
     EXPECT_EQ(s->State().OperationType, Op::boIdle);
 }
 
+TEST_F(QuoteSteps, TheRequestCarriesTheHiresOwnRevenueAndTheDriversMedicalConditions)
+{
+    agreement();
+    setBox(s, "CDWPerDay", "5.00");
+    // The hire alone is worth 150.00 to the insurer; the CDW goes as a charge of its own.
+    quotation::SetTotal(*s, TotalField::QuoteRentalValue, money("150"));
+    // The main driver's conditions as the page holds them: the second of the list.
+    s->PageWidget(booking::BookPage::Driver1LicenceAddress)->setProperty("medical", "NYNNNNNNNNNNNNNNNNNN");
+    quoteService.setReplyBuilder(service({{"Standard", "40.00", "500", "1000"}, {"CDW", "45.00", "100", "1000"}}));
+    ASSERT_EQ(step(1, 1, "get quote"), TQuoteResult::Answered) << texts().join("|").toStdString();
+    const QList<quoteservice::ReceivedRequest> seen = quoteService.requests();
+    ASSERT_EQ(seen.size(), 1);
+    const QByteArray& request = seen[0].document;
+    EXPECT_TRUE(request.contains("BaseRevenue=\"150\"")) << request.toStdString();
+    EXPECT_TRUE(request.contains("<MedicalCondition Code=\"002\"")) << request.toStdString();
+    EXPECT_EQ(request.count("<MedicalCondition "), 1);
+    EXPECT_TRUE(request.contains("\"CDW\"")) << request.toStdString();
+}
+
+TEST_F(QuoteSteps, ANewErrorShowsAtOnceOnTheExceptionsPageOfItsReservation)
+{
+    agreement();
+    quotes->Working().QuoteType = 1;
+    quotes->AddVemkoMessage(*s, 500, "First error");
+    quotes->ShowVemkoExceptions(*s, 500);
+    auto* grid = child<QTableView>(s, "DBGVemkoErr");
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    quotes->Working().QuoteError = "The remote server was unable to obtain a quote.";
+    quotes->AddVemkoException(*s, 500);
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    quotes->AddVemkoException(*s, 501); // another booking's error is not listed here
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    EXPECT_EQ(child<QPlainTextEdit>(s, "VemkoErrMessage")->toPlainText(), "The remote server was unable to obtain a quote.");
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include "quoteservice/QuoteService.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
@@ -117,6 +118,45 @@ struct VehicleExchange : BookingFixture {
     QString field(const char* table, const char* index, const QString& key, const char* name)
     {
         return stored(table, index, key, name).trimmed();
+    }
+
+    // The saved reply of the agreement's quotation, as the quote step kept it.
+    void savedQuote(const QString& id)
+    {
+        testquote::ReplySpec saved;
+        saved.rentalID = id;
+        saved.status = "Pending";
+        saved.approval = quote::NewGUIDText();
+        saved.offers = {{"Standard", "40.00", "500", "1000"}};
+        QDir().mkpath(quotation::QuotesFolder());
+        QFile f(quotation::SavedQuotePath(id));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testquote::BuildReply(saved));
+    }
+
+    // The service's answers: the offers given for a quote, each reply with a new approval.
+    void answers(const QString& id, QList<testquote::OfferSpec> offers)
+    {
+        quoteService.setReplyBuilder([id, offers](const QByteArray& request) {
+            testquote::ReplySpec r;
+            r.rentalID = id;
+            r.status = "Pending";
+            r.approval = quote::NewGUIDText();
+            if (quoteservice::QuoteService::MessageTypeOf(request) == quote::MessageTypeGUID(quote::mkQuote))
+                r.offers = offers;
+            return testquote::BuildReply(r);
+        });
+    }
+
+    void exchangeFor(const char* letters)
+    {
+        openExchange();
+        type(search(), letters);
+        enter(search());
+        boxes().seen.clear();
+        script({platform::Answer::Yes});
+        child<QPushButton>(s, "btnAcceptExchange")->click();
+        settle();
     }
 };
 
@@ -321,6 +361,132 @@ TEST_F(VehicleExchange, AFailedQuotationIsLoggedAgainstTheReservationAndTheExcha
     ASSERT_FALSE(err.eof());
     EXPECT_EQ(err.field("RESNO").asInteger(), 500);
     EXPECT_EQ(err.field("ERRTYPE").asInteger(), 4);
+}
+
+TEST_F(VehicleExchange, AfterTheExchangeTheScreenShowsTheNewVehicleItsFiguresAndTheNewQuotation)
+{
+    // A booked-out agreement with a quotation, loaded by its number as the clerk would.
+    makeFolder();
+    MainState().SetLocation(24, "127.0.0.1");
+    MainState().SetLocation(23, "{11111111-2222-3333-4444-555555555555}");
+    MainState().SetUser("TESTER");
+    const QString id = "{0A1B2C3D-1111-2222-3333-444455556666}";
+    const QString approval = "{9A1B2C3D-1111-2222-3333-444455556666}";
+    add("GROUPS", {{"GROUP", "A1"}, {"DESC", "Small car"}, {"VCLTYPE", "001"}});
+    add("GROUPS", {{"GROUP", "B1"}, {"DESC", "Medium car"}, {"VCLTYPE", "001"}});
+    add("VTYPE", {{"VTYPE", 10}, {"MAKE", "Ford"}, {"MODEL", "Focus"}, {"MODELTYPE", "Focus 1.6"}});
+    add("VTYPE", {{"VTYPE", 20}, {"MAKE", "Vauxhall"}, {"MODEL", "Astra"}, {"MODELTYPE", "Astra 1.8"}, {"DIESEL", true}});
+    add("VEHICLE", {{"UNIT", 1}, {"REG_NO", "AA11AAA"}, {"GROUP", "A1"}, {"STATUS", 1}, {"MILEAGE", 1000},
+                    {"RA_NO", 1234}, {"VEMKOGRP", "1"}, {"VTYPE", 10}, {"CATEGORY", "02"}});
+    add("VEHICLE", {{"UNIT", 2}, {"REG_NO", "BB22BBB"}, {"GROUP", "B1"}, {"STATUS", 0}, {"MILEAGE", 5000},
+                    {"VEMKOGRP", "1"}, {"VTYPE", 20}, {"CATEGORY", "02"}});
+    add("BOOKING", {{"RESNO", 500}, {"RA_NO", 1234}, {"STATUS", 1}, {"UNIT", 1}, {"GROUP", "A1"}, {"GROUPCHRG", "A1"},
+                    {"STARTDATE", day}, {"TIMEOUT", 10.30}, {"TIMEIN", 10.30}, {"HIREDAYS", 3}, {"PAYDAYS", 3},
+                    {"MILESOUT", 1000}, {"DAMAGEOUT1", "Scratch on the bonnet"}, {"TOTPRICE", 90.0},
+                    {"GRANDTOTAL", 90.0}, {"VAT", 18.0}, {"VEMKOQUOTE", id}, {"APPROVAL", approval},
+                    {"VEMKOCOST", 40.0}, {"DAMAGE", 250.0}, {"THEFT", 1000.0}});
+    savedQuote(id);
+    answers(id, {{"Standard", "45.00", "500", "1200"}});
+    s = openScreen();
+    ASSERT_TRUE(s->Ready()) << texts().join("|").toStdString();
+    db::setFixedNow(QDateTime(day, QTime(10, 35)));
+    auto area = std::make_unique<TQuotes>();
+    quotes = area.get();
+    TRemoteCheckOptions o;
+    o.port = quoteService.port();
+    o.receiveTimeout = o.exchangeTimeout = 30000;
+    quotes->SetConnectionOptions(o);
+    s->Services().SetQuotes(std::move(area));
+    s->Services().SetDocuments(std::make_unique<TDocumentService>());
+    responder->fallback = platform::Answer::Yes;
+    auto* number = child<QLineEdit>(s, "ResNo");
+    number->setText("1234");
+    emit number->returnPressed();
+    settle();
+    ASSERT_EQ(s->Text("Registration").trimmed(), "AA11AAA") << texts().join("|").toStdString();
+    ASSERT_EQ(s->State().QuoteNumber, id);
+    const QString invoice = s->Text("TopInvoice");
+
+    exchangeFor("B");
+    EXPECT_EQ(texts(), QStringList({"Confirm the transfer of this vehicle"})) << texts().join("|").toStdString();
+    EXPECT_FALSE(exchange().Open());
+
+    // The booking's own fields and the vehicle.
+    EXPECT_EQ(s->Text("UnitNumber"), "2");
+    EXPECT_EQ(s->Text("Registration").trimmed(), "BB22BBB");
+    EXPECT_EQ(s->Text("VehicleMake"), "Vauxhall Astra 1.8");
+    EXPECT_EQ(s->Text("VehicleFuel"), "Diesel");
+    EXPECT_TRUE(s->Text("VehicleGroup").startsWith("Medium car")) << s->Text("VehicleGroup").toStdString();
+    EXPECT_EQ(s->Text("MileageOut"), "5000");
+    EXPECT_EQ(s->Text("DamageOut1"), "See check-in slip");
+    // The figures stand: the same hire on another vehicle of the group's type.
+    EXPECT_EQ(s->Text("TopInvoice").trimmed(), invoice.trimmed());
+    // The new quotation was asked for the new vehicle, and its fields are on the screen.
+    const QList<quoteservice::ReceivedRequest> seen = quoteService.requests();
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_TRUE(seen[0].document.contains("Registration=\"BB22BBB\"")) << seen[0].document.toStdString();
+    EXPECT_FALSE(seen[0].document.contains("AA11AAA"));
+    EXPECT_FALSE(child<QGroupBox>(s, "VemkoQuotePanel")->isHidden());
+    EXPECT_EQ(child<QLabel>(s, "VemkoQuoteCaption")->text(), id);
+    EXPECT_EQ(child<QLabel>(s, "VemkoApprovalCaption")->text(), approval);
+    EXPECT_EQ(child<QLabel>(s, "VemkoFLD33")->text(), "45.00");
+    EXPECT_EQ(child<QLabel>(s, "VemkoFLD35")->text(), "1200.00");
+    EXPECT_EQ(s->Text("TheftLiability"), "1200.00");
+    // The booking keeps the quotation's figures with its reference.
+    EXPECT_EQ(field("BOOKING", "RESNO", "   500", "VEMKOQUOTE"), id);
+    EXPECT_EQ(field("BOOKING", "RESNO", "   500", "APPROVAL"), approval);
+    EXPECT_EQ(field("BOOKING", "RESNO", "   500", "VEMKOCOST"), "45");
+    EXPECT_EQ(field("BOOKING", "RESNO", "   500", "VEMKOTHEFT"), "1200");
+    EXPECT_EQ(field("BOOKING", "RESNO", "   500", "THEFT"), "1200");
+    EXPECT_EQ(field("BOOKING", "RESNO", "   500", "UNIT"), "2");
+    // Loaded again, the booking shows what the exchange left on the screen.
+    number->setText("1234");
+    emit number->returnPressed();
+    settle();
+    EXPECT_EQ(s->Text("Registration").trimmed(), "BB22BBB");
+    EXPECT_EQ(quotation::TotalOf(*s, TotalField::QuoteCost), Currency::fromInt(45));
+}
+
+TEST_F(VehicleExchange, ADeclinedQuotationStillLogsTheExchangeAndKeepsTheQuotationReference)
+{
+    bookedOut();
+    const QString id = "{0A1B2C3D-1111-2222-3333-444455556666}";
+    s->State().QuoteNumber = id;
+    s->State().QuoteApproval = "{9A1B2C3D-1111-2222-3333-444455556666}";
+    for (const auto& [box, text] : {std::pair{"RenterTitle", "Mr"}, {"RenterForename", "Peter"}, {"RenterSurname", "Jones"},
+                                    {"Driver1Title", "Mr"}, {"Driver1Forename", "Peter"}, {"Driver1Surname", "Jones"},
+                                    {"Driver1DOB", "14/03/1975"}, {"Driver1TestPassed", "01/06/1995"},
+                                    {"Driver1ExpiryDate", "14/03/2045"}, {"DRenterName", "Mr Peter Jones"}})
+        setBox(s, box, text);
+    savedQuote(id);
+    answers(id, {});
+    exchangeFor("B");
+    EXPECT_EQ(texts(), QStringList({"Confirm the transfer of this vehicle",
+                                    "The remote server has declined insurance for this renter"}))
+        << texts().join("|").toStdString();
+    EXPECT_EQ(s->State().OperationType, Op::boIdle);
+    EXPECT_FALSE(exchange().Open());
+    // The exchange stands with the booking's quotation reference.
+    EXPECT_EQ(field("BOOKING", "RESNO", "   500", "UNIT"), "2");
+    EXPECT_EQ(field("BOOKING", "RESNO", "   500", "VEMKOQUOTE"), id);
+    EXPECT_EQ(field("BOOKING", "RESNO", "   500", "APPROVAL"), "{9A1B2C3D-1111-2222-3333-444455556666}");
+    // The decline and the exchange are both logged against the agreement.
+    db::Table log;
+    open(log, "QUOTELOG");
+    QList<int> types;
+    for (log.first(); !log.eof(); log.next()) {
+        types << int(log.field("LOGTYPE").asInteger());
+        EXPECT_EQ(log.field("RA_NO").asInteger(), 1234);
+        EXPECT_EQ(log.field("RENTERNAME").asString().trimmed(), "Mr Peter Jones");
+        if (log.field("LOGTYPE").asInteger() == 4) {
+            EXPECT_EQ(log.field("POSTCODE").asString().trimmed(), "AA11AAA");
+            EXPECT_EQ(log.field("REG_NO").asString().trimmed(), "BB22BBB");
+            EXPECT_EQ(log.field("HIREDAYS").asInteger(), 3);
+        }
+    }
+    std::sort(types.begin(), types.end());
+    EXPECT_EQ(types, QList<int>({0, 4}));
+    EXPECT_EQ(count("VEMKOERR"), 1); // the decline's own row
 }
 
 } // namespace

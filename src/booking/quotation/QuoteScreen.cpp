@@ -159,6 +159,23 @@ int digitsOf(const QString& text)
     return wholeNumber(DigitsOnly(text));
 }
 
+// The medical conditions of a driver's page as ticks in the order of the condition list: the
+// boxes of its group when the page has them, else the page's stored flags ("Y" per condition).
+QList<bool> medicalTicks(const TBookMaint& s, int d)
+{
+    QList<bool> ticks = BoxTicks(s, QStringLiteral("Driver%1MedicalGroup").arg(d));
+    if (!ticks.isEmpty())
+        return ticks;
+    using booking::BookPage;
+    const BookPage page = d == 1 ? BookPage::Driver1LicenceAddress
+                          : d == 2 ? BookPage::Driver2LicenceAddress
+                                   : BookPage::Driver3LicenceAddress;
+    if (QWidget* w = s.PageWidget(page))
+        for (QChar flag : w->property("medical").toString())
+            ticks << (flag.toUpper() == QLatin1Char('Y'));
+    return ticks;
+}
+
 TQuoteDriver readDriver(TBookMaint& s, int d)
 {
     const QString D = QStringLiteral("Driver%1").arg(d);
@@ -178,7 +195,7 @@ TQuoteDriver readDriver(TBookMaint& s, int d)
     data.dateOfBirth = s.Text(D + "DOB");
     data.licenceExpiry = s.Text(D + "ExpiryDate");
     data.testPassed = s.Text(D + "TestPassed");
-    data.medicalTicks = BoxTicks(s, D + "MedicalGroup");
+    data.medicalTicks = medicalTicks(s, d);
     data.licenceNumber = s.Text(D + "Licence");
     data.licenceIssue = digitsOf(s.Text(D + "Issue"));
     data.licenceType = s.ListIndex(QStringLiteral("cbLicence%1").arg(d));
@@ -318,7 +335,9 @@ TQuoteRequestInput ReadQuoteRequest(TBookMaint& s, const TQuoteWorking& w, int s
 
     in.expectedEntry = s.ListIndex("cbExpected");
     in.daysOnRent = w.DaysOnRentCount;
-    in.baseRevenue = st.InsuranceRevenue;
+    // The insurable revenue of the hire alone (FLD37): the CDW and the insured extras go as
+    // charges of their own.
+    in.baseRevenue = TotalOf(s, TotalField::QuoteRentalValue);
     in.insurableRevenue = st.InsuranceRevenue;
     in.invoiceGoods = TotalOf(s, TotalField::InvoiceGoods);
     in.insuranceExtras = insuredExtras(s);

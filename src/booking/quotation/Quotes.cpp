@@ -142,7 +142,7 @@ void TQuotes::btnPanicClick(TBookMaint& screen)
     screen.CancelTheLot(false);
 }
 
-void TQuotes::AddQuoteLog(TBookMaint& screen, int logType, const QString& postcode, Currency amount)
+TQuoteLogRow TQuotes::QuoteLogRow(TBookMaint& screen, int logType, const QString& postcode, Currency amount)
 {
     TQuoteLogRow row;
     row.logType = logType;
@@ -160,7 +160,22 @@ void TQuotes::AddQuoteLog(TBookMaint& screen, int logType, const QString& postco
     row.user = MainState().GetUser();
     row.insurable = screen.State().InsuranceRevenue;
     row.registration = screen.Text(QStringLiteral("Registration"));
-    AppendQuoteLog(screen.Table(QStringLiteral("QuoteLog")), row);
+    return row;
+}
+
+void TQuotes::AddQuoteLog(TBookMaint& screen, int logType, const QString& postcode, Currency amount)
+{
+    AppendQuoteLog(screen.Table(QStringLiteral("QuoteLog")), QuoteLogRow(screen, logType, postcode, amount));
+}
+
+void TQuotes::ShowQuoteDetails(TBookMaint& screen)
+{
+    const TBookingState& st = screen.State();
+    QGroupBox* panel = QuotePanel(screen);
+    setCaption(screen, QStringLiteral("VemkoQuoteCaption"), st.QuoteNumber);
+    setCaption(screen, QStringLiteral("VemkoApprovalCaption"), st.QuoteApproval);
+    showQuoteFigures(screen);
+    panel->setVisible(!st.QuoteNumber.isEmpty());
 }
 
 void TQuotes::AddVemkoMessage(TBookMaint& screen, std::int64_t reservation, const QString& message)
@@ -174,6 +189,8 @@ void TQuotes::AddVemkoMessage(TBookMaint& screen, std::int64_t reservation, cons
     row.errorType = working_.QuoteType;
     row.message = message;
     AppendVemkoError(screen.Table(QStringLiteral("VemkoErr")), row);
+    if (reservation > 0 && reservation == shownReservation_)
+        ShowVemkoExceptions(screen, std::int32_t(reservation));
 }
 
 void TQuotes::ShowVemkoExceptions(TBookMaint& screen, std::int32_t reservation)
@@ -198,6 +215,7 @@ void TQuotes::ShowVemkoExceptions(TBookMaint& screen, std::int32_t reservation)
     }
     model->removeRows(0, model->rowCount());
     memo->clear();
+    shownReservation_ = reservation;
     db::Table& t = screen.Table(QStringLiteral("VemkoErr"));
     if (!t.isOpen())
         return;

@@ -9,6 +9,7 @@
 // While a step waits for the service the screen stays painted with the status text
 // "Please wait... getting remote server data"; the user's input is held off until it ends.
 #include "booking/BookingServices.h"
+#include "booking/quotation/QuoteLogs.h"
 #include "booking/quotation/QuoteScreen.h"
 #include "main/genfunc/RemoteServerCheck.h"
 
@@ -48,8 +49,14 @@ public:
     // Takes CDW off the booking ("CDW has been declined for this renter").
     void RemoveCDW(TBookMaint& screen);
 
-    // A VEMKOERR row with the given message (the decline's text, or the kept error).
+    // A VEMKOERR row with the given message (the decline's text, or the kept error). The
+    // exceptions page, when it lists that reservation, shows the new row at once.
     void AddVemkoMessage(TBookMaint& screen, std::int64_t reservation, const QString& message);
+    // The QUOTELOG row AddQuoteLog writes, made from the booking on screen.
+    quotation::TQuoteLogRow QuoteLogRow(TBookMaint& screen, int logType, const QString& postcode, Currency amount);
+    // The "Remote server details" group for the booking's quotation: shown with the quotation
+    // number, approval and insurance figures while the booking has a quotation, else hidden.
+    void ShowQuoteDetails(TBookMaint& screen);
 
     // The vehicle exchange of this screen.
     quotation::TVehicleExchange& Exchange(TBookMaint& screen);
@@ -58,4 +65,5 @@ private:
     quotation::TQuoteWorking working_;
     TRemoteCheckOptions options_;
     std::unique_ptr<quotation::TVehicleExchange> exchange_;
+    std::int64_t shownReservation_ = -1; // the reservation the exceptions page lists
 };

@@ -586,34 +586,48 @@ void TVehicleExchange::btnAcceptExchangeClick()
     }
     link_->resync();
 
-    // 7. The screen shows the new vehicle. INTEGRATION: the life cycle's ReadBook re-reads
-    // the whole booking; the vehicle's part is the pricing area's ShowVehicle.
-    screen_.SetText(QStringLiteral("UnitNumber"), QString::number(newUnit));
-    screen_.SetText(QStringLiteral("MileageOut"), QString::number(mileage));
-    screen_.SetText(QStringLiteral("DamageOut1"), efDamage1_->text());
-    screen_.SetText(QStringLiteral("Registration"), efReg_->text());
-    screen_.SetText(QStringLiteral("VehicleMake"), efMake_->text());
-    screen_.Services().Pricing().ShowVehicle(screen_);
+    // 7. The screen shows the booking with its new vehicle.
+    ShowExchangedBooking();
 
     // 8. Revenue and the quotation's figures for the new vehicle.
     quotes_.Working().QuoteError.clear();
     screen_.Services().Pricing().GetRentalRevenue(screen_, true);
     quotes_.GetVemkoDetails(screen_);
+    // The exception row of the exchange as the screen shows it now: a decline of the new
+    // quotation abandons the screen's work before the row is written.
+    TQuoteLogRow logRow = quotes_.QuoteLogRow(screen_, qlVehicleExchange, oldRegistration, quotes_.Working().CDWCharge);
 
     // 9. A booking with a quotation is quoted again, after the vehicles are written.
     TQuoteResult result = TQuoteResult::Answered;
     if (!st.QuoteNumber.isEmpty()) {
+        QString quoteNumber = st.QuoteNumber;
+        QString approval = st.QuoteApproval;
         result = quotes_.SendToVemko(screen_, 1, 4, QStringLiteral("get quote"));
         if (result == TQuoteResult::Answered)
             result = quotes_.SendToVemko(screen_, 2, 5, QStringLiteral("accept quote"));
+        // A decline empties the screen; the booking keeps its quotation's reference.
+        if (result != TQuoteResult::Declined) {
+            quoteNumber = st.QuoteNumber;
+            approval = st.QuoteApproval;
+        }
         try {
-            if (booking.field(QStringLiteral("RESNO")).asInteger() != reservation) {
+            if (booking.eof() || booking.field(QStringLiteral("RESNO")).asInteger() != reservation) {
                 booking.setIndexName(QStringLiteral("RESNO"));
                 booking.seek(FormatNumber6(reservation), db::SeekMode::Exact);
             }
             LockRecord(booking, QStringLiteral("booking"), true);
-            booking.field(QStringLiteral("VEMKOQUOTE")).setAsString(st.QuoteNumber);
-            booking.field(QStringLiteral("APPROVAL")).setAsString(st.QuoteApproval);
+            booking.field(QStringLiteral("VEMKOQUOTE")).setAsString(quoteNumber);
+            booking.field(QStringLiteral("APPROVAL")).setAsString(approval);
+            if (result == TQuoteResult::Answered) {
+                // The accepted quotation's figures go with its reference, so that the booking
+                // shows them again when it is next loaded.
+                static const char* const quoteFields[] = {"VEMKOCOST", "VEMKOIPT", "VEMKOTHEFT",
+                                                          "VEMKODEP",  "VEMKORENT", "VEMKOVALUE"};
+                for (int i = 0; i < 6; ++i)
+                    booking.field(QLatin1String(quoteFields[i])).setAsCurrency(TotalOf(screen_, TotalField::QuoteCost + i));
+                booking.field(QStringLiteral("DAMAGE")).setAsCurrency(SafeStrToCurr(screen_.Text(QStringLiteral("DamageLiability"))));
+                booking.field(QStringLiteral("THEFT")).setAsCurrency(TotalOf(screen_, TotalField::TheftExcess));
+            }
             PostRecord(booking);
         } catch (const std::exception& e) {
             if (booking.state() == db::TableState::Edit)
@@ -623,16 +637,40 @@ void TVehicleExchange::btnAcceptExchangeClick()
     }
     // 10. The logs.
     try {
-        if (result == TQuoteResult::ServiceFailed)
+        if (result == TQuoteResult::ServiceFailed) {
             quotes_.AddVemkoException(screen_, std::int32_t(reservation));
-        else
-            quotes_.AddQuoteLog(screen_, qlVehicleExchange, oldRegistration, quotes_.Working().CDWCharge);
+        } else {
+            if (result != TQuoteResult::Declined)
+                logRow = quotes_.QuoteLogRow(screen_, qlVehicleExchange, oldRegistration, quotes_.Working().CDWCharge);
+            logRow.cdw = quotes_.Working().CDWCharge;
+            AppendQuoteLog(screen_.Table(QStringLiteral("QuoteLog")), logRow);
+        }
     } catch (const std::exception& e) {
         AskOk(messageOf(e));
     }
-    // 11-12.
-    PrintExchange(oldRegistration);
+    // The new quotation's number, approval and figures with the booking.
+    if (result != TQuoteResult::Declined)
+        quotes_.ShowQuoteDetails(screen_);
+    // 11-12. After a decline the operation was abandoned: the screen holds no agreement to print.
+    if (result != TQuoteResult::Declined)
+        PrintExchange(oldRegistration);
     ClosePanel();
+    if (result != TQuoteResult::Declined)
+        screen_.Services().Documents().SetupButtons(screen_);
+}
+
+void TVehicleExchange::ShowExchangedBooking()
+{
+    // The booking's own fields the exchange changed, then the vehicle with its group, type
+    // and quotation details, and the figures worked out again.
+    db::Table& booking = screen_.Table(QStringLiteral("Booking"));
+    booking.refresh();
+    screen_.SetText(QStringLiteral("UnitNumber"), QString::number(booking.field(QStringLiteral("UNIT")).asInteger()));
+    screen_.SetText(QStringLiteral("MileageOut"), QString::number(booking.field(QStringLiteral("MILESOUT")).asInteger()));
+    screen_.SetText(QStringLiteral("DamageOut1"), booking.field(QStringLiteral("DAMAGEOUT1")).asString().trimmed());
+    screen_.SetText(QStringLiteral("DamageOut2"), booking.field(QStringLiteral("DAMAGEOUT2")).asString().trimmed());
+    screen_.Services().Pricing().ShowVehicle(screen_);
+    screen_.Services().SetAllTotals(screen_, true);
 }
 
 bool TVehicleExchange::eventFilter(QObject* watched, QEvent* event)

@@ -83,6 +83,9 @@ private:
     void ReleaseChoice();
     void SetTitleColours(int olive);
     void PrintExchange(const QString& oldRegistration);
+    // The booking on screen after the exchange was written: unit, mileage and damage out, the
+    // new vehicle and the figures (the loading of a booking, for the parts the exchange changed).
+    void ShowExchangedBooking();
 
     TBookMaint& screen_;
     TQuotes& quotes_;
