@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <algorithm>
+#include <tuple>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
@@ -146,6 +147,20 @@ struct VehicleExchange : BookingFixture {
                 r.offers = offers;
             return testquote::BuildReply(r);
         });
+    }
+
+    // Unit 1 is a temporary vehicle; the booking invoiced or not.
+    void temporaryHandedBack(bool invoiced)
+    {
+        for (const auto& [table, index, key, name, value] :
+             {std::tuple{"VEHICLE", "UNIT", "     1", "TEMPORARY", true}, {"BOOKING", "RESNO", "   500", "LINVOICED", invoiced}}) {
+            db::Table t;
+            open(t, table, index);
+            ASSERT_TRUE(t.seek(key, db::SeekMode::Exact));
+            t.edit();
+            t.field(name).setAsBoolean(value);
+            t.post();
+        }
     }
 
     void exchangeFor(const char* letters)
@@ -445,6 +460,29 @@ TEST_F(VehicleExchange, AfterTheExchangeTheScreenShowsTheNewVehicleItsFiguresAnd
     settle();
     EXPECT_EQ(s->Text("Registration").trimmed(), "BB22BBB");
     EXPECT_EQ(quotation::TotalOf(*s, TotalField::QuoteCost), Currency::fromInt(45));
+}
+
+TEST_F(VehicleExchange, ATemporaryVehicleHandedBackOnAnInvoicedBookingLeavesTheFleet)
+{
+    bookedOut();
+    temporaryHandedBack(true);
+    exchangeFor("B");
+    EXPECT_EQ(field("VEHICLE", "UNIT", "     1", "STATUS"), "4");
+    EXPECT_EQ(field("VEHICLE", "UNIT", "     1", "RA_NO"), "0");
+    EXPECT_EQ(field("VEHICLE", "UNIT", "     1", "MILEAGE"), "1000");
+    EXPECT_FALSE(field("VEHICLE", "UNIT", "     1", "D_TOFF").isEmpty());
+    EXPECT_EQ(field("VEHICLE", "UNIT", "     2", "STATUS"), "1");
+    EXPECT_EQ(field("BOOKING", "RESNO", "   500", "UNIT"), "2");
+}
+
+TEST_F(VehicleExchange, ATemporaryVehicleHandedBackBeforeTheInvoiceStaysAvailable)
+{
+    bookedOut();
+    temporaryHandedBack(false);
+    exchangeFor("B");
+    EXPECT_EQ(field("VEHICLE", "UNIT", "     1", "STATUS"), "0");
+    EXPECT_TRUE(field("VEHICLE", "UNIT", "     1", "D_TOFF").isEmpty());
+    EXPECT_EQ(field("BOOKING", "RESNO", "   500", "UNIT"), "2");
 }
 
 TEST_F(VehicleExchange, ADeclinedQuotationStillLogsTheExchangeAndKeepsTheQuotationReference)

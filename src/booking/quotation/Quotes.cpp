@@ -128,8 +128,8 @@ bool TQuotes::ShowDeclined()
 void TQuotes::RemoveCDW(TBookMaint& screen)
 {
     screen.SetText(QStringLiteral("CDWPerDay"), QStringLiteral("0.00"));
-    // The extras and totals are priced again without CDW.
-    screen.Services().Pricing().CDWPerDayExit(screen);
+    // The extras and totals are priced again without CDW; the excesses on the screen stay.
+    screen.Services().Pricing().RecalcExtras(screen);
     working_.CDWCharge = Currency();
     AskOk(QStringLiteral("CDW has been declined for this renter"));
 }

@@ -547,6 +547,18 @@ void TVehicleExchange::btnAcceptExchangeClick()
         reservation = booking.field(QStringLiteral("RESNO")).asInteger();
         const QDate start = booking.field(QStringLiteral("STARTDATE")).asDate();
         db::Transaction tx(*booking.database());
+        // The old vehicle is available again with the agreement's mileage out; a temporary
+        // vehicle of an invoiced booking leaves the fleet instead (while the booking still
+        // names it).
+        vehicle.setIndexName(QStringLiteral("UNIT"));
+        if (!vehicle.seek(FormatNumber6(std::int64_t(Str2Int(pvUnit_->text()))), db::SeekMode::Exact))
+            throw std::runtime_error("The vehicle handed back is no longer on file");
+        LockRecord(vehicle, QStringLiteral("vehicle"), true);
+        vehicle.field(QStringLiteral("MILEAGE")).setAsInteger(Str2Int(pvMileage_->text()));
+        vehicle.field(QStringLiteral("STATUS")).setAsInteger(0);
+        vehicle.field(QStringLiteral("RA_NO")).setAsInteger(0);
+        PostRecord(vehicle);
+        screen_.Services().Pricing().RemoveTemporaryVehicle(screen_);
         const bool bookingEditing =
             booking.state() == db::TableState::Edit || booking.state() == db::TableState::Insert;
         if (!bookingEditing)
@@ -567,15 +579,6 @@ void TVehicleExchange::btnAcceptExchangeClick()
         if (!keepLastRent && start.isValid() && start > v.field(QStringLiteral("LASTRENT")).asDate())
             v.field(QStringLiteral("LASTRENT")).setAsDate(start);
         PostRecord(v);
-        // The old vehicle is available again with the agreement's mileage out.
-        vehicle.setIndexName(QStringLiteral("UNIT"));
-        if (!vehicle.seek(FormatNumber6(std::int64_t(Str2Int(pvUnit_->text()))), db::SeekMode::Exact))
-            throw std::runtime_error("The vehicle handed back is no longer on file");
-        LockRecord(vehicle, QStringLiteral("vehicle"), true);
-        vehicle.field(QStringLiteral("MILEAGE")).setAsInteger(Str2Int(pvMileage_->text()));
-        vehicle.field(QStringLiteral("STATUS")).setAsInteger(0);
-        vehicle.field(QStringLiteral("RA_NO")).setAsInteger(0);
-        PostRecord(vehicle);
         tx.commit();
     } catch (const std::exception& e) {
         for (db::Table* t : {&booking, &vehicle})
