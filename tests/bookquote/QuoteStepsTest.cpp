@@ -489,7 +489,8 @@ TEST_F(QuoteSteps, ANewErrorShowsAtOnceOnTheExceptionsPageOfItsReservation)
     quotes->AddVemkoException(*s, 501); // another booking's error is not listed here
     EXPECT_EQ(grid->model()->rowCount(), 2);
     grid->setCurrentIndex(grid->model()->index(1, 0));
-    EXPECT_EQ(child<QPlainTextEdit>(s, "VemkoErrMessage")->toPlainText(), "The remote server was unable to obtain a quote.");
+    EXPECT_EQ(child<QPlainTextEdit>(s, "VemkoErrMessage")->toPlainText(),
+              "The remote server was unable to obtain a quote.");
 }
 
 } // namespace

@@ -153,7 +153,8 @@ struct VehicleExchange : BookingFixture {
     void temporaryHandedBack(bool invoiced)
     {
         for (const auto& [table, index, key, name, value] :
-             {std::tuple{"VEHICLE", "UNIT", "     1", "TEMPORARY", true}, {"BOOKING", "RESNO", "   500", "LINVOICED", invoiced}}) {
+             {std::tuple{"VEHICLE", "UNIT", "     1", "TEMPORARY", true},
+              {"BOOKING", "RESNO", "   500", "LINVOICED", invoiced}}) {
             db::Table t;
             open(t, table, index);
             ASSERT_TRUE(t.seek(key, db::SeekMode::Exact));
@@ -390,7 +391,8 @@ TEST_F(VehicleExchange, AfterTheExchangeTheScreenShowsTheNewVehicleItsFiguresAnd
     add("GROUPS", {{"GROUP", "A1"}, {"DESC", "Small car"}, {"VCLTYPE", "001"}});
     add("GROUPS", {{"GROUP", "B1"}, {"DESC", "Medium car"}, {"VCLTYPE", "001"}});
     add("VTYPE", {{"VTYPE", 10}, {"MAKE", "Ford"}, {"MODEL", "Focus"}, {"MODELTYPE", "Focus 1.6"}});
-    add("VTYPE", {{"VTYPE", 20}, {"MAKE", "Vauxhall"}, {"MODEL", "Astra"}, {"MODELTYPE", "Astra 1.8"}, {"DIESEL", true}});
+    add("VTYPE",
+        {{"VTYPE", 20}, {"MAKE", "Vauxhall"}, {"MODEL", "Astra"}, {"MODELTYPE", "Astra 1.8"}, {"DIESEL", true}});
     add("VEHICLE", {{"UNIT", 1}, {"REG_NO", "AA11AAA"}, {"GROUP", "A1"}, {"STATUS", 1}, {"MILEAGE", 1000},
                     {"RA_NO", 1234}, {"VEMKOGRP", "1"}, {"VTYPE", 10}, {"CATEGORY", "02"}});
     add("VEHICLE", {{"UNIT", 2}, {"REG_NO", "BB22BBB"}, {"GROUP", "B1"}, {"STATUS", 0}, {"MILEAGE", 5000},

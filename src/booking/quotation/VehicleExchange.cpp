@@ -627,8 +627,10 @@ void TVehicleExchange::btnAcceptExchangeClick()
                 static const char* const quoteFields[] = {"VEMKOCOST", "VEMKOIPT", "VEMKOTHEFT",
                                                           "VEMKODEP",  "VEMKORENT", "VEMKOVALUE"};
                 for (int i = 0; i < 6; ++i)
-                    booking.field(QLatin1String(quoteFields[i])).setAsCurrency(TotalOf(screen_, TotalField::QuoteCost + i));
-                booking.field(QStringLiteral("DAMAGE")).setAsCurrency(SafeStrToCurr(screen_.Text(QStringLiteral("DamageLiability"))));
+                    booking.field(QLatin1String(quoteFields[i]))
+                        .setAsCurrency(TotalOf(screen_, TotalField::QuoteCost + i));
+                booking.field(QStringLiteral("DAMAGE"))
+                    .setAsCurrency(SafeStrToCurr(screen_.Text(QStringLiteral("DamageLiability"))));
                 booking.field(QStringLiteral("THEFT")).setAsCurrency(TotalOf(screen_, TotalField::TheftExcess));
             }
             PostRecord(booking);
@@ -669,7 +671,8 @@ void TVehicleExchange::ShowExchangedBooking()
     db::Table& booking = screen_.Table(QStringLiteral("Booking"));
     booking.refresh();
     screen_.SetText(QStringLiteral("UnitNumber"), QString::number(booking.field(QStringLiteral("UNIT")).asInteger()));
-    screen_.SetText(QStringLiteral("MileageOut"), QString::number(booking.field(QStringLiteral("MILESOUT")).asInteger()));
+    screen_.SetText(QStringLiteral("MileageOut"),
+                    QString::number(booking.field(QStringLiteral("MILESOUT")).asInteger()));
     screen_.SetText(QStringLiteral("DamageOut1"), booking.field(QStringLiteral("DAMAGEOUT1")).asString().trimmed());
     screen_.SetText(QStringLiteral("DamageOut2"), booking.field(QStringLiteral("DAMAGEOUT2")).asString().trimmed());
     screen_.Services().Pricing().ShowVehicle(screen_);
