@@ -438,6 +438,8 @@ TEST_F(VehicleExchange, AfterTheExchangeTheScreenShowsTheNewVehicleItsFiguresAnd
     EXPECT_EQ(s->Text("DamageOut1"), "See check-in slip");
     // The figures stand: the same hire on another vehicle of the group's type.
     EXPECT_EQ(s->Text("TopInvoice").trimmed(), invoice.trimmed());
+    EXPECT_EQ(s->State().LoadedRentalRevenue, s->State().RentalRevenue);
+    EXPECT_EQ(s->State().LoadedInsuranceRevenue, s->State().InsuranceRevenue);
     // The new quotation was asked for the new vehicle, and its fields are on the screen.
     const QList<quoteservice::ReceivedRequest> seen = quoteService.requests();
     ASSERT_EQ(seen.size(), 2);

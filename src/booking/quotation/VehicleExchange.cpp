@@ -595,6 +595,9 @@ void TVehicleExchange::btnAcceptExchangeClick()
     // 8. Revenue and the quotation's figures for the new vehicle.
     quotes_.Working().QuoteError.clear();
     screen_.Services().Pricing().GetRentalRevenue(screen_, true);
+    // As a booking just loaded: a later amendment is quoted again only when it changes these.
+    st.LoadedRentalRevenue = st.RentalRevenue;
+    st.LoadedInsuranceRevenue = st.InsuranceRevenue;
     quotes_.GetVemkoDetails(screen_);
     // The exception row of the exchange as the screen shows it now: a decline of the new
     // quotation abandons the screen's work before the row is written.
