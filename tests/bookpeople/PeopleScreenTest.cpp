@@ -1085,3 +1085,38 @@ TEST_F(PeopleOnScreen, TheNumberLabelsNameEachPerson)
     people().EnterCompany(*s);
     EXPECT_EQ(s->Text("CompanyStatus"), "New company");
 }
+
+TEST_F(PeopleOnScreen, MedicalConditionsAreTickedSavedAndReadBack)
+{
+    addRenter(11, "WELL", {{"MEDICAL", "NYNNNNNNNNNNNNNNNNNN"}});
+    start(TBookingOperation::boNewAgreement, 4);
+    const QList<QCheckBox*> boxes = s->findChild<QWidget*>("MedicalCheck1")->findChildren<QCheckBox*>();
+    ASSERT_GE(boxes.size(), 3);
+    EXPECT_TRUE(s->findChild<QPlainTextEdit*>("Driver1MedicalGroup")->isHidden());
+    s->State().PersonNumbers = {0, 11, 0, 0};
+    ASSERT_TRUE(people().ShowPeople(*s));
+    EXPECT_FALSE(boxes[0]->isChecked());
+    EXPECT_TRUE(boxes[1]->isChecked());
+    boxes[2]->setChecked(true);
+    s->SetText("RenterSurname", "PAYER");
+    s->State().PersonNumbers[prPayer] = -1;
+    markNew(booking::BookPage::RenterLicenceAddress);
+    save(false);
+    EXPECT_EQ(stored("RENTER", "RENTER", "    11", "MEDICAL"), "NYYNNNNNNNNNNNNNNNNN");
+    // A booking started afresh has no condition ticked.
+    s->StartOperation(TBookingOperation::boNewAgreement, 4, false);
+    for (QCheckBox* b : boxes)
+        EXPECT_FALSE(b->isChecked());
+    EXPECT_TRUE(s->Text("Driver1SurnameReview").isEmpty());
+}
+
+TEST_F(PeopleOnScreen, TheMainDriverOfADuzuveRentalBringsHisContact)
+{
+    addRenter(11, "DRIVER", {{"CONTNAME", "Office"}, {"CONT4", "LEEDS"}, {"CONTTEL", "0113"}});
+    start(TBookingOperation::boNewAgreement, 7);
+    s->State().PersonNumbers = {0, 11, 0, 0};
+    ASSERT_TRUE(people().ShowPeople(*s));
+    EXPECT_EQ(s->Text("Driver1CName"), "Office");
+    EXPECT_EQ(s->Text("Driver1CAdd4"), "LEEDS");
+    EXPECT_EQ(s->Text("Driver1CPhone"), "0113");
+}

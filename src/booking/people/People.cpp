@@ -10,6 +10,7 @@
 #include "db/Clock.h"
 #include "db/Table.h"
 #include "main/SharedState.h"
+#include "main/genfunc/ControlFunctions.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/DriverQualifications.h"
 #include "main/genfunc/FormatFunctions.h"
@@ -188,6 +189,13 @@ void TPeople::ClearPeople(TBookMaint& screen)
             page->setProperty(kept, QVariant());
         screen.SetText(DriverPrefix(d) + "Clearance", QString());
         ShowClearanceLabels(screen, d);
+        // The boxes the pages' table does not hold.
+        for (QCheckBox* medical : MedicalBoxes(screen, d))
+            medical->setChecked(false);
+        for (const char* own : {"TitleReview", "SurnameReview", "ForenameReview", "Type", "Status"})
+            screen.SetText(DriverPrefix(d) + own, QString());
+        if (auto* bad = screen.Find<QWidget>(QStringLiteral("BadRent%1").arg(d + 1)))
+            bad->hide();
         for (const bool accident : {true, false})
             if (QWidget* panel = screen.Find<QWidget>(DriverPrefix(d) + (accident ? "AccidentPanel" : "ConvictionPanel"))) {
                 panel->setProperty("Tag", 0);
@@ -197,6 +205,12 @@ void TPeople::ClearPeople(TBookMaint& screen)
     for (const char* search : {"RenterSearch", "CompanySearch"})
         if (QWidget* panel = screen.Find<QWidget>(QString::fromLatin1(search)))
             panel->hide();
+    for (const char* own : {"RenterStatus", "CompanyStatus", "InvToName", "InvToAdd1", "InvToAdd2", "InvToAdd3",
+                            "InvToAdd4", "InvToAdd5", "InvToPostcode", "InvToPhone", "InvToFax", "InvToemail",
+                            "InvToAccountNumber", "InvToAccountName"})
+        screen.SetText(QString::fromLatin1(own), QString());
+    if (auto* bad = screen.Find<QWidget>(QStringLiteral("BadRent1")))
+        bad->hide();
     renterSearchTag_ = 0;
     companySearchTag_ = 0;
     searchCancelled_ = false;
@@ -517,6 +531,8 @@ void TPeople::ClearRenter(TBookMaint& screen, int kind, bool resetTag)
         screen.PageWidget(AddressPage(d + 1))->setProperty("medical", QVariant());
         screen.PageWidget(AddressPage(d + 1))->setProperty("keptConvictions", QVariant());
         screen.PageWidget(AddressPage(d + 1))->setProperty("keptAccidents", QVariant());
+        for (QCheckBox* medical : MedicalBoxes(screen, d))
+            medical->setChecked(false);
         for (const char* review : {"TitleReview", "SurnameReview", "ForenameReview"})
             screen.SetText(D + review, QString());
         if (auto* bad = screen.Find<QWidget>(QStringLiteral("BadRent%1").arg(d + 1)))
@@ -764,6 +780,7 @@ void TPeople::SetRenter(TBookMaint& screen, int d)
     SetList(screen, QStringLiteral("cbLicence%1").arg(d), LicenceTypePosition(f("LICTYPE")));
     SetList(screen, QStringLiteral("cbResidence%1").arg(d + 1), ComboPosition(f("RESTYPE")));
     page->setProperty("medical", f("MEDICAL"));
+    SetCheckGroupFlags(MedicalBoxes(screen, d), f("MEDICAL"));
     screen.ShowLicenceTypeText(d);
 
     const TQualificationLines accidents = LoadAccidentLines(r.field(QStringLiteral("ACCIDENT")).asString());
@@ -774,6 +791,17 @@ void TPeople::SetRenter(TBookMaint& screen, int d)
             keptAccidents << line.text;
     page->setProperty("keptAccidents", keptAccidents);
 
+    // The main driver of a DUZUVE rental brings the contact of his record.
+    if (d == 1 && st.CurrentRentalType == 7) {
+        const struct {
+            const char* box;
+            const char* field;
+        } contact[] = {{"Driver1CName", "CONTNAME"}, {"Driver1CAdd1", "CONT1"},   {"Driver1CAdd2", "CONT2"},
+                       {"Driver1CAdd3", "CONT3"},    {"Driver1CAdd4", "CONT4"},   {"Driver1CCounty", "CONT5"},
+                       {"Driver1CCountry", "CONT6"}, {"Driver1CP", "CONTP"},      {"Driver1CPhone", "CONTTEL"}};
+        for (const auto& c : contact)
+            screen.SetText(QString::fromLatin1(c.box), f(c.field));
+    }
     GetDOB(screen, d);
     DriverDOBExit(screen, d);
     DriverTestPassedExit(screen, d);
@@ -797,6 +825,8 @@ void TPeople::SetRenter(TBookMaint& screen, int d)
     }
     ShowClearanceLabels(screen, d);
     SetRenterStatus(screen);
+    if (d == 1)
+        screen.SetTab43();
 }
 
 // ---- a booking loaded --------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "main/SharedState.h"
 #include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/DateFunctions.h"
+#include "main/genfunc/DriverQualifications.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/LicenceFunctions.h"
 #include "main/shell/AskBoxes.h"
@@ -25,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -177,6 +179,29 @@ void TPeople::BuildLayoutWidgets(TBookMaint& screen)
             if (!screen.State().Rejecting)
                 GetDOB(screen, d);
         });
+    }
+
+    // The medical conditions: one box per condition listed for the screen.
+    for (int d = 1; d <= 3; ++d) {
+        const QString D = DriverPrefix(d);
+        auto* memo = screen.Find<QPlainTextEdit>(D + "MedicalGroup");
+        if (!memo || screen.Find<QWidget>(QStringLiteral("MedicalCheck%1").arg(d)))
+            continue;
+        auto* group = new QGroupBox(memo->parentWidget());
+        group->setObjectName(QStringLiteral("MedicalCheck%1").arg(d));
+        auto* column = new QVBoxLayout(group);
+        int i = 0;
+        for (const QString& condition : memo->placeholderText().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (i >= MaxMedicalConditions)
+                break;
+            auto* box = new QCheckBox(condition, group);
+            box->setObjectName(QStringLiteral("MedicalCheck%1_%2").arg(d).arg(++i));
+            column->addWidget(box);
+        }
+        AddToPage(memo->parentWidget(), group);
+        memo->hide();
+        if (QWidget* caption = screen.Find<QWidget>(D + "MedicalGroupCaption"))
+            caption->hide();
     }
 
     // Search and remove buttons.
@@ -630,4 +655,14 @@ void TPeople::GetDOB(TBookMaint& screen, int d)
         DriverDOBExit(screen, d);
     }
     screen.SetText(D + "Type", text);
+}
+
+QList<QCheckBox*> people::MedicalBoxes(const TBookMaint& screen, int driver)
+{
+    QList<QCheckBox*> boxes;
+    if (auto* group = screen.Find<QWidget>(QStringLiteral("MedicalCheck%1").arg(driver)))
+        for (int i = 1; i <= MaxMedicalConditions; ++i)
+            if (auto* box = group->findChild<QCheckBox*>(QStringLiteral("MedicalCheck%1_%2").arg(driver).arg(i)))
+                boxes << box;
+    return boxes;
 }
