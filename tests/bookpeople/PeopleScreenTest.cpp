@@ -1120,3 +1120,21 @@ TEST_F(PeopleOnScreen, TheMainDriverOfADuzuveRentalBringsHisContact)
     EXPECT_EQ(s->Text("Driver1CAdd4"), "LEEDS");
     EXPECT_EQ(s->Text("Driver1CPhone"), "0113");
 }
+
+TEST_F(PeopleOnScreen, EverRefusedInsuranceIsShownAndSaved)
+{
+    addRenter(11, "REFUSED", {{"L_REFUSE", true}});
+    start(TBookingOperation::boNewAgreement, 4);
+    s->State().PersonNumbers = {0, 11, 0, 0};
+    ASSERT_TRUE(people().ShowPeople(*s));
+    auto* refused = s->findChild<QCheckBox*>("Driver1Refused");
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->text(), "Ever refused insurance");
+    EXPECT_TRUE(refused->isChecked());
+    refused->setChecked(false);
+    s->SetText("RenterSurname", "PAYER");
+    s->State().PersonNumbers[prPayer] = -1;
+    markNew(booking::BookPage::RenterLicenceAddress);
+    save(false);
+    EXPECT_EQ(stored("RENTER", "RENTER", "    11", "L_REFUSE"), "False");
+}

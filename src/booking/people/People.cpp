@@ -192,6 +192,7 @@ void TPeople::ClearPeople(TBookMaint& screen)
         // The boxes the pages' table does not hold.
         for (QCheckBox* medical : MedicalBoxes(screen, d))
             medical->setChecked(false);
+        SetCheck(screen, DriverPrefix(d) + "Refused", false);
         for (const char* own : {"TitleReview", "SurnameReview", "ForenameReview", "Type", "Status"})
             screen.SetText(DriverPrefix(d) + own, QString());
         if (auto* bad = screen.Find<QWidget>(QStringLiteral("BadRent%1").arg(d + 1)))
@@ -518,7 +519,7 @@ void TPeople::ClearRenter(TBookMaint& screen, int kind, bool resetTag)
                                    "Clearance", "ClearExcess", "ClearExpiry", "Type"})
             screen.SetText(D + suffix, QString());
         screen.SetText(D + "IssuedBy", MainState().GetLocation(12));
-        for (const char* box : {"AnyConvictions", "AnyAccidents", "AnyMedical"})
+        for (const char* box : {"AnyConvictions", "AnyAccidents", "AnyMedical", "Refused"})
             SetCheck(screen, D + box, false);
         for (const char* list : {"Convictions", "Accidents", "MedicalGroup"})
             if (auto* l = screen.Find<QPlainTextEdit>(D + list))
@@ -776,7 +777,7 @@ void TPeople::SetRenter(TBookMaint& screen, int d)
     SetCheck(screen, D + "AnyMedical", r.field(QStringLiteral("L_PHYSICAL")).asBoolean());
     SetCheck(screen, D + "AnyAccidents", r.field(QStringLiteral("L_ACCIDENT")).asBoolean());
     SetCheck(screen, D + "AnyConvictions", r.field(QStringLiteral("L_CONVICT")).asBoolean() || !listed.isEmpty());
-    page->setProperty("refused", r.field(QStringLiteral("L_REFUSE")).asBoolean());
+    SetCheck(screen, D + "Refused", r.field(QStringLiteral("L_REFUSE")).asBoolean());
     SetList(screen, QStringLiteral("cbLicence%1").arg(d), LicenceTypePosition(f("LICTYPE")));
     SetList(screen, QStringLiteral("cbResidence%1").arg(d + 1), ComboPosition(f("RESTYPE")));
     page->setProperty("medical", f("MEDICAL"));

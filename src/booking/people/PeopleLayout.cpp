@@ -181,6 +181,17 @@ void TPeople::BuildLayoutWidgets(TBookMaint& screen)
         });
     }
 
+    // "Ever refused insurance", with the other declarations of each driver.
+    for (int d = 1; d <= 3; ++d) {
+        const QString name = DriverPrefix(d) + "Refused";
+        if (screen.Find<QCheckBox>(name))
+            continue;
+        QWidget* details = screen.PageWidget(DetailsPageOfDriver(d));
+        auto* refused = new QCheckBox(QStringLiteral("Ever refused insurance"), details);
+        refused->setObjectName(name);
+        AddToPage(details, refused);
+    }
+
     // The medical conditions: one box per condition listed for the screen.
     for (int d = 1; d <= 3; ++d) {
         const QString D = DriverPrefix(d);

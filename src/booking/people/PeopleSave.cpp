@@ -237,7 +237,7 @@ void TPeople::WriteRenter(TBookMaint& screen, int d, bool withContact, bool asRe
     SetDateField(r, QStringLiteral("D_EXPIRE"), DateOfBox(screen, D + "ExpiryDate"));
     r.field(QStringLiteral("L_PHYSICAL")).setAsBoolean(Checked(screen, D + "AnyMedical"));
     r.field(QStringLiteral("L_ACCIDENT")).setAsBoolean(Checked(screen, D + "AnyAccidents"));
-    r.field(QStringLiteral("L_REFUSE")).setAsBoolean(page->property("refused").toBool());
+    r.field(QStringLiteral("L_REFUSE")).setAsBoolean(Checked(screen, D + "Refused"));
     r.field(QStringLiteral("D_LASTBOOK")).setAsDate(db::today());
     set("LICTYPE", SetComboField(screen.ListIndex(QStringLiteral("cbLicence%1").arg(d))));
     set("RESTYPE", SetComboField(screen.ListIndex(renterPage ? QStringLiteral("cbResidence1")
