@@ -836,8 +836,12 @@ TEST_F(PeopleOnScreen, RemovingTheSecondAdditionalDriverMakesTheFirstRemovableAg
     s->Services().Command(*s, "btnAddAdditional", "Add &driver");
     s->Services().Command(*s, "btnAddAdditional", "Add &driver");
     auto* remove1 = s->findChild<QPushButton*>("btnRemoveAdd1");
+    // The licence details are offered once the driver has a surname.
+    leave(s->findChild<QLineEdit*>("Driver2Surname"));
+    EXPECT_FALSE(s->PageShown(booking::BookPage::Driver2LicenceDetails));
     s->SetText("Driver2Surname", "FIRST");
     leave(s->findChild<QLineEdit*>("Driver2Surname"));
+    EXPECT_TRUE(s->PageShown(booking::BookPage::Driver2LicenceDetails));
     EXPECT_FALSE(remove1->isHidden());
     EXPECT_EQ(s->Text("Driver2SurnameReview"), "FIRST");
     s->SetText("Driver3Surname", "SECOND");

@@ -621,9 +621,7 @@ void TPeople::DriverFieldExit(TBookMaint& screen, int d, const QString& suffix)
         return;
     }
     if (suffix == QLatin1String("Surname")) {
-        const bool named = !screen.Text(D + "Surname").trimmed().isEmpty();
-        if (named)
-            screen.SetPageShown(DetailsPageOfDriver(d), true);
+        screen.SetPageShown(DetailsPageOfDriver(d), !screen.Text(D + "Surname").trimmed().isEmpty());
         copy("Title");
         copy("Surname");
         copy("Forename");
