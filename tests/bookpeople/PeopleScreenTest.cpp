@@ -1142,3 +1142,18 @@ TEST_F(PeopleOnScreen, EverRefusedInsuranceIsShownAndSaved)
     save(false);
     EXPECT_EQ(stored("RENTER", "RENTER", "    11", "L_REFUSE"), "False");
 }
+
+TEST_F(PeopleOnScreen, AContactWithoutAnAddressIsTheRenter)
+{
+    start(TBookingOperation::boNewAgreement, 4);
+    s->SetText("RenterTitle", "Mr");
+    s->SetText("RenterSurname", "MACKAY");
+    s->SetText("RenterForename", "Ian");
+    leave(s->findChild<QLineEdit*>("RenterSurname"));
+    EXPECT_EQ(s->Text("RenterCName"), "Mr Ian MACKAY");
+    // A contact with an address of its own keeps its name.
+    s->SetText("RenterCName", "Mrs Mackay");
+    s->SetText("RenterCAdd1", "2");
+    leave(s->findChild<QLineEdit*>("RenterForename"));
+    EXPECT_EQ(s->Text("RenterCName"), "Mrs Mackay");
+}
