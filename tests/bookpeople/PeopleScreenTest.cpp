@@ -1157,3 +1157,25 @@ TEST_F(PeopleOnScreen, AContactWithoutAnAddressIsTheRenter)
     leave(s->findChild<QLineEdit*>("RenterForename"));
     EXPECT_EQ(s->Text("RenterCName"), "Mrs Mackay");
 }
+
+TEST_F(PeopleOnScreen, ChoosingTheEmptyAddressTabAsksWhetherThePersonIsOnFile)
+{
+    start(TBookingOperation::boNewAgreement, 4);
+    s->ShowPage(booking::BookPage::Driver1LicenceDetails);
+    QTabWidget* tabs = s->InnerTabs(booking::MainPage::Driver1);
+    const int address = tabs->indexOf(s->PageWidget(booking::BookPage::Driver1LicenceAddress));
+    script({Answer::No});
+    emit tabs->tabBarClicked(address);
+    tabs->setCurrentIndex(address);
+    for (int i = 0; i < 10 && texts().isEmpty(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(texts(), QStringList{"Has this driver rented before or are they already on your renter data base"});
+    EXPECT_EQ(s->State().PersonNumbers[prMainDriver], -1);
+    // Once started, the tab asks nothing more.
+    s->ShowPage(booking::BookPage::Driver1LicenceDetails);
+    emit tabs->tabBarClicked(address);
+    tabs->setCurrentIndex(address);
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(texts().size(), 1);
+}

@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <functional>
 
@@ -313,6 +314,22 @@ void TPeople::BuildLayoutWidgets(TBookMaint& screen)
         g->addWidget(name, row, 1);
         AddToPage(charges, panel);
     }
+
+    // Choosing the renter's or main driver's address tab asks, for an empty page, whether the
+    // person is on file (once the screen has settled on the tab: its page checks come first).
+    const auto askOnTab = [&screen](MainPage main, BookPage page, std::function<void()> ask) {
+        QTabWidget* tabs = screen.InnerTabs(main);
+        QObject::connect(tabs, &QTabWidget::tabBarClicked, &screen, [&screen, tabs, page, ask](int index) {
+            if (index != tabs->indexOf(screen.PageWidget(page)) || tabs->currentWidget() == screen.PageWidget(page))
+                return;
+            QTimer::singleShot(0, &screen, [&screen, tabs, page, ask] {
+                if (tabs->currentWidget() == screen.PageWidget(page))
+                    ask();
+            });
+        });
+    };
+    askOnTab(MainPage::MainRenter, BookPage::RenterLicenceAddress, [this, &screen] { EnterRenterAddress(screen); });
+    askOnTab(MainPage::Driver1, BookPage::Driver1LicenceAddress, [this, &screen] { EnterDriver1Address(screen); });
 
     // Leaving boxes keeps the summaries and copies current.
     for (const char* box : {"RenterTitle", "RenterSurname", "RenterForename", "RenterLAdd1", "RenterLAdd2",
