@@ -435,7 +435,9 @@ void TBookMaint::EditOn(bool editing, bool setPages, bool showRemove, bool accep
         Find<QPushButton>(name)->setEnabled(false);
     for (const char* name : {"btnCredit", "btnInterim", "btnExchange"})
         Find<QPushButton>(name)->hide();
-    Q_UNUSED(showRemove);
+    for (const char* name : {"btnRemoveRenter", "btnRemoveMainDriver", "btnRemoveCompany"})
+        if (auto* remove = Find<QPushButton>(name))
+            remove->setVisible(showRemove);
     if (setPages) {
         MaintTab->setVisible(editing);
         findChild<QFrame*>("RenterSearch")->hide();
@@ -611,6 +613,7 @@ void TBookMaint::StartOperation(TBookingOperation operation, int rentalType, boo
     for (int d = 1; d <= 3; ++d)
         DriverEnter(d);
     SetVisibles(operation == TBookingOperation::boNewReservation || operation == TBookingOperation::boNewAgreement);
+    services_->People().SetCompanyTabs(*this);
     EditOn(true, true, true, false);
     Find<QLabel>("COILabel")->setVisible(state_.OwnInsuranceRental);
     SetMandatory();

@@ -196,6 +196,13 @@ void TPeopleService::SavePeople(TBookMaint&, bool) {}
 void TPeopleService::LogClearanceCodes(TBookMaint&) {}
 void TPeopleService::AttachScreen(TBookMaint&) {}
 void TPeopleService::ClearPeople(TBookMaint&) {}
+void TPeopleService::ChargedGroupExit(TBookMaint&) {}
+void TPeopleService::SetCompanyTabs(TBookMaint&) {}
+bool TPeopleService::CheckForRenter(TBookMaint&, bool) { return true; }
+bool TPeopleService::StoredCardOffered(TBookMaint&) { return false; }
+QString TPeopleService::StoredCardMethod(TBookMaint&) { return QString(); }
+int TPeopleService::StoredCardKind(TBookMaint&) { return -1; }
+void TPeopleService::ForgetStoredCard(TBookMaint&) {}
 
 bool TLifeCycleService::Command(TBookMaint&, const QString&) { return false; }
 void TLifeCycleService::SaveBooking(TBookMaint&) { AskOk(TBookingServices::NotBuiltText(QStringLiteral("Saving a booking"))); }

@@ -114,6 +114,21 @@ public:
     virtual void AttachScreen(TBookMaint& screen);
     // A booking started afresh (InitBook): no person marked new or chosen, no search open.
     virtual void ClearPeople(TBookMaint& screen);
+    // The charged group was left (ChargedGroupExit): a stand-alone pre-check opened with F7
+    // starts with that group and the renter's employment type.
+    virtual void ChargedGroupExit(TBookMaint& screen);
+    // The people pages laid out for the rental type (SetCompanyTabs), once a booking has been
+    // started or loaded.
+    virtual void SetCompanyTabs(TBookMaint& screen);
+    // Whether the payer and main driver (and with withVehicle the vehicle) are entered
+    // (CheckForRenter); false after its message, with the page at fault open.
+    virtual bool CheckForRenter(TBookMaint& screen, bool withVehicle);
+    // The card of the renter's last booking put on the payment page (StoredCardOffered): whether
+    // it is still on offer, its method and its payer-kind position (-1 none); forgetting it.
+    virtual bool StoredCardOffered(TBookMaint& screen);
+    virtual QString StoredCardMethod(TBookMaint& screen);
+    virtual int StoredCardKind(TBookMaint& screen);
+    virtual void ForgetStoredCard(TBookMaint& screen);
 };
 
 // Selecting, loading, accepting and saving bookings; payments, deposits and card details.

@@ -139,6 +139,9 @@ TEST_F(BookMaintWalk, ANewAgreementWalksEveryPageWithItsChecks)
     fill({{"RenterWName", "Acme"}, {"RenterWAdd4", "Town"}});
     next("btnNext2");
     ASSERT_EQ(s->CurrentPage(), BookPage::RenterContactAddress);
+    // A contact without an address of its own may have taken the renter's name as the renter
+    // boxes were left; emptied, it is asked for.
+    fill({{"RenterCName", ""}});
     next("btnNext2");
     EXPECT_EQ(lastText(), "Please enter the renter Contact name");
     fill({{"RenterCName", "Mrs Mackay"}});

@@ -14,9 +14,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -551,6 +554,7 @@ TEST_F(PeopleOnScreen, AStandAloneCheckDuringABookingStartsWithItsGroupAndEmploy
     start(TBookingOperation::boNewAgreement, 4);
     setBox(s, "ChargedGroup", 2);
     setBox(s, "cbEmploymentType", 3);
+    people().cbEmploymentTypeExit(*s);
     TInsCheck* w = people().PreCheckWindow();
     w->SetFormType(1, QString());
     w->show();
@@ -654,4 +658,524 @@ TEST_F(PeopleOnScreen, ABookingStartedAfreshForgetsThePeopleMarkedNew)
     script({Answer::No});
     people().EnterRenterAddress(*s);
     EXPECT_EQ(texts(), QStringList{"Has the renter rented before or are they already on your renter database"});
+}
+
+// ---- layout by rental type, remove buttons, name copies, summaries ---------------------------
+
+namespace {
+
+bool tabShown(TBookMaint* s, booking::BookPage page) { return s->PageShown(page); }
+
+QString tabText(TBookMaint* s, booking::MainPage main, booking::BookPage page)
+{
+    QTabWidget* tabs = s->InnerTabs(main);
+    return tabs->tabText(tabs->indexOf(s->PageWidget(page)));
+}
+
+void leave(QWidget* w)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &out);
+}
+
+} // namespace
+
+TEST_F(PeopleOnScreen, ThePagesAreLaidOutByTheRentalType)
+{
+    using P = booking::BookPage;
+    const struct Case {
+        int type;
+        bool driver1, address, details, contact, company, coi;
+        const char *payee, *driver, *payer, *addressTab, *order;
+        bool addDriver;
+    } cases[] = {
+        {1, true, false, true, false, false, false, "Driver is paying", "Named drivers only", "Payee is an individual",
+         "Licence address", "Order number", true},
+        {2, false, false, false, false, true, true, "Company is paying", "Unnamed but authorised drivers only",
+         "Payee is a company", "Licence address", "Order number", false},
+        {3, true, true, true, false, true, false, "Company is paying", "Named drivers only", "Payee is a company",
+         "Licence address", "Order number", true},
+        {4, true, true, true, false, false, false, "Individual is paying", "Named drivers only",
+         "Payee is an individual", "Licence address", "Order number", true},
+        {6, true, true, true, false, false, true, "Individual is paying", "Named drivers only", "Payee is an individual",
+         "Licence address", "Order number", true},
+        {7, true, true, false, true, true, true, "Company is paying", "Named drivers only", "Payee is a company",
+         "Delivery address", "PB number", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        start(TBookingOperation::boNewAgreement, c.type);
+        EXPECT_EQ(s->findChild<QTabWidget*>("MaintTab")->isTabVisible(s->MainIndex(booking::MainPage::Driver1)), c.driver1);
+        if (c.driver1) {
+            EXPECT_EQ(tabShown(s, P::Driver1LicenceAddress), c.address);
+            EXPECT_EQ(tabShown(s, P::Driver1LicenceDetails), c.details);
+            EXPECT_EQ(tabShown(s, P::Driver1ContactDetails), c.contact);
+            EXPECT_EQ(s->findChild<QLabel*>("ForenameWarning")->isHidden(), c.address);
+        }
+        EXPECT_EQ(tabText(s, booking::MainPage::Driver1, P::Driver1LicenceAddress), c.addressTab);
+        EXPECT_EQ(tabShown(s, P::CompanyTab), c.company);
+        EXPECT_EQ(tabShown(s, P::RenterLicenceAddress), !c.company);
+        EXPECT_EQ(tabShown(s, P::RenterDetails), !c.company);
+        EXPECT_EQ(tabShown(s, P::COIPanel), c.coi);
+        EXPECT_EQ(s->findChild<QWidget*>("CDWPerDay")->isHidden(), c.coi);
+        EXPECT_EQ(s->Text("PayeeCaption"), c.payee);
+        EXPECT_EQ(s->Text("DriverCaption"), c.driver);
+        EXPECT_EQ(s->Text("WhosPaying"), c.payer);
+        EXPECT_EQ(s->Text("WhosPaying2"), c.payer);
+        EXPECT_EQ(s->Text("OrderNumberCaption"), c.order);
+        EXPECT_EQ(s->findChild<QTabWidget*>("MaintTab")->tabText(s->MainIndex(booking::MainPage::MainRenter)),
+                  c.company ? "Company details" : "Renter details");
+        EXPECT_EQ(tabText(s, booking::MainPage::MainRenter, P::RenterLicenceAddress),
+                  c.type == 1 ? "Licence address" : "Renter address");
+        auto* add = s->findChild<QPushButton*>("btnAddAdditional");
+        EXPECT_EQ(!add->isHidden(), c.addDriver);
+        EXPECT_FALSE(add->isEnabled());
+        // A new booking offers the remove buttons.
+        EXPECT_FALSE(s->findChild<QPushButton*>("btnRemoveRenter")->isHidden());
+    }
+    // A booked-out agreement amended takes no further driver; the remove buttons go with the edit.
+    start(TBookingOperation::boNewAgreement, 4);
+    s->State().OperationType = TBookingOperation::boAmend;
+    s->State().CurrentStatus = 1;
+    people().SetCompanyTabs(*s);
+    EXPECT_TRUE(s->findChild<QPushButton*>("btnAddAdditional")->isHidden());
+    s->EditOn(false, true, false, false);
+    for (const char* b : {"btnRemoveRenter", "btnRemoveMainDriver", "btnRemoveCompany"})
+        EXPECT_TRUE(s->findChild<QPushButton*>(b)->isHidden()) << b;
+}
+
+TEST_F(PeopleOnScreen, CheckForRenterNamesWhatIsMissing)
+{
+    const struct Case {
+        int type;
+        bool withVehicle;
+        QList<QPair<QString, QString>> boxes;
+        const char* message; // empty: passes
+        booking::BookPage page;
+    } cases[] = {
+        {4, true, {{"UnitNumber", "0"}}, "You have not entered the vehicle", booking::BookPage::BookDet},
+        {4, false, {{"UnitNumber", "0"}}, "You have not entered the renter", booking::BookPage::RenterLicenceAddress},
+        {4, true, {{"UnitNumber", ""}, {"RenterSurname", "SMITH"}}, "You have not entered the main driver",
+         booking::BookPage::Driver1LicenceAddress},
+        {4, true, {{"UnitNumber", "12"}, {"RenterSurname", "SMITH"}, {"Driver1Surname", "JONES"}}, "",
+         booking::BookPage::BookDet},
+        {3, false, {{"RenterSurname", "SMITH"}}, "You have not entered the company", booking::BookPage::CompanyTab},
+        {3, false, {{"CompanyName", "ACME"}}, "", booking::BookPage::BookDet},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        start(TBookingOperation::boNewAgreement, c.type);
+        for (const auto& [box, text] : c.boxes)
+            s->SetText(box, text);
+        responder->seen.clear();
+        const bool passed = s->Services().People().CheckForRenter(*s, c.withVehicle);
+        EXPECT_EQ(passed, QString(c.message).isEmpty());
+        if (!passed) {
+            EXPECT_EQ(texts(), QStringList{c.message});
+            EXPECT_EQ(s->CurrentPage(), c.page);
+        }
+    }
+}
+
+TEST_F(PeopleOnScreen, RemovingTheRenterWhoDrivesClearsTheMainDriverToo)
+{
+    start(TBookingOperation::boNewAgreement, 1);
+    s->State().PersonNumbers = {10, 10, 0, 0};
+    s->SetText("RenterSurname", "SMITH");
+    s->SetText("Driver1Surname", "SMITH");
+    s->SetText("Driver1SurnameReview", "SMITH");
+    s->SetText("Driver1Licence", "SMITH801010PX9AB");
+    s->SetText("Driver1Clearance", code("ABCDE"));
+    people().ShowClearanceLabels(*s, 1);
+    script({Answer::No});
+    s->findChild<QPushButton*>("btnRemoveRenter")->click();
+    EXPECT_EQ(texts().last(), "Do you really want to remove the renter from this agreement");
+    EXPECT_EQ(s->Text("RenterSurname"), "SMITH");
+    script({Answer::Yes});
+    s->findChild<QPushButton*>("btnRemoveRenter")->click();
+    EXPECT_TRUE(s->Text("RenterSurname").isEmpty());
+    EXPECT_EQ(s->State().PersonNumbers[prPayer], 0);
+    EXPECT_TRUE(s->Text("Driver1Licence").isEmpty());
+    EXPECT_TRUE(s->Text("Driver1SurnameReview").isEmpty());
+    EXPECT_TRUE(s->Text("Driver1Clearance").isEmpty());
+    EXPECT_EQ(s->Text("Driver1ClearExcess"), "0");
+    EXPECT_EQ(s->Text("TimeAtResidence1"), "0100");
+    EXPECT_FALSE(s->findChild<QWidget*>("NewRenterPanel")->isHidden());
+    EXPECT_EQ(s->Text("RenterStatus"), "New renter");
+}
+
+TEST_F(PeopleOnScreen, RemovingTheMainDriverAndTheCompany)
+{
+    start(TBookingOperation::boNewAgreement, 7);
+    s->State().PersonNumbers = {30, 31, 0, 0};
+    s->SetText("CompanyName", "ACME LTD");
+    s->SetText("COICompany", "SAFE INSURE");
+    s->SetText("COIExpiry", "01/01/2030");
+    s->SetText("Driver1Surname", "JONES");
+    s->SetText("Driver1CName", "Office");
+    script({Answer::Yes, Answer::Yes});
+    s->findChild<QPushButton*>("btnRemoveMainDriver")->click();
+    EXPECT_EQ(texts().last(), "Do you really want to remove the driver from this agreement");
+    EXPECT_TRUE(s->Text("Driver1Surname").isEmpty());
+    EXPECT_TRUE(s->Text("Driver1CName").isEmpty());
+    EXPECT_EQ(s->State().PersonNumbers[prMainDriver], 0);
+    EXPECT_EQ(s->Text("CompanyName"), "ACME LTD");
+    s->findChild<QPushButton*>("btnRemoveCompany")->click();
+    EXPECT_EQ(texts().last(), "Do you really want to remove this company from this agreement");
+    EXPECT_TRUE(s->Text("CompanyName").isEmpty());
+    EXPECT_EQ(s->State().PersonNumbers[prPayer], 0);
+    EXPECT_TRUE(s->Text("COICompany").isEmpty());
+    // Cleared cover leaves the expiry empty.
+    EXPECT_TRUE(s->Text("COIExpiry").remove(QLatin1Char('/')).trimmed().isEmpty());
+}
+
+TEST_F(PeopleOnScreen, RemovingTheSecondAdditionalDriverMakesTheFirstRemovableAgain)
+{
+    start(TBookingOperation::boNewAgreement, 4);
+    script({Answer::Yes, Answer::Yes});
+    s->Services().Command(*s, "btnAddAdditional", "Add &driver");
+    s->Services().Command(*s, "btnAddAdditional", "Add &driver");
+    auto* remove1 = s->findChild<QPushButton*>("btnRemoveAdd1");
+    // The licence details are offered once the driver has a surname.
+    leave(s->findChild<QLineEdit*>("Driver2Surname"));
+    EXPECT_FALSE(s->PageShown(booking::BookPage::Driver2LicenceDetails));
+    s->SetText("Driver2Surname", "FIRST");
+    leave(s->findChild<QLineEdit*>("Driver2Surname"));
+    EXPECT_TRUE(s->PageShown(booking::BookPage::Driver2LicenceDetails));
+    EXPECT_FALSE(remove1->isHidden());
+    EXPECT_EQ(s->Text("Driver2SurnameReview"), "FIRST");
+    s->SetText("Driver3Surname", "SECOND");
+    leave(s->findChild<QLineEdit*>("Driver2Surname"));
+    EXPECT_TRUE(remove1->isHidden());
+    script({Answer::No});
+    s->findChild<QPushButton*>("btnRemoveAdd2")->click();
+    EXPECT_EQ(texts().last(), "Do you really want to remove the second additional driver");
+    EXPECT_EQ(s->Text("Driver3Surname"), "SECOND");
+    script({Answer::Yes});
+    s->findChild<QPushButton*>("btnRemoveAdd2")->click();
+    auto* tabs = s->findChild<QTabWidget*>("MaintTab");
+    EXPECT_FALSE(tabs->isTabVisible(s->MainIndex(booking::MainPage::Driver3)));
+    EXPECT_EQ(s->State().PersonNumbers[prAdditional2], 0);
+    EXPECT_FALSE(remove1->isHidden());
+    EXPECT_EQ(s->CurrentPage(), booking::BookPage::Driver2LicenceAddress);
+    script({Answer::Yes});
+    remove1->click();
+    EXPECT_EQ(texts().last(), "Do you really want to remove the first additional driver");
+    EXPECT_FALSE(tabs->isTabVisible(s->MainIndex(booking::MainPage::Driver2)));
+    EXPECT_TRUE(s->Text("Driver2Surname").isEmpty());
+    // The button bar offers the drivers again.
+    script({Answer::Yes});
+    s->Services().Command(*s, "btnAddAdditional", "Add &driver");
+    EXPECT_EQ(texts().last(), "Do you want to add an additional driver");
+}
+
+TEST_F(PeopleOnScreen, NameCopiesAndSummariesFollowTheBoxesLeft)
+{
+    start(TBookingOperation::boNewAgreement, 1); // the renter drives
+    s->SetText("RenterTitle", "Mrs");
+    s->SetText("RenterSurname", "MACKAY");
+    s->SetText("RenterForename", "Ann");
+    s->SetText("RenterLAdd1", "1");
+    s->SetText("RenterLAdd2", "High Street");
+    s->SetText("RenterLP", "AB1 2CD");
+    for (const char* box : {"RenterTitle", "RenterSurname", "RenterForename", "RenterLAdd1", "RenterLAdd2", "RenterLP"})
+        leave(s->findChild<QLineEdit*>(box));
+    EXPECT_EQ(s->Text("Driver1Surname"), "MACKAY");
+    EXPECT_EQ(s->Text("Driver1LAdd2"), "High Street");
+    EXPECT_EQ(s->Text("Driver1SurnameReview"), "MACKAY");
+    EXPECT_EQ(s->Text("Driver1TitleReview"), "Mrs");
+    EXPECT_EQ(s->Text("DRenterName"), "Mrs Ann MACKAY");
+    EXPECT_EQ(s->Text("DRenterAdd1"), "1 High Street");
+    EXPECT_EQ(s->Text("DDriverName"), "As renter");
+    // The "Invoice to" panel and the attention line follow the payer.
+    EXPECT_EQ(s->Text("InvToName"), "Mrs Ann MACKAY");
+    EXPECT_EQ(s->Text("InvToAdd1"), "1 High Street");
+    EXPECT_EQ(s->Text("InvToPostcode"), "AB1 2CD");
+    EXPECT_EQ(s->Text("InvoiceFAO"), "Mrs Ann MACKAY");
+    EXPECT_TRUE(s->Text("FaxCaption").isEmpty());
+    // A name changed on the licence page goes back to the driver and the renter.
+    s->SetText("Driver1ForenameReview", "Anne");
+    leave(s->findChild<QLineEdit*>("Driver1ForenameReview"));
+    EXPECT_EQ(s->Text("Driver1Forename"), "Anne");
+    EXPECT_EQ(s->Text("RenterForename"), "Anne");
+    EXPECT_EQ(s->Text("DRenterName"), "Mrs Anne MACKAY");
+
+    // A main driver of his own: his summary in the header; the renter keeps hers.
+    start(TBookingOperation::boNewAgreement, 4);
+    s->SetText("Driver1Title", "Mr");
+    s->SetText("Driver1Surname", "JONES");
+    s->SetText("Driver1Forename", "Ian");
+    leave(s->findChild<QLineEdit*>("Driver1Surname"));
+    EXPECT_EQ(s->Text("DDriverName"), "Mr Ian JONES");
+    EXPECT_EQ(s->Text("Driver1SurnameReview"), "JONES");
+    EXPECT_EQ(s->Text("Driver1ForenameReview"), "Ian");
+    EXPECT_TRUE(s->Text("RenterSurname").isEmpty());
+    // An additional driver's name typed on the licence page goes to the address page.
+    s->SetText("Driver2SurnameReview", "BLAKE");
+    leave(s->findChild<QLineEdit*>("Driver2SurnameReview"));
+    EXPECT_EQ(s->Text("Driver2Surname"), "BLAKE");
+
+    // A company: the panel shows its fax, account and contact.
+    start(TBookingOperation::boNewAgreement, 3);
+    for (const auto& [box, text] : {std::pair{"CompanyName", "ACME LTD"}, std::pair{"Company1", "Unit 4"},
+                                    std::pair{"CompanyFax", "0123 456"}, std::pair{"CompanyContact", "Mr Buyer"},
+                                    std::pair{"CompanyAccount", "ACME01"}})
+        s->SetText(box, text);
+    leave(s->findChild<QLineEdit*>("CompanyContact"));
+    EXPECT_EQ(s->Text("DRenterName"), "ACME LTD");
+    EXPECT_EQ(s->Text("InvToName"), "ACME LTD");
+    EXPECT_EQ(s->Text("InvToFax"), "0123 456");
+    EXPECT_EQ(s->Text("FaxCaption"), "Fax");
+    EXPECT_EQ(s->Text("InvToAccountNumber"), "ACME01");
+    EXPECT_EQ(s->Text("AccountNumberCaption"), "Account number");
+    EXPECT_EQ(s->Text("InvoiceFAO"), "Mr Buyer");
+}
+
+TEST_F(PeopleOnScreen, TheWorkAddressIsNamedByTheEmployment)
+{
+    const struct Case {
+        int type;
+        int employment;
+        const char* page;
+        const char* label;
+    } cases[] = {
+        {1, 0, "Employer address", "Employer name"},     {1, 1, "Previous employer address", "Previous employer"},
+        {1, 7, "Course name", "Course name"},            {1, 8, "Course name", "Course name"},
+        {1, 13, "Reference/spouse", "Ref./spouse name"}, {6, 0, "Invoice address", "Employer name"},
+        {4, 7, "Employer address", "Employer name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1/%2").arg(c.type).arg(c.employment).toStdString());
+        start(TBookingOperation::boNewAgreement, c.type);
+        setBox(s, "cbEmploymentType", c.employment);
+        leave(s->findChild<QComboBox*>("cbEmploymentType"));
+        EXPECT_EQ(tabText(s, booking::MainPage::MainRenter, booking::BookPage::RenterWorkAddress), c.page);
+        EXPECT_EQ(s->Text("RenterWNameCaption"), c.label);
+    }
+}
+
+TEST_F(PeopleOnScreen, TheChargedGroupAndEmploymentLeftReachTheStandAloneCheck)
+{
+    start(TBookingOperation::boNewAgreement, 4);
+    auto* group = s->findChild<QComboBox*>("ChargedGroup");
+    ASSERT_GT(group->count(), 1);
+    setBox(s, "cbEmploymentType", 3);
+    leave(s->findChild<QComboBox*>("cbEmploymentType"));
+    setBox(s, "ChargedGroup", 1);
+    // Choosing the group runs the pricing area's handling, which hands it on.
+    emit group->activated(1);
+    TInsCheck* w = people().PreCheckWindow();
+    w->SetFormType(1, QString());
+    w->show();
+    EXPECT_EQ(w->findChild<QComboBox*>("cbGroup")->currentIndex(), 1);
+    EXPECT_EQ(w->findChild<QComboBox*>("cbEmployment")->currentIndex(), 3);
+    w->btnCloseClick();
+}
+
+TEST_F(PeopleOnScreen, AReturningRenterComesFromThePrivateRenterSourceAndHisCardIsOffered)
+{
+    addRenter(10, "SMITH");
+    add("BOOKING", {{"RESNO", 1}, {"RA_NO", 400}, {"RENTER", 10}, {"METHOD", "VISA"}, {"CARDNUMBER", "4111"}});
+    start(TBookingOperation::boNewAgreement, 4);
+    s->State().CardPayTypes = {"VISA003"};
+    s->State().PersonNumbers[prPayer] = 10;
+    TPeopleService& area = s->Services().People();
+    EXPECT_FALSE(area.StoredCardOffered(*s));
+    people().GetPreviousRenter(*s);
+    EXPECT_EQ(s->Text("RenterSource"), stored("SOURCE", "SOURCE", "PRV", "DESC").trimmed());
+    EXPECT_TRUE(area.StoredCardOffered(*s));
+    EXPECT_EQ(area.StoredCardMethod(*s), "VISA");
+    EXPECT_EQ(area.StoredCardKind(*s), 2);
+    area.ForgetStoredCard(*s);
+    EXPECT_FALSE(area.StoredCardOffered(*s));
+    EXPECT_EQ(area.StoredCardKind(*s), -1);
+    // A booking started afresh forgets an offer not taken up.
+    people().GetPreviousRenter(*s);
+    s->StartOperation(TBookingOperation::boNewAgreement, 4, false);
+    EXPECT_FALSE(area.StoredCardOffered(*s));
+
+    // A renter without an earlier agreement: no source chosen for him, no card.
+    addRenter(11, "NEW");
+    start(TBookingOperation::boNewAgreement, 4);
+    s->State().PersonNumbers[prPayer] = 11;
+    people().GetPreviousRenter(*s);
+    EXPECT_EQ(s->ListIndex("RenterSource"), -1);
+    EXPECT_FALSE(area.StoredCardOffered(*s));
+    EXPECT_FALSE(s->findChild<QWidget*>("NewRenterPanel")->isHidden());
+}
+
+TEST_F(PeopleOnScreen, AnEmployerFromTheCompanyListFillsTheWorkAddressOnly)
+{
+    add("COMPANY", {{"COMPANY", 30}, {"CONAME", "ACME LTD"}, {"COTOWN", "LEEDS"}, {"COCOUNTRY", "UK"}});
+    addRenter(12, "EMPLOYER", {{"HOME4", "YORK"}});
+    start(TBookingOperation::boNewAgreement, 4);
+    s->State().PersonNumbers[prPayer] = 10;
+    setBox(s, "cbEmploymentType", 0); // employed: the company list
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(s->findChild<QLineEdit*>("RenterWName"), &dbl);
+    ASSERT_TRUE(s->findChild<QWidget*>("CompanySearch")->isVisible());
+    EXPECT_TRUE(s->findChild<QPushButton*>("btnNewCompany")->isHidden());
+    people().ChooseCompany(*s);
+    EXPECT_EQ(s->Text("RenterWName"), "ACME LTD");
+    EXPECT_EQ(s->Text("RenterWAdd4"), "LEEDS");
+    EXPECT_EQ(s->State().PersonNumbers[prPayer], 10);
+    // Self-employed (position 3): no employer to look up, so the renter list.
+    setBox(s, "cbEmploymentType", 3);
+    QApplication::sendEvent(s->findChild<QLineEdit*>("RenterWName"), &dbl);
+    ASSERT_TRUE(s->findChild<QWidget*>("RenterSearch")->isVisible());
+    EXPECT_EQ(people().SearchSubject(), 5);
+    people().CancelSearch(*s, false);
+    // The search buttons and double-clicks of the people pages open their lists.
+    s->findChild<QPushButton*>("btnFindDriver2")->click();
+    EXPECT_EQ(people().SearchSubject(), 3);
+    people().CancelSearch(*s, false);
+    QApplication::sendEvent(s->findChild<QLineEdit*>("Driver1Surname"), &dbl);
+    EXPECT_EQ(people().SearchSubject(), 2);
+    people().CancelSearch(*s, false);
+}
+
+TEST_F(PeopleOnScreen, ADriverLoadedShowsHisNameCopiesAndRiskPanel)
+{
+    addRenter(11, "RISKY", {{"TITLE", "Mr"}, {"BADRENT", true}});
+    start(TBookingOperation::boNewAgreement, 4);
+    s->State().PersonNumbers = {0, 11, 0, 0};
+    ASSERT_TRUE(people().ShowPeople(*s));
+    EXPECT_EQ(s->Text("Driver1SurnameReview"), "RISKY");
+    EXPECT_EQ(s->Text("Driver1TitleReview"), "Mr");
+    EXPECT_FALSE(s->findChild<QLabel*>("BadRent2")->isHidden());
+    EXPECT_EQ(s->findChild<QLabel*>("BadRent2")->text(), "Insurance risk potential");
+    script({Answer::Yes});
+    s->findChild<QPushButton*>("btnRemoveMainDriver")->click();
+    EXPECT_TRUE(s->findChild<QLabel*>("BadRent2")->isHidden());
+}
+
+TEST_F(PeopleOnScreen, ALicenceNumberGivesTheDateOfBirthAndSex)
+{
+    start(TBookingOperation::boNewAgreement, 4);
+    setBox(s, "cbLicence1", 0);
+    s->SetText("Driver1Licence", "MCKAY603057I9AB1");
+    leave(s->findChild<QLineEdit*>("Driver1Licence"));
+    EXPECT_EQ(s->Text("Driver1DOB"), "05/03/1967");
+    // The expiry was empty: the day before the 70th birthday.
+    EXPECT_EQ(s->Text("Driver1ExpiryDate"), "04/03/2037");
+    EXPECT_EQ(s->Text("Driver1Type"), "Driver is male");
+    EXPECT_EQ(s->Text("Driver1Age"), precheck::YearsAndMonthsText(QDate(1967, 3, 5), db::today()));
+    // A number that cannot be read leaves the date of birth as it was.
+    s->SetText("Driver1Licence", "12345");
+    leave(s->findChild<QLineEdit*>("Driver1Licence"));
+    EXPECT_EQ(s->Text("Driver1DOB"), "05/03/1967");
+    EXPECT_EQ(s->Text("Driver1Type"), "Invalid licence number");
+}
+
+TEST_F(PeopleOnScreen, TheNumberLabelsNameEachPerson)
+{
+    addRenter(57, "SMITH");
+    start(TBookingOperation::boNewAgreement, 4);
+    people().RenterBrowse(*s, 1);
+    people().SetSearchOrder(*s, TPersonSearch::ByNumber);
+    people().SearchKey(*s, false, "5", false);
+    s->SetText("RenterSearchText", "5");
+    people().SearchKey(*s, false, "7", false);
+    people().ChooseRenter(*s);
+    EXPECT_EQ(s->Text("RenterStatus"), "Renter no.    57");
+    script({Answer::No});
+    people().EnterDriver1Address(*s);
+    EXPECT_EQ(s->Text("Driver1Status"), "New renter");
+    EXPECT_FALSE(s->findChild<QLabel*>("Driver1Status")->isHidden());
+    // A company chosen or added says which.
+    start(TBookingOperation::boNewAgreement, 3);
+    script({Answer::No});
+    people().EnterCompany(*s);
+    EXPECT_EQ(s->Text("CompanyStatus"), "New company");
+}
+
+TEST_F(PeopleOnScreen, MedicalConditionsAreTickedSavedAndReadBack)
+{
+    addRenter(11, "WELL", {{"MEDICAL", "NYNNNNNNNNNNNNNNNNNN"}});
+    start(TBookingOperation::boNewAgreement, 4);
+    const QList<QCheckBox*> boxes = s->findChild<QWidget*>("MedicalCheck1")->findChildren<QCheckBox*>();
+    ASSERT_GE(boxes.size(), 3);
+    EXPECT_TRUE(s->findChild<QPlainTextEdit*>("Driver1MedicalGroup")->isHidden());
+    s->State().PersonNumbers = {0, 11, 0, 0};
+    ASSERT_TRUE(people().ShowPeople(*s));
+    EXPECT_FALSE(boxes[0]->isChecked());
+    EXPECT_TRUE(boxes[1]->isChecked());
+    boxes[2]->setChecked(true);
+    s->SetText("RenterSurname", "PAYER");
+    s->State().PersonNumbers[prPayer] = -1;
+    markNew(booking::BookPage::RenterLicenceAddress);
+    save(false);
+    EXPECT_EQ(stored("RENTER", "RENTER", "    11", "MEDICAL"), "NYYNNNNNNNNNNNNNNNNN");
+    // A booking started afresh has no condition ticked.
+    s->StartOperation(TBookingOperation::boNewAgreement, 4, false);
+    for (QCheckBox* b : boxes)
+        EXPECT_FALSE(b->isChecked());
+    EXPECT_TRUE(s->Text("Driver1SurnameReview").isEmpty());
+}
+
+TEST_F(PeopleOnScreen, TheMainDriverOfADuzuveRentalBringsHisContact)
+{
+    addRenter(11, "DRIVER", {{"CONTNAME", "Office"}, {"CONT4", "LEEDS"}, {"CONTTEL", "0113"}});
+    start(TBookingOperation::boNewAgreement, 7);
+    s->State().PersonNumbers = {0, 11, 0, 0};
+    ASSERT_TRUE(people().ShowPeople(*s));
+    EXPECT_EQ(s->Text("Driver1CName"), "Office");
+    EXPECT_EQ(s->Text("Driver1CAdd4"), "LEEDS");
+    EXPECT_EQ(s->Text("Driver1CPhone"), "0113");
+}
+
+TEST_F(PeopleOnScreen, EverRefusedInsuranceIsShownAndSaved)
+{
+    addRenter(11, "REFUSED", {{"L_REFUSE", true}});
+    start(TBookingOperation::boNewAgreement, 4);
+    s->State().PersonNumbers = {0, 11, 0, 0};
+    ASSERT_TRUE(people().ShowPeople(*s));
+    auto* refused = s->findChild<QCheckBox*>("Driver1Refused");
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->text(), "Ever refused insurance");
+    EXPECT_TRUE(refused->isChecked());
+    refused->setChecked(false);
+    s->SetText("RenterSurname", "PAYER");
+    s->State().PersonNumbers[prPayer] = -1;
+    markNew(booking::BookPage::RenterLicenceAddress);
+    save(false);
+    EXPECT_EQ(stored("RENTER", "RENTER", "    11", "L_REFUSE"), "False");
+}
+
+TEST_F(PeopleOnScreen, AContactWithoutAnAddressIsTheRenter)
+{
+    start(TBookingOperation::boNewAgreement, 4);
+    s->SetText("RenterTitle", "Mr");
+    s->SetText("RenterSurname", "MACKAY");
+    s->SetText("RenterForename", "Ian");
+    leave(s->findChild<QLineEdit*>("RenterSurname"));
+    EXPECT_EQ(s->Text("RenterCName"), "Mr Ian MACKAY");
+    // A contact with an address of its own keeps its name.
+    s->SetText("RenterCName", "Mrs Mackay");
+    s->SetText("RenterCAdd1", "2");
+    leave(s->findChild<QLineEdit*>("RenterForename"));
+    EXPECT_EQ(s->Text("RenterCName"), "Mrs Mackay");
+}
+
+TEST_F(PeopleOnScreen, ChoosingTheEmptyAddressTabAsksWhetherThePersonIsOnFile)
+{
+    start(TBookingOperation::boNewAgreement, 4);
+    s->ShowPage(booking::BookPage::Driver1LicenceDetails);
+    QTabWidget* tabs = s->InnerTabs(booking::MainPage::Driver1);
+    const int address = tabs->indexOf(s->PageWidget(booking::BookPage::Driver1LicenceAddress));
+    script({Answer::No});
+    emit tabs->tabBarClicked(address);
+    tabs->setCurrentIndex(address);
+    for (int i = 0; i < 10 && texts().isEmpty(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(texts(), QStringList{"Has this driver rented before or are they already on your renter data base"});
+    EXPECT_EQ(s->State().PersonNumbers[prMainDriver], -1);
+    // Once started, the tab asks nothing more.
+    s->ShowPage(booking::BookPage::Driver1LicenceDetails);
+    emit tabs->tabBarClicked(address);
+    tabs->setCurrentIndex(address);
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(texts().size(), 1);
 }

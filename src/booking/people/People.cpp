@@ -10,6 +10,7 @@
 #include "db/Clock.h"
 #include "db/Table.h"
 #include "main/SharedState.h"
+#include "main/genfunc/ControlFunctions.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/DriverQualifications.h"
 #include "main/genfunc/FormatFunctions.h"
@@ -188,6 +189,14 @@ void TPeople::ClearPeople(TBookMaint& screen)
             page->setProperty(kept, QVariant());
         screen.SetText(DriverPrefix(d) + "Clearance", QString());
         ShowClearanceLabels(screen, d);
+        // The boxes the pages' table does not hold.
+        for (QCheckBox* medical : MedicalBoxes(screen, d))
+            medical->setChecked(false);
+        SetCheck(screen, DriverPrefix(d) + "Refused", false);
+        for (const char* own : {"TitleReview", "SurnameReview", "ForenameReview", "Type", "Status"})
+            screen.SetText(DriverPrefix(d) + own, QString());
+        if (auto* bad = screen.Find<QWidget>(QStringLiteral("BadRent%1").arg(d + 1)))
+            bad->hide();
         for (const bool accident : {true, false})
             if (QWidget* panel = screen.Find<QWidget>(DriverPrefix(d) + (accident ? "AccidentPanel" : "ConvictionPanel"))) {
                 panel->setProperty("Tag", 0);
@@ -197,10 +206,17 @@ void TPeople::ClearPeople(TBookMaint& screen)
     for (const char* search : {"RenterSearch", "CompanySearch"})
         if (QWidget* panel = screen.Find<QWidget>(QString::fromLatin1(search)))
             panel->hide();
+    for (const char* own : {"RenterStatus", "CompanyStatus", "InvToName", "InvToAdd1", "InvToAdd2", "InvToAdd3",
+                            "InvToAdd4", "InvToAdd5", "InvToPostcode", "InvToPhone", "InvToFax", "InvToemail",
+                            "InvToAccountNumber", "InvToAccountName"})
+        screen.SetText(QString::fromLatin1(own), QString());
+    if (auto* bad = screen.Find<QWidget>(QStringLiteral("BadRent1")))
+        bad->hide();
     renterSearchTag_ = 0;
     companySearchTag_ = 0;
     searchCancelled_ = false;
     screen.State().ClearanceExcess = Currency();
+    storedCard_ = StoredCard();
 }
 
 void TPeople::Wire(TBookMaint& screen)
@@ -300,13 +316,7 @@ void TPeople::Wire(TBookMaint& screen)
         screen.Find<QLineEdit>(QString(l.panel) + "Text")->installEventFilter(new SearchKeys(*this, screen, companies));
     }
     BuildEntryPanels(screen);
-    // A stand-alone check opened with F7 during a booking starts with its group and employment.
-    for (const char* list : {"ChargedGroup", "cbEmploymentType"})
-        if (auto* box = screen.Find<QComboBox>(QString::fromLatin1(list)))
-            QObject::connect(box, &QComboBox::currentIndexChanged, &screen, [this, &screen](int) {
-                PreCheckWindow()->SetInCombos(screen.ListIndex(QStringLiteral("ChargedGroup")),
-                                              screen.ListIndex(QStringLiteral("cbEmploymentType")));
-            });
+    BuildLayoutWidgets(screen);
     for (int d = 1; d <= 3; ++d)
         ShowClearanceLabels(screen, d);
 }
@@ -506,10 +516,10 @@ void TPeople::ClearRenter(TBookMaint& screen, int kind, bool resetTag)
         for (const char* suffix : {"Title", "Surname", "Forename", "LAdd1", "LAdd2", "LAdd3", "LAdd4", "LCounty",
                                    "LCountry", "LP", "LPhone", "LMobile", "LEmail", "Licence", "Issue", "DOB",
                                    "TestPassed", "ExpiryDate", "Age", "Age1", "HeldFor", "HeldFor1", "Status",
-                                   "Clearance", "ClearExcess", "ClearExpiry"})
+                                   "Clearance", "ClearExcess", "ClearExpiry", "Type"})
             screen.SetText(D + suffix, QString());
         screen.SetText(D + "IssuedBy", MainState().GetLocation(12));
-        for (const char* box : {"AnyConvictions", "AnyAccidents", "AnyMedical"})
+        for (const char* box : {"AnyConvictions", "AnyAccidents", "AnyMedical", "Refused"})
             SetCheck(screen, D + box, false);
         for (const char* list : {"Convictions", "Accidents", "MedicalGroup"})
             if (auto* l = screen.Find<QPlainTextEdit>(D + list))
@@ -522,6 +532,13 @@ void TPeople::ClearRenter(TBookMaint& screen, int kind, bool resetTag)
         screen.PageWidget(AddressPage(d + 1))->setProperty("medical", QVariant());
         screen.PageWidget(AddressPage(d + 1))->setProperty("keptConvictions", QVariant());
         screen.PageWidget(AddressPage(d + 1))->setProperty("keptAccidents", QVariant());
+        for (QCheckBox* medical : MedicalBoxes(screen, d))
+            medical->setChecked(false);
+        for (const char* review : {"TitleReview", "SurnameReview", "ForenameReview"})
+            screen.SetText(D + review, QString());
+        if (auto* bad = screen.Find<QWidget>(QStringLiteral("BadRent%1").arg(d + 1)))
+            bad->hide();
+        screen.SetText(QStringLiteral("TimeAtResidence%1").arg(d + 1), QStringLiteral("0100"));
         ShowClearanceLabels(screen, d);
     };
     switch (kind) {
@@ -531,6 +548,8 @@ void TPeople::ClearRenter(TBookMaint& screen, int kind, bool resetTag)
                                 "CompanyCountry", "CompanyPostcode", "CompanyPhone", "CompanyFax", "CompanyEmail",
                                 "CompanyContact", "CompanyAccount", "CompanyStatus", "CompanySearchText"})
             screen.SetText(QString::fromLatin1(box), QString());
+        if (auto* bad = screen.Find<QWidget>(QStringLiteral("BadRent1")))
+            bad->hide();
         if (st.CompanyRental)
             ClearCOI(screen);
         break;
@@ -547,6 +566,13 @@ void TPeople::ClearRenter(TBookMaint& screen, int kind, bool resetTag)
         for (const char* list : {"cbID1", "cbID2", "cbID3", "cbEmploymentType", "RenterSource"})
             SetList(screen, QString::fromLatin1(list), -1);
         screen.SetText(QStringLiteral("LastRa"), QStringLiteral("0"));
+        screen.SetText(QStringLiteral("TimeAtResidence1"), QStringLiteral("0100"));
+        if (auto* bad = screen.Find<QWidget>(QStringLiteral("BadRent1")))
+            bad->hide();
+        if (auto* old = screen.Find<QWidget>(QStringLiteral("OldRenterPanel")))
+            old->hide();
+        if (auto* fresh = screen.Find<QWidget>(QStringLiteral("NewRenterPanel")))
+            fresh->show();
         if (!st.CompanyRental)
             ClearCOI(screen);
         if (st.RenterDriving)
@@ -605,42 +631,49 @@ void TPeople::SetMainRenterCaption(TBookMaint& screen)
 {
     const TBookingState& st = screen.State();
     auto t = [&screen](const char* box) { return screen.Text(QString::fromLatin1(box)).trimmed(); };
+    auto set = [&screen](const char* box, const QString& text) { screen.SetText(QString::fromLatin1(box), text); };
     if (st.CompanyRental) {
-        screen.SetText(QStringLiteral("DRenterName"), t("CompanyName"));
-        screen.SetText(QStringLiteral("DRenterAdd1"), JoinWithSpace(t("Company1"), t("Company2")));
-        screen.SetText(QStringLiteral("DRenterAdd2"), t("Company3"));
-        screen.SetText(QStringLiteral("DRenterAdd3"), t("Company4"));
-        screen.SetText(QStringLiteral("DRenterAdd4"), JoinWithSpace(t("CompanyCounty"), t("CompanyPostcode")));
-        screen.SetText(QStringLiteral("DRenterPhone"), t("CompanyPhone"));
+        set("DRenterName", t("CompanyName"));
+        set("DRenterAdd1", JoinWithSpace(t("Company1"), t("Company2")));
+        set("DRenterAdd2", t("Company3"));
+        set("DRenterAdd3", t("Company4"));
+        set("DRenterAdd4", JoinWithSpace(t("CompanyCounty"), t("CompanyPostcode")));
+        set("DRenterPhone", t("CompanyPhone"));
+        // The "Invoice to" panel of the Charges page.
+        set("InvToAdd4", t("CompanyCounty"));
+        set("InvToAdd5", t("CompanyCountry"));
+        set("InvToPostcode", t("CompanyPostcode"));
+        set("InvToFax", t("CompanyFax"));
+        set("FaxCaption", QStringLiteral("Fax"));
+        set("InvToemail", t("CompanyEmail"));
+        set("InvoiceFAO", t("CompanyContact"));
+        set("InvToAccountNumber", t("CompanyAccount"));
+        set("AccountNumberCaption", QStringLiteral("Account number"));
     } else {
-        screen.SetText(QStringLiteral("DRenterName"), FullName(t("RenterTitle"), t("RenterSurname"), false, t("RenterForename")));
-        screen.SetText(QStringLiteral("DRenterAdd1"), JoinWithSpace(t("RenterLAdd1"), t("RenterLAdd2")));
-        screen.SetText(QStringLiteral("DRenterAdd2"), t("RenterLAdd3"));
-        screen.SetText(QStringLiteral("DRenterAdd3"), t("RenterLAdd4"));
-        screen.SetText(QStringLiteral("DRenterAdd4"), JoinWithSpace(t("RenterLCounty"), t("RenterLP")));
-        screen.SetText(QStringLiteral("DRenterPhone"), t("RenterLPhone"));
+        set("DRenterName", FullName(t("RenterTitle"), t("RenterSurname"), false, t("RenterForename")));
+        set("DRenterAdd1", JoinWithSpace(t("RenterLAdd1"), t("RenterLAdd2")));
+        set("DRenterAdd2", t("RenterLAdd3"));
+        set("DRenterAdd3", t("RenterLAdd4"));
+        set("DRenterAdd4", JoinWithSpace(t("RenterLCounty"), t("RenterLP")));
+        set("DRenterPhone", t("RenterLPhone"));
+        set("InvToAdd4", t("RenterLCounty"));
+        set("InvToAdd5", t("RenterLCountry"));
+        set("InvToPostcode", t("RenterLP"));
+        set("InvToFax", QString());
+        set("FaxCaption", QString());
+        set("InvToemail", t("RenterLEmail"));
+        set("InvoiceFAO", t("DRenterName"));
+        set("InvToAccountNumber", t("CompanyAccount"));
+        set("AccountNumberCaption", QString());
         if (t("RenterCAdd1").isEmpty())
-            screen.SetText(QStringLiteral("RenterCName"), screen.Text(QStringLiteral("DRenterName")));
+            set("RenterCName", t("DRenterName"));
     }
-    if (st.RenterDriving) {
-        screen.SetText(QStringLiteral("DDriverName"), QStringLiteral("As renter"));
-        for (int i = 1; i <= 4; ++i)
-            screen.SetText(QStringLiteral("DDriverAdd%1").arg(i), QString());
-        screen.SetText(QStringLiteral("DDriverPhone"), QString());
-    } else if (st.AuthorisedOnlyRental) {
-        screen.SetText(QStringLiteral("DDriverName"), QStringLiteral("Unnamed but authorised drivers only"));
-        for (int i = 1; i <= 4; ++i)
-            screen.SetText(QStringLiteral("DDriverAdd%1").arg(i), QString());
-        screen.SetText(QStringLiteral("DDriverPhone"), QString());
-    } else {
-        screen.SetText(QStringLiteral("DDriverName"),
-                       FullName(t("Driver1Title"), t("Driver1Surname"), false, t("Driver1Forename")));
-        screen.SetText(QStringLiteral("DDriverAdd1"), JoinWithSpace(t("Driver1LAdd1"), t("Driver1LAdd2")));
-        screen.SetText(QStringLiteral("DDriverAdd2"), t("Driver1LAdd3"));
-        screen.SetText(QStringLiteral("DDriverAdd3"), t("Driver1LAdd4"));
-        screen.SetText(QStringLiteral("DDriverAdd4"), JoinWithSpace(t("Driver1LCounty"), t("Driver1LP")));
-        screen.SetText(QStringLiteral("DDriverPhone"), t("Driver1LPhone"));
-    }
+    set("InvToName", t("DRenterName"));
+    set("InvToAdd1", t("DRenterAdd1"));
+    set("InvToAdd2", t("DRenterAdd2"));
+    set("InvToAdd3", t("DRenterAdd3"));
+    set("InvToPhone", t("DRenterPhone"));
+    SetMainDriverCaption(screen);
 }
 
 void TPeople::SetCompany(TBookMaint& screen, bool clearCover)
@@ -679,6 +712,8 @@ void TPeople::SetRenter(TBookMaint& screen, int d)
             screen.SetText(D + QStringLiteral("LAdd%1").arg(i + 1), c.field(QString::fromLatin1(lines[i])).asString().trimmed());
         screen.SetText(D + "LP", c.field(QStringLiteral("COPOSTCODE")).asString().trimmed());
         screen.SetText(D + "LPhone", c.field(QStringLiteral("PHONE")).asString().trimmed());
+        if (auto* bad = screen.Find<QWidget>(QStringLiteral("BadRent2")))
+            bad->hide();
         return;
     }
     db::Table& r = screen.Table(QStringLiteral("Renter"));
@@ -692,6 +727,13 @@ void TPeople::SetRenter(TBookMaint& screen, int d)
                {"LCounty", "HOME5"}, {"LCountry", "HOME6"}, {"LMobile", "MOBILE"},   {"LEmail", "EMAIL"}};
     for (const auto& m : map)
         screen.SetText(D + m.suffix, f(m.field));
+    screen.SetText(D + "TitleReview", f("TITLE"));
+    screen.SetText(D + "SurnameReview", f("SURNAME"));
+    screen.SetText(D + "ForenameReview", f("FORENAME"));
+    if (auto* bad = screen.Find<QWidget>(QStringLiteral("BadRent%1").arg(d + 1))) {
+        bad->setVisible(r.field(QStringLiteral("BADRENT")).asBoolean());
+        bad->raise();
+    }
     const LicenceGroups groups = LicenceGroupsFrom(f("LICGROUPS"));
     for (int i = 0; i < 3; ++i)
         SetCheck(screen, GroupBoxName(d, i + 1), groups[i]);
@@ -735,10 +777,11 @@ void TPeople::SetRenter(TBookMaint& screen, int d)
     SetCheck(screen, D + "AnyMedical", r.field(QStringLiteral("L_PHYSICAL")).asBoolean());
     SetCheck(screen, D + "AnyAccidents", r.field(QStringLiteral("L_ACCIDENT")).asBoolean());
     SetCheck(screen, D + "AnyConvictions", r.field(QStringLiteral("L_CONVICT")).asBoolean() || !listed.isEmpty());
-    page->setProperty("refused", r.field(QStringLiteral("L_REFUSE")).asBoolean());
+    SetCheck(screen, D + "Refused", r.field(QStringLiteral("L_REFUSE")).asBoolean());
     SetList(screen, QStringLiteral("cbLicence%1").arg(d), LicenceTypePosition(f("LICTYPE")));
     SetList(screen, QStringLiteral("cbResidence%1").arg(d + 1), ComboPosition(f("RESTYPE")));
     page->setProperty("medical", f("MEDICAL"));
+    SetCheckGroupFlags(MedicalBoxes(screen, d), f("MEDICAL"));
     screen.ShowLicenceTypeText(d);
 
     const TQualificationLines accidents = LoadAccidentLines(r.field(QStringLiteral("ACCIDENT")).asString());
@@ -749,6 +792,18 @@ void TPeople::SetRenter(TBookMaint& screen, int d)
             keptAccidents << line.text;
     page->setProperty("keptAccidents", keptAccidents);
 
+    // The main driver of a DUZUVE rental brings the contact of his record.
+    if (d == 1 && st.CurrentRentalType == 7) {
+        const struct {
+            const char* box;
+            const char* field;
+        } contact[] = {{"Driver1CName", "CONTNAME"}, {"Driver1CAdd1", "CONT1"},   {"Driver1CAdd2", "CONT2"},
+                       {"Driver1CAdd3", "CONT3"},    {"Driver1CAdd4", "CONT4"},   {"Driver1CCounty", "CONT5"},
+                       {"Driver1CCountry", "CONT6"}, {"Driver1CP", "CONTP"},      {"Driver1CPhone", "CONTTEL"}};
+        for (const auto& c : contact)
+            screen.SetText(QString::fromLatin1(c.box), f(c.field));
+    }
+    GetDOB(screen, d);
     DriverDOBExit(screen, d);
     DriverTestPassedExit(screen, d);
 
@@ -771,6 +826,8 @@ void TPeople::SetRenter(TBookMaint& screen, int d)
     }
     ShowClearanceLabels(screen, d);
     SetRenterStatus(screen);
+    if (d == 1)
+        screen.SetTab43();
 }
 
 // ---- a booking loaded --------------------------------------------------------------------------
@@ -825,5 +882,7 @@ bool TPeople::ShowPeople(TBookMaint& screen)
         ShowClearance(screen, d, PersonOfDriver(st, d));
     SetRenterStatus(screen);
     SetMainRenterCaption(screen);
+    ShowRemoveAdd1(screen);
+    SetCompanyTabs(screen);
     return true;
 }

@@ -9,7 +9,9 @@
 // Split by topic: People.cpp (pages, entry handling, drivers added and removed),
 // PeopleSearch.cpp (the search lists and what a choice loads), PeopleLines.cpp (accident and
 // conviction lines), PeoplePreCheck.cpp (the pre-check and clearance codes), PeopleSave.cpp
-// (writing the people).
+// (writing the people), PeopleLayout.cpp (the layout by rental type, remove buttons, name copies
+// and the summaries kept current as boxes are left).
+#include "booking/BookingPages.h"
 #include "booking/BookingServices.h"
 #include "booking/people/PersonSearch.h"
 
@@ -37,6 +39,13 @@ public:
     void LogClearanceCodes(TBookMaint& screen) override;
     void AttachScreen(TBookMaint& screen) override;
     void ClearPeople(TBookMaint& screen) override;
+    void ChargedGroupExit(TBookMaint& screen) override;
+    void SetCompanyTabs(TBookMaint& screen) override;
+    bool CheckForRenter(TBookMaint& screen, bool withVehicle) override;
+    bool StoredCardOffered(TBookMaint&) override { return storedCard_.offered; }
+    QString StoredCardMethod(TBookMaint&) override { return storedCard_.method; }
+    int StoredCardKind(TBookMaint&) override { return storedCard_.kind; }
+    void ForgetStoredCard(TBookMaint&) override { storedCard_ = StoredCard(); }
 
     // ---- search lists (PeopleSearch.cpp) ----
     // Subjects of the renter search: 1 renter, 2 main driver, 3 and 4 additional drivers,
@@ -74,6 +83,29 @@ public:
     void SetRenterStatus(TBookMaint& screen);
     void SetMainRenterCaption(TBookMaint& screen);
 
+    // ---- layout, remove buttons, names and summaries kept in step (PeopleLayout.cpp) ----
+    // The header's driver summary and the work-address captions by the renter's employment.
+    void SetMainDriverCaption(TBookMaint& screen);
+    // A message, the page opened and the box focused when the box is empty (or "0" with
+    // zeroMeansEmpty); false then.
+    bool CheckFields(TBookMaint& screen, const QString& box, booking::BookPage page, const QString& message,
+                     bool zeroMeansEmpty);
+    void cbEmploymentTypeExit(TBookMaint& screen);
+    // The remove buttons: the renter, the main driver, the company, an additional driver (2, 3).
+    void btnRemoveRenterClick(TBookMaint& screen);
+    void btnRemoveMainDriverClick(TBookMaint& screen);
+    void btnRemoveCompanyClick(TBookMaint& screen);
+    void btnRemoveAddClick(TBookMaint& screen, int driver);
+    // Leaving a box of the renter page, of a driver's name or address, of a driver's name copy.
+    void RenterFieldExit(TBookMaint& screen, const QString& box);
+    void DriverFieldExit(TBookMaint& screen, int driver, const QString& suffix);
+    void ReviewExit(TBookMaint& screen, int driver);
+    // The employer search: the company list for an employment with an employer, else renters.
+    void RenterWNameDblClick(TBookMaint& screen);
+    // The date of birth and sex read from a driver's licence number (GetDOB): the birth date,
+    // a default expiry and the age texts when a date comes back; the sex label always.
+    void GetDOB(TBookMaint& screen, int driver);
+
     // ---- accident and conviction lines (PeopleLines.cpp) ----
     // Add (mode 1) or edit the line at the list's cursor (mode 2) on the entry panel.
     void StartLineEdit(TBookMaint& screen, int driver, bool accident, int mode);
@@ -92,6 +124,13 @@ public:
 
 private:
     void Wire(TBookMaint& screen);
+    void BuildLayoutWidgets(TBookMaint& screen);
+    void ShowRemoveAdd1(TBookMaint& screen);
+    struct StoredCard {
+        bool offered = false;
+        QString method;
+        int kind = -1;
+    };
     void BuildEntryPanels(TBookMaint& screen);
     void ShowSearchRows(TBookMaint& screen, bool companies);
     void RenterSearchExit(TBookMaint& screen);
@@ -116,4 +155,5 @@ private:
     std::unique_ptr<TPersonSearch> renterSearch_;
     std::unique_ptr<TPersonSearch> companySearch_;
     std::unique_ptr<TInsCheck> ownCheck_;
+    StoredCard storedCard_;
 };

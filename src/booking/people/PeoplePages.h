@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+class QCheckBox;
 class QPlainTextEdit;
+class TBookMaint;
 
 namespace people {
 
@@ -22,5 +24,8 @@ void SetListLines(QPlainTextEdit* list, const QStringList& lines);
 int PersonOfDriver(const TBookingState& state, int driver);
 // "Renter no." and the number in six characters, or "New renter".
 QString RenterNumberText(int number, bool markedNew);
+// The medical-condition boxes of a driver ("MedicalCheck1" ...), one per condition listed;
+// empty before the people pages are wired.
+QList<QCheckBox*> MedicalBoxes(const TBookMaint& screen, int driver);
 
 } // namespace people

@@ -8,6 +8,7 @@
 #include "db/Clock.h"
 #include "db/Table.h"
 #include "main/SharedState.h"
+#include "main/genfunc/ControlFunctions.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/DriverQualifications.h"
 #include "main/genfunc/FormatFunctions.h"
@@ -236,12 +237,14 @@ void TPeople::WriteRenter(TBookMaint& screen, int d, bool withContact, bool asRe
     SetDateField(r, QStringLiteral("D_EXPIRE"), DateOfBox(screen, D + "ExpiryDate"));
     r.field(QStringLiteral("L_PHYSICAL")).setAsBoolean(Checked(screen, D + "AnyMedical"));
     r.field(QStringLiteral("L_ACCIDENT")).setAsBoolean(Checked(screen, D + "AnyAccidents"));
-    r.field(QStringLiteral("L_REFUSE")).setAsBoolean(page->property("refused").toBool());
+    r.field(QStringLiteral("L_REFUSE")).setAsBoolean(Checked(screen, D + "Refused"));
     r.field(QStringLiteral("D_LASTBOOK")).setAsDate(db::today());
     set("LICTYPE", SetComboField(screen.ListIndex(QStringLiteral("cbLicence%1").arg(d))));
     set("RESTYPE", SetComboField(screen.ListIndex(renterPage ? QStringLiteral("cbResidence1")
                                                              : QStringLiteral("cbResidence%1").arg(d + 1))));
-    const QString medical = page->property("medical").toString();
+    // The conditions ticked; without a list of conditions the record keeps what it had.
+    const QList<QCheckBox*> medicalBoxes = MedicalBoxes(screen, d);
+    const QString medical = medicalBoxes.isEmpty() ? page->property("medical").toString() : GetCheckGroupFlags(medicalBoxes);
     if (!medical.isEmpty())
         set("MEDICAL", medical);
     QStringList convictions;

@@ -250,6 +250,7 @@ void TPeople::RenterSearchExit(TBookMaint& screen)
             screen.SetPageShown(d == 2 ? booking::BookPage::Driver2LicenceDetails
                                        : booking::BookPage::Driver3LicenceDetails,
                                 true);
+            DriverFieldExit(screen, d, QStringLiteral("Surname"));
             d == 2 ? screen.SetTab52() : screen.SetTab62();
             screen.Focus(screen.Find<QWidget>(DriverPrefix(d) + "Forename"));
             break;
@@ -260,6 +261,7 @@ void TPeople::RenterSearchExit(TBookMaint& screen)
             for (int i = 1; i <= 4; ++i)
                 screen.SetText(QStringLiteral("RenterWAdd%1").arg(i), r.field(QStringLiteral("HOME%1").arg(i)).asString().trimmed());
             screen.SetText(QStringLiteral("RenterWCounty"), f("HOME5"));
+            screen.SetText(QStringLiteral("RenterWCountry"), f("HOME6"));
             screen.SetText(QStringLiteral("RenterWP"), f("HOMEP"));
             screen.SetText(QStringLiteral("RenterWPhone"), f("HOMETEL"));
             screen.Focus(screen.Find<QWidget>(QStringLiteral("RenterWName")));
@@ -273,6 +275,7 @@ void TPeople::RenterSearchExit(TBookMaint& screen)
     }
     SetRenterStatus(screen);
     SetMainRenterCaption(screen);
+    ShowRemoveAdd1(screen);
     ShowCommandBar(screen, true);
 }
 
@@ -292,6 +295,7 @@ void TPeople::CompanySearchExit(TBookMaint& screen)
             screen.SetText(QStringLiteral("RenterWAdd3"), f("COLOCALITY"));
             screen.SetText(QStringLiteral("RenterWAdd4"), f("COTOWN"));
             screen.SetText(QStringLiteral("RenterWCounty"), f("COCOUNTY"));
+            screen.SetText(QStringLiteral("RenterWCountry"), f("COCOUNTRY"));
             screen.SetText(QStringLiteral("RenterWP"), f("COPOSTCODE"));
             screen.SetText(QStringLiteral("RenterWPhone"), f("PHONE"));
             screen.Focus(screen.Find<QWidget>(QStringLiteral("RenterWName")));
@@ -318,6 +322,7 @@ void TPeople::GetPreviousRenter(TBookMaint& screen)
     bool agreementFound = false;
     bool cardFound = false;
     QString method, cardNumber, cardFrom, cardTo, cardName;
+    int cardKind = -1;
     const QDate rentalTo = QDate::fromString(screen.Text(QStringLiteral("RentalToDate")).trimmed(), QStringLiteral("dd/MM/yyyy"));
     for (; !last.bof() && !last.eof(); last.prior()) {
         auto f = [&last](const char* name) { return last.field(QString::fromLatin1(name)).asString().trimmed(); };
@@ -339,6 +344,9 @@ void TPeople::GetPreviousRenter(TBookMaint& screen)
             for (const QString& type : st.CardPayTypes)
                 if (type.left(4) == m) {
                     cardFound = true;
+                    // The payer kind of the card's method: its PAYTYPE code less one.
+                    int code = 0;
+                    cardKind = ReadWholeNumber(type.mid(4).trimmed(), &code) && code >= 1 ? code - 1 : -1;
                     method = f("METHOD");
                     cardNumber = f("CARDNUMBER");
                     cardFrom = f("CARDFROM");
@@ -374,7 +382,21 @@ void TPeople::GetPreviousRenter(TBookMaint& screen)
         old->setVisible(agreementFound);
     if (auto* fresh = screen.Find<QWidget>(QStringLiteral("NewRenterPanel")))
         fresh->setVisible(!agreementFound);
+    if (agreementFound) {
+        // A renter who has hired before comes from the private-renter source.
+        db::Table& sources = screen.Table(QStringLiteral("Source"));
+        auto* source = screen.Find<QComboBox>(QStringLiteral("RenterSource"));
+        if (source && sources.isOpen()) {
+            int i = 0;
+            for (sources.first(); !sources.eof(); sources.next(), ++i)
+                if (sources.field(QStringLiteral("SOURCE")).asString().trimmed() == QLatin1String("PRV")) {
+                    source->setCurrentIndex(i < source->count() ? i : -1);
+                    break;
+                }
+        }
+    }
     if (cardFound) {
+        storedCard_ = StoredCard{true, method, cardKind};
         db::Table& totals = screen.Table(QStringLiteral("TempFile"));
         if (totals.isOpen())
             totals.field(QStringLiteral("METHOD")).setAsString(method);

@@ -835,6 +835,7 @@ void TPricing::WeekendRateClick(TBookMaint& screen)
 
 void TPricing::ChargedGroupChange(TBookMaint& screen)
 {
+    screen.Services().People().ChargedGroupExit(screen);
     SetGroupColour(screen);
     if (Whole(screen, "DaysCharged") == 0)
         return;
