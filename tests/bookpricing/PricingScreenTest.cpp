@@ -1023,4 +1023,31 @@ TEST_F(PricingScreen, AMinibusOnASchemeSiteHasNoCdwAndTheNextVehicleHasItBack)
     }
 }
 
+TEST_F(PricingScreen, EnterMovesThroughTheExtrasEditBox)
+{
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    hire(s, 0, 1, 4, "10.00", "10.00");
+    s->ShowPage(booking::BookPage::Extras);
+    TPricing& a = area(s);
+    a.Command(*s, "btnSellExtra");
+    auto* code = s->Find<QLineEdit>("ChargeCode");
+    focus(code);
+    ASSERT_EQ(focused(), "ChargeCode");
+    code->setText("CSE");
+    enter(code);
+    EXPECT_EQ(focused(), "ChargeUnitCost");
+    EXPECT_EQ(s->Text("ChargeItemCost").trimmed(), "15.00"); // 5.00 a day for 3 days
+    auto* cost = s->Find<QLineEdit>("ChargeUnitCost");
+    cost->setText("6");
+    enter(cost);
+    EXPECT_EQ(focused(), "btnAcceptCharge");
+    EXPECT_EQ(s->Text("ChargeItemCost").trimmed(), "18.00");
+    EXPECT_EQ(s->Text("ChargeVAT").trimmed(), "3.60");
+    script({Answer::Yes});
+    enter(s->Find<QWidget>("btnAcceptCharge"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur("18"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasTotal), cur("21.60"));
+}
+
 } // namespace

@@ -418,6 +418,16 @@ bool TPricing::eventFilter(QObject* watched, QEvent* event)
         screen.Focus(Get<QWidget>(screen, "RDHireCharge"));
         return true;
     }
+    if ((name == "ChargeCode" || name == "ChargeUnitCost") && enter) {
+        // Enter in the extra's edit box moves on as Tab does (the box is left and priced).
+        QWidget* next = static_cast<QWidget*>(watched)->nextInFocusChain();
+        while (next && next != watched
+               && !(next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)))
+            next = next->nextInFocusChain();
+        if (next && next != watched)
+            next->setFocus(Qt::TabFocusReason);
+        return true;
+    }
     if (name == "btnAcceptCharge" && enter) {
         Guard g(inHandler_);
         AcceptCharge(screen);
