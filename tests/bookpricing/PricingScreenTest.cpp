@@ -1050,4 +1050,50 @@ TEST_F(PricingScreen, EnterMovesThroughTheExtrasEditBox)
     EXPECT_EQ(fld(s, TotalField::ExtrasTotal), cur("21.60"));
 }
 
+TEST_F(PricingScreen, TheDiscountCountsTheInsuranceCreditedOnThisBooking)
+{
+    add("EXTDEF", {{"ITEM", "ICR"}, {"DESC", "Cover refund"}, {"COST", 20.0}, {"VAT", 2}, {"ALLOW", false},
+                   {"INSURE", true}, {"RENTREV", false}, {"MULTI", false}});
+    MainState().SetFlags(TMainState::FlagOldPriceList, true);
+    MainState().SetLocation(17, "28");
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    std::vector<RecordingQuotes::Log> logs;
+    s->Services().SetQuotes(std::make_unique<RecordingQuotes>(&logs));
+    hire(s, 0, 1, 4, "10.00", "10.00"); // the list gives 99.00
+    TPricing& a = area(s);
+    db::Table& lines = s->WorkingTables().TempExtra();
+    struct Case {
+        const char* hire;
+        bool credit;      // a line of the insurance credit of 20.00
+        const char* logged; // nullptr: nothing logged
+    } cases[] = {
+        {"99", false, nullptr}, {"89", false, "10"},  {"99", true, "20"},
+        {"105", true, "14"},    {"130", true, nullptr}, {"99", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        for (lines.first(); !lines.eof();)
+            lines.deleteRecord();
+        if (c.credit) {
+            a.InsertTempExtra(*s);
+            lines.field("ITEM").setAsString("ICR");
+            lines.field("COST").setAsCurrency(cur("20"));
+            lines.post();
+            a.RecalcExtras(*s);
+            ASSERT_EQ(fld(s, TotalField::ExtrasGoods), cur("-20")) << c.hire;
+        }
+        setBox(s, "RDHireCharge", c.hire);
+        a.RDHireChargeExit(*s);
+        logs.clear();
+        a.CheckForDiscounts(*s);
+        if (!c.logged) {
+            EXPECT_TRUE(logs.empty()) << c.hire << " " << c.credit;
+            continue;
+        }
+        ASSERT_EQ(logs.size(), 1u) << c.hire;
+        EXPECT_EQ(logs[0].type, 2);
+        EXPECT_EQ(logs[0].amount, cur(c.logged)) << c.hire << " " << c.credit;
+    }
+}
+
 } // namespace

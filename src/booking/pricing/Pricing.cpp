@@ -1097,7 +1097,19 @@ void TPricing::CheckForDiscounts(TBookMaint& screen)
 {
     db::Table& t = screen.WorkingTables().TempFile();
     const Currency hire = t.isOpen() ? t.field(TotalField::Name(TotalField::HireGoods)).asCurrency() : Currency();
-    const Currency discount = pricing::Discount(ReturnGroupDailyRate(screen), hire, creditedInsurance_);
+    // The insurance extras credited, from the lines of this booking as they stand (not what
+    // the last repricing of some earlier booking left behind).
+    Currency credited;
+    db::Table& lines = screen.WorkingTables().TempExtra();
+    if (lines.isOpen()) {
+        for (lines.first(); !lines.eof(); lines.next()) {
+            const Currency goods = lines.field("TOTALCOST").asCurrency();
+            if (lines.field("STATUS").asString().trimmed().isEmpty() && goods < Currency()
+                && SeekExtDef(screen, lines.field("ITEM").asString()) && screen.Table("ExtDef").field("INSURE").asBoolean())
+                credited = RoundMoney(credited - goods);
+        }
+    }
+    const Currency discount = pricing::Discount(ReturnGroupDailyRate(screen), hire, credited);
     if (discount > Currency()) {
         // The postcode of the payer (the company's for a company rental).
         const QString postcode = Txt(screen, screen.State().CompanyRental ? "CompanyPostcode" : "RenterLP");
