@@ -727,6 +727,27 @@ TEST_F(PricingScreen, LeavingTheOverheightExcessMovesOnToTheVehicle)
             EXPECT_EQ(over->text().trimmed(), "800.00") << c.name;
         over->setText("800");
     }
+    // Going back, or clicking another of the rental details, stays there; on otherwise.
+    s->Find<QWidget>("VehicleDetails")->show();
+    s->Find<QWidget>("UnitNumber")->setEnabled(true);
+    struct Way {
+        Qt::FocusReason reason;
+        const char* to;
+        const char* expected;
+    } ways[] = {
+        {Qt::BacktabFocusReason, "TheftLiability", "TheftLiability"},
+        {Qt::MouseFocusReason, "CDWPerDay", "CDWPerDay"},
+        {Qt::MouseFocusReason, "BookingNotes", "UnitNumber"},
+        {Qt::TabFocusReason, "WeekendRate", "UnitNumber"},
+        {Qt::OtherFocusReason, "DamageLiability", "UnitNumber"},
+    };
+    for (const Way& w : ways) {
+        focus(over);
+        over->setText("800");
+        s->Find<QWidget>(w.to)->setFocus(w.reason);
+        QApplication::processEvents();
+        EXPECT_EQ(focused(), w.expected) << w.to;
+    }
 }
 
 TEST_F(PricingScreen, TheUnitNumberReachedFromTheExcessesOpensTheVehicleList)

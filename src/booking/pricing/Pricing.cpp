@@ -17,6 +17,7 @@
 #include "main/genfunc/Version.h"
 #include "main/shell/AskBoxes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -659,6 +660,12 @@ void TPricing::OverHeightLiabilityExit(TBookMaint& screen)
 
 void TPricing::ExitRentalDetails(TBookMaint& screen)
 {
+    // Going back (Shift+Tab), or a click on another box of the rental details, stays there.
+    auto* details = Get<QWidget>(screen, "RentalDetails");
+    QWidget* now = QApplication::focusWidget();
+    if (exitReason_ == Qt::BacktabFocusReason
+        || (exitReason_ == Qt::MouseFocusReason && details && now && details->isAncestorOf(now)))
+        return;
     // From the excesses on to the vehicle: its unit number while it may still be chosen, else
     // the mileage in at a return, else the special equipment; the order number when the
     // vehicle's details are not shown or the box chosen cannot take the focus.

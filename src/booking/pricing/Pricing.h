@@ -199,6 +199,8 @@ private:
     QStringList groupCodes_; // GROUP of each entry of the charged-group list
     QHash<QString, QPointer<QWidget>> widgets_;
     bool reinstating_ = false;
+    // Why the box being left loses the focus (Tab, Shift+Tab, a click...).
+    Qt::FocusReason exitReason_ = Qt::OtherFocusReason;
     QStandardItemModel* extrasModel_ = nullptr;
     QStandardItemModel* vehicleModel_ = nullptr;
     QStandardItemModel* extDefModel_ = nullptr;

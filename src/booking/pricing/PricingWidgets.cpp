@@ -314,7 +314,9 @@ bool TPricing::eventFilter(QObject* watched, QEvent* event)
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && w->isEnabled() && ExitBoxes().contains(name)) {
             Guard g(inHandler_);
+            exitReason_ = reason;
             HandleExit(screen, name);
+            exitReason_ = Qt::OtherFocusReason;
             // The focus going on outside the credit-note boxes leaves the credit panel (a box
             // whose check failed has taken the focus back).
             auto* credit = Get<QWidget>(screen, "CreditPanel");
