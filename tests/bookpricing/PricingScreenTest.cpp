@@ -1117,4 +1117,47 @@ TEST_F(PricingScreen, TheDiscountCountsTheInsuranceCreditedOnThisBooking)
     }
 }
 
+TEST_F(PricingScreen, AFailedQuotationRaisesTheExcessesToTheirMinimums)
+{
+    TBookMaint* s = startOperation(Op::boNewAgreement, 1);
+    ASSERT_TRUE(s->Ready());
+    hire(s, 0, 0, 3, QnTime(db::now()).replace(':', '.').toLatin1().constData(), "23.59");
+    const QString sign = s->State().CurrencySign;
+    s->State().MinimumDeposit1 = "750.00";
+    struct Case {
+        bool minibus;
+        const char* damage;
+        const char* theft;
+        QStringList messages;
+        const char* damageAfter;
+        const char* theftAfter;
+    } cases[] = {
+        {false, "100.00", "1000.00",
+         {"The damage excess has been set to " + sign + "250.00", "The theft excess has been set to " + sign + "1500.00"},
+         "250.00", "1500.00"},
+        {false, "500.00", "2000.00", {}, "500.00", "2000.00"},
+        {false, "250.00", "1500.00", {}, "250.00", "1500.00"},
+        {true, "500.00", "1500.00", {"The damage excess has been set to " + sign + "750.00"}, "750.00", "1500.00"},
+    };
+    for (const Case& c : cases) {
+        s->State().MinibusVehicle = c.minibus;
+        s->State().QuoteNumber = "Q123";
+        s->State().QuoteApproval = "A9";
+        setBox(s, "DamageLiability", c.damage);
+        setBox(s, "TheftLiability", c.theft);
+        responder->seen.clear();
+        s->Services().Pricing().SetMinimumExcess(*s);
+        EXPECT_EQ(texts(), c.messages) << c.damage;
+        EXPECT_EQ(s->Text("DamageLiability").trimmed(), c.damageAfter) << c.damage;
+        EXPECT_EQ(s->Text("TheftLiability").trimmed(), c.theftAfter) << c.damage;
+        EXPECT_EQ(fld(s, TotalField::DamageExcess), cur(c.damageAfter));
+        EXPECT_EQ(fld(s, TotalField::QuoteTheftExcess), cur(c.theftAfter));
+        EXPECT_EQ(fld(s, TotalField::TheftExcess), cur(c.theftAfter));
+        EXPECT_EQ(fld(s, TotalField::QuoteDeposit), fld(s, TotalField::InvoiceTotal) + cur(c.damageAfter));
+        EXPECT_TRUE(s->State().QuoteNumber.isEmpty());
+        EXPECT_TRUE(s->State().QuoteApproval.isEmpty());
+    }
+    EXPECT_GT(fld(s, TotalField::InvoiceTotal), Currency());
+}
+
 } // namespace

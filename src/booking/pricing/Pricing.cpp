@@ -589,12 +589,22 @@ void TPricing::SetMinimumExcess(TBookMaint& screen)
         Set(screen, "TheftLiability", FormatAmount5(theftMinimum));
         AskOk("The theft excess has been set to " + s.CurrencySign + theftMinimum.toString(2));
     }
+    // No quotation stands any more: its reference and approval go, and its panel.
+    TBookingState& st = screen.State();
+    st.QuoteNumber.clear();
+    st.QuoteApproval.clear();
+    if (auto* panel = Get<QWidget>(screen, "VemkoQuotePanel"))
+        panel->hide();
     db::Table& t = screen.WorkingTables().TempFile();
     if (!t.isOpen())
         return;
-    t.field(TotalField::Name(TotalField::DamageExcess)).setAsCurrency(Money(screen, "DamageLiability"));
+    const Currency damage = Money(screen, "DamageLiability");
+    t.field(TotalField::Name(TotalField::DamageExcess)).setAsCurrency(damage);
     t.field(TotalField::Name(TotalField::QuoteTheftExcess)).setAsCurrency(Money(screen, "TheftLiability"));
     t.field(TotalField::Name(TotalField::TheftExcess)).setAsCurrency(Money(screen, "TheftLiability"));
+    // The deposit asked for: the invoice total and the damage excess.
+    const Currency invoice = t.field(TotalField::Name(TotalField::InvoiceTotal)).asCurrency();
+    t.field(TotalField::Name(TotalField::QuoteDeposit)).setAsCurrency(RoundMoney(invoice + damage));
 }
 
 void TPricing::CalculateCDW(TBookMaint& screen)
