@@ -275,6 +275,9 @@ void TPricing::FillVehicleList(TBookMaint& screen)
         vehicleModel_->appendRow(row);
     }
     v.gotoRecord(at);
+    // The row the table stands on is the one shown as chosen.
+    if (auto* grid = Get<QTableView>(screen, "DBGVcl"); grid && vehicleModel_->rowCount() > 0)
+        grid->setCurrentIndex(vehicleModel_->index(0, 0));
 }
 
 void TPricing::PositionOnListRow(TBookMaint& screen)
