@@ -848,6 +848,16 @@ TEST_F(PricingScreen, TheChargedGroupBringsItsOwnExcessesAndTheOverheightBoxOfAV
     EXPECT_FALSE(over->isHidden());
     setBox(s, "ChargedGroup", 0);
     EXPECT_TRUE(over->isHidden());
+    // Through the area's contract, as a booking being loaded reads its group: without the
+    // theft flag the theft excess stays as it is.
+    setBox(s, "ChargedGroup", groupIndex(s, "Small van"));
+    setBox(s, "DamageLiability", "2000.00");
+    setBox(s, "TheftLiability", "2000.00");
+    setBox(s, "OverHeightLiability", "2000.00");
+    s->Services().Pricing().GetGroupInfo(*s, false);
+    EXPECT_EQ(s->Text("DamageLiability").trimmed(), "750.00");
+    EXPECT_EQ(s->Text("TheftLiability").trimmed(), "2000.00");
+    EXPECT_EQ(s->Text("OverHeightLiability").trimmed(), "750.00");
 }
 
 TEST_F(PricingScreen, LeavingTheDaysChargedUnchangedKeepsATypedHireCharge)

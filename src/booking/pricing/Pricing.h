@@ -98,7 +98,7 @@ public:
     void CreditPanelExit(TBookMaint& screen);
     // The charged group read: the overheight excess shown for a van group, the excesses
     // replaced by the group's, the vehicle's group marked when it differs.
-    void GetGroupInfo(TBookMaint& screen, bool doTheft);
+    void GetGroupInfo(TBookMaint& screen, bool doTheft) override;
     void CreditRentalExit(TBookMaint& screen);
     void CreditDaysExit(TBookMaint& screen);
     void CreditMilesExit(TBookMaint& screen);
