@@ -184,6 +184,7 @@ void TPricingService::GetBaseRevenue(TBookMaint&, Currency hireGoods, int, Curre
 void TPricingService::SetCreditDayLimit(TBookMaint&, int) {}
 bool TPricingService::ValidateVehicle(TBookMaint&) { return true; }
 void TPricingService::RemoveReinstatedVehicle(TBookMaint&) {}
+void TPricingService::GetGroupInfo(TBookMaint&, bool) {}
 
 bool TPeopleService::Command(TBookMaint&, const QString&) { return false; }
 void TPeopleService::EnterRenterAddress(TBookMaint&) {}

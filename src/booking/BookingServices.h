@@ -86,6 +86,9 @@ public:
     virtual bool ValidateVehicle(TBookMaint& screen);
     // Takes the vehicle of an abandoned reinstatement off the fleet again.
     virtual void RemoveReinstatedVehicle(TBookMaint& screen);
+    // The charged group read (GetGroupInfo): the overheight excess shown for a van group, the
+    // excesses replaced by the group's (the theft excess too with doTheft), the group colour.
+    virtual void GetGroupInfo(TBookMaint& screen, bool doTheft);
 };
 
 // The payer (renter or company) and the drivers of a booking, and the insurance pre-check.

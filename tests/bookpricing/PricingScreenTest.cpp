@@ -9,11 +9,13 @@
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 
 using namespace bookingtest;
@@ -101,6 +103,29 @@ struct PricingScreen : BookingFixture {
         t.field("MODELTYPE").setAsString("1.6 LX");
         t.field("DERIVATIVE").setAsString(derivative);
         t.post();
+    }
+    // The position of a group in the charged-group list, by its description.
+    static int groupIndex(TBookMaint* s, const QString& description)
+    {
+        auto* list = s->Find<QComboBox>("ChargedGroup");
+        for (int i = 0; i < list->count(); ++i)
+            if (list->itemText(i).startsWith(description))
+                return i;
+        return -1;
+    }
+    // Shows and enables boxes (and their panels) that the operation may keep hidden.
+    static void reveal(TBookMaint* s, const QStringList& names)
+    {
+        for (const QString& name : names)
+            if (auto* w = s->findChild<QWidget*>(name)) {
+                w->show();
+                w->setEnabled(true);
+            }
+    }
+    static QString focused()
+    {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName() : QString();
     }
     Currency statsTotal(const char* field)
     {
@@ -652,6 +677,497 @@ TEST_F(PricingScreen, TheLastUseStampNeverWaitsOnALockedSiteRecord)
     area(s).RentalToTimeExit(*s);
     check.refresh();
     EXPECT_EQ(check.field("DLAST").asDate(), db::today());
+}
+
+// Fixes the clock for one test and lets it run again afterwards.
+struct FixedClock {
+    explicit FixedClock(const QDateTime& t) { db::setFixedNow(t); }
+    ~FixedClock() { db::setFixedNow(QDateTime()); }
+};
+
+TEST_F(PricingScreen, LeavingTheOverheightExcessMovesOnToTheVehicle)
+{
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    const int van = groupIndex(s, "Small van");
+    ASSERT_GE(van, 0);
+    setBox(s, "ChargedGroup", van);
+    area(s).ChargedGroupChange(*s);
+    auto* over = s->Find<QLineEdit>("OverHeightLiability");
+    ASSERT_FALSE(over->isHidden());
+    EXPECT_EQ(over->text().trimmed(), "750.00");
+    reveal(s, {"OrderPanel", "BookingReference", "Equipment", "SpecialEquipment", "Notes", "BookingNotes", "UnitNumber",
+               "MileageIn"});
+    struct Case {
+        const char* name;
+        bool vehicleBox, unitOn, mileageInOn;
+        const char* value;
+        const char* target;
+        const char* message;
+    } cases[] = {
+        {"unit number first", true, true, true, "800", "UnitNumber", nullptr},
+        {"else the mileage in", true, false, true, "800", "MileageIn", nullptr},
+        {"else the equipment", true, false, false, "800", "SpecialEquipment", nullptr},
+        {"no vehicle details", false, true, true, "800", "BookingReference", nullptr},
+        {"a wrong amount stays", true, true, true, "12x", "OverHeightLiability", ""},
+        {"too large stays", true, true, true, "100000", "OverHeightLiability", ""},
+    };
+    for (const Case& c : cases) {
+        s->Find<QWidget>("VehicleDetails")->setVisible(c.vehicleBox);
+        s->Find<QWidget>("UnitNumber")->setEnabled(c.unitOn);
+        s->Find<QWidget>("MileageIn")->setEnabled(c.mileageInOn);
+        focus(over);
+        ASSERT_EQ(focused(), "OverHeightLiability") << c.name;
+        over->setText(c.value);
+        responder->seen.clear();
+        focus(s->Find<QWidget>("BookingNotes"));
+        EXPECT_EQ(focused(), c.target) << c.name;
+        EXPECT_EQ(texts().isEmpty(), c.message == nullptr) << c.name << texts().join("|").toStdString();
+        if (!c.message)
+            EXPECT_EQ(over->text().trimmed(), "800.00") << c.name;
+        over->setText("800");
+    }
+    // Going back, or clicking another of the rental details, stays there; on otherwise.
+    s->Find<QWidget>("VehicleDetails")->show();
+    s->Find<QWidget>("UnitNumber")->setEnabled(true);
+    struct Way {
+        Qt::FocusReason reason;
+        const char* to;
+        const char* expected;
+    } ways[] = {
+        {Qt::BacktabFocusReason, "TheftLiability", "TheftLiability"},
+        {Qt::MouseFocusReason, "CDWPerDay", "CDWPerDay"},
+        {Qt::MouseFocusReason, "BookingNotes", "UnitNumber"},
+        {Qt::TabFocusReason, "WeekendRate", "UnitNumber"},
+        {Qt::OtherFocusReason, "DamageLiability", "UnitNumber"},
+    };
+    for (const Way& w : ways) {
+        focus(over);
+        over->setText("800");
+        s->Find<QWidget>(w.to)->setFocus(w.reason);
+        QApplication::processEvents();
+        EXPECT_EQ(focused(), w.expected) << w.to;
+    }
+}
+
+TEST_F(PricingScreen, TheUnitNumberReachedFromTheExcessesOpensTheVehicleList)
+{
+    addType(1, "Zetec");
+    addVehicle(1, "V1", "VN11AAA", 0, 1);
+    TBookMaint* s = startOperation(Op::boNewAgreement, 1);
+    ASSERT_TRUE(s->Ready());
+    setBox(s, "ChargedGroup", groupIndex(s, "Small van"));
+    area(s).ChargedGroupChange(*s);
+    reveal(s, {"VehicleDetails", "UnitNumber", "Notes", "BookingNotes"});
+    focus(s->Find<QWidget>("OverHeightLiability"));
+    focus(s->Find<QWidget>("BookingNotes"));
+    EXPECT_TRUE(s->Find<QFrame>("VclPanel")->isVisible());
+    EXPECT_EQ(focused(), "DBGVcl");
+}
+
+TEST_F(PricingScreen, TheTheftExcessHasTheGroupsFloorAndLeavesTheDetailsWithoutAVan)
+{
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    hire(s, 0, 1, 4, "10.00", "10.00"); // group A: theft 500.00, 150.00 with CDW
+    ASSERT_TRUE(s->Find<QWidget>("OverHeightLiability")->isHidden());
+    reveal(s, {"VehicleDetails", "MileageIn"});
+    s->Find<QWidget>("UnitNumber")->setEnabled(false);
+    TPricing& a = area(s);
+    struct Case {
+        const char* cdw;
+        const char* typed;
+        const char* message; // empty: taken
+        const char* fld39;
+    } cases[] = {
+        {"0", "499.99", "The minimum value is 500", "500"},
+        {"0", "500", "", "500"},
+        {"0", "650", "", "650"},
+        {"5", "149", "The minimum value is 150", "150"},
+        {"5", "150", "", "150"},
+    };
+    for (const Case& c : cases) {
+        setBox(s, "CDWPerDay", c.cdw);
+        a.CDWPerDayExit(*s); // the excesses become the group's for the CDW (forced)
+        focus(s->Find<QWidget>("TheftLiability"));
+        setBox(s, "TheftLiability", c.typed);
+        responder->seen.clear();
+        a.TheftExit(*s);
+        const bool taken = QString(c.message).isEmpty();
+        EXPECT_EQ(texts(), taken ? QStringList() : QStringList({c.message})) << c.typed;
+        EXPECT_EQ(fld(s, TotalField::TheftExcess), cur(c.fld39)) << c.typed;
+        // Taken: on to the vehicle's mileage in (the unit number is closed here).
+        EXPECT_EQ(focused(), taken ? "MileageIn" : "TheftLiability") << c.typed;
+    }
+    // An amendment keeps the excesses it was loaded with: no group floor.
+    s->State().OperationType = Op::boAmend;
+    setBox(s, "TheftLiability", "100");
+    responder->seen.clear();
+    a.TheftExit(*s);
+    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    EXPECT_EQ(fld(s, TotalField::TheftExcess), cur("100"));
+}
+
+TEST_F(PricingScreen, TheChargedGroupBringsItsOwnExcessesAndTheOverheightBoxOfAVan)
+{
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    auto* over = s->Find<QWidget>("OverHeightLiability");
+    auto* caption = s->Find<QWidget>("OverHeightLiabilityCaption");
+    EXPECT_TRUE(over->isHidden()); // the first group is a car
+    struct Case {
+        const char* group;
+        bool van;
+        const char* damage;
+        const char* theft;
+        const char* overheight; // shown value, for a van
+    } cases[] = {
+        {"Small van", true, "750.00", "750.00", "750.00"},
+        {"Small car", false, "500.00", "500.00", nullptr},
+        {"Minibus", true, "1000.00", "1500.00", "1000.00"},
+        {"Large car", false, "600.00", "600.00", nullptr},
+    };
+    for (const Case& c : cases) {
+        // Raised by hand first: a new group replaces them, even before any days are known.
+        setBox(s, "DamageLiability", "2000.00");
+        setBox(s, "TheftLiability", "2000.00");
+        setBox(s, "ChargedGroup", groupIndex(s, c.group));
+        responder->seen.clear();
+        area(s).ChargedGroupChange(*s);
+        EXPECT_TRUE(texts().isEmpty()) << c.group; // no days yet: nothing to recalculate
+        EXPECT_EQ(over->isHidden(), !c.van) << c.group;
+        EXPECT_EQ(caption->isHidden(), !c.van) << c.group;
+        EXPECT_EQ(s->Text("DamageLiability").trimmed(), c.damage) << c.group;
+        EXPECT_EQ(s->Text("TheftLiability").trimmed(), c.theft) << c.group;
+        EXPECT_EQ(fld(s, TotalField::DamageExcess), cur(c.damage)) << c.group;
+        if (c.van)
+            EXPECT_EQ(s->Text("OverHeightLiability").trimmed(), c.overheight) << c.group;
+    }
+    // A group set without the clerk (a booking loaded, the screen cleared): the boxes follow.
+    setBox(s, "ChargedGroup", groupIndex(s, "Large van"));
+    EXPECT_FALSE(over->isHidden());
+    setBox(s, "ChargedGroup", 0);
+    EXPECT_TRUE(over->isHidden());
+    // Through the area's contract, as a booking being loaded reads its group: without the
+    // theft flag the theft excess stays as it is.
+    setBox(s, "ChargedGroup", groupIndex(s, "Small van"));
+    setBox(s, "DamageLiability", "2000.00");
+    setBox(s, "TheftLiability", "2000.00");
+    setBox(s, "OverHeightLiability", "2000.00");
+    s->Services().Pricing().GetGroupInfo(*s, false);
+    EXPECT_EQ(s->Text("DamageLiability").trimmed(), "750.00");
+    EXPECT_EQ(s->Text("TheftLiability").trimmed(), "2000.00");
+    EXPECT_EQ(s->Text("OverHeightLiability").trimmed(), "750.00");
+}
+
+TEST_F(PricingScreen, LeavingTheDaysChargedUnchangedKeepsATypedHireCharge)
+{
+    MainState().SetFlags(TMainState::FlagOldPriceList, true);
+    MainState().SetLocation(17, "28");
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    hire(s, 0, 1, 4, "10.00", "10.00");
+    ASSERT_EQ(fld(s, TotalField::HireGoods), cur("99"));
+    auto* days = s->Find<QLineEdit>("DaysCharged");
+    reveal(s, {"Notes", "BookingNotes"});
+    struct Case {
+        const char* typedHire;
+        const char* days;
+        const char* hire;     // FLD4 after leaving the days charged
+        const char* toInvoice;
+    } cases[] = {
+        {"90", "3", "90", "3"},   // unchanged: the typed hire charge stays
+        {"90", "4", "131", "4"},  // 35 + 3 x 32
+        {"80", "4", "80", "4"},
+        {"80", "6", "195", "6"},  // 35 + 5 x 32
+        {"80", "7", "28", "7"},   // a week at WEEKLY
+        {"80", "8", "60", "8"},   // WEEKLY + ADDITIONAL
+    };
+    for (const Case& c : cases) {
+        setBox(s, "RDHireCharge", c.typedHire);
+        area(s).RDHireChargeExit(*s);
+        focus(days);
+        days->setText(c.days);
+        focus(s->Find<QWidget>("BookingNotes"));
+        EXPECT_EQ(fld(s, TotalField::HireGoods), cur(c.hire)) << c.days;
+        EXPECT_EQ(s->Text("DaysToInv"), c.toInvoice) << c.days;
+    }
+}
+
+TEST_F(PricingScreen, EnteringAnEmptyTimeFillsItIn)
+{
+    const FixedClock clock(QDateTime(db::today(), QTime(14, 25)));
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    auto* from = s->Find<QLineEdit>("RentalFromTime");
+    auto* to = s->Find<QLineEdit>("RentalToTime");
+    from->clear();
+    to->clear();
+    focus(from);
+    EXPECT_EQ(from->text(), "14.25");
+    EXPECT_EQ(from->selectedText(), "14.25");
+    from->setText("09.30");
+    to->clear();
+    focus(to);
+    EXPECT_EQ(SafeStrToCurr(to->text()), cur("9.30")); // the start time
+    // A time already there stays.
+    to->setText("17.00");
+    focus(from);
+    focus(to);
+    EXPECT_EQ(SafeStrToCurr(to->text()), cur("17"));
+    EXPECT_EQ(SafeStrToCurr(from->text()), cur("9.30"));
+}
+
+TEST_F(PricingScreen, TheCreditPanelLeftAllowsTheCredit)
+{
+    addBooking(5, 5, 2, db::today().addDays(-7), 0, true); // an agreement of 7 hire days
+    TBookMaint* s = startOperation(Op::boCreditNote, 1);
+    ASSERT_TRUE(s->Ready());
+    db::Table& booking = s->Table("Booking");
+    booking.cancelScope();
+    booking.setIndexName("RESNO");
+    ASSERT_TRUE(booking.seek(FormatNumber6(std::int64_t(5)), db::SeekMode::Exact));
+    auto* go = s->Find<QPushButton>("btnGoForIt");
+    reveal(s, {"CreditPanel", "Notes", "BookingNotes"});
+    go->setEnabled(false);
+    // The boxes start at nothing to credit; days beyond the agreement's are cut to its 7.
+    focus(s->Find<QWidget>("CreditDays"));
+    for (const char* box : {"CreditRental", "CreditCDW", "CreditXS"})
+        EXPECT_EQ(s->Text(box).trimmed(), "0.00") << box;
+    EXPECT_EQ(s->Text("CreditMiles").trimmed(), "0");
+    setBox(s, "CreditDays", "9");
+    responder->seen.clear();
+    focus(s->Find<QWidget>("CreditRental"));
+    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    EXPECT_EQ(s->Text("CreditDays").trimmed(), "7");
+    EXPECT_EQ(s->Text("DaysCharged").trimmed(), "7");
+    EXPECT_FALSE(go->isEnabled()); // still within the credit boxes
+    setBox(s, "CreditRental", "12x");
+    focus(s->Find<QWidget>("BookingNotes"));
+    EXPECT_EQ(texts(), QStringList({"This is an invalid number"}));
+    EXPECT_EQ(focused(), "CreditRental"); // a wrong amount keeps the focus: not left
+    EXPECT_FALSE(go->isEnabled());
+    setBox(s, "CreditRental", "70");
+    focus(s->Find<QWidget>("BookingNotes"));
+    EXPECT_EQ(focused(), "BookingNotes");
+    EXPECT_TRUE(go->isEnabled());
+    EXPECT_EQ(fld(s, TotalField::HireGoods), cur("70"));
+    EXPECT_EQ(s->Text("RDDailyRate").trimmed(), "10.00");
+}
+
+TEST_F(PricingScreen, TheVehicleListFollowsTheArrowKeysAndEscape)
+{
+    addType(1, "Zetec");
+    for (int unit = 1; unit <= 30; ++unit)
+        addVehicle(unit, "A", QString("AA%1XYZ").arg(unit, 2, 10, QChar('0')), 0, 1);
+    TBookMaint* s = startOperation(Op::boNewAgreement, 1);
+    ASSERT_TRUE(s->Ready());
+    hire(s, 0, 0, 3, QnTime(db::now()).replace(':', '.').toLatin1().constData(), "23.59");
+    TPricing& a = area(s);
+    a.UnitNumberEnter(*s);
+    a.VclTitleClick(*s, 0); // by unit number
+    auto* grid = s->Find<QTableView>("DBGVcl");
+    focus(grid);
+    ASSERT_EQ(focused(), "DBGVcl");
+    // Down three rows, then Enter: the fourth vehicle.
+    for (int i = 0; i < 3; ++i)
+        press(grid, Qt::Key_Down);
+    enter(grid);
+    EXPECT_EQ(s->Text("UnitNumber").trimmed(), "4");
+    EXPECT_FALSE(s->Find<QFrame>("VclPanel")->isVisible());
+    s->Table("Vehicle").cancel();
+    // Past the rows shown the list scrolls; Page Up goes back to the top.
+    a.UnitNumberEnter(*s);
+    a.VclTitleClick(*s, 0);
+    focus(grid);
+    const int shown = grid->model()->rowCount();
+    ASSERT_GT(shown, 0);
+    ASSERT_LT(shown, 30);
+    for (int i = 0; i < shown + 2; ++i)
+        press(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->currentIndex().row(), shown - 1);
+    EXPECT_EQ(grid->model()->index(shown - 1, 0).data().toString().trimmed(), QString::number(shown + 3));
+    press(grid, Qt::Key_PageDown);
+    EXPECT_EQ(grid->model()->index(grid->currentIndex().row(), 0).data().toString().trimmed(), "30");
+    press(grid, Qt::Key_PageUp);
+    press(grid, Qt::Key_PageUp);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString().trimmed(), "1");
+    // Escape in the list: back to the charged group without a vehicle.
+    press(grid, Qt::Key_Escape);
+    EXPECT_FALSE(s->Find<QFrame>("VclPanel")->isVisible());
+    EXPECT_EQ(focused(), "ChargedGroup");
+    // Escape in the search text asks to reject the operation; No keeps the list.
+    a.UnitNumberEnter(*s);
+    auto* search = s->Find<QWidget>("VclSearch");
+    focus(search);
+    responder->seen.clear();
+    script({Answer::No});
+    press(search, Qt::Key_Escape);
+    EXPECT_EQ(texts(), QStringList({"Do you really want to reject the amendments"}));
+    EXPECT_TRUE(s->Find<QFrame>("VclPanel")->isVisible());
+    EXPECT_NE(s->State().OperationType, Op::boIdle);
+}
+
+TEST_F(PricingScreen, ReadingAVehicleOfAnotherGroupLeavesTheChargedGroupInPlace)
+{
+    addType(1, "Zetec");
+    addVehicle(3, "B", "BC33CCC", 0, 1);
+    MainState().SetFlags(TMainState::FlagOldPriceList, true);
+    MainState().SetLocation(17, "28");
+    TBookMaint* s = startOperation(Op::boNewAgreement, 1);
+    ASSERT_TRUE(s->Ready());
+    hire(s, 0, 0, 3, QnTime(db::now()).replace(':', '.').toLatin1().constData(), "23.59");
+    ASSERT_EQ(s->Table("Group").field("GROUP").asString().trimmed(), "A");
+    setBox(s, "UnitNumber", "3");
+    area(s).ShowVehicle(*s);
+    EXPECT_EQ(s->Text("Registration").trimmed(), "BC33CCC");
+    EXPECT_EQ(s->Table("Group").field("GROUP").asString().trimmed(), "A");
+    // The hire is still priced from the charged group: three days of group A.
+    setBox(s, "DaysCharged", "3");
+    area(s).DaysChargedExit(*s);
+    EXPECT_EQ(fld(s, TotalField::HireGoods), cur("99"));
+}
+
+TEST_F(PricingScreen, AMinibusOnASchemeSiteHasNoCdwAndTheNextVehicleHasItBack)
+{
+    addType(1, "Zetec");
+    addVehicle(11, "M", "MB11BUS", 0, 1);
+    addVehicle(12, "A", "CA12CAR", 0, 1);
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    MainState().SetFlags(TMainState::FlagScheme, true);
+    auto* cdw = s->Find<QWidget>("CDWPerDay");
+    struct Case {
+        const char* unit;
+        bool minibus;
+        const char* cdwShown;
+    } cases[] = {{"11", true, "0.00"}, {"12", false, "5.00"}, {"11", true, "0.00"}};
+    for (const Case& c : cases) {
+        setBox(s, "CDWPerDay", "5.00");
+        setBox(s, "UnitNumber", c.unit);
+        area(s).ShowVehicle(*s);
+        EXPECT_EQ(s->State().MinibusVehicle, c.minibus) << c.unit;
+        EXPECT_EQ(cdw->isHidden(), c.minibus) << c.unit;
+        EXPECT_EQ(s->Find<QWidget>("CDWCaption")->isHidden(), c.minibus) << c.unit;
+        EXPECT_EQ(s->Text("CDWPerDay").trimmed(), c.cdwShown) << c.unit;
+    }
+}
+
+TEST_F(PricingScreen, EnterMovesThroughTheExtrasEditBox)
+{
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    hire(s, 0, 1, 4, "10.00", "10.00");
+    s->ShowPage(booking::BookPage::Extras);
+    TPricing& a = area(s);
+    a.Command(*s, "btnSellExtra");
+    auto* code = s->Find<QLineEdit>("ChargeCode");
+    focus(code);
+    ASSERT_EQ(focused(), "ChargeCode");
+    code->setText("CSE");
+    enter(code);
+    EXPECT_EQ(focused(), "ChargeUnitCost");
+    EXPECT_EQ(s->Text("ChargeItemCost").trimmed(), "15.00"); // 5.00 a day for 3 days
+    auto* cost = s->Find<QLineEdit>("ChargeUnitCost");
+    cost->setText("6");
+    enter(cost);
+    EXPECT_EQ(focused(), "btnAcceptCharge");
+    EXPECT_EQ(s->Text("ChargeItemCost").trimmed(), "18.00");
+    EXPECT_EQ(s->Text("ChargeVAT").trimmed(), "3.60");
+    script({Answer::Yes});
+    enter(s->Find<QWidget>("btnAcceptCharge"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur("18"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasTotal), cur("21.60"));
+}
+
+TEST_F(PricingScreen, TheDiscountCountsTheInsuranceCreditedOnThisBooking)
+{
+    add("EXTDEF", {{"ITEM", "ICR"}, {"DESC", "Cover refund"}, {"COST", 20.0}, {"VAT", 2}, {"ALLOW", false},
+                   {"INSURE", true}, {"RENTREV", false}, {"MULTI", false}});
+    MainState().SetFlags(TMainState::FlagOldPriceList, true);
+    MainState().SetLocation(17, "28");
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    std::vector<RecordingQuotes::Log> logs;
+    s->Services().SetQuotes(std::make_unique<RecordingQuotes>(&logs));
+    hire(s, 0, 1, 4, "10.00", "10.00"); // the list gives 99.00
+    TPricing& a = area(s);
+    db::Table& lines = s->WorkingTables().TempExtra();
+    struct Case {
+        const char* hire;
+        bool credit;      // a line of the insurance credit of 20.00
+        const char* logged; // nullptr: nothing logged
+    } cases[] = {
+        {"99", false, nullptr}, {"89", false, "10"},  {"99", true, "20"},
+        {"105", true, "14"},    {"130", true, nullptr}, {"99", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        for (lines.first(); !lines.eof();)
+            lines.deleteRecord();
+        if (c.credit) {
+            a.InsertTempExtra(*s);
+            lines.field("ITEM").setAsString("ICR");
+            lines.field("COST").setAsCurrency(cur("20"));
+            lines.post();
+            a.RecalcExtras(*s);
+            ASSERT_EQ(fld(s, TotalField::ExtrasGoods), cur("-20")) << c.hire;
+        }
+        setBox(s, "RDHireCharge", c.hire);
+        a.RDHireChargeExit(*s);
+        logs.clear();
+        a.CheckForDiscounts(*s);
+        if (!c.logged) {
+            EXPECT_TRUE(logs.empty()) << c.hire << " " << c.credit;
+            continue;
+        }
+        ASSERT_EQ(logs.size(), 1u) << c.hire;
+        EXPECT_EQ(logs[0].type, 2);
+        EXPECT_EQ(logs[0].amount, cur(c.logged)) << c.hire << " " << c.credit;
+    }
+}
+
+TEST_F(PricingScreen, AFailedQuotationRaisesTheExcessesToTheirMinimums)
+{
+    TBookMaint* s = startOperation(Op::boNewAgreement, 1);
+    ASSERT_TRUE(s->Ready());
+    hire(s, 0, 0, 3, QnTime(db::now()).replace(':', '.').toLatin1().constData(), "23.59");
+    const QString sign = s->State().CurrencySign;
+    s->State().MinimumDeposit1 = "750.00";
+    struct Case {
+        bool minibus;
+        const char* damage;
+        const char* theft;
+        QStringList messages;
+        const char* damageAfter;
+        const char* theftAfter;
+    } cases[] = {
+        {false, "100.00", "1000.00",
+         {"The damage excess has been set to " + sign + "250.00", "The theft excess has been set to " + sign + "1500.00"},
+         "250.00", "1500.00"},
+        {false, "500.00", "2000.00", {}, "500.00", "2000.00"},
+        {false, "250.00", "1500.00", {}, "250.00", "1500.00"},
+        {true, "500.00", "1500.00", {"The damage excess has been set to " + sign + "750.00"}, "750.00", "1500.00"},
+    };
+    for (const Case& c : cases) {
+        s->State().MinibusVehicle = c.minibus;
+        s->State().QuoteNumber = "Q123";
+        s->State().QuoteApproval = "A9";
+        setBox(s, "DamageLiability", c.damage);
+        setBox(s, "TheftLiability", c.theft);
+        responder->seen.clear();
+        s->Services().Pricing().SetMinimumExcess(*s);
+        EXPECT_EQ(texts(), c.messages) << c.damage;
+        EXPECT_EQ(s->Text("DamageLiability").trimmed(), c.damageAfter) << c.damage;
+        EXPECT_EQ(s->Text("TheftLiability").trimmed(), c.theftAfter) << c.damage;
+        EXPECT_EQ(fld(s, TotalField::DamageExcess), cur(c.damageAfter));
+        EXPECT_EQ(fld(s, TotalField::QuoteTheftExcess), cur(c.theftAfter));
+        EXPECT_EQ(fld(s, TotalField::TheftExcess), cur(c.theftAfter));
+        EXPECT_EQ(fld(s, TotalField::QuoteDeposit), fld(s, TotalField::InvoiceTotal) + cur(c.damageAfter));
+        EXPECT_TRUE(s->State().QuoteNumber.isEmpty());
+        EXPECT_TRUE(s->State().QuoteApproval.isEmpty());
+    }
+    EXPECT_GT(fld(s, TotalField::InvoiceTotal), Currency());
 }
 
 } // namespace

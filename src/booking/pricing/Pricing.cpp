@@ -17,10 +17,12 @@
 #include "main/genfunc/Version.h"
 #include "main/shell/AskBoxes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 using booking::BookPage;
 using booking::MainPage;
@@ -145,6 +147,8 @@ QString TPricing::ChargedGroupCode(TBookMaint& screen)
     if (groupCodes_.size() != list->count()) {
         groupCodes_.clear();
         db::Table& groups = screen.Table("GroupBrowse");
+        if (!groups.isOpen())
+            return QString();
         for (groups.first(); !groups.eof(); groups.next())
             groupCodes_ << groups.field("GROUP").asString().leftJustified(2, ' ', true);
     }
@@ -585,12 +589,22 @@ void TPricing::SetMinimumExcess(TBookMaint& screen)
         Set(screen, "TheftLiability", FormatAmount5(theftMinimum));
         AskOk("The theft excess has been set to " + s.CurrencySign + theftMinimum.toString(2));
     }
+    // No quotation stands any more: its reference and approval go, and its panel.
+    TBookingState& st = screen.State();
+    st.QuoteNumber.clear();
+    st.QuoteApproval.clear();
+    if (auto* panel = Get<QWidget>(screen, "VemkoQuotePanel"))
+        panel->hide();
     db::Table& t = screen.WorkingTables().TempFile();
     if (!t.isOpen())
         return;
-    t.field(TotalField::Name(TotalField::DamageExcess)).setAsCurrency(Money(screen, "DamageLiability"));
+    const Currency damage = Money(screen, "DamageLiability");
+    t.field(TotalField::Name(TotalField::DamageExcess)).setAsCurrency(damage);
     t.field(TotalField::Name(TotalField::QuoteTheftExcess)).setAsCurrency(Money(screen, "TheftLiability"));
     t.field(TotalField::Name(TotalField::TheftExcess)).setAsCurrency(Money(screen, "TheftLiability"));
+    // The deposit asked for: the invoice total and the damage excess.
+    const Currency invoice = t.field(TotalField::Name(TotalField::InvoiceTotal)).asCurrency();
+    t.field(TotalField::Name(TotalField::QuoteDeposit)).setAsCurrency(RoundMoney(invoice + damage));
 }
 
 void TPricing::CalculateCDW(TBookMaint& screen)
@@ -620,7 +634,7 @@ void TPricing::DamageLiabilityExit(TBookMaint& screen)
     auto* e = Get<QLineEdit>(screen, "DamageLiability");
     if (screen.State().Rejecting)
         return;
-    if (!e->isReadOnly() && !ValidateFive(screen, "DamageLiability", damageValue_))
+    if (!e->isReadOnly() && !ValidateFive(screen, "DamageLiability", LiabilityFloor(screen, damageValue_)))
         return;
     db::Table& t = screen.WorkingTables().TempFile();
     if (t.isOpen())
@@ -632,11 +646,76 @@ void TPricing::TheftExit(TBookMaint& screen)
     auto* e = Get<QLineEdit>(screen, "TheftLiability");
     if (screen.State().Rejecting)
         return;
-    if (!e->isReadOnly() && !ValidateFive(screen, "TheftLiability", Currency()))
+    // The theft excess may be raised by hand, never lowered below the group's.
+    if (!e->isReadOnly() && !ValidateFive(screen, "TheftLiability", LiabilityFloor(screen, theftValue_)))
         return;
     db::Table& t = screen.WorkingTables().TempFile();
     if (t.isOpen())
         t.field(TotalField::Name(TotalField::TheftExcess)).setAsCurrency(Money(screen, "TheftLiability"));
+    // Without the overheight excess (no van) the theft excess is the last of the rental details.
+    auto* over = Get<QWidget>(screen, "OverHeightLiability");
+    if (!over || over->isHidden())
+        ExitRentalDetails(screen);
+}
+
+void TPricing::OverHeightLiabilityExit(TBookMaint& screen)
+{
+    if (screen.State().Rejecting)
+        return;
+    auto* e = Get<QWidget>(screen, "OverHeightLiability");
+    if (e && !e->isHidden() && !ValidateFive(screen, "OverHeightLiability", Currency()))
+        return; // the box keeps the focus
+    ExitRentalDetails(screen);
+}
+
+void TPricing::ExitRentalDetails(TBookMaint& screen)
+{
+    // Going back (Shift+Tab), or a click on another box of the rental details, stays there.
+    auto* details = Get<QWidget>(screen, "RentalDetails");
+    QWidget* now = QApplication::focusWidget();
+    if (exitReason_ == Qt::BacktabFocusReason
+        || (exitReason_ == Qt::MouseFocusReason && details && now && details->isAncestorOf(now)))
+        return;
+    // From the excesses on to the vehicle: its unit number while it may still be chosen, else
+    // the mileage in at a return, else the special equipment; the order number when the
+    // vehicle's details are not shown or the box chosen cannot take the focus.
+    const auto shown = [&screen](QWidget* w) { return w && w->isVisibleTo(&screen); };
+    const auto canTake = [&](QWidget* w) { return shown(w) && w->isEnabled(); };
+    QWidget* target = nullptr;
+    if (shown(Get<QWidget>(screen, "VehicleDetails"))) {
+        auto* unit = Get<QWidget>(screen, "UnitNumber");
+        auto* in = Get<QWidget>(screen, "MileageIn");
+        if (unit && unit->isEnabled())
+            target = unit;
+        else if (canTake(in))
+            target = in;
+        else
+            target = Get<QWidget>(screen, "SpecialEquipment");
+    }
+    if (!canTake(target))
+        target = Get<QWidget>(screen, "BookingReference");
+    if (!canTake(target))
+        return;
+    screen.Focus(target);
+    // Reached while a box is being left, the unit number's own entry (the vehicle list of a
+    // vehicle still to be chosen) has not run: it runs now.
+    const Op op = screen.State().OperationType;
+    if (inHandler_ && target == Get<QWidget>(screen, "UnitNumber") && (op == Op::boNewAgreement || op == Op::boBookOut))
+        UnitNumberEnter(screen);
+}
+
+void TPricing::CreditPanelExit(TBookMaint& screen)
+{
+    if (screen.State().Rejecting)
+        return;
+    if (auto* go = Get<QPushButton>(screen, "btnGoForIt"))
+        go->setEnabled(true);
+}
+
+Currency TPricing::LiabilityFloor(TBookMaint& screen, Currency value)
+{
+    const Op op = screen.State().OperationType;
+    return (op == Op::boNewReservation || op == Op::boNewAgreement || op == Op::boBookOut) ? value : Currency();
 }
 
 void TPricing::SetMileageCaptions(TBookMaint& screen, bool tachograph)
@@ -675,7 +754,7 @@ void TPricing::CreditDaysExit(TBookMaint& screen)
     if (!ValidateCurrencyEdit(e, "%3.0f", Currency::fromInt(999), Currency()))
         return;
     // A credit note credits at most the days the agreement ran.
-    const int days = pricing::CreditNoteDays(Whole(screen, "CreditDays"), creditDayLimit_);
+    const int days = pricing::CreditNoteDays(Whole(screen, "CreditDays"), CreditDayLimit(screen));
     e->setText(QString::asprintf("%3d", days));
     Set(screen, "DaysCharged", QString::asprintf("%3d", days));
     Set(screen, "CreateDaysText", QString::asprintf("%3d", days));
@@ -683,6 +762,26 @@ void TPricing::CreditDaysExit(TBookMaint& screen)
     Set(screen, "DaysToInv", QString::number(days));
     CreditRentalExit(screen);
     CreditCDWExit(screen);
+}
+
+int TPricing::CreditDayLimit(TBookMaint& screen)
+{
+    // The agreement being credited ran for its hire days; a credit note charges no more.
+    db::Table& booking = screen.Table("Booking");
+    if (booking.isOpen() && !booking.eof() && booking.recNo() > 0)
+        return static_cast<int>(booking.field("HIREDAYS").asInteger());
+    return creditDayLimit_;
+}
+
+void TPricing::FillCreditBoxes(TBookMaint& screen)
+{
+    // The credit-note boxes start at nothing to credit, so that leaving one never trips over
+    // another that was not typed yet.
+    for (const auto& [box, zero] : {std::pair{"CreditDays", "0"}, std::pair{"CreditRental", "0.00"},
+                                    std::pair{"CreditMiles", "0"}, std::pair{"CreditXS", "0.00"},
+                                    std::pair{"CreditCDW", "0.00"}})
+        if (auto* e = Get<QLineEdit>(screen, box); e && e->text().trimmed().isEmpty())
+            e->setText(zero);
 }
 
 void TPricing::CreditMilesExit(TBookMaint& screen)
@@ -810,13 +909,53 @@ void TPricing::DaysChargedExit(TBookMaint& screen)
     auto* e = Get<QLineEdit>(screen, "DaysCharged");
     if (!ValidateCurrencyEdit(e, "%3.0f", Currency::fromInt(999), Currency::fromInt(1)))
         return;
-    int days = Whole(screen, "DaysCharged");
-    if (screen.State().OperationType == Op::boCreditNote)
-        days = pricing::CreditNoteDays(days, creditDayLimit_);
+    const int days = Whole(screen, "DaysCharged");
     e->setText(QString::number(days));
+    // The tag holds the days shown on entering: left unchanged, the hire keeps its figures (a
+    // hire charge typed by hand stays).
+    if (days != e->property("tag").toInt())
+        e->setProperty("tag", 0);
     Set(screen, "DaysToInv", QString::number(days - Whole(screen, "InvDays")));
+    DaysChargedChange(screen);
+    e->setProperty("tag", 0);
+}
+
+void TPricing::DaysChargedChange(TBookMaint& screen)
+{
+    auto* e = Get<QLineEdit>(screen, "DaysCharged");
+    if (!e || e->text().trimmed().isEmpty())
+        return;
+    if (screen.State().OperationType == Op::boCreditNote) {
+        // A credit note credits at most the days the agreement ran.
+        const int typed = Whole(screen, "DaysCharged");
+        const int days = pricing::CreditNoteDays(typed, CreditDayLimit(screen));
+        if (days != typed) {
+            e->setText(QString::number(days));
+            Set(screen, "CreateDaysText", QString::number(days));
+            Set(screen, "DaysToInv", QString::number(days - Whole(screen, "InvDays")));
+        }
+    }
     pricingDue_ = true;
-    CalculateRental(screen, false, false);
+    if (e->property("tag").toInt() == 0)
+        CalculateRental(screen, false, false);
+}
+
+void TPricing::TimeEnter(TBookMaint& screen, const QString& box)
+{
+    // An empty start time becomes the time now, an empty end time the start time (or now).
+    auto* e = Get<QLineEdit>(screen, box);
+    if (!e)
+        return;
+    if (e->text().trimmed().isEmpty()) {
+        const QString start = Txt(screen, "RentalFromTime").trimmed();
+        if (box == QLatin1String("RentalToTime") && !start.isEmpty()) {
+            e->setText(start);
+        } else {
+            StampLastUseIfFree(screen);
+            e->setText(QnTime(db::now()).replace(':', '.'));
+        }
+    }
+    e->selectAll();
 }
 
 void TPricing::WeekendRateClick(TBookMaint& screen)
@@ -836,16 +975,32 @@ void TPricing::WeekendRateClick(TBookMaint& screen)
 void TPricing::ChargedGroupChange(TBookMaint& screen)
 {
     screen.Services().People().ChargedGroupExit(screen);
-    SetGroupColour(screen);
+    // A new group brings its own excesses in place of the raised ones, days or no days.
+    GetGroupInfo(screen, true);
     if (Whole(screen, "DaysCharged") == 0)
         return;
     if (!screen.State().CourtesyRental)
         AskOk("The Hire charge will be recalculated according to the price tariff for the Charged Group.\n"
               "You may change the Hire charge again manually later");
     pricingDue_ = true;
-    // A new group brings its own excesses in place of the raised ones.
     CalculateRental(screen, false, true);
-    SetLiabilities(screen, true, true);
+}
+
+void TPricing::GetGroupInfo(TBookMaint& screen, bool doTheft)
+{
+    // The overheight box first, so that the excesses fill it for a van group.
+    ShowVanBoxes(screen);
+    SetLiabilities(screen, doTheft, true);
+    SetGroupColour(screen);
+}
+
+bool TPricing::ShowVanBoxes(TBookMaint& screen)
+{
+    const bool van = SeekChargedGroup(screen) && IsCommercialType(screen.Table("Group").field("VCLTYPE").asString());
+    for (const char* name : {"OverHeightLiability", "OverHeightLiabilityCaption"})
+        if (auto* w = Get<QWidget>(screen, name))
+            w->setVisible(van);
+    return van;
 }
 
 void TPricing::SpecialRateChange(TBookMaint& screen)
@@ -960,7 +1115,19 @@ void TPricing::CheckForDiscounts(TBookMaint& screen)
 {
     db::Table& t = screen.WorkingTables().TempFile();
     const Currency hire = t.isOpen() ? t.field(TotalField::Name(TotalField::HireGoods)).asCurrency() : Currency();
-    const Currency discount = pricing::Discount(ReturnGroupDailyRate(screen), hire, creditedInsurance_);
+    // The insurance extras credited, from the lines of this booking as they stand (not what
+    // the last repricing of some earlier booking left behind).
+    Currency credited;
+    db::Table& lines = screen.WorkingTables().TempExtra();
+    if (lines.isOpen()) {
+        for (lines.first(); !lines.eof(); lines.next()) {
+            const Currency goods = lines.field("TOTALCOST").asCurrency();
+            if (lines.field("STATUS").asString().trimmed().isEmpty() && goods < Currency()
+                && SeekExtDef(screen, lines.field("ITEM").asString()) && screen.Table("ExtDef").field("INSURE").asBoolean())
+                credited = RoundMoney(credited - goods);
+        }
+    }
+    const Currency discount = pricing::Discount(ReturnGroupDailyRate(screen), hire, credited);
     if (discount > Currency()) {
         // The postcode of the payer (the company's for a company rental).
         const QString postcode = Txt(screen, screen.State().CompanyRental ? "CompanyPostcode" : "RenterLP");

@@ -58,6 +58,10 @@ public:
     // Credit notes: the most days they may charge (the agreement's hire days, set on loading).
     void SetCreditDayLimit(TBookMaint&, int days) override { creditDayLimit_ = days; }
     Currency CreditedInsurance() const { return creditedInsurance_; }
+    // The most days a credit note may charge: the loaded agreement's hire days.
+    int CreditDayLimit(TBookMaint& screen);
+    // Empty credit-note boxes become zeros.
+    void FillCreditBoxes(TBookMaint& screen);
 
     // Exit handlers of the rental-details boxes.
     void RentalFromDateExit(TBookMaint& screen);
@@ -86,6 +90,15 @@ public:
     void ExcessPenceExit(TBookMaint& screen);
     void DamageLiabilityExit(TBookMaint& screen);
     void TheftExit(TBookMaint& screen);
+    // Leaving the overheight excess: checked, then on to the vehicle's details (ExitRentalDetails).
+    void OverHeightLiabilityExit(TBookMaint& screen);
+    // The focus leaves the rental details for the vehicle's details, or the order number.
+    void ExitRentalDetails(TBookMaint& screen);
+    // The focus has left the credit-note boxes: the credit may be accepted.
+    void CreditPanelExit(TBookMaint& screen);
+    // The charged group read: the overheight excess shown for a van group, the excesses
+    // replaced by the group's, the vehicle's group marked when it differs.
+    void GetGroupInfo(TBookMaint& screen, bool doTheft) override;
     void CreditRentalExit(TBookMaint& screen);
     void CreditDaysExit(TBookMaint& screen);
     void CreditMilesExit(TBookMaint& screen);
@@ -128,6 +141,10 @@ public:
     void RemoveVehicle(TBookMaint& screen, bool whenInvoiced);
     // The rows of the vehicle list from the first visible one (refreshes the model).
     void FillVehicleList(TBookMaint& screen);
+    // Moves the list's current row by the rows given; beyond the rows shown the list scrolls.
+    void VclListMove(TBookMaint& screen, int step);
+    // The vehicle table on the list's current row (it stands on the first row shown).
+    void PositionOnListRow(TBookMaint& screen);
     QString VclSearchText() const { return search_; }
 
 protected:
@@ -158,6 +175,13 @@ private:
     void SetExtraPanel(TBookMaint& screen, bool show);
     void FillExtrasGrid(TBookMaint& screen);
     void SetGroupColour(TBookMaint& screen);
+    // Shows the overheight excess only for a van group; true for a van group.
+    bool ShowVanBoxes(TBookMaint& screen);
+    // The lowest excess the clerk may type: the value worked out for this booking's group,
+    // nothing where the operation keeps the excesses it was loaded with.
+    Currency LiabilityFloor(TBookMaint& screen, Currency value);
+    void DaysChargedChange(TBookMaint& screen);
+    void TimeEnter(TBookMaint& screen, const QString& box);
 
     TBookMaint* screen_ = nullptr;
     bool built_ = false;
@@ -175,6 +199,8 @@ private:
     QStringList groupCodes_; // GROUP of each entry of the charged-group list
     QHash<QString, QPointer<QWidget>> widgets_;
     bool reinstating_ = false;
+    // Why the box being left loses the focus (Tab, Shift+Tab, a click...).
+    Qt::FocusReason exitReason_ = Qt::OtherFocusReason;
     QStandardItemModel* extrasModel_ = nullptr;
     QStandardItemModel* vehicleModel_ = nullptr;
     QStandardItemModel* extDefModel_ = nullptr;

@@ -235,11 +235,16 @@ void TPricing::EditExtra(TBookMaint& screen)
     if (code.isEmpty() || !t.field("STATUS").asString().trimmed().isEmpty() || !CanAccessExtra(screen, code))
         return;
     extraEditTag_ = 0;
-    if (SeekExtDef(screen, code))
+    const bool defined = SeekExtDef(screen, code);
+    if (defined)
         Set(screen, "ChargeDescription", screen.Table("ExtDef").field("DESC").asString());
     Set(screen, "ChargeCode", code);
     Set(screen, "ChargeUnitCost", FormatAmount5(t.field("COST").asCurrency()));
-    CalculateExtraCost(screen);
+    // Priced by its definition; a line whose definition is gone shows its own figures.
+    if (defined)
+        CalculateExtraCost(screen);
+    else
+        ShowExtraLine(screen, {t.field("TOTALCOST").asCurrency(), t.field("VAT").asCurrency(), t.field("IPT").asCurrency()});
     Get<QLineEdit>(screen, "ChargeCode")->setEnabled(screen.State().OperationType != Op::boCreditNote);
     SetExtraPanel(screen, true);
 }

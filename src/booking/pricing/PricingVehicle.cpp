@@ -68,7 +68,9 @@ bool TPricing::GetVehicle(TBookMaint& screen, std::int64_t unit)
     vehicleGroup_ = Str(v, "GROUP").leftJustified(2, ' ', true);
 
     // The vehicle's own group: its type, description and rates (for the discount check).
+    // The group table goes back to where it stood (the charged group) afterwards.
     db::Table& g = screen.Table("Group");
+    const qint64 groupAt = g.eof() ? 0 : g.recNo();
     haveVehicleGroupRates_ = false;
     QString typeCode;
     if (g.seek(vehicleGroup_, db::SeekMode::Exact)) {
@@ -78,15 +80,19 @@ bool TPricing::GetVehicle(TBookMaint& screen, std::int64_t unit)
         vehicleGroupRates_ = pricing::ReadRates(g);
         haveVehicleGroupRates_ = true;
     }
+    if (groupAt > 0)
+        g.gotoRecord(groupAt);
     s.UnitVehicleType = typeCode;
     s.MinibusVehicle = typeCode.trimmed() == QLatin1String("004");
     SetGroupColour(screen);
-    if (s.MinibusVehicle && MainState().GetFlags(TMainState::FlagScheme)) {
-        for (const char* hide : {"CDWCaption", "CDWPerDay"})
-            if (auto* w = Get<QWidget>(screen, hide))
-                w->hide();
+    // A scheme site sells no CDW on a minibus; any other vehicle has the CDW box back (a
+    // minibus read before, on this booking or the last, does not keep it hidden).
+    const bool noCdw = s.MinibusVehicle && MainState().GetFlags(TMainState::FlagScheme);
+    for (const char* name : {"CDWCaption", "CDWPerDay"})
+        if (auto* w = Get<QWidget>(screen, name))
+            w->setVisible(!noCdw);
+    if (noCdw)
         Set(screen, "CDWPerDay", "0.00");
-    }
     ValidateVehicle(screen);
     SetMileageCaptions(screen, v.field("TACHOGRAPH").asBoolean());
     if (screen.WorkingTables().AdsVemko().isOpen()) {
@@ -199,7 +205,8 @@ void TPricing::UnitNumberEnter(TBookMaint& screen)
     panel->raise();
     VclTitleClick(screen, 2);
     FillVehicleList(screen);
-    screen.Focus(Get<QWidget>(screen, "VclSearch"));
+    // The list has the focus; what is typed there goes into the search text.
+    screen.Focus(Get<QWidget>(screen, "DBGVcl"));
 }
 
 void TPricing::VclTitleClick(TBookMaint& screen, int column)
@@ -268,6 +275,65 @@ void TPricing::FillVehicleList(TBookMaint& screen)
         vehicleModel_->appendRow(row);
     }
     v.gotoRecord(at);
+    // The row the table stands on is the one shown as chosen.
+    if (auto* grid = Get<QTableView>(screen, "DBGVcl"); grid && vehicleModel_->rowCount() > 0)
+        grid->setCurrentIndex(vehicleModel_->index(0, 0));
+}
+
+void TPricing::PositionOnListRow(TBookMaint& screen)
+{
+    auto* grid = Get<QTableView>(screen, "DBGVcl");
+    db::Table& v = screen.Table("Vehicle");
+    if (!grid || !grid->currentIndex().isValid())
+        return;
+    const qint64 top = v.recNo();
+    for (int i = 0; i < grid->currentIndex().row(); ++i) {
+        v.next();
+        if (v.eof()) {
+            v.gotoRecord(top);
+            return;
+        }
+    }
+}
+
+void TPricing::VclListMove(TBookMaint& screen, int step)
+{
+    auto* grid = Get<QTableView>(screen, "DBGVcl");
+    db::Table& v = screen.Table("Vehicle");
+    const qint64 top = v.recNo();
+    if (!grid || !vehicleModel_ || vehicleModel_->rowCount() == 0 || top == 0)
+        return;
+    const int rows = vehicleModel_->rowCount();
+    const int row = grid->currentIndex().isValid() ? grid->currentIndex().row() : 0;
+    const int target = row + step;
+    if (target >= 0 && target < rows) {
+        grid->setCurrentIndex(vehicleModel_->index(target, 0));
+        return;
+    }
+    int current = 0;
+    if (target < 0) {
+        // Earlier vehicles come into view at the top.
+        for (int i = 0; i < -target; ++i) {
+            v.prior();
+            if (v.bof())
+                break;
+        }
+    } else {
+        // Later vehicles come into view at the bottom, as far as there are any.
+        std::vector<qint64> seen{top};
+        for (int i = 0; i < target; ++i) {
+            v.next();
+            if (v.eof())
+                break;
+            seen.push_back(v.recNo());
+        }
+        const int last = static_cast<int>(seen.size()) - 1;
+        const int newTop = std::max(0, last - (rows - 1));
+        v.gotoRecord(seen[newTop]);
+        current = last - newTop;
+    }
+    FillVehicleList(screen);
+    grid->setCurrentIndex(vehicleModel_->index(current, 0));
 }
 
 bool TPricing::TakeListVehicle(TBookMaint& screen)

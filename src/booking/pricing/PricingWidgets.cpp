@@ -6,6 +6,7 @@
 #include "booking/BookMaint.h"
 #include "main/shell/AskBoxes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -213,9 +214,9 @@ void TPricing::Build(TBookMaint& screen)
         connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
                 [this, &screen](int column) { VclTitleClick(screen, column); });
         connect(grid, &QTableView::doubleClicked, this, [this, &screen](const QModelIndex& index) {
-            db::Table& v = screen.Table("Vehicle");
-            for (int i = 0; i < index.row() && !v.eof(); ++i)
-                v.next();
+            if (auto* view = Get<QTableView>(screen, "DBGVcl"))
+                view->setCurrentIndex(index);
+            PositionOnListRow(screen);
             TakeListVehicle(screen);
         });
         pv->addWidget(grid);
@@ -250,8 +251,18 @@ void TPricing::Build(TBookMaint& screen)
     for (const char* name : {"UnitNumber", "SpecialRate"})
         if (auto* w = Get<QWidget>(screen, name))
             w->installEventFilter(this);
-    if (auto* group = Get<QComboBox>(screen, "ChargedGroup"))
+    if (auto* group = Get<QComboBox>(screen, "ChargedGroup")) {
         connect(group, &QComboBox::activated, this, [this, &screen] { ChargedGroupChange(screen); });
+        // A group set by loading or clearing the screen: the van boxes and the group colour follow.
+        connect(group, &QComboBox::currentIndexChanged, this, [this, &screen] {
+            if (!inHandler_ && screen.Table("Group").isOpen()) {
+                ShowVanBoxes(screen);
+                SetGroupColour(screen);
+            }
+        });
+        if (screen.Table("Group").isOpen())
+            ShowVanBoxes(screen);
+    }
     if (auto* special = Get<QComboBox>(screen, "SpecialRate"))
         connect(special, &QComboBox::activated, this, [this, &screen] { SpecialRateChange(screen); });
 }
@@ -273,11 +284,7 @@ void TPricing::HandleExit(TBookMaint& screen, const QString& name)
     else if (name == "ExcessPence") ExcessPenceExit(screen);
     else if (name == "DamageLiability") DamageLiabilityExit(screen);
     else if (name == "TheftLiability") TheftExit(screen);
-    else if (name == "OverHeightLiability") {
-        auto* e = Get<QWidget>(screen, name);
-        if (e && e->isVisible())
-            ValidateFive(screen, name, Currency());
-    }
+    else if (name == "OverHeightLiability") OverHeightLiabilityExit(screen);
     else if (name == "CDWPerDay") CDWPerDayExit(screen);
     else if (name == "CreditRental") CreditRentalExit(screen);
     else if (name == "CreditDays") CreditDaysExit(screen);
@@ -307,13 +314,27 @@ bool TPricing::eventFilter(QObject* watched, QEvent* event)
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && w->isEnabled() && ExitBoxes().contains(name)) {
             Guard g(inHandler_);
+            exitReason_ = reason;
             HandleExit(screen, name);
+            exitReason_ = Qt::OtherFocusReason;
+            // The focus going on outside the credit-note boxes leaves the credit panel (a box
+            // whose check failed has taken the focus back).
+            auto* credit = Get<QWidget>(screen, "CreditPanel");
+            QWidget* now = QApplication::focusWidget();
+            if (credit && credit->isAncestorOf(w) && now && now != credit && !credit->isAncestorOf(now))
+                CreditPanelExit(screen);
         }
         return false;
     }
     if (event->type() == QEvent::FocusIn) {
         Guard g(inHandler_);
-        if (name == "CreateDaysText") {
+        if (auto* credit = Get<QWidget>(screen, "CreditPanel"); credit && credit->isAncestorOf(qobject_cast<QWidget*>(watched)))
+            FillCreditBoxes(screen);
+        if (name == "RentalFromTime" || name == "RentalToTime") {
+            TimeEnter(screen, name);
+        } else if (name == "DaysCharged") {
+            watched->setProperty("tag", Whole(screen, "DaysCharged"));
+        } else if (name == "CreateDaysText") {
             const int days = Whole(screen, "CreateDaysText");
             watched->setProperty("tag", days);
             if (days == 0)
@@ -345,11 +366,32 @@ bool TPricing::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (name == "DBGVcl") {
+        const int page = vehicleModel_ ? std::max(1, vehicleModel_->rowCount()) : 1;
+        const int step = key->key() == Qt::Key_Down ? 1 : key->key() == Qt::Key_Up ? -1
+                       : key->key() == Qt::Key_PageDown ? page : key->key() == Qt::Key_PageUp ? -page : 0;
+        if (step != 0) {
+            Guard g(inHandler_);
+            VclListMove(screen, step);
+            return true;
+        }
+    }
     if (name == "VclSearch" || name == "DBGVcl") {
         Guard g(inHandler_);
         if (enter) {
+            // From the list: the vehicle of the row chosen there.
+            if (name == "DBGVcl")
+                PositionOnListRow(screen);
             TakeListVehicle(screen);
+        } else if (key->key() == Qt::Key_Escape && name == "VclSearch") {
+            // Escape in the search text rejects the operation in hand (after its question).
+            screen.btnRejectClick();
+            if (screen.State().OperationType == Op::boIdle)
+                Get<QFrame>(screen, "VclPanel")->hide();
+            else
+                screen.Focus(Get<QWidget>(screen, "VclSearch"));
         } else if (key->key() == Qt::Key_Escape) {
+            // Escape in the list: back to the charged group without a vehicle.
             Get<QFrame>(screen, "VclPanel")->hide();
             screen.Focus(Get<QWidget>(screen, "ChargedGroup"));
         } else if (key->key() == Qt::Key_Backspace) {
@@ -376,6 +418,16 @@ bool TPricing::eventFilter(QObject* watched, QEvent* event)
     if (name == "RentalToTime" && (enter || key->key() == Qt::Key_Tab)
         && screen.State().OperationType == Op::boBookIn) {
         screen.Focus(Get<QWidget>(screen, "RDHireCharge"));
+        return true;
+    }
+    if ((name == "ChargeCode" || name == "ChargeUnitCost") && enter) {
+        // Enter in the extra's edit box moves on as Tab does (the box is left and priced).
+        QWidget* next = static_cast<QWidget*>(watched)->nextInFocusChain();
+        while (next && next != watched
+               && !(next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)))
+            next = next->nextInFocusChain();
+        if (next && next != watched)
+            next->setFocus(Qt::TabFocusReason);
         return true;
     }
     if (name == "btnAcceptCharge" && enter) {
