@@ -462,8 +462,12 @@ TEST_F(QuoteSteps, TheRequestCarriesTheHiresOwnRevenueAndTheDriversMedicalCondit
     setBox(s, "CDWPerDay", "5.00");
     // The hire alone is worth 150.00 to the insurer; the CDW goes as a charge of its own.
     quotation::SetTotal(*s, TotalField::QuoteRentalValue, money("150"));
-    // The main driver's conditions as the page holds them: the second of the list.
-    s->PageWidget(booking::BookPage::Driver1LicenceAddress)->setProperty("medical", "NYNNNNNNNNNNNNNNNNNN");
+    // The main driver's conditions as the clerk ticked them: the second of the list, over stored
+    // flags that say the first.
+    s->PageWidget(booking::BookPage::Driver1LicenceAddress)->setProperty("medical", "YNNNNNNNNNNNNNNNNNNN");
+    auto* second = s->Find<QCheckBox>("MedicalCheck1_2");
+    ASSERT_NE(second, nullptr);
+    second->setChecked(true);
     quoteService.setReplyBuilder(service({{"Standard", "40.00", "500", "1000"}, {"CDW", "45.00", "100", "1000"}}));
     ASSERT_EQ(step(1, 1, "get quote"), TQuoteResult::Answered) << texts().join("|").toStdString();
     const QList<quoteservice::ReceivedRequest> seen = quoteService.requests();

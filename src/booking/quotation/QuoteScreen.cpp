@@ -160,10 +160,11 @@ int digitsOf(const QString& text)
 }
 
 // The medical conditions of a driver's page as ticks in the order of the condition list: the
-// boxes of its group when the page has them, else the page's stored flags ("Y" per condition).
+// boxes the people pages make for them ("MedicalCheck" + driver) as the clerk left them, else the
+// page's stored flags ("Y" per condition).
 QList<bool> medicalTicks(const TBookMaint& s, int d)
 {
-    QList<bool> ticks = BoxTicks(s, QStringLiteral("Driver%1MedicalGroup").arg(d));
+    QList<bool> ticks = BoxTicks(s, QStringLiteral("MedicalCheck%1").arg(d));
     if (!ticks.isEmpty())
         return ticks;
     using booking::BookPage;
