@@ -36,6 +36,21 @@ struct VehicleExchange : BookingFixture {
     TQuotes* quotes = nullptr;
     QDate day;
 
+    // The quotation area talking to the test service at 10:35 on the exchange day; the exchange
+    // print is the documents' (tested there): none here.
+    void installAreas()
+    {
+        db::setFixedNow(QDateTime(day, QTime(10, 35)));
+        auto area = std::make_unique<TQuotes>();
+        quotes = area.get();
+        TRemoteCheckOptions o;
+        o.port = quoteService.port();
+        o.receiveTimeout = o.exchangeTimeout = 30000;
+        quotes->SetConnectionOptions(o);
+        s->Services().SetQuotes(std::move(area));
+        s->Services().SetDocuments(std::make_unique<TDocumentService>());
+    }
+
     void SetUp() override
     {
         BookingFixture::SetUp();
@@ -78,16 +93,7 @@ struct VehicleExchange : BookingFixture {
         ASSERT_TRUE(s->Ready()) << texts().join("|").toStdString();
         // The clock stands at 10:35 once the screen's work tables are made (their names come
         // from the clock).
-        db::setFixedNow(QDateTime(day, QTime(10, 35)));
-        auto area = std::make_unique<TQuotes>();
-        quotes = area.get();
-        TRemoteCheckOptions o;
-        o.port = quoteService.port();
-        o.receiveTimeout = o.exchangeTimeout = 30000;
-        quotes->SetConnectionOptions(o);
-        s->Services().SetQuotes(std::move(area));
-        // The exchange print is the documents' (tested there): none here.
-        s->Services().SetDocuments(std::make_unique<TDocumentService>());
+        installAreas();
         s->State().CurrentStatus = 1;
         s->State().CurrentRANumber = 1234;
         s->State().UnitVehicleType = "001";
@@ -406,15 +412,7 @@ TEST_F(VehicleExchange, AfterTheExchangeTheScreenShowsTheNewVehicleItsFiguresAnd
     answers(id, {{"Standard", "45.00", "500", "1200"}});
     s = openScreen();
     ASSERT_TRUE(s->Ready()) << texts().join("|").toStdString();
-    db::setFixedNow(QDateTime(day, QTime(10, 35)));
-    auto area = std::make_unique<TQuotes>();
-    quotes = area.get();
-    TRemoteCheckOptions o;
-    o.port = quoteService.port();
-    o.receiveTimeout = o.exchangeTimeout = 30000;
-    quotes->SetConnectionOptions(o);
-    s->Services().SetQuotes(std::move(area));
-    s->Services().SetDocuments(std::make_unique<TDocumentService>());
+    installAreas();
     responder->fallback = platform::Answer::Yes;
     auto* number = child<QLineEdit>(s, "ResNo");
     number->setText("1234");
