@@ -1,6 +1,7 @@
 // Timing of the agreement screen's documents on a data folder of 20,000 bookings: filling the
 // reservation confirmation, the rental agreement and the final invoice from the booking on
-// screen and writing each as a PDF (the viewer is not started), and preparing one for print.
+// screen and writing each as a PDF (the viewer is not started), an interim invoice's PDF, and
+// preparing one for print.
 #include "booking/BookMaint.h"
 #include "booking/documents/DocumentLayouts.h"
 #include "booking/documents/Documents.h"
@@ -175,13 +176,30 @@ int main(int argc, char** argv)
         st.CurrentStatus = 2;
         docs.PrintFinalInvoice(*screen, true, true);
     });
+    time("interim invoice: fill and write the PDF", [&] {
+        st.CurrentStatus = 1;
+        st.ClosingAgreement = false;
+        TInvoiceArgs args;
+        args.asPdf = true;
+        args.interim = 2;
+        args.invoiceDate = db::today();
+        args.days = 10;
+        args.goods = Currency::fromInt(300);
+        args.vat = Currency::fromInt(60);
+        args.rentGoods = Currency::fromInt(300);
+        args.rentVAT = Currency::fromInt(60);
+        args.periodStart = db::today().addDays(-10);
+        args.periodEnd = db::today();
+        args.mileageEstimate = QStringLiteral("1500");
+        docs.PrintInvoice(*screen, args);
+    });
     time("rental agreement: fill and prepare for the printer", [&] {
         st.CurrentStatus = 1;
         docs.PrintAgreement(*screen, false, false, false, true, QString());
     });
     // A folder given on the command line keeps the three PDFs for a look.
     const QString keep = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    for (const char* name : {"Reservation12345.pdf", "RA12345.pdf", "Invoice12345.pdf"}) {
+    for (const char* name : {"Reservation12345.pdf", "RA12345.pdf", "Invoice12345.pdf", "InterimInvoice12345-002.pdf"}) {
         const QString path = QDir(exportFolder).filePath(name);
         std::printf("  %s: %lld bytes\n", name, QFileInfo(path).size());
         if (!keep.isEmpty())

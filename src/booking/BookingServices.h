@@ -191,6 +191,9 @@ public:
     virtual void ShowInterimPanel(TBookMaint& screen);
     // Prints the booking's document after an accept or on request (RePrintForm).
     virtual void RePrintForm(TBookMaint& screen, bool print, bool reprint, bool askQuote);
+    // Prints the agreement in its exchange form after a vehicle exchange, naming the
+    // registration of the vehicle given back.
+    virtual void PrintExchangeAgreement(TBookMaint& screen, const QString& returnedRegistration);
     // The screen's start-up: the document layouts with their fixed texts (SetQRStatics).
     virtual void SetQRStatics(TBookMaint& screen);
 };

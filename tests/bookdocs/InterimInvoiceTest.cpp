@@ -4,6 +4,7 @@
 // the PDFs of two invoices of one agreement.
 #include "DocsFixture.h"
 
+#include "booking/lifecycle/AccountsQueue.h"
 #include "db/Clock.h"
 #include "main/SharedState.h"
 #include "main/genfunc/FormatFunctions.h"
@@ -43,7 +44,7 @@ struct Interim : DocsFixture {
         openDocs();
         MainState().SetVATRates(5, Money("20")); // the agreement's rates: code 1 standard,
         MainState().SetVATRates(6, Money("0"));  // code 2 zero
-        add("VEHICLE", {{"UNIT", 12}, {"MILEAGE", 1000}, {"REG_NO", "AB12CDE"}});
+        add("VEHICLE", {{"UNIT", 12}, {"MILEAGE", 1000}, {"REG_NO", "AB12CDE"}, {"STATUS", 1}, {"RA_NO", 123}});
         add("EXTRA", {{"RESERVE", 50}, {"ITEM", "PAI"}, {"COST", 5.0}, {"INTERIM", 0}});
         add("EXTRA", {{"RESERVE", 50}, {"ITEM", "DEL"}, {"COST", 25.0}, {"INTERIM", 0}});
         putBooking({{"RESNO", 50}, {"RA_NO", 123}, {"STATUS", 1}, {"RESTYPE", 0}, {"UNIT", 12},
@@ -77,6 +78,21 @@ struct Interim : DocsFixture {
         child<QLineEdit>(s, "IMileage")->setText(mileage);
         child<QPushButton>(s, "btnAddInterim")->click();
         load();
+    }
+    // Whether another user could take the booking row now.
+    bool bookingFree()
+    {
+        db::Table t;
+        open(t, "BOOKING", "RESNO");
+        if (!t.seek(FormatNumber6(50), db::SeekMode::Exact))
+            return false;
+        try {
+            t.edit();
+        } catch (const std::exception&) {
+            return false;
+        }
+        t.cancel();
+        return true;
     }
     int extras(int interim)
     {
@@ -201,6 +217,26 @@ TEST_F(Interim, ThreeInterimsAndTheFinalInvoiceAreNumberedInTurn)
     // No carried line after the final invoice.
     EXPECT_EQ(extras(0), 0);
     EXPECT_EQ(count("INTERIM"), 4);
+    // The agreement is closed as its book-in closes it: the screen's return details on the
+    // row, the book-in user, the audit row, and the vehicle back in the fleet.
+    EXPECT_EQ(stored("BOOKING", "RESNO", res, "MILESIN"), "1800");
+    EXPECT_EQ(stored("BOOKING", "RESNO", res, "INVOICED"), "ANNE");
+    EXPECT_EQ(stored("BOOKING", "RESNO", res, "INVDATE"), today.toString("dd/MM/yyyy"));
+    EXPECT_EQ(stored("BOOKING", "RESNO", res, "PAYDAYS"), "30");
+    db::Table audit;
+    open(audit, "AUDIT");
+    ASSERT_EQ(audit.recordCount(), 1);
+    audit.first();
+    EXPECT_EQ(audit.field("RES_NO").asInteger(), 50);
+    EXPECT_EQ(audit.field("NDAYS").asInteger(), 30);
+    EXPECT_EQ(audit.field("USER").asString().trimmed(), "ANNE");
+    const QString unit = FormatNumber6(12);
+    EXPECT_EQ(stored("VEHICLE", "UNIT", unit, "STATUS"), "0");
+    EXPECT_EQ(stored("VEHICLE", "UNIT", unit, "RA_NO"), "0");
+    EXPECT_EQ(stored("VEHICLE", "UNIT", unit, "MILEAGE"), "1800");
+    // Every invoice's posting went through the queue.
+    EXPECT_EQ(count("ACCTQUEUE"), 4);
+    EXPECT_TRUE(bookingFree());
 }
 
 TEST_F(Interim, RejectingLeavesEverythingUnchanged)
@@ -217,6 +253,90 @@ TEST_F(Interim, RejectingLeavesEverythingUnchanged)
     EXPECT_EQ(extras(0), 2);
     EXPECT_EQ(stored("BOOKING", "RESNO", FormatNumber6(50), "INTERIM"), "0");
     EXPECT_EQ(s->State().OperationType, TBookingOperation::boIdle);
+}
+
+TEST_F(Interim, TheOpenPanelHoldsTheBookingAndRejectLetsItGo)
+{
+    start();
+    docs->Interims().Open(*s, false);
+    EXPECT_FALSE(bookingFree());
+    // Days beyond the most allowed are not checked on the way to the rejection: the button
+    // takes no focus from the box.
+    child<QLineEdit>(s, "InterimDays")->setText("99");
+    EXPECT_EQ(child<QPushButton>(s, "btnRejectInterim")->focusPolicy(), Qt::NoFocus);
+    answer("Do you really want to reject", platform::Answer::No);
+    child<QPushButton>(s, "btnRejectInterim")->click();
+    EXPECT_FALSE(child<QWidget>(s, "InterimPanel")->isHidden());
+    EXPECT_FALSE(bookingFree());
+    child<QPushButton>(s, "btnRejectInterim")->click();
+    EXPECT_TRUE(child<QWidget>(s, "InterimPanel")->isHidden());
+    EXPECT_FALSE(texts().join("|").contains("The maximum value"));
+    EXPECT_TRUE(bookingFree());
+    EXPECT_EQ(s->windowTitle(), "Agreement processing");
+    // The final invoice's panel closes alike, leaving the agreement open.
+    s->State().ClosingAgreement = true;
+    setBox(s, "MileageIn", "1800");
+    load();
+    s->Table("Booking").seek(FormatNumber6(50), db::SeekMode::Exact);
+    docs->Interims().Open(*s, true);
+    EXPECT_FALSE(child<QWidget>(s, "InterimPanel")->isHidden());
+    child<QPushButton>(s, "btnRejectInterim")->click();
+    EXPECT_EQ(texts().last(), "Do you really want to reject this final invoice");
+    EXPECT_TRUE(child<QWidget>(s, "InterimPanel")->isHidden());
+    EXPECT_EQ(s->State().OperationType, TBookingOperation::boIdle);
+    EXPECT_EQ(count("INTERIM"), 0);
+    EXPECT_EQ(stored("BOOKING", "RESNO", FormatNumber6(50), "STATUS"), "1");
+}
+
+TEST_F(Interim, InvoicesArePostedToTheSalesLedgerThroughTheQueue)
+{
+    start();
+    s->State().AccountsLink = true;
+    MainState().SetLocation(13, "SUNDRY");
+    db::Table customer;
+    customer.setFolder(accounts);
+    customer.setTableName("CUSTOMER");
+    customer.open();
+    customer.append();
+    customer.field("ACCOUNT").setAsString("SUNDRY");
+    customer.field("BRANCH").setAsString("0000");
+    for (const char* f : {"BALANCE", "BAL0", "BAL1", "BAL2", "BAL3", "BAL4", "TURNOVER"})
+        customer.field(f).setAsCurrency(Currency());
+    customer.post();
+    raise("1500");
+    raise("1600");
+    // Both queued with their invoice and applied once.
+    db::Table queue;
+    open(queue, "ACCTQUEUE");
+    ASSERT_EQ(queue.recordCount(), 2) << texts().join("|").toStdString();
+    for (queue.first(); !queue.eof(); queue.next()) {
+        EXPECT_EQ(queue.field("KIND").asString().trimmed(), "INVOICE");
+        EXPECT_TRUE(queue.field("DONE").asBoolean()) << texts().join("|").toStdString();
+    }
+    db::Table trans;
+    trans.setFolder(accounts);
+    trans.setTableName("SALTRANS");
+    trans.open();
+    QStringList refs;
+    for (trans.first(); !trans.eof(); trans.next())
+        refs << trans.field("REF1").asString().trimmed();
+    EXPECT_EQ(refs, (QStringList{"E   123/001", "E   123/002"}));
+    trans.first();
+    // Goods, VAT and the levy the customer owes: 275.00 + 45.00 + 6.00.
+    EXPECT_EQ(trans.field("VALUE").asCurrency(), Money("326.00"));
+}
+
+TEST_F(Interim, WithoutTheLedgerTheInvoiceWaitsForTheAccountsLinkFile)
+{
+    start();
+    raise("1500");
+    db::Table queue;
+    open(queue, "ACCTQUEUE");
+    ASSERT_EQ(queue.recordCount(), 1);
+    queue.first();
+    EXPECT_EQ(queue.field("KIND").asString().trimmed(), "CSV");
+    EXPECT_EQ(queue.field("RA_NO").asInteger(), 123);
+    EXPECT_EQ(PostingOfQueueData(queue.field("DATA").asString()).figures.interim, 1);
 }
 
 TEST_F(Interim, LowerMileageIsQuestioned)

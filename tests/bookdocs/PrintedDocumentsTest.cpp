@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 
 using namespace docstest;
 using Op = TBookingOperation;
@@ -231,10 +232,70 @@ TEST_F(Printed, ExchangePrintCarriesTheDeclaration)
     putBooking({{"RESNO", 10}, {"RA_NO", 20}, {"STATUS", 1}, {"RESTYPE", 1}});
     header();
     vehicle();
-    docs->PrintAgreement(*s, false, false, false, true, "XY99ZZZ");
+    db::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(10, 41)));
+    // The exchange panel's new registration.
+    auto* newReg = s->findChild<QLabel*>("EFReg");
+    if (!newReg) {
+        newReg = new QLabel(s);
+        newReg->setObjectName("EFReg");
+    }
+    newReg->setText("BB22BBB");
+    docs->PrintExchangeAgreement(*s, "XY99ZZZ");
+    db::setFixedNow(QDateTime());
+    ASSERT_EQ(out->printed.size(), 1);
     const QString text = printedText(0);
-    EXPECT_TRUE(text.contains("RENTAL AGREEMENT EXCHANGE"));
-    EXPECT_TRUE(text.contains("I confirm vehicle registration XY99ZZZ has been exchanged for vehicle registration"));
+    EXPECT_TRUE(text.contains("RENTAL AGREEMENT EXCHANGE")) << text.toStdString();
+    EXPECT_FALSE(text.contains("COPY RENTAL AGREEMENT"));
+    EXPECT_TRUE(text.contains("I confirm vehicle registration XY99ZZZ has been exchanged for vehicle registration "
+                              "BB22BBB at 10:41. Signed __________"))
+        << text.toStdString();
+    // As the agreement goes out again: with its totals and the line for the actual return.
+    EXPECT_TRUE(text.contains("Total deposited"));
+    EXPECT_TRUE(text.contains("Actual date and time back"));
+    EXPECT_EQ(texts().last(), "Has the Rental Agreement printed correctly");
+}
+
+TEST_F(Printed, OverheightExcessPrintsOnlyWhileItsBoxIsShown)
+{
+    openDocs();
+    putBooking({{"RESNO", 10}, {"RA_NO", 20}, {"STATUS", 1}, {"RESTYPE", 1}});
+    header();
+    vehicle();
+    auto* over = child<QLineEdit>(s, "OverHeightLiability");
+    over->setText("  750.00");
+    over->show(); // a van group's box
+    docs->PrintAgreement(*s, false, false, false, true, QString());
+    const QString sign = s->State().CurrencySign;
+    EXPECT_TRUE(printedText(0).contains("Van overhead damage " + sign + "750.00")) << printedText(0).toStdString();
+    over->hide(); // a car group has none
+    docs->PrintAgreement(*s, false, false, false, true, QString());
+    EXPECT_FALSE(printedText(1).contains("Van overhead damage"));
+    EXPECT_FALSE(printedText(1).contains("750.00"));
+}
+
+TEST_F(Printed, LicenseeLineNamesTheSchemeFirmFromTheInstallationSettings)
+{
+    openDocs();
+    putBooking({{"RESNO", 10}, {"RA_NO", 20}, {"STATUS", 1}, {"RESTYPE", 1}});
+    header();
+    vehicle();
+    const QString program = MainState().GetLocation(TMainState::LocProgramFolder);
+    QDir().mkpath(program);
+    {
+        QSettings ini(QDir(program).filePath("Installation.ini"), QSettings::IniFormat);
+        ini.setValue("Firms/SchemeFirmName", "Calloway Rentals");
+    }
+    // A site outside the scheme.
+    MainState().SetFlags(TMainState::FlagScheme, false);
+    docs->SetQRStatics(*s);
+    docs->PrintAgreement(*s, false, false, false, true, QString());
+    EXPECT_TRUE(printedText(0).contains("OWNER AND Calloway Rentals LICENSEE")) << printedText(0).toStdString();
+    TInvoiceArgs args;
+    args.days = 3;
+    args.invoiceDate = QDate(2026, 12, 4);
+    s->State().ClosingAgreement = true;
+    docs->PrintInvoice(*s, args);
+    EXPECT_TRUE(printedText(1).contains("OWNER AND Calloway Rentals LICENSEE"));
 }
 
 TEST_F(Printed, FinalInvoiceCopyAsPdf)

@@ -30,14 +30,21 @@ namespace {
 
 const char Password[] = "exchange quote key";
 
+// The documents area replaced: the exchange print is recorded with the registration given back
+// (the printed form is tested with the documents).
+struct ExchangePrints : TDocumentService {
+    QStringList returned;
+    void PrintExchangeAgreement(TBookMaint&, const QString& registration) override { returned << registration; }
+};
+
 struct VehicleExchange : BookingFixture {
     quoteservice::QuoteService quoteService{Password};
     TBookMaint* s = nullptr;
     TQuotes* quotes = nullptr;
+    ExchangePrints* prints = nullptr;
     QDate day;
 
-    // The quotation area talking to the test service at 10:35 on the exchange day; the exchange
-    // print is the documents' (tested there): none here.
+    // The quotation area talking to the test service at 10:35 on the exchange day.
     void installAreas()
     {
         db::setFixedNow(QDateTime(day, QTime(10, 35)));
@@ -48,7 +55,10 @@ struct VehicleExchange : BookingFixture {
         o.receiveTimeout = o.exchangeTimeout = 30000;
         quotes->SetConnectionOptions(o);
         s->Services().SetQuotes(std::move(area));
-        s->Services().SetDocuments(std::make_unique<TDocumentService>());
+        // The exchange print is the documents' (tested there): recorded here.
+        auto docs = std::make_unique<ExchangePrints>();
+        prints = docs.get();
+        s->Services().SetDocuments(std::move(docs));
     }
 
     void SetUp() override
@@ -300,6 +310,8 @@ TEST_F(VehicleExchange, AnExchangeWithoutAQuotationWritesBothVehiclesAndTheBooki
     EXPECT_EQ(log.field("REG_NO").asString().trimmed(), "BB22BBB");
     EXPECT_EQ(log.field("RA_NO").asInteger(), 1234);
     EXPECT_EQ(s->Text("UnitNumber"), "2");
+    // The agreement is printed in its exchange form, naming the vehicle given back.
+    EXPECT_EQ(prints->returned, QStringList{"AA11AAA"});
 }
 
 TEST_F(VehicleExchange, AnExchangeWithAQuotationIsQuotedAgainAfterTheVehiclesAreWritten)

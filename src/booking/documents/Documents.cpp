@@ -12,6 +12,7 @@
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
 #include "main/shell/AskBoxes.h"
+#include "main/shell/InstallSettings.h"
 #include "main/shell/MainWindow.h"
 #include "main/transfer/OutsideLinks.h"
 #include "report/PdfExport.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -71,10 +73,17 @@ Currency Amount(const QString& text)
     Currency::parse(text.trimmed(), &c);
     return c;
 }
+// Whether a label of the screen is shown (the header's "Vehicle delivered").
 bool LabelShown(TBookMaint& s, const QString& name)
 {
-    auto* w = s.Find<QWidget>(name);
-    return w && !w->isHidden();
+    auto* l = s.Find<QLabel>(name);
+    return l && !l->isHidden();
+}
+// Whether a text box of the screen is shown (the overheight excess shows for a van group only).
+bool TextBoxShown(TBookMaint& s, const QString& name)
+{
+    auto* e = s.Find<QLineEdit>(name);
+    return e && !e->isHidden();
 }
 // The kilometre captions follow the vehicle's unit (a tachograph vehicle runs in kilometres).
 bool Kilometres(TBookMaint& s)
@@ -134,6 +143,15 @@ QStringList AddressOf(TBookMaint& s, const QString& p, const QString& county, co
 }
 
 std::int64_t NumberOf(const QString& text) { return text.trimmed().toLongLong(); }
+
+// The scheme firm's trading name: the installation's setting of the scheme firm's name (the
+// running main window's, else read from the program folder's installation settings).
+QString SchemeFirmTradingName()
+{
+    if (TMain* main = TMain::Instance())
+        return main->Core().Settings().schemeFirmName;
+    return TInstallSettings::Read(MainState().GetLocation(TMainState::LocProgramFolder)).schemeFirmName;
+}
 
 // Whether the booking has had a vehicle (a cancelled reservation refunded without one has not).
 bool HadVehicle(const TBookMaint& s)
@@ -256,9 +274,11 @@ void TDocuments::SetQRStatics()
     invoice_ = std::make_unique<TQRInvoice>();
     TMainState& st = MainState();
     TMain* main = TMain::Instance();
+    // The document logo of the main window (the scheme firm's, blank on a scheme site, or the
+    // data folder's own logo.bmp).
     QImage logo;
-    if (main && main->Logo() && !main->Logo()->pixmap().isNull())
-        logo = main->Logo()->pixmap().toImage();
+    if (main && !main->DocumentLogo().isNull())
+        logo = main->DocumentLogo().toImage();
     const QString version =
         (main ? main->SiteNumber() : QString()) + QLatin1Char(' ') + (main ? main->VersionText() : QString());
     for (TDocumentLayout* l : std::initializer_list<TDocumentLayout*>{confirmation_.get(), agreement_.get(), invoice_.get()}) {
@@ -273,7 +293,7 @@ void TDocuments::SetQRStatics()
     QString licensee;
     if (!(scheme && !irish))
         licensee = scheme ? QStringLiteral("OWNER") + QStringLiteral(" AND VEMKO LICENSEE")
-                          : QStringLiteral("OWNER AND ") + tradingName_ + QStringLiteral(" LICENSEE");
+                          : QStringLiteral("OWNER AND ") + SchemeFirmTradingName() + QStringLiteral(" LICENSEE");
     for (TDocumentLayout* l : std::initializer_list<TDocumentLayout*>{agreement_.get(), invoice_.get()}) {
         l->Set(QStringLiteral("VersionNo"), version);
         l->Set(QStringLiteral("Licensee"), licensee);
@@ -483,6 +503,12 @@ void TDocuments::RePrintForm(TBookMaint& screen, bool print, bool reprint, bool 
     }
 }
 
+void TDocuments::PrintExchangeAgreement(TBookMaint& screen, const QString& returnedRegistration)
+{
+    // The agreement as it goes out again: no copy, with its totals, and the exchange declaration.
+    PrintAgreement(screen, false, false, false, true, returnedRegistration);
+}
+
 // ---- output -----------------------------------------------------------------------------------
 
 void TDocuments::PreviewLayout(TBookMaint& screen, TDocumentLayout& layout)
@@ -575,7 +601,7 @@ void TDocuments::PrintConfirmation(TBookMaint& screen, bool asPdf, bool quoteEnq
     c.Set(QStringLiteral("LocPhone"), QStringLiteral("Tel : ") + ms.GetLocation(7));
     c.Set(QStringLiteral("LocFax"), QStringLiteral("Fax : ") + ms.GetLocation(8));
     c.Set(QStringLiteral("PrintedAt"), db::today().toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') +
-                                           QTime::currentTime().toString(QStringLiteral("hh:mm")));
+                                           db::now().time().toString(QStringLiteral("hh:mm")));
     const auto renter = ScrunchAddress({Box(screen, "DRenterName"), Box(screen, "DRenterAdd1"), Box(screen, "DRenterAdd2"),
                                         Box(screen, "DRenterAdd3"), Box(screen, "DRenterAdd4")});
     c.Set(QStringLiteral("RenterName"), renter[0]);
@@ -650,7 +676,7 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
               : QStringLiteral("I confirm vehicle registration ") + exchangedRegistration.trimmed() +
                     QStringLiteral(" has been exchanged for vehicle registration ") +
                     Box(screen, QStringLiteral("EFReg")).trimmed() + QStringLiteral(" at ") +
-                    QTime::currentTime().toString(QStringLiteral("hh:mm")) + QStringLiteral(". Signed __________"));
+                    db::now().time().toString(QStringLiteral("hh:mm")) + QStringLiteral(". Signed __________"));
     // 3-4.
     a.Set(QStringLiteral("UserName"), ms.GetUser());
     a.Show(QStringLiteral("Delivered"), LabelShown(screen, QStringLiteral("VehicleDelivered")));
@@ -894,7 +920,7 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
     a.Set(QStringLiteral("Excess1"), st.CurrencySign + RemoveSpaces(Box(screen, QStringLiteral("DamageLiability"))));
     a.Set(QStringLiteral("Excess2"), st.CurrencySign + RemoveSpaces(FormatAmount5(Fld(screen, TotalField::TheftExcess))));
     a.Set(QStringLiteral("OverHeight"), st.CurrencySign + Box(screen, QStringLiteral("OverHeightLiability")).trimmed());
-    const bool overHeight = LabelShown(screen, QStringLiteral("OverHeightLiability"));
+    const bool overHeight = TextBoxShown(screen, QStringLiteral("OverHeightLiability"));
     a.Show(QStringLiteral("OverHeight"), overHeight);
     a.Show(QStringLiteral("OverHeightCaption"), overHeight);
     // 22. The renter's convictions.

@@ -79,6 +79,7 @@ public:
     void SetupButtons(TBookMaint& screen) override;
     void ShowInterimPanel(TBookMaint& screen) override;
     void RePrintForm(TBookMaint& screen, bool print, bool reprint, bool askQuote) override;
+    void PrintExchangeAgreement(TBookMaint& screen, const QString& returnedRegistration) override;
     // The layouts with their fixed texts, and the screen's boxes this area answers.
     void SetQRStatics(TBookMaint& screen) override;
 
@@ -116,8 +117,6 @@ public:
     void SetOutput(std::unique_ptr<TDocumentOutput> output);
     TDocumentOutput& Output() { return *output_; }
     void SetWindows(std::unique_ptr<TBookingWindowsLink> windows);
-    // The scheme firm's trading name printed in the licensee line of a site outside the scheme.
-    void SetTradingName(const QString& name) { tradingName_ = name; }
     // The path of the last PDF written.
     QString LastPdf() const { return lastPdf_; }
 
@@ -140,7 +139,6 @@ private:
     TBookMaint* attached_ = nullptr;
     // The context of the grids' connections, ended with this object.
     std::unique_ptr<QObject> context_ = std::make_unique<QObject>();
-    QString tradingName_;
     // Whether the booking on screen has claims and green cards (their tabs are shown).
     bool hasClaims_ = false;
     bool hasGreenCards_ = false;

@@ -1,14 +1,17 @@
 #include "booking/documents/InterimInvoice.h"
 
 #include "booking/BookMaint.h"
-#include "booking/AccountsLinkCsv.h"
 #include "booking/InvoicePostings.h"
 #include "booking/documents/Documents.h"
+#include "booking/lifecycle/AccountsQueue.h"
+#include "booking/lifecycle/BookingSaver.h"
+#include "booking/lifecycle/LifeCycle.h"
+#include "booking/lifecycle/LifeCycleScreen.h"
 #include "db/Clock.h"
 #include "db/Database.h"
 #include "db/Table.h"
 #include "main/SharedState.h"
-#include "main/genfunc/CsvFiles.h"
+#include "main/genfunc/TableAccess.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
 #include "main/shell/AskBoxes.h"
@@ -50,6 +53,38 @@ void SetTotals(TBookMaint& s, const char* goods, const char* vat, const char* to
     Set(s, goods, FormatAmount5(g));
     Set(s, vat, FormatAmount5(v));
     Set(s, total, FormatAmount5(t));
+}
+
+// Locks the booking and its vehicle; false after the message when that failed.
+bool Lock(TBookMaint& s)
+{
+    try {
+        db::Table& booking = Booking(s);
+        if (booking.state() != db::TableState::Edit)
+            LockRecord(booking, QStringLiteral("booking"), true);
+        db::Table& vehicle = s.Table(QStringLiteral("Vehicle"));
+        if (vehicle.isOpen() && !vehicle.eof() && vehicle.state() != db::TableState::Edit &&
+            Int(vehicle, "UNIT") == Int(booking, "UNIT"))
+            LockRecord(vehicle, QStringLiteral("vehicle"), true);
+    } catch (const std::exception& e) {
+        AskOk(QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+// Lets the booking and its vehicle go (UnlockBooking).
+void Unlock(TBookMaint& s)
+{
+    if (auto* lifeCycle = dynamic_cast<TLifeCycle*>(&s.Services().LifeCycle())) {
+        lifeCycle->UnlockBooking(s);
+        return;
+    }
+    for (const char* name : {"Booking", "Vehicle"}) {
+        db::Table& t = s.Table(QLatin1String(name));
+        if (t.isOpen() && t.state() == db::TableState::Edit)
+            t.cancel();
+    }
 }
 
 } // namespace
@@ -141,6 +176,9 @@ void TInterimInvoices::Attach(TBookMaint& screen)
     auto* reject = new QPushButton(QStringLiteral("Reject interim invoice"), body);
     reject->setObjectName("btnRejectInterim");
     reject->setAutoDefault(false);
+    // Pressing it takes no focus: the boxes' exit checks do not run (and hold the focus) on
+    // the way to the rejection.
+    reject->setFocusPolicy(Qt::NoFocus);
     g->addWidget(reject, row, 1);
     static_cast<QBoxLayout*>(panel->layout())->insertWidget(0, body);
 
@@ -199,6 +237,10 @@ void TInterimInvoices::Open(TBookMaint& screen, bool final)
     if (!booking.isOpen() || booking.eof())
         return;
     booking.refresh();
+    // An interim invoice holds the booking and its vehicle until it is raised or rejected
+    // (a closing agreement holds them already for its book-in).
+    if (!final && !Lock(screen))
+        return;
     TBookingState& st = screen.State();
     final_ = final;
     st.OperationType = TBookingOperation::boInterimInvoice;
@@ -432,9 +474,10 @@ bool TInterimInvoices::btnAddInterimClick(TBookMaint& screen)
         WriteInvoice(screen, sequence);
     } catch (const std::exception& e) {
         // The transaction is rolled back: no cursor keeps an edit of a row that is not there.
-        for (const char* name : {"Interim", "Extra", "Booking", "Vehicle", "Nominal", "VAT", "Stats", "SData"}) {
+        for (const char* name : {"Interim", "Extra", "Booking", "Vehicle", "Nominal", "VAT", "Stats", "SData", "Audit",
+                                 "AcctQueue"}) {
             db::Table& t = screen.Table(QLatin1String(name));
-            if (t.state() == db::TableState::Edit || t.state() == db::TableState::Insert)
+            if (t.isOpen() && (t.state() == db::TableState::Edit || t.state() == db::TableState::Insert))
                 t.cancel();
         }
         try {
@@ -442,8 +485,12 @@ bool TInterimInvoices::btnAddInterimClick(TBookMaint& screen)
         } catch (...) {
         }
         AskOk(QString::fromUtf8(e.what()));
+        // The panel stays open, holding the booking and its vehicle again.
+        Lock(screen);
         return false;
     }
+    // The invoice's accounts posting, queued with it, is made now (or waits for the next save).
+    lifecycle::ApplyPostingsNow(screen);
     // Print the invoice just raised.
     TBookingState& st = screen.State();
     st.ClosingAgreement = final_;
@@ -469,8 +516,33 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
     TBookingState& st = screen.State();
     TMainState& ms = MainState();
     const std::int64_t resNo = Int(booking, "RESNO");
+    const std::int64_t raNo = Int(booking, "RA_NO");
     const std::int64_t estimate = screen.Text(QStringLiteral("IMileage")).trimmed().toLongLong();
+    // What the book-in of the closing agreement writes with its final invoice: the screen's
+    // fields of the row, the book-in user, date and cash out, and the figures of the audit row.
+    TBookingSave save;
+    auto* lifeCycle = dynamic_cast<TLifeCycle*>(&screen.Services().LifeCycle());
+    if (final_ && lifeCycle) {
+        save = lifeCycle->GatherSave(screen);
+    } else {
+        save.bookInUser = ms.GetUser();
+        save.bookInDate = st.Today;
+        save.bookInCashOut = ms.GetCashOut().trimmed().toInt();
+        save.rentalRevenue = st.RentalRevenue;
+        save.insuranceRevenue = st.InsuranceRevenue;
+        save.bookingRef = screen.Text(QStringLiteral("BookingReference")).trimmed();
+        save.lastRa = screen.Text(QStringLiteral("LastRa")).trimmed().toInt();
+        save.unit = std::int32_t(Int(booking, "UNIT"));
+        save.mileageIn = screen.Text(QStringLiteral("MileageIn")).trimmed().toInt();
+    }
+    save.resNo = std::int32_t(resNo);
+    save.user = ms.GetUser();
+    if (save.unit <= 0)
+        save.unit = std::int32_t(Int(booking, "UNIT"));
     db::Transaction tx(*booking.database());
+    // The save's tables: the posting queue with them.
+    lifecycle::SaveTables saveTables(screen);
+    TBookingSaver saver(saveTables.tables());
     // The invoice.
     db::Table& interim = screen.Table(QStringLiteral("Interim"));
     interim.append();
@@ -521,10 +593,27 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
             extra.field(QStringLiteral("INTERIM")).setAsInteger(0);
             extra.post();
         }
-    // The postings of the invoice.
-    db::Table& extDefs = screen.Table(QStringLiteral("ExtDef"));
-    TInvoicePostingTables tables{screen.Table(QStringLiteral("Nominal")), screen.Table(QStringLiteral("VAT")), extra,
-                                 extDefs, screen.Table(QStringLiteral("Stats")), screen.Table(QStringLiteral("SData"))};
+    // The booking's invoiced-to-date figures; a final invoice closes the agreement as its
+    // book-in does.
+    booking.edit();
+    booking.field(QStringLiteral("INTERIM")).setAsInteger(sequence);
+    booking.field(QStringLiteral("INVDAYS")).setAsInteger(invoicedDays_ + days_);
+    booking.field(QStringLiteral("INVOICETD")).setAsCurrency(Money(booking, "INVOICETD") + figures_.TotalGoods());
+    booking.field(QStringLiteral("VATTD")).setAsCurrency(Money(booking, "VATTD") + figures_.TotalVAT());
+    booking.field(QStringLiteral("IPTTD")).setAsCurrency(Money(booking, "IPTTD") + levies);
+    if (final_) {
+        booking.field(QStringLiteral("STATUS")).setAsInteger(2);
+        booking.field(QStringLiteral("LINVOICED")).setAsBoolean(true);
+        booking.field(QStringLiteral("INVOICED")).setAsString(save.bookInUser);
+        booking.field(QStringLiteral("INVDATE")).setAsDate(save.bookInDate);
+        booking.field(QStringLiteral("FINAL")).setAsCurrency(Currency());
+        booking.field(QStringLiteral("CASHOUT")).setAsInteger(save.bookInCashOut);
+        st.FinalAmount = Currency();
+        for (const auto& [name, value] : save.fields)
+            SetFieldValue(booking.field(name), value);
+    }
+    // The accounts posting, an invoice with the invoice's sequence, waits in the queue of this
+    // transaction and is made on the accounts folder (or the accounts-link file) once it commits.
     TInvoiceFigures fig;
     fig.close = true;
     fig.interim = sequence;
@@ -533,6 +622,7 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
     fig.mileageGoods = final_ ? figures_.excessGoods : Currency();
     fig.mileageVAT = final_ ? figures_.excessVAT : Currency();
     fig.invoiceGoods = figures_.TotalGoods();
+    // The customer owes the levy too: the control account takes it with the goods and VAT.
     fig.invoiceTotal = figures_.TotalInvoice();
     fig.extrasGoods = figures_.extrasGoods;
     fig.daysToInvoice = days_;
@@ -548,68 +638,87 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
     for (const TInterimExtra& e : extras_)
         if (e.insurance)
             base.insurance -= e.goods;
+    TQueuedPosting posting;
+    posting.kind = st.AccountsLink ? QStringLiteral("INVOICE") : QStringLiteral("CSV");
+    posting.resNo = std::int32_t(resNo);
+    posting.raNo = std::int32_t(raNo);
+    posting.figures = fig;
+    posting.base = base;
+    posting.invoiceGoods = figures_.TotalGoods();
+    posting.invoiceVAT = figures_.TotalVAT();
+    posting.levy = levies;
+    posting.account = st.CompanyRental ? screen.Text(QStringLiteral("CompanyAccount")).trimmed() : QString();
+    posting.registration = screen.Text(QStringLiteral("Registration")).trimmed();
+    posting.renterName = screen.Text(QStringLiteral("DRenterName")).trimmed();
+    posting.acceptDate = st.Today;
+    QueuePosting(*saveTables.tables().queue, posting);
+    // The data folder's postings of the invoice.
+    db::Table& extDefs = screen.Table(QStringLiteral("ExtDef"));
+    TInvoicePostingTables tables{screen.Table(QStringLiteral("Nominal")), screen.Table(QStringLiteral("VAT")), extra,
+                                 extDefs, screen.Table(QStringLiteral("Stats")), screen.Table(QStringLiteral("SData"))};
     const TInvoicePostings postings = WriteVATNominal(tables, fig, base);
     TStatsFigures stats;
     stats.days = days_;
     stats.closed = 1;
     stats.belowMinimum = postings.BelowMinimumValue ? 1 : 0;
-    stats.miles = final_ ? int(std::max<std::int64_t>(
-                               0, screen.Text(QStringLiteral("MileageIn")).trimmed().toLongLong() -
-                                      screen.Text(QStringLiteral("MileageOut")).trimmed().toLongLong()))
-                         : 0;
+    stats.miles = final_ ? std::max(0, save.mileageIn - screen.Text(QStringLiteral("MileageOut")).trimmed().toInt()) : 0;
     stats.invoiceGoods = figures_.TotalGoods();
     stats.courtesy = st.CourtesyRental;
     stats.ownInsurance = st.OwnInsuranceRental;
     SortStats(tables, postings, stats);
-    // The booking.
-    booking.edit();
-    booking.field(QStringLiteral("INTERIM")).setAsInteger(sequence);
-    booking.field(QStringLiteral("INVDAYS")).setAsInteger(invoicedDays_ + days_);
-    booking.field(QStringLiteral("INVOICETD")).setAsCurrency(Money(booking, "INVOICETD") + figures_.TotalGoods());
-    booking.field(QStringLiteral("VATTD")).setAsCurrency(Money(booking, "VATTD") + figures_.TotalVAT());
-    booking.field(QStringLiteral("IPTTD")).setAsCurrency(Money(booking, "IPTTD") + levies);
+    // The revenue of the agreement: on its final invoice worked out from the goods of all its
+    // invoices, less the extras that are no rental revenue or no insurance.
+    Currency rentalRevenue = save.rentalRevenue;
+    Currency insuranceRevenue = save.insuranceRevenue;
     if (final_) {
-        booking.field(QStringLiteral("STATUS")).setAsInteger(2);
-        booking.field(QStringLiteral("LINVOICED")).setAsBoolean(true);
-        booking.field(QStringLiteral("INVOICED")).setAsString(ms.GetUser());
-        booking.field(QStringLiteral("INVDATE")).setAsDate(st.Today);
-        booking.field(QStringLiteral("FINAL")).setAsCurrency(Currency());
-        booking.field(QStringLiteral("CASHOUT")).setAsInteger(ms.GetCashOut().trimmed().toLongLong());
-        st.FinalAmount = Currency();
+        Currency allGoods = figures_.TotalGoods();
+        for (interim.first(); !interim.eof(); interim.next())
+            if (Int(interim, "RESNO") == resNo && Int(interim, "INTERIM") != sequence)
+                allGoods += Money(interim, "GOODS");
+        screen.Services().Pricing().GetBaseRevenue(screen, allGoods, daysCharged_, fig.cdwPerDay, rentalRevenue,
+                                                   insuranceRevenue);
+        for (extra.first(); !extra.eof(); extra.next()) {
+            const QString code = extra.field(QStringLiteral("ITEM")).asString().trimmed().leftJustified(3, QLatin1Char(' '));
+            if (!extDefs.seek(code, db::SeekMode::Exact))
+                continue;
+            const Currency goods = Money(extra, "TOTALCOST");
+            if (!extDefs.field(QStringLiteral("RENTREV")).asBoolean())
+                rentalRevenue = RoundMoney(rentalRevenue - goods);
+            if (!extDefs.field(QStringLiteral("INSURE")).asBoolean())
+                insuranceRevenue = RoundMoney(insuranceRevenue - goods);
+        }
+        st.RentalRevenue = rentalRevenue;
+        st.InsuranceRevenue = insuranceRevenue;
     }
+    booking.field(QStringLiteral("RENTREV")).setAsCurrency(rentalRevenue);
+    booking.field(QStringLiteral("INSUREREV")).setAsCurrency(insuranceRevenue);
+    booking.field(QStringLiteral("BOOKREF")).setAsString(save.bookingRef);
+    booking.field(QStringLiteral("LASTRA")).setAsInteger(save.lastRa);
     booking.post();
-    // The vehicle's recorded mileage follows the estimate.
     db::Table& vehicle = screen.Table(QStringLiteral("Vehicle"));
-    if (!final_ && vehicle.isOpen() && !vehicle.eof() && estimate > 0) {
-        vehicle.edit();
-        vehicle.field(QStringLiteral("MILEAGE")).setAsInteger(estimate);
-        vehicle.post();
-    }
-    // A closed agreement's temporary vehicle leaves the fleet.
-    if (final_)
+    if (!final_) {
+        // The vehicle's recorded mileage follows the estimate.
+        if (vehicle.isOpen() && !vehicle.eof() && estimate > 0) {
+            vehicle.edit();
+            vehicle.field(QStringLiteral("MILEAGE")).setAsInteger(estimate);
+            vehicle.post();
+        }
+    } else {
+        // The closing agreement's audit row; its vehicle comes back to the fleet with the
+        // mileage in and the agreement's rental revenue, as at any book-in; a temporary
+        // vehicle then leaves the fleet.
+        saver.WriteAuditTrail(save);
+        if (save.unit > 0)
+            saver.UpdateVehicle(save, save.mileageIn, 0, 0, rentalRevenue, true);
         screen.Services().Pricing().RemoveTemporaryVehicle(screen);
-    // Without the integrated ledger the invoice goes to the day's accounts-link file: its lines
-    // are made before the commit (a refusal rolls the invoice back) and written after it.
-    QStringList sageLines;
-    if (!st.AccountsLink) {
-        TSageDocument doc;
-        doc.kind = 1;
-        doc.account = screen.Text(QStringLiteral("CompanyAccount")).trimmed();
-        doc.acceptDate = st.Today;
-        doc.agreementNo = QString::number(Int(booking, "RA_NO"));
-        doc.interim = sequence;
-        doc.registration = screen.Text(QStringLiteral("Registration")).trimmed();
-        doc.renterName = screen.Text(QStringLiteral("DRenterName")).trimmed();
-        sageLines = SageLines(doc, figures_.rentGoods, figures_.rentVAT, fig.mileageGoods, fig.mileageVAT, extra, extDefs);
     }
     tx.commit();
-    for (const QString& line : sageLines)
-        WriteCSVLine(line);
 }
 
 void TInterimInvoices::Close(TBookMaint& screen)
 {
     open_ = false;
+    Unlock(screen);
     if (auto* panel = screen.Find<QFrame>(QStringLiteral("InterimPanel")))
         panel->hide();
     if (auto* tabs = screen.Find<QTabWidget>(QStringLiteral("MaintTab")))
@@ -621,11 +730,17 @@ void TInterimInvoices::Close(TBookMaint& screen)
 
 void TInterimInvoices::btnRejectInterimClick(TBookMaint& screen)
 {
-    if (!AskYesNo(QStringLiteral("Do you really want to reject this ") +
-                      (final_ ? QStringLiteral("final") : QStringLiteral("interim")) + QStringLiteral(" invoice"),
-                  false))
+    if (!open_)
         return;
-    Close(screen);
+    // While the rejection is in hand the panel's boxes check nothing as they are left.
+    TBookingState& st = screen.State();
+    const bool rejecting = st.Rejecting;
+    st.Rejecting = true;
+    if (AskYesNo(QStringLiteral("Do you really want to reject this ") +
+                     (final_ ? QStringLiteral("final") : QStringLiteral("interim")) + QStringLiteral(" invoice"),
+                 false))
+        Close(screen);
+    st.Rejecting = rejecting;
 }
 
 void TInterimInvoices::ShowIssued(TBookMaint& screen)

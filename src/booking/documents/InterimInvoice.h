@@ -2,9 +2,11 @@
 // The invoice panel of a long agreement: interim invoices of the days run so far (rent at the
 // daily rate and the extras not yet invoiced, with an estimated mileage) and, when an agreement
 // with interim invoices is closed, its final invoice. Raising an invoice writes INTERIM, the
-// EXTRA lines, the booking's invoiced-to-date figures, the vehicle's mileage and the invoice's
-// postings in one transaction, then prints the invoice. Issued invoices are reprinted or
-// previewed from the Sundry page's grid.
+// EXTRA lines, the booking's invoiced-to-date figures, the vehicle, the invoice's postings and
+// its accounts posting (queued as a booking save queues it) in one transaction, applies the
+// queued posting to the accounts folder, then prints the invoice. A final invoice closes the
+// agreement as its book-in would: the screen's fields of the row, the audit row and the vehicle
+// back in the fleet. Issued invoices are reprinted or previewed from the Sundry page's grid.
 #include "booking/documents/DocumentRules.h"
 
 #include <QDate>

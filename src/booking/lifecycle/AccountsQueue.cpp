@@ -181,6 +181,7 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
             doc.account = q.account;
             doc.acceptDate = q.acceptDate;
             doc.agreementNo = QString::number(raNo);
+            doc.interim = q.figures.interim;
             doc.registration = q.registration;
             doc.renterName = q.renterName;
             {
@@ -206,6 +207,7 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
                 } else {
                     TSalesLedger::Invoice in;
                     in.kind = kind == QLatin1String("INVOICE") ? 1 : 2;
+                    in.interim = q.figures.interim;
                     in.invoiceGoods = q.invoiceGoods;
                     in.invoiceVAT = q.invoiceVAT;
                     in.cashReceived = q.cashReceived;
@@ -219,7 +221,8 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
                     in.account = q.account;
                     in.registration = q.registration;
                     ledger->InvoiceReference = FormatNumber6(std::int64_t(raNo));
-                    ledger->LedgerReference = QStringLiteral("E") + ledger->InvoiceReference;
+                    // An invoice of the invoice panel carries its sequence: "E   123/002".
+                    ledger->LedgerReference = QStringLiteral("E") + FormatRANumber(std::int64_t(raNo), q.figures.interim);
                     ledger->WriteSalesInvoice(in, extras, extDefs);
                     // The ledger's share of the nominal and VAT postings: worked out again on
                     // the data folder's tables in a transaction that is then undone, since the

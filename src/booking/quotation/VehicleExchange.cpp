@@ -506,13 +506,9 @@ void TVehicleExchange::btnRejectExchangeClick()
 
 void TVehicleExchange::PrintExchange(const QString& oldRegistration)
 {
-    // INTEGRATION: the agreement's exchange form (" EXCHANGE" in its title and the line "I
-    // confirm vehicle registration <old> has been exchanged for vehicle registration <new> at
-    // <hh:mm>. Signed __________") is the documents area's PrintAgreement with the previous
-    // registration; until that call is offered through TDocumentService the agreement is
-    // printed again through RePrintForm.
-    Q_UNUSED(oldRegistration);
-    screen_.Services().Documents().RePrintForm(screen_, true, false, false);
+    // The agreement in its exchange form: " EXCHANGE" in its title and the signed line naming
+    // the registration given back and the new one.
+    screen_.Services().Documents().PrintExchangeAgreement(screen_, oldRegistration);
 }
 
 void TVehicleExchange::btnAcceptExchangeClick()
