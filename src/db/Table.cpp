@@ -460,33 +460,27 @@ std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inc
     if (!useFilter && !server)
         st.bindInt(p++, want);
 
+    // The position of the statement's current row, with the fields read when asked for.
+    auto here = [&] {
+        const qint64 r = st.columnInt(0);
+        Pos p{indexed ? st.columnValue(1) : QVariant(r), r, nullptr};
+        if (withValues) {
+            auto row = std::make_shared<RawRow>();
+            row->readSome(st, valuesColumn, wantedList_, def_.fields.size());
+            p.row = std::move(row);
+        }
+        return p;
+    };
     std::vector<Pos> out;
     try {
         if (useFilter) {
             StatementContext ctx(def_.fields, st, colOf);
-            while (static_cast<int>(out.size()) < want && st.step()) {
-                if (filterExpr_->evaluateLogical(ctx)) {
-                    const qint64 r = st.columnInt(0);
-                    Pos p{indexed ? st.columnValue(1) : QVariant(r), r, nullptr};
-                    if (withValues) {
-                        auto row = std::make_shared<RawRow>();
-                        row->readSome(st, valuesColumn, wantedList_, def_.fields.size());
-                        p.row = std::move(row);
-                    }
-                    out.push_back(std::move(p));
-                }
-            }
+            while (static_cast<int>(out.size()) < want && st.step())
+                if (filterExpr_->evaluateLogical(ctx))
+                    out.push_back(here());
         } else {
-            while (st.step()) {
-                const qint64 r = st.columnInt(0);
-                Pos p{indexed ? st.columnValue(1) : QVariant(r), r, nullptr};
-                if (withValues) {
-                    auto row = std::make_shared<RawRow>();
-                    row->readSome(st, valuesColumn, wantedList_, def_.fields.size());
-                    p.row = std::move(row);
-                }
-                out.push_back(std::move(p));
-            }
+            while (st.step())
+                out.push_back(here());
         }
     } catch (...) {
         st.reset();
