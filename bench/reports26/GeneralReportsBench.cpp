@@ -27,6 +27,16 @@ void line(const char* step, double ms, const QString& extra = {})
     std::fflush(stdout);
 }
 
+// A timed step with its target: the share of the target it took, and whether it met it.
+void line(const char* step, double ms, const QString& extra, double targetMs)
+{
+    line(step, ms,
+         extra + QString("  (target %1 ms, %2 of it: %3)")
+                     .arg(targetMs, 0, 'f', 0)
+                     .arg(ms / targetMs, 0, 'f', 2)
+                     .arg(ms < targetMs ? "met" : "MISSED"));
+}
+
 void fillBookings(const QString& folder, int bookings)
 {
     auto database = db::Database::openFolder(folder);
@@ -152,7 +162,7 @@ int main(int argc, char** argv)
         layout.SetSequence(o.sequence);
         const report::PreparedReport p = layout.report().prepare();
         line(detail ? "agreement analysis, a year, by group, detail" : "agreement analysis, a year, totals only",
-             t.elapsed(), QString("%1 pages").arg(p.pageCount()));
+             t.elapsed(), QString("%1 pages").arg(p.pageCount()), 3000);
     }
 
     for (int run = 1; run <= 2; ++run) {
@@ -171,7 +181,7 @@ int main(int argc, char** argv)
         for (renter.first(); !renter.eof(); renter.next())
             ++n;
         line(run == 1 ? "label filter, 50,000 renters (first run)" : "label filter, 50,000 renters", t.elapsed(),
-             QString("%1 renters").arg(n));
+             QString("%1 renters").arg(n), 500);
     }
     return 0;
 }
