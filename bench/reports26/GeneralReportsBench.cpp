@@ -7,6 +7,8 @@
 #include "db/Table.h"
 #include "main/SharedState.h"
 #include "report/Report.h"
+#include "reports/dialogs/BookAnl.h"
+#include "reports/dialogs/RadioGroup.h"
 #include "reports/dmreport/AgreementAnalysis.h"
 #include "reports/dmreport/DMReport.h"
 #include "reports/labels/MailLabels.h"
@@ -14,6 +16,9 @@
 #include "schema/Schema.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -163,6 +168,30 @@ int main(int argc, char** argv)
         const report::PreparedReport p = layout.report().prepare();
         line(detail ? "agreement analysis, a year, by group, detail" : "agreement analysis, a year, totals only",
              t.elapsed(), QString("%1 pages").arg(p.pageCount()), 3000);
+    }
+
+    {
+        // The same run through the window, whose progress panel follows the agreements.
+        TBookAnl dlg;
+        dlg.show();
+        for (int i = 0; i < 20 && !dlg.Opened(); ++i)
+            QApplication::processEvents();
+        if (dlg.Opened()) {
+            dlg.SortSeq->click(1);
+            dlg.StartMonth->setCurrentIndex(3);
+            dlg.StartYear->setText("2005");
+            dlg.EndMonth->setCurrentIndex(2);
+            dlg.EndYear->setText("2006");
+            dlg.IncludeDetail->setChecked(true);
+            dlg.cbResType->setChecked(true);
+            t.restart();
+            if (dlg.SetRunFilter()) {
+                const report::PreparedReport p = dlg.AnalysisLayout()->report().prepare();
+                line("agreement analysis window, by group, detail", t.elapsed(), QString("%1 pages").arg(p.pageCount()),
+                     3000);
+            }
+            dlg.ClearRunFilter();
+        }
     }
 
     for (int run = 1; run <= 2; ++run) {
