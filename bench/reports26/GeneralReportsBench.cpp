@@ -7,6 +7,8 @@
 #include "db/Table.h"
 #include "main/SharedState.h"
 #include "report/Report.h"
+#include "reports/dialogs/BookAnl.h"
+#include "reports/dialogs/RadioGroup.h"
 #include "reports/dmreport/AgreementAnalysis.h"
 #include "reports/dmreport/DMReport.h"
 #include "reports/labels/MailLabels.h"
@@ -14,6 +16,9 @@
 #include "schema/Schema.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -25,6 +30,16 @@ void line(const char* step, double ms, const QString& extra = {})
 {
     std::printf("%-44s %9.1f ms  %s\n", step, ms, qPrintable(extra));
     std::fflush(stdout);
+}
+
+// A timed step with its target: the share of the target it took, and whether it met it.
+void line(const char* step, double ms, const QString& extra, double targetMs)
+{
+    line(step, ms,
+         extra + QString("  (target %1 ms, %2 of it: %3)")
+                     .arg(targetMs, 0, 'f', 0)
+                     .arg(ms / targetMs, 0, 'f', 2)
+                     .arg(ms < targetMs ? "met" : "MISSED"));
 }
 
 void fillBookings(const QString& folder, int bookings)
@@ -152,7 +167,31 @@ int main(int argc, char** argv)
         layout.SetSequence(o.sequence);
         const report::PreparedReport p = layout.report().prepare();
         line(detail ? "agreement analysis, a year, by group, detail" : "agreement analysis, a year, totals only",
-             t.elapsed(), QString("%1 pages").arg(p.pageCount()));
+             t.elapsed(), QString("%1 pages").arg(p.pageCount()), 3000);
+    }
+
+    {
+        // The same run through the window, whose progress panel follows the agreements.
+        TBookAnl dlg;
+        dlg.show();
+        for (int i = 0; i < 20 && !dlg.Opened(); ++i)
+            QApplication::processEvents();
+        if (dlg.Opened()) {
+            dlg.SortSeq->click(1);
+            dlg.StartMonth->setCurrentIndex(3);
+            dlg.StartYear->setText("2005");
+            dlg.EndMonth->setCurrentIndex(2);
+            dlg.EndYear->setText("2006");
+            dlg.IncludeDetail->setChecked(true);
+            dlg.cbResType->setChecked(true);
+            t.restart();
+            if (dlg.SetRunFilter()) {
+                const report::PreparedReport p = dlg.AnalysisLayout()->report().prepare();
+                line("agreement analysis window, by group, detail", t.elapsed(), QString("%1 pages").arg(p.pageCount()),
+                     3000);
+            }
+            dlg.ClearRunFilter();
+        }
     }
 
     for (int run = 1; run <= 2; ++run) {
@@ -171,7 +210,7 @@ int main(int argc, char** argv)
         for (renter.first(); !renter.eof(); renter.next())
             ++n;
         line(run == 1 ? "label filter, 50,000 renters (first run)" : "label filter, 50,000 renters", t.elapsed(),
-             QString("%1 renters").arg(n));
+             QString("%1 renters").arg(n), 500);
     }
     return 0;
 }

@@ -169,14 +169,23 @@ QString Currency::toString(int decimals) const
     for (int i = decimals; i < 4; ++i) div *= 10;
     std::uint64_t a = raw < 0 ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
     std::uint64_t q = (a + static_cast<std::uint64_t>(div / 2)) / static_cast<std::uint64_t>(div);
-    std::uint64_t unit = 1;
-    for (int i = 0; i < decimals; ++i) unit *= 10;
-    QString s = QString::number(q / unit);
+    const bool negative = raw < 0 && q != 0;
+    // Digits written from the right into one buffer: reports format several amounts a line.
+    char buf[32];
+    char* p = buf + sizeof buf;
+    for (int i = 0; i < decimals; ++i) {
+        *--p = char('0' + q % 10);
+        q /= 10;
+    }
     if (decimals > 0)
-        s += '.' + QString::number(q % unit).rightJustified(decimals, '0');
-    if (raw < 0 && q != 0)
-        s.prepend('-');
-    return s;
+        *--p = '.';
+    do {
+        *--p = char('0' + q % 10);
+        q /= 10;
+    } while (q != 0);
+    if (negative)
+        *--p = '-';
+    return QString::fromLatin1(p, static_cast<qsizetype>(buf + sizeof buf - p));
 }
 
 QString Currency::toPlainString() const

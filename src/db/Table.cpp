@@ -350,11 +350,13 @@ const QString& Table::scanSql(Dir dir, bool from, bool inclusive, bool withValue
     const QString k = keyColumnSql();
     QString sql = "SELECT _recno";
     sql += indexed ? ", " + k : QString(", _recno");
-    if (withValues)
-        sql += sqlWanted_;
-    else if (useFilter)
+    // A filtered scan reads the fields the filter needs first, then (with values) the fields
+    // the program reads, which it keeps for the records that pass.
+    if (useFilter)
         for (int f : filterExpr_->fieldsUsed())
             sql += ", " + quoteIdent(def_.fields[f].name);
+    if (withValues)
+        sql += sqlWanted_;
     sql += " FROM " + quoteIdent(def_.name) + " WHERE 1=1";
     if (indexed)
         sql += " AND " + k + " IS NOT NULL";
@@ -433,14 +435,12 @@ std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inc
     const bool useFilter = filtered_ && filterExpr_;
     if (useFilter && db_->isServer())
         return scanFilteredInPages(dir, from, want, inclusive);
-    if (useFilter)
-        withValues = false; // only the fields the filter reads; passing records are read on use
     std::vector<int> colOf;
+    int valuesColumn = 2; // where the fields the program reads begin
     if (useFilter) {
         colOf.assign(def_.fields.size(), -1);
-        int col = 2;
         for (int f : filterExpr_->fieldsUsed())
-            colOf[f] = col++;
+            colOf[f] = valuesColumn++;
     }
     const QString& sql = scanSql(dir, from != nullptr, inclusive, withValues);
     // A server is given the number of records in the text: it plans a statement with a known
@@ -460,27 +460,27 @@ std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inc
     if (!useFilter && !server)
         st.bindInt(p++, want);
 
+    // The position of the statement's current row, with the fields read when asked for.
+    auto here = [&] {
+        const qint64 r = st.columnInt(0);
+        Pos p{indexed ? st.columnValue(1) : QVariant(r), r, nullptr};
+        if (withValues) {
+            auto row = std::make_shared<RawRow>();
+            row->readSome(st, valuesColumn, wantedList_, def_.fields.size());
+            p.row = std::move(row);
+        }
+        return p;
+    };
     std::vector<Pos> out;
     try {
         if (useFilter) {
             StatementContext ctx(def_.fields, st, colOf);
-            while (static_cast<int>(out.size()) < want && st.step()) {
-                if (filterExpr_->evaluateLogical(ctx)) {
-                    const qint64 r = st.columnInt(0);
-                    out.push_back(Pos{indexed ? st.columnValue(1) : QVariant(r), r, nullptr});
-                }
-            }
+            while (static_cast<int>(out.size()) < want && st.step())
+                if (filterExpr_->evaluateLogical(ctx))
+                    out.push_back(here());
         } else {
-            while (st.step()) {
-                const qint64 r = st.columnInt(0);
-                Pos p{indexed ? st.columnValue(1) : QVariant(r), r, nullptr};
-                if (withValues) {
-                    auto row = std::make_shared<RawRow>();
-                    row->readSome(st, 2, wantedList_, def_.fields.size());
-                    p.row = std::move(row);
-                }
-                out.push_back(std::move(p));
-            }
+            while (st.step())
+                out.push_back(here());
         }
     } catch (...) {
         st.reset();

@@ -45,7 +45,7 @@ double TextElement::neededBottom(const RenderContext& ctx) const
 void TextElement::render(RenderContext& ctx, const QPointF& origin, double) const
 {
     PageItem it = baseItem(PageItem::Text, origin);
-    it.text = text(ctx);
+    fillText(ctx, it);
     it.font = effectiveFont(ctx);
     it.align = int(align_);
     it.wrap = wrap_;
@@ -55,9 +55,10 @@ void TextElement::render(RenderContext& ctx, const QPointF& origin, double) cons
             it.rect.setHeight(h);
     }
     it.line = ctx.line;
-    exportNumber(ctx, it);
     ctx.out->push_back(std::move(it));
 }
+
+void TextElement::fillText(const RenderContext& ctx, PageItem& item) const { item.text = text(ctx); }
 
 // ---- Label ----
 
@@ -95,10 +96,11 @@ QString DataField::text(const RenderContext& ctx) const
     return formatValue(v, mask_, currency);
 }
 
-void DataField::exportNumber(const RenderContext& ctx, PageItem& item) const
+void DataField::fillText(const RenderContext& ctx, PageItem& item) const
 {
     bool currency = false;
     QVariant v = value(ctx, &currency);
+    item.text = formatValue(v, mask_, currency);
     bool isNumber = false;
     QVariant n = exportValue(v, currency, &isNumber);
     if (isNumber) {

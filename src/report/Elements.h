@@ -95,8 +95,9 @@ public:
     void render(RenderContext& ctx, const QPointF& origin, double bandHeight) const override;
 
 protected:
-    // For data fields: the value as a number for the spreadsheet, and its mask.
-    virtual void exportNumber(const RenderContext& ctx, PageItem& item) const {}
+    // Puts the text on the printed item; data fields also put their value as a number for
+    // the spreadsheet, and its mask.
+    virtual void fillText(const RenderContext& ctx, PageItem& item) const;
 
 private:
     Qt::Alignment align_ = Qt::AlignLeft | Qt::AlignTop;
@@ -132,7 +133,7 @@ public:
     QString text(const RenderContext& ctx) const override;
 
 protected:
-    void exportNumber(const RenderContext& ctx, PageItem& item) const override;
+    void fillText(const RenderContext& ctx, PageItem& item) const override;
 
 private:
     const RecordSource* activeSource(const RenderContext& ctx) const;

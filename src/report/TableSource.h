@@ -42,8 +42,13 @@ private:
         bool currency = false;
     };
 
+    // The calculated field of a name as a layout spells it (null for a table field), found
+    // once per spelling: reports ask for the same few names on every record.
+    const Calc* calculatedOf(const QString& field) const;
+
     db::Table& table_;
     QHash<QString, Calc> calculated_; // by upper-case name
+    mutable QHash<QString, const Calc*> calculatedBySpelling_;
     QStringList order_;
 };
 

@@ -386,6 +386,49 @@ TEST_P(TableEngine, FieldsFirstReadMidwayAndEditsAfterPartialReadsKeepEveryValue
     EXPECT_EQ(check["D_TOFF"].asDate(), QDate(2024, 1, 1).addDays(30));
 }
 
+TEST_P(TableEngine, FilteredWalksKeepTheFieldsReadAndFetchTheRestOnDemand)
+{
+    Table t;
+    t.setFolder(dir.path());
+    t.setTableName("VEHICLE");
+    t.setIndexName("UNIT");
+    t.open();
+    for (int i = 1; i <= 60; ++i)
+        add(t, i, QString("REG%1").arg(i), QString("Make%1").arg(i), QDate(2024, 1, 1).addDays(i), i % 3);
+    t.setFilter("STATUS = 1");
+    t.setFiltered(true);
+    // Only every third unit passes; the registration is read on every record, the make and
+    // the off-fleet date only on some, and one record is changed on the way.
+    QList<int> seen;
+    for (t.first(); !t.eof(); t.next()) {
+        const int unit = static_cast<int>(t["UNIT"].asInteger());
+        seen << unit;
+        EXPECT_EQ(t["REGNO"].asString(), QString("REG%1").arg(unit));
+        EXPECT_EQ(t["STATUS"].asInteger(), 1);
+        if (unit % 4 == 0) {
+            EXPECT_EQ(t["MAKE"].asString(), QString("Make%1").arg(unit));
+            EXPECT_EQ(t["D_TOFF"].asDate(), QDate(2024, 1, 1).addDays(unit));
+        }
+        if (unit == 31) {
+            // Another cursor changes a record further on: the walk reads the new value.
+            Table other;
+            other.setFolder(dir.path());
+            other.setTableName("VEHICLE");
+            other.setIndexName("UNIT");
+            other.open();
+            ASSERT_TRUE(other.seek("    34", SeekMode::Exact));
+            other.edit();
+            other["MAKE"].setAsString("Changed");
+            other.post();
+        }
+        if (unit == 34)
+            EXPECT_EQ(t["MAKE"].asString(), "Changed");
+    }
+    ASSERT_EQ(seen.size(), 20);
+    EXPECT_EQ(seen.front(), 1);
+    EXPECT_EQ(seen.back(), 58);
+}
+
 TEST_P(TableEngine, DescendingIndexOrderAndSeek)
 {
     db->addIndex("VEHICLE", IndexDef{"UNITDESC", "STR(UNIT,6)", "", false, true});

@@ -151,6 +151,19 @@ TEST_F(AgreementAnalysis, FiguresCreditNotesInterimsAndTypes)
     EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
 }
 
+TEST_F(AgreementAnalysis, EachInterimInvoiceInRangeTakesItsOwnRentalExtras)
+{
+    addData();
+    open();
+    range(5, 7); // June to August 2006: both interim invoices of agreement 904
+    dlg->IncludeDetail->setChecked(true);
+    const QStringList lines = printed(*dlg);
+    const QString all = lines.join('\n');
+    // 300 + 150 rental goods, the rental extras of invoice 1 (50) and of invoice 2 (12).
+    EXPECT_TRUE(has(lines, "904 21 21 500.00 512.00 0.00 440.00 87.50 COI")) << all.toStdString();
+    EXPECT_TRUE(has(lines, "905 4 4 80.00 0.00 0.00 0.00 0.00")) << all.toStdString();
+}
+
 TEST_F(AgreementAnalysis, WithoutDetailOrTypesOnlyTheTotals)
 {
     addData();

@@ -6,10 +6,9 @@
 #include "platform/MessageResponder.h"
 #include "reports/dmreport/DMReport.h"
 
-namespace {
+#include <vector>
 
-Currency money(db::Table& t, const char* field) { return t.field(field).asCurrency(); }
-Currency whole(db::Table& t, const char* field) { return Currency::fromInt(t.field(field).asInteger()); }
+namespace {
 
 const char* const sequenceTexts[] = {"RA number", "Vehicle group", "Vehicle", "Source code", "Renter", "Company"};
 
@@ -37,9 +36,58 @@ QString TBookAnlEngine::GroupCaption(int sequence)
     return QString::fromLatin1(captions[sequenceOf(sequence)]);
 }
 
+struct TBookAnlEngine::RunFields {
+    explicit RunFields(TDMReport& dm)
+        : credNote(dm.Booking.field("CREDNOTE"))
+        , interims(dm.Booking.field("INTERIM"))
+        , resNo(dm.Booking.field("RESNO"))
+        , resType(dm.Booking.field("RESTYPE"))
+        , grandTotal(dm.Booking.field("GRANDTOTAL"))
+        , rentRev(dm.Booking.field("RENTREV"))
+        , insureRev(dm.Booking.field("INSUREREV"))
+        , vat(dm.Booking.field("VAT"))
+        , cdwPerDay(dm.Booking.field("CDWPERDAY"))
+        , payDays(dm.Booking.field("PAYDAYS"))
+        , hireDays(dm.Booking.field("HIREDAYS"))
+        , interimGoods(dm.Interim.field("GOODS"))
+        , interimRentGoods(dm.Interim.field("RENTGOODS"))
+        , interimInsureRev(dm.Interim.field("INSUREREV"))
+        , interimVat(dm.Interim.field("VAT"))
+        , interimDays(dm.Interim.field("INVDAYS"))
+        , interimNumber(dm.Interim.field("INTERIM"))
+        , extraItem(dm.Extra.field("ITEM"))
+        , extraCost(dm.Extra.field("TOTALCOST"))
+        , extraInterim(dm.Extra.field("INTERIM"))
+    {
+    }
+    db::Field credNote, interims, resNo, resType, grandTotal, rentRev, insureRev, vat, cdwPerDay, payDays, hireDays;
+    db::Field interimGoods, interimRentGoods, interimInsureRev, interimVat, interimDays, interimNumber;
+    db::Field extraItem, extraCost, extraInterim;
+};
+
 TBookAnlEngine::TBookAnlEngine(TDMReport& module)
     : dm_(module)
 {
+}
+
+TBookAnlEngine::~TBookAnlEngine() = default;
+
+void TBookAnlEngine::prepareRun()
+{
+    run_ = std::make_unique<RunFields>(dm_);
+    rentalExtras_.clear();
+    // Only the interim invoices whose cash out lies in the range count.
+    SetFilter(dm_.Interim, interimFilter_, false);
+}
+
+bool TBookAnlEngine::addsToRentalRevenue(const QString& item)
+{
+    const QString code = LeftStr(item, 3);
+    auto it = rentalExtras_.constFind(code);
+    if (it == rentalExtras_.cend())
+        it = rentalExtras_.insert(code, dm_.ExtraDef.seek(code, db::SeekMode::Exact)
+                                            && dm_.ExtraDef.field("RENTREV").asBoolean());
+    return *it;
 }
 
 bool TBookAnlEngine::OpenTables(bool* any)
@@ -117,6 +165,7 @@ bool TBookAnlEngine::SetRunFilter(const Options& options)
         return false;
     }
     ClearTotals(true);
+    prepareRun();
     return true;
 }
 
@@ -124,6 +173,9 @@ void TBookAnlEngine::ClearRunFilter()
 {
     dm_.Booking.cancelScope();
     SetFilter(dm_.Booking, QString(), false);
+    if (run_)
+        SetFilter(dm_.Interim, QString(), false);
+    run_.reset();
 }
 
 bool TBookAnlEngine::SetSubTotals()
@@ -152,53 +204,64 @@ void TBookAnlEngine::ClearTotals(bool all)
 
 bool TBookAnlEngine::AddTotals(Line* line)
 {
-    db::Table& booking = dm_.Booking;
+    if (!run_)
+        prepareRun();
+    const RunFields& f = *run_;
     Line l;
-    l.credit = booking.field("CREDNOTE").asBoolean();
+    l.credit = f.credNote.asBoolean();
     Figures& v = l.figures;
     v[Count] = Currency::fromInt(l.credit ? -1 : 1);
-    if (booking.field("INTERIM").asInteger() > 0) {
-        const QString key = FormatNumber6(booking.field("RESNO").asInteger());
+    if (f.interims.asInteger() > 0) {
+        const QString key = FormatNumber6(f.resNo.asInteger());
         db::Table& interim = dm_.Interim;
-        db::Table& extra = dm_.Extra;
-        SetFilter(interim, interimFilter_, false);
         SetScope(interim, key, QString(), key);
-        SetScope(extra, key, QString(), key);
+        // The agreement's extras are read once, when an interim invoice of it is in range, and
+        // each such invoice takes the rental-revenue extras that carry its number.
+        struct RentalExtra {
+            qint64 interim;
+            Currency cost;
+        };
+        std::vector<RentalExtra> extras;
+        bool extrasRead = false;
         for (; !interim.eof(); interim.next()) {
-            v[Goods] += money(interim, "GOODS");
-            v[RentalRevenue] += money(interim, "RENTGOODS");
-            v[InsurableRevenue] += money(interim, "INSUREREV");
-            v[Vat] += money(interim, "VAT");
+            v[Goods] += f.interimGoods.asCurrency();
+            v[RentalRevenue] += f.interimRentGoods.asCurrency();
+            v[InsurableRevenue] += f.interimInsureRev.asCurrency();
+            v[Vat] += f.interimVat.asCurrency();
             v[Cdw] = Currency();
-            v[PaidDays] += whole(interim, "INVDAYS");
-            v[HireDays] += whole(interim, "INVDAYS");
+            v[PaidDays] += Currency::fromInt(f.interimDays.asInteger());
+            v[HireDays] += Currency::fromInt(f.interimDays.asInteger());
             l.found = true;
-            SetFilter(extra, QStringLiteral("INTERIM = ") + QString::number(interim.field("INTERIM").asInteger()), true);
-            for (; !extra.eof(); extra.next()) {
-                if (dm_.ExtraDef.seek(LeftStr(extra.field("ITEM").asString(), 3), db::SeekMode::Exact)
-                    && dm_.ExtraDef.field("RENTREV").asBoolean())
-                    v[RentalRevenue] += money(extra, "TOTALCOST");
+            if (!extrasRead) {
+                extrasRead = true;
+                db::Table& extra = dm_.Extra;
+                SetScope(extra, key, QString(), key);
+                for (; !extra.eof(); extra.next())
+                    if (addsToRentalRevenue(f.extraItem.asString()))
+                        extras.push_back({f.extraInterim.asInteger(), f.extraCost.asCurrency()});
+                extra.cancelScope();
             }
+            const qint64 number = f.interimNumber.asInteger();
+            for (const RentalExtra& e : extras)
+                if (e.interim == number)
+                    v[RentalRevenue] += e.cost;
         }
-        SetFilter(interim, QString(), false);
-        SetFilter(extra, QString(), false);
         interim.cancelScope();
-        extra.cancelScope();
     } else {
-        v[Goods] = money(booking, "GRANDTOTAL");
-        v[RentalRevenue] = money(booking, "RENTREV");
-        v[InsurableRevenue] = money(booking, "INSUREREV");
-        v[Vat] = money(booking, "VAT");
-        v[Cdw] = money(booking, "CDWPERDAY") * whole(booking, "PAYDAYS");
-        v[PaidDays] = whole(booking, "PAYDAYS");
-        v[HireDays] = whole(booking, "HIREDAYS");
+        v[Goods] = f.grandTotal.asCurrency();
+        v[RentalRevenue] = f.rentRev.asCurrency();
+        v[InsurableRevenue] = f.insureRev.asCurrency();
+        v[Vat] = f.vat.asCurrency();
+        v[Cdw] = f.cdwPerDay.asCurrency() * Currency::fromInt(f.payDays.asInteger());
+        v[PaidDays] = Currency::fromInt(f.payDays.asInteger());
+        v[HireDays] = Currency::fromInt(f.hireDays.asInteger());
         l.found = true;
     }
     if (l.credit)
         for (int i = 0; i < FigureCount; ++i)
             if (i != Count)
                 v[static_cast<std::size_t>(i)] = Currency() - v[static_cast<std::size_t>(i)];
-    const qint64 type = booking.field("RESTYPE").asInteger();
+    const qint64 type = f.resType.asInteger();
     Figures& row = TypeTotals[static_cast<std::size_t>(type >= 0 && type < TypeRows ? type : OtherTypes)];
     for (std::size_t i = 0; i < FigureCount; ++i) {
         SubTotals[i] += v[i];

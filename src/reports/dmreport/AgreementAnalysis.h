@@ -6,8 +6,10 @@
 // general-report data module's tables; the dialog TBookAnl and its layout TQRBookAnl call it.
 #include "db/Currency.h"
 
+#include <QHash>
 #include <QString>
 #include <array>
+#include <memory>
 
 class TDMReport;
 
@@ -29,6 +31,7 @@ public:
     static QString GroupCaption(int sequence);  // "Group", "Unit", "Source code", "Renter", "Company"
 
     explicit TBookAnlEngine(TDMReport& module);
+    ~TBookAnlEngine();
 
     // Opens the twelve tables the analysis reads (first failure: false, OpenTable has told
     // the user) and puts the booking table on "INVOICED"; `any` tells whether there is a booking.
@@ -85,9 +88,18 @@ public:
     bool TypeHasFigures(int row) const;
 
 private:
+    // What a run reads on every agreement, set up once per run: the fields of the booking,
+    // interim and extras tables, the interim invoices' cash-out filter, and whether each
+    // extra code adds to rental revenue (its definition looked up once).
+    struct RunFields;
+    void prepareRun();
+    bool addsToRentalRevenue(const QString& item);
+
     TDMReport& dm_;
     Options options_;
     QString title_;
     qint64 first_ = 0, last_ = 0;
     QString interimFilter_;
+    std::unique_ptr<RunFields> run_;
+    QHash<QString, bool> rentalExtras_;
 };

@@ -115,34 +115,20 @@ TDMReport::VehicleFields TDMReport::VehicleCalcFields()
     if (!active_ || !onRecord(Vehicle))
         return f;
     if (Breakdown.isOpen())
-        f.BreakdownCover = Breakdown.seek(text(Vehicle, "BREAKDOWN"), db::SeekMode::Exact) ? text(Breakdown, "DESC")
-                                                                                           : QStringLiteral("Not on file");
+        f.BreakdownCover = reportcalc::BreakdownCoverOf(Breakdown, Vehicle);
     f.IsImmobiliser = YesNoText(flag(Vehicle, "IMMOBILISE"));
     f.IsSpare = YesNoText(flag(Vehicle, "SPARE"));
     f.IsTacho = YesNoText(flag(Vehicle, "TACHOGRAPH"));
     if (VType.isOpen()) {
-        // A make and model that is not on file leaves the fields of the record the seek
-        // reached (empty past the last one).
-        VType.seek(FormatNumber6(Vehicle.field("VTYPE").asInteger()), db::SeekMode::Soft);
-        f.MakeAndModel = text(VType, "MAKE") + ' ' + text(VType, "MODEL");
+        const reportcalc::VehicleTypeFields type = reportcalc::SeekVehicleType(VType, Vehicle);
+        f.MakeAndModel = type.MakeAndModel;
+        f.EngineType = type.EngineType;
         if (!VType.eof()) {
             f.SERVMILES = QString::number(VType.field("MSERV").asInteger());
             f.SERVWEEKS = QString::number(VType.field("WSERV").asInteger());
         }
-        f.EngineType = flag(VType, "DIESEL") ? QStringLiteral("Diesel") : QStringLiteral("Petrol");
     }
-    switch (number(Vehicle, "STATUS")) {
-    case 0: f.VehicleStatus = QStringLiteral("Available"); break;
-    case 1: f.VehicleStatus = QStringLiteral("Booked out on RA") + FormatNumber6(Vehicle.field("RA_NO").asInteger()); break;
-    case 2: f.VehicleStatus = QStringLiteral("In for service"); break;
-    case 3: f.VehicleStatus = QStringLiteral("In for repairs"); break;
-    case 4:
-        f.VehicleStatus = flag(Vehicle, "LEASE") ? QStringLiteral("Lease returned") : QStringLiteral("Vehicle sold");
-        break;
-    case 5: f.VehicleStatus = QStringLiteral("Written off"); break;
-    case 6: f.VehicleStatus = QStringLiteral("Other"); break;
-    default: break;
-    }
+    f.VehicleStatus = reportcalc::VehicleStatusOf(Vehicle);
     return f;
 }
 
@@ -156,31 +142,12 @@ QString TDMReport::RenterCalcFields()
 
 TDMReport::ExtraDefFields TDMReport::ExtraDefCalcFields()
 {
-    ExtraDefFields f;
-    if (!active_ || !onRecord(ExtraDef))
-        return f;
-    f.Charge = flag(ExtraDef, "ALLOW") ? QStringLiteral("Charge") : QStringLiteral("Credit");
-    f.AutoPrompt = YesNoText(flag(ExtraDef, "PROMPT"));
-    f.AddRent = YesNoText(flag(ExtraDef, "RENTREV"));
-    f.AddInsure = YesNoText(flag(ExtraDef, "INSURE"));
-    f.IsMulti = YesNoText(flag(ExtraDef, "MULTI"));
-    f.VATRate = FormatCurr(QStringLiteral("%2.2f"), VATRateOfCode(number(ExtraDef, "VAT")));
-    f.RevType = YesNoText(flag(ExtraDef, "RENTREV")) + YesNoText(flag(ExtraDef, "INSURE"));
-    return f;
+    return active_ && onRecord(ExtraDef) ? reportcalc::ExtraDefOf(ExtraDef) : ExtraDefFields{};
 }
 
 TDMReport::ServiceFields TDMReport::ServiceCalcFields()
 {
-    ServiceFields f;
-    if (!active_ || !onRecord(Service))
-        return f;
-    f.InvCred = flag(Service, "CREDIT") ? QStringLiteral("Credit") : QStringLiteral("Invoice");
-    static const char* const types[] = {"Prefleet", "Service", "M.O.T.", "Mechanical", "Bodywork",
-                                        "Tyres",    "Exhaust", "R.F.L.", "Other",      "Estimate"};
-    const int type = number(Service, "TRANTYPE");
-    if (type >= 0 && type <= 9)
-        f.TransactionType = QString::fromLatin1(types[type]);
-    return f;
+    return active_ && onRecord(Service) ? reportcalc::ServiceOf(Service) : ServiceFields{};
 }
 
 TDMReport::BookingFields TDMReport::BookingCalcFields()
@@ -188,9 +155,7 @@ TDMReport::BookingFields TDMReport::BookingCalcFields()
     BookingFields f;
     if (!active_ || !onRecord(Booking))
         return f;
-    const QDate start = Booking.field("STARTDATE").asDate();
-    if (start.isValid())
-        f.RentalTo = start.addDays(Booking.field("HIREDAYS").asInteger());
-    f.IsCOI = IsOwnInsurance(number(Booking, "RESTYPE")) ? QStringLiteral("COI") : QString();
+    f.RentalTo = reportcalc::RentalToOf(Booking);
+    f.IsCOI = reportcalc::IsCOIOf(Booking);
     return f;
 }

@@ -8,6 +8,7 @@
 // closes; the layouts read the instance their creator opened. Nothing here writes to a table.
 #include "db/Table.h"
 #include "report/TableSource.h"
+#include "reports/ReportCalcFields.h"
 
 #include <QDate>
 #include <QObject>
@@ -64,13 +65,9 @@ public:
     };
     VehicleFields VehicleCalcFields();
     QString RenterCalcFields(); // FullName
-    struct ExtraDefFields {
-        QString VATRate, Charge, AutoPrompt, AddRent, AddInsure, IsMulti, RevType;
-    };
+    using ExtraDefFields = reportcalc::ExtraDefFields;
     ExtraDefFields ExtraDefCalcFields();
-    struct ServiceFields {
-        QString TransactionType, InvCred;
-    };
+    using ServiceFields = reportcalc::ServiceFields;
     ServiceFields ServiceCalcFields();
     struct BookingFields {
         QDate RentalTo;

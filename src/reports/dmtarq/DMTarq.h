@@ -12,6 +12,7 @@
 #include "db/Currency.h"
 #include "db/Table.h"
 #include "report/TableSource.h"
+#include "reports/ReportCalcFields.h"
 
 namespace report {
 class Report;
@@ -162,13 +163,9 @@ public:
     };
     VehicleFields VehicleCalcFields();
     QString RenterCalcFields(); // FullName
-    struct ExtraDefFields {
-        QString Charge, AutoPrompt, AddRent, AddInsure, IsMulti, VATRate, RevType;
-    };
+    using ExtraDefFields = reportcalc::ExtraDefFields;
     ExtraDefFields ExtraDefCalcFields();
-    struct ServiceFields {
-        QString InvCred, TransactionType;
-    };
+    using ServiceFields = reportcalc::ServiceFields;
     ServiceFields ServiceCalcFields();
     struct BookingFields {
         QDate RentalTo;

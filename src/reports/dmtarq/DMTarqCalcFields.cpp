@@ -32,8 +32,7 @@ TDMTarq::VehicleFields TDMTarq::VehicleCalcFields()
         }
     }
     if (Breakdown.isOpen())
-        f.BreakdownCover = Breakdown.seek(text(Vehicle, "BREAKDOWN"), db::SeekMode::Exact) ? text(Breakdown, "DESC")
-                                                                                           : QStringLiteral("Not on file");
+        f.BreakdownCover = reportcalc::BreakdownCoverOf(Breakdown, Vehicle);
     f.OwnedType = QStringLiteral("O");
     if (flag(Vehicle, "TEMPORARY"))
         f.OwnedType = QStringLiteral("T");
@@ -43,26 +42,13 @@ TDMTarq::VehicleFields TDMTarq::VehicleCalcFields()
     f.IsImmobiliser = YesNoText(flag(Vehicle, "IMMOBILISE"));
     f.IsTacho = YesNoText(flag(Vehicle, "TACHOGRAPH"));
     if (VType.isOpen()) {
-        // A make and model that is not on file leaves the fields of the record the seek
-        // reached (empty past the last one).
-        VType.seek(FormatNumber6(Vehicle.field("VTYPE").asInteger()), db::SeekMode::Soft);
-        f.MakeAndModel = text(VType, "MAKE") + ' ' + text(VType, "MODEL");
+        const reportcalc::VehicleTypeFields type = reportcalc::SeekVehicleType(VType, Vehicle);
+        f.MakeAndModel = type.MakeAndModel;
+        f.EngineType = type.EngineType;
         f.VehicleMake = text(VType, "MAKE");
         f.ModelType = text(VType, "MODELTYPE");
-        f.EngineType = flag(VType, "DIESEL") ? QStringLiteral("Diesel") : QStringLiteral("Petrol");
     }
-    switch (number(Vehicle, "STATUS")) {
-    case 0: f.VehicleStatus = QStringLiteral("Available"); break;
-    case 1: f.VehicleStatus = QStringLiteral("Booked out on RA") + FormatNumber6(Vehicle.field("RA_NO").asInteger()); break;
-    case 2: f.VehicleStatus = QStringLiteral("In for service"); break;
-    case 3: f.VehicleStatus = QStringLiteral("In for repairs"); break;
-    case 4:
-        f.VehicleStatus = flag(Vehicle, "LEASE") ? QStringLiteral("Lease returned") : QStringLiteral("Vehicle sold");
-        break;
-    case 5: f.VehicleStatus = QStringLiteral("Written off"); break;
-    case 6: f.VehicleStatus = QStringLiteral("Other"); break;
-    default: break;
-    }
+    f.VehicleStatus = reportcalc::VehicleStatusOf(Vehicle);
     // The category's name, looked up in the data folder's category table (opened on first
     // use; no name while there is none).
     if (!Category.isOpen()) {
@@ -86,31 +72,12 @@ QString TDMTarq::RenterCalcFields()
 
 TDMTarq::ExtraDefFields TDMTarq::ExtraDefCalcFields()
 {
-    ExtraDefFields f;
-    if (!active_ || !onRecord(ExtraDef))
-        return f;
-    f.Charge = flag(ExtraDef, "ALLOW") ? QStringLiteral("Charge") : QStringLiteral("Credit");
-    f.AutoPrompt = YesNoText(flag(ExtraDef, "PROMPT"));
-    f.AddRent = YesNoText(flag(ExtraDef, "RENTREV"));
-    f.AddInsure = YesNoText(flag(ExtraDef, "INSURE"));
-    f.IsMulti = YesNoText(flag(ExtraDef, "MULTI"));
-    f.VATRate = FormatCurr(QStringLiteral("%2.2f"), VATRateOfCode(number(ExtraDef, "VAT")));
-    f.RevType = YesNoText(flag(ExtraDef, "RENTREV")) + YesNoText(flag(ExtraDef, "INSURE"));
-    return f;
+    return active_ && onRecord(ExtraDef) ? reportcalc::ExtraDefOf(ExtraDef) : ExtraDefFields{};
 }
 
 TDMTarq::ServiceFields TDMTarq::ServiceCalcFields()
 {
-    ServiceFields f;
-    if (!active_ || !onRecord(Service))
-        return f;
-    f.InvCred = flag(Service, "CREDIT") ? QStringLiteral("Credit") : QStringLiteral("Invoice");
-    static const char* const types[] = {"Prefleet", "Service",  "M.O.T.", "Mechanical", "Bodywork",
-                                        "Tyres",    "Exhaust",  "R.F.L.", "Other",      "Estimate"};
-    const int type = number(Service, "TRANTYPE");
-    if (type >= 0 && type <= 9)
-        f.TransactionType = QString::fromLatin1(types[type]);
-    return f;
+    return active_ && onRecord(Service) ? reportcalc::ServiceOf(Service) : ServiceFields{};
 }
 
 TDMTarq::BookingFields TDMTarq::BookingCalcFields()
@@ -118,10 +85,8 @@ TDMTarq::BookingFields TDMTarq::BookingCalcFields()
     BookingFields f;
     if (!active_ || !onRecord(Booking))
         return f;
-    const QDate start = Booking.field("STARTDATE").asDate();
-    if (start.isValid())
-        f.RentalTo = start.addDays(Booking.field("HIREDAYS").asInteger());
-    f.IsCOI = IsOwnInsurance(number(Booking, "RESTYPE")) ? QStringLiteral("COI") : QString();
+    f.RentalTo = reportcalc::RentalToOf(Booking);
+    f.IsCOI = reportcalc::IsCOIOf(Booking);
     f.TotalInvoiced = Booking.field("GRANDTOTAL").asCurrency() + Booking.field("IPTCHARGED").asCurrency()
                       + Booking.field("VAT").asCurrency();
     f.Outstanding = f.TotalInvoiced - Booking.field("TOTALPAID").asCurrency();

@@ -13,6 +13,7 @@ using namespace layoutparts;
 namespace {
 constexpr double LineHeight = 4.5;
 using E = TBookAnlEngine;
+static_assert(E::OtherTypes + 1 == 15, "one type band per type row");
 
 struct Column {
     const char* caption;
@@ -51,8 +52,10 @@ double columnWidth(const char* name)
 }
 
 // The eight figure labels of a band, named prefix + "F0" ... prefix + "F7".
-void addFigures(report::Band* band, const QString& prefix, const Fonts& fonts, bool bold)
+std::array<report::Label*, E::FigureCount> addFigures(report::Band* band, const QString& prefix, const Fonts& fonts,
+                                                      bool bold)
 {
+    std::array<report::Label*, E::FigureCount> labels{};
     for (int i = 0; i < E::FigureCount; ++i) {
         const QByteArray name = "F" + QByteArray::number(i);
         auto* l = band->addLabel(prefix + QString::fromLatin1(name),
@@ -60,7 +63,9 @@ void addFigures(report::Band* band, const QString& prefix, const Fonts& fonts, b
         l->setAlignment(Aligned(true));
         if (bold)
             l->setFont(fonts.bold);
+        labels[static_cast<std::size_t>(i)] = l;
     }
+    return labels;
 }
 } // namespace
 
@@ -87,12 +92,12 @@ TQRBookAnl::TQRBookAnl(TDMReport& module, TBookAnlEngine& engine)
     groupHeader_->addField(QStringLiteral("GroupDesc"), QRectF(47, 1, 80, LineHeight), QString())->setFont(fonts.bold);
 
     report::Band* detail = r.addBand(report::BandKind::Detail, QStringLiteral("BookDetail"), LineHeight);
-    detail->addLabel(QStringLiteral("Credit"), QRectF(0, 0, 11, LineHeight), QStringLiteral("Credit"));
+    credit_ = detail->addLabel(QStringLiteral("Credit"), QRectF(0, 0, 11, LineHeight), QStringLiteral("Credit"));
     detail->addField(QStringLiteral("RANumber"), QRectF(columnLeft("RANumber"), 0, 15, LineHeight), QStringLiteral("RA_NO"))
         ->setAlignment(Aligned(true));
     detail->addField(QStringLiteral("InvDate"), QRectF(columnLeft("InvDate") + 1, 0, 19, LineHeight),
                      QStringLiteral("INVDATE"), QStringLiteral("dd/mm/yyyy"));
-    addFigures(detail, QStringLiteral("Detail"), fonts, false);
+    detailFigures_ = addFigures(detail, QStringLiteral("Detail"), fonts, false);
     detail->addField(QStringLiteral("MilesOut"), QRectF(columnLeft("MilesOut"), 0, 17, LineHeight), QStringLiteral("MILESOUT"))
         ->setAlignment(Aligned(true));
     detail->addField(QStringLiteral("MilesIn"), QRectF(columnLeft("MilesIn"), 0, 17, LineHeight), QStringLiteral("MILESIN"))
@@ -104,7 +109,7 @@ TQRBookAnl::TQRBookAnl(TDMReport& module, TBookAnlEngine& engine)
     // The sub-total's description sits in the first columns, left of the day columns.
     subTotal_->addField(QStringLiteral("SubDesc"), QRectF(21, 0.5, columnLeft("F6") - 22, LineHeight), QString())
         ->setFont(fonts.bold);
-    addFigures(subTotal_, QStringLiteral("Sub"), fonts, true);
+    subFigures_ = addFigures(subTotal_, QStringLiteral("Sub"), fonts, true);
     subTotal_->element(QStringLiteral("SubF5"))->setVisible(false); // no count on sub-totals
 
     report::Band* previous = r.addBand(report::BandKind::Summary, QStringLiteral("TRes1"), LineHeight);
@@ -115,9 +120,10 @@ TQRBookAnl::TQRBookAnl(TDMReport& module, TBookAnlEngine& engine)
                                                            LineHeight);
         const QString prefix = QStringLiteral("T%1").arg(row);
         band->addLabel(prefix + QStringLiteral("Title"), QRectF(0, 0, columnLeft("F6") - 1, LineHeight));
-        addFigures(band, prefix, fonts, false);
-        band->addLabel(prefix + QStringLiteral("Percent"), QRectF(columnLeft("MilesOut"), 0, 17, LineHeight))
-            ->setAlignment(Aligned(true));
+        typeFigures_[static_cast<std::size_t>(row)] = addFigures(band, prefix, fonts, false);
+        typePercent_[static_cast<std::size_t>(row)] =
+            band->addLabel(prefix + QStringLiteral("Percent"), QRectF(columnLeft("MilesOut"), 0, 17, LineHeight));
+        typePercent_[static_cast<std::size_t>(row)]->setAlignment(Aligned(true));
         band->setBeforePrint([this, row](bool& print) { print = TypeBeforePrint(row); });
         previous = band;
     }
@@ -126,7 +132,7 @@ TQRBookAnl::TQRBookAnl(TDMReport& module, TBookAnlEngine& engine)
     totals->addLabel(QStringLiteral("TotalsCaption"), QRectF(0, 0.5, columnLeft("F6") - 1, LineHeight),
                      QStringLiteral("Report totals"))
         ->setFont(fonts.bold);
-    addFigures(totals, QStringLiteral("Total"), fonts, true);
+    totalFigures_ = addFigures(totals, QStringLiteral("Total"), fonts, true);
     totals->addLabel(QStringLiteral("EndOfReport"), QRectF(0, 6, 60, LineHeight), QStringLiteral("End of report"));
 
     r.setSource(&module_.DSBooking);
@@ -185,7 +191,8 @@ void TQRBookAnl::ShowDetailHeadings(bool on)
     label(QStringLiteral("InvDateCaption"))->setVisible(on);
 }
 
-void TQRBookAnl::setFigures(const QString& prefix, const std::array<Currency, 8>& v, bool withCount)
+void TQRBookAnl::setFigures(const std::array<report::Label*, 8>& labels, const std::array<Currency, 8>& v,
+                            bool withCount)
 {
     for (int i = 0; i < E::FigureCount; ++i) {
         const Currency c = v[static_cast<std::size_t>(i)];
@@ -196,7 +203,7 @@ void TQRBookAnl::setFigures(const QString& prefix, const std::array<Currency, 8>
             text = FormatNumber6(c);
         else
             text = FormatAmount7(c);
-        label(prefix + QStringLiteral("F%1").arg(i))->setCaption(text);
+        labels[static_cast<std::size_t>(i)]->setCaption(text);
     }
 }
 
@@ -204,30 +211,31 @@ bool TQRBookAnl::BookDetailBeforePrint()
 {
     TBookAnlEngine::Line line;
     const bool print = engine_.AddTotals(&line);
-    label(QStringLiteral("Credit"))->setVisible(line.credit);
-    setFigures(QStringLiteral("Detail"), line.figures, false);
-    label(QStringLiteral("DetailF5"))->setCaption(module_.BookingCalcFields().IsCOI);
-    return print;
+    if (!print)
+        return false; // the line's labels are only worked out for a line that prints
+    credit_->setVisible(line.credit);
+    setFigures(detailFigures_, line.figures, false);
+    detailFigures_[E::Count]->setCaption(module_.BookingCalcFields().IsCOI);
+    return true;
 }
 
 bool TQRBookAnl::GroupHeaderBeforePrint() { return engine_.SetSubTotals(); }
 
 void TQRBookAnl::SubTotalBeforePrint()
 {
-    setFigures(QStringLiteral("Sub"), engine_.SubTotals, false);
+    setFigures(subFigures_, engine_.SubTotals, false);
     engine_.ClearTotals(false);
 }
 
 bool TQRBookAnl::TypeBeforePrint(int row)
 {
-    const QString prefix = QStringLiteral("T%1").arg(row);
-    setFigures(prefix, engine_.TypeTotals[static_cast<std::size_t>(row)], true);
-    label(prefix + QStringLiteral("Percent"))->setCaption(engine_.TypePercentage(row));
+    setFigures(typeFigures_[static_cast<std::size_t>(row)], engine_.TypeTotals[static_cast<std::size_t>(row)], true);
+    typePercent_[static_cast<std::size_t>(row)]->setCaption(engine_.TypePercentage(row));
     return engine_.TypeHasFigures(row) && engine_.ByType();
 }
 
 void TQRBookAnl::TotalsBeforePrint()
 {
-    setFigures(QStringLiteral("Total"), engine_.ReportTotals, true);
+    setFigures(totalFigures_, engine_.ReportTotals, true);
     engine_.ClearTotals(true);
 }

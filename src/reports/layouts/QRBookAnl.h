@@ -35,11 +35,17 @@ public:
     void TotalsBeforePrint();
 
 private:
-    void setFigures(const QString& prefix, const std::array<Currency, 8>& figures, bool withCount);
+    using FigureLabels = std::array<report::Label*, 8>;
+    static void setFigures(const FigureLabels& labels, const std::array<Currency, 8>& figures, bool withCount);
 
     TDMReport& module_;
     TBookAnlEngine& engine_;
     report::Report report_;
     report::Band* groupHeader_ = nullptr;
     report::Band* subTotal_ = nullptr;
+    // The labels the band events fill, found once.
+    report::Label* credit_ = nullptr;
+    FigureLabels detailFigures_{}, subFigures_{}, totalFigures_{};
+    std::array<FigureLabels, 15> typeFigures_{};
+    std::array<report::Label*, 15> typePercent_{};
 };
