@@ -211,9 +211,7 @@ TEST_F(LifeCycleScreen, NoToTheConfirmationSavesNothing)
     EXPECT_EQ(s->State().OperationType, Op::boIdle);
 }
 
-// Written against the standard pricing and people areas; to be brought in line with the
-// installed ones (the deposit and cash figures now come from the pricing).
-TEST_F(LifeCycleScreen, DISABLED_BookingOutTakesTheDepositAndGivesAnAgreementNumber)
+TEST_F(LifeCycleScreen, BookingOutTakesTheDepositAndGivesAnAgreementNumber)
 {
     booking({{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 14)}, {"HIREDAYS", 3}, {"PAYDAYS", 3},
              {"TIMEOUT", 9.0}, {"TIMEIN", 9.0}, {"TOTPRICE", 90.0}, {"GRANDTOTAL", 90.0}, {"VAT", 18.0},
@@ -330,9 +328,7 @@ TEST_F(LifeCycleScreen, ABookingLockedElsewhereIsWaitedFor)
     EXPECT_EQ(s->windowTitle(), "Amending reservation 5");
 }
 
-// Written against the standard pricing and people areas; to be brought in line with the
-// installed ones (the figures now come from the pricing).
-TEST_F(LifeCycleScreen, DISABLED_ClosingNowAndInvoicingLater)
+TEST_F(LifeCycleScreen, ClosingNowAndInvoicingLater)
 {
     add("VEHICLE", {{"UNIT", 12}, {"REG_NO", "AB12CDE"}, {"STATUS", 1}, {"RA_NO", 3}});
     booking({{"RESNO", 5}, {"RA_NO", 3}, {"STATUS", 1}, {"UNIT", 12}, {"STARTDATE", QDate::currentDate().addDays(-3)},
@@ -374,9 +370,7 @@ TEST_F(LifeCycleScreen, DISABLED_ClosingNowAndInvoicingLater)
     EXPECT_EQ(cashRows(4), 1);
 }
 
-// Written against the standard pricing and people areas; to be brought in line with the
-// installed ones (the deposit and cash figures now come from the pricing).
-TEST_F(LifeCycleScreen, DISABLED_ACashReceiptRaisesTheCashReceived)
+TEST_F(LifeCycleScreen, ACashReceiptRaisesTheCashReceived)
 {
     booking({{"RESNO", 5}, {"RA_NO", 4}, {"STATUS", 2}, {"LINVOICED", true}, {"STARTDATE", QDate(2026, 12, 1)},
              {"HIREDAYS", 3}, {"PAYDAYS", 3}, {"GRANDTOTAL", 200.0}, {"TOTALPAID", 100.0}});
@@ -402,9 +396,7 @@ struct MissingPayer : TPeopleService {
     bool ShowPeople(TBookMaint&) override { return false; }
 };
 
-// Written against the standard pricing and people areas; to be brought in line with the
-// installed ones (the deposit and cash figures now come from the pricing).
-TEST_F(LifeCycleScreen, DISABLED_ABookingWhosePayerIsMissingIsLetGo)
+TEST_F(LifeCycleScreen, ABookingWhosePayerIsMissingIsLetGo)
 {
     booking({{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 1)}, {"HIREDAYS", 3}});
     screen();
@@ -423,9 +415,7 @@ TEST_F(LifeCycleScreen, DISABLED_ABookingWhosePayerIsMissingIsLetGo)
     other.cancel();
 }
 
-// Written against the standard pricing and people areas; to be brought in line with the
-// installed ones (the figures now come from the pricing).
-TEST_F(LifeCycleScreen, DISABLED_AWholeLifeOnTheScreen)
+TEST_F(LifeCycleScreen, AWholeLifeOnTheScreen)
 {
     add("VEHICLE", {{"UNIT", 12}, {"REG_NO", "AB12CDE"}, {"STATUS", 0}});
     booking({{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate::currentDate()}, {"HIREDAYS", 3}, {"PAYDAYS", 3},

@@ -181,6 +181,7 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     for (const char* view : {"Cash", "Audit", "Interim", "VemkoErr"})
         if (screen.Table(view).isOpen())
             screen.SetScopes(screen.Table(view), resNo);
+    screen.Services().Quotes().ShowVemkoExceptions(screen, resNo);
     // 10-12. Numbers, header dates and status.
     SetAgreementNumbers(screen);
     const QDate start = b.field("STARTDATE").asDate();
@@ -202,12 +203,18 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     screen.SetText("RentalToTime", TimeText(timeIn));
     const int payDays = int(b.field("PAYDAYS").asInteger());
     screen.SetText("DaysCharged", QString::number(payDays));
-    screen.SetText("DaysOnRent", QString::number(hireDays));
+    TPricingService& pricing = screen.Services().Pricing();
+    pricing.SetDaysOnRent(screen, hireDays, Currency::fromDouble(timeOut), Currency::fromDouble(timeIn));
+    // A credit note of this agreement charges at most the days it ran.
+    pricing.SetCreditDayLimit(screen, hireDays);
     SetChoiceCode(screen, "cbReturn", b.field("RETURNC").asString());
     SetChoiceCode(screen, "cbExpected", b.field("EXPECT").asString());
     // 18-19. Charges and excesses.
     const Currency hire = (st.CourtesyRental && !creditOp) ? Currency() : b.field("TOTPRICE").asCurrency();
     screen.SetText("RDHireCharge", amount(hire));
+    // The charged group read: the overheight box of a van group, its colour; the excesses
+    // stored with the booking are shown below.
+    pricing.GetGroupInfo(screen, false);
     const Currency daily = Currency::mulDiv(hire, Currency::fromInt(1), Currency::fromInt(payDays < 1 ? 1 : payDays));
     screen.SetText("RDDailyRate", amount(daily));
     screen.SetText("FreeMiles", QString::asprintf("%4.0f", b.field("THRESHOLD").asFloat()).trimmed());

@@ -5,8 +5,10 @@
 
 QString EncipherCardNumber(const QString& number)
 {
+    // One salt for every card number: the key is derived once, and a search deciphers the
+    // stored numbers quickly; each number still has a nonce of its own.
     const QString n = number.trimmed();
-    return n.isEmpty() ? QString() : EncipherWebPassword(n, DataTablePassword());
+    return n.isEmpty() ? QString() : EncipherWebPassword(n, DataTablePassword(), QByteArrayLiteral("card numbers"));
 }
 
 QString CardNumberOf(const QString& stored)
@@ -58,4 +60,12 @@ bool IsACreditCard(const QString& method, const QStringList& cardPayTypes, int* 
             return true;
     }
     return false;
+}
+
+bool CardNumberBeginsWith(const QString& stored, const QString& prefix)
+{
+    const QString p = prefix.trimmed();
+    if (stored.trimmed().isEmpty())
+        return p.isEmpty();
+    return CardNumberOf(stored).startsWith(p);
 }

@@ -12,6 +12,8 @@ QString EncipherCardNumber(const QString& number);
 // The card number of a stored form. A number stored in clear by an older version is taken as
 // it is; a stored form that cannot be deciphered (another key, altered text) gives empty.
 QString CardNumberOf(const QString& stored);
+// Whether the card number of a stored form begins with the text (taken literally).
+bool CardNumberBeginsWith(const QString& stored, const QString& prefix);
 // The stored form of a card date typed as mm/yy: the month and the year each as two digits
 // ("1 /9" gives "0109"); a text without a slash keeps its digits; empty stays empty.
 QString CardDateDigits(const QString& text);

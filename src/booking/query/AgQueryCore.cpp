@@ -1,5 +1,7 @@
 #include "booking/query/AgQueryCore.h"
 
+#include "booking/lifecycle/CardDetails.h"
+
 #include "db/DbError.h"
 #include "db/RecordQuery.h"
 #include "main/genfunc/CodeTexts.h"
@@ -117,8 +119,6 @@ std::vector<qint64> RunQuery(std::shared_ptr<db::Database> database, const Crite
         q.equals("METHOD", LeftStr(*c.method, 4));
     if (c.cashout)
         q.equals("CASHOUT", *c.cashout);
-    if (!c.card.isEmpty())
-        q.beginsWith("CARDNUMBER", c.card);
     if (!c.auth.isEmpty())
         q.beginsWith("AUTHCODE", c.auth);
     if (!c.insurer.isEmpty())
@@ -145,7 +145,17 @@ std::vector<qint64> RunQuery(std::shared_ptr<db::Database> database, const Crite
     for (int i = 0; i < 6; ++i)
         if (s.keys[i] >= 0 && s.keys[i] < SortKeys().size())
             q.orderBy(SortKeys()[s.keys[i]].field, s.descending && i == last);
-    return q.recordNumbers();
+    if (c.card.isEmpty())
+        return q.recordNumbers();
+    // Card numbers are stored enciphered: the bookings found otherwise are kept when their
+    // number, deciphered, begins with the text.
+    std::vector<qint64> found;
+    const QList<QVariantList> cards = q.select({QStringLiteral("CARDNUMBER")}, &found);
+    std::vector<qint64> out;
+    for (int i = 0; i < cards.size(); ++i)
+        if (CardNumberBeginsWith(cards[i].value(0).toString(), c.card))
+            out.push_back(found[size_t(i)]);
+    return out;
 }
 
 QDate DueBack(const QDate& start, int hireDays, double timeOut, double timeIn)
