@@ -6,6 +6,7 @@
 
 #include "booking/lifecycle/LifeCycle.h"
 #include "db/Clock.h"
+#include "support/QtPrinters.h"
 #include "support/TestPaths.h"
 
 #include <QComboBox>
@@ -37,6 +38,7 @@ struct LifeCycleScreen : BookingFixture {
         MainState().SetPeriodNumbers(TMainState::PeriodAccPeriod, 9);
         MainState().SetVATCodes(0, 1);
         MainState().SetVATCodes(1, 1);
+        MainState().SetVATRates(0, Currency::fromInt(20)); // the site's rate of code 1
         TLifeCycle::SetPayer([this](TPaymentRequest& r) {
             payments << r;
             r.banked1 = bank != Currency() ? bank : r.banked1;
@@ -333,7 +335,7 @@ TEST_F(LifeCycleScreen, ClosingNowAndInvoicingLater)
     add("VEHICLE", {{"UNIT", 12}, {"REG_NO", "AB12CDE"}, {"STATUS", 1}, {"RA_NO", 3}});
     booking({{"RESNO", 5}, {"RA_NO", 3}, {"STATUS", 1}, {"UNIT", 12}, {"STARTDATE", QDate::currentDate().addDays(-3)},
              {"HIREDAYS", 3}, {"PAYDAYS", 3}, {"TIMEOUT", 9.0}, {"TIMEIN", 9.0}, {"MILESOUT", 1000},
-             {"GRANDTOTAL", 90.0}, {"VAT", 18.0}, {"METHOD", "VISA"}, {"PAYTYPE", "001"}});
+             {"TOTPRICE", 90.0}, {"GRANDTOTAL", 90.0}, {"VAT", 18.0}, {"METHOD", "VISA"}, {"PAYTYPE", "001"}});
     screen();
     choose("3");
     responder->typed = {"JANE"};
@@ -373,7 +375,7 @@ TEST_F(LifeCycleScreen, ClosingNowAndInvoicingLater)
 TEST_F(LifeCycleScreen, ACashReceiptRaisesTheCashReceived)
 {
     booking({{"RESNO", 5}, {"RA_NO", 4}, {"STATUS", 2}, {"LINVOICED", true}, {"STARTDATE", QDate(2026, 12, 1)},
-             {"HIREDAYS", 3}, {"PAYDAYS", 3}, {"GRANDTOTAL", 200.0}, {"TOTALPAID", 100.0}});
+             {"HIREDAYS", 3}, {"PAYDAYS", 3}, {"TOTPRICE", 200.0}, {"GRANDTOTAL", 200.0}, {"TOTALPAID", 100.0}});
     screen();
     choose("4");
     responder->typed = {"JANE"};
@@ -421,7 +423,8 @@ TEST_F(LifeCycleScreen, AWholeLifeOnTheScreen)
     booking({{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate::currentDate()}, {"HIREDAYS", 3}, {"PAYDAYS", 3},
              {"TIMEOUT", 9.0}, {"TIMEIN", 9.0}, {"TOTPRICE", 90.0}, {"GRANDTOTAL", 90.0}, {"VAT", 18.0},
              {"DEPOSIT", 20.0}, {"TOTALPAID", 20.0}, {"DAMAGE", 250.0}, {"THEFT", 1500.0}, {"METHOD", "VISA"},
-             {"PAYTYPE", "001"}, {"RENTER", 3}, {"DRIVER1", 3}});
+             {"PAYTYPE", "001"}, {"RESTYPE", 1}, {"RENTER", 3}, {"DRIVER1", 3}, {"VAT1", 20.0}});
+    add("RENTER", {{"RENTER", 3}, {"TITLE", "Mr"}, {"FORENAME", "John"}, {"SURNAME", "Smith"}});
     add("CASH", {{"RA_NO", 5}, {"AMNT_PAID", 20.0}, {"DEPOSIT", 0}});
     screen();
     reservationMode();

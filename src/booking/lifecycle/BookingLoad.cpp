@@ -199,11 +199,11 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     setGroupChoice(screen, b.field("GROUPCHRG").asString());
     screen.SetText("RentalFromDate", dmy(start));
     screen.SetText("RentalFromTime", TimeText(timeOut));
-    screen.SetText("RentalToDate", dmy(end));
-    screen.SetText("RentalToTime", TimeText(timeIn));
+    TPricingService& pricing = screen.Services().Pricing();
+    pricing.SetRentalToDate(screen, hireDays, Currency::fromDouble(timeOut), Currency::fromDouble(timeIn), start);
+    pricing.SortSpecialRate(screen, b.field("TARIFF").asString());
     const int payDays = int(b.field("PAYDAYS").asInteger());
     screen.SetText("DaysCharged", QString::number(payDays));
-    TPricingService& pricing = screen.Services().Pricing();
     pricing.SetDaysOnRent(screen, hireDays, Currency::fromDouble(timeOut), Currency::fromDouble(timeIn));
     // A credit note of this agreement charges at most the days it ran.
     pricing.SetCreditDayLimit(screen, hireDays);
@@ -215,8 +215,10 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     // The charged group read: the overheight box of a van group, its colour; the excesses
     // stored with the booking are shown below.
     pricing.GetGroupInfo(screen, false);
+    pricing.SetRentalRates(screen, "RDHireCharge", "RDHireVat", "RDHireTotal");
     const Currency daily = Currency::mulDiv(hire, Currency::fromInt(1), Currency::fromInt(payDays < 1 ? 1 : payDays));
     screen.SetText("RDDailyRate", amount(daily));
+    pricing.SetRentalRates(screen, "RDDailyRate", "RDDailyVat", "RDDailyTotal");
     screen.SetText("FreeMiles", QString::asprintf("%4.0f", b.field("THRESHOLD").asFloat()).trimmed());
     screen.SetText("ExcessPence", QString::asprintf("%3.2f", b.field("THRESHRATE").asFloat()));
     screen.SetText("DamageLiability", amount(b.field("DAMAGE").asCurrency()));
