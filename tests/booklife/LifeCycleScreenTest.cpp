@@ -4,6 +4,7 @@
 // by a second process making the screen wait.
 #include "../booking/BookingFixture.h"
 
+#include "booking/lifecycle/AccountsQueue.h"
 #include "booking/lifecycle/LifeCycle.h"
 #include "db/Clock.h"
 #include "support/QtPrinters.h"
@@ -496,6 +497,141 @@ TEST_F(LifeCycleScreen, AWholeLifeOnTheScreen)
     EXPECT_EQ(b.field("STATUS").asInteger(), 2);
     EXPECT_TRUE(b.field("LINVOICED").asBoolean());
     EXPECT_EQ(b.field("RENTER").asInteger(), 3);
+}
+
+// A people area that recalled the card of the renter's last booking.
+struct RecalledCard : TPeopleService {
+    bool offered = false;
+    QString method = "VISA";
+    int kind = 0;
+    bool StoredCardOffered(TBookMaint&) override { return offered; }
+    QString StoredCardMethod(TBookMaint&) override { return method; }
+    int StoredCardKind(TBookMaint&) override { return kind; }
+    void ForgetStoredCard(TBookMaint&) override
+    {
+        offered = false;
+        method.clear();
+        kind = -1;
+    }
+};
+
+TEST_F(LifeCycleScreen, TheRenterLastCardIsOfferedOnceForItsOwnPayerKind)
+{
+    const QString question = "This was the last credit card used by this renter\n"
+                             "Have you checked that this is the correct card and \n"
+                             "that it is still in force for the duration of the rental\n"
+                             "Card number : 4929123456781234\nCardholder name : J SMITH\n"
+                             "Valid from : 01/25\nValid to : 12/27";
+    struct Case {
+        const char* what;
+        int kindChosen;
+        QList<Answer> answers;
+        QStringList asked;
+        bool kept;
+    } cases[] = {
+        {"the card's kind, accepted", 0, {Answer::Yes}, {question}, true},
+        {"the card's kind, declined", 0, {Answer::No}, {question}, false},
+        {"another kind: no question, the card forgotten", 2, {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        s = startOperation(Op::boNewReservation, 1);
+        auto area = std::make_unique<RecalledCard>();
+        RecalledCard* people = area.get();
+        s->Services().SetPeople(std::move(area));
+        auto* kinds = child<QComboBox>(s, "cbPayType");
+        kinds->setCurrentIndex(1);
+        setBox(s, "CreditCardNumber", "4929123456781234");
+        setBox(s, "CardholderName", "J SMITH");
+        setBox(s, "ValidFrom", "0125");
+        setBox(s, "ValidTo", "1227");
+        people->offered = true;
+        responder->seen.clear();
+        responder->script = std::deque<Answer>(c.answers.begin(), c.answers.end());
+        kinds->setCurrentIndex(c.kindChosen);
+        EXPECT_EQ(texts().join("|").toStdString(), c.asked.join("|").toStdString()) << c.what;
+        EXPECT_FALSE(people->offered) << c.what;
+        EXPECT_EQ(s->Text("CreditCardNumber"), c.kept ? "4929123456781234" : "") << c.what;
+        EXPECT_EQ(s->Text("CardholderName"), c.kept ? "J SMITH" : "") << c.what;
+        EXPECT_EQ(s->Table("TempFile").field("METHOD").asString().trimmed(), c.kept ? "VISA" : "") << c.what;
+        EXPECT_EQ(child<QComboBox>(s, "CardType")->currentData().toString().trimmed(), c.kept ? "VISA" : "")
+            << c.what;
+        // Offered once: choosing the kind again asks nothing.
+        responder->seen.clear();
+        kinds->setCurrentIndex(1);
+        EXPECT_EQ(s->Table("TempFile").field("METHOD").asString().trimmed(), "A/C") << c.what;
+        kinds->setCurrentIndex(0);
+        EXPECT_TRUE(texts().isEmpty()) << c.what;
+    }
+}
+
+TEST_F(LifeCycleScreen, ThePaymentPageAsksForThePayerAndForAnAgreementTheVehicle)
+{
+    s = startOperation(Op::boNewReservation, 1);
+    responder->seen.clear();
+    life().PaymentDetailsEnter(*s);
+    EXPECT_EQ(texts(), QStringList{"You have not entered the renter"});
+    setBox(s, "RenterSurname", "SMITH");
+    setBox(s, "Driver1Surname", "SMITH");
+    responder->seen.clear();
+    life().PaymentDetailsEnter(*s);
+    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    EXPECT_TRUE(child<QPushButton>(s, "btnGoForIt")->isEnabled());
+    // An agreement needs its vehicle as well.
+    s->State().CurrentStatus = 1;
+    setBox(s, "UnitNumber", "0");
+    life().PaymentDetailsEnter(*s);
+    EXPECT_EQ(texts(), QStringList{"You have not entered the vehicle"});
+}
+
+TEST_F(LifeCycleScreen, PostingsLeftWaitingAreMadeWhenTheScreenStarts)
+{
+    {
+        db::Table queue;
+        open(queue, "ACCTQUEUE");
+        TQueuedPosting cash;
+        cash.kind = "CASH";
+        cash.resNo = 5;
+        cash.raNo = 4;
+        cash.cashReceived = Currency::fromInt(50);
+        cash.account = "ABC1";
+        cash.acceptDate = QDate(2026, 12, 14);
+        QueuePosting(queue, cash);
+    }
+    ASSERT_EQ(WaitingPostings(folder), 1);
+    // The ledger has no such customer yet: the posting is told and waits.
+    s = openScreen();
+    EXPECT_TRUE(s->Ready());
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts()[0].startsWith("The accounts postings of earlier bookings could not be made now: "));
+    EXPECT_TRUE(texts()[0].endsWith(". They are kept and will be made at the next save"));
+    EXPECT_EQ(WaitingPostings(folder), 1);
+    s->close();
+    {
+        db::Table customer;
+        customer.setFolder(accounts);
+        customer.setTableName("CUSTOMER");
+        customer.open();
+        customer.append();
+        customer.field("ACCOUNT").setAsString("ABC1");
+        customer.field("BRANCH").setAsString("0000");
+        for (const char* f : {"BALANCE", "BAL0", "BAL1", "BAL2", "BAL3", "BAL4", "TURNOVER"})
+            customer.field(f).setAsCurrency(Currency());
+        customer.post();
+    }
+    // Started again: made once.
+    responder->seen.clear();
+    s = openScreen();
+    EXPECT_TRUE(s->Ready());
+    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    EXPECT_EQ(WaitingPostings(folder), 0);
+    db::Table done;
+    done.setFolder(accounts);
+    done.setTableName("ACCTDONE");
+    done.open();
+    EXPECT_EQ(done.recordCount(), 1);
+    s->close();
+    s = openScreen();
+    EXPECT_EQ(done.recordCount(), 1);
 }
 
 TEST_F(LifeCycleScreen, AmendingAnInvoicedAgreementChangesOnlyItsOrderNumberAndNotes)

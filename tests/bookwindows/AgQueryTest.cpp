@@ -150,6 +150,15 @@ TEST_F(Query, SortKeysWithDescendingOrder)
     EXPECT_EQ(resnos(all, s), V({1, 5, 3, 6, 4, 2})) << "groups ascending (A: 1,3,5; B: 2,4,6), latest start first";
     s.descending = false;
     EXPECT_EQ(resnos(all, s), V({3, 5, 1, 2, 4, 6}));
+    // The card number sorts as the number, not as its enciphered form.
+    s.keys = {12, 0, -1, -1, -1, -1}; // Credit card number, then Res no.
+    s.descending = true;
+    EXPECT_EQ(resnos(all, s), V({1, 6, 5, 4, 3, 2})) << "% before 1 before _, then latest reservation first";
+    s.keys = {12, -1, -1, -1, -1, -1};
+    EXPECT_EQ(resnos(all, s), V({2, 3, 4, 5, 6, 1}));
+    Criteria card;
+    card.card = "49291";
+    EXPECT_EQ(resnos(card, s), V({3, 4, 5, 6}));
 }
 
 TEST_F(Query, GridColumns)
