@@ -257,7 +257,7 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
         SetChoiceCode(screen, QString("cbID%1").arg(i), b.field(QString("ID%1").arg(i)).asString());
     screen.SetText("TimeAtResidence1", b.field("TIMEATRES1").asString().trimmed());
     // 27. Payment details: the card number deciphered, the validation digits never kept.
-    SetChoiceCode(screen, "cbPayType", st.CurrentStatus > 0 ? b.field("PAYTYPE").asString() : b.field("PAYTYPE").asString());
+    SetChoiceCode(screen, "cbPayType", b.field("PAYTYPE").asString());
     const QString method = b.field("METHOD").asString().trimmed();
     selectMethod(screen, method);
     screen.SetText("CreditCardNumber", CardNumberOf(b.field("CARDNUMBER").asString()));

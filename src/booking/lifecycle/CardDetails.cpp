@@ -1,5 +1,6 @@
 #include "booking/lifecycle/CardDetails.h"
 
+#include "booking/BookingRules.h"
 #include "main/settings/SharedSettings.h"
 #include "main/transfer/WebLogin.h"
 
@@ -24,16 +25,7 @@ QString CardDateDigits(const QString& text)
     const QString t = text.trimmed();
     if (t.isEmpty() || t == QLatin1String("/"))
         return QString();
-    if (!t.contains(QLatin1Char('/'))) {
-        QString digits;
-        for (QChar c : t)
-            if (c.isDigit())
-                digits += c;
-        return digits;
-    }
-    const QString month = t.section(QLatin1Char('/'), 0, 0).remove(QLatin1Char(' '));
-    const QString year = t.section(QLatin1Char('/'), 1, 1).remove(QLatin1Char(' '));
-    return QString::asprintf("%02d%02d", month.toInt(), year.toInt());
+    return booking::SortValidMMYY(t);
 }
 
 QString CreditCardMask(const QString& number)

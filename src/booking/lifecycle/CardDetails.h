@@ -15,7 +15,7 @@ QString CardNumberOf(const QString& stored);
 // Whether the card number of a stored form begins with the text (taken literally).
 bool CardNumberBeginsWith(const QString& stored, const QString& prefix);
 // The stored form of a card date typed as mm/yy: the month and the year each as two digits
-// ("1 /9" gives "0109"); a text without a slash keeps its digits; empty stays empty.
+// ("1 /9" gives "0109", as SortValidMMYY); empty stays empty.
 QString CardDateDigits(const QString& text);
 // Twelve asterisks and the last four characters of the number; empty for no number
 // (GetCreditCardMask).
