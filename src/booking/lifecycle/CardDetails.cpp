@@ -12,12 +12,24 @@ QString EncipherCardNumber(const QString& number)
     return n.isEmpty() ? QString() : EncipherWebPassword(n, DataTablePassword(), QByteArrayLiteral("card numbers"));
 }
 
-QString CardNumberOf(const QString& stored)
+QString CardNumberOf(const QString& stored) { return TCardNumberReader().NumberOf(stored); }
+
+TCardNumberReader::TCardNumberReader() : key_(DataTablePassword()) {}
+
+QString TCardNumberReader::NumberOf(const QString& stored) const
 {
     const QString s = stored.trimmed();
     if (!IsEncipheredWebPassword(s))
         return s;
-    return DecipherWebPassword(s, DataTablePassword()).value_or(QString());
+    return DecipherWebPassword(s, key_).value_or(QString());
+}
+
+bool TCardNumberReader::BeginsWith(const QString& stored, const QString& prefix) const
+{
+    const QString p = prefix.trimmed();
+    if (stored.trimmed().isEmpty())
+        return p.isEmpty();
+    return NumberOf(stored).startsWith(p);
 }
 
 QString CardDateDigits(const QString& text)
@@ -56,8 +68,5 @@ bool IsACreditCard(const QString& method, const QStringList& cardPayTypes, int* 
 
 bool CardNumberBeginsWith(const QString& stored, const QString& prefix)
 {
-    const QString p = prefix.trimmed();
-    if (stored.trimmed().isEmpty())
-        return p.isEmpty();
-    return CardNumberOf(stored).startsWith(p);
+    return TCardNumberReader().BeginsWith(stored, prefix);
 }

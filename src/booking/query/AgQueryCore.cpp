@@ -165,15 +165,16 @@ std::vector<qint64> RunQuery(std::shared_ptr<db::Database> database, const Crite
             fields << k.field;
     std::vector<qint64> found;
     QList<QVariantList> rows = q.select(fields, &found);
+    const TCardNumberReader cards;
     std::vector<int> kept;
     for (int i = 0; i < rows.size(); ++i) {
         const QString stored = rows[i].value(0).toString();
-        if (!c.card.isEmpty() && !CardNumberBeginsWith(stored, c.card))
+        if (!c.card.isEmpty() && !cards.BeginsWith(stored, c.card))
             continue;
         if (cardKey)
             for (int k = 0; k < keys.size(); ++k)
                 if (keys[k].field == card)
-                    rows[i][k + 1] = CardNumberOf(stored);
+                    rows[i][k + 1] = cards.NumberOf(stored);
         kept.push_back(i);
     }
     if (cardKey)

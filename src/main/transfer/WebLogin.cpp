@@ -33,7 +33,7 @@ Bytes deriveKey(const QString& key, const Bytes& salt)
     static QMutex mutex;
     static QHash<Bytes, Bytes> derived;
     const Bytes secret = key.toUtf8();
-    const Bytes id = QCryptographicHash::hash(secret + '\0' + salt, QCryptographicHash::Sha256);
+    const Bytes id = secret + '\0' + salt;
     {
         QMutexLocker lock(&mutex);
         if (const auto it = derived.constFind(id); it != derived.constEnd())
