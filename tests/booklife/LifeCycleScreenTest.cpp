@@ -130,6 +130,24 @@ TEST_F(LifeCycleScreen, AReservationIsShownWithItsFiguresByItsNumber)
     EXPECT_EQ(texts(), QStringList{"This reservation is not on file"});
 }
 
+TEST_F(LifeCycleScreen, ABookingShowsTheSundryPagesAndMarksItHas)
+{
+    booking({{"RESNO", 5}, {"RA_NO", 3}, {"STATUS", 1}, {"STARTDATE", QDate(2026, 12, 1)}, {"HIREDAYS", 3},
+             {"INTERIM", 1}, {"DELIVERED", true}});
+    booking({{"RESNO", 6}, {"RA_NO", 4}, {"STATUS", 1}, {"STARTDATE", QDate(2026, 12, 1)}, {"HIREDAYS", 3}});
+    add("INTERIM", {{"RESNO", 5}, {"INTERIM", 1}, {"INVDAYS", 3}});
+    add("VEMKOERR", {{"RESNO", 5}, {"ERRDATE", QDate(2026, 12, 1)}, {"ERRTIME", "10:00"}});
+    screen();
+    choose("3");
+    EXPECT_TRUE(s->PageShown(booking::BookPage::InterimTab));
+    EXPECT_TRUE(s->PageShown(booking::BookPage::VemkoExepTab));
+    EXPECT_FALSE(child<QLabel>(s, "VehicleDelivered")->isHidden());
+    choose("4");
+    EXPECT_FALSE(s->PageShown(booking::BookPage::InterimTab));
+    EXPECT_FALSE(s->PageShown(booking::BookPage::VemkoExepTab));
+    EXPECT_TRUE(child<QLabel>(s, "VehicleDelivered")->isHidden());
+}
+
 TEST_F(LifeCycleScreen, AClosedAgreementShowsItsExcessMileage)
 {
     booking({{"RESNO", 8}, {"RA_NO", 7}, {"STATUS", 2}, {"STARTDATE", QDate(2026, 12, 1)}, {"HIREDAYS", 2},

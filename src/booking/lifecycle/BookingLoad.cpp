@@ -182,6 +182,16 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
         if (screen.Table(view).isOpen())
             screen.SetScopes(screen.Table(view), resNo);
     screen.Services().Quotes().ShowVemkoExceptions(screen, resNo);
+    // The pages of its interim invoices and its quotation errors, when it has any.
+    const auto anyRow = [&screen](const char* view) {
+        db::Table& t = screen.Table(view);
+        if (!t.isOpen())
+            return false;
+        t.first();
+        return !t.eof();
+    };
+    screen.SetPageShown(booking::BookPage::InterimTab, anyRow("Interim"));
+    screen.SetPageShown(booking::BookPage::VemkoExepTab, anyRow("VemkoErr"));
     // 10-12. Numbers, header dates and status.
     SetAgreementNumbers(screen);
     const QDate start = b.field("STARTDATE").asDate();
@@ -207,6 +217,8 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     pricing.SetDaysOnRent(screen, hireDays, Currency::fromDouble(timeOut), Currency::fromDouble(timeIn));
     // A credit note of this agreement charges at most the days it ran.
     pricing.SetCreditDayLimit(screen, hireDays);
+    if (auto* delivered = screen.Find<QLabel>("VehicleDelivered"))
+        delivered->setVisible(b.field("DELIVERED").asBoolean());
     SetChoiceCode(screen, "cbReturn", b.field("RETURNC").asString());
     SetChoiceCode(screen, "cbExpected", b.field("EXPECT").asString());
     // 18-19. Charges and excesses.
