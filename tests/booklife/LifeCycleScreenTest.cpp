@@ -401,10 +401,11 @@ TEST_F(LifeCycleScreen, ACashReceiptRaisesTheCashReceived)
     click("btnCash");
     ASSERT_EQ(s->State().OperationType, Op::boReceiveCash);
     EXPECT_EQ(s->windowTitle(), "Receiving cash against rental agreement 4");
+    EXPECT_EQ(s->Text("TopOwing").trimmed(), "100.00");
     setBox(s, "CashReceiptAmount", "50.00");
     ASSERT_TRUE(life().CashReceiptAmountExit(*s));
     EXPECT_EQ(s->Table("TempFile").field("FLD29").asCurrency(), Currency::fromInt(150));
-    EXPECT_EQ(s->Text("TopOwing"), "50.00");
+    EXPECT_EQ(s->Text("TopOwing").trimmed(), "50.00"); // fallen by the receipt
     responder->seen.clear();
     life().SaveBooking(*s);
     EXPECT_EQ(texts(), QStringList{"Confirm record changes"});

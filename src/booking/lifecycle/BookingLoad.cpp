@@ -360,8 +360,6 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     screen.Services().Pricing().GetRentalRevenue(screen, !creditOp);
     st.LoadedRentalRevenue = st.RentalRevenue;
     st.LoadedInsuranceRevenue = st.InsuranceRevenue;
-    screen.SetText("TopInvoice", amount(TotalFigure(screen, TotalField::InvoiceTotal)));
-    screen.SetText("TopOwing", amount(TotalFigure(screen, TotalField::InvoiceTotal) - TotalFigure(screen, TotalField::TotalPaid)));
     // 41. Book-in closes.
     if (op == TBookingOperation::boBookIn)
         st.CurrentStatus = 2;

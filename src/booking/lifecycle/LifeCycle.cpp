@@ -503,11 +503,8 @@ bool TLifeCycle::CashReceiptAmountExit(TBookMaint& screen)
         return false;
     }
     SetTotalFigure(screen, TotalField::TotalPaid, RoundMoney(amount + st.CashToDate));
+    // The totals worked out again: the amount owing falls by the receipt.
     screen.Services().SetAllTotals(screen, true);
-    // Until the pricing area works the totals out, the amount owing falls by the receipt here.
-    const Currency owing = TotalFigure(screen, TotalField::InvoiceTotal) - TotalFigure(screen, TotalField::TotalPaid);
-    SetTotalFigure(screen, TotalField::Owing, owing);
-    screen.SetText("TopOwing", owing.toString(2));
     screen.SetText("CashReceivedOn", screen.Text("CashReceiptDate"));
     screen.Find<QPushButton>("btnAccept")->setEnabled(true);
     return true;
