@@ -3,7 +3,9 @@
 // the save of an accept in one transaction (a book-out with its deposit, a book-in with its
 // invoice, postings and cash, and a new reservation from the screen), dialogs excluded.
 #include "booking/BookMaint.h"
+#include "booking/query/AgQueryCore.h"
 #include "booking/lifecycle/BookingSaver.h"
+#include "booking/lifecycle/CardDetails.h"
 #include "booking/lifecycle/LifeCycle.h"
 #include "db/Clock.h"
 #include "db/Database.h"
@@ -37,7 +39,7 @@ struct Silent : platform::MessageResponder {
 
 void line(const char* step, double ms, const char* target)
 {
-    std::printf("%-56s %9.2f ms   (target %s)\n", step, ms, target);
+    std::printf("%-58s %9.2f ms   (target %s)\n", step, ms, target);
     std::fflush(stdout);
 }
 
@@ -83,6 +85,7 @@ void fill(const QString& folder)
         booking.field("THEFT").setAsCurrency(money(1500));
         booking.field("METHOD").setAsString("VISA");
         booking.field("PAYTYPE").setAsString("001");
+        booking.field("CARDNUMBER").setAsString(EncipherCardNumber(QStringLiteral("4929%1").arg(i, 12, 10, QLatin1Char('0'))));
         booking.field("RESTYPE").setAsInteger(1);
         booking.post();
         for (const char* item : {"CDW", "PAI"}) {
@@ -173,6 +176,21 @@ int main(int argc, char** argv)
     }
     line("load an agreement by its number (median of 60)", median(loads), "< 150 ms");
     line("load an agreement by its number (slowest of 60)", *std::max_element(loads.begin(), loads.end()), "< 150 ms");
+
+    // The agreement query's card search: every stored number deciphered and compared.
+    {
+        agquery::Criteria c;
+        c.card = QStringLiteral("49290000000123");
+        std::vector<double> searches;
+        std::size_t found = 0;
+        for (int i = 0; i < 5; ++i) {
+            t.restart();
+            found = agquery::RunQuery(db::Database::openFolder(folder), c, agquery::Sort{}).size();
+            searches.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::printf("card search over 100,000 enciphered numbers found %zu bookings\n", found);
+        line("query by the first digits of a card number (median of 5)", median(searches), "none set");
+    }
 
     // Saves through the saver on the folder's own tables.
     TOwnSaveTables own(folder);

@@ -163,6 +163,7 @@ bool TBookMaint::FormCreate()
     state_.CalcFieldsOn = true;
     services_->SortExtraDefs(*this);
     services_->People().AttachScreen(*this);
+    services_->LifeCycle().ScreenStarted(*this);
     state_.AgreementMode = true;
     EditOn(false, true, false, false);
     MainPanel->show();

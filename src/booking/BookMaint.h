@@ -106,6 +106,9 @@ public:
     void SetTab91(bool cardNumber, bool cardExpiry, bool cardName, bool cardFrom, bool cardIssue,
                   bool cardValidation);
     void cbReturnChange();
+    // Empties the payment method and the card details recalled from the renter's last
+    // booking, and ends their offer.
+    void ClearStoredCardDetails();
     void SetLicenceGroupBoxes(int driver);
     void ShowLicenceTypeText(int driver);
     // Whether a caption label is red.
@@ -177,6 +180,9 @@ private:
     void WireEvents();
     void cbPayTypeChange();
     void CardTypeClick();
+    // The payment method of the booking (the working totals' METHOD) and its entry in the
+    // payment-type list.
+    void SetPaymentMethod(const QString& method);
 
     // Checks (BookMaintChecks.cpp).
     bool FailPage(booking::BookPage page);

@@ -392,8 +392,8 @@ bool TBookMaint::ValidateTab73()
 bool TBookMaint::ValidateCardFrom(bool required)
 {
     auto* from = Find<QLineEdit>("ValidFrom");
-    const QString digits = CardDigits(from->displayText());
-    if (digits.isEmpty() && !required)
+    // A start date left empty (or as 00/00) is checked only when it is required.
+    if (SortValidMMYY(from->displayText()) == QLatin1String("0000") && !required)
         return true;
     from->setText(SortValidMMYY(from->displayText()));
     const QDate start = CardFromDate(from->displayText());

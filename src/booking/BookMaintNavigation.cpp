@@ -594,17 +594,70 @@ void TBookMaint::cbPayTypeChange()
     page->findChild<QWidget*>("Pay001")->setVisible(kind == 0 || kind == 2);
     // The payment types of the payer kind.
     auto* cardType = Find<QComboBox>("CardType");
-    cardType->clear();
-    db::Table& payType = Table("PayType");
-    if (payType.isOpen() && kind >= 0) {
-        const QString code = QStringLiteral("%1").arg(kind + 1, 3, 10, QLatin1Char('0'));
-        for (payType.first(); !payType.eof(); payType.next())
-            if (payType.field("PAYTYPE").asString().trimmed() == code)
-                cardType->addItem(payType.field("DESCR").asString().trimmed(), payType.field("METHOD").asString());
+    {
+        const QSignalBlocker quiet(cardType);
+        cardType->clear();
+        db::Table& payType = Table("PayType");
+        if (payType.isOpen() && kind >= 0) {
+            const QString code = QStringLiteral("%1").arg(kind + 1, 3, 10, QLatin1Char('0'));
+            for (payType.first(); !payType.eof(); payType.next())
+                if (payType.field("PAYTYPE").asString().trimmed() == code)
+                    cardType->addItem(payType.field("DESCR").asString().trimmed(), payType.field("METHOD").asString());
+        }
+        cardType->setCurrentIndex(-1);
     }
-    cardType->setCurrentIndex(-1);
-    SetTab91(false, false, false, false, false, false);
+    // The account payer pays by the account method; the others choose theirs.
+    SetPaymentMethod(kind == 1 ? QStringLiteral("A/C") : QString());
+    CardTypeClick();
+    // The card of the renter's last booking stays on offer only for its own payer kind.
+    TPeopleService& people = services_->People();
+    if (people.StoredCardOffered(*this) && kind != people.StoredCardKind(*this))
+        ClearStoredCardDetails();
+    if (people.StoredCardOffered(*this) && kind == people.StoredCardKind(*this)) {
+        const QString method = people.StoredCardMethod(*this);
+        SetPaymentMethod(method);
+        CardTypeClick();
+        const QString question =
+            QStringLiteral("This was the last credit card used by this renter\n"
+                           "Have you checked that this is the correct card and \n"
+                           "that it is still in force for the duration of the rental\n")
+            + "Card number : " + Text("CreditCardNumber").trimmed() + "\n"
+            + "Cardholder name : " + Text("CardholderName").trimmed() + "\n"
+            + "Valid from : " + Text("ValidFrom").trimmed() + "\n"
+            + "Valid to : " + Text("ValidTo").trimmed();
+        if (!AskYesNo(question, true))
+            ClearStoredCardDetails();
+        // Offered once: either way the offer is over.
+        people.ForgetStoredCard(*this);
+    }
     MarkPage(BookPage::PaymentDetails);
+}
+
+void TBookMaint::SetPaymentMethod(const QString& method)
+{
+    db::Table& totals = working_.TempFile();
+    if (totals.isOpen()) {
+        if (totals.state() != db::TableState::Edit && totals.state() != db::TableState::Insert) {
+            totals.first();
+            totals.edit();
+        }
+        totals.field("METHOD").setAsString(method);
+    }
+    auto* cardType = Find<QComboBox>("CardType");
+    const QSignalBlocker quiet(cardType);
+    int at = -1;
+    for (int i = 0; i < cardType->count() && !method.trimmed().isEmpty(); ++i)
+        if (cardType->itemData(i).toString().trimmed() == method.trimmed())
+            at = i;
+    cardType->setCurrentIndex(at);
+}
+
+void TBookMaint::ClearStoredCardDetails()
+{
+    SetPaymentMethod(QString());
+    for (const char* box : {"CreditCardNumber", "ValidFrom", "ValidTo", "CardholderName"})
+        SetText(box, QString());
+    services_->People().ForgetStoredCard(*this);
 }
 
 void TBookMaint::CardTypeClick()

@@ -138,18 +138,28 @@ QString CardDigits(const QString& text) { return RemoveSpacesAndSlashes(text); }
 
 QString SortValidMMYY(const QString& text)
 {
-    const QString month = text.section('/', 0, 0).remove(' ');
-    const QString year = text.section('/', 1).remove(' ');
-    if (!text.contains('/'))
-        return text.trimmed();
-    return month + '/' + year;
+    // The month and the year, each without blanks, as two-digit numbers (0 when not a number).
+    QString month, year;
+    if (text.contains('/')) {
+        month = text.section('/', 0, 0);
+        year = text.section('/', 1, 1);
+    } else {
+        month = text.left(2);
+        year = text.mid(2, 2);
+    }
+    const auto twoDigits = [](QString part) {
+        bool ok = false;
+        const int n = part.remove(' ').toInt(&ok);
+        return QString::asprintf("%02d", ok && n >= 0 ? n : 0);
+    };
+    return twoDigits(month) + twoDigits(year);
 }
 
 namespace {
 
 bool cardMonth(const QString& text, int& month, int& year)
 {
-    const QString d = CardDigits(text);
+    const QString d = SortValidMMYY(text);
     if (d.size() != 4)
         return false;
     bool okM = false, okY = false;

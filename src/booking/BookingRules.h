@@ -52,7 +52,8 @@ QString LicenceTypeDescription(int position);
 
 // Card dates, typed as mm/yy. The text with blanks and slashes removed; "mmyy".
 QString CardDigits(const QString& text);
-// The normal "mm/yy" form of a card date (the two parts cleaned of blanks).
+// The normal "mmyy" form of a card date typed as mm/yy: month and year each cleaned of
+// blanks and written as two digits, 0 when not a number ("5 /7" gives "0507", nothing "0000").
 QString SortValidMMYY(const QString& text);
 // The first day of the card's start month; null when the text makes no date.
 QDate CardFromDate(const QString& text);

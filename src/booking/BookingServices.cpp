@@ -210,6 +210,7 @@ void TLifeCycleService::SaveBooking(TBookMaint&) { AskOk(TBookingServices::NotBu
 void TLifeCycleService::AbandonOperation(TBookMaint&, bool) {}
 bool TLifeCycleService::SaveDateChecks(TBookMaint&) { return true; }
 void TLifeCycleService::PaymentDetailsEnter(TBookMaint&) {}
+void TLifeCycleService::ScreenStarted(TBookMaint&) {}
 
 bool TQuoteService::Command(TBookMaint&, const QString&) { return false; }
 // Until the quotation service is connected every step counts as a failed service, so an

@@ -148,6 +148,9 @@ public:
     virtual bool SaveDateChecks(TBookMaint& screen);
     // Entry handling of the payment page.
     virtual void PaymentDetailsEnter(TBookMaint& screen);
+    // Once the screen has started up: finishes the accounts postings of earlier saves that
+    // are still waiting.
+    virtual void ScreenStarted(TBookMaint& screen);
 };
 
 // What a quotation step came to (SendToVemko).

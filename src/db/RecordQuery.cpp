@@ -156,7 +156,7 @@ std::vector<qint64> RecordQuery::recordNumbers()
     return out;
 }
 
-QList<QVariantList> RecordQuery::select(const QStringList& fields)
+QList<QVariantList> RecordQuery::select(const QStringList& fields, std::vector<qint64>* recordNumbers)
 {
     QStringList cols;
     QList<int> idx;
@@ -165,6 +165,7 @@ QList<QVariantList> RecordQuery::select(const QStringList& fields)
         cols << column(f, &i);
         idx << i;
     }
+    cols << QStringLiteral("_recno");
     Statement st(db_->handle(), statementText(cols.join(", ")));
     bindAll(st);
     QList<QVariantList> out;
@@ -173,6 +174,8 @@ QList<QVariantList> RecordQuery::select(const QStringList& fields)
         for (int c = 0; c < idx.size(); ++c)
             row << fromColumn(def_.fields[idx[c]], st, c);
         out << row;
+        if (recordNumbers)
+            recordNumbers->push_back(st.columnInt(int(idx.size())));
     }
     return out;
 }

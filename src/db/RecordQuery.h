@@ -49,7 +49,8 @@ public:
     // Runs the search.
     std::vector<qint64> recordNumbers();
     // The chosen fields of each record found, in their stored form (see RecordBuffer.h).
-    QList<QVariantList> select(const QStringList& fields);
+    // With `recordNumbers`, the record number of each row goes there in the same order.
+    QList<QVariantList> select(const QStringList& fields, std::vector<qint64>* recordNumbers = nullptr);
 
 private:
     QString column(const QString& field, int* index = nullptr) const;

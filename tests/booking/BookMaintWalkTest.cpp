@@ -278,6 +278,56 @@ TEST_F(BookMaintWalk, BookInChecksThePaymentAndQuestionsAHighExcessMileageCharge
     EXPECT_TRUE(s->ValidateTab91(true));
 }
 
+TEST_F(BookMaintWalk, TheCardDatesOfThePaymentPage)
+{
+    makeFolder();
+    {
+        // Visa asks for its start date here.
+        db::Table payTypes;
+        open(payTypes, "PAYTYPE", "PAYMETH");
+        ASSERT_TRUE(payTypes.seek("VISA", db::SeekMode::Exact));
+        payTypes.edit();
+        payTypes.field("SHOWFROM").setAsBoolean(true);
+        payTypes.post();
+    }
+    s = startOperation(Op::boBookOut, 1);
+    ASSERT_TRUE(s->Ready()) << texts().join("|").toStdString();
+    s->State().CurrentStatus = 1;
+    s->EditOn(true, true, false, false);
+    s->SetVisibles(false);
+    s->ShowPage(BookPage::PaymentDetails);
+    child<QComboBox>(s, "cbPayType")->setCurrentIndex(0);
+    auto* method = child<QComboBox>(s, "CardType");
+    method->setCurrentIndex(method->findData("VISA", Qt::UserRole, Qt::MatchStartsWith));
+    ASSERT_FALSE(child<QWidget>(s, "ValidFrom")->isHidden());
+    fill({{"CreditCardNumber", "4929123456781234"}, {"CardholderName", "J SMITH"}, {"ValidTo", "12/27"},
+          {"RentalToDate", "31/12/2027"}});
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* rentalTo;
+        QString message; // empty: passes
+    } cases[] = {
+        {"", "12/27", "31/12/2027", ""},   // left empty: not checked
+        {"00/00", "12/27", "31/12/2027", ""},
+        {"13/07", "12/27", "31/12/2027", "This is an invalid start date"},
+        {"01/99", "12/27", "31/12/2027", "This credit card is not yet valid"},
+        {"01/20", "12/27", "31/12/2027", ""},
+        {"01/20", "12/27", "01/01/2028", "This credit card expires before the end of this rental"},
+    };
+    for (const Case& c : cases) {
+        fill({{"ValidFrom", c.from}, {"ValidTo", c.to}, {"RentalToDate", c.rentalTo}});
+        responder->seen.clear();
+        EXPECT_EQ(s->ValidateTab91(false), c.message.isEmpty()) << c.from << " " << c.rentalTo;
+        EXPECT_EQ(lastText(), c.message) << c.from << " " << c.rentalTo;
+    }
+    // Passed, the dates are written as month and year of two digits each.
+    fill({{"ValidFrom", "1 /20"}, {"ValidTo", "5 /27"}, {"RentalToDate", "31/12/2026"}});
+    EXPECT_TRUE(s->ValidateTab91(false)) << lastText().toStdString();
+    EXPECT_EQ(s->Text("ValidFrom"), "01/20");
+    EXPECT_EQ(s->Text("ValidTo"), "05/27");
+}
+
 TEST_F(BookMaintWalk, RejectingLetsEveryPagePass)
 {
     start(Op::boNewAgreement, 1);

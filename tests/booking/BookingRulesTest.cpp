@@ -119,7 +119,11 @@ TEST(BookingRules, CashReceiptLimitAndHighExcessMileage)
 
 TEST(BookingRules, CardDates)
 {
-    EXPECT_EQ(SortValidMMYY(" 3/ 27"), "3/27");
+    EXPECT_EQ(SortValidMMYY(" 3/ 27"), "0327");
+    EXPECT_EQ(SortValidMMYY("5 /7 "), "0507");
+    EXPECT_EQ(SortValidMMYY("1227"), "1227");
+    EXPECT_EQ(SortValidMMYY("  /  "), "0000");
+    EXPECT_EQ(SortValidMMYY("ab/7"), "0007");
     EXPECT_EQ(CardToDate("02/28"), QDate(2028, 2, 29));
     EXPECT_EQ(CardToDate("12/27"), QDate(2027, 12, 31));
     EXPECT_EQ(CardFromDate("05/26"), QDate(2026, 5, 1));

@@ -3,6 +3,7 @@
 #include "booking/lifecycle/CardDetails.h"
 #include "booking/lifecycle/PaymentSteps.h"
 #include "main/settings/SharedSettings.h"
+#include "main/transfer/WebLogin.h"
 #include "platform/Settings.h"
 #include "support/ScriptedResponder.h"
 
@@ -65,6 +66,24 @@ TEST_F(CardDetails, TheNumberIsStoredEncipheredAndReadBack)
     QString altered = stored;
     altered[altered.size() - 3] = altered[altered.size() - 3] == 'A' ? 'B' : 'A';
     EXPECT_EQ(CardNumberOf(altered), "");
+}
+
+TEST_F(CardDetails, ASearchMatchesTheDecipheredNumberFromItsStart)
+{
+    const QString stored = EncipherCardNumber("4929123456781234");
+    struct Case {
+        const char* typed;
+        bool found;
+    } cases[] = {{"4929", true}, {"4929123456781234", true}, {"1234", false}, {"QE1$", false},
+                 {"49291234567812345", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CardNumberBeginsWith(stored, c.typed), c.found) << c.typed;
+    EXPECT_FALSE(CardNumberBeginsWith("", "4"));
+    EXPECT_TRUE(CardNumberBeginsWith("4929000011112222", "4929")); // kept in clear by an older version
+    // A number enciphered under a salt of its own, as earlier saves did, still reads.
+    const QString older = EncipherWebPassword("4929000011112222", DataTablePassword());
+    EXPECT_EQ(CardNumberOf(older), "4929000011112222");
+    EXPECT_TRUE(CardNumberBeginsWith(older, "49290000"));
 }
 
 TEST_F(CardDetails, ADifferentTablePasswordCannotReadTheNumber)

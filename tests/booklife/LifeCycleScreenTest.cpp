@@ -4,8 +4,10 @@
 // by a second process making the screen wait.
 #include "../booking/BookingFixture.h"
 
+#include "booking/lifecycle/AccountsQueue.h"
 #include "booking/lifecycle/LifeCycle.h"
 #include "db/Clock.h"
+#include "support/QtPrinters.h"
 #include "support/TestPaths.h"
 
 #include <QComboBox>
@@ -37,6 +39,7 @@ struct LifeCycleScreen : BookingFixture {
         MainState().SetPeriodNumbers(TMainState::PeriodAccPeriod, 9);
         MainState().SetVATCodes(0, 1);
         MainState().SetVATCodes(1, 1);
+        MainState().SetVATRates(0, Currency::fromInt(20)); // the site's rate of code 1
         TLifeCycle::SetPayer([this](TPaymentRequest& r) {
             payments << r;
             r.banked1 = bank != Currency() ? bank : r.banked1;
@@ -127,6 +130,24 @@ TEST_F(LifeCycleScreen, AReservationIsShownWithItsFiguresByItsNumber)
     EXPECT_EQ(texts(), QStringList{"This reservation is not on file"});
 }
 
+TEST_F(LifeCycleScreen, ABookingShowsTheSundryPagesAndMarksItHas)
+{
+    booking({{"RESNO", 5}, {"RA_NO", 3}, {"STATUS", 1}, {"STARTDATE", QDate(2026, 12, 1)}, {"HIREDAYS", 3},
+             {"INTERIM", 1}, {"DELIVERED", true}});
+    booking({{"RESNO", 6}, {"RA_NO", 4}, {"STATUS", 1}, {"STARTDATE", QDate(2026, 12, 1)}, {"HIREDAYS", 3}});
+    add("INTERIM", {{"RESNO", 5}, {"INTERIM", 1}, {"INVDAYS", 3}});
+    add("VEMKOERR", {{"RESNO", 5}, {"ERRDATE", QDate(2026, 12, 1)}, {"ERRTIME", "10:00"}});
+    screen();
+    choose("3");
+    EXPECT_TRUE(s->PageShown(booking::BookPage::InterimTab));
+    EXPECT_TRUE(s->PageShown(booking::BookPage::VemkoExepTab));
+    EXPECT_FALSE(child<QLabel>(s, "VehicleDelivered")->isHidden());
+    choose("4");
+    EXPECT_FALSE(s->PageShown(booking::BookPage::InterimTab));
+    EXPECT_FALSE(s->PageShown(booking::BookPage::VemkoExepTab));
+    EXPECT_TRUE(child<QLabel>(s, "VehicleDelivered")->isHidden());
+}
+
 TEST_F(LifeCycleScreen, AClosedAgreementShowsItsExcessMileage)
 {
     booking({{"RESNO", 8}, {"RA_NO", 7}, {"STATUS", 2}, {"STARTDATE", QDate(2026, 12, 1)}, {"HIREDAYS", 2},
@@ -211,9 +232,7 @@ TEST_F(LifeCycleScreen, NoToTheConfirmationSavesNothing)
     EXPECT_EQ(s->State().OperationType, Op::boIdle);
 }
 
-// Written against the standard pricing and people areas; to be brought in line with the
-// installed ones (the deposit and cash figures now come from the pricing).
-TEST_F(LifeCycleScreen, DISABLED_BookingOutTakesTheDepositAndGivesAnAgreementNumber)
+TEST_F(LifeCycleScreen, BookingOutTakesTheDepositAndGivesAnAgreementNumber)
 {
     booking({{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 14)}, {"HIREDAYS", 3}, {"PAYDAYS", 3},
              {"TIMEOUT", 9.0}, {"TIMEIN", 9.0}, {"TOTPRICE", 90.0}, {"GRANDTOTAL", 90.0}, {"VAT", 18.0},
@@ -330,14 +349,12 @@ TEST_F(LifeCycleScreen, ABookingLockedElsewhereIsWaitedFor)
     EXPECT_EQ(s->windowTitle(), "Amending reservation 5");
 }
 
-// Written against the standard pricing and people areas; to be brought in line with the
-// installed ones (the figures now come from the pricing).
-TEST_F(LifeCycleScreen, DISABLED_ClosingNowAndInvoicingLater)
+TEST_F(LifeCycleScreen, ClosingNowAndInvoicingLater)
 {
     add("VEHICLE", {{"UNIT", 12}, {"REG_NO", "AB12CDE"}, {"STATUS", 1}, {"RA_NO", 3}});
     booking({{"RESNO", 5}, {"RA_NO", 3}, {"STATUS", 1}, {"UNIT", 12}, {"STARTDATE", QDate::currentDate().addDays(-3)},
              {"HIREDAYS", 3}, {"PAYDAYS", 3}, {"TIMEOUT", 9.0}, {"TIMEIN", 9.0}, {"MILESOUT", 1000},
-             {"GRANDTOTAL", 90.0}, {"VAT", 18.0}, {"METHOD", "VISA"}, {"PAYTYPE", "001"}});
+             {"TOTPRICE", 90.0}, {"GRANDTOTAL", 90.0}, {"VAT", 18.0}, {"METHOD", "VISA"}, {"PAYTYPE", "001"}});
     screen();
     choose("3");
     responder->typed = {"JANE"};
@@ -374,22 +391,21 @@ TEST_F(LifeCycleScreen, DISABLED_ClosingNowAndInvoicingLater)
     EXPECT_EQ(cashRows(4), 1);
 }
 
-// Written against the standard pricing and people areas; to be brought in line with the
-// installed ones (the deposit and cash figures now come from the pricing).
-TEST_F(LifeCycleScreen, DISABLED_ACashReceiptRaisesTheCashReceived)
+TEST_F(LifeCycleScreen, ACashReceiptRaisesTheCashReceived)
 {
     booking({{"RESNO", 5}, {"RA_NO", 4}, {"STATUS", 2}, {"LINVOICED", true}, {"STARTDATE", QDate(2026, 12, 1)},
-             {"HIREDAYS", 3}, {"PAYDAYS", 3}, {"GRANDTOTAL", 200.0}, {"TOTALPAID", 100.0}});
+             {"HIREDAYS", 3}, {"PAYDAYS", 3}, {"TOTPRICE", 200.0}, {"GRANDTOTAL", 200.0}, {"TOTALPAID", 100.0}});
     screen();
     choose("4");
     responder->typed = {"JANE"};
     click("btnCash");
     ASSERT_EQ(s->State().OperationType, Op::boReceiveCash);
     EXPECT_EQ(s->windowTitle(), "Receiving cash against rental agreement 4");
+    EXPECT_EQ(s->Text("TopOwing").trimmed(), "100.00");
     setBox(s, "CashReceiptAmount", "50.00");
     ASSERT_TRUE(life().CashReceiptAmountExit(*s));
     EXPECT_EQ(s->Table("TempFile").field("FLD29").asCurrency(), Currency::fromInt(150));
-    EXPECT_EQ(s->Text("TopOwing"), "50.00");
+    EXPECT_EQ(s->Text("TopOwing").trimmed(), "50.00"); // fallen by the receipt
     responder->seen.clear();
     life().SaveBooking(*s);
     EXPECT_EQ(texts(), QStringList{"Confirm record changes"});
@@ -402,9 +418,7 @@ struct MissingPayer : TPeopleService {
     bool ShowPeople(TBookMaint&) override { return false; }
 };
 
-// Written against the standard pricing and people areas; to be brought in line with the
-// installed ones (the deposit and cash figures now come from the pricing).
-TEST_F(LifeCycleScreen, DISABLED_ABookingWhosePayerIsMissingIsLetGo)
+TEST_F(LifeCycleScreen, ABookingWhosePayerIsMissingIsLetGo)
 {
     booking({{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 1)}, {"HIREDAYS", 3}});
     screen();
@@ -423,15 +437,14 @@ TEST_F(LifeCycleScreen, DISABLED_ABookingWhosePayerIsMissingIsLetGo)
     other.cancel();
 }
 
-// Written against the standard pricing and people areas; to be brought in line with the
-// installed ones (the figures now come from the pricing).
-TEST_F(LifeCycleScreen, DISABLED_AWholeLifeOnTheScreen)
+TEST_F(LifeCycleScreen, AWholeLifeOnTheScreen)
 {
     add("VEHICLE", {{"UNIT", 12}, {"REG_NO", "AB12CDE"}, {"STATUS", 0}});
     booking({{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate::currentDate()}, {"HIREDAYS", 3}, {"PAYDAYS", 3},
              {"TIMEOUT", 9.0}, {"TIMEIN", 9.0}, {"TOTPRICE", 90.0}, {"GRANDTOTAL", 90.0}, {"VAT", 18.0},
              {"DEPOSIT", 20.0}, {"TOTALPAID", 20.0}, {"DAMAGE", 250.0}, {"THEFT", 1500.0}, {"METHOD", "VISA"},
-             {"PAYTYPE", "001"}, {"RENTER", 3}, {"DRIVER1", 3}});
+             {"PAYTYPE", "001"}, {"RESTYPE", 1}, {"RENTER", 3}, {"DRIVER1", 3}, {"VAT1", 20.0}});
+    add("RENTER", {{"RENTER", 3}, {"TITLE", "Mr"}, {"FORENAME", "John"}, {"SURNAME", "Smith"}});
     add("CASH", {{"RA_NO", 5}, {"AMNT_PAID", 20.0}, {"DEPOSIT", 0}});
     screen();
     reservationMode();
@@ -503,6 +516,141 @@ TEST_F(LifeCycleScreen, DISABLED_AWholeLifeOnTheScreen)
     EXPECT_EQ(b.field("STATUS").asInteger(), 2);
     EXPECT_TRUE(b.field("LINVOICED").asBoolean());
     EXPECT_EQ(b.field("RENTER").asInteger(), 3);
+}
+
+// A people area that recalled the card of the renter's last booking.
+struct RecalledCard : TPeopleService {
+    bool offered = false;
+    QString method = "VISA";
+    int kind = 0;
+    bool StoredCardOffered(TBookMaint&) override { return offered; }
+    QString StoredCardMethod(TBookMaint&) override { return method; }
+    int StoredCardKind(TBookMaint&) override { return kind; }
+    void ForgetStoredCard(TBookMaint&) override
+    {
+        offered = false;
+        method.clear();
+        kind = -1;
+    }
+};
+
+TEST_F(LifeCycleScreen, TheRenterLastCardIsOfferedOnceForItsOwnPayerKind)
+{
+    const QString question = "This was the last credit card used by this renter\n"
+                             "Have you checked that this is the correct card and \n"
+                             "that it is still in force for the duration of the rental\n"
+                             "Card number : 4929123456781234\nCardholder name : J SMITH\n"
+                             "Valid from : 01/25\nValid to : 12/27";
+    struct Case {
+        const char* what;
+        int kindChosen;
+        QList<Answer> answers;
+        QStringList asked;
+        bool kept;
+    } cases[] = {
+        {"the card's kind, accepted", 0, {Answer::Yes}, {question}, true},
+        {"the card's kind, declined", 0, {Answer::No}, {question}, false},
+        {"another kind: no question, the card forgotten", 2, {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        s = startOperation(Op::boNewReservation, 1);
+        auto area = std::make_unique<RecalledCard>();
+        RecalledCard* people = area.get();
+        s->Services().SetPeople(std::move(area));
+        auto* kinds = child<QComboBox>(s, "cbPayType");
+        kinds->setCurrentIndex(1);
+        setBox(s, "CreditCardNumber", "4929123456781234");
+        setBox(s, "CardholderName", "J SMITH");
+        setBox(s, "ValidFrom", "0125");
+        setBox(s, "ValidTo", "1227");
+        people->offered = true;
+        responder->seen.clear();
+        responder->script = std::deque<Answer>(c.answers.begin(), c.answers.end());
+        kinds->setCurrentIndex(c.kindChosen);
+        EXPECT_EQ(texts().join("|").toStdString(), c.asked.join("|").toStdString()) << c.what;
+        EXPECT_FALSE(people->offered) << c.what;
+        EXPECT_EQ(s->Text("CreditCardNumber"), c.kept ? "4929123456781234" : "") << c.what;
+        EXPECT_EQ(s->Text("CardholderName"), c.kept ? "J SMITH" : "") << c.what;
+        EXPECT_EQ(s->Table("TempFile").field("METHOD").asString().trimmed(), c.kept ? "VISA" : "") << c.what;
+        EXPECT_EQ(child<QComboBox>(s, "CardType")->currentData().toString().trimmed(), c.kept ? "VISA" : "")
+            << c.what;
+        // Offered once: choosing the kind again asks nothing.
+        responder->seen.clear();
+        kinds->setCurrentIndex(1);
+        EXPECT_EQ(s->Table("TempFile").field("METHOD").asString().trimmed(), "A/C") << c.what;
+        kinds->setCurrentIndex(0);
+        EXPECT_TRUE(texts().isEmpty()) << c.what;
+    }
+}
+
+TEST_F(LifeCycleScreen, ThePaymentPageAsksForThePayerAndForAnAgreementTheVehicle)
+{
+    s = startOperation(Op::boNewReservation, 1);
+    responder->seen.clear();
+    life().PaymentDetailsEnter(*s);
+    EXPECT_EQ(texts(), QStringList{"You have not entered the renter"});
+    setBox(s, "RenterSurname", "SMITH");
+    setBox(s, "Driver1Surname", "SMITH");
+    responder->seen.clear();
+    life().PaymentDetailsEnter(*s);
+    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    EXPECT_TRUE(child<QPushButton>(s, "btnGoForIt")->isEnabled());
+    // An agreement needs its vehicle as well.
+    s->State().CurrentStatus = 1;
+    setBox(s, "UnitNumber", "0");
+    life().PaymentDetailsEnter(*s);
+    EXPECT_EQ(texts(), QStringList{"You have not entered the vehicle"});
+}
+
+TEST_F(LifeCycleScreen, PostingsLeftWaitingAreMadeWhenTheScreenStarts)
+{
+    {
+        db::Table queue;
+        open(queue, "ACCTQUEUE");
+        TQueuedPosting cash;
+        cash.kind = "CASH";
+        cash.resNo = 5;
+        cash.raNo = 4;
+        cash.cashReceived = Currency::fromInt(50);
+        cash.account = "ABC1";
+        cash.acceptDate = QDate(2026, 12, 14);
+        QueuePosting(queue, cash);
+    }
+    ASSERT_EQ(WaitingPostings(folder), 1);
+    // The ledger has no such customer yet: the posting is told and waits.
+    s = openScreen();
+    EXPECT_TRUE(s->Ready());
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts()[0].startsWith("The accounts postings of earlier bookings could not be made now: "));
+    EXPECT_TRUE(texts()[0].endsWith(". They are kept and will be made at the next save"));
+    EXPECT_EQ(WaitingPostings(folder), 1);
+    s->close();
+    {
+        db::Table customer;
+        customer.setFolder(accounts);
+        customer.setTableName("CUSTOMER");
+        customer.open();
+        customer.append();
+        customer.field("ACCOUNT").setAsString("ABC1");
+        customer.field("BRANCH").setAsString("0000");
+        for (const char* f : {"BALANCE", "BAL0", "BAL1", "BAL2", "BAL3", "BAL4", "TURNOVER"})
+            customer.field(f).setAsCurrency(Currency());
+        customer.post();
+    }
+    // Started again: made once.
+    responder->seen.clear();
+    s = openScreen();
+    EXPECT_TRUE(s->Ready());
+    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    EXPECT_EQ(WaitingPostings(folder), 0);
+    db::Table done;
+    done.setFolder(accounts);
+    done.setTableName("ACCTDONE");
+    done.open();
+    EXPECT_EQ(done.recordCount(), 1);
+    s->close();
+    s = openScreen();
+    EXPECT_EQ(done.recordCount(), 1);
 }
 
 TEST_F(LifeCycleScreen, AmendingAnInvoicedAgreementChangesOnlyItsOrderNumberAndNotes)

@@ -5,6 +5,7 @@
 #include "../booking/BookingFixture.h"
 
 #include "booking/inscheck/InsCheck.h"
+#include "booking/lifecycle/CardDetails.h"
 #include "booking/people/People.h"
 #include "booking/people/PreCheckRules.h"
 #include "db/Clock.h"
@@ -423,7 +424,9 @@ TEST_F(PeopleOnScreen, TheLastAgreementGivesIdsCardAndCover)
     // Oldest first: an agreement paid by card with ID1, a later one with another card and
     // cover, then a reservation with ID2.
     add("BOOKING", {{"RESNO", 1}, {"RA_NO", 400}, {"RENTER", 10}, {"METHOD", "VISA"}, {"CARDNUMBER", "4111"}, {"ID1", "001"}});
-    add("BOOKING", {{"RESNO", 2}, {"RA_NO", 500}, {"RENTER", 10}, {"METHOD", "VISA"}, {"CARDNUMBER", "4222"},
+    // The card numbers as saves write them: enciphered (the older one in clear, as an older
+    // version left it).
+    add("BOOKING", {{"RESNO", 2}, {"RA_NO", 500}, {"RENTER", 10}, {"METHOD", "VISA"}, {"CARDNUMBER", EncipherCardNumber("4222")},
                     {"ID1", "002"}, {"COICOMPANY", "SAFE INSURE"}, {"COIPOLICY", "P1"}, {"COIEXPIRY", db::today().addYears(1)}});
     add("BOOKING", {{"RESNO", 3}, {"RA_NO", 0}, {"RENTER", 10}, {"ID2", "003"}});
     add("BOOKING", {{"RESNO", 4}, {"RA_NO", 600}, {"RENTER", 10}, {"CREDNOTE", true}, {"ID1", "003"}});

@@ -3,6 +3,7 @@
 // the window's run, accept and start-again.
 #include "BookWindowsFixture.h"
 
+#include "booking/lifecycle/CardDetails.h"
 #include "booking/query/AgQuery.h"
 #include "booking/query/AgQueryCore.h"
 #include "db/Database.h"
@@ -51,7 +52,12 @@ struct Query : BookWindowsFixture {
                            {"TIMEIN", in},
                            {"UNIT", resno == 6 ? 12 : 0},
                            {"GROUPCHRG", resno % 2 ? "A" : "B"},
-                           {"CARDNUMBER", resno == 1 ? "4929%123" : resno == 2 ? "4929_123" : "49291234"},
+                           // Card numbers are stored enciphered; the last one in clear, as an
+                           // older version left it.
+                           {"CARDNUMBER", resno == 6 ? QString("49291234")
+                                                     : EncipherCardNumber(resno == 1   ? "4929%123"
+                                                                          : resno == 2 ? "4929_123"
+                                                                                       : "49291234")},
                            {"AUTHCODE", resno == 3 ? "O'BRIEN" : "X"}});
     }
     std::vector<qint64> resnos(const Criteria& c, const Sort& s = Sort{{0, -1, -1, -1, -1, -1}, false})
@@ -125,7 +131,8 @@ TEST_F(Query, BeginsWithIsLiteral)
         const char* auth;
         V found;
     } cases[] = {{"4929%", "", {1}},   {"4929_", "", {2}},  {"4929", "", {1, 2, 3, 4, 5, 6}},
-                 {"%", "", {}},        {"", "O'B", {3}},    {"", "'", {}}};
+                 {"%", "", {}},        {"", "O'B", {3}},    {"", "'", {}},
+                 {"49291234", "", {3, 4, 5, 6}}, {"4929123", "X", {4, 5, 6}}, {"QE1$", "", {}}};
     for (const Case& c : cases) {
         Criteria x;
         x.card = c.card;
@@ -143,6 +150,15 @@ TEST_F(Query, SortKeysWithDescendingOrder)
     EXPECT_EQ(resnos(all, s), V({1, 5, 3, 6, 4, 2})) << "groups ascending (A: 1,3,5; B: 2,4,6), latest start first";
     s.descending = false;
     EXPECT_EQ(resnos(all, s), V({3, 5, 1, 2, 4, 6}));
+    // The card number sorts as the number, not as its enciphered form.
+    s.keys = {12, 0, -1, -1, -1, -1}; // Credit card number, then Res no.
+    s.descending = true;
+    EXPECT_EQ(resnos(all, s), V({1, 6, 5, 4, 3, 2})) << "% before 1 before _, then latest reservation first";
+    s.keys = {12, -1, -1, -1, -1, -1};
+    EXPECT_EQ(resnos(all, s), V({2, 3, 4, 5, 6, 1}));
+    Criteria card;
+    card.card = "49291";
+    EXPECT_EQ(resnos(card, s), V({3, 4, 5, 6}));
 }
 
 TEST_F(Query, GridColumns)
@@ -205,6 +221,16 @@ TEST_F(Query, WindowRunsAcceptsAndStartsAgain)
     EXPECT_EQ(texts(), QStringList());
     ASSERT_TRUE(w->QueryOpen());
     EXPECT_EQ(w->Result().rowCount(), 1);
+    // The card number is shown masked but for its last four characters.
+    const int cardColumn = [&] {
+        const auto columns = GridColumns(Sort{{0, -1, -1, -1, -1, -1}, false});
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].field == "CARDNUMBER")
+                return i;
+        return -1;
+    }();
+    ASSERT_GE(cardColumn, 0);
+    EXPECT_EQ(w->Result().data(w->Result().index(0, cardColumn)).toString(), "************%123");
     EXPECT_TRUE(w->findChild<QToolButton*>("btnAccept")->isEnabled());
     w->btnAcceptClick();
     EXPECT_EQ(w->result(), 6);

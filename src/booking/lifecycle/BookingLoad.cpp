@@ -181,6 +181,17 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     for (const char* view : {"Cash", "Audit", "Interim", "VemkoErr"})
         if (screen.Table(view).isOpen())
             screen.SetScopes(screen.Table(view), resNo);
+    screen.Services().Quotes().ShowVemkoExceptions(screen, resNo);
+    // The pages of its interim invoices and its quotation errors, when it has any.
+    const auto anyRow = [&screen](const char* view) {
+        db::Table& t = screen.Table(view);
+        if (!t.isOpen())
+            return false;
+        t.first();
+        return !t.eof();
+    };
+    screen.SetPageShown(booking::BookPage::InterimTab, anyRow("Interim"));
+    screen.SetPageShown(booking::BookPage::VemkoExepTab, anyRow("VemkoErr"));
     // 10-12. Numbers, header dates and status.
     SetAgreementNumbers(screen);
     const QDate start = b.field("STARTDATE").asDate();
@@ -198,18 +209,28 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     setGroupChoice(screen, b.field("GROUPCHRG").asString());
     screen.SetText("RentalFromDate", dmy(start));
     screen.SetText("RentalFromTime", TimeText(timeOut));
-    screen.SetText("RentalToDate", dmy(end));
-    screen.SetText("RentalToTime", TimeText(timeIn));
+    TPricingService& pricing = screen.Services().Pricing();
+    pricing.SetRentalToDate(screen, hireDays, Currency::fromDouble(timeOut), Currency::fromDouble(timeIn), start);
+    pricing.SortSpecialRate(screen, b.field("TARIFF").asString());
     const int payDays = int(b.field("PAYDAYS").asInteger());
     screen.SetText("DaysCharged", QString::number(payDays));
-    screen.SetText("DaysOnRent", QString::number(hireDays));
+    pricing.SetDaysOnRent(screen, hireDays, Currency::fromDouble(timeOut), Currency::fromDouble(timeIn));
+    // A credit note of this agreement charges at most the days it ran.
+    pricing.SetCreditDayLimit(screen, hireDays);
+    if (auto* delivered = screen.Find<QLabel>("VehicleDelivered"))
+        delivered->setVisible(b.field("DELIVERED").asBoolean());
     SetChoiceCode(screen, "cbReturn", b.field("RETURNC").asString());
     SetChoiceCode(screen, "cbExpected", b.field("EXPECT").asString());
     // 18-19. Charges and excesses.
     const Currency hire = (st.CourtesyRental && !creditOp) ? Currency() : b.field("TOTPRICE").asCurrency();
     screen.SetText("RDHireCharge", amount(hire));
+    // The charged group read: the overheight box of a van group, its colour; the excesses
+    // stored with the booking are shown below.
+    pricing.GetGroupInfo(screen, false);
+    pricing.SetRentalRates(screen, "RDHireCharge", "RDHireVat", "RDHireTotal");
     const Currency daily = Currency::mulDiv(hire, Currency::fromInt(1), Currency::fromInt(payDays < 1 ? 1 : payDays));
     screen.SetText("RDDailyRate", amount(daily));
+    pricing.SetRentalRates(screen, "RDDailyRate", "RDDailyVat", "RDDailyTotal");
     screen.SetText("FreeMiles", QString::asprintf("%4.0f", b.field("THRESHOLD").asFloat()).trimmed());
     screen.SetText("ExcessPence", QString::asprintf("%3.2f", b.field("THRESHRATE").asFloat()));
     screen.SetText("DamageLiability", amount(b.field("DAMAGE").asCurrency()));
@@ -248,7 +269,7 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
         SetChoiceCode(screen, QString("cbID%1").arg(i), b.field(QString("ID%1").arg(i)).asString());
     screen.SetText("TimeAtResidence1", b.field("TIMEATRES1").asString().trimmed());
     // 27. Payment details: the card number deciphered, the validation digits never kept.
-    SetChoiceCode(screen, "cbPayType", st.CurrentStatus > 0 ? b.field("PAYTYPE").asString() : b.field("PAYTYPE").asString());
+    SetChoiceCode(screen, "cbPayType", b.field("PAYTYPE").asString());
     const QString method = b.field("METHOD").asString().trimmed();
     selectMethod(screen, method);
     screen.SetText("CreditCardNumber", CardNumberOf(b.field("CARDNUMBER").asString()));
@@ -339,8 +360,6 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     screen.Services().Pricing().GetRentalRevenue(screen, !creditOp);
     st.LoadedRentalRevenue = st.RentalRevenue;
     st.LoadedInsuranceRevenue = st.InsuranceRevenue;
-    screen.SetText("TopInvoice", amount(TotalFigure(screen, TotalField::InvoiceTotal)));
-    screen.SetText("TopOwing", amount(TotalFigure(screen, TotalField::InvoiceTotal) - TotalFigure(screen, TotalField::TotalPaid)));
     // 41. Book-in closes.
     if (op == TBookingOperation::boBookIn)
         st.CurrentStatus = 2;

@@ -1,20 +1,35 @@
 #include "booking/lifecycle/CardDetails.h"
 
+#include "booking/BookingRules.h"
 #include "main/settings/SharedSettings.h"
 #include "main/transfer/WebLogin.h"
 
 QString EncipherCardNumber(const QString& number)
 {
+    // One salt for every card number: the key is derived once, and a search deciphers the
+    // stored numbers quickly; each number still has a nonce of its own.
     const QString n = number.trimmed();
-    return n.isEmpty() ? QString() : EncipherWebPassword(n, DataTablePassword());
+    return n.isEmpty() ? QString() : EncipherWebPassword(n, DataTablePassword(), QByteArrayLiteral("card numbers"));
 }
 
-QString CardNumberOf(const QString& stored)
+QString CardNumberOf(const QString& stored) { return TCardNumberReader().NumberOf(stored); }
+
+TCardNumberReader::TCardNumberReader() : key_(DataTablePassword()) {}
+
+QString TCardNumberReader::NumberOf(const QString& stored) const
 {
     const QString s = stored.trimmed();
     if (!IsEncipheredWebPassword(s))
         return s;
-    return DecipherWebPassword(s, DataTablePassword()).value_or(QString());
+    return DecipherWebPassword(s, key_).value_or(QString());
+}
+
+bool TCardNumberReader::BeginsWith(const QString& stored, const QString& prefix) const
+{
+    const QString p = prefix.trimmed();
+    if (stored.trimmed().isEmpty())
+        return p.isEmpty();
+    return NumberOf(stored).startsWith(p);
 }
 
 QString CardDateDigits(const QString& text)
@@ -22,16 +37,7 @@ QString CardDateDigits(const QString& text)
     const QString t = text.trimmed();
     if (t.isEmpty() || t == QLatin1String("/"))
         return QString();
-    if (!t.contains(QLatin1Char('/'))) {
-        QString digits;
-        for (QChar c : t)
-            if (c.isDigit())
-                digits += c;
-        return digits;
-    }
-    const QString month = t.section(QLatin1Char('/'), 0, 0).remove(QLatin1Char(' '));
-    const QString year = t.section(QLatin1Char('/'), 1, 1).remove(QLatin1Char(' '));
-    return QString::asprintf("%02d%02d", month.toInt(), year.toInt());
+    return booking::SortValidMMYY(t);
 }
 
 QString CreditCardMask(const QString& number)
@@ -58,4 +64,9 @@ bool IsACreditCard(const QString& method, const QStringList& cardPayTypes, int* 
             return true;
     }
     return false;
+}
+
+bool CardNumberBeginsWith(const QString& stored, const QString& prefix)
+{
+    return TCardNumberReader().BeginsWith(stored, prefix);
 }

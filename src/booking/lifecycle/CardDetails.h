@@ -12,8 +12,20 @@ QString EncipherCardNumber(const QString& number);
 // The card number of a stored form. A number stored in clear by an older version is taken as
 // it is; a stored form that cannot be deciphered (another key, altered text) gives empty.
 QString CardNumberOf(const QString& stored);
+// Whether the card number of a stored form begins with the text (taken literally).
+bool CardNumberBeginsWith(const QString& stored, const QString& prefix);
+// Reads many stored card numbers with the key read once (a search over the bookings).
+class TCardNumberReader {
+public:
+    TCardNumberReader();
+    QString NumberOf(const QString& stored) const;
+    bool BeginsWith(const QString& stored, const QString& prefix) const;
+
+private:
+    QString key_;
+};
 // The stored form of a card date typed as mm/yy: the month and the year each as two digits
-// ("1 /9" gives "0109"); a text without a slash keeps its digits; empty stays empty.
+// ("1 /9" gives "0109", as SortValidMMYY); empty stays empty.
 QString CardDateDigits(const QString& text);
 // Twelve asterisks and the last four characters of the number; empty for no number
 // (GetCreditCardMask).

@@ -503,11 +503,8 @@ bool TLifeCycle::CashReceiptAmountExit(TBookMaint& screen)
         return false;
     }
     SetTotalFigure(screen, TotalField::TotalPaid, RoundMoney(amount + st.CashToDate));
+    // The totals worked out again: the amount owing falls by the receipt.
     screen.Services().SetAllTotals(screen, true);
-    // Until the pricing area works the totals out, the amount owing falls by the receipt here.
-    const Currency owing = TotalFigure(screen, TotalField::InvoiceTotal) - TotalFigure(screen, TotalField::TotalPaid);
-    SetTotalFigure(screen, TotalField::Owing, owing);
-    screen.SetText("TopOwing", owing.toString(2));
     screen.SetText("CashReceivedOn", screen.Text("CashReceiptDate"));
     screen.Find<QPushButton>("btnAccept")->setEnabled(true);
     return true;
@@ -581,9 +578,23 @@ bool TLifeCycle::SaveDateChecks(TBookMaint& screen)
     return true;
 }
 
+void TLifeCycle::ScreenStarted(TBookMaint& screen)
+{
+    // A save whose process ended before its postings reached the accounts folder left them
+    // queued: they are made now, once each.
+    ApplyPostingsNow(screen, false);
+}
+
 void TLifeCycle::PaymentDetailsEnter(TBookMaint& screen)
 {
-    if (screen.State().OperationType == TBookingOperation::boIdle)
+    const TBookingState& st = screen.State();
+    if (auto* next = screen.Find<QPushButton>("btnNext8"))
+        next->show();
+    if (st.OperationType == TBookingOperation::boIdle)
+        return;
+    // The payer and main driver must be there before the booking may be accepted; an
+    // agreement needs its vehicle too.
+    if (!screen.Services().People().CheckForRenter(screen, st.CurrentStatus > 0))
         return;
     screen.Find<QPushButton>("btnAccept")->setEnabled(true);
     screen.Find<QPushButton>("btnGoForIt")->setEnabled(true);
@@ -894,6 +905,6 @@ bool TLifeCycle::WriteBooking(TBookMaint& screen, TBookingSave& save)
     st.CurrentRANumber = save.raNo;
     booking.setIndexName(QStringLiteral("RESNO"));
     booking.seek(FormatNumber6(std::int64_t(save.resNo)), db::SeekMode::Exact);
-    ApplyPostingsNow(screen);
+    ApplyPostingsNow(screen, true);
     return true;
 }

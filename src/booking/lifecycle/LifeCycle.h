@@ -26,6 +26,7 @@ public:
     void AbandonOperation(TBookMaint& screen, bool print) override;
     bool SaveDateChecks(TBookMaint& screen) override;
     void PaymentDetailsEnter(TBookMaint& screen) override;
+    void ScreenStarted(TBookMaint& screen) override;
 
     // The payment dialog used by the payment steps (TMain::GetPayment unless replaced).
     static void SetPayer(TPayer payer);

@@ -203,17 +203,16 @@ void RecordQuoteFailure(TBookMaint& screen, std::int32_t resNo)
     }
 }
 
-void ApplyPostingsNow(TBookMaint& screen)
+void ApplyPostingsNow(TBookMaint& screen, bool afterSave)
 {
-    if (!screen.State().AccountsLink && !screen.Table("Booking").isOpen())
-        return;
     const QString data = MainState().GetLocation(TMainState::LocDataFolder);
     const QString accounts = MainState().GetLocation(TMainState::LocAccountsFolder);
     try {
         ApplyQueuedPostings(data, accounts);
     } catch (const std::exception& e) {
-        // The booking is saved; its postings wait in the queue for the next save or start.
-        AskOk(QStringLiteral("The booking has been saved but its accounts postings could not be made now: ")
+        // The postings wait in the queue for the next save or start of the screen.
+        AskOk((afterSave ? QStringLiteral("The booking has been saved but its accounts postings could not be made now: ")
+                         : QStringLiteral("The accounts postings of earlier bookings could not be made now: "))
               + QString::fromUtf8(e.what())
               + QStringLiteral(". They are kept and will be made at the next save"));
     }

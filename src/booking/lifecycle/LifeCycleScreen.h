@@ -47,8 +47,9 @@ void RestoreAfterFailedSave(TBookMaint& screen, const TBookingSave& save, bool w
 bool WriteOrderAndNotes(TBookMaint& screen);
 // Logs the failed quotation step against the reservation, in its own transaction.
 void RecordQuoteFailure(TBookMaint& screen, std::int32_t resNo);
-// Applies the accounts postings the save queued; a failure is told and the postings wait.
-void ApplyPostingsNow(TBookMaint& screen);
+// Applies the accounts postings waiting in the queue (those of the save just made, or of
+// earlier saves at start-up); a failure is told and the postings wait.
+void ApplyPostingsNow(TBookMaint& screen, bool afterSave);
 
 // The tables of a save from the screen's own components (plus the posting queue).
 class SaveTables {

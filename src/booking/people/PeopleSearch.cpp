@@ -4,6 +4,7 @@
 
 #include "booking/BookMaint.h"
 #include "booking/BookingRules.h"
+#include "booking/lifecycle/CardDetails.h"
 #include "booking/people/PeoplePages.h"
 #include "db/Table.h"
 #include "main/genfunc/DateFunctions.h"
@@ -339,21 +340,14 @@ void TPeople::GetPreviousRenter(TBookMaint& screen)
                     box->setCurrentIndex(n - 1);
             }
         }
-        if (!cardFound) {
-            const QString m = f("METHOD").leftJustified(4, QLatin1Char(' '));
-            for (const QString& type : st.CardPayTypes)
-                if (type.left(4) == m) {
-                    cardFound = true;
-                    // The payer kind of the card's method: its PAYTYPE code less one.
-                    int code = 0;
-                    cardKind = ReadWholeNumber(type.mid(4).trimmed(), &code) && code >= 1 ? code - 1 : -1;
-                    method = f("METHOD");
-                    cardNumber = f("CARDNUMBER");
-                    cardFrom = f("CARDFROM");
-                    cardTo = f("CARDEXPIRE");
-                    cardName = f("CARDNAME");
-                    break;
-                }
+        // The payer kind of the card's method: its PAYTYPE code less one.
+        if (!cardFound && IsACreditCard(f("METHOD"), st.CardPayTypes, &cardKind)) {
+            cardFound = true;
+            method = f("METHOD");
+            cardNumber = CardNumberOf(f("CARDNUMBER"));
+            cardFrom = f("CARDFROM");
+            cardTo = f("CARDEXPIRE");
+            cardName = f("CARDNAME");
         }
         if (coverWanted && !f("COICOMPANY").isEmpty()) {
             const QDate expiry = last.field(QStringLiteral("COIEXPIRY")).asDate();

@@ -1,5 +1,7 @@
 #include "booking/query/AgQueryCore.h"
 
+#include "booking/lifecycle/CardDetails.h"
+
 #include "db/DbError.h"
 #include "db/RecordQuery.h"
 #include "main/genfunc/CodeTexts.h"
@@ -7,6 +9,7 @@
 #include "main/genfunc/FormatFunctions.h"
 
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace agquery {
@@ -117,8 +120,6 @@ std::vector<qint64> RunQuery(std::shared_ptr<db::Database> database, const Crite
         q.equals("METHOD", LeftStr(*c.method, 4));
     if (c.cashout)
         q.equals("CASHOUT", *c.cashout);
-    if (!c.card.isEmpty())
-        q.beginsWith("CARDNUMBER", c.card);
     if (!c.auth.isEmpty())
         q.beginsWith("AUTHCODE", c.auth);
     if (!c.insurer.isEmpty())
@@ -138,14 +139,58 @@ std::vector<qint64> RunQuery(std::shared_ptr<db::Database> database, const Crite
         q.between("STARTDATE", QVariant(), c.outOn);
         q.dayOffsetBetween("STARTDATE", "HIREDAYS", -1, c.outOn, QDate());
     }
-    int last = -1;
-    for (int i = 0; i < 6; ++i)
-        if (s.keys[i] >= 0)
-            last = i;
+    // The chosen keys, First to Sixth; with "Descending order" the last one descends.
+    struct Key {
+        QString field;
+        bool descending;
+    };
+    QList<Key> keys;
     for (int i = 0; i < 6; ++i)
         if (s.keys[i] >= 0 && s.keys[i] < SortKeys().size())
-            q.orderBy(SortKeys()[s.keys[i]].field, s.descending && i == last);
-    return q.recordNumbers();
+            keys << Key{SortKeys()[s.keys[i]].field, false};
+    if (!keys.isEmpty())
+        keys.last().descending = s.descending;
+    const QString card = QStringLiteral("CARDNUMBER");
+    const bool cardKey = std::any_of(keys.begin(), keys.end(), [&](const Key& k) { return k.field == card; });
+    if (!cardKey)
+        for (const Key& k : keys)
+            q.orderBy(k.field, k.descending);
+    if (c.card.isEmpty() && !cardKey)
+        return q.recordNumbers();
+    // Card numbers are stored enciphered: the search and the card-number order work on the
+    // numbers deciphered.
+    QStringList fields{card};
+    if (cardKey)
+        for (const Key& k : keys)
+            fields << k.field;
+    std::vector<qint64> found;
+    QList<QVariantList> rows = q.select(fields, &found);
+    const TCardNumberReader cards;
+    std::vector<int> kept;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString stored = rows[i].value(0).toString();
+        if (!c.card.isEmpty() && !cards.BeginsWith(stored, c.card))
+            continue;
+        if (cardKey)
+            for (int k = 0; k < keys.size(); ++k)
+                if (keys[k].field == card)
+                    rows[i][k + 1] = cards.NumberOf(stored);
+        kept.push_back(i);
+    }
+    if (cardKey)
+        std::stable_sort(kept.begin(), kept.end(), [&](int a, int b) {
+            for (int k = 0; k < keys.size(); ++k) {
+                const QPartialOrdering o = QVariant::compare(rows[a][k + 1], rows[b][k + 1]);
+                if (o == QPartialOrdering::Less || o == QPartialOrdering::Greater)
+                    return (o == QPartialOrdering::Less) != keys[k].descending;
+            }
+            return false;
+        });
+    std::vector<qint64> out;
+    out.reserve(kept.size());
+    for (int i : kept)
+        out.push_back(found[size_t(i)]);
+    return out;
 }
 
 QDate DueBack(const QDate& start, int hireDays, double timeOut, double timeIn)

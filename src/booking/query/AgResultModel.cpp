@@ -1,5 +1,6 @@
 #include "booking/query/AgResultModel.h"
 
+#include "booking/lifecycle/CardDetails.h"
 #include "main/genfunc/DateFunctions.h"
 
 namespace {
@@ -49,6 +50,9 @@ QString TAgResultModel::storedText(const QString& field) const
     if (!booking_->hasField(field))
         return QString();
     db::Field f = booking_->field(field);
+    // The card number is kept enciphered and shown masked but for its last four digits.
+    if (field == QLatin1String("CARDNUMBER"))
+        return CreditCardMask(CardNumberOf(f.asString()));
     if (f.isNull())
         return f.def().type == db::FieldType::Double ? QStringLiteral("0.00") : QString();
     switch (f.def().type) {

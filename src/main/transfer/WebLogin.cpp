@@ -3,6 +3,10 @@
 #include "db/DbError.h"
 #include "main/settings/SharedSettings.h"
 
+#include <QCryptographicHash>
+#include <QHash>
+#include <QMutex>
+
 #include <cryptopp/aes.h>
 #include <cryptopp/filters.h>
 #include <cryptopp/gcm.h>
@@ -24,11 +28,25 @@ const CryptoPP::byte* in(const Bytes& b) { return reinterpret_cast<const CryptoP
 
 Bytes deriveKey(const QString& key, const Bytes& salt)
 {
+    // Keys derived lately are kept, so that many texts sealed under one salt (card numbers)
+    // are read without deriving the key each time.
+    static QMutex mutex;
+    static QHash<Bytes, Bytes> derived;
     const Bytes secret = key.toUtf8();
+    const Bytes id = secret + '\0' + salt;
+    {
+        QMutexLocker lock(&mutex);
+        if (const auto it = derived.constFind(id); it != derived.constEnd())
+            return it.value();
+    }
     Bytes out(kKeyBytes, '\0');
     CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA256> kdf;
     kdf.DeriveKey(reinterpret_cast<CryptoPP::byte*>(out.data()), out.size(), 0, in(secret), secret.size(), in(salt),
                   salt.size(), kIterations);
+    QMutexLocker lock(&mutex);
+    if (derived.size() >= 64)
+        derived.clear();
+    derived.insert(id, out);
     return out;
 }
 
@@ -42,8 +60,17 @@ bool IsEncipheredWebPassword(const QString& stored)
 QString EncipherWebPassword(const QString& password, const QString& key)
 {
     CryptoPP::AutoSeededRandomPool rng;
-    Bytes salt(kSaltBytes, '\0'), nonce(kNonceBytes, '\0');
+    Bytes salt(kSaltBytes, '\0');
     rng.GenerateBlock(reinterpret_cast<CryptoPP::byte*>(salt.data()), salt.size());
+    return EncipherWebPassword(password, key, salt);
+}
+
+QString EncipherWebPassword(const QString& password, const QString& key, const QByteArray& saltText)
+{
+    CryptoPP::AutoSeededRandomPool rng;
+    // The salt in its stored size; the nonce is fresh for every text.
+    const Bytes salt = QCryptographicHash::hash(saltText, QCryptographicHash::Sha256).left(kSaltBytes);
+    Bytes nonce(kNonceBytes, '\0');
     rng.GenerateBlock(reinterpret_cast<CryptoPP::byte*>(nonce.data()), nonce.size());
     const Bytes k = deriveKey(key, salt);
     const Bytes plain = password.toUtf8();

@@ -17,6 +17,10 @@ struct TWebLogin {
 
 // The stored form of a password: "QE1$" and the salt, nonce, cipher text and tag in base 64.
 QString EncipherWebPassword(const QString& password, const QString& key);
+// The same form with a salt made from `saltText` instead of a random one (the nonce is still
+// fresh each time): texts sealed under one salt share one derived key, so that many of them
+// are read quickly (a search over the stored card numbers).
+QString EncipherWebPassword(const QString& password, const QString& key, const QByteArray& saltText);
 // The password of a stored form; nothing when the key is wrong or the text was altered.
 std::optional<QString> DecipherWebPassword(const QString& stored, const QString& key);
 // Whether a stored text is in the enciphered form.
