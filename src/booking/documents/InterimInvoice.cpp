@@ -490,7 +490,7 @@ bool TInterimInvoices::btnAddInterimClick(TBookMaint& screen)
         return false;
     }
     // The invoice's accounts posting, queued with it, is made now (or waits for the next save).
-    lifecycle::ApplyPostingsNow(screen);
+    lifecycle::ApplyPostingsNow(screen, true);
     // Print the invoice just raised.
     TBookingState& st = screen.State();
     st.ClosingAgreement = final_;
