@@ -138,7 +138,7 @@ TEST_F(MonthEndWindow, ARunSavesTheReportsClosesThePeriodAndBuildsTheArchive)
     // No main window, so nothing was downloaded or sent.
     EXPECT_EQ(texts(), QStringList({"The report data transfer was not successful\nMonth end complete"}));
     const QDir monthEnd(QDir(folder).filePath("MonthEnd"));
-    for (const char* n : {"015", "001", "019", "020", "004", "005", "006", "009", "016", "017", "002", "008", "007", "011", "012", "018"})
+    for (const char* n : {"015", "001", "019", "020", "004", "005", "006", "009", "016", "017", "002", "003", "008", "007", "011", "012", "018"})
         EXPECT_TRUE(monthEnd.exists(QString::fromLatin1(n) + "2007 6.PDF")) << n;
     // The period moved on, the closing cash out stored once, the next cash out opened once.
     EXPECT_EQ(systemField("ACC_PERIOD").toInt(), 7);
@@ -161,13 +161,46 @@ TEST_F(MonthEndWindow, ARunSavesTheReportsClosesThePeriodAndBuildsTheArchive)
     EXPECT_EQ(zipEntries(archive),
               QStringList({"0152007 6.PDF", "0012007 6.PDF", "0192007 6.PDF", "0202007 6.PDF", "0042007 6.PDF",
                            "0052007 6.PDF", "0062007 6.PDF", "0092007 6.PDF", "0162007 6.PDF", "0172007 6.PDF",
-                           "0022007 6.PDF", "0022007 6.QRP", "0082007 6.PDF", "0072007 6.PDF", "0112007 6.PDF",
+                           "0022007 6.PDF", "0022007 6.QRP", "0032007 6.PDF", "0032007 6.QRP", "0082007 6.PDF", "0072007 6.PDF", "0112007 6.PDF",
                            "0122007 6.PDF", "0182007 6.PDF", "Insdec.ADT", "Mthsum.ADT"}));
     // The report files of 002 and 003 go into the archive and then are removed.
     EXPECT_FALSE(monthEnd.exists("0022007 6.QRP"));
+    EXPECT_FALSE(monthEnd.exists("0032007 6.QRP"));
     EXPECT_EQ(QProcess::execute("unzip", {"-tqq", archive}), 0);
     // The printed reports went to the chosen printer.
     EXPECT_TRUE(QFile::exists(printed));
+}
+
+TEST_F(MonthEndWindow, TheSilentRiskTableGoesUpOnlyWhenThisRunMadeIt)
+{
+    // An older SilentRisk table, and first no silent-risk rate: it is neither archived nor kept.
+    QDir().mkpath(QDir(folder).filePath("MonthEnd"));
+    const QString older = QDir(folder).filePath("MonthEnd/SILENTRISK.ADT");
+    monthendtest::writeTableFile(older, "RATE,N,9,2", {{"RATE", 9.0}}, "SILENTRISK");
+    struct Case {
+        double rate;
+        bool archived;
+    } cases[] = {{0.0, false}, {2.0, true}};
+    for (const Case& c : cases) {
+        db::Table system;
+        open(system, "SYSTEM");
+        system.edit();
+        system.field("ACC_PERIOD").setAsInteger(6);
+        system.field("SILENTRISK").setAsFloat(c.rate);
+        system.field("AUTOEMAIL").setAsBoolean(false);
+        system.post();
+        system.close();
+        MainState().SetFlags(TMainState::FlagMonthEndData, false);
+        {
+            TMonthEnd window;
+            ASSERT_TRUE(window.Opened()) << texts().join(" | ").toStdString();
+            window.btnGoClick();
+        }
+        const QStringList entries = zipEntries(QDir(folder).filePath("Backup/     200612.ZIP"));
+        ASSERT_GE(entries.size(), 2);
+        EXPECT_EQ(entries.contains("SilentRisk.ADT") || entries.contains("SILENTRISK.ADT"), c.archived) << c.rate;
+        EXPECT_EQ(entries.mid(entries.indexOf("Insdec.ADT")).size(), c.archived ? 3 : 2) << entries.join(",").toStdString();
+    }
 }
 
 TEST_F(MonthEndWindow, NotAllOptionalReportsAndNoLeavesEverythingAsItWas)

@@ -4,6 +4,8 @@
 
 #include "main/shell/MainWindow.h"
 #include "reports/ReportScreens.h"
+#include "report/ReportPrinter.h"
+#include "reports/dialogs/InsDec.h"
 #include "reports/monthend/MonthEnd.h"
 #include "schema/Schema.h"
 #include "support/LoggedOnMain.h"
@@ -14,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPrinter>
 #include <QProcess>
 
 using namespace reportstest;
@@ -90,4 +93,36 @@ TEST_F(MonthEndMenu, AnotherCopyInKeepsTheMonthEndShut)
     EXPECT_TRUE(main->MdiArea()->subWindowList().isEmpty());
     peer.kill();
     peer.waitForFinished();
+}
+
+TEST_F(MonthEndMenu, TheMonthlyReturnsOpenFromTheirMenuCommands)
+{
+    start();
+    const std::pair<const char*, const char*> commands[] = {
+        {"PRpt02Click", "TMonthSum"}, {"PRpt03Click", "TInsDec"}, {"PRpt17Click", "TIRAnalysis"}};
+    for (const auto& [command, screen] : commands) {
+        main->RunMenuCommand(command);
+        settle();
+        const auto children = main->MdiArea()->subWindowList();
+        ASSERT_EQ(children.size(), 1) << command << " " << texts().join('|').toStdString();
+        QWidget* w = children[0]->widget();
+        EXPECT_EQ(w->objectName(), screen);
+        if (auto* dialog = qobject_cast<TInsDec*>(w)) {
+            // The declaration prints from its dialog as an interim report.
+            ASSERT_TRUE(dialog->Opened()) << texts().join('|').toStdString();
+            const QString pdf = QDir(dir.path()).filePath("insdec.pdf");
+            dialog->SetPrinterSetup([pdf](report::ReportPrinter& p, QWidget*, int) {
+                p.printer().setOutputFormat(QPrinter::PdfFormat);
+                p.printer().setOutputFileName(pdf);
+                return true;
+            });
+            dialog->btnPrintClick();
+            const QString text = pdfLines(pdf).join('\n');
+            EXPECT_TRUE(text.contains("Insurance declaration (interim report)")) << text.toStdString();
+            EXPECT_TRUE(text.contains("2. Fleet size at month end is")) << text.toStdString();
+        }
+        children[0]->close();
+        settle();
+        EXPECT_TRUE(main->MdiArea()->subWindowList().isEmpty()) << command;
+    }
 }

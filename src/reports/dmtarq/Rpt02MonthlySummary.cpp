@@ -6,6 +6,7 @@
 #include "reports/dmtarq/DMTarq.h"
 
 #include "reports/dmtarq/ExchangeTables.h"
+#include "reports/dmtarq/MonthEndLocks.h"
 
 #include "db/Clock.h"
 #include "db/Database.h"
@@ -214,6 +215,14 @@ void TDMTarq::Rpt02Initialise()
     UpdateStats(Stats, QStringLiteral("WIPCF"), false, r.rentalWip);
     UpdateStats(Stats, QStringLiteral("XWIPBF"), false, r.xWipBf);
     UpdateStats(Stats, QStringLiteral("XWIPCF"), false, r.crossHireWip);
+    // A month end holds the site record and the statistics record while it works the summary
+    // out; both are let go when this returns (or fails).
+    TMonthEndRecordLocks held;
+    if (rpt02MonthEnd_ && !Debug()) {
+        System.first();
+        held.Hold(System, QStringLiteral("system"));
+        held.Hold(Stats, QStringLiteral("stats"));
+    }
 
     // The fleet and its costs.
     for (Vehicle.first(); !Vehicle.eof(); Vehicle.next()) {
