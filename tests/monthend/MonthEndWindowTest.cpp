@@ -203,6 +203,37 @@ TEST_F(MonthEndWindow, TheSilentRiskTableGoesUpOnlyWhenThisRunMadeIt)
     }
 }
 
+TEST_F(MonthEndWindow, AReportThatFailsLeavesThePeriodOpen)
+{
+    // 10,000,000.00 of revenue does not fit the Mthsum table: the monthly summary fails.
+    addBooking(1, {{"RA_NO", 1}, {"STATUS", 2}, {"LINVOICED", true}, {"INTERIM", 0}, {"CASHOUT", 25},
+                   {"GRANDTOTAL", 10000000.0}});
+    {
+        TMonthEnd window;
+        ASSERT_TRUE(window.Opened());
+        window.btnGoClick();
+    }
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts()[0].contains("field RENTREV")) << texts()[0].toStdString();
+    EXPECT_EQ(systemField("ACC_PERIOD").toInt(), 6);
+    EXPECT_EQ(systemField("COSTART").toInt(), 20);
+    db::Table cashOut;
+    open(cashOut, "CASHOUT");
+    EXPECT_EQ(cashOut.recordCount(), 0);
+    db::Table seqno;
+    open(seqno, "SEQNO");
+    ASSERT_TRUE(seqno.gotoRecord(5));
+    EXPECT_EQ(seqno.field("SEQNO").asInteger(), 27);
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath("Backup/     200612.ZIP")));
+    // The records the summary held are free again.
+    db::Table system;
+    open(system, "SYSTEM");
+    EXPECT_NO_THROW({
+        system.edit();
+        system.cancel();
+    });
+}
+
 TEST_F(MonthEndWindow, NotAllOptionalReportsAndNoLeavesEverythingAsItWas)
 {
     {
