@@ -32,7 +32,7 @@ TQRInsDec::TQRInsDec(TDMTarq& module) : module_(module)
     layoutparts::AddPageHeader(r, fonts);
 
     // The site, the scheme and the period; every record starts a page of its own.
-    report::Band* d = r.addBand(report::BandKind::Detail, QStringLiteral("Detail"), 78);
+    report::Band* d = r.addBand(report::BandKind::Detail, QStringLiteral("Detail"), 52);
     d->setForceNewPage(true);
     auto* heading = d->addLabel(QStringLiteral("Heading"), QRectF(0, 0, 180, 7));
     heading->setFont(fonts.heading);
@@ -50,16 +50,16 @@ TQRInsDec::TQRInsDec(TDMTarq& module) : module_(module)
     d->addLabel(QStringLiteral("PeriodCaption"), QRectF(100, 21.5, 80, 4.5))->setFont(fonts.bold);
     d->addLabel(QStringLiteral("CashoutCaption"), QRectF(100, 26, 80, 4.5));
     d->addLabel(QStringLiteral("PeriodDates"), QRectF(100, 30.5, 80, 4.5));
-    d->addLabel(QStringLiteral("Line1"), QRectF(0, 37, 40, 4.5))->setFont(fonts.bold);
-    d->addLabel(QStringLiteral("SiteName"), QRectF(40, 37, 100, 4.5));
-    for (int i = 1; i <= 5; ++i)
-        d->addLabel(QStringLiteral("SiteAdd%1").arg(i), QRectF(40, 37 + i * 4.5, 100, 4.5));
-    d->addLabel(QStringLiteral("FleetSize"), QRectF(0, 66, 100, 4.5))->setFont(fonts.bold);
-    d->addLabel(QStringLiteral("Commercial"), QRectF(10, 70.5, 50, 4.5));
-    d->addLabel(QStringLiteral("NonCommercial"), QRectF(60, 70.5, 50, 4.5));
+    d->addLabel(QStringLiteral("Line1"), QRectF(0, 27, 40, 4.5))->setFont(fonts.bold);
+    d->addLabel(QStringLiteral("SiteName"), QRectF(40, 27, 140, 4.5));
+    d->addLabel(QStringLiteral("SiteAddress1"), QRectF(40, 31.5, 140, 4.5));
+    d->addLabel(QStringLiteral("SiteAddress2"), QRectF(40, 36, 140, 4.5));
+    d->addLabel(QStringLiteral("FleetSize"), QRectF(0, 42, 100, 4.5))->setFont(fonts.bold);
+    d->addLabel(QStringLiteral("Commercial"), QRectF(10, 46.5, 50, 4.5));
+    d->addLabel(QStringLiteral("NonCommercial"), QRectF(60, 46.5, 50, 4.5));
 
     // Items 3 and 4 (not where premiums are charged per vehicle).
-    report::Band* revenue = d->addChild(QStringLiteral("RevenueAssessment"), 52);
+    report::Band* revenue = d->addChild(QStringLiteral("RevenueAssessment"), 46);
     revenue->addLabel(QStringLiteral("RevenueHeading"), QRectF(0, 0, 100, 5), QStringLiteral("Revenue Assessment"))
         ->setFont(fonts.bold);
     const std::pair<const char*, const char*> revenueRows[] = {
@@ -72,30 +72,30 @@ TQRInsDec::TQRInsDec(TDMTarq& module) : module_(module)
         {"4c", "Customer own insurance work in progress carried forward"},
         {"4d", "Total customer own insurance for the month (Items 4c + 4b - 4a)"},
         {"5", "Total insurable revenue (Items 3d and 4d)"}};
-    double y = 5.5;
+    double y = 5;
     for (const auto& [no, text] : revenueRows) {
         AddItemRow(revenue, QString::fromLatin1(no), y, QString::fromLatin1(no) + QLatin1Char('.'), QString::fromLatin1(text));
-        y += 5;
+        y += 4.5;
     }
 
     // Items 6 to 10 (not where premiums are charged per vehicle).
-    report::Band* premium = revenue->addChild(QStringLiteral("PremiumAssessment"), 68);
+    report::Band* premium = revenue->addChild(QStringLiteral("PremiumAssessment"), 51);
     premium->addLabel(QStringLiteral("CompositeRate"), QRectF(0, 0, 100, 5))->setFont(fonts.bold);
     premium->addLabel(QStringLiteral("AssessmentHeading"), QRectF(100, 0, 80, 5));
-    y = 5.5;
+    y = 5;
     for (const char* no : {"6", "7", "8", "9"}) {
         AddItemRow(premium, QString::fromLatin1(no), y, QString::fromLatin1(no) + QLatin1Char('.'));
-        y += 5;
+        y += 4.5;
     }
     AddItemRow(premium, QStringLiteral("ExtrasTax"), y, QString(), QStringLiteral("Tax collected on extras"));
-    y += 5;
+    y += 4.5;
     const std::pair<const char*, const char*> addOns[] = {{"PAI", "Personal accident"},
                                                           {"PA8", "Personal accident (over 8 seats)"},
                                                           {"PE", "Personal effects"},
                                                           {"GIT", "Goods in transit"}};
     for (const auto& [name, text] : addOns) {
         AddItemRow(premium, QString::fromLatin1(name), y, QString(), QString::fromLatin1(text));
-        y += 5;
+        y += 4.5;
     }
     AddItemRow(premium, QStringLiteral("10"), y, QStringLiteral("10."), QStringLiteral("Total premium due"));
 
@@ -113,7 +113,7 @@ TQRInsDec::TQRInsDec(TDMTarq& module) : module_(module)
     clearances->addMemo(QStringLiteral("ClearanceLines"), QRectF(0, 5, 180, 5));
 
     // The site's settings and the reports that go with the declaration.
-    report::Band* site = clearances->addChild(QStringLiteral("SiteDetails"), 52);
+    report::Band* site = clearances->addChild(QStringLiteral("SiteDetails"), 30);
     const std::pair<const char*, const char*> settings[] = {
         {"Version", "Version"},
         {"RConnect", "Remote server"},
@@ -125,16 +125,24 @@ TQRInsDec::TQRInsDec(TDMTarq& module) : module_(module)
         {"SendReports", "Send reports"},
         {"RemoteServer", "Remote server enabled"},
         {"SubmitMID", "Submit MID"}};
-    y = 0;
+    int n = 0;
     for (const auto& [name, caption] : settings) {
-        site->addLabel(QString::fromLatin1(name) + QStringLiteral("Caption"), QRectF(0, y, 45, 4.5), QString::fromLatin1(caption));
-        site->addLabel(QString::fromLatin1(name), QRectF(45, y, 45, 4.5));
-        y += 4.5;
+        const double left = n < 5 ? 0 : 66, top = 2 + (n % 5) * 4.5, width = n < 5 ? 44 : 40;
+        site->addLabel(QString::fromLatin1(name) + QStringLiteral("Caption"), QRectF(left, top, width, 4.5),
+                       QString::fromLatin1(caption));
+        site->addLabel(QString::fromLatin1(name), QRectF(left + width, top, n < 5 ? 21 : 15, 4.5));
+        ++n;
     }
-    site->addLabel(QStringLiteral("ConjunctionCaption"), QRectF(95, 0, 85, 4.5),
-                   QStringLiteral("To be read in conjunction with:"))
+    site->addLabel(QStringLiteral("ConjunctionCaption"), QRectF(122, 2, 58, 4.5), QStringLiteral("To be read with:"))
         ->setFont(fonts.bold);
-    site->addMemo(QStringLiteral("Conjunction"), QRectF(95, 4.5, 85, 4.5));
+    site->addMemo(QStringLiteral("Conjunction"), QRectF(122, 6.5, 58, 4.5));
+
+    // Items 3 to 10 print without per-vehicle premiums, the per-vehicle block with them, the
+    // clearances when there are any; the bands after them print whatever these do.
+    revenue->setBeforePrint([this](bool& print) { print = !perVehicle_; });
+    premium->setBeforePrint([this](bool& print) { print = !perVehicle_; });
+    perDay->setBeforePrint([this](bool& print) { print = perVehicle_; });
+    clearances->setBeforePrint([this](bool& print) { print = clearances_; });
 
     // The engine has worked the declaration out (Rpt03Initialise) before the report is
     // prepared; the second record is the silent-risk page of a run that made its table.
@@ -196,8 +204,15 @@ void TQRInsDec::Fill()
     set(QStringLiteral("PeriodDates"), FormatDateDMY(f.from) + QStringLiteral(" to ") + FormatDateDMY(f.to));
     set(QStringLiteral("Line1"), independent ? QStringLiteral("1. Licencee Name") : QStringLiteral("1. Location Name :"));
     set(QStringLiteral("SiteName"), text("NAME"));
-    for (int n = 1; n <= 5; ++n)
-        set(QStringLiteral("SiteAdd%1").arg(n), text(QStringLiteral("ADD%1").arg(n).toLatin1().constData()));
+    auto joined = [&text](std::initializer_list<const char*> fields) {
+        QStringList parts;
+        for (const char* f : fields)
+            if (!text(f).isEmpty())
+                parts << text(f);
+        return parts.join(QStringLiteral(", "));
+    };
+    set(QStringLiteral("SiteAddress1"), joined({"ADD1", "ADD2", "ADD3"}));
+    set(QStringLiteral("SiteAddress2"), joined({"ADD4", "ADD5"}));
     set(QStringLiteral("FleetSize"), QStringLiteral("2. Fleet size at month end is %1 vehicles").arg(f.commercial + f.nonCommercial));
     set(QStringLiteral("Commercial"), QStringLiteral("Commercial %1").arg(f.commercial));
     set(QStringLiteral("NonCommercial"), QStringLiteral("Non-Commercial %1").arg(f.nonCommercial));
@@ -256,16 +271,10 @@ void TQRInsDec::Fill()
         set(QStringLiteral("Sign") + QString::fromLatin1(no), sign);
         set(QStringLiteral("Amount") + QString::fromLatin1(no), Amount(amount));
     }
-    for (const char* name : {"RevenueAssessment", "PremiumAssessment"})
-        if (report::Band* b = report_.band(QString::fromLatin1(name)))
-            b->setEnabled(!in.perVehicle);
-    if (report::Band* b = report_.band(QStringLiteral("PerDayAssessment")))
-        b->setEnabled(in.perVehicle);
-
+    perVehicle_ = in.perVehicle;
     if (report::Memo* m = memo(QStringLiteral("ClearanceLines")))
         m->setLines(f.clearances);
-    if (report::Band* b = report_.band(QStringLiteral("Clearances")))
-        b->setEnabled(!f.clearances.isEmpty());
+    clearances_ = !f.clearances.isEmpty();
 
     set(QStringLiteral("Version"), text("VERSION"));
     set(QStringLiteral("RConnect"), text("RCONNECT"));

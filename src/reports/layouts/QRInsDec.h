@@ -27,4 +27,6 @@ private:
     report::Report report_;
     int delivered_ = 0;
     bool silent_ = false;
+    bool perVehicle_ = false;
+    bool clearances_ = false;
 };
