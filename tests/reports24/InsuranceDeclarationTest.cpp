@@ -345,3 +345,38 @@ TEST_F(MonthEndReturns, AReturnThatFailsLetsGoOfTheRecordsToo)
     EXPECT_THROW(dm.Rpt02Initialise(), db::DbError);
     expectRecordsFree();
 }
+
+TEST_F(InsuranceDeclaration, ClearancesSiteSettingsAndThePerVehicleBlock)
+{
+    add("CLEARLOG", {{"RESNO", 12}, {"RENTER", 345}, {"CLEARCODE", "AB12"}, {"CLEARDATE", QDate(2006, 9, 12)},
+                     {"CLEARTIME", "10:30"}, {"CASHOUT", 26}});
+    add("CLEARLOG", {{"RESNO", 13}, {"RENTER", 346}, {"CLEARCODE", "ZZ99"}, {"CLEARDATE", QDate(2006, 7, 1)},
+                     {"CLEARTIME", "11:00"}, {"CASHOUT", 12}});
+    setSystem("SILENTRISK", 2.0);
+    struct Case {
+        bool perVehicle;
+        const char* present;
+        const char* absent;
+        const char* silentLine;
+    } cases[] = {
+        {false, "Revenue Assessment", "Vehicle premium report", "Silent Risk Premium due (2.00% of Item 3d and 4d)"},
+        {true, "Total Insurance Premium due net of IPT", "Revenue Assessment", "Total Silent Risk Premium due"}};
+    for (const Case& c : cases) {
+        MainState().SetFlags(TMainState::FlagPerCar, c.perVehicle);
+        TDMTarq dm;
+        const TDMTarq::Rpt03Figures f = run(dm);
+        ASSERT_EQ(f.clearances, QStringList{"12/09/2006 10:30     12    345 AB12"});
+        const Printed p = print(dm);
+        const QString& t = p.text;
+        EXPECT_EQ(p.pages, 2) << c.perVehicle;
+        EXPECT_TRUE(t.contains("Driver clearances issued")) << t.toStdString();
+        EXPECT_TRUE(t.contains("12/09/2006 10:30 12 345 AB12"));
+        EXPECT_TRUE(t.contains("Send reports Yes"));
+        EXPECT_TRUE(t.contains("Agreements overdue/not invoiced"));
+        EXPECT_TRUE(t.contains(c.present)) << c.perVehicle << t.toStdString();
+        EXPECT_FALSE(t.contains(c.absent)) << c.perVehicle;
+        EXPECT_TRUE(t.contains(c.silentLine)) << c.perVehicle;
+        EXPECT_EQ(t.contains("Vehicle premium report"), c.perVehicle);
+    }
+    MainState().SetFlags(TMainState::FlagPerCar, false);
+}
