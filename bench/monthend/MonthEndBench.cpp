@@ -50,15 +50,31 @@ void fill(const QString& folder, int bookings, int vehicles)
     s.field("ACC_YEAR").setAsInteger(2007);
     s.field("ACC_PERIOD").setAsInteger(6);
     s.field("YEAREND").setAsInteger(3);
-    s.field("COSTART").setAsInteger(1);
+    s.field("COSTART").setAsInteger(59); // the period's cash outs: 59 and the open 60
+    s.field("D_LASTRUN").setAsDate(QDate(2006, 8, 31));
     s.field("AUTOEMAIL").setAsBoolean(false);
     s.post();
     for (int n = 1; n <= 5; ++n)
         if (!q.gotoRecord(n)) {
             q.append();
-            q.field("SEQNO").setAsInteger(n == 5 ? 60 : 0);
+            q.field("SEQNO").setAsInteger(0);
             q.post();
         }
+    q.gotoRecord(5);
+    q.edit();
+    q.field("SEQNO").setAsInteger(60);
+    q.post();
+    // The period's statistics so far: the invoices of the month and their miles.
+    db::Table st;
+    st.setDatabase(database);
+    st.setTableName("STATS");
+    st.open();
+    st.append();
+    st.field("YEAR").setAsInteger(2007);
+    st.field("PERIOD").setAsInteger(6);
+    st.field("CLOSED").setAsInteger(1700);
+    st.field("TOTMILES").setAsInteger(250000);
+    st.post();
     for (int i = 1; i <= vehicles; ++i) {
         v.append();
         v.field("UNIT").setAsInteger(i);
@@ -70,8 +86,9 @@ void fill(const QString& folder, int bookings, int vehicles)
     }
     const QDate first(2001, 10, 1);
     for (int i = 1; i <= bookings; ++i) {
-        const int kind = i % 50; // 0: entered, 1: booked out, else closed and invoiced
-        const int status = kind == 0 ? 0 : kind == 1 ? 1 : 2;
+        // 0: entered, 1: booked out (the last 50 agreements), else closed and invoiced.
+        const int kind = i % 50;
+        const int status = kind == 0 ? 0 : (kind == 1 && i > bookings - 2500) ? 1 : 2;
         const QDate start = first.addDays(i * 1826 / bookings);
         b.append();
         b.field("RESNO").setAsInteger(i);
@@ -81,9 +98,9 @@ void fill(const QString& folder, int bookings, int vehicles)
         b.field("RESTYPE").setAsInteger(1);
         b.field("STATUS").setAsInteger(status);
         b.field("STARTDATE").setAsDate(start);
-        b.field("HIREDAYS").setAsInteger(1 + i % 14);
+        b.field("HIREDAYS").setAsInteger(1 + i % 10);
         b.field("LINVOICED").setAsBoolean(status == 2);
-        b.field("INVDATE").setAsDate(start.addDays(1 + i % 14));
+        b.field("INVDATE").setAsDate(start.addDays(1 + i % 10));
         b.field("GRANDTOTAL").setAsFloat(100.0 + i % 500);
         b.field("TOTALPAID").setAsFloat(100.0 + i % 500);
         b.field("CASHOUT").setAsInteger(1 + i * 59 / bookings);
@@ -164,5 +181,20 @@ int main(int argc, char** argv)
     const double runS = t.nsecsElapsed() / 1e9;
     std::printf("%-44s %9.2f s  (with its pre-month-end backup)\n", "opening the month end", openS);
     std::printf("%-44s %9.2f s  (target < 30 s)\n", "the run, reports to archive", runS);
+    // What the run left: the period moved on, the saved reports and the archive.
+    db::Table s;
+    s.setFolder(folder);
+    s.setTableName("SYSTEM");
+    s.open();
+    s.first();
+    const QString archive = QDir(folder).filePath("Backup/     200612.ZIP");
+    QProcess list;
+    list.start("unzip", {"-Z1", archive});
+    list.waitForFinished(-1);
+    const int entries = QString::fromLocal8Bit(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size();
+    std::printf("%-44s period %lld of %lld, %lld saved reports, archive of %d files\n", "after the run",
+                static_cast<long long>(s.field("ACC_PERIOD").asInteger()),
+                static_cast<long long>(s.field("ACC_YEAR").asInteger()),
+                static_cast<long long>(QDir(QDir(folder).filePath("MonthEnd")).entryList({"*.PDF"}).size()), entries);
     return 0;
 }
