@@ -9,6 +9,7 @@
 #include "db/Table.h"
 #include "main/SharedState.h"
 #include "main/transfer/FileTransfer.h"
+#include "main/transfer/TransferPanel.h"
 #include "platform/Settings.h"
 #include "platform/ZipArchive.h"
 #include "report/ReportPrinter.h"
@@ -24,6 +25,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <functional>
+#include <utility>
 
 using namespace reportstest;
 
@@ -393,4 +396,54 @@ TEST_F(MonthEndTransfer, ResendSendsThePreviousPeriodsArchive)
     EXPECT_EQ((*boxes)->lastText(), "The report data transfer is complete");
     EXPECT_TRUE(QFile::exists(server->path("data/monthend/0012300123200612.ZIP")));
     EXPECT_FALSE(systemField("AUTOEMAIL").toBool());
+}
+
+namespace {
+
+// A transfer panel that cuts the connection once bytes have gone.
+struct CuttingPanel : TTransferPanel {
+    std::function<void()> cut;
+    void MovePanel(int, int) override {}
+    void ShowPanel() override {}
+    void HidePanel() override {}
+    void SetStatus(const QString&) override {}
+    void SetProgressMax(qint64) override {}
+    void SetProgress(qint64 position) override
+    {
+        if (position > 0 && cut)
+            std::exchange(cut, {})();
+    }
+};
+
+} // namespace
+
+TEST_F(MonthEndWindow, AnUploadCutOffLeavesTheDataToSendAgain)
+{
+    // A slow server (no rates on it), cut off as soon as the archive starts to go.
+    testsupport::FtpTestServer server(16 * 1024);
+    ASSERT_TRUE(server.ok());
+    QDir().mkpath(server.path("data/rates"));
+    QDir().mkpath(server.path("data/monthend"));
+    CuttingPanel panel;
+    panel.cut = [&server] { server.kill(); };
+    TFileTransfer transfer(&panel);
+    transfer.SetLogin({testsupport::FtpTestServer::User, testsupport::FtpTestServer::Password, server.host()});
+    (*boxes)->fallback = platform::Answer::No;
+    {
+        TMonthEnd window;
+        ASSERT_TRUE(window.Opened());
+        window.SetTransfer(&transfer, "00123");
+        window.btnGoClick();
+    }
+    EXPECT_EQ((*boxes)->lastText(), "The report data transfer was not successful\nMonth end complete");
+    EXPECT_FALSE(texts().contains("The report data transfer is complete"));
+    // The period is closed; the data wait to be sent again from the whole archive kept here.
+    EXPECT_EQ(systemField("ACC_PERIOD").toInt(), 7);
+    EXPECT_TRUE(systemField("AUTOEMAIL").toBool());
+    const QString archive = QDir(folder).filePath("Backup/00123200612.ZIP");
+    ASSERT_TRUE(QFile::exists(archive));
+    EXPECT_EQ(QProcess::execute("unzip", {"-tqq", archive}), 0);
+    db::Table mail;
+    open(mail, "MAIL");
+    EXPECT_EQ(mail.recordCount(), 0);
 }
