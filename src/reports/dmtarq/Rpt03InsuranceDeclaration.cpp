@@ -113,6 +113,7 @@ void TDMTarq::Rpt03Initialise()
 {
     TMainState& st = MainState();
     Rpt03Figures r;
+    rpt03Silent_ = false; // until this run has made its SilentRisk table
     const QDate today = db::today();
     System.first();
     const QDate lastRun = System.field("D_LASTRUN").asDate();
