@@ -126,3 +126,37 @@ TEST_F(MonthEndMenu, TheMonthlyReturnsOpenFromTheirMenuCommands)
         EXPECT_TRUE(main->MdiArea()->subWindowList().isEmpty()) << command;
     }
 }
+
+TEST_F(MonthEndMenu, EachRunTakesTheDataAloneAgainAfterACancelledPrinterSetUp)
+{
+    start();
+    main->RunMenuCommand("SysProc1Click");
+    settle();
+    TMonthEnd* w = child();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->Opened()) << texts().join('|').toStdString();
+    auto period = [this] {
+        db::Table system;
+        open(system, "SYSTEM");
+        return std::make_pair(system.field("ACC_PERIOD").asInteger(), system.field("COSTART").asInteger());
+    };
+    const auto before = period();
+    // The printer set-up is cancelled; while it shows, a second copy must be kept out.
+    int peerDuringSetUp = -1;
+    TMonthEnd::SetPrinterSetup([&](report::ReportPrinter&, QWidget*) {
+        peerDuringSetUp = peerHold(10);
+        return false;
+    });
+    for (int press = 1; press <= 2; ++press) {
+        peerDuringSetUp = -1;
+        w->btnGoClick();
+        EXPECT_NE(peerDuringSetUp, -1) << press;
+        EXPECT_NE(peerDuringSetUp, 0) << "press " << press << ": the data were not held alone";
+        // Cancelled: shared again, and nothing of the period was stored.
+        EXPECT_EQ(peerHold(10), 0) << press;
+    }
+    TMonthEnd::SetPrinterSetup({});
+    EXPECT_EQ(period(), before);
+    w->btnCloseClick();
+    settle();
+}
