@@ -1,17 +1,22 @@
 // Timing of a whole month end on five years of data: 100,000 bookings (closed and invoiced,
 // booked out, entered), 500 vehicles, 20,000 receipts. It prints the time of the pre-month-end
 // backup beside `zip -9` of the same files (the throughput of each), and the time of the run
-// from "Run the month end" to the archive, without the transfer and without printing.
+// from "Run the month end" to the uploaded archive against a local FTP server as the scheme's
+// service (rates fetched, archive sent), without printing; the upload of the archive is timed
+// again on its own, so that the run's time without the transfer can be given.
 #include "db/Clock.h"
 #include "db/Database.h"
 #include "db/Table.h"
+#include "db/TableDef.h"
 #include "main/SharedState.h"
 #include "main/backup/DailyBackup.h"
+#include "main/transfer/FileTransfer.h"
 #include "platform/MessageResponder.h"
 #include "platform/Settings.h"
 #include "report/ReportPrinter.h"
 #include "reports/monthend/MonthEnd.h"
 #include "schema/Schema.h"
+#include "support/FtpTestServer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,6 +38,27 @@ public:
         return platform::Answer::Yes;
     }
 };
+
+// A one-record standalone table file, as the scheme's service hands the rate tables out.
+void writeTableFile(const QString& path, const QString& table, const QString& fields,
+                    const QList<QPair<QString, QVariant>>& values)
+{
+    {
+        auto file = db::Database::openFile(path, true);
+        db::TableDef def;
+        def.name = table;
+        def.fields = db::TableDef::parseDefinition(fields);
+        file->createTable(def);
+        db::Table t;
+        t.setFile(path);
+        t.open();
+        t.append();
+        for (const auto& [f, v] : values)
+            t.field(f).setValue(v);
+        t.post();
+    }
+    db::Database::forget(path);
+}
 
 void fill(const QString& folder, int bookings, int vehicles)
 {
@@ -167,6 +193,21 @@ int main(int argc, char** argv)
     std::printf("%-44s %9.2f s  %6.1f MB/s  ratio %.2f (target >= 0.50)\n", "zip -9 of the same folder", zipS,
                 megabytes / zipS, zipS / backupS);
 
+    // The scheme's service: rates in force from this month and the underwriter's details.
+    testsupport::FtpTestServer server;
+    if (!server.ok()) {
+        std::printf("the local FTP server did not start: %s\n", qPrintable(server.errors()));
+        return 1;
+    }
+    QDir().mkpath(server.path("data/rates"));
+    QDir().mkpath(server.path("data/monthend"));
+    writeTableFile(server.path("data/rates/00123Rates.adt"), "RATES", "D_FROM,D;MIN_AGE,N,3,0;MAX_AGE,N,3,0",
+                   {{"D_FROM", QDate(2006, 9, 1)}, {"MIN_AGE", 23}, {"MAX_AGE", 76}});
+    writeTableFile(server.path("data/rates/00123Under.adt"), "UNDER", "D_FROM,D;POLICY,C,20",
+                   {{"D_FROM", QDate(2006, 1, 1)}, {"POLICY", "BENCH-POLICY"}});
+    TFileTransfer transfer;
+    transfer.SetLogin({testsupport::FtpTestServer::User, testsupport::FtpTestServer::Password, server.host()});
+
     TMonthEnd::SetPrinterSetup([](report::ReportPrinter&, QWidget*) { return true; });
     t.restart();
     TMonthEnd window;
@@ -176,18 +217,26 @@ int main(int argc, char** argv)
         return 1;
     }
     window.Run().Debugging = true; // nothing to the printer
+    window.SetTransfer(&transfer, "00123");
     t.restart();
     window.btnGoClick();
     const double runS = t.nsecsElapsed() / 1e9;
+    const QString archive = window.Run().ArchivePath();
+    t.restart();
+    const bool again = transfer.SendDataToWeb(QFileInfo(archive).fileName(), QFileInfo(archive).absolutePath(), "00123",
+                                              "/data/monthend/", 0, 0, true);
+    const double uploadS = t.nsecsElapsed() / 1e9;
     std::printf("%-44s %9.2f s  (with its pre-month-end backup)\n", "opening the month end", openS);
-    std::printf("%-44s %9.2f s  (target < 30 s)\n", "the run, reports to archive", runS);
+    std::printf("%-44s %9.2f s  (rates fetched, reports, period, archive, upload)\n", "the run against the FTP server",
+                runS);
+    std::printf("%-44s %9.2f s  (%s)\n", "the archive's upload on its own", uploadS, again ? "sent" : "FAILED");
+    std::printf("%-44s %9.2f s  (target < 30 s)\n", "the run without the transfer", runS - uploadS);
     // What the run left: the period moved on, the saved reports and the archive.
     db::Table s;
     s.setFolder(folder);
     s.setTableName("SYSTEM");
     s.open();
     s.first();
-    const QString archive = QDir(folder).filePath("Backup/     200612.ZIP");
     QProcess list;
     list.start("unzip", {"-Z1", archive});
     list.waitForFinished(-1);
@@ -196,5 +245,10 @@ int main(int argc, char** argv)
                 static_cast<long long>(s.field("ACC_PERIOD").asInteger()),
                 static_cast<long long>(s.field("ACC_YEAR").asInteger()),
                 static_cast<long long>(QDir(QDir(folder).filePath("MonthEnd")).entryList({"*.PDF"}).size()), entries);
+    const QString remote = server.path("data/monthend/00123" + QFileInfo(archive).fileName());
+    std::printf("%-44s %s (%lld bytes); policy now %s, submission flag %s\n", "on the scheme's server",
+                QFileInfo::exists(remote) ? "archive received" : "NO ARCHIVE",
+                static_cast<long long>(QFileInfo(remote).size()), qPrintable(s.field("POLICY").asString().trimmed()),
+                s.field("AUTOEMAIL").asBoolean() ? "still set" : "cleared");
     return 0;
 }
