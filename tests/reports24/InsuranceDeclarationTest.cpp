@@ -184,6 +184,15 @@ TEST_F(InsuranceDeclaration, TheLayoutPrintsTheDeclarationAndASilentRiskPage)
     // The second page: the silent-risk premium as item 8, items 6 and 7 left out.
     EXPECT_TRUE(t.contains("Silent Risk Premium due (2.00% of Item 3d and 4d)"));
     EXPECT_EQ(t.count("Insurance Premium due (10.00% of Item 3d)"), 1);
+    // The amounts, each with its currency sign.
+    for (const char* line : {"3b. Insurable revenue for the month \u00a3 500.00",
+                             "3d. Total for the month (Items 3c + 3b - 3a) \u00a3 500.00",
+                             "Total insurable revenue (Items 3d and 4d) \u00a3 500.00",
+                             "6. Insurance Premium due (10.00% of Item 3d) \u00a3 50.00",
+                             "9. Insurance Premium Tax (5.00% of Item 8) \u00a3 2.50",
+                             "10. Total premium due \u00a3 52.50",
+                             "8. Silent Risk Premium due (2.00% of Item 3d and 4d) \u00a3 10.00"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(line))) << line << "\n" << t.toStdString();
 }
 
 TEST_F(InsuranceDeclaration, WithoutASilentRiskRateOnePageAndNoOlderSilentRiskTable)

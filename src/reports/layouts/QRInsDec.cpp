@@ -71,10 +71,11 @@ TQRInsDec::TQRInsDec(TDMTarq& module) : module_(module)
         {"4b", "Customer own insurance revenue for the month"},
         {"4c", "Customer own insurance work in progress carried forward"},
         {"4d", "Total customer own insurance for the month (Items 4c + 4b - 4a)"},
-        {"5", "Total insurable revenue (Items 3d and 4d)"}};
+        {"Insurable", "Total insurable revenue (Items 3d and 4d)"}};
     double y = 5;
     for (const auto& [no, text] : revenueRows) {
-        AddItemRow(revenue, QString::fromLatin1(no), y, QString::fromLatin1(no) + QLatin1Char('.'), QString::fromLatin1(text));
+        const QString name = QString::fromLatin1(no);
+        AddItemRow(revenue, name, y, name.size() == 2 ? name + QLatin1Char('.') : QString(), QString::fromLatin1(text));
         y += 4.5;
     }
 
@@ -220,7 +221,7 @@ void TQRInsDec::Fill()
     // Items 3 to 5.
     const std::pair<const char*, Currency> revenue[] = {
         {"3a", in.wipBf},    {"3b", in.revenue},    {"3c", in.wipCf},    {"3d", i.item3d}, {"4a", in.coiWipBf},
-        {"4b", in.coiRevenue}, {"4c", in.coiWipCf}, {"4d", i.item4d},    {"5", i.totalInsurable}};
+        {"4b", in.coiRevenue}, {"4c", in.coiWipCf}, {"4d", i.item4d},    {"Insurable", i.totalInsurable}};
     for (const auto& [no, amount] : revenue) {
         set(QStringLiteral("Sign") + QString::fromLatin1(no), sign);
         set(QStringLiteral("Amount") + QString::fromLatin1(no), Amount(amount));
