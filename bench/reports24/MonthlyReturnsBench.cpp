@@ -228,6 +228,6 @@ int main(int argc, char** argv)
     setRange(folder, CashOuts - 1);
     measure(folder, "The period's cash outs (59 and the open 60):");
     // A second run over the same data (the statistics and exchange tables rewritten).
-    measure(folder, "Again, as the month end's second preparation does:");
+    measure(folder, "Again over the same data (each run rewrites the statistics and exchange tables):");
     return 0;
 }
