@@ -16,6 +16,7 @@
 #include "reports/dialogs/ServiceList.h"
 #include "reports/dialogs/SimpleListings.h"
 #include "reports/dialogs/IRAnalysis.h"
+#include "reports/dialogs/InsDec.h"
 #include "reports/dialogs/MonthSum.h"
 #include "reports/dialogs/RevSummary.h"
 #include "reports/dialogs/SIInput.h"
@@ -40,6 +41,7 @@ void RegisterReportScreens()
 {
     RegisterScreen(QStringLiteral("TEndOfMonth"), [](TMain&) -> QWidget* { return new TEndOfMonth(); });
     RegisterScreen(QStringLiteral("TMonthSum"), [](TMain&) -> QWidget* { return new TMonthSum(); });
+    RegisterScreen(QStringLiteral("TInsDec"), [](TMain&) -> QWidget* { return new TInsDec(); });
     RegisterScreen(QStringLiteral("TAgedDebt"), [](TMain&) -> QWidget* { return new TAgedDebt(); });
     RegisterScreen(QStringLiteral("TSIPrint"), [](TMain&) -> QWidget* { return new TSIPrint(); });
     RegisterScreen(QStringLiteral("TSIInput"), [](TMain&) -> QWidget* { return new TSIInput(); });

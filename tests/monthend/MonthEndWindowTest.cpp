@@ -9,6 +9,7 @@
 #include "db/Table.h"
 #include "main/SharedState.h"
 #include "main/transfer/FileTransfer.h"
+#include "main/transfer/TransferPanel.h"
 #include "platform/Settings.h"
 #include "platform/ZipArchive.h"
 #include "report/ReportPrinter.h"
@@ -24,6 +25,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <functional>
+#include <utility>
 
 using namespace reportstest;
 
@@ -138,7 +141,7 @@ TEST_F(MonthEndWindow, ARunSavesTheReportsClosesThePeriodAndBuildsTheArchive)
     // No main window, so nothing was downloaded or sent.
     EXPECT_EQ(texts(), QStringList({"The report data transfer was not successful\nMonth end complete"}));
     const QDir monthEnd(QDir(folder).filePath("MonthEnd"));
-    for (const char* n : {"015", "001", "019", "020", "004", "005", "006", "009", "016", "017", "002", "008", "007", "011", "012", "018"})
+    for (const char* n : {"015", "001", "019", "020", "004", "005", "006", "009", "016", "017", "002", "003", "008", "007", "011", "012", "018"})
         EXPECT_TRUE(monthEnd.exists(QString::fromLatin1(n) + "2007 6.PDF")) << n;
     // The period moved on, the closing cash out stored once, the next cash out opened once.
     EXPECT_EQ(systemField("ACC_PERIOD").toInt(), 7);
@@ -161,13 +164,77 @@ TEST_F(MonthEndWindow, ARunSavesTheReportsClosesThePeriodAndBuildsTheArchive)
     EXPECT_EQ(zipEntries(archive),
               QStringList({"0152007 6.PDF", "0012007 6.PDF", "0192007 6.PDF", "0202007 6.PDF", "0042007 6.PDF",
                            "0052007 6.PDF", "0062007 6.PDF", "0092007 6.PDF", "0162007 6.PDF", "0172007 6.PDF",
-                           "0022007 6.PDF", "0022007 6.QRP", "0082007 6.PDF", "0072007 6.PDF", "0112007 6.PDF",
+                           "0022007 6.PDF", "0022007 6.QRP", "0032007 6.PDF", "0032007 6.QRP", "0082007 6.PDF", "0072007 6.PDF", "0112007 6.PDF",
                            "0122007 6.PDF", "0182007 6.PDF", "Insdec.ADT", "Mthsum.ADT"}));
     // The report files of 002 and 003 go into the archive and then are removed.
     EXPECT_FALSE(monthEnd.exists("0022007 6.QRP"));
+    EXPECT_FALSE(monthEnd.exists("0032007 6.QRP"));
     EXPECT_EQ(QProcess::execute("unzip", {"-tqq", archive}), 0);
     // The printed reports went to the chosen printer.
     EXPECT_TRUE(QFile::exists(printed));
+}
+
+TEST_F(MonthEndWindow, TheSilentRiskTableGoesUpOnlyWhenThisRunMadeIt)
+{
+    // An older SilentRisk table, and first no silent-risk rate: it is neither archived nor kept.
+    QDir().mkpath(QDir(folder).filePath("MonthEnd"));
+    const QString older = QDir(folder).filePath("MonthEnd/SILENTRISK.ADT");
+    monthendtest::writeTableFile(older, "RATE,N,9,2", {{"RATE", 9.0}}, "SILENTRISK");
+    struct Case {
+        double rate;
+        bool archived;
+    } cases[] = {{0.0, false}, {2.0, true}};
+    for (const Case& c : cases) {
+        db::Table system;
+        open(system, "SYSTEM");
+        system.edit();
+        system.field("ACC_PERIOD").setAsInteger(6);
+        system.field("SILENTRISK").setAsFloat(c.rate);
+        system.field("AUTOEMAIL").setAsBoolean(false);
+        system.post();
+        system.close();
+        MainState().SetFlags(TMainState::FlagMonthEndData, false);
+        {
+            TMonthEnd window;
+            ASSERT_TRUE(window.Opened()) << texts().join(" | ").toStdString();
+            window.btnGoClick();
+        }
+        const QStringList entries = zipEntries(QDir(folder).filePath("Backup/     200612.ZIP"));
+        ASSERT_GE(entries.size(), 2);
+        EXPECT_EQ(entries.contains("SilentRisk.ADT") || entries.contains("SILENTRISK.ADT"), c.archived) << c.rate;
+        EXPECT_EQ(entries.mid(entries.indexOf("Insdec.ADT")).size(), c.archived ? 3 : 2) << entries.join(",").toStdString();
+    }
+}
+
+TEST_F(MonthEndWindow, AReportThatFailsLeavesThePeriodOpen)
+{
+    // 10,000,000.00 of revenue does not fit the Mthsum table: the monthly summary fails.
+    addBooking(1, {{"RA_NO", 1}, {"STATUS", 2}, {"LINVOICED", true}, {"INTERIM", 0}, {"CASHOUT", 25},
+                   {"GRANDTOTAL", 10000000.0}});
+    {
+        TMonthEnd window;
+        ASSERT_TRUE(window.Opened());
+        window.btnGoClick();
+    }
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts()[0].contains("field RENTREV")) << texts()[0].toStdString();
+    EXPECT_EQ(systemField("ACC_PERIOD").toInt(), 6);
+    EXPECT_EQ(systemField("COSTART").toInt(), 20);
+    db::Table cashOut;
+    open(cashOut, "CASHOUT");
+    EXPECT_EQ(cashOut.recordCount(), 0);
+    db::Table seqno;
+    open(seqno, "SEQNO");
+    ASSERT_TRUE(seqno.gotoRecord(5));
+    EXPECT_EQ(seqno.field("SEQNO").asInteger(), 27);
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath("Backup/     200612.ZIP")));
+    // The records the summary held are free again.
+    db::Table system;
+    open(system, "SYSTEM");
+    EXPECT_NO_THROW({
+        system.edit();
+        system.cancel();
+    });
 }
 
 TEST_F(MonthEndWindow, NotAllOptionalReportsAndNoLeavesEverythingAsItWas)
@@ -329,4 +396,54 @@ TEST_F(MonthEndTransfer, ResendSendsThePreviousPeriodsArchive)
     EXPECT_EQ((*boxes)->lastText(), "The report data transfer is complete");
     EXPECT_TRUE(QFile::exists(server->path("data/monthend/0012300123200612.ZIP")));
     EXPECT_FALSE(systemField("AUTOEMAIL").toBool());
+}
+
+namespace {
+
+// A transfer panel that cuts the connection once bytes have gone.
+struct CuttingPanel : TTransferPanel {
+    std::function<void()> cut;
+    void MovePanel(int, int) override {}
+    void ShowPanel() override {}
+    void HidePanel() override {}
+    void SetStatus(const QString&) override {}
+    void SetProgressMax(qint64) override {}
+    void SetProgress(qint64 position) override
+    {
+        if (position > 0 && cut)
+            std::exchange(cut, {})();
+    }
+};
+
+} // namespace
+
+TEST_F(MonthEndWindow, AnUploadCutOffLeavesTheDataToSendAgain)
+{
+    // A slow server (no rates on it), cut off as soon as the archive starts to go.
+    testsupport::FtpTestServer server(16 * 1024);
+    ASSERT_TRUE(server.ok());
+    QDir().mkpath(server.path("data/rates"));
+    QDir().mkpath(server.path("data/monthend"));
+    CuttingPanel panel;
+    panel.cut = [&server] { server.kill(); };
+    TFileTransfer transfer(&panel);
+    transfer.SetLogin({testsupport::FtpTestServer::User, testsupport::FtpTestServer::Password, server.host()});
+    (*boxes)->fallback = platform::Answer::No;
+    {
+        TMonthEnd window;
+        ASSERT_TRUE(window.Opened());
+        window.SetTransfer(&transfer, "00123");
+        window.btnGoClick();
+    }
+    EXPECT_EQ((*boxes)->lastText(), "The report data transfer was not successful\nMonth end complete");
+    EXPECT_FALSE(texts().contains("The report data transfer is complete"));
+    // The period is closed; the data wait to be sent again from the whole archive kept here.
+    EXPECT_EQ(systemField("ACC_PERIOD").toInt(), 7);
+    EXPECT_TRUE(systemField("AUTOEMAIL").toBool());
+    const QString archive = QDir(folder).filePath("Backup/00123200612.ZIP");
+    ASSERT_TRUE(QFile::exists(archive));
+    EXPECT_EQ(QProcess::execute("unzip", {"-tqq", archive}), 0);
+    db::Table mail;
+    open(mail, "MAIL");
+    EXPECT_EQ(mail.recordCount(), 0);
 }

@@ -204,5 +204,9 @@ TEST_F(MonthlySummary, ARunOnTheDayOfTheLastCountsOneDay)
     system.field("D_LASTRUN").setAsDate(Today);
     system.post();
     TDMTarq dm;
-    EXPECT_EQ(run(dm).days, 1);
+    const TDMTarq::Rpt02Figures f = run(dm);
+    EXPECT_EQ(f.days, 1);
+    // No invoices in the period: the average rental divides by 1.
+    EXPECT_EQ(f.invoices, 0);
+    EXPECT_EQ(f.averageRental, f.revenueDays);
 }

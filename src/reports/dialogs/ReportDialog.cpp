@@ -267,10 +267,13 @@ void TReportDialog::runExcel()
 {
     if (!StartRun())
         return;
-    if (!guarded([this] {
-            ReportInitialise();
-            return true;
-        }))
+    exporting_ = true;
+    const bool initialised = guarded([this] {
+        ReportInitialise();
+        return true;
+    });
+    exporting_ = false;
+    if (!initialised)
         return;
     const QString folder = QDir(MainState().GetLocation(TMainState::LocDataFolder)).filePath(QStringLiteral("Export"));
     QDir().mkpath(folder);

@@ -96,6 +96,8 @@ protected:
     // After each preview, print or export run, whatever its outcome (a report that filters
     // its tables for a run clears the filters here).
     virtual void ReportDone() {}
+    // Whether the run under way is the Excel export (not a preview or print).
+    bool Exporting() const { return exporting_; }
     // Lets go of the report's tables and runs ReportClose, once (on closing; a report
     // dialog's destructor calls it too).
     void CloseReport();
@@ -127,6 +129,7 @@ private:
     bool released_ = false;
     bool validating_ = false;
     bool lastPrintDone_ = false;
+    bool exporting_ = false;
     QList<QLineEdit*> years_;
     std::unique_ptr<report::ReportPrinter> printer_;
     PrinterSetup printerSetup_;

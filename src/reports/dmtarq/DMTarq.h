@@ -635,6 +635,7 @@ public:
     QString SiteNumber;
     // Opens its tables (interim mode) and (re)creates the Mthsum table; false after telling the user.
     bool Rpt02Create(bool monthEnd);
+    bool Rpt02MonthEnd() const { return rpt02MonthEnd_; }
     bool Rpt02SetVars();
     // Works the summary out and writes STATS, the statement of income and Mthsum.
     void Rpt02Initialise();
@@ -667,13 +668,26 @@ public:
         int revenueDays = 1;
         QString restoreMark;
         QStringList clearances;
+        QString firstCashOut, lastCashOut; // the cash-out range (six-character numbers)
+        QDate from, to;                    // the last month end and today
     };
     bool Rpt03Create(bool monthEnd);
+    bool Rpt03MonthEnd() const { return rpt03MonthEnd_; }
     bool Rpt03SetVars();
+    // Works the declaration out and writes STATS, the statement line and the exchange tables.
+    // Silent risk is decided here, from SYSTEM's rate: with a rate the SilentRisk table is
+    // made afresh, without one an older SilentRisk table is removed. In month-end mode the
+    // statistics record is held while the figures are written and let go before it returns.
     void Rpt03Initialise();
     const Rpt03Figures& Rpt03Result() const { return rpt03_; }
-    // Whether this run has a silent-risk page (decided by Rpt03Create).
+    // Whether the last Rpt03Initialise made a SilentRisk table (the second page).
     bool Rpt03Silent() const { return rpt03Silent_; }
+    // The second page: the rate and premium read back from the SilentRisk table made by the
+    // last Rpt03Initialise.
+    struct Rpt03SilentPage {
+        Currency rate, premium;
+    };
+    Rpt03SilentPage Rpt03GetSilent();
     QString InsDecPath() const;
     QString SilentRiskPath() const;
 

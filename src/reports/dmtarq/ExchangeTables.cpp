@@ -31,6 +31,12 @@ void CreateTable(const QString& path, const QString& tableName, const QString& f
     file->createTable(def);
 }
 
+void RemoveTable(const QString& path)
+{
+    db::Database::forget(path);
+    QFile::remove(path);
+}
+
 void Set(db::Table& table, const QString& field, const QVariant& value)
 {
     const db::FieldDef& def = table.field(field).def();

@@ -15,6 +15,8 @@ namespace exchange {
 QString MonthEndFile(const QString& name);
 // Makes the table afresh (an older file of the name is removed first).
 void CreateTable(const QString& path, const QString& tableName, const QString& fields);
+// Removes the table's file, if there is one.
+void RemoveTable(const QString& path);
 // A value into a field, refused with a message naming the field when it is wider than the
 // field: the scheme must never receive a figure cut short.
 void Set(db::Table& table, const QString& field, const QVariant& value);

@@ -6,10 +6,12 @@
 #include "reports/dmtarq/DMTarq.h"
 
 #include "reports/dmtarq/ExchangeTables.h"
+#include "reports/dmtarq/MonthEndLocks.h"
 
 #include "db/Clock.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/RecordQuery.h"
 #include "main/SharedState.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
@@ -39,14 +41,14 @@ const char* const MthSumFields =
 Currency Cur(db::Table& t, const char* field) { return t.field(QString::fromLatin1(field)).asCurrency(); }
 
 // The issue key of an agreement: its date and the time text made five characters.
-QString IssueKey(db::Table& b)
+// The time part of an agreement's issue key: the last five characters of "00" + RATIME with
+// its blanks removed, left-padded with blanks.
+QString IssueTime(const QString& raTime)
 {
-    QString time = QStringLiteral("00") + b.field("RATIME").asString();
+    QString time = QStringLiteral("00") + raTime;
     time = time.remove(QLatin1Char(' ')).right(5);
-    return FormatDateYMD(b.field("RADATE").asDate()) + time.rightJustified(5, QLatin1Char(' '));
+    return time.rightJustified(5, QLatin1Char(' '));
 }
-
-QString TimeKey(db::Table& b) { return IssueKey(b).mid(8); }
 
 } // namespace
 
@@ -214,6 +216,14 @@ void TDMTarq::Rpt02Initialise()
     UpdateStats(Stats, QStringLiteral("WIPCF"), false, r.rentalWip);
     UpdateStats(Stats, QStringLiteral("XWIPBF"), false, r.xWipBf);
     UpdateStats(Stats, QStringLiteral("XWIPCF"), false, r.crossHireWip);
+    // A month end holds the site record and the statistics record while it works the summary
+    // out; both are let go when this returns (or fails).
+    TMonthEndRecordLocks held;
+    if (rpt02MonthEnd_ && !Debug()) {
+        System.first();
+        held.Hold(System, QStringLiteral("system"));
+        held.Hold(Stats, QStringLiteral("stats"));
+    }
 
     // The fleet and its costs.
     for (Vehicle.first(); !Vehicle.eof(); Vehicle.next()) {
@@ -329,18 +339,25 @@ void TDMTarq::Rpt02Initialise()
     Booking.cancelScope();
 
     // Agreements issued out of sequence, from the last agreement of the period before.
-    Booking.setIndexName(QStringLiteral("RA"));
-    SetScope(Booking, FormatNumber6(r.lastRa), QStringLiteral("RA"), QStringLiteral("999999"));
     struct Issued {
         qint64 ra;
         QDate date;
         QString key, time;
     };
     std::vector<Issued> issued;
-    for (; !Booking.eof(); Booking.next())
-        issued.push_back({Booking.field("RA_NO").asInteger(), Booking.field("RADATE").asDate(), IssueKey(Booking),
-                          TimeKey(Booking)});
-    Booking.cancelScope();
+    {
+        // The three fields of each agreement in one search over the agreement-number index.
+        db::RecordQuery q(Booking.database(), QStringLiteral("BOOKING"));
+        q.keyBetween(QStringLiteral("RA"), FormatNumber6(r.lastRa), QStringLiteral("999999"));
+        q.orderBy(QStringLiteral("RA_NO"));
+        const QList<QVariantList> rows = q.select({QStringLiteral("RA_NO"), QStringLiteral("RADATE"), QStringLiteral("RATIME")});
+        issued.reserve(std::size_t(rows.size()));
+        for (const QVariantList& row : rows) {
+            const QDate date = row.value(1).toDate();
+            const QString time = IssueTime(row.value(2).toString());
+            issued.push_back({row.value(0).toLongLong(), date, FormatDateYMD(date) + time, time});
+        }
+    }
     auto describe = [](const Issued& i) {
         return FormatNumber6(i.ra) + QLatin1Char(' ') + FormatDateDMY(i.date) + QLatin1Char(' ') + i.time;
     };

@@ -17,6 +17,7 @@
 #include "main/genfunc/TableAccess.h"
 #include "main/genfunc/Version.h"
 #include "reports/dmtarq/ExchangeTables.h"
+#include "reports/dmtarq/MonthEndLocks.h"
 
 namespace {
 
@@ -78,13 +79,24 @@ bool TDMTarq::Rpt03Create(bool monthEnd)
     }
     SetActive(true);
     exchange::CreateTable(InsDecPath(), QStringLiteral("INSDEC"), QString::fromLatin1(InsDecFields));
-    System.first();
-    // Silent risk is decided now and made this run; with none, no SilentRisk table is made
-    // and an older one is not this month's return.
-    rpt03Silent_ = Cur(System, "SILENTRISK") > Currency();
-    if (rpt03Silent_)
-        exchange::CreateTable(SilentRiskPath(), QStringLiteral("SILENTRISK"), QString::fromLatin1(SilentRiskFields));
+    rpt03Silent_ = false;
     return true;
+}
+
+TDMTarq::Rpt03SilentPage TDMTarq::Rpt03GetSilent()
+{
+    Rpt03SilentPage page;
+    if (!rpt03Silent_)
+        return page;
+    db::Table t;
+    t.setFile(SilentRiskPath());
+    t.open();
+    t.first();
+    if (!t.eof()) {
+        page.rate = Cur(t, "RATE");
+        page.premium = Cur(t, "PREMIUM");
+    }
+    return page;
 }
 
 bool TDMTarq::Rpt03SetVars()
@@ -101,6 +113,7 @@ void TDMTarq::Rpt03Initialise()
 {
     TMainState& st = MainState();
     Rpt03Figures r;
+    rpt03Silent_ = false; // until this run has made its SilentRisk table
     const QDate today = db::today();
     System.first();
     const QDate lastRun = System.field("D_LASTRUN").asDate();
@@ -116,6 +129,10 @@ void TDMTarq::Rpt03Initialise()
         }
     }
     ClearTotals(true, true);
+    r.firstCashOut = rpt03From_;
+    r.lastCashOut = rpt03To_;
+    r.from = lastRun;
+    r.to = today;
 
     // The fleet at the month end by commercial and other vehicles.
     Group.setIndexName(QStringLiteral("GROUP"));
@@ -213,6 +230,12 @@ void TDMTarq::Rpt03Initialise()
     UpdateStats(Stats, QStringLiteral("CWIPBF"), false, in.coiWipBf);
     UpdateStats(Stats, QStringLiteral("CWIPCF"), false, in.coiWipCf);
 
+    // A month end holds the period's statistics record while the declaration is worked out;
+    // it is let go when this returns (or fails).
+    TMonthEndRecordLocks held;
+    if (rpt03MonthEnd_ && !Debug())
+        held.Hold(Stats, QStringLiteral("stats"));
+
     // Driver clearances issued in the cash-out range.
     if (ClearLog.isOpen()) {
         SetScope(ClearLog, rpt03From_, QStringLiteral("CASHOUT"), rpt03To_);
@@ -308,7 +331,14 @@ void TDMTarq::Rpt03Initialise()
         t.post();
         tx.commit();
     }
-    if (rpt03Silent_) {
+    // Silent risk is decided by this run's rate, and its table is made by this run: the
+    // second page never prints from a table an earlier run left, and without a rate an older
+    // SilentRisk table is not left for this month's return.
+    rpt03Silent_ = in.silentRate > Currency();
+    if (!rpt03Silent_) {
+        exchange::RemoveTable(SilentRiskPath());
+    } else {
+        exchange::CreateTable(SilentRiskPath(), QStringLiteral("SILENTRISK"), QString::fromLatin1(SilentRiskFields));
         db::Table t;
         t.setFile(SilentRiskPath());
         t.open();

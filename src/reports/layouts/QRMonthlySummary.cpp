@@ -123,7 +123,15 @@ TQRMonthlySummary::TQRMonthlySummary(TDMTarq& module) : module_(module)
     }
 
     // The engine has worked the summary out (Rpt02Initialise) before the report is prepared.
-    r.setBeforePrint([this] { delivered_ = false; });
+    r.setBeforePrint([this] {
+        delivered_ = false;
+        report_.setTitle(module_.Rpt02MonthEnd() ? QStringLiteral("Month end monthly summary")
+                                                 : QStringLiteral("Monthly summary (interim report)"));
+        if (report::Label* l = label(QStringLiteral("CompanyName")))
+            l->setCaption(MainState().GetLocation(TMainState::LocReportSiteName));
+        if (report::Label* l = label(QStringLiteral("UserName")))
+            l->setCaption(QStringLiteral("User : ") + MainState().GetUser());
+    });
     r.setNeedData([this] {
         if (delivered_)
             return false;

@@ -427,20 +427,24 @@ int TMonthEnd::DownloadRates()
     }
     if (result > 0 && !fetched.isEmpty()) {
         guarded([&] {
+            // R12 is imported into its table in one transaction first; only then do the rates,
+            // silent-risk and underwriter tables (read as files of the data folder) take the
+            // place of the older ones, each by an atomic rename, never by copying over them.
             for (const QString& name : fetched) {
-                const QString file = platform::entryIgnoringCase(staging, name);
-                if (name.compare(QStringLiteral("R12.adt"), Qt::CaseInsensitive) == 0) {
-                    db::Table r12;
-                    r12.setTableName(QStringLiteral("R12"));
-                    if (OpenTable(r12, QString(), 1, QStringLiteral("R12")))
-                        monthend::ImportDownloadedTable(r12, file);
-                } else if (!name.endsWith(QStringLiteral(".adi"), Qt::CaseInsensitive)) {
-                    // The rates, silent-risk and underwriter tables are read from the data folder.
-                    const QString target = platform::entryIgnoringCase(run.DataFolder, name);
-                    db::Database::forget(target);
-                    QFile::remove(target);
-                    QFile::copy(file, target);
-                }
+                if (name.compare(QStringLiteral("R12.adt"), Qt::CaseInsensitive) != 0)
+                    continue;
+                db::Table r12;
+                r12.setTableName(QStringLiteral("R12"));
+                if (OpenTable(r12, QString(), 1, QStringLiteral("R12")))
+                    monthend::ImportDownloadedTable(r12, platform::entryIgnoringCase(staging, name));
+            }
+            for (const QString& name : fetched) {
+                if (name.compare(QStringLiteral("R12.adt"), Qt::CaseInsensitive) == 0
+                    || name.endsWith(QStringLiteral(".adi"), Qt::CaseInsensitive))
+                    continue;
+                const QString target = platform::entryIgnoringCase(run.DataFolder, name);
+                db::Database::forget(target);
+                monthend::PutDownloadInPlace(platform::entryIgnoringCase(staging, name), target);
             }
             return true;
         });

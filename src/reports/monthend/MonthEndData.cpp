@@ -8,6 +8,8 @@
 #include "platform/FileNames.h"
 
 #include <QDir>
+#include <QFile>
+#include <cstdio>
 
 namespace monthend {
 
@@ -141,6 +143,14 @@ void ImportDownloadedTable(db::Table& live, const QString& file)
         live.post();
     }
     tx.commit();
+}
+
+void PutDownloadInPlace(const QString& downloaded, const QString& target)
+{
+    const QByteArray from = QFile::encodeName(downloaded), to = QFile::encodeName(target);
+    if (std::rename(from.constData(), to.constData()) != 0)
+        throw db::DbError(QStringLiteral("The downloaded file %1 cannot take the place of %2").arg(downloaded, target),
+                          db::ErrGeneral);
 }
 
 TNextPeriod AdvancePeriod(db::Table& system, Currency nextCashOut, bool yearEnd, const QDate& today)

@@ -37,6 +37,11 @@ bool UpdateUnderwriterFromDownload(db::Table& system, const QString& dataFolder,
 // in one transaction (fields matched by name). Throws when the file cannot be read.
 void ImportDownloadedTable(db::Table& live, const QString& file);
 
+// Puts a downloaded standalone table file in the place of `target` (same file system) by one
+// atomic rename, so a reader sees the older file or the new one, never a part. Throws when
+// it cannot.
+void PutDownloadInPlace(const QString& downloaded, const QString& target);
+
 // The closing of the period. `next` is the open cash-out number after the closing cash out
 // was stored (the same transaction stores it), `yearEnd` whether the period closed is the
 // last of its year.

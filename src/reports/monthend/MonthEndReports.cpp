@@ -16,6 +16,7 @@
 #include "reports/layouts/QRAgrExep.h"
 #include "reports/layouts/QRExtraAnl.h"
 #include "reports/layouts/QRIRAnalysis.h"
+#include "reports/layouts/QRInsDec.h"
 #include "reports/layouts/QRMonthlySummary.h"
 #include "reports/layouts/QRPriceList.h"
 #include "reports/layouts/QRVehicleStatus.h"
@@ -100,12 +101,12 @@ std::vector<TMonthEndReport> MonthEndReports(TMonthEndRun& run)
     list.push_back({"010", "Aged debtors", O::Portrait, false, false,
                     [&run, &dm] { return run.Optionals[TMonthEndRun::AgedDebtors] && dm.Rpt10Initialise(); },
                     [&run]() -> report::Report* { return &run.QRAgedDebt->report(); }, {}});
-    // The insurance declaration: its figures and exchange tables (its printed form is not
-    // made by this version).
+    // The insurance declaration (with its silent-risk page when this run made that table);
+    // one preparation serves the printer, the PDF and the report file.
     list.push_back({"003", "Insurance Declaration", O::Portrait, true, true, always,
-                    [&dm]() -> report::Report* {
+                    [&run, &dm]() -> report::Report* {
                         dm.Rpt03Initialise();
-                        return nullptr;
+                        return &run.QRInsDec->report();
                     },
                     {}});
     list.push_back({"008", "Statement of Income Print", O::Portrait, false, false,

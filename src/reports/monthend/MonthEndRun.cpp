@@ -24,6 +24,7 @@
 #include "reports/layouts/QRAgrExep.h"
 #include "reports/layouts/QRExtraAnl.h"
 #include "reports/layouts/QRIRAnalysis.h"
+#include "reports/layouts/QRInsDec.h"
 #include "reports/layouts/QRMonthlySummary.h"
 #include "reports/layouts/QRPriceList.h"
 #include "reports/layouts/QRVehicleStatus.h"
@@ -55,6 +56,7 @@ TMonthEndRun::TMonthEndRun() : owner_(std::make_unique<QObject>())
     QRPriceList = std::make_unique<TQRPriceList>(*dm_);
     QRIRAnalysis = std::make_unique<TQRIRAnalysis>(*dm_);
     QRMonthlySummary = std::make_unique<TQRMonthlySummary>(*dm_);
+    QRInsDec = std::make_unique<TQRInsDec>(*dm_);
     dm_->QRExtraAnl = QRExtraAnl.get();
     dm_->QRVehicleStatus = QRVehicleStatus.get();
     dm_->QRAgrExep = QRAgrExep.get();
@@ -89,7 +91,6 @@ void TMonthEndRun::Close()
 
 bool TMonthEndRun::OpenTables()
 {
-    runStart_ = Today;
     if (!dm_->UpdateCreate())
         return false;
     db::Table& system = dm_->System;
@@ -232,16 +233,17 @@ Currency TMonthEndRun::ClosePeriod(const TDMTarq::CashOutFigures& figures, const
 
 QStringList TMonthEndRun::ExchangeFiles() const
 {
-    // Only the exchange tables written by this run go into the archive: an older file left
-    // from an earlier month is not this month's return.
+    // Only the exchange tables this run's reports wrote go into the archive: Insdec and Mthsum
+    // are made afresh when the window opens and rewritten by their reports; SilentRisk only
+    // when the declaration had a silent-risk rate. An older file is not this month's return.
     QStringList files;
+    const QString folder = MonthEndFolder();
     for (const char* name : {"Insdec.adt", "Mthsum.adt", "SilentRisk.adt"}) {
-        const QString folder = MonthEndFolder();
-        if (!platform::existsIgnoringCase(folder, QString::fromLatin1(name)))
+        const QString file = QString::fromLatin1(name);
+        if (file == QStringLiteral("SilentRisk.adt") && !dm_->Rpt03Silent())
             continue;
-        const QString path = platform::entryIgnoringCase(folder, QString::fromLatin1(name));
-        if (QFileInfo(path).lastModified().date() >= runStart_ || !runStart_.isValid())
-            files << path;
+        if (platform::existsIgnoringCase(folder, file))
+            files << platform::entryIgnoringCase(folder, file);
     }
     return files;
 }

@@ -32,6 +32,7 @@ class TQRAgrExep;
 class TQRPriceList;
 class TQRIRAnalysis;
 class TQRMonthlySummary;
+class TQRInsDec;
 namespace report {
 class ReportPrinter;
 }
@@ -96,6 +97,7 @@ public:
     std::unique_ptr<TQRPriceList> QRPriceList;
     std::unique_ptr<TQRIRAnalysis> QRIRAnalysis;
     std::unique_ptr<TQRMonthlySummary> QRMonthlySummary;
+    std::unique_ptr<TQRInsDec> QRInsDec;
     // The default month ranges of the extras analysis and the agreement exceptions.
     QString Rpt14StartYear, Rpt14EndYear, Rpt20StartYear, Rpt20EndYear;
     int Rpt14StartMonth = 0, Rpt14EndMonth = 0, Rpt20StartMonth = 0, Rpt20EndMonth = 0;
@@ -128,7 +130,8 @@ public:
     // statement-of-income roll. Returns the new open cash-out number; throws on failure.
     Currency ClosePeriod(const TDMTarq::CashOutFigures& figures, const QString& prepared, const QString& checked,
                          const QString& reason);
-    // The exchange tables of the returns, added after the reports when they were made this run.
+    // The exchange tables of the returns made by this run's reports (SilentRisk only when the
+    // declaration made it), added to the archive after the reports.
     QStringList ExchangeFiles() const;
     // Writes the month-end archive of the files (plain zip, level 9), replacing one of the same
     // name; false with `problem` when any file could not be added (no archive is left then).
@@ -137,5 +140,4 @@ public:
 private:
     TDMTarq* dm_ = nullptr;
     std::unique_ptr<QObject> owner_;
-    QDate runStart_;
 };
