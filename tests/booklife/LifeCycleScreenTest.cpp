@@ -347,6 +347,7 @@ TEST_F(LifeCycleScreen, ABookingLockedElsewhereIsWaitedFor)
     EXPECT_EQ(s->State().OperationType, Op::boAmend);
     EXPECT_EQ(s->Table("Booking").state(), db::TableState::Edit);
     EXPECT_EQ(s->windowTitle(), "Amending reservation 5");
+    EXPECT_TRUE(child<QPushButton>(s, "btnAddAdditional")->isEnabled());
 }
 
 TEST_F(LifeCycleScreen, ClosingNowAndInvoicingLater)
@@ -663,6 +664,10 @@ TEST_F(LifeCycleScreen, AmendingAnInvoicedAgreementChangesOnlyItsOrderNumberAndN
     click("btnEdit");
     ASSERT_EQ(s->State().OperationType, Op::boAmend);
     EXPECT_EQ(s->windowTitle(), "Amending rental agreement 4");
+    // A closed agreement's amendment opens on its charges; a driver can be added.
+    EXPECT_EQ(s->CurrentPage(), booking::BookPage::ChargeDetails);
+    EXPECT_TRUE(child<QPushButton>(s, "btnAddAdditional")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(s, "btnBookIn")->isEnabled());
     setBox(s, "BookingReference", "PO-77");
     setBox(s, "RDHireCharge", "999.00");
     responder->seen.clear();

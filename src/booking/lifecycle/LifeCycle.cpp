@@ -276,9 +276,11 @@ void TLifeCycle::btnEditClick(TBookMaint& screen)
     ReadCashVariables(screen, false);
     screen.Find<QPushButton>("btnBookIn")->setEnabled(false);
     screen.Find<QPushButton>("btnInterim")->hide();
+    screen.Find<QPushButton>("btnAddAdditional")->setEnabled(true);
     screen.Find<QPushButton>("btnExchange")->hide();
+    // A closed agreement is amended for its charges: they are shown at once.
     if (st.CurrentStatus == 2)
-        screen.SetMainPage(booking::MainPage::Charges);
+        screen.ShowPage(booking::BookPage::ChargeDetails);
 }
 
 void TLifeCycle::btnBookOutClick(TBookMaint& screen)
