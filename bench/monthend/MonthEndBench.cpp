@@ -16,6 +16,7 @@
 #include "report/ReportPrinter.h"
 #include "reports/monthend/MonthEnd.h"
 #include "schema/Schema.h"
+#include "monthend/TableFile.h"
 #include "support/FtpTestServer.h"
 
 #include <QApplication>
@@ -38,27 +39,6 @@ public:
         return platform::Answer::Yes;
     }
 };
-
-// A one-record standalone table file, as the scheme's service hands the rate tables out.
-void writeTableFile(const QString& path, const QString& table, const QString& fields,
-                    const QList<QPair<QString, QVariant>>& values)
-{
-    {
-        auto file = db::Database::openFile(path, true);
-        db::TableDef def;
-        def.name = table;
-        def.fields = db::TableDef::parseDefinition(fields);
-        file->createTable(def);
-        db::Table t;
-        t.setFile(path);
-        t.open();
-        t.append();
-        for (const auto& [f, v] : values)
-            t.field(f).setValue(v);
-        t.post();
-    }
-    db::Database::forget(path);
-}
 
 void fill(const QString& folder, int bookings, int vehicles)
 {
@@ -201,10 +181,10 @@ int main(int argc, char** argv)
     }
     QDir().mkpath(server.path("data/rates"));
     QDir().mkpath(server.path("data/monthend"));
-    writeTableFile(server.path("data/rates/00123Rates.adt"), "RATES", "D_FROM,D;MIN_AGE,N,3,0;MAX_AGE,N,3,0",
-                   {{"D_FROM", QDate(2006, 9, 1)}, {"MIN_AGE", 23}, {"MAX_AGE", 76}});
-    writeTableFile(server.path("data/rates/00123Under.adt"), "UNDER", "D_FROM,D;POLICY,C,20",
-                   {{"D_FROM", QDate(2006, 1, 1)}, {"POLICY", "BENCH-POLICY"}});
+    monthendtest::writeTableFile(server.path("data/rates/00123Rates.adt"), "D_FROM,D;MIN_AGE,N,3,0;MAX_AGE,N,3,0",
+                                 {{"D_FROM", QDate(2006, 9, 1)}, {"MIN_AGE", 23}, {"MAX_AGE", 76}}, "RATES");
+    monthendtest::writeTableFile(server.path("data/rates/00123Under.adt"), "D_FROM,D;POLICY,C,20",
+                                 {{"D_FROM", QDate(2006, 1, 1)}, {"POLICY", "BENCH-POLICY"}}, "UNDER");
     TFileTransfer transfer;
     transfer.SetLogin({testsupport::FtpTestServer::User, testsupport::FtpTestServer::Password, server.host()});
 
