@@ -570,7 +570,7 @@ void Table::next()
         const bool sequential = windowDir_ == Dir::Forward && windowGen_ == db_->writeGeneration();
         windowSize_ = sequential ? std::min(windowSize_ * 2, 256) : 1;
         windowDir_ = Dir::Forward;
-        const Pos from{posKey_, posRecno_};
+        const Pos from{posKey_, posRecno_, {}};
         auto v = scan(Dir::Forward, &from, windowSize_, false, windowSize_ > 1);
         window_.assign(v.begin(), v.end());
         windowGen_ = db_->writeGeneration();
@@ -602,7 +602,7 @@ void Table::prior()
         const bool sequential = windowDir_ == Dir::Backward && windowGen_ == db_->writeGeneration();
         windowSize_ = sequential ? std::min(windowSize_ * 2, 256) : 1;
         windowDir_ = Dir::Backward;
-        const Pos from{posKey_, posRecno_};
+        const Pos from{posKey_, posRecno_, {}};
         auto v = scan(Dir::Backward, &from, windowSize_, false, windowSize_ > 1);
         window_.assign(v.begin(), v.end());
         windowGen_ = db_->writeGeneration();
@@ -634,7 +634,7 @@ bool Table::gotoRecord(qint64 recno)
     if (!row)
         return false;
     invalidateWindow();
-    Pos p{QVariant(recno), recno};
+    Pos p{QVariant(recno), recno, {}};
     if (active_ >= 0) {
         Statement& st = db_->statement(QString("SELECT %1 FROM %2 WHERE _recno = ?").arg(keyColumnSql(), quoteIdent(def_.name)));
         st.bindInt(1, recno);
@@ -691,7 +691,7 @@ bool Table::seek(const QVariant& key, SeekMode mode)
     // From the first record of that key in index order: record number 0 ascending, the
     // highest possible number on a descending index.
     const bool desc = ix.def().descending;
-    const Pos from{k, desc ? std::numeric_limits<qint64>::max() : 0};
+    const Pos from{k, desc ? std::numeric_limits<qint64>::max() : 0, {}};
     auto v = scan(Dir::Forward, &from, 1, true, true);
     if (v.empty()) {
         // Nothing at or above the key: the end of the table, where every field is empty.
@@ -868,7 +868,7 @@ void Table::insert()
     checkBrowse();
     beforeInsert_.reset();
     if (hasPos_)
-        beforeInsert_ = Pos{posKey_, posRecno_};
+        beforeInsert_ = Pos{posKey_, posRecno_, {}};
     setBlank();
     modified_ = false;
     state_ = TableState::Insert;
@@ -931,7 +931,7 @@ void Table::post()
     modified_ = false;
     beforeInsert_.reset();
     invalidateWindow();
-    Pos p{active_ >= 0 ? keys[active_] : QVariant(recno), recno};
+    Pos p{active_ >= 0 ? keys[active_] : QVariant(recno), recno, {}};
     if (active_ >= 0 && p.key.isNull()) {
         // The record fell outside the index's condition: it stays current by number only.
         p.key = QVariant();
@@ -1000,7 +1000,7 @@ void Table::deleteRecord()
     modified_ = false;
     invalidateWindow();
     // The next record becomes current; at the end, the one before.
-    const Pos from{posKey_, posRecno_};
+    const Pos from{posKey_, posRecno_, {}};
     auto v = scan(Dir::Forward, &from, 1);
     if (v.empty())
         v = scan(Dir::Backward, &from, 1);
