@@ -468,7 +468,8 @@ void TBookMaint::SetVisibles(bool emptyBooking)
     QWidget* vehicle = PageWidget(BookPage::BookDet)->findChild<QWidget*>("VehicleDetails");
     vehicle->setVisible(op > 0 && agreementOrOut);
     vehicle->setEnabled(emptyBooking || E || (bookIn && state_.CurrentStatus < 2));
-    for (const char* name : {"MileageIn", "MileageInCaption", "DamageIn1", "DamageInCaption", "cbReturn", "Tab1_17"})
+    for (const char* name : {"MileageIn", "MileageInCaption", "DamageIn1", "DamageIn2", "DamageInCaption", "cbReturn",
+                             "Tab1_17"})
         findChild<QWidget*>(name)->setVisible(C);
     Find<QLineEdit>("MileageIn")->setEnabled(bookIn);
     const bool newBooking = state_.OperationType == TBookingOperation::boNewReservation ||
@@ -479,6 +480,7 @@ void TBookMaint::SetVisibles(bool emptyBooking)
     Find<QLineEdit>("UnitNumber")->setEnabled(unitEnabled);
     Find<QLineEdit>("MileageOut")->setEnabled(unitEnabled);
     Find<QLineEdit>("DamageOut1")->setEnabled(state_.CurrentStatus == 1);
+    Find<QLineEdit>("DamageOut2")->setEnabled(state_.CurrentStatus == 1);
     // The people and payment pages: all usable on a new booking; on a booking from the file
     // while it is entered or being booked out, and not for a credit note.
     const bool people = emptyBooking || (E && !credit);
@@ -541,12 +543,14 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
         c->setCurrentIndex(c->count() > 0 ? 0 : -1);
     }
     Find<QComboBox>("cbResidence1")->setCurrentIndex(Find<QComboBox>("cbResidence1")->count() > 2 ? 2 : -1);
-    SetText("TimeAtResidence1", "0100");
+    SetText("RenterTimeAtResidence", "0100");
     SetText("CashReceiptDate", state_.TodayText);
     SetText("CashReceiptAmount", "0.00");
     Find<QLabel>("EnteredOn")->setText(state_.TodayText);
     Find<QLabel>("EnteredBy")->setText(MainState().GetUser());
     Find<QLabel>("BookedOutOn")->setText(asAgreement ? state_.TodayText : QString());
+    Find<QLabel>("BookedOutAt")->setText(asAgreement ? db::now().time().toString("hh:mm") : QString());
+    Find<QLabel>("BookedOutBy")->setText(asAgreement ? MainState().GetUser() : QString());
     Find<QLabel>("LastRa")->setText("0");
     Find<QLineEdit>("ResNo")->clear();
 

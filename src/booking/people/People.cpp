@@ -538,7 +538,7 @@ void TPeople::ClearRenter(TBookMaint& screen, int kind, bool resetTag)
             screen.SetText(D + review, QString());
         if (auto* bad = screen.Find<QWidget>(QStringLiteral("BadRent%1").arg(d + 1)))
             bad->hide();
-        screen.SetText(QStringLiteral("TimeAtResidence%1").arg(d + 1), QStringLiteral("0100"));
+        screen.SetText(D + "TimeAtResidence", QStringLiteral("0100"));
         ShowClearanceLabels(screen, d);
     };
     switch (kind) {
@@ -566,7 +566,7 @@ void TPeople::ClearRenter(TBookMaint& screen, int kind, bool resetTag)
         for (const char* list : {"cbID1", "cbID2", "cbID3", "cbEmploymentType", "RenterSource"})
             SetList(screen, QString::fromLatin1(list), -1);
         screen.SetText(QStringLiteral("LastRa"), QStringLiteral("0"));
-        screen.SetText(QStringLiteral("TimeAtResidence1"), QStringLiteral("0100"));
+        screen.SetText(QStringLiteral("RenterTimeAtResidence"), QStringLiteral("0100"));
         if (auto* bad = screen.Find<QWidget>(QStringLiteral("BadRent1")))
             bad->hide();
         if (auto* old = screen.Find<QWidget>(QStringLiteral("OldRenterPanel")))

@@ -292,7 +292,7 @@ TQuoteRequestInput ReadQuoteRequest(TBookMaint& s, const TQuoteWorking& w, int s
     in.renter.surname = s.Text("RenterSurname");
     in.renter.address = renterAddress(s);
     in.renter.residenceType = s.Text("cbResidence1");
-    in.renter.residenceTime = wholeNumber(s.Text("TimeAtResidence1"));
+    in.renter.residenceTime = wholeNumber(s.Text("RenterTimeAtResidence"));
     for (const char* id : {"cbID1", "cbID2", "cbID3"})
         if (s.ListIndex(QLatin1String(id)) >= 0)
             in.proofs << s.Text(QLatin1String(id));
