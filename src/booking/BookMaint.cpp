@@ -314,7 +314,7 @@ bool TBookMaint::ReadIntoCombos()
     if (!ReadMedicalData("R4", "Medical condition"))
         return false;
     if (!ReadStandardData("R1", "Residence type", false, true,
-                          boxes({"cbResidence1", "cbResidence2", "cbResidence3", "cbResidence4"})))
+                          boxes({"cbResTypeL", "cbResType1", "cbResType2", "cbResType3"})))
         return false;
     if (!ReadStandardData("R2", "Proof of ID", false, true, boxes({"cbID1", "cbID2", "cbID3"})))
         return false;
@@ -542,7 +542,7 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
         auto* c = Find<QComboBox>(first);
         c->setCurrentIndex(c->count() > 0 ? 0 : -1);
     }
-    Find<QComboBox>("cbResidence1")->setCurrentIndex(Find<QComboBox>("cbResidence1")->count() > 2 ? 2 : -1);
+    Find<QComboBox>("cbResTypeL")->setCurrentIndex(Find<QComboBox>("cbResTypeL")->count() > 2 ? 2 : -1);
     SetText("RenterTimeAtResidence", "0100");
     SetText("CashReceiptDate", state_.TodayText);
     SetText("CashReceiptAmount", "0.00");

@@ -133,6 +133,8 @@ void addRenterPages(QList<BoxDef>& l)
     add(l, p, "", "Telephone", "RenterLPhone", "", K::Text, R::AgreementStage, pre, 0, 20);
     add(l, p, "", "Mobile", "RenterLMobile", "", K::Text, R::Never, pre, 0, 20);
     add(l, p, "", "email", "RenterLEmail", "", K::Text, R::Never, pre, 0, 60);
+    add(l, p, "", "Type of residence", "cbResTypeL", "", K::List, R::Never, pre);
+    hideLast(l);
     add(l, p, "", "Time at residence", "RenterTimeAtResidence", "", K::Text, R::Never, pre, 0, 4);
     hideLast(l);
 
@@ -159,7 +161,6 @@ void addRenterPages(QList<BoxDef>& l)
     add(l, p, "", "Personal ID1", "cbID1", "", K::List, R::AgreementStage, pre);
     add(l, p, "", "Personal ID2", "cbID2", "", K::List, R::Never, pre);
     add(l, p, "", "Personal ID3", "cbID3", "", K::List, R::Never, pre);
-    add(l, p, "", "Residence type", "cbResidence1", "", K::List, R::Never, pre);
     add(l, p, "NewRenterPanel", "Source code", "RenterSource", "", K::List, R::AgreementStage, pre);
     add(l, p, "OldRenterPanel", "Last agreement", "LastRa", "", K::Show, R::Never);
 
@@ -226,7 +227,8 @@ void addDriver(QList<BoxDef>& l, int d)
     add(l, address, "", "Telephone", D + "LPhone", "", K::Text, R::Never, pre, 0, 20);
     add(l, address, "", "Mobile", D + "LMobile", "", K::Text, R::Never, pre, 0, 20);
     add(l, address, "", "email", D + "LEmail", "", K::Text, R::Never, pre, 0, 60);
-    add(l, address, "", "Residence type", QStringLiteral("cbResidence%1").arg(d + 1), "", K::List, R::Never, pre);
+    add(l, address, "", "Type of residence", QStringLiteral("cbResType%1").arg(d), "", K::List, R::Never, pre);
+    hideLast(l);
     add(l, address, "", "Time at residence", D + "TimeAtResidence", "", K::Text, R::Never, pre, 0, 4);
     hideLast(l);
 

@@ -726,12 +726,14 @@ TEST_F(ShownAgreement, AnInvoicedAgreementShowsItsDamageTimesBookInAndExtensions
         {"TotalExtensionsCaption", "Total extensions received"}};
     for (const auto& [box, text] : shown)
         EXPECT_EQ(s->Text(box), text) << box;
-    // The times at residence sit on their pages, hidden with their captions.
+    // The times and types of residence sit on their pages, hidden with their captions.
     for (const char* box : {"RenterTimeAtResidence", "Driver1TimeAtResidence", "Driver2TimeAtResidence",
-                            "Driver3TimeAtResidence"}) {
-        EXPECT_TRUE(child<QLineEdit>(s, box)->isHidden()) << box;
+                            "Driver3TimeAtResidence", "cbResTypeL", "cbResType1", "cbResType2", "cbResType3"}) {
+        EXPECT_TRUE(child<QWidget>(s, box)->isHidden()) << box;
         EXPECT_TRUE(child<QLabel>(s, (QString(box) + "Caption").toLatin1().constData())->isHidden()) << box;
     }
+    EXPECT_EQ(s->Text("RenterTimeAtResidenceCaption"), "Time at residence");
+    EXPECT_EQ(s->Text("cbResType1Caption"), "Type of residence");
     EXPECT_EQ(child<QLineEdit>(s, "Driver2TimeAtResidence")->parentWidget()->objectName(), "Driver2LicenceAddress");
     EXPECT_EQ(child<QLineEdit>(s, "RenterTimeAtResidence")->parentWidget()->objectName(), "RenterLicenceAddress");
     // The reprinted agreement's small print carries the booked-out date alone.
