@@ -314,7 +314,7 @@ bool TBookMaint::ReadIntoCombos()
     if (!ReadMedicalData("R4", "Medical condition"))
         return false;
     if (!ReadStandardData("R1", "Residence type", false, true,
-                          boxes({"cbResidence1", "cbResidence2", "cbResidence3", "cbResidence4"})))
+                          boxes({"cbResTypeL", "cbResType1", "cbResType2", "cbResType3"})))
         return false;
     if (!ReadStandardData("R2", "Proof of ID", false, true, boxes({"cbID1", "cbID2", "cbID3"})))
         return false;
@@ -468,7 +468,8 @@ void TBookMaint::SetVisibles(bool emptyBooking)
     QWidget* vehicle = PageWidget(BookPage::BookDet)->findChild<QWidget*>("VehicleDetails");
     vehicle->setVisible(op > 0 && agreementOrOut);
     vehicle->setEnabled(emptyBooking || E || (bookIn && state_.CurrentStatus < 2));
-    for (const char* name : {"MileageIn", "MileageInCaption", "DamageIn1", "DamageInCaption", "cbReturn", "Tab1_17"})
+    for (const char* name : {"MileageIn", "MileageInCaption", "DamageIn1", "DamageIn2", "DamageInCaption", "cbReturn",
+                             "Tab1_17"})
         findChild<QWidget*>(name)->setVisible(C);
     Find<QLineEdit>("MileageIn")->setEnabled(bookIn);
     const bool newBooking = state_.OperationType == TBookingOperation::boNewReservation ||
@@ -479,6 +480,7 @@ void TBookMaint::SetVisibles(bool emptyBooking)
     Find<QLineEdit>("UnitNumber")->setEnabled(unitEnabled);
     Find<QLineEdit>("MileageOut")->setEnabled(unitEnabled);
     Find<QLineEdit>("DamageOut1")->setEnabled(state_.CurrentStatus == 1);
+    Find<QLineEdit>("DamageOut2")->setEnabled(state_.CurrentStatus == 1);
     // The people and payment pages: all usable on a new booking; on a booking from the file
     // while it is entered or being booked out, and not for a credit note.
     const bool people = emptyBooking || (E && !credit);
@@ -540,13 +542,15 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
         auto* c = Find<QComboBox>(first);
         c->setCurrentIndex(c->count() > 0 ? 0 : -1);
     }
-    Find<QComboBox>("cbResidence1")->setCurrentIndex(Find<QComboBox>("cbResidence1")->count() > 2 ? 2 : -1);
-    SetText("TimeAtResidence1", "0100");
+    Find<QComboBox>("cbResTypeL")->setCurrentIndex(Find<QComboBox>("cbResTypeL")->count() > 2 ? 2 : -1);
+    SetText("RenterTimeAtResidence", "0100");
     SetText("CashReceiptDate", state_.TodayText);
     SetText("CashReceiptAmount", "0.00");
     Find<QLabel>("EnteredOn")->setText(state_.TodayText);
     Find<QLabel>("EnteredBy")->setText(MainState().GetUser());
     Find<QLabel>("BookedOutOn")->setText(asAgreement ? state_.TodayText : QString());
+    Find<QLabel>("BookedOutAt")->setText(asAgreement ? db::now().time().toString("hh:mm") : QString());
+    Find<QLabel>("BookedOutBy")->setText(asAgreement ? MainState().GetUser() : QString());
     Find<QLabel>("LastRa")->setText("0");
     Find<QLineEdit>("ResNo")->clear();
 

@@ -158,8 +158,11 @@ void TBookMaint::BuildBox(const BoxDef& def, QWidget* page, QGridLayout* grid, i
         r = g->rowCount();
     }
     const bool checkOwnCaption = def.kind == BoxKind::Check && def.label == def.box + "Caption";
-    if (!def.label.isEmpty() && !checkOwnCaption)
-        g->addWidget(makeLabel(parent, def.label, def.caption), r, 0);
+    if (!def.label.isEmpty() && !checkOwnCaption) {
+        QLabel* caption = makeLabel(parent, def.label, def.caption);
+        caption->setVisible(!def.hidden);
+        g->addWidget(caption, r, 0);
+    }
     QWidget* w = nullptr;
     switch (def.kind) {
     case BoxKind::Text:
@@ -197,6 +200,8 @@ void TBookMaint::BuildBox(const BoxDef& def, QWidget* page, QGridLayout* grid, i
     w->setObjectName(def.box);
     if (def.kind != BoxKind::Show)
         w->installEventFilter(this);
+    if (def.hidden)
+        w->hide();
     g->addWidget(w, r, 1);
     if (def.panel.isEmpty())
         ++row;

@@ -70,6 +70,9 @@ void add(QList<BoxDef>& l, BookPage page, const QString& panel, const QString& c
     l << BoxDef{page, panel, caption, box, name, kind, rule, prefix, driver, maxLength};
 }
 
+// The box just added sits on its page, with its caption, hidden.
+void hideLast(QList<BoxDef>& l) { l.last().hidden = true; }
+
 void addBookingDetails(QList<BoxDef>& l)
 {
     const P p = P::BookDet;
@@ -100,7 +103,9 @@ void addBookingDetails(QList<BoxDef>& l)
     add(l, p, "VehicleDetails", "Mileage out", "MileageOut", "MileCap02", K::Number, R::NotCredit, "", 0, 7);
     add(l, p, "VehicleDetails", "in", "MileageIn", "MileageInCaption", K::Number, R::NotCredit, "mileage ", 0, 7);
     add(l, p, "VehicleDetails", "Damage out", "DamageOut1", "Tab1_13", K::Text, R::Never, "", 0, 40);
+    add(l, p, "VehicleDetails", "", "DamageOut2", "-", K::Text, R::Never, "", 0, 40);
     add(l, p, "VehicleDetails", "Damage in", "DamageIn1", "DamageInCaption", K::Text, R::Never, "", 0, 40);
+    add(l, p, "VehicleDetails", "", "DamageIn2", "-", K::Text, R::Never, "", 0, 40);
     add(l, p, "VehicleDetails", "Condition", "cbReturn", "Tab1_17", K::List, R::NotCredit);
     add(l, p, "OrderPanel", "Order number", "BookingReference", "OrderNumberCaption", K::Text, R::OrderNumber, "", 0,
         30);
@@ -128,6 +133,10 @@ void addRenterPages(QList<BoxDef>& l)
     add(l, p, "", "Telephone", "RenterLPhone", "", K::Text, R::AgreementStage, pre, 0, 20);
     add(l, p, "", "Mobile", "RenterLMobile", "", K::Text, R::Never, pre, 0, 20);
     add(l, p, "", "email", "RenterLEmail", "", K::Text, R::Never, pre, 0, 60);
+    add(l, p, "", "Type of residence", "cbResTypeL", "", K::List, R::Never, pre);
+    hideLast(l);
+    add(l, p, "", "Time at residence", "RenterTimeAtResidence", "", K::Text, R::Never, pre, 0, 4);
+    hideLast(l);
 
     p = P::CompanyTab;
     pre = "company ";
@@ -152,8 +161,6 @@ void addRenterPages(QList<BoxDef>& l)
     add(l, p, "", "Personal ID1", "cbID1", "", K::List, R::AgreementStage, pre);
     add(l, p, "", "Personal ID2", "cbID2", "", K::List, R::Never, pre);
     add(l, p, "", "Personal ID3", "cbID3", "", K::List, R::Never, pre);
-    add(l, p, "", "Residence type", "cbResidence1", "", K::List, R::Never, pre);
-    add(l, p, "", "Time at residence", "TimeAtResidence1", "", K::Text, R::Never, pre, 0, 4);
     add(l, p, "NewRenterPanel", "Source code", "RenterSource", "", K::List, R::AgreementStage, pre);
     add(l, p, "OldRenterPanel", "Last agreement", "LastRa", "", K::Show, R::Never);
 
@@ -220,7 +227,10 @@ void addDriver(QList<BoxDef>& l, int d)
     add(l, address, "", "Telephone", D + "LPhone", "", K::Text, R::Never, pre, 0, 20);
     add(l, address, "", "Mobile", D + "LMobile", "", K::Text, R::Never, pre, 0, 20);
     add(l, address, "", "email", D + "LEmail", "", K::Text, R::Never, pre, 0, 60);
-    add(l, address, "", "Residence type", QStringLiteral("cbResidence%1").arg(d + 1), "", K::List, R::Never, pre);
+    add(l, address, "", "Type of residence", QStringLiteral("cbResType%1").arg(d), "", K::List, R::Never, pre);
+    hideLast(l);
+    add(l, address, "", "Time at residence", D + "TimeAtResidence", "", K::Text, R::Never, pre, 0, 4);
+    hideLast(l);
 
     if (d == 1) {
         const P c = P::Driver1ContactDetails;
@@ -260,7 +270,10 @@ void addDriver(QList<BoxDef>& l, int d)
 
 void addSundryAndPayment(QList<BoxDef>& l)
 {
-    P p = P::CashPanel;
+    P p = P::ExtensionPanel;
+    add(l, p, "", "Total extensions received", "TotalExtensions", "", K::Show, R::Never);
+
+    p = P::CashPanel;
     add(l, p, "CashReceiptPanel", "Date", "CashReceiptDate", "", K::Date, R::Always, "cash receipt ");
     add(l, p, "CashReceiptPanel", "Cash amount", "CashReceiptAmount", "", K::Number, R::Always, "", 0, 10);
     add(l, p, "CashReceiptPanel", "Payment method", "CashReceiptMethod", "", K::Lookup, R::Always, "Cash receipt ");
@@ -284,7 +297,11 @@ void addSundryAndPayment(QList<BoxDef>& l)
     add(l, p, "Dates", "Reservation entered by", "EnteredBy", "", K::Show, R::Never);
     add(l, p, "Dates", "Entered on", "EnteredOn", "", K::Show, R::Never);
     add(l, p, "Dates", "Booked out", "BookedOutOn", "", K::Show, R::Never);
-    add(l, p, "Dates", "Booked in", "BookedInOn", "", K::Show, R::Never);
+    add(l, p, "Dates", "at", "BookedOutAt", "", K::Show, R::Never);
+    add(l, p, "Dates", "by", "BookedOutBy", "", K::Show, R::Never);
+    add(l, p, "Dates", "Agreement invoiced on", "BookedInOn", "", K::Show, R::Never);
+    add(l, p, "Dates", "by", "BookedInBy", "", K::Show, R::Never);
+    add(l, p, "Dates", "Cash-out", "BookedInCashOut", "", K::Show, R::Never);
     add(l, p, "Dates", "Cash received on", "CashReceivedOn", "", K::Show, R::Never);
 }
 

@@ -95,6 +95,7 @@ struct BoxDef {
     QString prefix;  // before the caption in "Please enter the "
     int driver = 0;  // 1 to 3 for the boxes of a driver's licence details
     int maxLength = 0;
+    bool hidden = false; // sits on its page with its caption but is never shown
 };
 const QList<BoxDef>& Boxes();
 // The boxes of one page in order.

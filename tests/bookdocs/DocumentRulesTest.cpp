@@ -1,6 +1,7 @@
 // The rules of the command bar and the documents that need no screen: the command table,
 // card numbers, address packing, conviction lines, file names, texts and invoice figures.
 #include "booking/documents/DocumentRules.h"
+#include "booking/lifecycle/CardDetails.h"
 #include "main/SharedState.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "support/QtPrinters.h"
@@ -141,9 +142,9 @@ TEST(DocumentTexts, CreditSpaceMakesFiveGroupsOfFour)
 
 TEST(DocumentTexts, CardNumberShowsOnlyItsLastFourDigits)
 {
-    EXPECT_EQ(CardNumberMask("4111111111111234"), "************1234");
-    EXPECT_EQ(CardNumberMask(""), "");
-    EXPECT_EQ(CreditSpace(CardNumberMask("4111111111111234")), "**** **** **** 1234     ");
+    EXPECT_EQ(CreditCardMask("4111111111111234"), "************1234");
+    EXPECT_EQ(CreditCardMask(""), "");
+    EXPECT_EQ(CreditSpace(CreditCardMask("4111111111111234")), "**** **** **** 1234     ");
 }
 
 TEST(DocumentTexts, ScrunchAddressLeavesNoGaps)
@@ -166,8 +167,8 @@ TEST(DocumentTexts, ConvictionLineSplitsMonthYearAndCode)
 
 TEST(DocumentTexts, CardDates)
 {
-    EXPECT_EQ(CardDateDigits("03/27"), "0327");
-    EXPECT_EQ(CardDateDigits(" 3/ 7"), "37  ");
+    EXPECT_EQ(documents::CardDateDigits("03/27"), "0327");
+    EXPECT_EQ(documents::CardDateDigits(" 3/ 7"), "37  ");
     EXPECT_EQ(CardDateSlashed("03/27"), "03/27");
 }
 

@@ -26,7 +26,8 @@ namespace {
 struct LifeCycleScreen : BookingFixture {
     TBookMaint* s = nullptr;
     QList<TPaymentRequest> payments;
-    Currency bank; // what the scripted payment dialog banks on its first line (0: the recommendation)
+    Currency bank;  // what the scripted payment dialog banks on its first line (0: the recommendation)
+    Currency bank2; // and on its second line (0: as the dialog was given it)
 
     void SetUp() override
     {
@@ -43,6 +44,7 @@ struct LifeCycleScreen : BookingFixture {
         TLifeCycle::SetPayer([this](TPaymentRequest& r) {
             payments << r;
             r.banked1 = bank != Currency() ? bank : r.banked1;
+            r.banked2 = bank2 != Currency() ? bank2 : r.banked2;
             r.accepted = true;
             return true;
         });
@@ -677,6 +679,153 @@ TEST_F(LifeCycleScreen, AmendingAnInvoicedAgreementChangesOnlyItsOrderNumberAndN
     EXPECT_EQ(stored(5, "TOTPRICE"), "90");
     EXPECT_EQ(count("AUDIT"), 0);
     EXPECT_EQ(s->State().OperationType, Op::boIdle);
+}
+
+// An agreement with everything the Booking details, renter, driver, payment and Sundry pages
+// show: damage lines, times at residence, the book-in date, user and cash-out, and the
+// extensions received.
+struct ShownAgreement : LifeCycleScreen {
+    void addAgreement(int resNo, int raNo, int status, bool invoiced, bool creditNote = false)
+    {
+        booking({{"RESNO", resNo}, {"RA_NO", raNo}, {"STATUS", status}, {"LINVOICED", invoiced},
+                 {"CREDNOTE", creditNote}, {"CREDITRA", creditNote ? 3 : 0}, {"UNIT", 12},
+                 {"STARTDATE", QDate(2026, 12, 1)}, {"HIREDAYS", 3}, {"PAYDAYS", 3}, {"TIMEOUT", 9.0},
+                 {"TIMEIN", 9.0}, {"MILESOUT", 1000}, {"MILESIN", status == 2 ? 1200 : 0}, {"TOTPRICE", 90.0},
+                 {"GRANDTOTAL", 90.0}, {"VAT", 18.0}, {"METHOD", "VISA"}, {"PAYTYPE", "001"}, {"RESTYPE", 1},
+                 {"RENTER", 3}, {"DRIVER1", 3}, {"DRIVER2", 4}, {"DRIVER3", 6}, {"VAT1", 20.0},
+                 {"DAMAGEOUT1", "Scratch near side door"}, {"DAMAGEOUT2", "Chip in windscreen"},
+                 {"DAMAGEIN1", status == 2 ? "Dent rear bumper" : ""},
+                 {"DAMAGEIN2", status == 2 ? "Mirror cracked" : ""}, {"TIMEATRES1", "0305"},
+                 {"TIMEATRES2", "0210"}, {"TIMEATRES3", "1100"}, {"TIMEATRES4", "0007"}, {"TOTEXTEND", 15.0},
+                 {"BOOKDATE", QDate(2026, 11, 20)}, {"ENTERED", "ANNE"}, {"RADATE", QDate(2026, 12, 1)},
+                 {"RATIME", "09:00"}, {"BOOKEDOUT", "BILL"}, {"INVDATE", QDate(2026, 12, 4)},
+                 {"INVOICED", "CAROL"}, {"CASHDATE", QDate(2026, 12, 5)}, {"CASHOUT", 41}});
+    }
+    void addPeople()
+    {
+        add("VEHICLE", {{"UNIT", 12}, {"REG_NO", "AB12CDE"}, {"STATUS", 1}, {"RA_NO", 3}});
+        add("RENTER", {{"RENTER", 3}, {"TITLE", "Mr"}, {"FORENAME", "John"}, {"SURNAME", "Smith"}});
+        add("RENTER", {{"RENTER", 4}, {"TITLE", "Mrs"}, {"FORENAME", "Jane"}, {"SURNAME", "Smith"}});
+        add("RENTER", {{"RENTER", 6}, {"TITLE", "Ms"}, {"FORENAME", "Ann"}, {"SURNAME", "Jones"}});
+    }
+};
+
+TEST_F(ShownAgreement, AnInvoicedAgreementShowsItsDamageTimesBookInAndExtensions)
+{
+    addPeople();
+    addAgreement(5, 3, 2, true);
+    screen();
+    choose("3");
+    ASSERT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    const QList<QPair<const char*, QString>> shown = {
+        {"DamageOut1", "Scratch near side door"}, {"DamageOut2", "Chip in windscreen"},
+        {"DamageIn1", "Dent rear bumper"},        {"DamageIn2", "Mirror cracked"},
+        {"RenterTimeAtResidence", "0305"},        {"Driver1TimeAtResidence", "0210"},
+        {"Driver2TimeAtResidence", "1100"},       {"Driver3TimeAtResidence", "0007"},
+        {"BookedInOnCaption", "Agreement invoiced on"},
+        {"BookedInOn", "04/12/2026"},             {"BookedInBy", "CAROL"},
+        {"BookedInCashOut", "41"},                {"CashReceivedOn", "05/12/2026"},
+        {"EnteredOn", "20/11/2026"},              {"EnteredBy", "ANNE"},
+        {"BookedOutOn", "01/12/2026"},            {"BookedOutAt", "09:00"},
+        {"BookedOutBy", "BILL"},                  {"TotalExtensions", "15.00"},
+        {"TotalExtensionsCaption", "Total extensions received"}};
+    for (const auto& [box, text] : shown)
+        EXPECT_EQ(s->Text(box), text) << box;
+    // The times and types of residence sit on their pages, hidden with their captions.
+    for (const char* box : {"RenterTimeAtResidence", "Driver1TimeAtResidence", "Driver2TimeAtResidence",
+                            "Driver3TimeAtResidence", "cbResTypeL", "cbResType1", "cbResType2", "cbResType3"}) {
+        EXPECT_TRUE(child<QWidget>(s, box)->isHidden()) << box;
+        EXPECT_TRUE(child<QLabel>(s, (QString(box) + "Caption").toLatin1().constData())->isHidden()) << box;
+    }
+    EXPECT_EQ(s->Text("RenterTimeAtResidenceCaption"), "Time at residence");
+    EXPECT_EQ(s->Text("cbResType1Caption"), "Type of residence");
+    EXPECT_EQ(child<QLineEdit>(s, "Driver2TimeAtResidence")->parentWidget()->objectName(), "Driver2LicenceAddress");
+    EXPECT_EQ(child<QLineEdit>(s, "RenterTimeAtResidence")->parentWidget()->objectName(), "RenterLicenceAddress");
+    // The reprinted agreement's small print carries the booked-out date alone.
+    EXPECT_EQ(s->Text("BookedOutOn"), "01/12/2026");
+}
+
+TEST_F(ShownAgreement, ACreditNoteAndAnAgreementBeingCreditedAreCreditedOn)
+{
+    addPeople();
+    addAgreement(5, 3, 2, true);
+    addAgreement(6, 9, 2, true, true);
+    screen();
+    choose("9");
+    EXPECT_EQ(s->Text("BookedInOnCaption"), "Agreement credited on");
+    EXPECT_EQ(s->Text("BookedInOn"), "04/12/2026");
+    EXPECT_EQ(s->Text("Status").trimmed(), "Credit RA      3");
+    choose("3");
+    EXPECT_EQ(s->Text("BookedInOnCaption"), "Agreement invoiced on");
+    // Crediting agreement 3: credited today by the user on the current cash-out.
+    responder->typed = {"JANE"};
+    click("btnCredit");
+    ASSERT_EQ(s->State().OperationType, Op::boCreditNote);
+    EXPECT_EQ(s->Text("BookedInOnCaption"), "Agreement credited on");
+    EXPECT_EQ(s->Text("BookedInOn"), s->State().TodayText);
+    EXPECT_EQ(s->Text("BookedInBy"), "JANE");
+    EXPECT_EQ(s->Text("BookedInCashOut"), "42");
+}
+
+TEST_F(ShownAgreement, AnAmendedAgreementKeepsItsLinesAndAddsTheExtraDepositToTheExtensions)
+{
+    addPeople();
+    addAgreement(5, 3, 1, false);
+    screen();
+    choose("3");
+    responder->typed = {"JANE"};
+    click("btnEdit");
+    ASSERT_EQ(s->State().OperationType, Op::boAmend);
+    setBox(s, "DamageOut2", "Chip and crack in windscreen");
+    setBox(s, "RenterTimeAtResidence", "0400");
+    setBox(s, "Driver3TimeAtResidence", "0008");
+    bank2 = Currency::fromInt(30);
+    responder->seen.clear();
+    life().SaveBooking(*s);
+    EXPECT_TRUE(texts().contains("Confirm you are banking 30.00")) << texts().join("|").toStdString();
+    EXPECT_EQ(s->State().OperationType, Op::boIdle) << texts().join("|").toStdString();
+    EXPECT_EQ(stored(5, "TOTEXTEND"), "45");
+    EXPECT_EQ(count("EXTEND"), 1);
+    EXPECT_EQ(stored(5, "DAMAGEOUT1"), "Scratch near side door");
+    EXPECT_EQ(stored(5, "DAMAGEOUT2"), "Chip and crack in windscreen");
+    EXPECT_EQ(stored(5, "TIMEATRES1"), "0400");
+    EXPECT_EQ(stored(5, "TIMEATRES2"), "0210");
+    EXPECT_EQ(stored(5, "TIMEATRES3"), "1100");
+    EXPECT_EQ(stored(5, "TIMEATRES4"), "0008");
+    // Shown again as saved.
+    choose("3");
+    EXPECT_EQ(s->Text("DamageOut2"), "Chip and crack in windscreen");
+    EXPECT_EQ(s->Text("Driver3TimeAtResidence"), "0008");
+    EXPECT_EQ(s->Text("TotalExtensions"), "45.00");
+}
+
+TEST_F(ShownAgreement, BookingInEmptiesTheSecondDamageInLineAndSavesBoth)
+{
+    addPeople();
+    addAgreement(5, 3, 1, false);
+    screen();
+    choose("3");
+    responder->typed = {"JANE"};
+    responder->script = {Answer::Yes, Answer::Yes, Answer::No}; // name; invoice now; not damaged
+    click("btnBookIn");
+    ASSERT_EQ(s->State().OperationType, Op::boBookIn);
+    EXPECT_EQ(s->Text("DamageIn1"), "See check-in slip");
+    EXPECT_EQ(s->Text("DamageIn2"), "");
+    EXPECT_FALSE(child<QLineEdit>(s, "DamageIn2")->isHidden());
+    EXPECT_EQ(s->Text("BookedInBy"), "JANE");
+    setBox(s, "MileageIn", "1300");
+    setBox(s, "DamageIn2", "Tyre worn");
+    responder->seen.clear();
+    life().SaveBooking(*s);
+    EXPECT_EQ(stored(5, "STATUS"), "2") << texts().join("|").toStdString();
+    EXPECT_EQ(stored(5, "DAMAGEIN1"), "See check-in slip");
+    EXPECT_EQ(stored(5, "DAMAGEIN2"), "Tyre worn");
+    EXPECT_EQ(stored(5, "DAMAGEOUT2"), "Chip in windscreen");
+    EXPECT_EQ(stored(5, "INVOICED"), "JANE");
+    choose("3");
+    EXPECT_EQ(s->Text("DamageIn2"), "Tyre worn");
+    EXPECT_EQ(s->Text("BookedInBy"), "JANE");
+    EXPECT_EQ(s->Text("BookedInCashOut"), "42");
 }
 
 } // namespace

@@ -802,7 +802,7 @@ TEST_F(PeopleOnScreen, RemovingTheRenterWhoDrivesClearsTheMainDriverToo)
     EXPECT_TRUE(s->Text("Driver1SurnameReview").isEmpty());
     EXPECT_TRUE(s->Text("Driver1Clearance").isEmpty());
     EXPECT_EQ(s->Text("Driver1ClearExcess"), "0");
-    EXPECT_EQ(s->Text("TimeAtResidence1"), "0100");
+    EXPECT_EQ(s->Text("RenterTimeAtResidence"), "0100");
     EXPECT_FALSE(s->findChild<QWidget*>("NewRenterPanel")->isHidden());
     EXPECT_EQ(s->Text("RenterStatus"), "New renter");
 }

@@ -41,21 +41,6 @@ TCommandBar CommandBarFor(const TCommandBarInput& in)
     return bar;
 }
 
-QString CardNumberMask(const QString& number)
-{
-    if (number.isEmpty())
-        return QString();
-    return QString(12, QLatin1Char('*')) + number.right(4);
-}
-
-QString CreditSpace(const QString& number)
-{
-    QString s = LeftStr(number, 20);
-    for (int pos : {17, 13, 9, 5})
-        s.insert(pos - 1, QLatin1Char(' '));
-    return s;
-}
-
 QString CardDateDigits(const QString& date) { return LeftStr(RemoveSpacesAndSlashes(date), 4); }
 
 QString CardDateSlashed(const QString& date)

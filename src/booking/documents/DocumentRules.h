@@ -47,10 +47,8 @@ TCommandBar CommandBarFor(const TCommandBarInput& in);
 
 // ---- card numbers, addresses, conviction lines ---------------------------------------------
 
-// Twelve asterisks and the last four characters of the number; empty for an empty number.
-QString CardNumberMask(const QString& number);
-// The text cut or padded to 20 characters with a blank before characters 17, 13, 9 and 5.
-QString CreditSpace(const QString& number);
+// The masked card number and its groups of four are the card details' own
+// (CreditCardMask, CreditSpace).
 // The card's mm/yy date without blanks and slashes, cut or padded to four characters.
 QString CardDateDigits(const QString& date);
 // The same as "mm/yy".

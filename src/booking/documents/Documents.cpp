@@ -4,6 +4,7 @@
 #include "booking/claims/AccMce.h"
 #include "booking/documents/DocumentLayouts.h"
 #include "booking/documents/InterimInvoice.h"
+#include "booking/lifecycle/CardDetails.h"
 #include "booking/greencard/GCMce.h"
 #include "db/Clock.h"
 #include "db/Table.h"
@@ -894,8 +895,8 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
         a.Set(QStringLiteral("RenterID%1").arg(i), Box(screen, QStringLiteral("cbID%1").arg(i)));
     // 17. Payment.
     a.Set(QStringLiteral("PaymentMethod"), PaymentMethodText(screen));
-    a.Set(QStringLiteral("ValidFrom"), CardDateDigits(Box(screen, QStringLiteral("ValidFrom"))));
-    a.Set(QStringLiteral("ValidTo"), CardDateDigits(Box(screen, QStringLiteral("ValidTo"))));
+    a.Set(QStringLiteral("ValidFrom"), documents::CardDateDigits(Box(screen, QStringLiteral("ValidFrom"))));
+    a.Set(QStringLiteral("ValidTo"), documents::CardDateDigits(Box(screen, QStringLiteral("ValidTo"))));
     const QString issue = Box(screen, QStringLiteral("Issue")).trimmed();
     a.Set(QStringLiteral("Issue"), issue == QLatin1String("0") ? QString() : issue);
     a.Set(QStringLiteral("AuthNumber"), Box(screen, QStringLiteral("AuthNumber")));
@@ -958,7 +959,7 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
     if (amendment && !AskYesNo(QStringLiteral("Do you want to print the amendment Rental Agreement"), true))
         return;
     // 27. The card number, masked but for its last four digits.
-    a.Set(QStringLiteral("CreditCardNumber"), CreditSpace(CardNumberMask(Box(screen, QStringLiteral("CreditCardNumber")).trimmed())));
+    a.Set(QStringLiteral("CreditCardNumber"), CreditSpace(CreditCardMask(Box(screen, QStringLiteral("CreditCardNumber")).trimmed())));
     // 28.
     const QString path = DocumentPdfPath(ms.GetLocation(TMainState::LocDataFolder), TDocumentKind::Agreement,
                                          Box(screen, QStringLiteral("AgreeNo")), 0);
@@ -1133,7 +1134,7 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
     v.Set(QStringLiteral("ValidFrom"), CardDateSlashed(Box(screen, QStringLiteral("ValidFrom"))));
     v.Set(QStringLiteral("ValidTo"), CardDateSlashed(Box(screen, QStringLiteral("ValidTo"))));
     v.Set(QStringLiteral("CreditCardNumber"),
-          CreditSpace(CardNumberMask(Box(screen, QStringLiteral("CreditCardNumber")).trimmed())));
+          CreditSpace(CreditCardMask(Box(screen, QStringLiteral("CreditCardNumber")).trimmed())));
     const QString issue = Box(screen, QStringLiteral("Issue")).trimmed();
     v.Set(QStringLiteral("Issue"), issue == QLatin1String("0") ? QString() : issue);
     v.Set(QStringLiteral("AuthNumber"), Box(screen, QStringLiteral("AuthNumber")));

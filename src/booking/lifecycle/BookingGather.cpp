@@ -76,7 +76,8 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     s.refundHeld = pay_.refundHeld;
     s.depositsAllocated = pay_.depositsAllocated;
     s.extensionDeposit = st.ExtensionDeposit;
-    s.totalExtensions = (newBooking ? Currency() : booking.field("TOTEXTEND").asCurrency()) + st.ExtensionDeposit;
+    // The extensions total shown on the Sundry page, which the amendment fee has raised.
+    s.totalExtensions = MoneyOf(screen.Text("TotalExtensions"));
     s.loadedPayDays = st.LoadedPayDays;
     s.loadedHireDays = st.LoadedHireDays;
     s.loadedGrandTotal = st.LoadedGrandTotal;
@@ -138,7 +139,9 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     if (!screen.Text("MileageIn").trimmed().isEmpty())
         number("MILESIN", s.mileageIn);
     text("DAMAGEOUT1", screen.Text("DamageOut1"));
+    text("DAMAGEOUT2", screen.Text("DamageOut2"));
     text("DAMAGEIN1", screen.Text("DamageIn1"));
+    text("DAMAGEIN2", screen.Text("DamageIn2"));
     text("RETURNC", ChoiceCode(screen, "cbReturn"));
     text("METHOD", s.paymentMethod);
     text("DEPMETHOD", s.depMethod);
@@ -171,7 +174,9 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     for (int i = 1; i <= 3; ++i)
         f << qMakePair(QString("ID%1").arg(i), TFieldValue(ChoiceCode(screen, QString("cbID%1").arg(i))));
     text("EXPECT", ChoiceCode(screen, "cbExpected"));
-    text("TIMEATRES1", screen.Text("TimeAtResidence1"));
+    text("TIMEATRES1", screen.Text("RenterTimeAtResidence"));
+    for (int d = 1; d <= 3; ++d)
+        f << qMakePair(QString("TIMEATRES%1").arg(d + 1), TFieldValue(screen.Text(QString("Driver%1TimeAtResidence").arg(d))));
     text("PAYTYPE", ChoiceCode(screen, "cbPayType"));
     // The card number is kept only enciphered; the validation digits are not kept at all.
     text("CARDNUMBER", EncipherCardNumber(screen.Text("CreditCardNumber")));

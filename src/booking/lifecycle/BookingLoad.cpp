@@ -245,8 +245,8 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     // 21-22. Mileages, damage, equipment, notes, order number.
     screen.SetText("MileageOut", QString::number(b.field("MILESOUT").asInteger()));
     screen.SetText("MileageIn", QString::number(b.field("MILESIN").asInteger()));
-    screen.SetText("DamageOut1", b.field("DAMAGEOUT1").asString().trimmed());
-    screen.SetText("DamageIn1", b.field("DAMAGEIN1").asString().trimmed());
+    for (const char* damage : {"DamageOut1", "DamageOut2", "DamageIn1", "DamageIn2"})
+        screen.SetText(damage, b.field(QString::fromLatin1(damage).toUpper()).asString().trimmed());
     SetMemo(screen, "SpecialEquipment", b.field("EQUIPMENT").asString());
     SetMemo(screen, "BookingNotes", b.field("BOOKNOTES").asString());
     SetMemo(screen, "PaymentNotes", b.field("BOOKNOTES").asString());
@@ -267,7 +267,10 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     screen.SetText("COITelephone", b.field("COITEL").asString().trimmed());
     for (int i = 1; i <= 3; ++i)
         SetChoiceCode(screen, QString("cbID%1").arg(i), b.field(QString("ID%1").arg(i)).asString());
-    screen.SetText("TimeAtResidence1", b.field("TIMEATRES1").asString().trimmed());
+    // The times at residence of the renter and the three drivers.
+    screen.SetText("RenterTimeAtResidence", b.field("TIMEATRES1").asString().trimmed());
+    for (int d = 1; d <= 3; ++d)
+        screen.SetText(QString("Driver%1TimeAtResidence").arg(d), b.field(QString("TIMEATRES%1").arg(d + 1)).asString().trimmed());
     // 27. Payment details: the card number deciphered, the validation digits never kept.
     SetChoiceCode(screen, "cbPayType", b.field("PAYTYPE").asString());
     const QString method = b.field("METHOD").asString().trimmed();
@@ -290,15 +293,21 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
         temp.field("METHOD").setAsString(method);
         temp.field("DEPMETHOD").setAsString(b.field("DEPMETHOD").asString().trimmed());
     }
-    // 28. Dates and users.
+    // 28. Dates and users; a credit note, or an agreement being credited, is credited on its
+    // invoice date.
+    screen.SetText("BookedInOnCaption", creditOp || st.CreditNoteBooking ? "Agreement credited on" : "Agreement invoiced on");
     screen.SetText("EnteredOn", dmy(b.field("BOOKDATE").asDate()));
     screen.SetText("EnteredBy", b.field("ENTERED").asString().trimmed());
-    if (st.CurrentStatus > 0)
-        screen.SetText("BookedOutOn", dmy(b.field("RADATE").asDate()) + " " + b.field("RATIME").asString().trimmed()
-                                          + " " + b.field("BOOKEDOUT").asString().trimmed());
+    if (st.CurrentStatus > 0) {
+        screen.SetText("BookedOutOn", dmy(b.field("RADATE").asDate()));
+        screen.SetText("BookedOutAt", b.field("RATIME").asString().trimmed());
+        screen.SetText("BookedOutBy", b.field("BOOKEDOUT").asString().trimmed());
+    }
     if (st.CurrentStatus == 2 && b.field("LINVOICED").asBoolean()) {
-        screen.SetText("BookedInOn", dmy(b.field("INVDATE").asDate()) + " " + b.field("INVOICED").asString().trimmed());
+        screen.SetText("BookedInOn", dmy(b.field("INVDATE").asDate()));
+        screen.SetText("BookedInBy", b.field("INVOICED").asString().trimmed());
         screen.SetText("CashReceivedOn", dmy(b.field("CASHDATE").asDate()));
+        screen.SetText("BookedInCashOut", QString::number(b.field("CASHOUT").asInteger()));
     }
     // 30-34. Working totals.
     SetTotalFigure(screen, TotalField::InvoicedGoods, b.field("INVOICETD").asCurrency());
@@ -326,6 +335,7 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     for (int i = 0; i < 6; ++i)
         SetTotalFigure(screen, TotalField::QuoteCost + i, b.field(quoteFields[i]).asCurrency());
     SetTotalFigure(screen, TotalField::TheftExcess, b.field("THEFT").asCurrency());
+    screen.SetText("TotalExtensions", amount(b.field("TOTEXTEND").asCurrency()));
     // The invoice as stored; the pricing area works every total out again below.
     SetTotalFigure(screen, TotalField::InvoiceGoods, b.field("GRANDTOTAL").asCurrency());
     SetTotalFigure(screen, TotalField::InvoiceVAT, b.field("VAT").asCurrency());

@@ -303,6 +303,8 @@ void TLifeCycle::btnBookOutClick(TBookMaint& screen)
     screen.SetText("MileageOut", "0");
     screen.SetText("UnitNumber", "0");
     screen.Find<QLabel>("BookedOutOn")->setText(now.date().toString("dd/MM/yyyy"));
+    screen.SetText("BookedOutAt", now.time().toString("hh:mm"));
+    screen.SetText("BookedOutBy", MainState().GetUser());
     screen.Find<QPushButton>("btnPrint")->hide();
     screen.Find<QPushButton>("btnAcrobat")->hide();
     screen.Find<QPushButton>("btnPanic")->setEnabled(true);
@@ -330,7 +332,7 @@ void TLifeCycle::BookInAgreement(TBookMaint& screen)
     if (!ReadBook(screen, true, true))
         return;
     const bool open = screen.Table("Booking").field("STATUS").asInteger() == 1;
-    screen.Find<QLabel>("BookedInOn")->setText(st.TodayText);
+    ShowBookedIn(screen);
     if (open)
         screen.SetText("MileageIn", "0");
     screen.EditOn(true, true, false, false);
@@ -348,6 +350,9 @@ void TLifeCycle::BookInAgreement(TBookMaint& screen)
     screen.Find<QPushButton>("btnGoForIt")->setText(st.InvoiceNow ? "Accept and produce invoice" : "Accept and close agreement");
     if (!open)
         return;
+    // The damage in starts as the damage out; its second line is written afresh.
+    screen.SetText("DamageIn1", screen.Text("DamageOut1"));
+    screen.SetText("DamageIn2", QString());
     if (AskYesNo("Has the vehicle been damaged", false)) {
         screen.SetText("DamageIn1", QString());
         screen.Find<QComboBox>("cbReturn")->setCurrentIndex(-1);
@@ -356,6 +361,13 @@ void TLifeCycle::BookInAgreement(TBookMaint& screen)
         screen.Find<QComboBox>("cbReturn")->setCurrentIndex(3);
     }
     screen.SetText("RentalToDate", st.TodayText);
+}
+
+void TLifeCycle::ShowBookedIn(TBookMaint& screen)
+{
+    screen.SetText("BookedInOn", screen.State().TodayText);
+    screen.SetText("BookedInBy", MainState().GetUser());
+    screen.SetText("BookedInCashOut", MainState().GetCashOut().trimmed());
 }
 
 void TLifeCycle::DeleteReservation(TBookMaint& screen)
@@ -400,7 +412,7 @@ void TLifeCycle::DeleteReservation(TBookMaint& screen)
     Currency refund = -TotalFigure(screen, TotalField::TotalPaid);
     if (refund > Currency())
         refund = Currency();
-    screen.Find<QLabel>("BookedInOn")->setText(st.TodayText);
+    ShowBookedIn(screen);
     screen.SetText("RentalToDate", screen.Text("RentalFromDate"));
     screen.SetText("RentalToTime", screen.Text("RentalFromTime"));
     for (const char* zero : {"RDHireCharge", "RDDailyRate", "CDWPerDay"})
@@ -444,7 +456,7 @@ void TLifeCycle::btnCreditClick(TBookMaint& screen)
     st.OperationType = TBookingOperation::boCreditNote;
     if (!ReadBook(screen, false, true))
         return;
-    screen.Find<QLabel>("BookedInOn")->setText(st.TodayText);
+    ShowBookedIn(screen);
     screen.EditOn(true, true, false, false);
     screen.Find<QPushButton>("btnPrint")->hide();
     screen.Find<QPushButton>("btnAcrobat")->hide();
@@ -806,8 +818,15 @@ void TLifeCycle::SaveBooking(TBookMaint& screen)
     case TBookingOperation::boAmend:
         if (st.CurrentStatus == 0)
             ProcessReservationFee(pay_, payer);
-        else if (st.CurrentStatus == 1)
+        else if (st.CurrentStatus == 1) {
             ProcessAmendmentFee(pay_, payer);
+            // The extensions received so far and the one taken now (worked out from the booking
+            // as loaded, so that accepting again after a failed save counts it once).
+            const Currency loaded = screen.Table("Booking").field("TOTEXTEND").asCurrency();
+            screen.SetText("TotalExtensions", pay_.amount2 > Currency()
+                                                  ? QString::asprintf("%5.2f", (loaded + pay_.amount2).toDouble())
+                                                  : loaded.toString(2));
+        }
         break;
     case TBookingOperation::boBookIn:
         if (st.InvoiceNow)

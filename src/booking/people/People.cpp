@@ -525,7 +525,7 @@ void TPeople::ClearRenter(TBookMaint& screen, int kind, bool resetTag)
             if (auto* l = screen.Find<QPlainTextEdit>(D + list))
                 l->clear();
         SetList(screen, QStringLiteral("cbLicence%1").arg(d), -1);
-        SetList(screen, QStringLiteral("cbResidence%1").arg(d + 1), 2);
+        SetList(screen, QStringLiteral("cbResType%1").arg(d), 2);
         SetCheck(screen, GroupBoxName(d, 1), true);
         SetCheck(screen, GroupBoxName(d, 2), false);
         SetCheck(screen, GroupBoxName(d, 3), false);
@@ -538,7 +538,7 @@ void TPeople::ClearRenter(TBookMaint& screen, int kind, bool resetTag)
             screen.SetText(D + review, QString());
         if (auto* bad = screen.Find<QWidget>(QStringLiteral("BadRent%1").arg(d + 1)))
             bad->hide();
-        screen.SetText(QStringLiteral("TimeAtResidence%1").arg(d + 1), QStringLiteral("0100"));
+        screen.SetText(D + "TimeAtResidence", QStringLiteral("0100"));
         ShowClearanceLabels(screen, d);
     };
     switch (kind) {
@@ -562,11 +562,11 @@ void TPeople::ClearRenter(TBookMaint& screen, int kind, bool resetTag)
                                 "RenterWP", "RenterWPhone", "RenterCName", "RenterCAdd1", "RenterCAdd2",
                                 "RenterCAdd3", "RenterCAdd4", "RenterCP", "RenterCPhone", "RenterOccupation"})
             screen.SetText(QString::fromLatin1(box), QString());
-        SetList(screen, QStringLiteral("cbResidence1"), 2);
+        SetList(screen, QStringLiteral("cbResTypeL"), 2);
         for (const char* list : {"cbID1", "cbID2", "cbID3", "cbEmploymentType", "RenterSource"})
             SetList(screen, QString::fromLatin1(list), -1);
         screen.SetText(QStringLiteral("LastRa"), QStringLiteral("0"));
-        screen.SetText(QStringLiteral("TimeAtResidence1"), QStringLiteral("0100"));
+        screen.SetText(QStringLiteral("RenterTimeAtResidence"), QStringLiteral("0100"));
         if (auto* bad = screen.Find<QWidget>(QStringLiteral("BadRent1")))
             bad->hide();
         if (auto* old = screen.Find<QWidget>(QStringLiteral("OldRenterPanel")))
@@ -618,7 +618,7 @@ void TPeople::SetMainRenter(TBookMaint& screen, bool full)
             screen.SetText(QString::fromLatin1(m.box), f(m.field));
         if (auto* bad = screen.Find<QWidget>(QStringLiteral("BadRent1")))
             bad->setVisible(r.field(QStringLiteral("BADRENT")).asBoolean());
-        SetList(screen, QStringLiteral("cbResidence1"), 2);
+        SetList(screen, QStringLiteral("cbResTypeL"), 2);
         SetList(screen, QStringLiteral("cbEmploymentType"), ComboPosition(f("EMPLOYTYPE")));
         SetCheck(screen, QStringLiteral("cbOnFile"), r.field(QStringLiteral("COIONFILE")).asBoolean());
         screen.SetTab23();
@@ -779,7 +779,7 @@ void TPeople::SetRenter(TBookMaint& screen, int d)
     SetCheck(screen, D + "AnyConvictions", r.field(QStringLiteral("L_CONVICT")).asBoolean() || !listed.isEmpty());
     SetCheck(screen, D + "Refused", r.field(QStringLiteral("L_REFUSE")).asBoolean());
     SetList(screen, QStringLiteral("cbLicence%1").arg(d), LicenceTypePosition(f("LICTYPE")));
-    SetList(screen, QStringLiteral("cbResidence%1").arg(d + 1), ComboPosition(f("RESTYPE")));
+    SetList(screen, QStringLiteral("cbResType%1").arg(d), ComboPosition(f("RESTYPE")));
     page->setProperty("medical", f("MEDICAL"));
     SetCheckGroupFlags(MedicalBoxes(screen, d), f("MEDICAL"));
     screen.ShowLicenceTypeText(d);

@@ -184,7 +184,7 @@ void TPeople::WriteMainRenter(TBookMaint& screen, bool countRental)
         const Currency turnover = r.field(QStringLiteral("TURNOVER")).asCurrency();
         r.field(QStringLiteral("TURNOVER")).setAsCurrency(credit ? turnover - invoice : turnover + invoice);
     }
-    r.field(QStringLiteral("RESTYPE")).setAsString(SetComboField(screen.ListIndex(QStringLiteral("cbResidence1"))));
+    r.field(QStringLiteral("RESTYPE")).setAsString(SetComboField(screen.ListIndex(QStringLiteral("cbResTypeL"))));
     r.field(QStringLiteral("EMPLOYTYPE")).setAsString(SetComboField(screen.ListIndex(QStringLiteral("cbEmploymentType"))));
     r.field(QStringLiteral("COIONFILE")).setAsBoolean(Checked(screen, QStringLiteral("cbOnFile")));
     if (r.field(QStringLiteral("FIRSTRENT")).asDate().isNull())
@@ -240,8 +240,8 @@ void TPeople::WriteRenter(TBookMaint& screen, int d, bool withContact, bool asRe
     r.field(QStringLiteral("L_REFUSE")).setAsBoolean(Checked(screen, D + "Refused"));
     r.field(QStringLiteral("D_LASTBOOK")).setAsDate(db::today());
     set("LICTYPE", SetComboField(screen.ListIndex(QStringLiteral("cbLicence%1").arg(d))));
-    set("RESTYPE", SetComboField(screen.ListIndex(renterPage ? QStringLiteral("cbResidence1")
-                                                             : QStringLiteral("cbResidence%1").arg(d + 1))));
+    set("RESTYPE", SetComboField(screen.ListIndex(renterPage ? QStringLiteral("cbResTypeL")
+                                                             : QStringLiteral("cbResType%1").arg(d))));
     // The conditions ticked; without a list of conditions the record keeps what it had.
     const QList<QCheckBox*> medicalBoxes = MedicalBoxes(screen, d);
     const QString medical = medicalBoxes.isEmpty() ? page->property("medical").toString() : GetCheckGroupFlags(medicalBoxes);

@@ -102,10 +102,6 @@ void TPricing::Build(TBookMaint& screen)
         const int r = g->rowCount();
         AddLabel(vehicle, g, "TotalMilesCaption", "driven", r, 0);
         AddLabel(vehicle, g, "TotalMiles", "0", r, 1);
-        auto* damage2 = new QLineEdit(vehicle);
-        damage2->setObjectName("DamageOut2");
-        damage2->setMaxLength(40);
-        g->addWidget(damage2, r + 1, 1);
     }
     // Credit-note boxes beside the credit CDW.
     if (auto* credit = screen.findChild<QGroupBox*>("CreditPanel")) {

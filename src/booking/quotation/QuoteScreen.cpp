@@ -188,7 +188,7 @@ TQuoteDriver readDriver(TBookMaint& s, int d)
     p.surname = s.Text(D + "Surname");
     p.address = {s.Text(D + "LAdd1"),    s.Text(D + "LAdd2"),    s.Text(D + "LAdd3"), s.Text(D + "LAdd4"),
                  s.Text(D + "LCounty"), s.Text(D + "LCountry"), s.Text(D + "LP")};
-    p.residenceType = s.Text(QStringLiteral("cbResidence%1").arg(d + 1));
+    p.residenceType = s.Text(QStringLiteral("cbResType%1").arg(d));
     p.residenceTime = wholeNumber(s.Text(D + "TimeAtResidence"));
     TQuoteDriverData& data = out.data;
     data.accidents = BoxLines(s, D + "Accidents");
@@ -291,8 +291,8 @@ TQuoteRequestInput ReadQuoteRequest(TBookMaint& s, const TQuoteWorking& w, int s
     in.renter.forename = s.Text("RenterForename");
     in.renter.surname = s.Text("RenterSurname");
     in.renter.address = renterAddress(s);
-    in.renter.residenceType = s.Text("cbResidence1");
-    in.renter.residenceTime = wholeNumber(s.Text("TimeAtResidence1"));
+    in.renter.residenceType = s.Text("cbResTypeL");
+    in.renter.residenceTime = wholeNumber(s.Text("RenterTimeAtResidence"));
     for (const char* id : {"cbID1", "cbID2", "cbID3"})
         if (s.ListIndex(QLatin1String(id)) >= 0)
             in.proofs << s.Text(QLatin1String(id));
