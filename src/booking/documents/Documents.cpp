@@ -129,12 +129,6 @@ QString PaymentMethodText(TBookMaint& s)
     return s.ListIndex(QStringLiteral("cbPayType")) == 1 ? QStringLiteral("Account") : PaymentDescription(s);
 }
 
-void Fill(TDocumentLayout& l, const QString& prefix, int first, const std::array<QString, 5>& lines, int count)
-{
-    for (int i = 0; i < count; ++i)
-        l.Set(prefix.arg(first + i), lines[i]);
-}
-
 // The address lines as the agreement's boxes take them: first and second line joined, third,
 // fourth, county, postcode.
 QStringList AddressOf(TBookMaint& s, const QString& p, const QString& county, const QString& postcode)
