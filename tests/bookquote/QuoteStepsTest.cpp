@@ -479,6 +479,29 @@ TEST_F(QuoteSteps, TheRequestCarriesTheHiresOwnRevenueAndTheDriversMedicalCondit
     EXPECT_TRUE(request.contains("\"CDW\"")) << request.toStdString();
 }
 
+TEST_F(QuoteSteps, AdditionalDriversCarryTheLicenceSeenTickOfTheBooking)
+{
+    agreement();
+    setBox(s, "Driver2Title", "Mrs");
+    setBox(s, "Driver2Forename", "Ann");
+    setBox(s, "Driver2Surname", "Smith");
+    setBox(s, "Driver2DOB", "02/02/1980");
+    setBox(s, "Driver2TestPassed", "01/06/2000");
+    setBox(s, "Driver2ExpiryDate", "02/02/2050");
+    setBox(s, "Driver2Licence", "SMITH802020AB9XY");
+    s->State().PersonNumbers[2] = 77;
+    quoteService.setReplyBuilder(service({{"Standard", "40.00", "500", "1000"}}));
+    for (const bool ticked : {true, false}) {
+        SCOPED_TRACE(ticked);
+        s->Find<QCheckBox>("LicenceSeen2")->setChecked(ticked);
+        s->State().QuoteNumber.clear();
+        ASSERT_EQ(step(1, 1, "get quote"), TQuoteResult::Answered) << texts().join("|").toStdString();
+        const QByteArray request = quoteService.requests().last().document;
+        ASSERT_EQ(request.count("<License "), 2) << request.toStdString();
+        EXPECT_EQ(request.count(ticked ? "<License Seen=\"1\"" : "<License Seen=\"0\""), 2) << request.toStdString();
+    }
+}
+
 TEST_F(QuoteSteps, ANewErrorShowsAtOnceOnTheExceptionsPageOfItsReservation)
 {
     agreement();

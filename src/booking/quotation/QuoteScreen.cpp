@@ -202,10 +202,12 @@ TQuoteDriver readDriver(TBookMaint& s, int d)
     data.licenceType = s.ListIndex(QStringLiteral("cbLicence%1").arg(d));
     if (auto* names = s.Find<QComboBox>(QStringLiteral("VemkoLicenceTypes")))
         data.licenceTypeName = data.licenceType >= 0 ? names->itemText(data.licenceType) : QString();
+    // The screen has one "Licence seen" tick for the drivers (the main driver's); the
+    // additional drivers carry it as the booking does.
     if (auto* seen = s.Find<QCheckBox>(QStringLiteral("cbSeen%1").arg(d)))
         data.licenceSeen = seen->isChecked();
-    else if (auto* seen2 = s.Find<QCheckBox>(QStringLiteral("LicenceSeen%1").arg(d + 1)))
-        data.licenceSeen = seen2->isChecked();
+    else if (auto* mainSeen = s.Find<QCheckBox>(QStringLiteral("LicenceSeen2")))
+        data.licenceSeen = mainSeen->isChecked();
     data.birthDateRequired = s.IsRedCaption(D + "DOBCaption");
     data.cleared = LabelShown(s, D + "Clearance");
     return out;
