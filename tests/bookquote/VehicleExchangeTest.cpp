@@ -314,6 +314,36 @@ TEST_F(VehicleExchange, AnExchangeWithoutAQuotationWritesBothVehiclesAndTheBooki
     EXPECT_EQ(prints->returned, QStringList{"AA11AAA"});
 }
 
+TEST_F(VehicleExchange, AChangedMileageOutIsConfirmedAndTheNewVehicleDatesItsLastHire)
+{
+    bookedOut();
+    openExchange();
+    type(search(), "B");
+    enter(search());
+    ASSERT_FALSE(child<QGroupBox>(s, "EFPanel")->isHidden()) << texts().join("|").toStdString();
+    // Not confirmed: the exchange waits in the mileage edit.
+    child<QLineEdit>(s, "EFMiles")->setText("5100");
+    boxes().seen.clear();
+    script({platform::Answer::No});
+    child<QPushButton>(s, "btnAcceptExchange")->click();
+    settle();
+    EXPECT_EQ(texts(), QStringList({"Do you really want to change the mileage on this vehicle from 5000 to 5100"}));
+    EXPECT_TRUE(exchange().Open());
+    EXPECT_EQ(field("BOOKING", "RESNO", "   500", "UNIT"), "1");
+    // Confirmed: the booking and the new vehicle carry the new mileage.
+    boxes().seen.clear();
+    script({platform::Answer::Yes, platform::Answer::Yes});
+    child<QPushButton>(s, "btnAcceptExchange")->click();
+    settle();
+    EXPECT_EQ(texts(), QStringList({"Do you really want to change the mileage on this vehicle from 5000 to 5100",
+                                    "Confirm the transfer of this vehicle"}));
+    EXPECT_FALSE(exchange().Open());
+    EXPECT_EQ(field("BOOKING", "RESNO", "   500", "MILESOUT"), "5100");
+    EXPECT_EQ(field("VEHICLE", "UNIT", "     2", "MILEAGE"), "5100");
+    EXPECT_EQ(field("VEHICLE", "UNIT", "     2", "LASTRENT"), field("BOOKING", "RESNO", "   500", "STARTDATE"));
+    EXPECT_FALSE(field("VEHICLE", "UNIT", "     2", "LASTRENT").isEmpty());
+}
+
 TEST_F(VehicleExchange, AnExchangeWithAQuotationIsQuotedAgainAfterTheVehiclesAreWritten)
 {
     bookedOut();
