@@ -179,6 +179,7 @@ TEST_F(QuoteSteps, AQuoteTakesTheCdwOfferAndKeepsItsReplyWithoutCardData)
 {
     agreement();
     setBox(s, "CDWPerDay", "5.00");
+    s->State().DebuggingOn = true; // the request is kept as well
     quoteService.setReplyBuilder(service({{"Standard", "40.00", "500", "1000"}, {"CDW", "105.00", "100", "2000"}}));
     ASSERT_EQ(step(1, 1, "get quote"), TQuoteResult::Answered) << texts().join("|").toStdString();
     EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
@@ -204,6 +205,13 @@ TEST_F(QuoteSteps, AQuoteTakesTheCdwOfferAndKeepsItsReplyWithoutCardData)
     const QString saved = quotation::SavedQuotePath(RentalID);
     ASSERT_TRUE(QFileInfo::exists(saved));
     EXPECT_EQ(QFileInfo(saved).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    const QString program = MainState().GetLocation(TMainState::LocProgramFolder);
+    for (const char* name : {"VemkoData.xml", "Vemko Server.xml"}) {
+        const QFileInfo copy(QDir(program).filePath(name));
+        ASSERT_TRUE(copy.exists()) << name;
+        EXPECT_EQ(copy.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0) << name;
+    }
+    EXPECT_TRUE(filesHolding("************1111").size() >= 1); // the request copy names the card masked
     EXPECT_TRUE(filesHolding("Validation=\"321\"").isEmpty()) << filesHolding("Validation=\"321\"").join(",").toStdString();
     EXPECT_TRUE(filesHolding("4111111111111111").isEmpty()) << filesHolding("4111111111111111").join(",").toStdString();
 }
