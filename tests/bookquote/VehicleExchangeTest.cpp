@@ -271,6 +271,34 @@ TEST_F(VehicleExchange, UnavailableVehiclesAndOtherVehicleTypesAreRefused)
     EXPECT_EQ(exchange().ExchangeVehicle().state(), db::TableState::Browse);
 }
 
+TEST_F(VehicleExchange, EscapeLeavesTheExchangeWithoutChangingAnything)
+{
+    bookedOut();
+    // Escape in the grid closes the exchange.
+    openExchange();
+    type(search(), "B");
+    press(child<QWidget>(s, "ExchangeGrid"), Qt::Key_Escape);
+    EXPECT_FALSE(exchange().Open());
+    EXPECT_TRUE(child<QWidget>(s, "ButtonPanel")->isEnabled());
+    EXPECT_TRUE(child<QWidget>(s, "MainPanel")->isEnabled());
+    // Escape in the search edit is the screen's own reject: answered Yes, the operation in hand
+    // is abandoned, and the exchange with it.
+    openExchange();
+    ASSERT_TRUE(exchange().Open());
+    boxes().seen.clear();
+    script({platform::Answer::Yes});
+    press(search(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(texts(), QStringList({"Do you really want to reject the amendments"}));
+    EXPECT_FALSE(exchange().Open());
+    EXPECT_TRUE(child<QWidget>(s, "ButtonPanel")->isEnabled());
+    EXPECT_TRUE(child<QWidget>(s, "MainPanel")->isEnabled());
+    EXPECT_EQ(s->State().OperationType, Op::boIdle);
+    EXPECT_EQ(field("BOOKING", "RESNO", "   500", "UNIT"), "1");
+    EXPECT_EQ(field("VEHICLE", "UNIT", "     2", "STATUS"), "0");
+    EXPECT_EQ(count("QUOTELOG"), 0);
+}
+
 TEST_F(VehicleExchange, AnExchangeWithoutAQuotationWritesBothVehiclesAndTheBookingAndLogsIt)
 {
     bookedOut();
