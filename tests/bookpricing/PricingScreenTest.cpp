@@ -508,6 +508,45 @@ TEST_F(PricingScreen, CreditNoteDaysStopAtTheAgreementsDays)
     EXPECT_FALSE(!s->Find<QFrame>("EditCharge")->isHidden());
 }
 
+TEST_F(PricingScreen, ACreditNoteCreditsAnExtraWithTheExtrasOwnSign)
+{
+    TBookMaint* s = startOperation(Op::boCreditNote, 1);
+    ASSERT_TRUE(s->Ready());
+    TPricing& a = area(s);
+    // The agreement's lines as a credit note loads them: nothing credited yet, and what each
+    // was invoiced at (the discount below 0).
+    db::Table& lines = s->WorkingTables().TempExtra();
+    for (const auto& [code, invoiced] : {std::pair{"DIS", "-20"}, std::pair{"DEL", "25"}}) {
+        a.InsertTempExtra(*s);
+        lines.field("ITEM").setAsString(code);
+        lines.field("CREDAMNT").setAsCurrency(cur(invoiced));
+        lines.post();
+    }
+    setBox(s, "CreditDays", "3");
+    setBox(s, "CreditRental", "30");
+    setBox(s, "CreditCDW", "0.00");
+    a.CreditDaysExit(*s);
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), Currency()); // the discount is not paid out again
+    EXPECT_EQ(fld(s, TotalField::InvoiceGoods), cur("30"));
+    // Crediting each line: the discount back in full (below 0), the delivery at most as invoiced.
+    auto* grid = s->Find<QTableView>("DBGExtras");
+    const struct {
+        int row;
+        const char *unitCost, *goods, *extras;
+    } cases[] = {{0, "30", "25.00", "25"}, {1, "20", "-20.00", "5"}}; // in code order: DEL, DIS
+    for (const auto& c : cases) {
+        grid->setCurrentIndex(grid->model()->index(c.row, 0));
+        a.Command(*s, "btnEditExtra");
+        setBox(s, "ChargeUnitCost", c.unitCost);
+        a.ChargeUnitCostExit(*s);
+        EXPECT_EQ(s->Text("ChargeItemCost").trimmed(), c.goods) << c.row;
+        script({Answer::Yes});
+        a.AcceptCharge(*s);
+        EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur(c.extras)) << c.row;
+    }
+    EXPECT_EQ(fld(s, TotalField::InvoiceGoods), cur("35"));
+}
+
 TEST_F(PricingScreen, TheVehicleListSearchesAndRefusesWhatCannotBeRented)
 {
     addType(1, "Zetec");
