@@ -547,6 +547,42 @@ TEST_F(PricingScreen, ACreditNoteCreditsAnExtraWithTheExtrasOwnSign)
     EXPECT_EQ(fld(s, TotalField::InvoiceGoods), cur("35"));
 }
 
+TEST_F(PricingScreen, TheLineBeingEditedIsTheOneChangedWhateverRanMeanwhile)
+{
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    hire(s, 0, 1, 4, "10.00", "10.00");
+    TPricing& a = area(s);
+    for (const char* code : {"DEL", "COL"}) {
+        a.Command(*s, "btnSellExtra");
+        setBox(s, "ChargeCode", code);
+        a.ChargeCodeExit(*s);
+        script({Answer::Yes});
+        a.AcceptCharge(*s);
+    }
+    auto* grid = s->Find<QTableView>("DBGExtras");
+    grid->setCurrentIndex(grid->model()->index(0, 0)); // COL (the lines go in code order)
+    a.Command(*s, "btnEditExtra");
+    ASSERT_EQ(s->Text("ChargeCode"), "COL");
+    setBox(s, "ChargeUnitCost", "30");
+    a.ChargeUnitCostExit(*s);
+    // The CDW changed on the rental details while the box is open: the lines are totalled
+    // again, and the grid row clicked meanwhile is not the line being edited.
+    setBox(s, "CDWPerDay", "0.00");
+    a.CDWPerDayExit(*s);
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    script({Answer::Yes});
+    a.AcceptCharge(*s);
+    db::Table& lines = s->WorkingTables().TempExtra();
+    ASSERT_EQ(lines.recordCount(), 2);
+    QMap<QString, Currency> goods;
+    for (lines.first(); !lines.eof(); lines.next())
+        goods[lines.field("ITEM").asString().trimmed()] = lines.field("TOTALCOST").asCurrency();
+    EXPECT_EQ(goods.value("COL"), cur("30"));
+    EXPECT_EQ(goods.value("DEL"), cur("25"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur("55"));
+}
+
 TEST_F(PricingScreen, TheVehicleListSearchesAndRefusesWhatCannotBeRented)
 {
     addType(1, "Zetec");
