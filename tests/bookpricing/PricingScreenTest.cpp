@@ -583,6 +583,25 @@ TEST_F(PricingScreen, TheLineBeingEditedIsTheOneChangedWhateverRanMeanwhile)
     EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur("55"));
 }
 
+TEST_F(PricingScreen, BoxesLeftWhileRejectingChangeNothing)
+{
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    hire(s, 0, 1, 4, "10.00", "10.00");
+    TPricing& a = area(s);
+    const QString damage = s->Text("DamageLiability");
+    s->State().Rejecting = true;
+    setBox(s, "CDWPerDay", "5.00");
+    a.CDWPerDayExit(*s);
+    setBox(s, "CreditStart", "99/99/9999");
+    responder->seen.clear();
+    a.CreditStartExit(*s);
+    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), Currency()); // no CDW charge
+    EXPECT_EQ(s->Text("DamageLiability"), damage);
+    s->State().Rejecting = false;
+}
+
 TEST_F(PricingScreen, TheVehicleListSearchesAndRefusesWhatCannotBeRented)
 {
     addType(1, "Zetec");

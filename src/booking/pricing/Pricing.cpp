@@ -246,7 +246,7 @@ bool TPricing::ValidateDates(TBookMaint& screen)
         else if (endEdit->isEnabled() && ivDate.isValid() && ivDate >= end)
             fail("The end date may not be before " + FormatDateDMY(ivDate.addDays(1)), "RentalToDate");
         else if (endEdit->isEnabled() && end < today)
-            fail("The end date may not be before " + s.TodayText, "RentalToDate");
+            fail("The end date may not be before " + FormatDateDMY(today), "RentalToDate");
     } else {
         db::Table& booking = screen.Table("Booking");
         if (booking.isOpen() && !booking.eof()) {
@@ -509,6 +509,8 @@ void TPricing::MileageOutExit(TBookMaint& screen)
 
 void TPricing::CreditStartExit(TBookMaint& screen)
 {
+    if (screen.State().Rejecting)
+        return;
     if (auto* e = Get<QLineEdit>(screen, "CreditStart"))
         ValidateDateEdit(e, false, "credit rental start date");
 }
@@ -623,7 +625,8 @@ void TPricing::CalculateCDW(TBookMaint& screen)
 
 void TPricing::CDWPerDayExit(TBookMaint& screen)
 {
-    if (!ValidateFive(screen, "CDWPerDay", Currency()))
+    // A booking being rejected keeps its excesses and extras as they are.
+    if (screen.State().Rejecting || !ValidateFive(screen, "CDWPerDay", Currency()))
         return;
     SetLiabilities(screen, true, true);
     RecalcExtras(screen);
