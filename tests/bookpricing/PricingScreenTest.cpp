@@ -194,6 +194,52 @@ TEST_F(PricingScreen, LeavingTheReturnTimeBoxPricesTheHire)
     EXPECT_EQ(fld(s, TotalField::HireGoods), cur("67")); // 35 + 32
 }
 
+TEST_F(PricingScreen, ASpecialRatePricesTheHireFromItsOwnRates)
+{
+    MainState().SetFlags(TMainState::FlagOldPriceList, true);
+    const auto tariff = [this](const char* code, const char* group, double daily, double band1, double band2) {
+        add("TARIFF", {{"TARIFF", code}, {"GROUP", group}, {"DAILY", daily}, {"ADDITIONAL", 10.0},
+                       {"THRESHOLD", 50}, {"THRESHRATE", 0.12}, {"DBAND1", band1}, {"DBAND2", band2}});
+    };
+    tariff("CORP", "A", 20.0, 0, 0);
+    tariff("CO", "B", 15.0, 0, 0);
+    tariff("VANS", "V1", 0, 10.0, 5.0);
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    TPricing& a = area(s);
+    hire(s, 0, 1, 4, "10.00", "10.00"); // group A, three days: 35 + 2 x 32 from the group
+    EXPECT_EQ(fld(s, TotalField::HireGoods), cur("99"));
+    auto* list = s->Find<QComboBox>("SpecialRate");
+    const struct {
+        const char* code; // as loaded with a booking
+        int position;     // in the list of the group's special rates
+        const char *hire, *freeMiles, *pence;
+    } cases[] = {
+        {"CORP", 1, "40", "50", "0.12"}, // 20 + 2 x 10, and the rate's own mileage terms
+        {"CO", 0, "99", "100", "0.15"},  // another group's code: none chosen, the group prices
+        {"", 0, "99", "100", "0.15"},
+    };
+    for (const auto& c : cases) {
+        a.SortSpecialRate(*s, c.code);
+        EXPECT_EQ(list->count(), 2) << c.code; // four blanks, and the group's one rate
+        EXPECT_EQ(list->currentIndex(), c.position) << c.code;
+        a.SpecialRateChange(*s);
+        EXPECT_EQ(fld(s, TotalField::HireGoods), cur(c.hire)) << c.code;
+        EXPECT_EQ(s->Text("FreeMiles").trimmed(), c.freeMiles) << c.code;
+        EXPECT_EQ(SafeStrToCurr(s->Text("ExcessPence")), cur(c.pence)) << c.code;
+    }
+    // Day bands on a van group: the van limits choose the band, the special rate the price.
+    MainState().SetFlags(TMainState::FlagOldPriceList, false);
+    MainState().SetCars(0, 10);
+    MainState().SetVans(0, 2);
+    script({Answer::Ok});
+    setBox(s, "ChargedGroup", groupIndex(s, "Small van"));
+    a.ChargedGroupChange(*s);
+    a.SortSpecialRate(*s, "VANS");
+    a.SpecialRateChange(*s);
+    EXPECT_EQ(fld(s, TotalField::HireGoods), cur("15")); // 3 days in van band 2 at 5.00
+}
+
 TEST_F(PricingScreen, DayBandsAndTheWeekendBox)
 {
     MainState().SetCars(0, 3);

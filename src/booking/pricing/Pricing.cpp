@@ -1028,8 +1028,16 @@ void TPricing::SortSpecialRate(TBookMaint& screen, const QString& code)
             list->addItem(tariff.field("TARIFF").asString());
         tariff.cancelScope();
     }
-    const int at = list->findText(code.leftJustified(4, ' ', true).trimmed(), Qt::MatchStartsWith);
-    list->setCurrentIndex(code.trimmed().isEmpty() ? 0 : std::max(0, at));
+    // The code itself, never another that merely starts with it (that would price from a
+    // different special rate); a code the group no longer has shows no special rate.
+    const QString wanted = code.left(4).trimmed();
+    int at = 0;
+    for (int i = 1; i < list->count() && !wanted.isEmpty(); ++i)
+        if (list->itemText(i).trimmed() == wanted) {
+            at = i;
+            break;
+        }
+    list->setCurrentIndex(at);
 }
 
 // ---- revenue and discount ------------------------------------------------------------------
