@@ -675,6 +675,7 @@ TEST_F(PricingScreen, TheVehicleListSearchesAndRefusesWhatCannotBeRented)
     EXPECT_FALSE(a.TakeListVehicle(*s));
     EXPECT_EQ(texts(), QStringList({"This vehicle is Booked out on RA   123"}));
     EXPECT_TRUE(s->Find<QFrame>("VclPanel")->isVisible());
+    EXPECT_EQ(s->Table("Vehicle").field("UNIT").asInteger(), 2); // opened again at that vehicle
     // By unit number: an empty derivative cannot be rented.
     responder->seen.clear();
     a.VclTitleClick(*s, 0);
@@ -1116,17 +1117,19 @@ TEST_F(PricingScreen, TheVehicleListFollowsTheArrowKeysAndEscape)
     EXPECT_EQ(s->Text("UnitNumber").trimmed(), "4");
     EXPECT_FALSE(s->Find<QFrame>("VclPanel")->isVisible());
     s->Table("Vehicle").cancel();
-    // Past the rows shown the list scrolls; Page Up goes back to the top.
+    // Opened again, the list stands at the vehicle shown; past the rows shown it scrolls;
+    // Page Up goes back to the top.
     a.UnitNumberEnter(*s);
     a.VclTitleClick(*s, 0);
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString().trimmed(), "4");
     focus(grid);
     const int shown = grid->model()->rowCount();
     ASSERT_GT(shown, 0);
-    ASSERT_LT(shown, 30);
+    ASSERT_LT(shown, 24);
     for (int i = 0; i < shown + 2; ++i)
         press(grid, Qt::Key_Down);
     EXPECT_EQ(grid->currentIndex().row(), shown - 1);
-    EXPECT_EQ(grid->model()->index(shown - 1, 0).data().toString().trimmed(), QString::number(shown + 3));
+    EXPECT_EQ(grid->model()->index(shown - 1, 0).data().toString().trimmed(), QString::number(shown + 6));
     press(grid, Qt::Key_PageDown);
     EXPECT_EQ(grid->model()->index(grid->currentIndex().row(), 0).data().toString().trimmed(), "30");
     press(grid, Qt::Key_PageUp);
