@@ -240,6 +240,12 @@ TEST_F(PricingCore, CdwAndExtras)
         {"20", false, 0, false, "0", false, 1, "5", "-20.00", "-4.00", "-1.00", "a credit extra"},
         {"30", false, 0, true, "12", true, 1, "0", "12.00", "2.40", "0", "credit note: at most CREDAMNT"},
         {"20", false, 0, true, "12", false, 1, "0", "-12.00", "-2.40", "0", "credit note of a credit extra"},
+        // A credit extra was invoiced below 0: the credit note caps at its size, sign from the extra.
+        {"0", false, 0, true, "-20", false, 1, "0", "0", "0", "0", "credit note: credit extra not yet credited"},
+        {"20", false, 0, true, "-20", false, 1, "0", "-20.00", "-4.00", "0", "credit note: credit extra in full"},
+        {"30", false, 0, true, "-12", false, 1, "0", "-12.00", "-2.40", "0", "credit note: credit extra capped"},
+        {"0", false, 0, true, "25", true, 1, "0", "0", "0", "0", "credit note: charge not yet credited"},
+        {"5", true, 3, true, "25", true, 1, "0", "15.00", "3.00", "0", "credit note: per day within the cap"},
         {"40", false, 0, false, "0", true, 2, "5", "40.00", "0", "2.00", "insurance extra with levy"},
     };
     for (const Case& k : cases) {

@@ -194,6 +194,52 @@ TEST_F(PricingScreen, LeavingTheReturnTimeBoxPricesTheHire)
     EXPECT_EQ(fld(s, TotalField::HireGoods), cur("67")); // 35 + 32
 }
 
+TEST_F(PricingScreen, ASpecialRatePricesTheHireFromItsOwnRates)
+{
+    MainState().SetFlags(TMainState::FlagOldPriceList, true);
+    const auto tariff = [this](const char* code, const char* group, double daily, double band1, double band2) {
+        add("TARIFF", {{"TARIFF", code}, {"GROUP", group}, {"DAILY", daily}, {"ADDITIONAL", 10.0},
+                       {"THRESHOLD", 50}, {"THRESHRATE", 0.12}, {"DBAND1", band1}, {"DBAND2", band2}});
+    };
+    tariff("CORP", "A", 20.0, 0, 0);
+    tariff("CO", "B", 15.0, 0, 0);
+    tariff("VANS", "V1", 0, 10.0, 5.0);
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    TPricing& a = area(s);
+    hire(s, 0, 1, 4, "10.00", "10.00"); // group A, three days: 35 + 2 x 32 from the group
+    EXPECT_EQ(fld(s, TotalField::HireGoods), cur("99"));
+    auto* list = s->Find<QComboBox>("SpecialRate");
+    const struct {
+        const char* code; // as loaded with a booking
+        int position;     // in the list of the group's special rates
+        const char *hire, *freeMiles, *pence;
+    } cases[] = {
+        {"CORP", 1, "40", "50", "0.12"}, // 20 + 2 x 10, and the rate's own mileage terms
+        {"CO", 0, "99", "100", "0.15"},  // another group's code: none chosen, the group prices
+        {"", 0, "99", "100", "0.15"},
+    };
+    for (const auto& c : cases) {
+        a.SortSpecialRate(*s, c.code);
+        EXPECT_EQ(list->count(), 2) << c.code; // four blanks, and the group's one rate
+        EXPECT_EQ(list->currentIndex(), c.position) << c.code;
+        a.SpecialRateChange(*s);
+        EXPECT_EQ(fld(s, TotalField::HireGoods), cur(c.hire)) << c.code;
+        EXPECT_EQ(s->Text("FreeMiles").trimmed(), c.freeMiles) << c.code;
+        EXPECT_EQ(SafeStrToCurr(s->Text("ExcessPence")), cur(c.pence)) << c.code;
+    }
+    // Day bands on a van group: the van limits choose the band, the special rate the price.
+    MainState().SetFlags(TMainState::FlagOldPriceList, false);
+    MainState().SetCars(0, 10);
+    MainState().SetVans(0, 2);
+    script({Answer::Ok});
+    setBox(s, "ChargedGroup", groupIndex(s, "Small van"));
+    a.ChargedGroupChange(*s);
+    a.SortSpecialRate(*s, "VANS");
+    a.SpecialRateChange(*s);
+    EXPECT_EQ(fld(s, TotalField::HireGoods), cur("15")); // 3 days in van band 2 at 5.00
+}
+
 TEST_F(PricingScreen, DayBandsAndTheWeekendBox)
 {
     MainState().SetCars(0, 3);
@@ -508,6 +554,100 @@ TEST_F(PricingScreen, CreditNoteDaysStopAtTheAgreementsDays)
     EXPECT_FALSE(!s->Find<QFrame>("EditCharge")->isHidden());
 }
 
+TEST_F(PricingScreen, ACreditNoteCreditsAnExtraWithTheExtrasOwnSign)
+{
+    TBookMaint* s = startOperation(Op::boCreditNote, 1);
+    ASSERT_TRUE(s->Ready());
+    TPricing& a = area(s);
+    // The agreement's lines as a credit note loads them: nothing credited yet, and what each
+    // was invoiced at (the discount below 0).
+    db::Table& lines = s->WorkingTables().TempExtra();
+    for (const auto& [code, invoiced] : {std::pair{"DIS", "-20"}, std::pair{"DEL", "25"}}) {
+        a.InsertTempExtra(*s);
+        lines.field("ITEM").setAsString(code);
+        lines.field("CREDAMNT").setAsCurrency(cur(invoiced));
+        lines.post();
+    }
+    setBox(s, "CreditDays", "3");
+    setBox(s, "CreditRental", "30");
+    setBox(s, "CreditCDW", "0.00");
+    a.CreditDaysExit(*s);
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), Currency()); // the discount is not paid out again
+    EXPECT_EQ(fld(s, TotalField::InvoiceGoods), cur("30"));
+    // Crediting each line: the discount back in full (below 0), the delivery at most as invoiced.
+    auto* grid = s->Find<QTableView>("DBGExtras");
+    const struct {
+        int row;
+        const char *unitCost, *goods, *extras;
+    } cases[] = {{0, "30", "25.00", "25"}, {1, "20", "-20.00", "5"}}; // in code order: DEL, DIS
+    for (const auto& c : cases) {
+        grid->setCurrentIndex(grid->model()->index(c.row, 0));
+        a.Command(*s, "btnEditExtra");
+        setBox(s, "ChargeUnitCost", c.unitCost);
+        a.ChargeUnitCostExit(*s);
+        EXPECT_EQ(s->Text("ChargeItemCost").trimmed(), c.goods) << c.row;
+        script({Answer::Yes});
+        a.AcceptCharge(*s);
+        EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur(c.extras)) << c.row;
+    }
+    EXPECT_EQ(fld(s, TotalField::InvoiceGoods), cur("35"));
+}
+
+TEST_F(PricingScreen, TheLineBeingEditedIsTheOneChangedWhateverRanMeanwhile)
+{
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    hire(s, 0, 1, 4, "10.00", "10.00");
+    TPricing& a = area(s);
+    for (const char* code : {"DEL", "COL"}) {
+        a.Command(*s, "btnSellExtra");
+        setBox(s, "ChargeCode", code);
+        a.ChargeCodeExit(*s);
+        script({Answer::Yes});
+        a.AcceptCharge(*s);
+    }
+    auto* grid = s->Find<QTableView>("DBGExtras");
+    grid->setCurrentIndex(grid->model()->index(0, 0)); // COL (the lines go in code order)
+    a.Command(*s, "btnEditExtra");
+    ASSERT_EQ(s->Text("ChargeCode"), "COL");
+    setBox(s, "ChargeUnitCost", "30");
+    a.ChargeUnitCostExit(*s);
+    // The CDW changed on the rental details while the box is open: the lines are totalled
+    // again, and the grid row clicked meanwhile is not the line being edited.
+    setBox(s, "CDWPerDay", "0.00");
+    a.CDWPerDayExit(*s);
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    script({Answer::Yes});
+    a.AcceptCharge(*s);
+    db::Table& lines = s->WorkingTables().TempExtra();
+    ASSERT_EQ(lines.recordCount(), 2);
+    QMap<QString, Currency> goods;
+    for (lines.first(); !lines.eof(); lines.next())
+        goods[lines.field("ITEM").asString().trimmed()] = lines.field("TOTALCOST").asCurrency();
+    EXPECT_EQ(goods.value("COL"), cur("30"));
+    EXPECT_EQ(goods.value("DEL"), cur("25"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur("55"));
+}
+
+TEST_F(PricingScreen, BoxesLeftWhileRejectingChangeNothing)
+{
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    hire(s, 0, 1, 4, "10.00", "10.00");
+    TPricing& a = area(s);
+    const QString damage = s->Text("DamageLiability");
+    s->State().Rejecting = true;
+    setBox(s, "CDWPerDay", "5.00");
+    a.CDWPerDayExit(*s);
+    setBox(s, "CreditStart", "99/99/9999");
+    responder->seen.clear();
+    a.CreditStartExit(*s);
+    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), Currency()); // no CDW charge
+    EXPECT_EQ(s->Text("DamageLiability"), damage);
+    s->State().Rejecting = false;
+}
+
 TEST_F(PricingScreen, TheVehicleListSearchesAndRefusesWhatCannotBeRented)
 {
     addType(1, "Zetec");
@@ -535,6 +675,7 @@ TEST_F(PricingScreen, TheVehicleListSearchesAndRefusesWhatCannotBeRented)
     EXPECT_FALSE(a.TakeListVehicle(*s));
     EXPECT_EQ(texts(), QStringList({"This vehicle is Booked out on RA   123"}));
     EXPECT_TRUE(s->Find<QFrame>("VclPanel")->isVisible());
+    EXPECT_EQ(s->Table("Vehicle").field("UNIT").asInteger(), 2); // opened again at that vehicle
     // By unit number: an empty derivative cannot be rented.
     responder->seen.clear();
     a.VclTitleClick(*s, 0);
@@ -976,17 +1117,19 @@ TEST_F(PricingScreen, TheVehicleListFollowsTheArrowKeysAndEscape)
     EXPECT_EQ(s->Text("UnitNumber").trimmed(), "4");
     EXPECT_FALSE(s->Find<QFrame>("VclPanel")->isVisible());
     s->Table("Vehicle").cancel();
-    // Past the rows shown the list scrolls; Page Up goes back to the top.
+    // Opened again, the list stands at the vehicle shown; past the rows shown it scrolls;
+    // Page Up goes back to the top.
     a.UnitNumberEnter(*s);
     a.VclTitleClick(*s, 0);
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString().trimmed(), "4");
     focus(grid);
     const int shown = grid->model()->rowCount();
     ASSERT_GT(shown, 0);
-    ASSERT_LT(shown, 30);
+    ASSERT_LT(shown, 24);
     for (int i = 0; i < shown + 2; ++i)
         press(grid, Qt::Key_Down);
     EXPECT_EQ(grid->currentIndex().row(), shown - 1);
-    EXPECT_EQ(grid->model()->index(shown - 1, 0).data().toString().trimmed(), QString::number(shown + 3));
+    EXPECT_EQ(grid->model()->index(shown - 1, 0).data().toString().trimmed(), QString::number(shown + 6));
     press(grid, Qt::Key_PageDown);
     EXPECT_EQ(grid->model()->index(grid->currentIndex().row(), 0).data().toString().trimmed(), "30");
     press(grid, Qt::Key_PageUp);

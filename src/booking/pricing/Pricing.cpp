@@ -246,7 +246,7 @@ bool TPricing::ValidateDates(TBookMaint& screen)
         else if (endEdit->isEnabled() && ivDate.isValid() && ivDate >= end)
             fail("The end date may not be before " + FormatDateDMY(ivDate.addDays(1)), "RentalToDate");
         else if (endEdit->isEnabled() && end < today)
-            fail("The end date may not be before " + s.TodayText, "RentalToDate");
+            fail("The end date may not be before " + FormatDateDMY(today), "RentalToDate");
     } else {
         db::Table& booking = screen.Table("Booking");
         if (booking.isOpen() && !booking.eof()) {
@@ -509,6 +509,8 @@ void TPricing::MileageOutExit(TBookMaint& screen)
 
 void TPricing::CreditStartExit(TBookMaint& screen)
 {
+    if (screen.State().Rejecting)
+        return;
     if (auto* e = Get<QLineEdit>(screen, "CreditStart"))
         ValidateDateEdit(e, false, "credit rental start date");
 }
@@ -623,7 +625,8 @@ void TPricing::CalculateCDW(TBookMaint& screen)
 
 void TPricing::CDWPerDayExit(TBookMaint& screen)
 {
-    if (!ValidateFive(screen, "CDWPerDay", Currency()))
+    // A booking being rejected keeps its excesses and extras as they are.
+    if (screen.State().Rejecting || !ValidateFive(screen, "CDWPerDay", Currency()))
         return;
     SetLiabilities(screen, true, true);
     RecalcExtras(screen);
@@ -1025,8 +1028,16 @@ void TPricing::SortSpecialRate(TBookMaint& screen, const QString& code)
             list->addItem(tariff.field("TARIFF").asString());
         tariff.cancelScope();
     }
-    const int at = list->findText(code.leftJustified(4, ' ', true).trimmed(), Qt::MatchStartsWith);
-    list->setCurrentIndex(code.trimmed().isEmpty() ? 0 : std::max(0, at));
+    // The code itself, never another that merely starts with it (that would price from a
+    // different special rate); a code the group no longer has shows no special rate.
+    const QString wanted = code.left(4).trimmed();
+    int at = 0;
+    for (int i = 1; i < list->count() && !wanted.isEmpty(); ++i)
+        if (list->itemText(i).trimmed() == wanted) {
+            at = i;
+            break;
+        }
+    list->setCurrentIndex(at);
 }
 
 // ---- revenue and discount ------------------------------------------------------------------

@@ -189,6 +189,7 @@ private:
     bool inHandler_ = false;
     int creditDayLimit_ = 0;
     int extraEditTag_ = 0; // 1 selling, 0 editing
+    qint64 editedLine_ = 0; // the extras line being edited (its record), whatever runs meanwhile
     Currency damageValue_, theftValue_, creditedInsurance_;
     pricing::CdwDefinition cdw_;
     pricing::RateColumns vehicleGroupRates_;

@@ -205,9 +205,15 @@ Figures PriceExtra(const ExtraInput& in)
     Currency cost = in.unitCost;
     if (in.perDay)
         cost = RoundMoney(cost * in.days);
-    // A credit note never credits more than the line may still be credited with.
-    if (in.creditNote && in.creditable < cost)
-        cost = in.creditable;
+    // A credit note never credits more than the line may still be credited with. The line
+    // holds what it was invoiced at, which for a credit extra is below 0: the cap is its size,
+    // and the sign comes from the extra alone, so a credit extra credited back is below 0 on
+    // the credit note as it was on the invoice (never paid out to the renter a second time).
+    if (in.creditNote) {
+        const Currency limit = in.creditable < Zero ? -in.creditable : in.creditable;
+        if (limit < cost)
+            cost = limit;
+    }
     if (!in.charge)
         cost = -cost;
     return {cost, VATOnAmount(cost, in.vatCode, false, 0, false, false), PercentOf(cost, in.iptRate)};

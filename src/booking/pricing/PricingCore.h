@@ -126,14 +126,14 @@ struct CdwDefinition {
 // customer's own insurance.
 Figures CdwCharge(Currency perDay, int daysCharged, int daysOnRent, const CdwDefinition& def, bool ownInsurance);
 
-// One extra priced: per day for the days, capped at what may be credited on a credit note,
-// negated for a credit extra, VAT at its code and levy at its rate.
+// One extra priced: per day for the days, capped on a credit note at the size of what the
+// line was invoiced at, negated for a credit extra, VAT at its code and levy at its rate.
 struct ExtraInput {
     Currency unitCost;
     bool perDay = false;
     int days = 0;
     bool creditNote = false;
-    Currency creditable; // CREDAMNT
+    Currency creditable; // CREDAMNT: the line as invoiced (below 0 for a credit extra)
     bool charge = true;  // ALLOW
     int vatCode = 0;
     Currency iptRate;

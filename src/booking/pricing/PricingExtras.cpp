@@ -120,6 +120,9 @@ void TPricing::CalculateExtraCost(TBookMaint& screen)
     in.perDay = d.field("MULTI").asBoolean();
     in.days = pricing::PerDayExtraDays(Whole(screen, "DaysToInv"), DaysOnRentShown(screen), Whole(screen, "InvDays"));
     in.creditNote = screen.State().OperationType == Op::boCreditNote;
+    // What may be credited belongs to the line being edited (a line sold has nothing yet).
+    if (extraEditTag_ == 0 && editedLine_ > 0 && line.isOpen())
+        line.gotoRecord(editedLine_);
     in.creditable = (line.isOpen() && !line.eof()) ? line.field("CREDAMNT").asCurrency() : Currency();
     in.charge = d.field("ALLOW").asBoolean();
     in.vatCode = static_cast<int>(d.field("VAT").asInteger());
@@ -215,6 +218,7 @@ void TPricing::SellExtra(TBookMaint& screen)
     if (screen.State().OperationType == Op::boCreditNote)
         return;
     extraEditTag_ = 1;
+    editedLine_ = 0;
     Set(screen, "ChargeCode", QString());
     Set(screen, "ChargeDescription", QString());
     Set(screen, "ChargeUnitCost", "0.00");
@@ -235,6 +239,7 @@ void TPricing::EditExtra(TBookMaint& screen)
     if (code.isEmpty() || !t.field("STATUS").asString().trimmed().isEmpty() || !CanAccessExtra(screen, code))
         return;
     extraEditTag_ = 0;
+    editedLine_ = t.recNo();
     const bool defined = SeekExtDef(screen, code);
     if (defined)
         Set(screen, "ChargeDescription", screen.Table("ExtDef").field("DESC").asString());
@@ -322,6 +327,9 @@ void TPricing::AcceptCharge(TBookMaint& screen)
     if (selling) {
         InsertTempExtra(screen);
     } else {
+        // The line chosen for editing, not wherever a repricing or the grid left the table.
+        if (!t.gotoRecord(editedLine_))
+            return;
         oldGoods = t.field("TOTALCOST").asCurrency();
         t.edit();
     }

@@ -192,12 +192,14 @@ void TPricing::UnitNumberEnter(TBookMaint& screen)
     if (v.state() == db::TableState::Edit)
         v.cancel(); // the vehicle taken before is let go while another is chosen
     v.cancelScope();
+    const qint64 at = v.recNo();
     v.setIndexName("AVAIL");
     search_.clear();
     Set(screen, "VclSearch", QString());
+    // No vehicle yet: the list opens at the charged group; otherwise at the vehicle shown.
     if (Money(screen, "UnitNumber") == Currency())
         v.seek(ChargedGroupCode(screen), db::SeekMode::Soft);
-    else
+    else if (at <= 0 || !v.gotoRecord(at))
         v.first();
     reinstating_ = false;
     auto* panel = Get<QFrame>(screen, "VclPanel");
