@@ -244,6 +244,36 @@ TEST_F(Payments, NothingOwingIsShownWithOk)
     EXPECT_EQ(f.depositsAllocated, money("100.00"));
 }
 
+TEST_F(Payments, DepositsAreSetAgainstTheInvoiceOnlyWhenTheyCoverIt)
+{
+    // Invoice 100.00; what was paid before, what the clerk takes now, and what the cash rows at
+    // invoice are told: deposits allocated to the invoice and held money refunded.
+    struct Case {
+        const char* paid;
+        const char* owing;
+        const char* takenNow; // nullptr: the dialog as it was given
+        const char* allocated;
+        const char* refundHeld;
+    } cases[] = {
+        {"140.00", "-40.00", nullptr, "100.00", "40.00"}, // a refund: the deposits cover the invoice
+        {"100.00", "0.00", nullptr, "100.00", "0.00"},    // exactly covered
+        {"30.00", "70.00", "70.00", "0.00", "0.00"},      // the rest taken now
+        {"30.00", "70.00", "0.00", "0.00", "0.00"},       // nothing taken: a debt, nothing allocated
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.owing);
+        TPaymentFigures g = f;
+        g.invoiceTotal = money("100.00");
+        g.cashToDate = g.totalPaid = money(c.paid);
+        dialog.answers.clear();
+        if (c.takenNow)
+            dialog.answers = {{money(c.takenNow), Currency(), QString(), true}};
+        ProcessFinalAmount(g, money(c.owing), dialog.payer());
+        EXPECT_EQ(g.depositsAllocated, money(c.allocated));
+        EXPECT_EQ(g.refundHeld, money(c.refundHeld));
+    }
+}
+
 TEST_F(Payments, AnExtraDepositIsOfferedOnAnAmendment)
 {
     f.invoiceTotal = money("100.00");

@@ -501,6 +501,9 @@ TEST_F(LifeCycleScreen, AWholeLifeOnTheScreen)
     EXPECT_EQ(stored(5, "FINAL"), "-250");
     EXPECT_EQ(stored(5, "MILESIN"), "1300");
     EXPECT_EQ(cashRows(8), 1);
+    // The deposits held pay the invoice: allocated, then paid, for the same amount.
+    EXPECT_EQ(cashRows(9), 1);
+    EXPECT_EQ(cashRows(4), 1);
     EXPECT_EQ(MasterFixture::stored("VEHICLE", "UNIT", "    12", "STATUS").trimmed(), "0");
 
     // Credited: a new closed row crediting agreement 1.

@@ -217,9 +217,11 @@ void ProcessFinalAmount(TPaymentFigures& f, Currency owingIn, const TPayer& pay)
     }
     f.finalTaken = amount;
     f.totalPaid = f.cashToDate + (f.refundDue ? -amount : amount);
-    // The size of the amount owing: a refund is held for the renter (and written as a refund
-    // cash row) like any other final amount.
-    SetFinalAmount(f, size, amount);
+    // The amount taken or refunded, and the amount that was owing: a refund is money held that
+    // goes back to the renter, and the deposits held are set against the invoice only when
+    // they cover it (nothing, or a refund, owing), never when the renter still owes and paid
+    // nothing more now.
+    SetFinalAmount(f, amount, owingIn);
 }
 
 void SetFinalAmount(TPaymentFigures& f, Currency enteredAmount, Currency finalAmount)
