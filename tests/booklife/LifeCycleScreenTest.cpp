@@ -354,8 +354,10 @@ TEST_F(LifeCycleScreen, ABookingLockedElsewhereIsWaitedFor)
 
 TEST_F(LifeCycleScreen, ClosingNowAndInvoicingLater)
 {
+    // Back at the time booked, three days on.
+    db::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
     add("VEHICLE", {{"UNIT", 12}, {"REG_NO", "AB12CDE"}, {"STATUS", 1}, {"RA_NO", 3}});
-    booking({{"RESNO", 5}, {"RA_NO", 3}, {"STATUS", 1}, {"UNIT", 12}, {"STARTDATE", QDate::currentDate().addDays(-3)},
+    booking({{"RESNO", 5}, {"RA_NO", 3}, {"STATUS", 1}, {"UNIT", 12}, {"STARTDATE", QDate(2026, 12, 11)},
              {"HIREDAYS", 3}, {"PAYDAYS", 3}, {"TIMEOUT", 9.0}, {"TIMEIN", 9.0}, {"MILESOUT", 1000},
              {"TOTPRICE", 90.0}, {"GRANDTOTAL", 90.0}, {"VAT", 18.0}, {"METHOD", "VISA"}, {"PAYTYPE", "001"}});
     screen();
@@ -392,6 +394,37 @@ TEST_F(LifeCycleScreen, ClosingNowAndInvoicingLater)
     EXPECT_EQ(stored(5, "LINVOICED"), "True");
     EXPECT_EQ(stored(5, "FINAL"), "108");
     EXPECT_EQ(cashRows(4), 1);
+}
+
+TEST_F(LifeCycleScreen, BookingInEndsTheHireNow)
+{
+    // Out on 10/12 at 09.00 for two days, back on 14/12 at 10.30: five days on rent.
+    db::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+    add("VEHICLE", {{"UNIT", 12}, {"REG_NO", "AB12CDE"}, {"STATUS", 1}, {"RA_NO", 3}});
+    booking({{"RESNO", 5}, {"RA_NO", 3}, {"STATUS", 1}, {"UNIT", 12}, {"STARTDATE", QDate(2026, 12, 10)},
+             {"HIREDAYS", 2}, {"PAYDAYS", 2}, {"TIMEOUT", 9.0}, {"TIMEIN", 9.0}, {"MILESOUT", 1000},
+             {"TOTPRICE", 60.0}, {"GRANDTOTAL", 60.0}, {"VAT", 12.0}, {"METHOD", "VISA"}, {"PAYTYPE", "001"}});
+    screen();
+    s->show(); // the end date is worked on while the pages are on the screen
+    choose("3");
+    EXPECT_EQ(s->Text("RentalToDate"), "12/12/2026");
+    responder->typed = {"JANE"};
+    responder->script = {Answer::Yes, Answer::No, Answer::No}; // name; invoice now: No; damaged: No
+    responder->seen.clear();
+    click("btnBookIn");
+    ASSERT_EQ(s->State().OperationType, Op::boBookIn);
+    EXPECT_EQ(s->Text("RentalToDate"), "14/12/2026");
+    EXPECT_EQ(s->Text("RentalToTime"), "10.30");
+    EXPECT_EQ(s->Text("DaysOnRent").trimmed(), "5");
+    EXPECT_TRUE(texts().contains("The Hire charge will be recalculated according to the price tariff for the "
+                                 "Charged Group.\nYou may change the Hire charge again manually later"))
+        << texts().join("|").toStdString();
+    setBox(s, "MileageIn", "1300");
+    responder->seen.clear();
+    life().SaveBooking(*s);
+    EXPECT_EQ(stored(5, "STATUS"), "2") << texts().join("|").toStdString();
+    EXPECT_EQ(stored(5, "HIREDAYS"), "5");
+    EXPECT_EQ(stored(5, "TIMEIN").toDouble(), 10.3);
 }
 
 TEST_F(LifeCycleScreen, ACashReceiptRaisesTheCashReceived)
@@ -442,8 +475,10 @@ TEST_F(LifeCycleScreen, ABookingWhosePayerIsMissingIsLetGo)
 
 TEST_F(LifeCycleScreen, AWholeLifeOnTheScreen)
 {
+    // Reserved, amended and booked out on 14/12 at 09.00; back three days later at 09.00.
+    db::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
     add("VEHICLE", {{"UNIT", 12}, {"REG_NO", "AB12CDE"}, {"STATUS", 0}});
-    booking({{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate::currentDate()}, {"HIREDAYS", 3}, {"PAYDAYS", 3},
+    booking({{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 14)}, {"HIREDAYS", 3}, {"PAYDAYS", 3},
              {"TIMEOUT", 9.0}, {"TIMEIN", 9.0}, {"TOTPRICE", 90.0}, {"GRANDTOTAL", 90.0}, {"VAT", 18.0},
              {"DEPOSIT", 20.0}, {"TOTALPAID", 20.0}, {"DAMAGE", 250.0}, {"THEFT", 1500.0}, {"METHOD", "VISA"},
              {"PAYTYPE", "001"}, {"RESTYPE", 1}, {"RENTER", 3}, {"DRIVER1", 3}, {"VAT1", 20.0}});
@@ -482,7 +517,8 @@ TEST_F(LifeCycleScreen, AWholeLifeOnTheScreen)
     EXPECT_EQ(stored(5, "TOTALPAID"), "358");
     EXPECT_EQ(MasterFixture::stored("VEHICLE", "UNIT", "    12", "STATUS").trimmed(), "1");
 
-    // Booked in and invoiced: 250.00 held is refunded.
+    // Booked in and invoiced after the three days booked: 250.00 held is refunded.
+    db::setFixedNow(QDateTime(QDate(2026, 12, 17), QTime(9, 0)));
     if (!s->State().AgreementMode)
         s->Services().Command(*s, "IsAgreement", "");
     choose("1");

@@ -360,7 +360,9 @@ void TLifeCycle::BookInAgreement(TBookMaint& screen)
         screen.SetText("DamageIn1", "See check-in slip");
         screen.Find<QComboBox>("cbReturn")->setCurrentIndex(3);
     }
+    // The hire ends today, now: the end time, the days on rent and the hire charge follow.
     screen.SetText("RentalToDate", st.TodayText);
+    screen.Services().Pricing().RentalToDateExit(screen);
 }
 
 void TLifeCycle::ShowBookedIn(TBookMaint& screen)
