@@ -558,6 +558,9 @@ TEST_F(LifeCycleScreen, AWholeLifeOnTheScreen)
     EXPECT_EQ(b.field("STATUS").asInteger(), 2);
     EXPECT_TRUE(b.field("LINVOICED").asBoolean());
     EXPECT_EQ(b.field("RENTER").asInteger(), 3);
+    // Nothing is paid against the credit note: the agreement's 108.00 stays with the agreement.
+    EXPECT_EQ(b.field("TOTALPAID").asCurrency(), Currency());
+    EXPECT_EQ(stored(5, "TOTALPAID"), "108");
 }
 
 // A people area that recalled the card of the renter's last booking.

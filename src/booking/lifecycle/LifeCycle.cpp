@@ -466,8 +466,12 @@ void TLifeCycle::btnCreditClick(TBookMaint& screen)
     screen.setWindowTitle("Crediting rental agreement " + QString::number(st.CurrentRANumber));
     screen.Find<QPushButton>("btnGoForIt")->setText("Accept and produce credit note");
     ReadCashVariables(screen, false);
-    for (int n : {int(TotalField::FinalDue), int(TotalField::FinalTaken), int(TotalField::Owing)})
+    // The credit note is a document of its own: nothing has been paid against it, so the cash
+    // received by the agreement it credits is not carried onto it (its TOTALPAID starts at 0).
+    for (int n : {int(TotalField::TotalPaid), int(TotalField::FinalDue), int(TotalField::FinalTaken),
+                  int(TotalField::Owing)})
         SetTotalFigure(screen, n, Currency());
+    screen.SetText("TopOwing", "0.00");
     st.CashToDate = Currency();
     if (auto* credit = screen.Find<QWidget>("CreditPanel"))
         credit->show();
