@@ -438,8 +438,15 @@ TEST_F(LifeCycleScreen, ACashReceiptRaisesTheCashReceived)
     ASSERT_EQ(s->State().OperationType, Op::boReceiveCash);
     EXPECT_EQ(s->windowTitle(), "Receiving cash against rental agreement 4");
     EXPECT_EQ(s->Text("TopOwing").trimmed(), "100.00");
-    setBox(s, "CashReceiptAmount", "50.00");
+    // Typed money is checked as every amount of the screen is.
+    setBox(s, "CashReceiptAmount", "fifty");
+    responder->seen.clear();
+    EXPECT_FALSE(life().CashReceiptAmountExit(*s));
+    EXPECT_EQ(texts(), QStringList{"This is an invalid number"});
+    EXPECT_EQ(s->Table("TempFile").field("FLD29").asCurrency(), Currency::fromInt(100));
+    setBox(s, "CashReceiptAmount", "50");
     ASSERT_TRUE(life().CashReceiptAmountExit(*s));
+    EXPECT_EQ(s->Text("CashReceiptAmount").trimmed(), "50.00");
     EXPECT_EQ(s->Table("TempFile").field("FLD29").asCurrency(), Currency::fromInt(150));
     EXPECT_EQ(s->Text("TopOwing").trimmed(), "50.00"); // fallen by the receipt
     responder->seen.clear();

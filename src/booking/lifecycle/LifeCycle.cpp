@@ -517,11 +517,12 @@ void TLifeCycle::btnCashClick(TBookMaint& screen)
 bool TLifeCycle::CashReceiptAmountExit(TBookMaint& screen)
 {
     TBookingState& st = screen.State();
-    Currency amount;
-    if (!Currency::parse(screen.Text("CashReceiptAmount").trimmed(), &amount) || amount < Currency()) {
-        AskOk("Please enter a valid cash amount");
+    // Typed money: an amount from 0 to 99,999.99, rewritten as "0.00" (ValidateFive).
+    auto* edit = screen.Find<QLineEdit>("CashReceiptAmount");
+    if (!edit || !ValidateCurrencyEdit(edit, "%5.2f", Currency::fromRaw(999999900), Currency()))
         return false;
-    }
+    const Currency amount = SafeStrToCurr(edit->text());
+    edit->setText(FormatAmount5(amount));
     SetTotalFigure(screen, TotalField::TotalPaid, RoundMoney(amount + st.CashToDate));
     // The totals worked out again: the amount owing falls by the receipt.
     screen.Services().SetAllTotals(screen, true);
