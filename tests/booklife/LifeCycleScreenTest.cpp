@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <stdexcept>
 
 using namespace bookingtest;
 using Op = TBookingOperation;
@@ -322,6 +323,40 @@ TEST_F(LifeCycleScreen, DeletingAReservationWithoutAndWithADeposit)
     EXPECT_EQ(cashRows(8), 1); // the refund
     ASSERT_EQ(payments.size(), 1);
     EXPECT_EQ(payments[0].depositCaption, "REFUND - You must now refund the renter");
+}
+
+// A people area whose writing fails part-way through a save.
+struct FailingPeople : TPeopleService {
+    void SavePeople(TBookMaint&, bool) override { throw std::runtime_error("The renter could not be written"); }
+};
+
+TEST_F(LifeCycleScreen, ACancellationThatFailsToSaveLetsTheReservationGo)
+{
+    booking({{"RESNO", 6}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 14)}, {"HIREDAYS", 3}, {"TOTALPAID", 50.0},
+             {"DEPOSIT", 50.0}, {"METHOD", "VISA"}});
+    add("EXTRA", {{"RESERVE", 6}, {"ITEM", "CDW"}, {"TOTALCOST", 10.0}});
+    add("CASH", {{"RA_NO", 6}, {"AMNT_PAID", 50.0}, {"DEPOSIT", 0}});
+    screen();
+    reservationMode();
+    choose("6");
+    s->Services().SetPeople(std::make_unique<FailingPeople>());
+    responder->typed = {"JANE"};
+    responder->seen.clear();
+    click("btnBookIn");
+    EXPECT_EQ(texts().last(), "The renter could not be written");
+    // Nothing written, no number used, and the reservation free for this or another workstation.
+    EXPECT_EQ(stored(6, "STATUS"), "0");
+    EXPECT_EQ(stored(6, "RA_NO").toInt(), 0);
+    EXPECT_EQ(count("EXTRA"), 1);
+    EXPECT_EQ(count("CASH"), 1);
+    EXPECT_EQ(s->State().OperationType, Op::boIdle);
+    EXPECT_TRUE(s->State().CalcFieldsOn);
+    EXPECT_NE(s->Table("Booking").state(), db::TableState::Edit);
+    db::Table other;
+    open(other, "BOOKING");
+    other.first();
+    EXPECT_NO_THROW(other.edit());
+    other.cancel();
 }
 
 TEST_F(LifeCycleScreen, ABookingLockedElsewhereIsWaitedFor)

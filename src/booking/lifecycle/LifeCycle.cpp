@@ -437,11 +437,11 @@ void TLifeCycle::DeleteReservation(TBookMaint& screen)
     save.cancelled = true;
     save.extras.clear();
     save.daysToInvoice = 0;
+    // The cancellation has no pages of its own to go back to: after a failed save (told, and
+    // nothing written) the reservation is let go as it was, for the clerk to cancel it again.
     if (WriteBooking(screen, save)) {
         screen.EditOn(false, true, false, false);
         screen.Services().Documents().RePrintForm(screen, true, true, false);
-    } else {
-        return; // the operation stays open
     }
     st.CalcFieldsOn = true;
     endOperation(screen);
