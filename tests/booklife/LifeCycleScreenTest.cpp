@@ -10,6 +10,7 @@
 #include "support/QtPrinters.h"
 #include "support/TestPaths.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -460,6 +461,29 @@ TEST_F(LifeCycleScreen, BookingInEndsTheHireNow)
     EXPECT_EQ(stored(5, "STATUS"), "2") << texts().join("|").toStdString();
     EXPECT_EQ(stored(5, "HIREDAYS"), "5");
     EXPECT_EQ(stored(5, "TIMEIN").toDouble(), 10.3);
+}
+
+TEST_F(LifeCycleScreen, TheWeekendRateIsShownAndKept)
+{
+    booking({{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 18)}, {"HIREDAYS", 2}, {"PAYDAYS", 2},
+             {"TIMEOUT", 9.0}, {"TIMEIN", 9.0}, {"TOTPRICE", 50.0}, {"WEEKEND", true}});
+    booking({{"RESNO", 6}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 18)}, {"HIREDAYS", 2}, {"PAYDAYS", 2}});
+    screen();
+    reservationMode();
+    choose("5");
+    EXPECT_TRUE(child<QCheckBox>(s, "WeekendRate")->isChecked());
+    EXPECT_EQ(s->Text("RDHireCharge"), "50.00");
+    choose("6");
+    EXPECT_FALSE(child<QCheckBox>(s, "WeekendRate")->isChecked());
+    choose("5");
+    responder->typed = {"JANE"};
+    click("btnEdit");
+    ASSERT_EQ(s->State().OperationType, Op::boAmend);
+    setBox(s, "BookingReference", "PO 77");
+    life().SaveBooking(*s);
+    EXPECT_EQ(stored(5, "BOOKREF"), "PO 77");
+    EXPECT_EQ(stored(5, "WEEKEND"), "True");
+    EXPECT_EQ(stored(5, "TOTPRICE"), "50");
 }
 
 TEST_F(LifeCycleScreen, ACashReceiptRaisesTheCashReceived)

@@ -228,6 +228,8 @@ void TLifeCycle::ProceedClick(TBookMaint& screen)
     screen.Find<QFrame>("InsertPanel")->hide();
     if (auto* bar = screen.Find<QWidget>("ButtonPanel"))
         bar->show();
+    // A new booking starts at the ordinary rates, whatever the booking shown before had.
+    SetFlag(screen, "WeekendRate", false);
     screen.StartOperation(op, rentalType, gds);
     st.CurrentStatus = op == TBookingOperation::boNewAgreement ? 1 : 0;
     st.AddDefaultExtras = !st.CourtesyRental;
