@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -179,6 +180,8 @@ TEST_F(LifeCycleScreen, ANewReservationIsConfirmedAndSavedWithItsCardEnciphered)
     click("btnInsert");
     EXPECT_EQ(texts(), QStringList{"Is this rental on your insurance"});
     EXPECT_EQ(child<QComboBox>(s, "cbRentalType")->count(), 5);
+    EXPECT_EQ(s->Text("InsertCaption"), "Adding a new reservation using your insurance");
+    EXPECT_TRUE(child<QFrame>(s, "AddCOIPanel")->isHidden());
     child<QLineEdit>(s, "InsertUserName")->setText("jane");
     child<QComboBox>(s, "cbRentalType")->setCurrentIndex(0);
     child<QPushButton>(s, "Proceed")->click();
@@ -223,6 +226,29 @@ TEST_F(LifeCycleScreen, ANewReservationIsConfirmedAndSavedWithItsCardEnciphered)
     choose(QString::number(b.field("RESNO").asInteger()));
     EXPECT_EQ(s->Text("CreditCardNumber"), "4929123456781234");
     EXPECT_EQ(s->Text("CardValidation"), "");
+}
+
+TEST_F(LifeCycleScreen, ANewBookingOnTheCustomersOwnInsurance)
+{
+    // On a scheme site: four rental types, the caption saying so and the note on special rates.
+    MainState().SetFlags(TMainState::FlagScheme, true);
+    screen();
+    responder->script = {Answer::No};
+    click("btnInsert");
+    auto* types = child<QComboBox>(s, "cbRentalType");
+    EXPECT_EQ(types->count(), 4);
+    EXPECT_EQ(s->State().RentalTypeChoices, (QList<int>{0, 2, 5, 6}));
+    EXPECT_EQ(s->Text("InsertCaption"), "Adding a new agreement with customer own insurance");
+    EXPECT_FALSE(child<QFrame>(s, "AddCOIPanel")->isHidden());
+    EXPECT_EQ(s->Text("AddCOIHeading"), "Interim invoices");
+    // Proceeding without a name, then without a rental type, keeps the panel open.
+    responder->seen.clear();
+    child<QPushButton>(s, "Proceed")->click();
+    child<QLineEdit>(s, "InsertUserName")->setText("jane");
+    child<QPushButton>(s, "Proceed")->click();
+    EXPECT_EQ(texts(), (QStringList{"Please enter your name", "You must select the rental type"}));
+    EXPECT_EQ(s->State().OperationType, Op::boIdle);
+    EXPECT_FALSE(child<QFrame>(s, "InsertPanel")->isHidden());
 }
 
 TEST_F(LifeCycleScreen, NoToTheConfirmationSavesNothing)

@@ -179,8 +179,11 @@ void TLifeCycle::btnInsertClick(TBookMaint& screen)
         list->addItem(RentalTypeText(t, true));
     list->setCurrentIndex(-1);
     auto* panel = screen.Find<QFrame>("InsertPanel");
-    panel->setToolTip("Adding a new" + numberWord(st.AgreementMode)
-                      + (ours ? QStringLiteral(" using your insurance") : QStringLiteral(" with customer own insurance")));
+    screen.SetText("InsertCaption", "Adding a new" + numberWord(st.AgreementMode)
+                                        + (ours ? QStringLiteral(" using your insurance")
+                                                : QStringLiteral(" with customer own insurance")));
+    if (auto* note = screen.Find<QFrame>("AddCOIPanel"))
+        note->setVisible(!ours);
     if (auto* user = screen.Find<QLineEdit>("InsertUserName")) {
         user->clear();
         user->setFocus();
