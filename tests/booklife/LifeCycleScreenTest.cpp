@@ -534,11 +534,26 @@ TEST_F(LifeCycleScreen, ACashReceiptRaisesTheCashReceived)
     EXPECT_EQ(s->Text("CashReceiptAmount").trimmed(), "50.00");
     EXPECT_EQ(s->Table("TempFile").field("FLD29").asCurrency(), Currency::fromInt(150));
     EXPECT_EQ(s->Text("TopOwing").trimmed(), "50.00"); // fallen by the receipt
+    // Accepted through the screen's own command: every payment method is offered, one is chosen.
+    auto* methods = child<QComboBox>(s, "CashReceiptMethod");
+    ASSERT_EQ(methods->count(), 6);
+    EXPECT_EQ(methods->currentIndex(), -1);
     responder->seen.clear();
-    life().SaveBooking(*s);
+    s->btnAcceptClick();
+    EXPECT_EQ(texts().size(), 1) << texts().join("|").toStdString();
+    EXPECT_TRUE(texts().value(0).startsWith("Please enter the ")) << texts().join("|").toStdString();
+    EXPECT_EQ(count("CASH"), 0);
+    methods->setCurrentIndex(methods->findData("CHQ"));
+    responder->seen.clear();
+    s->btnAcceptClick();
     EXPECT_EQ(texts(), QStringList{"Confirm record changes"});
     EXPECT_EQ(stored(5, "TOTALPAID"), "150");
     EXPECT_EQ(cashRows(5), 1);
+    db::Table cash;
+    open(cash, "CASH");
+    cash.first();
+    EXPECT_EQ(cash.field("METHOD").asString().trimmed(), "CHQ");
+    EXPECT_EQ(cash.field("AMNT_PAID").asCurrency(), Currency::fromInt(50));
 }
 
 // A people area whose payer cannot be found.

@@ -504,6 +504,20 @@ void TLifeCycle::btnCashClick(TBookMaint& screen)
     }
     screen.SetText("CashReceiptDate", st.TodayText);
     screen.SetText("CashReceiptAmount", "0.00");
+    // The receipt may be by any payment method: the whole payment-type table, unscoped and
+    // unfiltered, in method order; the clerk chooses one.
+    if (auto* methods = screen.Find<QComboBox>("CashReceiptMethod")) {
+        methods->clear();
+        db::Table& payType = screen.Table("PayType");
+        if (payType.isOpen()) {
+            payType.cancelScope();
+            payType.setFiltered(false);
+            for (payType.first(); !payType.eof(); payType.next())
+                methods->addItem(payType.field("DESCR").asString().trimmed(),
+                                 payType.field("METHOD").asString().trimmed());
+        }
+        methods->setCurrentIndex(-1);
+    }
     screen.setWindowTitle(QStringLiteral("Receiving cash against ")
                           + (st.CurrentStatus == 0 ? QStringLiteral("reservation ") : QStringLiteral("rental agreement "))
                           + QString::number(st.CurrentStatus == 0 ? ResNoOnScreen(screen) : st.CurrentRANumber));
