@@ -978,3 +978,54 @@ TEST_F(ShownAgreement, BookingInEmptiesTheSecondDamageInLineAndSavesBoth)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShownAgreement, AnOpenAgreementIsAmendedThroughTheAcceptCommand)
+{
+    // The day after it was booked out: its start is past and stays as it was; the drivers'
+    // insurance pre-check runs only when the amendment extends the hire.
+    struct Case {
+        const char* what;
+        const char* rentalTo; // nullptr: as loaded
+        bool saved;
+    } cases[] = {
+        {"same dates: saved without a pre-check", nullptr, true},
+        {"extended: the pre-check runs (and these drivers cannot be checked)", "06/12/2026", false},
+    };
+    addPeople();
+    addAgreement(5, 3, 1, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::setFixedNow(QDateTime(QDate(2026, 12, 2), QTime(9, 0)));
+        screen();
+        s->show();
+        choose("3");
+        responder->typed = {"JANE"};
+        click("btnEdit");
+        ASSERT_EQ(s->State().OperationType, Op::boAmend);
+        EXPECT_FALSE(child<QLineEdit>(s, "RentalFromDate")->isEnabled());
+        EXPECT_TRUE(child<QLineEdit>(s, "RentalToDate")->isEnabled());
+        if (c.rentalTo)
+            setBox(s, "RentalToDate", c.rentalTo);
+        setBox(s, "BookingReference", c.saved ? "PO 9" : "PO 10");
+        // The licences and the card are good until after the hire.
+        for (int d = 1; d <= 3; ++d)
+            setBox(s, QString("Driver%1ExpiryDate").arg(d).toLatin1().constData(), "01/01/2030");
+        setBox(s, "ValidTo", "1230");
+        responder->seen.clear();
+        responder->script = {Answer::Yes, Answer::No}; // confirmed; no extra deposit
+        s->btnAcceptClick();
+        EXPECT_FALSE(texts().contains("The start date may not be before today")) << texts().join("|").toStdString();
+        EXPECT_EQ(texts().contains("Confirm record changes"), c.saved) << texts().join("|").toStdString();
+        EXPECT_EQ(stored(5, "BOOKREF"), "PO 9") << texts().join("|").toStdString(); // the second saves nothing
+        if (!c.saved) {
+            EXPECT_TRUE(texts().contains(
+                "The details of this driver could not be checked - please correct them and check again"));
+            EXPECT_EQ(s->State().OperationType, Op::boAmend);
+            s->CancelTheLot(false);
+        }
+    }
+}
+
+} // namespace

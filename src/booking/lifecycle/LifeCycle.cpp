@@ -607,9 +607,13 @@ void TLifeCycle::endOperation(TBookMaint& screen)
 bool TLifeCycle::SaveDateChecks(TBookMaint& screen)
 {
     TBookingState& st = screen.State();
+    const TBookingOperation op = st.OperationType;
+    // Whether the hire now ends later than it did when loaded: the people's insurance
+    // pre-check of an amendment runs only then.
+    st.DatesExtended = (op == TBookingOperation::boBookIn || (op == TBookingOperation::boAmend && st.CurrentStatus != 2))
+        && datesExtended(screen);
     if (!screen.Services().Pricing().ValidateDates(screen))
         return false;
-    const TBookingOperation op = st.OperationType;
     if ((op == TBookingOperation::boNewAgreement || op == TBookingOperation::boBookOut) && st.MinibusVehicle
         && PaymentMethodOf(screen).trimmed().toUpper() == QLatin1String("CASH")) {
         AskOk("Cash may not be used as the payment type for minibus rentals");
