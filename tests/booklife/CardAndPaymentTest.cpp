@@ -208,6 +208,7 @@ TEST_F(Payments, ARefundAtInvoiceIsHeldAndStaysPositive)
     const TPaymentRequest& r = dialog.seen[0];
     EXPECT_EQ(r.depositCaption, "REFUND - You must now refund the renter");
     EXPECT_EQ(r.bankWarning, "All refunds are assumed to be by the primary method of payment");
+    EXPECT_FALSE(r.showWarning); // no under-banking warning at the final amount
     EXPECT_FALSE(r.showBanked1);
     EXPECT_FALSE(r.showBanked2);
     EXPECT_TRUE(r.okOnly);
@@ -227,6 +228,8 @@ TEST_F(Payments, ADebtAtInvoiceIsTakenAndConfirmed)
     ProcessFinalAmount(f, money("50.00"), dialog.payer());
     EXPECT_EQ(dialog.seen[0].depositCaption, "DEBT - The renter still owes you");
     EXPECT_EQ(dialog.seen[0].bankedCaption, "How much are you taking now");
+    EXPECT_EQ(dialog.seen[0].bankWarning, "If this is not taken now then this amount will be posted to the Aged Debt list");
+    EXPECT_FALSE(dialog.seen[0].showWarning);
     EXPECT_EQ(boxes->texts(), QStringList{"Confirm the final amount taken is 50.00"});
     EXPECT_EQ(f.finalTaken, money("50.00"));
     EXPECT_EQ(f.totalPaid, money("100.00"));

@@ -194,7 +194,9 @@ void ProcessFinalAmount(TPaymentFigures& f, Currency owingIn, const TPayer& pay)
         r.depositTaken = size;
         r.recommended = size;
         r.maximum = size;
-        r.showWarning = !r.bankWarning.isEmpty();
+        // The note shows on its own line; the insurance warning on under-banking is the
+        // deposit's, not the final amount's.
+        r.showWarning = false;
         r.banked1 = f.accountKind ? Currency() : size;
         if (!f.invoiceNow)
             owing = Currency();
