@@ -1029,3 +1029,30 @@ TEST_F(ShownAgreement, AnOpenAgreementIsAmendedThroughTheAcceptCommand)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShownAgreement, RejectingWhileTheExpiryPanelIsShownClosesIt)
+{
+    db::setFixedNow(QDateTime(QDate(2026, 12, 4), QTime(9, 0)));
+    addPeople();
+    addAgreement(5, 3, 1, false);
+    screen();
+    s->show();
+    choose("3");
+    responder->typed = {"JANE"};
+    responder->script = {Answer::Yes, Answer::Yes, Answer::No}; // name; invoice now; not damaged
+    click("btnBookIn");
+    setBox(s, "MileageIn", "1300");
+    s->btnAcceptClick(); // the licences' expiry dates are not there: the expiry panel shows
+    ASSERT_TRUE(child<QWidget>(s, "ExpiryPanel")->isVisible());
+    responder->script = {Answer::Yes}; // reject the amendments
+    s->btnRejectClick();
+    EXPECT_EQ(s->State().OperationType, Op::boIdle);
+    EXPECT_FALSE(child<QWidget>(s, "ExpiryPanel")->isVisible());
+    EXPECT_TRUE(child<QWidget>(s, "MaintTab")->isEnabled());
+    EXPECT_TRUE(child<QWidget>(s, "ButtonPanel")->isEnabled());
+    EXPECT_EQ(stored(5, "STATUS"), "1");
+}
+
+} // namespace

@@ -567,6 +567,14 @@ void TLifeCycle::AbandonOperation(TBookMaint& screen, bool print)
     UnlockBooking(screen);
     if (auto* grid = screen.Find<QWidget>("VehicleSearch"))
         grid->hide();
+    // The expiry panel goes with the operation, and the pages it had closed off come back.
+    if (auto* expiry = screen.Find<QFrame>("ExpiryPanel"); expiry && !expiry->isHidden()) {
+        expiry->hide();
+        if (auto* pages = screen.Find<QWidget>("MaintTab"))
+            pages->setEnabled(true);
+        if (auto* bar = screen.Find<QWidget>("ButtonPanel"))
+            bar->setEnabled(true);
+    }
     auto* insert = screen.Find<QFrame>("InsertPanel");
     if (print && !(insert && insert->isVisible()))
         screen.Services().Documents().RePrintForm(screen, false, false, true);
