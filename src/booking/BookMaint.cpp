@@ -481,6 +481,10 @@ void TBookMaint::SetVisibles(bool emptyBooking)
     Find<QLineEdit>("MileageOut")->setEnabled(unitEnabled);
     Find<QLineEdit>("DamageOut1")->setEnabled(state_.CurrentStatus == 1);
     Find<QLineEdit>("DamageOut2")->setEnabled(state_.CurrentStatus == 1);
+    // The start of the hire is set while the booking is a reservation or is being booked out:
+    // an agreement's start has passed and is no longer checked against today.
+    for (const char* name : {"RentalFromDate", "RentalFromTime"})
+        Find<QLineEdit>(name)->setEnabled(emptyBooking || E);
     // The people and payment pages: all usable on a new booking; on a booking from the file
     // while it is entered or being booked out, and not for a credit note.
     const bool people = emptyBooking || (E && !credit);

@@ -544,8 +544,11 @@ void TBookMaint::btnAcceptClick()
     if (op >= 1 && op <= 3) {
         if (!ValidateRenter())
             return;
+        // The insurance pre-check: for a new agreement, a book-out, and an amendment that
+        // extends the hire (worked out by the date checks above).
+        const bool preCheck = op == 1 || op == 3 || state_.DatesExtended;
         for (int d = 1; d <= 3; ++d)
-            if (!ValidateDriver(d, true))
+            if (!ValidateDriver(d, preCheck))
                 return;
         if (!ValidateTab(31))
             return;

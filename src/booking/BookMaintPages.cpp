@@ -370,29 +370,43 @@ void TBookMaint::BuildOverlayPanels()
     // A new booking: the user, the rental type, GDS order and delivery.
     QFrame* insert = panel("InsertPanel");
     auto* ig = new QGridLayout(insert);
-    ig->addWidget(makeLabel(insert, "InsertUserNameCaption", "User name"), 0, 0);
+    // The caption names what is being added and on whose insurance (set when the panel opens).
+    ig->addWidget(makeLabel(insert, "InsertCaption", QString()), 0, 0, 1, 2);
+    ig->addWidget(makeLabel(insert, "InsertUserNameCaption", "User name"), 1, 0);
     auto* user = new QLineEdit(insert);
     user->setObjectName("InsertUserName");
     user->setMaxLength(10);
-    ig->addWidget(user, 0, 1);
-    ig->addWidget(makeLabel(insert, "cbRentalTypeCaption", "Rental type"), 1, 0);
+    ig->addWidget(user, 1, 1);
+    ig->addWidget(makeLabel(insert, "cbRentalTypeCaption", "Rental type"), 2, 0);
     auto* rentalType = new QComboBox(insert);
     rentalType->setObjectName("cbRentalType");
-    ig->addWidget(rentalType, 1, 1);
+    ig->addWidget(rentalType, 2, 1);
     auto* gds = new QCheckBox("GDS order", insert);
     gds->setObjectName("IsGDS");
-    ig->addWidget(gds, 2, 1);
+    ig->addWidget(gds, 3, 1);
     auto* delivered = new QCheckBox("Vehicle delivered", insert);
     delivered->setObjectName("IsDelivered");
-    ig->addWidget(delivered, 3, 1);
+    ig->addWidget(delivered, 4, 1);
     auto* deliveryPanel = new QFrame(insert);
     deliveryPanel->setObjectName("DeliveryPanel");
     auto* agree = new QCheckBox("I agree", deliveryPanel);
     agree->setObjectName("cbAgree");
     (new QVBoxLayout(deliveryPanel))->addWidget(agree);
     deliveryPanel->hide();
-    ig->addWidget(deliveryPanel, 4, 1);
-    ig->addWidget(AddButton(insert, "Proceed", "Proceed", QString()), 5, 1);
+    ig->addWidget(deliveryPanel, 5, 1);
+    // The note on special rates, shown for customer-own-insurance rentals only.
+    auto* coiNote = new QFrame(insert);
+    coiNote->setObjectName("AddCOIPanel");
+    auto* cl = new QVBoxLayout(coiNote);
+    cl->addWidget(makeLabel(coiNote, "AddCOIHeading", "Interim invoices"));
+    auto* coiText = makeLabel(coiNote, "AddCOIText",
+                              "A customer own insurance agreement that will run for a long time and be invoiced by "
+                              "interim invoices needs a special rate for it set up before the agreement is entered.");
+    coiText->setWordWrap(true);
+    cl->addWidget(coiText);
+    coiNote->hide();
+    ig->addWidget(coiNote, 6, 0, 1, 2);
+    ig->addWidget(AddButton(insert, "Proceed", "Proceed", QString()), 7, 1);
     insert->findChild<QPushButton*>("Proceed")->installEventFilter(this);
 
     // Reinstating a removed temporary vehicle.

@@ -163,6 +163,7 @@ void TPricingService::GetRentalRevenue(TBookMaint&, bool) {}
 bool TPricingService::ValidateDates(TBookMaint&) { return true; }
 void TPricingService::SetMinimumExcess(TBookMaint&) {}
 void TPricingService::CDWPerDayExit(TBookMaint&) {}
+void TPricingService::RentalToDateExit(TBookMaint&) {}
 void TPricingService::CheckForDiscounts(TBookMaint&) {}
 void TPricingService::RemoveTemporaryVehicle(TBookMaint&) {}
 void TPricingService::ShowVehicle(TBookMaint&) {}

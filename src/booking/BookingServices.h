@@ -52,6 +52,9 @@ public:
     virtual void SetMinimumExcess(TBookMaint& screen);
     // Re-prices the CDW per day after it was set (CDWPerDayExit).
     virtual void CDWPerDayExit(TBookMaint& screen);
+    // The rental end date set (RentalToDateExit): the end time, the days on rent and, when
+    // they changed, the hire charge worked out again (at book-in the end time is now).
+    virtual void RentalToDateExit(TBookMaint& screen);
     // On closing: logs a discount as an agreement exception (CheckForDiscounts). Inside the save.
     virtual void CheckForDiscounts(TBookMaint& screen);
     // Removes the temporary vehicle of a closed booking (RemoveTemporaryVehicle). Inside the save.

@@ -76,12 +76,14 @@ TEST_F(BookMaintWalk, EachOperationChecksBookingDetailsFirst)
         int type;
         QString message; // empty: the page passes
     };
+    // An agreement's start is fixed once it is booked out: amending, booking in and receiving
+    // cash against one check its end first.
     const Case cases[] = {{Op::boNewReservation, 1, "Please enter the rental start at"},
                           {Op::boNewAgreement, 1, "Please enter the rental start at"},
-                          {Op::boAmend, 1, "Please enter the rental start at"},
+                          {Op::boAmend, 1, "Please enter the rental end at"},
                           {Op::boBookOut, 3, "Please enter the rental start at"},
-                          {Op::boBookIn, 1, "Please enter the rental start at"},
-                          {Op::boReceiveCash, 1, "Please enter the rental start at"},
+                          {Op::boBookIn, 1, "Please enter the rental end at"},
+                          {Op::boReceiveCash, 1, "Please enter the rental end at"},
                           {Op::boCreditNote, 1, ""}};
     TBookMaint* screen = openScreen();
     ASSERT_TRUE(screen->Ready());

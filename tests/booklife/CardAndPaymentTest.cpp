@@ -208,6 +208,7 @@ TEST_F(Payments, ARefundAtInvoiceIsHeldAndStaysPositive)
     const TPaymentRequest& r = dialog.seen[0];
     EXPECT_EQ(r.depositCaption, "REFUND - You must now refund the renter");
     EXPECT_EQ(r.bankWarning, "All refunds are assumed to be by the primary method of payment");
+    EXPECT_FALSE(r.showWarning); // no under-banking warning at the final amount
     EXPECT_FALSE(r.showBanked1);
     EXPECT_FALSE(r.showBanked2);
     EXPECT_TRUE(r.okOnly);
@@ -227,6 +228,8 @@ TEST_F(Payments, ADebtAtInvoiceIsTakenAndConfirmed)
     ProcessFinalAmount(f, money("50.00"), dialog.payer());
     EXPECT_EQ(dialog.seen[0].depositCaption, "DEBT - The renter still owes you");
     EXPECT_EQ(dialog.seen[0].bankedCaption, "How much are you taking now");
+    EXPECT_EQ(dialog.seen[0].bankWarning, "If this is not taken now then this amount will be posted to the Aged Debt list");
+    EXPECT_FALSE(dialog.seen[0].showWarning);
     EXPECT_EQ(boxes->texts(), QStringList{"Confirm the final amount taken is 50.00"});
     EXPECT_EQ(f.finalTaken, money("50.00"));
     EXPECT_EQ(f.totalPaid, money("100.00"));
@@ -242,6 +245,36 @@ TEST_F(Payments, NothingOwingIsShownWithOk)
     EXPECT_TRUE(dialog.seen[0].okOnly);
     // The deposits held cover the whole invoice.
     EXPECT_EQ(f.depositsAllocated, money("100.00"));
+}
+
+TEST_F(Payments, DepositsAreSetAgainstTheInvoiceOnlyWhenTheyCoverIt)
+{
+    // Invoice 100.00; what was paid before, what the clerk takes now, and what the cash rows at
+    // invoice are told: deposits allocated to the invoice and held money refunded.
+    struct Case {
+        const char* paid;
+        const char* owing;
+        const char* takenNow; // nullptr: the dialog as it was given
+        const char* allocated;
+        const char* refundHeld;
+    } cases[] = {
+        {"140.00", "-40.00", nullptr, "100.00", "40.00"}, // a refund: the deposits cover the invoice
+        {"100.00", "0.00", nullptr, "100.00", "0.00"},    // exactly covered
+        {"30.00", "70.00", "70.00", "0.00", "0.00"},      // the rest taken now
+        {"30.00", "70.00", "0.00", "0.00", "0.00"},       // nothing taken: a debt, nothing allocated
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.owing);
+        TPaymentFigures g = f;
+        g.invoiceTotal = money("100.00");
+        g.cashToDate = g.totalPaid = money(c.paid);
+        dialog.answers.clear();
+        if (c.takenNow)
+            dialog.answers = {{money(c.takenNow), Currency(), QString(), true}};
+        ProcessFinalAmount(g, money(c.owing), dialog.payer());
+        EXPECT_EQ(g.depositsAllocated, money(c.allocated));
+        EXPECT_EQ(g.refundHeld, money(c.refundHeld));
+    }
 }
 
 TEST_F(Payments, AnExtraDepositIsOfferedOnAnAmendment)

@@ -10,12 +10,15 @@
 #include "support/QtPrinters.h"
 #include "support/TestPaths.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <stdexcept>
 
 using namespace bookingtest;
 using Op = TBookingOperation;
@@ -177,6 +180,8 @@ TEST_F(LifeCycleScreen, ANewReservationIsConfirmedAndSavedWithItsCardEnciphered)
     click("btnInsert");
     EXPECT_EQ(texts(), QStringList{"Is this rental on your insurance"});
     EXPECT_EQ(child<QComboBox>(s, "cbRentalType")->count(), 5);
+    EXPECT_EQ(s->Text("InsertCaption"), "Adding a new reservation using your insurance");
+    EXPECT_TRUE(child<QFrame>(s, "AddCOIPanel")->isHidden());
     child<QLineEdit>(s, "InsertUserName")->setText("jane");
     child<QComboBox>(s, "cbRentalType")->setCurrentIndex(0);
     child<QPushButton>(s, "Proceed")->click();
@@ -221,6 +226,29 @@ TEST_F(LifeCycleScreen, ANewReservationIsConfirmedAndSavedWithItsCardEnciphered)
     choose(QString::number(b.field("RESNO").asInteger()));
     EXPECT_EQ(s->Text("CreditCardNumber"), "4929123456781234");
     EXPECT_EQ(s->Text("CardValidation"), "");
+}
+
+TEST_F(LifeCycleScreen, ANewBookingOnTheCustomersOwnInsurance)
+{
+    // On a scheme site: four rental types, the caption saying so and the note on special rates.
+    MainState().SetFlags(TMainState::FlagScheme, true);
+    screen();
+    responder->script = {Answer::No};
+    click("btnInsert");
+    auto* types = child<QComboBox>(s, "cbRentalType");
+    EXPECT_EQ(types->count(), 4);
+    EXPECT_EQ(s->State().RentalTypeChoices, (QList<int>{0, 2, 5, 6}));
+    EXPECT_EQ(s->Text("InsertCaption"), "Adding a new agreement with customer own insurance");
+    EXPECT_FALSE(child<QFrame>(s, "AddCOIPanel")->isHidden());
+    EXPECT_EQ(s->Text("AddCOIHeading"), "Interim invoices");
+    // Proceeding without a name, then without a rental type, keeps the panel open.
+    responder->seen.clear();
+    child<QPushButton>(s, "Proceed")->click();
+    child<QLineEdit>(s, "InsertUserName")->setText("jane");
+    child<QPushButton>(s, "Proceed")->click();
+    EXPECT_EQ(texts(), (QStringList{"Please enter your name", "You must select the rental type"}));
+    EXPECT_EQ(s->State().OperationType, Op::boIdle);
+    EXPECT_FALSE(child<QFrame>(s, "InsertPanel")->isHidden());
 }
 
 TEST_F(LifeCycleScreen, NoToTheConfirmationSavesNothing)
@@ -324,6 +352,40 @@ TEST_F(LifeCycleScreen, DeletingAReservationWithoutAndWithADeposit)
     EXPECT_EQ(payments[0].depositCaption, "REFUND - You must now refund the renter");
 }
 
+// A people area whose writing fails part-way through a save.
+struct FailingPeople : TPeopleService {
+    void SavePeople(TBookMaint&, bool) override { throw std::runtime_error("The renter could not be written"); }
+};
+
+TEST_F(LifeCycleScreen, ACancellationThatFailsToSaveLetsTheReservationGo)
+{
+    booking({{"RESNO", 6}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 14)}, {"HIREDAYS", 3}, {"TOTALPAID", 50.0},
+             {"DEPOSIT", 50.0}, {"METHOD", "VISA"}});
+    add("EXTRA", {{"RESERVE", 6}, {"ITEM", "CDW"}, {"TOTALCOST", 10.0}});
+    add("CASH", {{"RA_NO", 6}, {"AMNT_PAID", 50.0}, {"DEPOSIT", 0}});
+    screen();
+    reservationMode();
+    choose("6");
+    s->Services().SetPeople(std::make_unique<FailingPeople>());
+    responder->typed = {"JANE"};
+    responder->seen.clear();
+    click("btnBookIn");
+    EXPECT_EQ(texts().last(), "The renter could not be written");
+    // Nothing written, no number used, and the reservation free for this or another workstation.
+    EXPECT_EQ(stored(6, "STATUS"), "0");
+    EXPECT_EQ(stored(6, "RA_NO").toInt(), 0);
+    EXPECT_EQ(count("EXTRA"), 1);
+    EXPECT_EQ(count("CASH"), 1);
+    EXPECT_EQ(s->State().OperationType, Op::boIdle);
+    EXPECT_TRUE(s->State().CalcFieldsOn);
+    EXPECT_NE(s->Table("Booking").state(), db::TableState::Edit);
+    db::Table other;
+    open(other, "BOOKING");
+    other.first();
+    EXPECT_NO_THROW(other.edit());
+    other.cancel();
+}
+
 TEST_F(LifeCycleScreen, ABookingLockedElsewhereIsWaitedFor)
 {
     booking({{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 14)}, {"HIREDAYS", 3}});
@@ -354,8 +416,10 @@ TEST_F(LifeCycleScreen, ABookingLockedElsewhereIsWaitedFor)
 
 TEST_F(LifeCycleScreen, ClosingNowAndInvoicingLater)
 {
+    // Back at the time booked, three days on.
+    db::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
     add("VEHICLE", {{"UNIT", 12}, {"REG_NO", "AB12CDE"}, {"STATUS", 1}, {"RA_NO", 3}});
-    booking({{"RESNO", 5}, {"RA_NO", 3}, {"STATUS", 1}, {"UNIT", 12}, {"STARTDATE", QDate::currentDate().addDays(-3)},
+    booking({{"RESNO", 5}, {"RA_NO", 3}, {"STATUS", 1}, {"UNIT", 12}, {"STARTDATE", QDate(2026, 12, 11)},
              {"HIREDAYS", 3}, {"PAYDAYS", 3}, {"TIMEOUT", 9.0}, {"TIMEIN", 9.0}, {"MILESOUT", 1000},
              {"TOTPRICE", 90.0}, {"GRANDTOTAL", 90.0}, {"VAT", 18.0}, {"METHOD", "VISA"}, {"PAYTYPE", "001"}});
     screen();
@@ -394,6 +458,60 @@ TEST_F(LifeCycleScreen, ClosingNowAndInvoicingLater)
     EXPECT_EQ(cashRows(4), 1);
 }
 
+TEST_F(LifeCycleScreen, BookingInEndsTheHireNow)
+{
+    // Out on 10/12 at 09.00 for two days, back on 14/12 at 10.30: five days on rent.
+    db::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+    add("VEHICLE", {{"UNIT", 12}, {"REG_NO", "AB12CDE"}, {"STATUS", 1}, {"RA_NO", 3}});
+    booking({{"RESNO", 5}, {"RA_NO", 3}, {"STATUS", 1}, {"UNIT", 12}, {"STARTDATE", QDate(2026, 12, 10)},
+             {"HIREDAYS", 2}, {"PAYDAYS", 2}, {"TIMEOUT", 9.0}, {"TIMEIN", 9.0}, {"MILESOUT", 1000},
+             {"TOTPRICE", 60.0}, {"GRANDTOTAL", 60.0}, {"VAT", 12.0}, {"METHOD", "VISA"}, {"PAYTYPE", "001"}});
+    screen();
+    s->show(); // the end date is worked on while the pages are on the screen
+    choose("3");
+    EXPECT_EQ(s->Text("RentalToDate"), "12/12/2026");
+    responder->typed = {"JANE"};
+    responder->script = {Answer::Yes, Answer::No, Answer::No}; // name; invoice now: No; damaged: No
+    responder->seen.clear();
+    click("btnBookIn");
+    ASSERT_EQ(s->State().OperationType, Op::boBookIn);
+    EXPECT_EQ(s->Text("RentalToDate"), "14/12/2026");
+    EXPECT_EQ(s->Text("RentalToTime"), "10.30");
+    EXPECT_EQ(s->Text("DaysOnRent").trimmed(), "5");
+    EXPECT_TRUE(texts().contains("The Hire charge will be recalculated according to the price tariff for the "
+                                 "Charged Group.\nYou may change the Hire charge again manually later"))
+        << texts().join("|").toStdString();
+    setBox(s, "MileageIn", "1300");
+    responder->seen.clear();
+    life().SaveBooking(*s);
+    EXPECT_EQ(stored(5, "STATUS"), "2") << texts().join("|").toStdString();
+    EXPECT_EQ(stored(5, "HIREDAYS"), "5");
+    EXPECT_EQ(stored(5, "TIMEIN").toDouble(), 10.3);
+}
+
+TEST_F(LifeCycleScreen, TheWeekendRateIsShownAndKept)
+{
+    booking({{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 18)}, {"HIREDAYS", 2}, {"PAYDAYS", 2},
+             {"TIMEOUT", 9.0}, {"TIMEIN", 9.0}, {"TOTPRICE", 50.0}, {"WEEKEND", true}});
+    booking({{"RESNO", 6}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 18)}, {"HIREDAYS", 2}, {"PAYDAYS", 2}});
+    screen();
+    reservationMode();
+    choose("5");
+    EXPECT_TRUE(child<QCheckBox>(s, "WeekendRate")->isChecked());
+    EXPECT_EQ(s->Text("RDHireCharge"), "50.00");
+    choose("6");
+    EXPECT_FALSE(child<QCheckBox>(s, "WeekendRate")->isChecked());
+    choose("5");
+    responder->typed = {"JANE"};
+    click("btnEdit");
+    ASSERT_EQ(s->State().OperationType, Op::boAmend);
+    setBox(s, "BookingReference", "PO 77");
+    life().SaveBooking(*s);
+    EXPECT_EQ(stored(5, "BOOKREF"), "PO 77");
+    EXPECT_EQ(stored(5, "WEEKEND"), "True");
+    EXPECT_EQ(stored(5, "TOTPRICE"), "50");
+}
+
 TEST_F(LifeCycleScreen, ACashReceiptRaisesTheCashReceived)
 {
     booking({{"RESNO", 5}, {"RA_NO", 4}, {"STATUS", 2}, {"LINVOICED", true}, {"STARTDATE", QDate(2026, 12, 1)},
@@ -405,15 +523,37 @@ TEST_F(LifeCycleScreen, ACashReceiptRaisesTheCashReceived)
     ASSERT_EQ(s->State().OperationType, Op::boReceiveCash);
     EXPECT_EQ(s->windowTitle(), "Receiving cash against rental agreement 4");
     EXPECT_EQ(s->Text("TopOwing").trimmed(), "100.00");
-    setBox(s, "CashReceiptAmount", "50.00");
+    // Typed money is checked as every amount of the screen is.
+    setBox(s, "CashReceiptAmount", "fifty");
+    responder->seen.clear();
+    EXPECT_FALSE(life().CashReceiptAmountExit(*s));
+    EXPECT_EQ(texts(), QStringList{"This is an invalid number"});
+    EXPECT_EQ(s->Table("TempFile").field("FLD29").asCurrency(), Currency::fromInt(100));
+    setBox(s, "CashReceiptAmount", "50");
     ASSERT_TRUE(life().CashReceiptAmountExit(*s));
+    EXPECT_EQ(s->Text("CashReceiptAmount").trimmed(), "50.00");
     EXPECT_EQ(s->Table("TempFile").field("FLD29").asCurrency(), Currency::fromInt(150));
     EXPECT_EQ(s->Text("TopOwing").trimmed(), "50.00"); // fallen by the receipt
+    // Accepted through the screen's own command: every payment method is offered, one is chosen.
+    auto* methods = child<QComboBox>(s, "CashReceiptMethod");
+    ASSERT_EQ(methods->count(), 6);
+    EXPECT_EQ(methods->currentIndex(), -1);
     responder->seen.clear();
-    life().SaveBooking(*s);
+    s->btnAcceptClick();
+    EXPECT_EQ(texts().size(), 1) << texts().join("|").toStdString();
+    EXPECT_TRUE(texts().value(0).startsWith("Please enter the ")) << texts().join("|").toStdString();
+    EXPECT_EQ(count("CASH"), 0);
+    methods->setCurrentIndex(methods->findData("CHQ"));
+    responder->seen.clear();
+    s->btnAcceptClick();
     EXPECT_EQ(texts(), QStringList{"Confirm record changes"});
     EXPECT_EQ(stored(5, "TOTALPAID"), "150");
     EXPECT_EQ(cashRows(5), 1);
+    db::Table cash;
+    open(cash, "CASH");
+    cash.first();
+    EXPECT_EQ(cash.field("METHOD").asString().trimmed(), "CHQ");
+    EXPECT_EQ(cash.field("AMNT_PAID").asCurrency(), Currency::fromInt(50));
 }
 
 // A people area whose payer cannot be found.
@@ -442,8 +582,10 @@ TEST_F(LifeCycleScreen, ABookingWhosePayerIsMissingIsLetGo)
 
 TEST_F(LifeCycleScreen, AWholeLifeOnTheScreen)
 {
+    // Reserved, amended and booked out on 14/12 at 09.00; back three days later at 09.00.
+    db::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
     add("VEHICLE", {{"UNIT", 12}, {"REG_NO", "AB12CDE"}, {"STATUS", 0}});
-    booking({{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate::currentDate()}, {"HIREDAYS", 3}, {"PAYDAYS", 3},
+    booking({{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 14)}, {"HIREDAYS", 3}, {"PAYDAYS", 3},
              {"TIMEOUT", 9.0}, {"TIMEIN", 9.0}, {"TOTPRICE", 90.0}, {"GRANDTOTAL", 90.0}, {"VAT", 18.0},
              {"DEPOSIT", 20.0}, {"TOTALPAID", 20.0}, {"DAMAGE", 250.0}, {"THEFT", 1500.0}, {"METHOD", "VISA"},
              {"PAYTYPE", "001"}, {"RESTYPE", 1}, {"RENTER", 3}, {"DRIVER1", 3}, {"VAT1", 20.0}});
@@ -482,7 +624,8 @@ TEST_F(LifeCycleScreen, AWholeLifeOnTheScreen)
     EXPECT_EQ(stored(5, "TOTALPAID"), "358");
     EXPECT_EQ(MasterFixture::stored("VEHICLE", "UNIT", "    12", "STATUS").trimmed(), "1");
 
-    // Booked in and invoiced: 250.00 held is refunded.
+    // Booked in and invoiced after the three days booked: 250.00 held is refunded.
+    db::setFixedNow(QDateTime(QDate(2026, 12, 17), QTime(9, 0)));
     if (!s->State().AgreementMode)
         s->Services().Command(*s, "IsAgreement", "");
     choose("1");
@@ -501,6 +644,9 @@ TEST_F(LifeCycleScreen, AWholeLifeOnTheScreen)
     EXPECT_EQ(stored(5, "FINAL"), "-250");
     EXPECT_EQ(stored(5, "MILESIN"), "1300");
     EXPECT_EQ(cashRows(8), 1);
+    // The deposits held pay the invoice: allocated, then paid, for the same amount.
+    EXPECT_EQ(cashRows(9), 1);
+    EXPECT_EQ(cashRows(4), 1);
     EXPECT_EQ(MasterFixture::stored("VEHICLE", "UNIT", "    12", "STATUS").trimmed(), "0");
 
     // Credited: a new closed row crediting agreement 1.
@@ -519,6 +665,9 @@ TEST_F(LifeCycleScreen, AWholeLifeOnTheScreen)
     EXPECT_EQ(b.field("STATUS").asInteger(), 2);
     EXPECT_TRUE(b.field("LINVOICED").asBoolean());
     EXPECT_EQ(b.field("RENTER").asInteger(), 3);
+    // Nothing is paid against the credit note: the agreement's 108.00 stays with the agreement.
+    EXPECT_EQ(b.field("TOTALPAID").asCurrency(), Currency());
+    EXPECT_EQ(stored(5, "TOTALPAID"), "108");
 }
 
 // A people area that recalled the card of the renter's last booking.
@@ -826,6 +975,84 @@ TEST_F(ShownAgreement, BookingInEmptiesTheSecondDamageInLineAndSavesBoth)
     EXPECT_EQ(s->Text("DamageIn2"), "Tyre worn");
     EXPECT_EQ(s->Text("BookedInBy"), "JANE");
     EXPECT_EQ(s->Text("BookedInCashOut"), "42");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShownAgreement, AnOpenAgreementIsAmendedThroughTheAcceptCommand)
+{
+    // The day after it was booked out: its start is past and stays as it was; the drivers'
+    // insurance pre-check runs only when the amendment extends the hire.
+    struct Case {
+        const char* what;
+        const char* rentalTo; // nullptr: as loaded
+        bool saved;
+    } cases[] = {
+        {"same dates: saved without a pre-check", nullptr, true},
+        {"extended: the pre-check runs (and these drivers cannot be checked)", "06/12/2026", false},
+    };
+    addPeople();
+    addAgreement(5, 3, 1, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::setFixedNow(QDateTime(QDate(2026, 12, 2), QTime(9, 0)));
+        screen();
+        s->show();
+        choose("3");
+        responder->typed = {"JANE"};
+        click("btnEdit");
+        ASSERT_EQ(s->State().OperationType, Op::boAmend);
+        EXPECT_FALSE(child<QLineEdit>(s, "RentalFromDate")->isEnabled());
+        EXPECT_TRUE(child<QLineEdit>(s, "RentalToDate")->isEnabled());
+        if (c.rentalTo)
+            setBox(s, "RentalToDate", c.rentalTo);
+        setBox(s, "BookingReference", c.saved ? "PO 9" : "PO 10");
+        // The licences and the card are good until after the hire.
+        for (int d = 1; d <= 3; ++d)
+            setBox(s, QString("Driver%1ExpiryDate").arg(d).toLatin1().constData(), "01/01/2030");
+        setBox(s, "ValidTo", "1230");
+        responder->seen.clear();
+        responder->script = {Answer::Yes, Answer::No}; // confirmed; no extra deposit
+        s->btnAcceptClick();
+        EXPECT_FALSE(texts().contains("The start date may not be before today")) << texts().join("|").toStdString();
+        EXPECT_EQ(texts().contains("Confirm record changes"), c.saved) << texts().join("|").toStdString();
+        EXPECT_EQ(stored(5, "BOOKREF"), "PO 9") << texts().join("|").toStdString(); // the second saves nothing
+        if (!c.saved) {
+            EXPECT_TRUE(texts().contains(
+                "The details of this driver could not be checked - please correct them and check again"));
+            EXPECT_EQ(s->State().OperationType, Op::boAmend);
+            s->CancelTheLot(false);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShownAgreement, RejectingWhileTheExpiryPanelIsShownClosesIt)
+{
+    db::setFixedNow(QDateTime(QDate(2026, 12, 4), QTime(9, 0)));
+    addPeople();
+    addAgreement(5, 3, 1, false);
+    screen();
+    s->show();
+    choose("3");
+    responder->typed = {"JANE"};
+    responder->script = {Answer::Yes, Answer::Yes, Answer::No}; // name; invoice now; not damaged
+    click("btnBookIn");
+    setBox(s, "MileageIn", "1300");
+    s->btnAcceptClick(); // the licences' expiry dates are not there: the expiry panel shows
+    ASSERT_TRUE(child<QWidget>(s, "ExpiryPanel")->isVisible());
+    responder->script = {Answer::Yes}; // reject the amendments
+    s->btnRejectClick();
+    EXPECT_EQ(s->State().OperationType, Op::boIdle);
+    EXPECT_FALSE(child<QWidget>(s, "ExpiryPanel")->isVisible());
+    EXPECT_TRUE(child<QWidget>(s, "MaintTab")->isEnabled());
+    EXPECT_TRUE(child<QWidget>(s, "ButtonPanel")->isEnabled());
+    EXPECT_EQ(stored(5, "STATUS"), "1");
 }
 
 } // namespace

@@ -158,6 +158,7 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     text("CARDAPP", screen.Text("AuthNumber"));
     number("CCLIM", screen.Text("AuthLimit").trimmed().toInt());
     flag("ASKLICENCE", Flag(screen, "LicenceSeen2"));
+    flag("WEEKEND", Flag(screen, "WeekendRate"));
     if (newBooking)
         flag("DELIVERED", Flag(screen, "IsDelivered"));
     text("COICOMPANY", screen.Text("COICompany"));

@@ -217,6 +217,8 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     pricing.SetDaysOnRent(screen, hireDays, Currency::fromDouble(timeOut), Currency::fromDouble(timeIn));
     // A credit note of this agreement charges at most the days it ran.
     pricing.SetCreditDayLimit(screen, hireDays);
+    // Ticked without a click: the hire charge stays as stored.
+    SetFlag(screen, "WeekendRate", b.field("WEEKEND").asBoolean());
     if (auto* delivered = screen.Find<QLabel>("VehicleDelivered"))
         delivered->setVisible(b.field("DELIVERED").asBoolean());
     SetChoiceCode(screen, "cbReturn", b.field("RETURNC").asString());

@@ -179,8 +179,11 @@ void TLifeCycle::btnInsertClick(TBookMaint& screen)
         list->addItem(RentalTypeText(t, true));
     list->setCurrentIndex(-1);
     auto* panel = screen.Find<QFrame>("InsertPanel");
-    panel->setToolTip("Adding a new" + numberWord(st.AgreementMode)
-                      + (ours ? QStringLiteral(" using your insurance") : QStringLiteral(" with customer own insurance")));
+    screen.SetText("InsertCaption", "Adding a new" + numberWord(st.AgreementMode)
+                                        + (ours ? QStringLiteral(" using your insurance")
+                                                : QStringLiteral(" with customer own insurance")));
+    if (auto* note = screen.Find<QFrame>("AddCOIPanel"))
+        note->setVisible(!ours);
     if (auto* user = screen.Find<QLineEdit>("InsertUserName")) {
         user->clear();
         user->setFocus();
@@ -228,6 +231,8 @@ void TLifeCycle::ProceedClick(TBookMaint& screen)
     screen.Find<QFrame>("InsertPanel")->hide();
     if (auto* bar = screen.Find<QWidget>("ButtonPanel"))
         bar->show();
+    // A new booking starts at the ordinary rates, whatever the booking shown before had.
+    SetFlag(screen, "WeekendRate", false);
     screen.StartOperation(op, rentalType, gds);
     st.CurrentStatus = op == TBookingOperation::boNewAgreement ? 1 : 0;
     st.AddDefaultExtras = !st.CourtesyRental;
@@ -360,7 +365,9 @@ void TLifeCycle::BookInAgreement(TBookMaint& screen)
         screen.SetText("DamageIn1", "See check-in slip");
         screen.Find<QComboBox>("cbReturn")->setCurrentIndex(3);
     }
+    // The hire ends today, now: the end time, the days on rent and the hire charge follow.
     screen.SetText("RentalToDate", st.TodayText);
+    screen.Services().Pricing().RentalToDateExit(screen);
 }
 
 void TLifeCycle::ShowBookedIn(TBookMaint& screen)
@@ -435,11 +442,11 @@ void TLifeCycle::DeleteReservation(TBookMaint& screen)
     save.cancelled = true;
     save.extras.clear();
     save.daysToInvoice = 0;
+    // The cancellation has no pages of its own to go back to: after a failed save (told, and
+    // nothing written) the reservation is let go as it was, for the clerk to cancel it again.
     if (WriteBooking(screen, save)) {
         screen.EditOn(false, true, false, false);
         screen.Services().Documents().RePrintForm(screen, true, true, false);
-    } else {
-        return; // the operation stays open
     }
     st.CalcFieldsOn = true;
     endOperation(screen);
@@ -464,8 +471,12 @@ void TLifeCycle::btnCreditClick(TBookMaint& screen)
     screen.setWindowTitle("Crediting rental agreement " + QString::number(st.CurrentRANumber));
     screen.Find<QPushButton>("btnGoForIt")->setText("Accept and produce credit note");
     ReadCashVariables(screen, false);
-    for (int n : {int(TotalField::FinalDue), int(TotalField::FinalTaken), int(TotalField::Owing)})
+    // The credit note is a document of its own: nothing has been paid against it, so the cash
+    // received by the agreement it credits is not carried onto it (its TOTALPAID starts at 0).
+    for (int n : {int(TotalField::TotalPaid), int(TotalField::FinalDue), int(TotalField::FinalTaken),
+                  int(TotalField::Owing)})
         SetTotalFigure(screen, n, Currency());
+    screen.SetText("TopOwing", "0.00");
     st.CashToDate = Currency();
     if (auto* credit = screen.Find<QWidget>("CreditPanel"))
         credit->show();
@@ -493,6 +504,20 @@ void TLifeCycle::btnCashClick(TBookMaint& screen)
     }
     screen.SetText("CashReceiptDate", st.TodayText);
     screen.SetText("CashReceiptAmount", "0.00");
+    // The receipt may be by any payment method: the whole payment-type table, unscoped and
+    // unfiltered, in method order; the clerk chooses one.
+    if (auto* methods = screen.Find<QComboBox>("CashReceiptMethod")) {
+        methods->clear();
+        db::Table& payType = screen.Table("PayType");
+        if (payType.isOpen()) {
+            payType.cancelScope();
+            payType.setFiltered(false);
+            for (payType.first(); !payType.eof(); payType.next())
+                methods->addItem(payType.field("DESCR").asString().trimmed(),
+                                 payType.field("METHOD").asString().trimmed());
+        }
+        methods->setCurrentIndex(-1);
+    }
     screen.setWindowTitle(QStringLiteral("Receiving cash against ")
                           + (st.CurrentStatus == 0 ? QStringLiteral("reservation ") : QStringLiteral("rental agreement "))
                           + QString::number(st.CurrentStatus == 0 ? ResNoOnScreen(screen) : st.CurrentRANumber));
@@ -511,11 +536,12 @@ void TLifeCycle::btnCashClick(TBookMaint& screen)
 bool TLifeCycle::CashReceiptAmountExit(TBookMaint& screen)
 {
     TBookingState& st = screen.State();
-    Currency amount;
-    if (!Currency::parse(screen.Text("CashReceiptAmount").trimmed(), &amount) || amount < Currency()) {
-        AskOk("Please enter a valid cash amount");
+    // Typed money: an amount from 0 to 99,999.99, rewritten as "0.00" (ValidateFive).
+    auto* edit = screen.Find<QLineEdit>("CashReceiptAmount");
+    if (!edit || !ValidateCurrencyEdit(edit, "%5.2f", Currency::fromRaw(999999900), Currency()))
         return false;
-    }
+    const Currency amount = SafeStrToCurr(edit->text());
+    edit->setText(FormatAmount5(amount));
     SetTotalFigure(screen, TotalField::TotalPaid, RoundMoney(amount + st.CashToDate));
     // The totals worked out again: the amount owing falls by the receipt.
     screen.Services().SetAllTotals(screen, true);
@@ -541,6 +567,14 @@ void TLifeCycle::AbandonOperation(TBookMaint& screen, bool print)
     UnlockBooking(screen);
     if (auto* grid = screen.Find<QWidget>("VehicleSearch"))
         grid->hide();
+    // The expiry panel goes with the operation, and the pages it had closed off come back.
+    if (auto* expiry = screen.Find<QFrame>("ExpiryPanel"); expiry && !expiry->isHidden()) {
+        expiry->hide();
+        if (auto* pages = screen.Find<QWidget>("MaintTab"))
+            pages->setEnabled(true);
+        if (auto* bar = screen.Find<QWidget>("ButtonPanel"))
+            bar->setEnabled(true);
+    }
     auto* insert = screen.Find<QFrame>("InsertPanel");
     if (print && !(insert && insert->isVisible()))
         screen.Services().Documents().RePrintForm(screen, false, false, true);
@@ -581,9 +615,13 @@ void TLifeCycle::endOperation(TBookMaint& screen)
 bool TLifeCycle::SaveDateChecks(TBookMaint& screen)
 {
     TBookingState& st = screen.State();
+    const TBookingOperation op = st.OperationType;
+    // Whether the hire now ends later than it did when loaded: the people's insurance
+    // pre-check of an amendment runs only then.
+    st.DatesExtended = (op == TBookingOperation::boBookIn || (op == TBookingOperation::boAmend && st.CurrentStatus != 2))
+        && datesExtended(screen);
     if (!screen.Services().Pricing().ValidateDates(screen))
         return false;
-    const TBookingOperation op = st.OperationType;
     if ((op == TBookingOperation::boNewAgreement || op == TBookingOperation::boBookOut) && st.MinibusVehicle
         && PaymentMethodOf(screen).trimmed().toUpper() == QLatin1String("CASH")) {
         AskOk("Cash may not be used as the payment type for minibus rentals");

@@ -194,7 +194,9 @@ void ProcessFinalAmount(TPaymentFigures& f, Currency owingIn, const TPayer& pay)
         r.depositTaken = size;
         r.recommended = size;
         r.maximum = size;
-        r.showWarning = !r.bankWarning.isEmpty();
+        // The note shows on its own line; the insurance warning on under-banking is the
+        // deposit's, not the final amount's.
+        r.showWarning = false;
         r.banked1 = f.accountKind ? Currency() : size;
         if (!f.invoiceNow)
             owing = Currency();
@@ -217,9 +219,11 @@ void ProcessFinalAmount(TPaymentFigures& f, Currency owingIn, const TPayer& pay)
     }
     f.finalTaken = amount;
     f.totalPaid = f.cashToDate + (f.refundDue ? -amount : amount);
-    // The size of the amount owing: a refund is held for the renter (and written as a refund
-    // cash row) like any other final amount.
-    SetFinalAmount(f, size, amount);
+    // The amount taken or refunded, and the amount that was owing: a refund is money held that
+    // goes back to the renter, and the deposits held are set against the invoice only when
+    // they cover it (nothing, or a refund, owing), never when the renter still owes and paid
+    // nothing more now.
+    SetFinalAmount(f, amount, owingIn);
 }
 
 void SetFinalAmount(TPaymentFigures& f, Currency enteredAmount, Currency finalAmount)

@@ -53,5 +53,8 @@ void ProcessBookOutDeposit(TPaymentFigures& f, Currency damageBefore, Currency t
 Currency ProcessAmendmentFee(TPaymentFigures& f, const TPayer& pay);
 // The final amount owing (negative: a refund) at closing (ProcessFinalAmount, SetFinalAmount).
 void ProcessFinalAmount(TPaymentFigures& f, Currency owing, const TPayer& pay);
-// RefundHeld and DepositsAllocated of the final amount (SetFinalAmount).
+// RefundHeld and DepositsAllocated of the final amount (SetFinalAmount): enteredAmount is the
+// amount taken or refunded now (its size), finalAmount the amount that was owing (negative for
+// a refund). The deposits held are allocated to the invoice (its total) when the amount owing
+// is not above 0; a refund of more than 0 is held money refunded (FLD31).
 void SetFinalAmount(TPaymentFigures& f, Currency enteredAmount, Currency finalAmount);

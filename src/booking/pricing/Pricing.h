@@ -65,7 +65,7 @@ public:
 
     // Exit handlers of the rental-details boxes.
     void RentalFromDateExit(TBookMaint& screen);
-    void RentalToDateExit(TBookMaint& screen);
+    void RentalToDateExit(TBookMaint& screen) override;
     void RentalFromTimeExit(TBookMaint& screen);
     void RentalToTimeExit(TBookMaint& screen);
     void CreateDaysTextExit(TBookMaint& screen);
