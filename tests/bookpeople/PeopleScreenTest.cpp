@@ -6,6 +6,7 @@
 
 #include "booking/inscheck/InsCheck.h"
 #include "booking/lifecycle/CardDetails.h"
+#include "booking/lifecycle/LifeCycle.h"
 #include "booking/people/People.h"
 #include "booking/people/PreCheckRules.h"
 #include "db/Clock.h"
@@ -1181,4 +1182,44 @@ TEST_F(PeopleOnScreen, ChoosingTheEmptyAddressTabAsksWhetherThePersonIsOnFile)
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(texts().size(), 1);
+}
+
+// A walk-in agreement has no reservation number until its save draws one: the clearance
+// accepted for its driver is logged under that number, so the booking finds it again.
+TEST_F(PeopleOnScreen, ANewAgreementLogsItsClearanceUnderItsNewReservationNumber)
+{
+    add("VEHICLE", {{"UNIT", 12}, {"REG_NO", "AB12CDE"}, {"STATUS", 0}});
+    start(TBookingOperation::boNewAgreement, 1);
+    s->SetText("ReserveNo", QString()); // a new booking has no number until it is saved
+    s->Services().SetQuotes(std::make_unique<TQuoteService>());
+    s->Services().SetDocuments(std::make_unique<TDocumentService>());
+    TLifeCycle::SetPayer([](TPaymentRequest& r) {
+        r.accepted = true;
+        return true;
+    });
+    markNew(booking::BookPage::RenterLicenceAddress);
+    s->State().PersonNumbers[prPayer] = -1;
+    s->SetText("RenterSurname", "CLEARED");
+    driverDetails(1, 24, 1);
+    setBox(s, "UnitNumber", "12");
+    setBox(s, "MileageOut", "1000");
+    s->SetText("Driver1Clearance", code("QWERT"));
+    s->SetText("Driver1ClearExcess", "750");
+    responder->fallback = Answer::Yes;
+    dynamic_cast<TLifeCycle&>(s->Services().LifeCycle()).SaveBooking(*s);
+    TLifeCycle::SetPayer({});
+    ASSERT_EQ(count("BOOKING"), 1) << texts().join("|").toStdString();
+    db::Table b;
+    open(b, "BOOKING");
+    b.first();
+    const int resNo = int(b.field("RESNO").asInteger());
+    ASSERT_GT(resNo, 0);
+    const int renter = int(b.field("RENTER").asInteger());
+    ASSERT_GT(renter, 0);
+    ASSERT_EQ(count("CLEARLOG"), 1);
+    db::Table log;
+    open(log, "CLEARLOG");
+    log.first();
+    EXPECT_EQ(log.field("RESNO").asInteger(), resNo);
+    EXPECT_EQ(log.field("RENTER").asInteger(), renter);
 }

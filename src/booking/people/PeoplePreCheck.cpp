@@ -40,6 +40,19 @@ QHash<QString, int> ConvictionListYears()
     return years;
 }
 
+// The reservation number a clearance is logged under: the one on screen, or for a booking
+// saved for the first time (no number on screen yet) the number of the row just written.
+int LoggedReservation(TBookMaint& screen)
+{
+    const int shown = screen.Text(QStringLiteral("ReserveNo")).trimmed().toInt();
+    if (shown > 0)
+        return shown;
+    db::Table& booking = screen.Table(QStringLiteral("Booking"));
+    if (booking.isOpen() && !booking.eof() && booking.recNo() > 0)
+        return int(booking.field(QStringLiteral("RESNO")).asInteger());
+    return shown;
+}
+
 void SetF7(bool on)
 {
     if (TMain* main = TMain::Instance())
@@ -190,7 +203,7 @@ void TPeople::WriteClearanceLog(TBookMaint& screen, const QString& code, const Q
     if (person <= 0)
         return;
     db::Table& log = screen.Table(QStringLiteral("ClearLog"));
-    const int reservation = screen.Text(QStringLiteral("ReserveNo")).trimmed().toInt();
+    const int reservation = LoggedReservation(screen);
     log.setIndexName(QStringLiteral("RESNO"));
     if (log.seek(FormatNumber6(std::int64_t(reservation)) + FormatNumber6(std::int64_t(person)), db::SeekMode::Exact))
         return;
