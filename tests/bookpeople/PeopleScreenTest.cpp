@@ -1223,3 +1223,45 @@ TEST_F(PeopleOnScreen, ANewAgreementLogsItsClearanceUnderItsNewReservationNumber
     EXPECT_EQ(log.field("RESNO").asInteger(), resNo);
     EXPECT_EQ(log.field("RENTER").asInteger(), renter);
 }
+
+// A page emptied by its remove button and typed into again names a new person: the save adds
+// the person (the one removed stays as it was) instead of leaving the booking without one.
+TEST_F(PeopleOnScreen, APersonTypedInAfterARemoveIsAddedNotDropped)
+{
+    addRenter(10, "FIRST");
+    addRenter(11, "DRIVER");
+    start(TBookingOperation::boNewAgreement, 4); // the renter does not drive
+    s->State().PersonNumbers = {10, 11, 0, 0};
+    s->SetText("RenterSurname", "FIRST");
+    s->SetText("Driver1Surname", "DRIVER");
+    script({Answer::Yes, Answer::Yes});
+    people().btnRemoveRenterClick(*s);
+    people().btnRemoveMainDriverClick(*s);
+    s->SetText("RenterSurname", "SECOND");
+    s->SetText("Driver1Surname", "OTHERDRIVER");
+    save(false);
+    const int renter = s->State().PersonNumbers[prPayer];
+    const int driver = s->State().PersonNumbers[prMainDriver];
+    ASSERT_GT(renter, 0);
+    ASSERT_GT(driver, 0);
+    EXPECT_TRUE(renter != driver && renter != 10 && driver != 11);
+    EXPECT_EQ(stored("RENTER", "RENTER", QString::number(renter).rightJustified(6), "SURNAME").trimmed(), "SECOND");
+    EXPECT_EQ(stored("RENTER", "RENTER", QString::number(driver).rightJustified(6), "SURNAME").trimmed(), "OTHERDRIVER");
+    EXPECT_EQ(stored("RENTER", "RENTER", "    10", "SURNAME").trimmed(), "FIRST");
+    EXPECT_EQ(stored("RENTER", "RENTER", "    11", "SURNAME").trimmed(), "DRIVER");
+
+    // The same for the company of a company rental.
+    add("COMPANY", {{"COMPANY", 30}, {"CONAME", "OLD LTD"}});
+    start(TBookingOperation::boNewAgreement, 3);
+    s->State().PersonNumbers = {30, 11, 0, 0};
+    s->SetText("CompanyName", "OLD LTD");
+    script({Answer::Yes});
+    people().btnRemoveCompanyClick(*s);
+    s->SetText("CompanyName", "NEW LTD");
+    save(false);
+    const int company = s->State().PersonNumbers[prPayer];
+    ASSERT_GT(company, 0);
+    EXPECT_NE(company, 30);
+    EXPECT_EQ(stored("COMPANY", "ID", QString::number(company).rightJustified(6), "CONAME").trimmed(), "NEW LTD");
+    EXPECT_EQ(stored("COMPANY", "ID", "    30", "CONAME").trimmed(), "OLD LTD");
+}
