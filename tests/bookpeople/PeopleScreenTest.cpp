@@ -1265,3 +1265,28 @@ TEST_F(PeopleOnScreen, APersonTypedInAfterARemoveIsAddedNotDropped)
     EXPECT_EQ(stored("COMPANY", "ID", QString::number(company).rightJustified(6), "CONAME").trimmed(), "NEW LTD");
     EXPECT_EQ(stored("COMPANY", "ID", "    30", "CONAME").trimmed(), "OLD LTD");
 }
+
+// The renter's work and contact addresses carry their county and country to and from the
+// record like every other line.
+TEST_F(PeopleOnScreen, TheWorkAndContactAddressesKeepTheirCountyAndCountry)
+{
+    addRenter(10, "SMITH", {{"WORK5", "KENT"}, {"WORK6", "ENGLAND"}, {"CONT5", "FIFE"}, {"CONT6", "SCOTLAND"}});
+    start(TBookingOperation::boNewAgreement, 4);
+    s->State().PersonNumbers = {10, 0, 0, 0};
+    ASSERT_TRUE(people().ShowPeople(*s));
+    EXPECT_EQ(s->Text("RenterWCounty"), "KENT");
+    EXPECT_EQ(s->Text("RenterWCountry"), "ENGLAND");
+    EXPECT_EQ(s->Text("RenterCCounty"), "FIFE");
+    EXPECT_EQ(s->Text("RenterCCountry"), "SCOTLAND");
+    s->SetText("RenterWCountry", "WALES");
+    s->SetText("RenterCCounty", "ANGUS");
+    s->SetText("RenterCCountry", "ALBA");
+    save(false);
+    EXPECT_EQ(stored("RENTER", "RENTER", "    10", "WORK6").trimmed(), "WALES");
+    EXPECT_EQ(stored("RENTER", "RENTER", "    10", "CONT5").trimmed(), "ANGUS");
+    EXPECT_EQ(stored("RENTER", "RENTER", "    10", "CONT6").trimmed(), "ALBA");
+    script({Answer::Yes});
+    people().btnRemoveRenterClick(*s);
+    for (const char* box : {"RenterWCountry", "RenterCCounty", "RenterCCountry"})
+        EXPECT_TRUE(s->Text(box).isEmpty()) << box;
+}

@@ -559,8 +559,9 @@ void TPeople::ClearRenter(TBookMaint& screen, int kind, bool resetTag)
                                 "RenterLAdd2", "RenterLAdd3", "RenterLAdd4", "RenterLCounty", "RenterLCountry",
                                 "RenterLP", "RenterLPhone", "RenterLMobile", "RenterLEmail", "RenterWName",
                                 "RenterWAdd1", "RenterWAdd2", "RenterWAdd3", "RenterWAdd4", "RenterWCounty",
-                                "RenterWP", "RenterWPhone", "RenterCName", "RenterCAdd1", "RenterCAdd2",
-                                "RenterCAdd3", "RenterCAdd4", "RenterCP", "RenterCPhone", "RenterOccupation"})
+                                "RenterWCountry", "RenterWP", "RenterWPhone", "RenterCName", "RenterCAdd1",
+                                "RenterCAdd2", "RenterCAdd3", "RenterCAdd4", "RenterCCounty", "RenterCCountry",
+                                "RenterCP", "RenterCPhone", "RenterOccupation"})
             screen.SetText(QString::fromLatin1(box), QString());
         SetList(screen, QStringLiteral("cbResTypeL"), 2);
         for (const char* list : {"cbID1", "cbID2", "cbID3", "cbEmploymentType", "RenterSource"})
@@ -610,9 +611,10 @@ void TPeople::SetMainRenter(TBookMaint& screen, bool full)
                    {"RenterLMobile", "MOBILE"},  {"RenterLEmail", "EMAIL"},    {"RenterLP", "HOMEP"},
                    {"RenterLPhone", "HOMETEL"},  {"RenterWAdd1", "WORK1"},     {"RenterWAdd2", "WORK2"},
                    {"RenterWAdd3", "WORK3"},     {"RenterWAdd4", "WORK4"},     {"RenterWCounty", "WORK5"},
-                   {"RenterWName", "ERNAME"},    {"RenterWP", "WORKP"},        {"RenterWPhone", "WORKTEL"},
-                   {"RenterCAdd1", "CONT1"},     {"RenterCAdd2", "CONT2"},     {"RenterCAdd3", "CONT3"},
-                   {"RenterCAdd4", "CONT4"},     {"RenterCName", "CONTNAME"},  {"RenterCP", "CONTP"},
+                   {"RenterWCountry", "WORK6"},  {"RenterWName", "ERNAME"},    {"RenterWP", "WORKP"},
+                   {"RenterWPhone", "WORKTEL"},  {"RenterCAdd1", "CONT1"},     {"RenterCAdd2", "CONT2"},
+                   {"RenterCAdd3", "CONT3"},     {"RenterCAdd4", "CONT4"},     {"RenterCCounty", "CONT5"},
+                   {"RenterCCountry", "CONT6"},  {"RenterCName", "CONTNAME"},  {"RenterCP", "CONTP"},
                    {"RenterCPhone", "CONTTEL"},  {"RenterOccupation", "OCCUPATION"}};
         for (const auto& m : map)
             screen.SetText(QString::fromLatin1(m.box), f(m.field));

@@ -188,9 +188,10 @@ void TPeople::WriteMainRenter(TBookMaint& screen, bool countRental)
                {"MOBILE", "RenterLMobile"},  {"EMAIL", "RenterLEmail"},    {"HOMEP", "RenterLP"},
                {"HOMETEL", "RenterLPhone"},  {"WORK1", "RenterWAdd1"},     {"WORK2", "RenterWAdd2"},
                {"WORK3", "RenterWAdd3"},     {"WORK4", "RenterWAdd4"},     {"WORK5", "RenterWCounty"},
-               {"WORKP", "RenterWP"},        {"WORKTEL", "RenterWPhone"},  {"CONTNAME", "RenterCName"},
-               {"CONT1", "RenterCAdd1"},     {"CONT2", "RenterCAdd2"},     {"CONT3", "RenterCAdd3"},
-               {"CONT4", "RenterCAdd4"},     {"CONTP", "RenterCP"},        {"CONTTEL", "RenterCPhone"},
+               {"WORK6", "RenterWCountry"},  {"WORKP", "RenterWP"},        {"WORKTEL", "RenterWPhone"},
+               {"CONTNAME", "RenterCName"},  {"CONT1", "RenterCAdd1"},     {"CONT2", "RenterCAdd2"},
+               {"CONT3", "RenterCAdd3"},     {"CONT4", "RenterCAdd4"},     {"CONT5", "RenterCCounty"},
+               {"CONT6", "RenterCCountry"},  {"CONTP", "RenterCP"},        {"CONTTEL", "RenterCPhone"},
                {"OCCUPATION", "RenterOccupation"}, {"ERNAME", "RenterWName"}};
     for (const auto& m : map)
         r.field(QString::fromLatin1(m.field)).setAsString(screen.Text(QString::fromLatin1(m.box)).trimmed());
