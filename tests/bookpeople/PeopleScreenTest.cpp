@@ -1290,3 +1290,34 @@ TEST_F(PeopleOnScreen, TheWorkAndContactAddressesKeepTheirCountyAndCountry)
     for (const char* box : {"RenterWCountry", "RenterCCounty", "RenterCCountry"})
         EXPECT_TRUE(s->Text(box).isEmpty()) << box;
 }
+
+// A live conviction kept on the driver's record whose code has left the code list is not
+// listed, but it still goes to the pre-check, which cannot accept the driver with it.
+TEST_F(PeopleOnScreen, AnUnlistedLiveConvictionOnFileIsNeverAccepted)
+{
+    const int y = db::today().year() - 1;
+    addRenter(11, "ENDORSED",
+              {{"CONVICT", QString("01/%1 CD44").arg(y)},
+               {"L_CONVICT", true},
+               {"D_BIRTH", db::today().addYears(-40)},
+               {"D_PASSTEST", db::today().addYears(-20)}});
+    start(TBookingOperation::boNewAgreement, 4);
+    s->State().PersonNumbers = {0, 11, 0, 0};
+    ASSERT_TRUE(people().ShowPeople(*s));
+    setBox(s, "ChargedGroup", 0);
+    setBox(s, "cbEmploymentType", 0);
+    setBox(s, "cbLicence1", 0);
+    EXPECT_TRUE(s->findChild<QPlainTextEdit*>("Driver1Convictions")->toPlainText().isEmpty());
+    EXPECT_FALSE(people().PreCheckDriver(*s, 1));
+    EXPECT_EQ(texts().last(), precheck::VerdictText(precheck::NotChecked));
+    // Spent, the same line no longer counts.
+    add("RENTER", {{"RENTER", 12}, {"SURNAME", "SPENT"}, {"CONVICT", QString("01/%1 CD44").arg(y - 6)},
+                   {"L_CONVICT", true}, {"D_BIRTH", db::today().addYears(-40)}, {"D_PASSTEST", db::today().addYears(-20)}});
+    start(TBookingOperation::boNewAgreement, 4);
+    s->State().PersonNumbers = {0, 12, 0, 0};
+    ASSERT_TRUE(people().ShowPeople(*s));
+    setBox(s, "ChargedGroup", 0);
+    setBox(s, "cbEmploymentType", 0);
+    setBox(s, "cbLicence1", 0);
+    EXPECT_TRUE(people().PreCheckDriver(*s, 1));
+}

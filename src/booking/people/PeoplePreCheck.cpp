@@ -9,6 +9,7 @@
 #include "db/Table.h"
 #include "main/SharedState.h"
 #include "main/genfunc/DateFunctions.h"
+#include "main/genfunc/DriverQualifications.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
 #include "main/genfunc/TableAccess.h"
@@ -22,6 +23,7 @@
 
 #include <optional>
 
+using namespace booking;
 using namespace people;
 
 namespace {
@@ -115,7 +117,19 @@ bool TPeople::PreCheckDriver(TBookMaint& screen, int driver)
                     },
                     st.IrishSite);
             };
-            for (const precheck::LiveConviction& c : precheck::LiveConvictions(lines, st.ThisMonthIndex, yearsOf))
+            // Dated lines kept from the record without being listed (their code is no longer in
+            // the code list) still count: they reach the check, which cannot pass them.
+            QStringList checked = lines;
+            const BookPage address =
+                driver == 1 ? BookPage::Driver1LicenceAddress
+                            : driver == 2 ? BookPage::Driver2LicenceAddress : BookPage::Driver3LicenceAddress;
+            for (const QString& kept : screen.PageWidget(address)->property("keptConvictions").toStringList()) {
+                const QString line = RepairConvictionLine(kept, nullptr);
+                if (HasConvictionDate(line))
+                    checked << line;
+            }
+            SortByMonthYear(checked);
+            for (const precheck::LiveConviction& c : precheck::LiveConvictions(checked, st.ThisMonthIndex, yearsOf))
                 details.convictions << TInsCheck::DriverDetails::Row{c.month, c.year, check->CodePosition(c.code)};
         }
         check->SetDriverDetails(details);
