@@ -1321,3 +1321,19 @@ TEST_F(PeopleOnScreen, AnUnlistedLiveConvictionOnFileIsNeverAccepted)
     setBox(s, "cbLicence1", 0);
     EXPECT_TRUE(people().PreCheckDriver(*s, 1));
 }
+
+// A driver loaded from file shows his ages; a licence expiry the record leaves empty is not
+// filled in behind the clerk's back.
+TEST_F(PeopleOnScreen, ADriverLoadedKeepsAnEmptyExpiry)
+{
+    addRenter(11, "NOEXPIRY", {{"D_BIRTH", QDate(1960, 2, 29)}, {"D_PASSTEST", QDate(1980, 1, 1)}});
+    start(TBookingOperation::boNewAgreement, 4);
+    s->State().PersonNumbers = {0, 11, 0, 0};
+    ASSERT_TRUE(people().ShowPeople(*s));
+    EXPECT_EQ(s->Text("Driver1DOB"), "29/02/1960");
+    EXPECT_EQ(s->Text("Driver1Age"), precheck::YearsAndMonthsText(QDate(1960, 2, 29), db::today()));
+    EXPECT_EQ(s->Text("Driver1HeldFor"), precheck::YearsAndMonthsText(QDate(1980, 1, 1), db::today()));
+    EXPECT_TRUE(s->Text("Driver1ExpiryDate").remove('/').trimmed().isEmpty());
+    save(false);
+    EXPECT_TRUE(stored("RENTER", "RENTER", "    11", "D_EXPIRE").trimmed().isEmpty());
+}

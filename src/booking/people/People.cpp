@@ -806,7 +806,11 @@ void TPeople::SetRenter(TBookMaint& screen, int d)
             screen.SetText(QString::fromLatin1(c.box), f(c.field));
     }
     GetDOB(screen, d);
-    DriverDOBExit(screen, d);
+    // The age texts of the stored date of birth; an expiry left empty on file stays empty
+    // (a default expiry is offered only for a date of birth typed or read from the licence).
+    const QDate dob = DateOfBox(screen, D + "DOB");
+    screen.SetText(D + "Age", precheck::YearsAndMonthsText(dob, db::today()));
+    screen.SetText(D + "Age1", precheck::YearsAndMonthsText(dob, DateOfBox(screen, QStringLiteral("RentalFromDate"))));
     DriverTestPassedExit(screen, d);
 
     // The clearance on file while it has not run out; a code run out is taken off the record.
