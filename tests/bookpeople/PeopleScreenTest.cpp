@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include <stdexcept>
@@ -1336,4 +1337,30 @@ TEST_F(PeopleOnScreen, ADriverLoadedKeepsAnEmptyExpiry)
     EXPECT_TRUE(s->Text("Driver1ExpiryDate").remove('/').trimmed().isEmpty());
     save(false);
     EXPECT_TRUE(stored("RENTER", "RENTER", "    11", "D_EXPIRE").trimmed().isEmpty());
+}
+
+// In the list itself a letter moves it to the first renter whose surname begins with it, and
+// Enter chooses the row at the cursor.
+TEST_F(PeopleOnScreen, KeysInTheRenterListMoveItAndEnterChoosesTheRow)
+{
+    addRenter(5, "ADAMS");
+    addRenter(6, "BROWN");
+    addRenter(7, "BRYANT");
+    addRenter(8, "CLARK");
+    start(TBookingOperation::boNewAgreement, 4);
+    people().RenterBrowse(*s, 2);
+    auto* grid = s->findChild<QTableView*>("RenterSearchGrid");
+    auto press = [grid](Qt::Key key, const QString& t) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, t);
+        QApplication::sendEvent(grid, &e);
+    };
+    press(Qt::Key_B, "b");
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), "BROWN");
+    press(Qt::Key_Q, "q"); // no surname begins with Q: the list stays
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), "BROWN");
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    press(Qt::Key_Return, "\r");
+    EXPECT_FALSE(s->findChild<QWidget*>("RenterSearch")->isVisible());
+    EXPECT_EQ(s->State().PersonNumbers[prMainDriver], 7);
+    EXPECT_EQ(s->Text("Driver1Surname"), "BRYANT");
 }

@@ -32,6 +32,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace booking;
 using namespace people;
 
@@ -159,6 +161,34 @@ public:
 private:
     TPeople& people_;
     TBookMaint& screen_;
+    bool companies_;
+};
+
+// Key presses in the search lists: letters and digits search, Enter chooses the row.
+class ListKeys : public QObject {
+public:
+    ListKeys(TPeople& people, TBookMaint& screen, QTableView* grid, bool companies)
+        : QObject(grid), people_(people), screen_(screen), grid_(grid), companies_(companies) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            people_.ChooseListRow(screen_, companies_, std::max(0, grid_->currentIndex().row()));
+            return true;
+        }
+        if (key->text().size() == 1 && key->text().at(0).isLetterOrNumber()) {
+            people_.SearchListKey(screen_, companies_, key->text());
+            return true;
+        }
+        return false;
+    }
+
+private:
+    TPeople& people_;
+    TBookMaint& screen_;
+    QTableView* grid_;
     bool companies_;
 };
 
@@ -297,15 +327,10 @@ void TPeople::Wire(TBookMaint& screen)
                          [this, &screen, companies] { companies ? NewCompany(screen) : NewRenter(screen); });
         QObject::connect(cancel, &QPushButton::clicked, &screen,
                          [this, &screen, companies] { CancelSearch(screen, companies); });
-        QObject::connect(grid, &QTableView::doubleClicked, &screen, [this, &screen, companies, grid](const QModelIndex& i) {
-            // The list shows rows from the current record on: move to the row clicked.
-            TPersonSearch* search = companies ? companySearch_.get() : renterSearch_.get();
-            db::Table& t = screen.Table(companies ? QStringLiteral("Company") : QStringLiteral("Renter"));
-            for (int r = 0; search && r < i.row() && !t.eof(); ++r)
-                t.next();
-            companies ? ChooseCompany(screen) : ChooseRenter(screen);
-            (void)grid;
+        QObject::connect(grid, &QTableView::doubleClicked, &screen, [this, &screen, companies](const QModelIndex& i) {
+            ChooseListRow(screen, companies, i.row());
         });
+        grid->installEventFilter(new ListKeys(*this, screen, grid, companies));
         if (!companies)
             QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, &screen,
                              [this, &screen, titles = l.titles](int column) {
