@@ -1349,6 +1349,8 @@ TEST_F(PeopleOnScreen, KeysInTheRenterListMoveItAndEnterChoosesTheRow)
     addRenter(8, "CLARK");
     start(TBookingOperation::boNewAgreement, 4);
     people().RenterBrowse(*s, 2);
+    EXPECT_EQ(s->findChild<QLabel*>("RenterSearchCaption")->text(), "Select renter");
+    EXPECT_EQ(s->findChild<QLabel*>("CompanySearchCaption")->text(), "Select company");
     auto* grid = s->findChild<QTableView*>("RenterSearchGrid");
     auto press = [grid](Qt::Key key, const QString& t) {
         QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, t);

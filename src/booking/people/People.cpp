@@ -291,6 +291,7 @@ void TPeople::Wire(TBookMaint& screen)
     // The search lists: their columns, captions, buttons and keys.
     const struct {
         const char* panel;
+        const char* caption;
         bool companies;
         QStringList titles;
         const char* label;
@@ -298,9 +299,9 @@ void TPeople::Wire(TBookMaint& screen)
         const char* addCaption;
         const char* cancel;
     } lists[] = {
-        {"RenterSearch", false, {"Surname", "Forenames", "Number", "Street", "Postcode", "Home phone", "Renter"},
+        {"RenterSearch", "Select renter", false, {"Surname", "Forenames", "Number", "Street", "Postcode", "Home phone", "Renter"},
          "RenterSearchLabel", "btnNewRenter", "Add new renter", "btnCancelRenter"},
-        {"CompanySearch", true, {"Company name", "Account number", "Address line 1", "Street", "Telephone"},
+        {"CompanySearch", "Select company", true, {"Company name", "Account number", "Address line 1", "Street", "Telephone"},
          "CompanySearchLabel", "btnNewCompany", "Add new company", "btnCancelCompany"},
     };
     for (const auto& l : lists) {
@@ -316,6 +317,12 @@ void TPeople::Wire(TBookMaint& screen)
         auto* label = new QLabel(panel);
         label->setObjectName(l.label);
         box->insertWidget(0, label);
+        auto* caption = new QLabel(QString::fromLatin1(l.caption), panel);
+        caption->setObjectName(QString(l.panel) + "Caption");
+        QFont bold = caption->font();
+        bold.setBold(true);
+        caption->setFont(bold);
+        box->insertWidget(0, caption);
         auto* add = new QPushButton(QString::fromLatin1(l.addCaption), panel);
         add->setObjectName(l.add);
         auto* cancel = new QPushButton(QStringLiteral("Cancel"), panel);
