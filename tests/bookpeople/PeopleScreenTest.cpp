@@ -1366,3 +1366,34 @@ TEST_F(PeopleOnScreen, KeysInTheRenterListMoveItAndEnterChoosesTheRow)
     EXPECT_EQ(s->State().PersonNumbers[prMainDriver], 7);
     EXPECT_EQ(s->Text("Driver1Surname"), "BRYANT");
 }
+
+// Entering a people page puts the cursor on its first box, unless it already is on one of the
+// page's boxes.
+TEST_F(PeopleOnScreen, EnteringAPeoplePageFocusesItsFirstBox)
+{
+    start(TBookingOperation::boNewAgreement, 4);
+    s->show();
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    const struct {
+        booking::BookPage page;
+        const char* first;
+    } pages[] = {{booking::BookPage::RenterWorkAddress, "RenterWName"},
+                 {booking::BookPage::RenterContactAddress, "RenterCName"},
+                 {booking::BookPage::RenterDetails, "RenterOccupation"},
+                 {booking::BookPage::Driver1LicenceAddress, "Driver1Surname"}};
+    for (const auto& p : pages) {
+        s->ShowPage(p.page);
+        settle();
+        EXPECT_EQ(s->focusWidget(), s->findChild<QWidget*>(p.first)) << p.first;
+    }
+    s->ShowPage(booking::BookPage::Driver1LicenceDetails);
+    settle();
+    s->ShowPage(booking::BookPage::Driver1LicenceAddress);
+    s->findChild<QWidget*>("Driver1LAdd2")->setFocus();
+    settle();
+    EXPECT_EQ(s->focusWidget(), s->findChild<QWidget*>("Driver1LAdd2"));
+    s->hide();
+}

@@ -128,9 +128,36 @@ void FocusFirstOf(TBookMaint& screen, BookPage page, const QString& first)
 {
     QWidget* p = screen.PageWidget(page);
     QWidget* now = screen.focusWidget();
-    if (!p || !p->isEnabled() || (now && p->isAncestorOf(now) && qobject_cast<QLineEdit*>(now)))
+    if (!p || !p->isEnabled() || (now && p->isAncestorOf(now) && !qobject_cast<QPushButton*>(now)))
         return;
     screen.Focus(screen.Find<QWidget>(first));
+}
+
+// The box that takes the focus when a people page is entered.
+QString FirstBoxOf(BookPage page)
+{
+    switch (page) {
+    case BookPage::RenterLicenceAddress:
+        return QStringLiteral("RenterSurname");
+    case BookPage::CompanyTab:
+        return QStringLiteral("CompanyName");
+    case BookPage::RenterWorkAddress:
+        return QStringLiteral("RenterWName");
+    case BookPage::RenterContactAddress:
+        return QStringLiteral("RenterCName");
+    case BookPage::RenterDetails:
+        return QStringLiteral("RenterOccupation");
+    case BookPage::COIPanel:
+        return QStringLiteral("COICompany");
+    case BookPage::Driver1LicenceAddress:
+        return QStringLiteral("Driver1Surname");
+    case BookPage::Driver2LicenceAddress:
+        return QStringLiteral("Driver2Surname");
+    case BookPage::Driver3LicenceAddress:
+        return QStringLiteral("Driver3Surname");
+    default:
+        return QString();
+    }
 }
 
 } // namespace
@@ -329,6 +356,30 @@ void TPeople::BuildLayoutWidgets(TBookMaint& screen)
         });
     };
     askOnTab(MainPage::MainRenter, BookPage::RenterLicenceAddress, [this, &screen] { EnterRenterAddress(screen); });
+
+    // Entering a people page (once the screen has settled on it) puts the focus on its first
+    // box, unless it already is on one of the page's boxes.
+    for (MainPage main : {MainPage::MainRenter, MainPage::Driver1, MainPage::Driver2, MainPage::Driver3}) {
+        QTabWidget* tabs = screen.InnerTabs(main);
+        const auto enter = [&screen, tabs] {
+            QTimer::singleShot(0, &screen, [&screen, tabs] {
+                if (!tabs->isVisible())
+                    return;
+                for (BookPage p : {BookPage::RenterLicenceAddress, BookPage::CompanyTab, BookPage::RenterWorkAddress,
+                                   BookPage::RenterContactAddress, BookPage::RenterDetails, BookPage::COIPanel,
+                                   BookPage::Driver1LicenceAddress, BookPage::Driver2LicenceAddress,
+                                   BookPage::Driver3LicenceAddress})
+                    if (tabs->currentWidget() == screen.PageWidget(p))
+                        FocusFirstOf(screen, p, FirstBoxOf(p));
+            });
+        };
+        QObject::connect(tabs, &QTabWidget::currentChanged, &screen, enter);
+        if (auto* mainTabs = screen.Find<QTabWidget>(QStringLiteral("MaintTab")))
+            QObject::connect(mainTabs, &QTabWidget::currentChanged, &screen, [&screen, main, enter](int index) {
+                if (index == screen.MainIndex(main))
+                    enter();
+            });
+    }
     askOnTab(MainPage::Driver1, BookPage::Driver1LicenceAddress, [this, &screen] { EnterDriver1Address(screen); });
 
     // Leaving boxes keeps the summaries and copies current.
