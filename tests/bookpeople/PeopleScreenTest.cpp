@@ -1395,5 +1395,11 @@ TEST_F(PeopleOnScreen, EnteringAPeoplePageFocusesItsFirstBox)
     s->findChild<QWidget*>("Driver1LAdd2")->setFocus();
     settle();
     EXPECT_EQ(s->focusWidget(), s->findChild<QWidget*>("Driver1LAdd2"));
+    // An open search list keeps the focus.
+    people().RenterBrowse(*s, 1);
+    s->ShowPage(booking::BookPage::RenterLicenceAddress);
+    s->findChild<QWidget*>("RenterSearchText")->setFocus();
+    settle();
+    EXPECT_EQ(s->focusWidget(), s->findChild<QWidget*>("RenterSearchText"));
     s->hide();
 }

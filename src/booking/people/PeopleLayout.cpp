@@ -363,7 +363,10 @@ void TPeople::BuildLayoutWidgets(TBookMaint& screen)
         QTabWidget* tabs = screen.InnerTabs(main);
         const auto enter = [&screen, tabs] {
             QTimer::singleShot(0, &screen, [&screen, tabs] {
-                if (!tabs->isVisible())
+                // Not while a search list (opened by the page's question) has the focus.
+                const auto* renters = screen.Find<QWidget>(QStringLiteral("RenterSearch"));
+                const auto* companies = screen.Find<QWidget>(QStringLiteral("CompanySearch"));
+                if (!tabs->isVisible() || (renters && renters->isVisible()) || (companies && companies->isVisible()))
                     return;
                 for (BookPage p : {BookPage::RenterLicenceAddress, BookPage::CompanyTab, BookPage::RenterWorkAddress,
                                    BookPage::RenterContactAddress, BookPage::RenterDetails, BookPage::COIPanel,
