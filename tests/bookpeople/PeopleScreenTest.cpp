@@ -1403,3 +1403,27 @@ TEST_F(PeopleOnScreen, EnteringAPeoplePageFocusesItsFirstBox)
     EXPECT_EQ(s->focusWidget(), s->findChild<QWidget*>("RenterSearchText"));
     s->hide();
 }
+
+// The licence number and issuer are typed in upper case, the issuer no longer than the
+// record keeps.
+TEST_F(PeopleOnScreen, TheLicenceNumberAndIssuerAreTypedInUpperCase)
+{
+    start(TBookingOperation::boNewAgreement, 4);
+    auto type = [](QLineEdit* e, const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(e, &key);
+        }
+    };
+    for (int d = 1; d <= 3; ++d) {
+        auto* licence = s->findChild<QLineEdit*>(QString("Driver%1Licence").arg(d));
+        auto* issuer = s->findChild<QLineEdit*>(QString("Driver%1IssuedBy").arg(d));
+        licence->clear();
+        issuer->clear();
+        type(licence, "mckay603057i9ab1");
+        type(issuer, "dvla swansea");
+        EXPECT_EQ(licence->text(), "MCKAY603057I9AB1");
+        EXPECT_EQ(issuer->text(), "DVLA SWANSEA");
+        EXPECT_EQ(issuer->maxLength(), 20);
+    }
+}

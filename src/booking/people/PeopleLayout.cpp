@@ -209,6 +209,23 @@ void TPeople::BuildLayoutWidgets(TBookMaint& screen)
         });
     }
 
+    // The licence number and its issuer are typed in upper case; the issuer as long as the
+    // record holds it.
+    for (int d = 1; d <= 3; ++d)
+        for (const char* suffix : {"Licence", "IssuedBy"}) {
+            auto* edit = screen.Find<QLineEdit>(DriverPrefix(d) + QString::fromLatin1(suffix));
+            if (!edit || edit->property("upperCase").toBool())
+                continue;
+            edit->setProperty("upperCase", true);
+            if (QString::fromLatin1(suffix) == QLatin1String("IssuedBy"))
+                edit->setMaxLength(20);
+            QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& t) {
+                const int pos = edit->cursorPosition();
+                edit->setText(t.toUpper());
+                edit->setCursorPosition(pos);
+            });
+        }
+
     // "Ever refused insurance", with the other declarations of each driver.
     for (int d = 1; d <= 3; ++d) {
         const QString name = DriverPrefix(d) + "Refused";
