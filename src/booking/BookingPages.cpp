@@ -172,6 +172,7 @@ void addRenterPages(QList<BoxDef>& l)
     add(l, p, "", "Locality", "RenterWAdd3", "", K::Text, R::Never, pre, 0, 40);
     add(l, p, "", "Town", "RenterWAdd4", "", K::Text, R::Employer, pre, 0, 40);
     add(l, p, "", "County", "RenterWCounty", "", K::Text, R::Never, pre, 0, 30);
+    add(l, p, "", "Country", "RenterWCountry", "", K::Text, R::Never, pre, 0, 30);
     add(l, p, "", "Postcode", "RenterWP", "", K::Text, R::Never, pre, 0, 10);
     add(l, p, "", "Telephone", "RenterWPhone", "", K::Text, R::Never, pre, 0, 20);
 
@@ -181,6 +182,8 @@ void addRenterPages(QList<BoxDef>& l)
     for (int i = 1; i <= 4; ++i)
         add(l, p, "", QStringLiteral("Address line %1").arg(i), QStringLiteral("RenterCAdd%1").arg(i), "", K::Text,
             R::Never, pre, 0, 40);
+    add(l, p, "", "County", "RenterCCounty", "", K::Text, R::Never, pre, 0, 30);
+    add(l, p, "", "Country", "RenterCCountry", "", K::Text, R::Never, pre, 0, 30);
     add(l, p, "", "Postcode", "RenterCP", "", K::Text, R::Never, pre, 0, 10);
     add(l, p, "", "Telephone", "RenterCPhone", "", K::Text, R::Never, pre, 0, 20);
 

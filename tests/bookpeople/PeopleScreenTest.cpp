@@ -6,6 +6,7 @@
 
 #include "booking/inscheck/InsCheck.h"
 #include "booking/lifecycle/CardDetails.h"
+#include "booking/lifecycle/LifeCycle.h"
 #include "booking/people/People.h"
 #include "booking/people/PreCheckRules.h"
 #include "db/Clock.h"
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include <stdexcept>
@@ -1181,4 +1183,247 @@ TEST_F(PeopleOnScreen, ChoosingTheEmptyAddressTabAsksWhetherThePersonIsOnFile)
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(texts().size(), 1);
+}
+
+// A walk-in agreement has no reservation number until its save draws one: the clearance
+// accepted for its driver is logged under that number, so the booking finds it again.
+TEST_F(PeopleOnScreen, ANewAgreementLogsItsClearanceUnderItsNewReservationNumber)
+{
+    add("VEHICLE", {{"UNIT", 12}, {"REG_NO", "AB12CDE"}, {"STATUS", 0}});
+    start(TBookingOperation::boNewAgreement, 1);
+    s->SetText("ReserveNo", QString()); // a new booking has no number until it is saved
+    s->Services().SetQuotes(std::make_unique<TQuoteService>());
+    s->Services().SetDocuments(std::make_unique<TDocumentService>());
+    TLifeCycle::SetPayer([](TPaymentRequest& r) {
+        r.accepted = true;
+        return true;
+    });
+    markNew(booking::BookPage::RenterLicenceAddress);
+    s->State().PersonNumbers[prPayer] = -1;
+    s->SetText("RenterSurname", "CLEARED");
+    driverDetails(1, 24, 1);
+    setBox(s, "UnitNumber", "12");
+    setBox(s, "MileageOut", "1000");
+    s->SetText("Driver1Clearance", code("QWERT"));
+    s->SetText("Driver1ClearExcess", "750");
+    responder->fallback = Answer::Yes;
+    dynamic_cast<TLifeCycle&>(s->Services().LifeCycle()).SaveBooking(*s);
+    TLifeCycle::SetPayer({});
+    ASSERT_EQ(count("BOOKING"), 1) << texts().join("|").toStdString();
+    db::Table b;
+    open(b, "BOOKING");
+    b.first();
+    const int resNo = int(b.field("RESNO").asInteger());
+    ASSERT_GT(resNo, 0);
+    const int renter = int(b.field("RENTER").asInteger());
+    ASSERT_GT(renter, 0);
+    ASSERT_EQ(count("CLEARLOG"), 1);
+    db::Table log;
+    open(log, "CLEARLOG");
+    log.first();
+    EXPECT_EQ(log.field("RESNO").asInteger(), resNo);
+    EXPECT_EQ(log.field("RENTER").asInteger(), renter);
+}
+
+// A page emptied by its remove button and typed into again names a new person: the save adds
+// the person (the one removed stays as it was) instead of leaving the booking without one.
+TEST_F(PeopleOnScreen, APersonTypedInAfterARemoveIsAddedNotDropped)
+{
+    addRenter(10, "FIRST");
+    addRenter(11, "DRIVER");
+    start(TBookingOperation::boNewAgreement, 4); // the renter does not drive
+    s->State().PersonNumbers = {10, 11, 0, 0};
+    s->SetText("RenterSurname", "FIRST");
+    s->SetText("Driver1Surname", "DRIVER");
+    script({Answer::Yes, Answer::Yes});
+    people().btnRemoveRenterClick(*s);
+    people().btnRemoveMainDriverClick(*s);
+    s->SetText("RenterSurname", "SECOND");
+    s->SetText("Driver1Surname", "OTHERDRIVER");
+    save(false);
+    const int renter = s->State().PersonNumbers[prPayer];
+    const int driver = s->State().PersonNumbers[prMainDriver];
+    ASSERT_GT(renter, 0);
+    ASSERT_GT(driver, 0);
+    EXPECT_TRUE(renter != driver && renter != 10 && driver != 11);
+    EXPECT_EQ(stored("RENTER", "RENTER", QString::number(renter).rightJustified(6), "SURNAME").trimmed(), "SECOND");
+    EXPECT_EQ(stored("RENTER", "RENTER", QString::number(driver).rightJustified(6), "SURNAME").trimmed(), "OTHERDRIVER");
+    EXPECT_EQ(stored("RENTER", "RENTER", "    10", "SURNAME").trimmed(), "FIRST");
+    EXPECT_EQ(stored("RENTER", "RENTER", "    11", "SURNAME").trimmed(), "DRIVER");
+
+    // The same for the company of a company rental.
+    add("COMPANY", {{"COMPANY", 30}, {"CONAME", "OLD LTD"}});
+    start(TBookingOperation::boNewAgreement, 3);
+    s->State().PersonNumbers = {30, 11, 0, 0};
+    s->SetText("CompanyName", "OLD LTD");
+    script({Answer::Yes});
+    people().btnRemoveCompanyClick(*s);
+    s->SetText("CompanyName", "NEW LTD");
+    save(false);
+    const int company = s->State().PersonNumbers[prPayer];
+    ASSERT_GT(company, 0);
+    EXPECT_NE(company, 30);
+    EXPECT_EQ(stored("COMPANY", "ID", QString::number(company).rightJustified(6), "CONAME").trimmed(), "NEW LTD");
+    EXPECT_EQ(stored("COMPANY", "ID", "    30", "CONAME").trimmed(), "OLD LTD");
+}
+
+// The renter's work and contact addresses carry their county and country to and from the
+// record like every other line.
+TEST_F(PeopleOnScreen, TheWorkAndContactAddressesKeepTheirCountyAndCountry)
+{
+    addRenter(10, "SMITH", {{"WORK5", "KENT"}, {"WORK6", "ENGLAND"}, {"CONT5", "FIFE"}, {"CONT6", "SCOTLAND"}});
+    start(TBookingOperation::boNewAgreement, 4);
+    s->State().PersonNumbers = {10, 0, 0, 0};
+    ASSERT_TRUE(people().ShowPeople(*s));
+    EXPECT_EQ(s->Text("RenterWCounty"), "KENT");
+    EXPECT_EQ(s->Text("RenterWCountry"), "ENGLAND");
+    EXPECT_EQ(s->Text("RenterCCounty"), "FIFE");
+    EXPECT_EQ(s->Text("RenterCCountry"), "SCOTLAND");
+    s->SetText("RenterWCountry", "WALES");
+    s->SetText("RenterCCounty", "ANGUS");
+    s->SetText("RenterCCountry", "ALBA");
+    save(false);
+    EXPECT_EQ(stored("RENTER", "RENTER", "    10", "WORK6").trimmed(), "WALES");
+    EXPECT_EQ(stored("RENTER", "RENTER", "    10", "CONT5").trimmed(), "ANGUS");
+    EXPECT_EQ(stored("RENTER", "RENTER", "    10", "CONT6").trimmed(), "ALBA");
+    script({Answer::Yes});
+    people().btnRemoveRenterClick(*s);
+    for (const char* box : {"RenterWCountry", "RenterCCounty", "RenterCCountry"})
+        EXPECT_TRUE(s->Text(box).isEmpty()) << box;
+}
+
+// A live conviction kept on the driver's record whose code has left the code list is not
+// listed, but it still goes to the pre-check, which cannot accept the driver with it.
+TEST_F(PeopleOnScreen, AnUnlistedLiveConvictionOnFileIsNeverAccepted)
+{
+    const int y = db::today().year() - 1;
+    addRenter(11, "ENDORSED",
+              {{"CONVICT", QString("01/%1 CD44").arg(y)},
+               {"L_CONVICT", true},
+               {"D_BIRTH", db::today().addYears(-40)},
+               {"D_PASSTEST", db::today().addYears(-20)}});
+    start(TBookingOperation::boNewAgreement, 4);
+    s->State().PersonNumbers = {0, 11, 0, 0};
+    ASSERT_TRUE(people().ShowPeople(*s));
+    setBox(s, "ChargedGroup", 0);
+    setBox(s, "cbEmploymentType", 0);
+    setBox(s, "cbLicence1", 0);
+    EXPECT_TRUE(s->findChild<QPlainTextEdit*>("Driver1Convictions")->toPlainText().isEmpty());
+    EXPECT_FALSE(people().PreCheckDriver(*s, 1));
+    EXPECT_EQ(texts().last(), precheck::VerdictText(precheck::NotChecked));
+    // Spent, the same line no longer counts.
+    add("RENTER", {{"RENTER", 12}, {"SURNAME", "SPENT"}, {"CONVICT", QString("01/%1 CD44").arg(y - 6)},
+                   {"L_CONVICT", true}, {"D_BIRTH", db::today().addYears(-40)}, {"D_PASSTEST", db::today().addYears(-20)}});
+    start(TBookingOperation::boNewAgreement, 4);
+    s->State().PersonNumbers = {0, 12, 0, 0};
+    ASSERT_TRUE(people().ShowPeople(*s));
+    setBox(s, "ChargedGroup", 0);
+    setBox(s, "cbEmploymentType", 0);
+    setBox(s, "cbLicence1", 0);
+    EXPECT_TRUE(people().PreCheckDriver(*s, 1));
+}
+
+// A driver loaded from file shows his ages; a licence expiry the record leaves empty is not
+// filled in behind the clerk's back.
+TEST_F(PeopleOnScreen, ADriverLoadedKeepsAnEmptyExpiry)
+{
+    addRenter(11, "NOEXPIRY", {{"D_BIRTH", QDate(1960, 2, 29)}, {"D_PASSTEST", QDate(1980, 1, 1)}});
+    start(TBookingOperation::boNewAgreement, 4);
+    s->State().PersonNumbers = {0, 11, 0, 0};
+    ASSERT_TRUE(people().ShowPeople(*s));
+    EXPECT_EQ(s->Text("Driver1DOB"), "29/02/1960");
+    EXPECT_EQ(s->Text("Driver1Age"), precheck::YearsAndMonthsText(QDate(1960, 2, 29), db::today()));
+    EXPECT_EQ(s->Text("Driver1HeldFor"), precheck::YearsAndMonthsText(QDate(1980, 1, 1), db::today()));
+    EXPECT_TRUE(s->Text("Driver1ExpiryDate").remove('/').trimmed().isEmpty());
+    save(false);
+    EXPECT_TRUE(stored("RENTER", "RENTER", "    11", "D_EXPIRE").trimmed().isEmpty());
+}
+
+// In the list itself a letter moves it to the first renter whose surname begins with it, and
+// Enter chooses the row at the cursor.
+TEST_F(PeopleOnScreen, KeysInTheRenterListMoveItAndEnterChoosesTheRow)
+{
+    addRenter(5, "ADAMS");
+    addRenter(6, "BROWN");
+    addRenter(7, "BRYANT");
+    addRenter(8, "CLARK");
+    start(TBookingOperation::boNewAgreement, 4);
+    people().RenterBrowse(*s, 2);
+    EXPECT_EQ(s->findChild<QLabel*>("RenterSearchCaption")->text(), "Select renter");
+    EXPECT_EQ(s->findChild<QLabel*>("CompanySearchCaption")->text(), "Select company");
+    auto* grid = s->findChild<QTableView*>("RenterSearchGrid");
+    auto press = [grid](Qt::Key key, const QString& t) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, t);
+        QApplication::sendEvent(grid, &e);
+    };
+    press(Qt::Key_B, "b");
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), "BROWN");
+    press(Qt::Key_Q, "q"); // no surname begins with Q: the list stays
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), "BROWN");
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    press(Qt::Key_Return, "\r");
+    EXPECT_FALSE(s->findChild<QWidget*>("RenterSearch")->isVisible());
+    EXPECT_EQ(s->State().PersonNumbers[prMainDriver], 7);
+    EXPECT_EQ(s->Text("Driver1Surname"), "BRYANT");
+}
+
+// Entering a people page puts the cursor on its first box, unless it already is on one of the
+// page's boxes.
+TEST_F(PeopleOnScreen, EnteringAPeoplePageFocusesItsFirstBox)
+{
+    start(TBookingOperation::boNewAgreement, 4);
+    s->show();
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    const struct {
+        booking::BookPage page;
+        const char* first;
+    } pages[] = {{booking::BookPage::RenterWorkAddress, "RenterWName"},
+                 {booking::BookPage::RenterContactAddress, "RenterCName"},
+                 {booking::BookPage::RenterDetails, "RenterOccupation"},
+                 {booking::BookPage::Driver1LicenceAddress, "Driver1Surname"}};
+    for (const auto& p : pages) {
+        s->ShowPage(p.page);
+        settle();
+        EXPECT_EQ(s->focusWidget(), s->findChild<QWidget*>(p.first)) << p.first;
+    }
+    s->ShowPage(booking::BookPage::Driver1LicenceDetails);
+    settle();
+    s->ShowPage(booking::BookPage::Driver1LicenceAddress);
+    s->findChild<QWidget*>("Driver1LAdd2")->setFocus();
+    settle();
+    EXPECT_EQ(s->focusWidget(), s->findChild<QWidget*>("Driver1LAdd2"));
+    // An open search list keeps the focus.
+    people().RenterBrowse(*s, 1);
+    s->ShowPage(booking::BookPage::RenterLicenceAddress);
+    s->findChild<QWidget*>("RenterSearchText")->setFocus();
+    settle();
+    EXPECT_EQ(s->focusWidget(), s->findChild<QWidget*>("RenterSearchText"));
+    s->hide();
+}
+
+// The licence number and issuer are typed in upper case, the issuer no longer than the
+// record keeps.
+TEST_F(PeopleOnScreen, TheLicenceNumberAndIssuerAreTypedInUpperCase)
+{
+    start(TBookingOperation::boNewAgreement, 4);
+    auto type = [](QLineEdit* e, const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(e, &key);
+        }
+    };
+    for (int d = 1; d <= 3; ++d) {
+        auto* licence = s->findChild<QLineEdit*>(QString("Driver%1Licence").arg(d));
+        auto* issuer = s->findChild<QLineEdit*>(QString("Driver%1IssuedBy").arg(d));
+        licence->clear();
+        issuer->clear();
+        type(licence, "mckay603057i9ab1");
+        type(issuer, "dvla swansea");
+        EXPECT_EQ(licence->text(), "MCKAY603057I9AB1");
+        EXPECT_EQ(issuer->text(), "DVLA SWANSEA");
+        EXPECT_EQ(issuer->maxLength(), 20);
+    }
 }

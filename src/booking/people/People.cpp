@@ -32,6 +32,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace booking;
 using namespace people;
 
@@ -162,6 +164,34 @@ private:
     bool companies_;
 };
 
+// Key presses in the search lists: letters and digits search, Enter chooses the row.
+class ListKeys : public QObject {
+public:
+    ListKeys(TPeople& people, TBookMaint& screen, QTableView* grid, bool companies)
+        : QObject(grid), people_(people), screen_(screen), grid_(grid), companies_(companies) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            people_.ChooseListRow(screen_, companies_, std::max(0, grid_->currentIndex().row()));
+            return true;
+        }
+        if (key->text().size() == 1 && key->text().at(0).isLetterOrNumber()) {
+            people_.SearchListKey(screen_, companies_, key->text());
+            return true;
+        }
+        return false;
+    }
+
+private:
+    TPeople& people_;
+    TBookMaint& screen_;
+    QTableView* grid_;
+    bool companies_;
+};
+
 } // namespace
 
 // ---- the area -------------------------------------------------------------------------------
@@ -261,6 +291,7 @@ void TPeople::Wire(TBookMaint& screen)
     // The search lists: their columns, captions, buttons and keys.
     const struct {
         const char* panel;
+        const char* caption;
         bool companies;
         QStringList titles;
         const char* label;
@@ -268,9 +299,9 @@ void TPeople::Wire(TBookMaint& screen)
         const char* addCaption;
         const char* cancel;
     } lists[] = {
-        {"RenterSearch", false, {"Surname", "Forenames", "Number", "Street", "Postcode", "Home phone", "Renter"},
+        {"RenterSearch", "Select renter", false, {"Surname", "Forenames", "Number", "Street", "Postcode", "Home phone", "Renter"},
          "RenterSearchLabel", "btnNewRenter", "Add new renter", "btnCancelRenter"},
-        {"CompanySearch", true, {"Company name", "Account number", "Address line 1", "Street", "Telephone"},
+        {"CompanySearch", "Select company", true, {"Company name", "Account number", "Address line 1", "Street", "Telephone"},
          "CompanySearchLabel", "btnNewCompany", "Add new company", "btnCancelCompany"},
     };
     for (const auto& l : lists) {
@@ -286,6 +317,12 @@ void TPeople::Wire(TBookMaint& screen)
         auto* label = new QLabel(panel);
         label->setObjectName(l.label);
         box->insertWidget(0, label);
+        auto* caption = new QLabel(QString::fromLatin1(l.caption), panel);
+        caption->setObjectName(QString(l.panel) + "Caption");
+        QFont bold = caption->font();
+        bold.setBold(true);
+        caption->setFont(bold);
+        box->insertWidget(0, caption);
         auto* add = new QPushButton(QString::fromLatin1(l.addCaption), panel);
         add->setObjectName(l.add);
         auto* cancel = new QPushButton(QStringLiteral("Cancel"), panel);
@@ -297,15 +334,10 @@ void TPeople::Wire(TBookMaint& screen)
                          [this, &screen, companies] { companies ? NewCompany(screen) : NewRenter(screen); });
         QObject::connect(cancel, &QPushButton::clicked, &screen,
                          [this, &screen, companies] { CancelSearch(screen, companies); });
-        QObject::connect(grid, &QTableView::doubleClicked, &screen, [this, &screen, companies, grid](const QModelIndex& i) {
-            // The list shows rows from the current record on: move to the row clicked.
-            TPersonSearch* search = companies ? companySearch_.get() : renterSearch_.get();
-            db::Table& t = screen.Table(companies ? QStringLiteral("Company") : QStringLiteral("Renter"));
-            for (int r = 0; search && r < i.row() && !t.eof(); ++r)
-                t.next();
-            companies ? ChooseCompany(screen) : ChooseRenter(screen);
-            (void)grid;
+        QObject::connect(grid, &QTableView::doubleClicked, &screen, [this, &screen, companies](const QModelIndex& i) {
+            ChooseListRow(screen, companies, i.row());
         });
+        grid->installEventFilter(new ListKeys(*this, screen, grid, companies));
         if (!companies)
             QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, &screen,
                              [this, &screen, titles = l.titles](int column) {
@@ -559,8 +591,9 @@ void TPeople::ClearRenter(TBookMaint& screen, int kind, bool resetTag)
                                 "RenterLAdd2", "RenterLAdd3", "RenterLAdd4", "RenterLCounty", "RenterLCountry",
                                 "RenterLP", "RenterLPhone", "RenterLMobile", "RenterLEmail", "RenterWName",
                                 "RenterWAdd1", "RenterWAdd2", "RenterWAdd3", "RenterWAdd4", "RenterWCounty",
-                                "RenterWP", "RenterWPhone", "RenterCName", "RenterCAdd1", "RenterCAdd2",
-                                "RenterCAdd3", "RenterCAdd4", "RenterCP", "RenterCPhone", "RenterOccupation"})
+                                "RenterWCountry", "RenterWP", "RenterWPhone", "RenterCName", "RenterCAdd1",
+                                "RenterCAdd2", "RenterCAdd3", "RenterCAdd4", "RenterCCounty", "RenterCCountry",
+                                "RenterCP", "RenterCPhone", "RenterOccupation"})
             screen.SetText(QString::fromLatin1(box), QString());
         SetList(screen, QStringLiteral("cbResTypeL"), 2);
         for (const char* list : {"cbID1", "cbID2", "cbID3", "cbEmploymentType", "RenterSource"})
@@ -610,9 +643,10 @@ void TPeople::SetMainRenter(TBookMaint& screen, bool full)
                    {"RenterLMobile", "MOBILE"},  {"RenterLEmail", "EMAIL"},    {"RenterLP", "HOMEP"},
                    {"RenterLPhone", "HOMETEL"},  {"RenterWAdd1", "WORK1"},     {"RenterWAdd2", "WORK2"},
                    {"RenterWAdd3", "WORK3"},     {"RenterWAdd4", "WORK4"},     {"RenterWCounty", "WORK5"},
-                   {"RenterWName", "ERNAME"},    {"RenterWP", "WORKP"},        {"RenterWPhone", "WORKTEL"},
-                   {"RenterCAdd1", "CONT1"},     {"RenterCAdd2", "CONT2"},     {"RenterCAdd3", "CONT3"},
-                   {"RenterCAdd4", "CONT4"},     {"RenterCName", "CONTNAME"},  {"RenterCP", "CONTP"},
+                   {"RenterWCountry", "WORK6"},  {"RenterWName", "ERNAME"},    {"RenterWP", "WORKP"},
+                   {"RenterWPhone", "WORKTEL"},  {"RenterCAdd1", "CONT1"},     {"RenterCAdd2", "CONT2"},
+                   {"RenterCAdd3", "CONT3"},     {"RenterCAdd4", "CONT4"},     {"RenterCCounty", "CONT5"},
+                   {"RenterCCountry", "CONT6"},  {"RenterCName", "CONTNAME"},  {"RenterCP", "CONTP"},
                    {"RenterCPhone", "CONTTEL"},  {"RenterOccupation", "OCCUPATION"}};
         for (const auto& m : map)
             screen.SetText(QString::fromLatin1(m.box), f(m.field));
@@ -804,7 +838,11 @@ void TPeople::SetRenter(TBookMaint& screen, int d)
             screen.SetText(QString::fromLatin1(c.box), f(c.field));
     }
     GetDOB(screen, d);
-    DriverDOBExit(screen, d);
+    // The age texts of the stored date of birth; an expiry left empty on file stays empty
+    // (a default expiry is offered only for a date of birth typed or read from the licence).
+    const QDate dob = DateOfBox(screen, D + "DOB");
+    screen.SetText(D + "Age", precheck::YearsAndMonthsText(dob, db::today()));
+    screen.SetText(D + "Age1", precheck::YearsAndMonthsText(dob, DateOfBox(screen, QStringLiteral("RentalFromDate"))));
     DriverTestPassedExit(screen, d);
 
     // The clearance on file while it has not run out; a code run out is taken off the record.

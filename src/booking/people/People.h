@@ -59,6 +59,10 @@ public:
     // Choosing the current row of the open list, adding new, cancelling.
     void ChooseRenter(TBookMaint& screen);
     void ChooseCompany(TBookMaint& screen);
+    // Keys in a search list itself: a letter or digit moves the list to the first row that
+    // begins with it; choosing a row of the list shown (Enter, double-click).
+    void SearchListKey(TBookMaint& screen, bool companies, const QString& key);
+    void ChooseListRow(TBookMaint& screen, bool companies, int row);
     void NewRenter(TBookMaint& screen);
     void NewCompany(TBookMaint& screen);
     void CancelSearch(TBookMaint& screen, bool companies);

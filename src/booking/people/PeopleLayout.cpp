@@ -128,9 +128,36 @@ void FocusFirstOf(TBookMaint& screen, BookPage page, const QString& first)
 {
     QWidget* p = screen.PageWidget(page);
     QWidget* now = screen.focusWidget();
-    if (!p || !p->isEnabled() || (now && p->isAncestorOf(now) && qobject_cast<QLineEdit*>(now)))
+    if (!p || !p->isEnabled() || (now && p->isAncestorOf(now) && !qobject_cast<QPushButton*>(now)))
         return;
     screen.Focus(screen.Find<QWidget>(first));
+}
+
+// The box that takes the focus when a people page is entered.
+QString FirstBoxOf(BookPage page)
+{
+    switch (page) {
+    case BookPage::RenterLicenceAddress:
+        return QStringLiteral("RenterSurname");
+    case BookPage::CompanyTab:
+        return QStringLiteral("CompanyName");
+    case BookPage::RenterWorkAddress:
+        return QStringLiteral("RenterWName");
+    case BookPage::RenterContactAddress:
+        return QStringLiteral("RenterCName");
+    case BookPage::RenterDetails:
+        return QStringLiteral("RenterOccupation");
+    case BookPage::COIPanel:
+        return QStringLiteral("COICompany");
+    case BookPage::Driver1LicenceAddress:
+        return QStringLiteral("Driver1Surname");
+    case BookPage::Driver2LicenceAddress:
+        return QStringLiteral("Driver2Surname");
+    case BookPage::Driver3LicenceAddress:
+        return QStringLiteral("Driver3Surname");
+    default:
+        return QString();
+    }
 }
 
 } // namespace
@@ -181,6 +208,23 @@ void TPeople::BuildLayoutWidgets(TBookMaint& screen)
                 GetDOB(screen, d);
         });
     }
+
+    // The licence number and its issuer are typed in upper case; the issuer as long as the
+    // record holds it.
+    for (int d = 1; d <= 3; ++d)
+        for (const char* suffix : {"Licence", "IssuedBy"}) {
+            auto* edit = screen.Find<QLineEdit>(DriverPrefix(d) + QString::fromLatin1(suffix));
+            if (!edit || edit->property("upperCase").toBool())
+                continue;
+            edit->setProperty("upperCase", true);
+            if (QString::fromLatin1(suffix) == QLatin1String("IssuedBy"))
+                edit->setMaxLength(20);
+            QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& t) {
+                const int pos = edit->cursorPosition();
+                edit->setText(t.toUpper());
+                edit->setCursorPosition(pos);
+            });
+        }
 
     // "Ever refused insurance", with the other declarations of each driver.
     for (int d = 1; d <= 3; ++d) {
@@ -329,6 +373,33 @@ void TPeople::BuildLayoutWidgets(TBookMaint& screen)
         });
     };
     askOnTab(MainPage::MainRenter, BookPage::RenterLicenceAddress, [this, &screen] { EnterRenterAddress(screen); });
+
+    // Entering a people page (once the screen has settled on it) puts the focus on its first
+    // box, unless it already is on one of the page's boxes.
+    for (MainPage main : {MainPage::MainRenter, MainPage::Driver1, MainPage::Driver2, MainPage::Driver3}) {
+        QTabWidget* tabs = screen.InnerTabs(main);
+        const auto enter = [&screen, tabs] {
+            QTimer::singleShot(0, &screen, [&screen, tabs] {
+                // Not while a search list (opened by the page's question) has the focus.
+                const auto* renters = screen.Find<QWidget>(QStringLiteral("RenterSearch"));
+                const auto* companies = screen.Find<QWidget>(QStringLiteral("CompanySearch"));
+                if (!tabs->isVisible() || (renters && renters->isVisible()) || (companies && companies->isVisible()))
+                    return;
+                for (BookPage p : {BookPage::RenterLicenceAddress, BookPage::CompanyTab, BookPage::RenterWorkAddress,
+                                   BookPage::RenterContactAddress, BookPage::RenterDetails, BookPage::COIPanel,
+                                   BookPage::Driver1LicenceAddress, BookPage::Driver2LicenceAddress,
+                                   BookPage::Driver3LicenceAddress})
+                    if (tabs->currentWidget() == screen.PageWidget(p))
+                        FocusFirstOf(screen, p, FirstBoxOf(p));
+            });
+        };
+        QObject::connect(tabs, &QTabWidget::currentChanged, &screen, enter);
+        if (auto* mainTabs = screen.Find<QTabWidget>(QStringLiteral("MaintTab")))
+            QObject::connect(mainTabs, &QTabWidget::currentChanged, &screen, [&screen, main, enter](int index) {
+                if (index == screen.MainIndex(main))
+                    enter();
+            });
+    }
     askOnTab(MainPage::Driver1, BookPage::Driver1LicenceAddress, [this, &screen] { EnterDriver1Address(screen); });
 
     // Leaving boxes keeps the summaries and copies current.

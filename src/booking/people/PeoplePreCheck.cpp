@@ -9,6 +9,7 @@
 #include "db/Table.h"
 #include "main/SharedState.h"
 #include "main/genfunc/DateFunctions.h"
+#include "main/genfunc/DriverQualifications.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
 #include "main/genfunc/TableAccess.h"
@@ -22,6 +23,7 @@
 
 #include <optional>
 
+using namespace booking;
 using namespace people;
 
 namespace {
@@ -38,6 +40,19 @@ QHash<QString, int> ConvictionListYears()
         years.insert(r7.field(QStringLiteral("TYPE")).asString().trimmed().toUpper(),
                      int(r7.field(QStringLiteral("YEARS")).asInteger()));
     return years;
+}
+
+// The reservation number a clearance is logged under: the one on screen, or for a booking
+// saved for the first time (no number on screen yet) the number of the row just written.
+int LoggedReservation(TBookMaint& screen)
+{
+    const int shown = screen.Text(QStringLiteral("ReserveNo")).trimmed().toInt();
+    if (shown > 0)
+        return shown;
+    db::Table& booking = screen.Table(QStringLiteral("Booking"));
+    if (booking.isOpen() && !booking.eof() && booking.recNo() > 0)
+        return int(booking.field(QStringLiteral("RESNO")).asInteger());
+    return shown;
 }
 
 void SetF7(bool on)
@@ -102,7 +117,19 @@ bool TPeople::PreCheckDriver(TBookMaint& screen, int driver)
                     },
                     st.IrishSite);
             };
-            for (const precheck::LiveConviction& c : precheck::LiveConvictions(lines, st.ThisMonthIndex, yearsOf))
+            // Dated lines kept from the record without being listed (their code is no longer in
+            // the code list) still count: they reach the check, which cannot pass them.
+            QStringList checked = lines;
+            const BookPage address =
+                driver == 1 ? BookPage::Driver1LicenceAddress
+                            : driver == 2 ? BookPage::Driver2LicenceAddress : BookPage::Driver3LicenceAddress;
+            for (const QString& kept : screen.PageWidget(address)->property("keptConvictions").toStringList()) {
+                const QString line = RepairConvictionLine(kept, nullptr);
+                if (HasConvictionDate(line))
+                    checked << line;
+            }
+            SortByMonthYear(checked);
+            for (const precheck::LiveConviction& c : precheck::LiveConvictions(checked, st.ThisMonthIndex, yearsOf))
                 details.convictions << TInsCheck::DriverDetails::Row{c.month, c.year, check->CodePosition(c.code)};
         }
         check->SetDriverDetails(details);
@@ -190,7 +217,7 @@ void TPeople::WriteClearanceLog(TBookMaint& screen, const QString& code, const Q
     if (person <= 0)
         return;
     db::Table& log = screen.Table(QStringLiteral("ClearLog"));
-    const int reservation = screen.Text(QStringLiteral("ReserveNo")).trimmed().toInt();
+    const int reservation = LoggedReservation(screen);
     log.setIndexName(QStringLiteral("RESNO"));
     if (log.seek(FormatNumber6(std::int64_t(reservation)) + FormatNumber6(std::int64_t(person)), db::SeekMode::Exact))
         return;

@@ -100,7 +100,17 @@ void TPeople::SavePeople(TBookMaint& screen, bool countRental)
     Wire(screen);
     TBookingState& st = screen.State();
     auto markedNew = [&](int slot) { return screen.PageWidget(AddressPageOf(slot))->property("Tag").toInt() == 1; };
+    // A person typed onto a page that has neither a number nor the new mark (the page was
+    // emptied by its remove button, or its search left without a choice, and a name typed
+    // in) is added as new, as the main driver of a company rental is: never dropped.
+    auto unnumberedWithName = [&](int slot, const QString& nameBox) {
+        return st.PersonNumbers[slot] == 0 && !screen.Text(nameBox).trimmed().isEmpty();
+    };
     if (st.CompanyRental) {
+        if (PageTag(screen, 0) != 1 && unnumberedWithName(prPayer, QStringLiteral("CompanyName"))) {
+            SetPageTag(screen, 0, 1);
+            st.PersonNumbers[prPayer] = -1;
+        }
         const bool newCompany = PageTag(screen, 0) == 1;
         newCompany ? AddPerson(screen, prPayer, true) : GetPerson(screen, prPayer, true);
         if (st.AuthorisedOnlyRental)
@@ -115,11 +125,19 @@ void TPeople::SavePeople(TBookMaint& screen, bool countRental)
             WriteRenter(screen, 1, true, false, countRental, false);
         }
     } else {
+        if (!markedNew(prPayer) && unnumberedWithName(prPayer, QStringLiteral("RenterSurname"))) {
+            SetPageTag(screen, 1, 1);
+            st.PersonNumbers[prPayer] = -1;
+        }
         markedNew(prPayer) ? AddPerson(screen, prPayer, false) : GetPerson(screen, prPayer, false);
         WriteMainRenter(screen, countRental);
         if (st.RenterDriving) {
             st.PersonNumbers[prMainDriver] = st.PersonNumbers[prPayer];
         } else {
+            if (!markedNew(prMainDriver) && unnumberedWithName(prMainDriver, QStringLiteral("Driver1Surname"))) {
+                SetPageTag(screen, 2, 1);
+                st.PersonNumbers[prMainDriver] = -1;
+            }
             markedNew(prMainDriver) ? AddPerson(screen, prMainDriver, false) : GetPerson(screen, prMainDriver, false);
             if (st.PersonNumbers[prMainDriver] > 0)
                 WriteRenter(screen, 1, false, false, countRental, false);
@@ -170,9 +188,10 @@ void TPeople::WriteMainRenter(TBookMaint& screen, bool countRental)
                {"MOBILE", "RenterLMobile"},  {"EMAIL", "RenterLEmail"},    {"HOMEP", "RenterLP"},
                {"HOMETEL", "RenterLPhone"},  {"WORK1", "RenterWAdd1"},     {"WORK2", "RenterWAdd2"},
                {"WORK3", "RenterWAdd3"},     {"WORK4", "RenterWAdd4"},     {"WORK5", "RenterWCounty"},
-               {"WORKP", "RenterWP"},        {"WORKTEL", "RenterWPhone"},  {"CONTNAME", "RenterCName"},
-               {"CONT1", "RenterCAdd1"},     {"CONT2", "RenterCAdd2"},     {"CONT3", "RenterCAdd3"},
-               {"CONT4", "RenterCAdd4"},     {"CONTP", "RenterCP"},        {"CONTTEL", "RenterCPhone"},
+               {"WORK6", "RenterWCountry"},  {"WORKP", "RenterWP"},        {"WORKTEL", "RenterWPhone"},
+               {"CONTNAME", "RenterCName"},  {"CONT1", "RenterCAdd1"},     {"CONT2", "RenterCAdd2"},
+               {"CONT3", "RenterCAdd3"},     {"CONT4", "RenterCAdd4"},     {"CONT5", "RenterCCounty"},
+               {"CONT6", "RenterCCountry"},  {"CONTP", "RenterCP"},        {"CONTTEL", "RenterCPhone"},
                {"OCCUPATION", "RenterOccupation"}, {"ERNAME", "RenterWName"}};
     for (const auto& m : map)
         r.field(QString::fromLatin1(m.field)).setAsString(screen.Text(QString::fromLatin1(m.box)).trimmed());

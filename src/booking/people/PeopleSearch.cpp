@@ -143,6 +143,27 @@ QString TPeople::SearchKey(TBookMaint& screen, bool companies, const QString& ke
     return now;
 }
 
+void TPeople::SearchListKey(TBookMaint& screen, bool companies, const QString& key)
+{
+    TPersonSearch* search = companies ? companySearch_.get() : renterSearch_.get();
+    if (!search || key.size() != 1 || !key.at(0).isLetterOrNumber())
+        return;
+    db::Table& t = screen.Table(companies ? QStringLiteral("Company") : QStringLiteral("Renter"));
+    const qint64 here = t.recNo();
+    if (!search->Find(key.toUpper()) && here > 0)
+        t.gotoRecord(here);
+    ShowSearchRows(screen, companies);
+}
+
+void TPeople::ChooseListRow(TBookMaint& screen, bool companies, int row)
+{
+    // The list shows rows from the current record on: move to the row chosen.
+    db::Table& t = screen.Table(companies ? QStringLiteral("Company") : QStringLiteral("Renter"));
+    for (int r = 0; r < row && !t.eof(); ++r)
+        t.next();
+    companies ? ChooseCompany(screen) : ChooseRenter(screen);
+}
+
 void TPeople::ChooseRenter(TBookMaint& screen)
 {
     if (!renterSearch_ || !renterSearch_->HasName())
