@@ -965,10 +965,5 @@ bool TLifeCycle::WriteBooking(TBookMaint& screen, TBookingSave& save)
     booking.setIndexName(QStringLiteral("RESNO"));
     booking.seek(FormatNumber6(std::int64_t(save.resNo)), db::SeekMode::Exact);
     ApplyPostingsNow(screen, true);
-    if (save.gdsOrder && booking.seek(FormatNumber6(std::int64_t(save.resNo)), db::SeekMode::Exact)) {
-        // The notes as saved, with the GDS order's number once the accounts folder has made it.
-        booking.refresh();
-        SetMemo(screen, "BookingNotes", booking.field("BOOKNOTES").asString());
-    }
     return true;
 }
