@@ -116,7 +116,7 @@ QString AddGDSOrder(db::Table& gdsSeqNo, db::Table& gdsOrder, const TGDSOrder& o
     gdsOrder.append();
     gdsOrder.field("SEQNO").setAsCurrency(number);
     gdsOrder.field("ACCOUNT").setAsString(QStringLiteral("Z998"));
-    gdsOrder.field("DENTER").setAsDate(db::today());
+    gdsOrder.field("DENTER").setAsDate(order.entered.isValid() ? order.entered : db::today());
     gdsOrder.field("SOURCE").setAsString(order.source);
     gdsOrder.field("RENTER").setAsString(order.renterName);
     gdsOrder.field("EMAIL").setAsString(order.email);

@@ -61,6 +61,7 @@ struct TGDSOrder {
     QString gdsResNo;
     QString vehicleType; // the text of the charged group
     QString user;        // who took the booking; empty: the logged-on user
+    QDate entered;       // the day the booking was taken; invalid: today
 };
 // Draws the next number of counter 14 of the accounts folder's counters, inserts the order
 // (account "Z998", entered today by the order's user) and returns its number as six characters,

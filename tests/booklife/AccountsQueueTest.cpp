@@ -383,7 +383,7 @@ TEST_F(AccountsQueue, AGDSBookingMakesOneOrderAndNamesItInItsNotes)
     o.first();
     EXPECT_EQ(o.field("SEQNO").asInteger(), 1);
     EXPECT_EQ(o.field("ACCOUNT").asString(), "Z998");
-    EXPECT_EQ(o.field("DENTER").asDate(), QDate(2026, 12, 15));
+    EXPECT_EQ(o.field("DENTER").asDate(), QDate(2026, 12, 14)); // the day of the save
     for (const char* empty : {"DINV", "DCRENTER", "DCRN"})
         EXPECT_FALSE(o.field(empty).asDate().isValid()) << empty;
     EXPECT_EQ(o.field("SOURCE").asString(), "AMD");

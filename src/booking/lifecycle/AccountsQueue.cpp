@@ -78,6 +78,7 @@ void QueuePosting(db::Table& queue, const TQueuedPosting& q)
         j["gdsResNo"] = g.gdsResNo;
         j["vehicleType"] = g.vehicleType;
         j["user"] = g.user;
+        j["entered"] = g.entered.toString(Qt::ISODate);
         o["gds"] = j;
     }
     queue.append();
@@ -134,6 +135,7 @@ TQueuedPosting PostingOfQueueData(const QString& data)
     g.gdsResNo = j["gdsResNo"].toString();
     g.vehicleType = j["vehicleType"].toString();
     g.user = j["user"].toString();
+    g.entered = QDate::fromString(j["entered"].toString(), Qt::ISODate);
     return q;
 }
 

@@ -477,6 +477,9 @@ void TBookingSaver::queueGDSOrder(TBookingSave& s)
     q.gds = s.gds;
     if (q.gds.user.isEmpty())
         q.gds.user = s.user;
+    // Entered on the day of the save, however late the accounts folder makes it.
+    if (!q.gds.entered.isValid())
+        q.gds.entered = db::today();
     QueuePosting(*t_.queue, q);
 }
 
