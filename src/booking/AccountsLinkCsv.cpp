@@ -116,11 +116,11 @@ QString AddGDSOrder(db::Table& gdsSeqNo, db::Table& gdsOrder, const TGDSOrder& o
     gdsOrder.append();
     gdsOrder.field("SEQNO").setAsCurrency(number);
     gdsOrder.field("ACCOUNT").setAsString(QStringLiteral("Z998"));
-    gdsOrder.field("DENTER").setAsDate(db::today());
+    gdsOrder.field("DENTER").setAsDate(order.entered.isValid() ? order.entered : db::today());
     gdsOrder.field("SOURCE").setAsString(order.source);
     gdsOrder.field("RENTER").setAsString(order.renterName);
     gdsOrder.field("EMAIL").setAsString(order.email);
-    gdsOrder.field("INPUTBY").setAsString(MainState().GetUser());
+    gdsOrder.field("INPUTBY").setAsString(order.user.isEmpty() ? MainState().GetUser() : order.user);
     gdsOrder.field("CRNBY").setAsString(QString());
     gdsOrder.field("STATUS").setAsInteger(0);
     gdsOrder.field("INVNO").setAsInteger(0);
@@ -132,4 +132,20 @@ QString AddGDSOrder(db::Table& gdsSeqNo, db::Table& gdsOrder, const TGDSOrder& o
     gdsOrder.field("VTYPE").setAsString(order.vehicleType);
     PostRecord(gdsOrder);
     return FormatNumber6(number);
+}
+
+QString AppendNoteLine(const QString& notes, const QString& line)
+{
+    return notes.isEmpty() ? line : notes + QLatin1Char('\n') + line;
+}
+
+QString GDSNoteLines(const TGDSOrder& order)
+{
+    return QStringLiteral("GDS reservation number ") + order.gdsResNo + QLatin1Char('\n')
+        + QStringLiteral("IATA number ") + order.iata;
+}
+
+QString GDSReferenceLine(qint64 orderNumber)
+{
+    return QStringLiteral("Our GDS reference number ") + FormatNumber6(std::int64_t(orderNumber));
 }

@@ -60,8 +60,18 @@ struct TGDSOrder {
     QString iata;
     QString gdsResNo;
     QString vehicleType; // the text of the charged group
+    QString user;        // who took the booking; empty: the logged-on user
+    QDate entered;       // the day the booking was taken; invalid: today
 };
 // Draws the next number of counter 14 of the accounts folder's counters, inserts the order
-// (account "Z998", entered today by the user) and returns its number as six characters,
+// (account "Z998", entered today by the order's user) and returns its number as six characters,
 // right-aligned.
 QString AddGDSOrder(db::Table& gdsSeqNo, db::Table& gdsOrder, const TGDSOrder& order);
+
+// The notes with a further line: a line break first when they are not empty.
+QString AppendNoteLine(const QString& notes, const QString& line);
+// The booking-note lines of a GDS order: "GDS reservation number " with the GDS reservation
+// number and "IATA number " with the agent's number, on two lines.
+QString GDSNoteLines(const TGDSOrder& order);
+// The line naming the order: "Our GDS reference number " and the number in six characters.
+QString GDSReferenceLine(qint64 orderNumber);

@@ -222,7 +222,27 @@ bool TBookMaint::OpenGDSFiles()
         if (!OpenTable(table, t.index, AccountsFolder, t.caption))
             return false;
     }
+    FillGDSSources();
     return true;
+}
+
+void TBookMaint::FillGDSSources()
+{
+    auto* box = Find<QComboBox>("GDSSrcCombo");
+    const QSignalBlocker quiet(box);
+    box->clear();
+    db::Table& sources = Table("GDSSrc");
+    for (sources.first(); !sources.eof(); sources.next())
+        box->addItem(sources.field("DESCR").asString().trimmed(), sources.field("DESCR").asString());
+    box->setCurrentIndex(-1);
+}
+
+void TBookMaint::GDSSrcComboChange()
+{
+    auto* box = Find<QComboBox>("GDSSrcCombo");
+    db::Table& sources = Table("GDSSrc");
+    if (box->currentIndex() >= 0 && sources.isOpen())
+        sources.seek(box->currentData().toString(), db::SeekMode::Exact);
 }
 
 void TBookMaint::CloseGDSFiles()

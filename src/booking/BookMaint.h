@@ -73,6 +73,10 @@ public:
     void CloseMarquentaFiles();
     bool OpenGDSFiles();
     void CloseGDSFiles();
+    // The GDS sources' descriptions in the GDS details page's source list; choosing one makes
+    // that source the current record of the GDS sources (whose CODE a GDS order carries).
+    void FillGDSSources();
+    void GDSSrcComboChange();
     bool ReadIntoCombos();
     bool ReadStandardData(const QString& list, const QString& caption, bool withType, bool closeAfter,
                           const QList<QComboBox*>& boxes);

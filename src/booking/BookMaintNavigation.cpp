@@ -733,6 +733,7 @@ void TBookMaint::WireEvents()
                     [this, d] { DriverEnter(d); });
     connect(Find<QComboBox>("cbPayType"), &QComboBox::currentIndexChanged, this, [this] { cbPayTypeChange(); });
     connect(Find<QComboBox>("CardType"), &QComboBox::currentIndexChanged, this, [this] { CardTypeClick(); });
+    connect(Find<QComboBox>("GDSSrcCombo"), &QComboBox::currentIndexChanged, this, [this] { GDSSrcComboChange(); });
     // Enter in the number box and Proceed on the new-booking panel are the life cycle's.
     connect(Find<QLineEdit>("ResNo"), &QLineEdit::returnPressed, this, [this] { services_->Command(*this, "ResNo", "Select"); });
     connect(Find<QPushButton>("Proceed"), &QPushButton::clicked, this, [this] { services_->Command(*this, "Proceed", "Proceed"); });

@@ -14,7 +14,8 @@ TableDef postingQueueDef()
 {
     TableDef d;
     d.name = "ACCTQUEUE";
-    // KIND: "INVOICE", "CREDIT", "CASH" (a ledger posting) or "CSV" (accounts-link lines);
+    // KIND: "INVOICE", "CREDIT", "CASH" (a ledger posting), "CSV" (accounts-link lines) or
+    // "GDS" (a GDS order);
     // DATA: the posting's figures; DONE: applied to the accounts folder.
     d.fields = {intField("RESNO"),  intField("RA_NO"),       charField("KIND", 8), memoField("DATA"),
                 dateField("QDATE"), logicalField("DONE")};
@@ -26,8 +27,9 @@ TableDef appliedPostingsDef()
 {
     TableDef d;
     d.name = "ACCTDONE";
-    // One applied queue row: the data folder's queue record number and the day applied.
-    d.fields = {intField("QUEUEID"), dateField("ADATE")};
+    // One applied queue row: the data folder's queue record number, the day applied and, for a
+    // GDS order, the order's number (so that a rerun can finish the booking's notes with it).
+    d.fields = {intField("QUEUEID"), dateField("ADATE"), intField("GDSORDER")};
     d.indexes = {{"QUEUEID", "STR(QUEUEID,10)", QString(), false, false}};
     return d;
 }

@@ -1,13 +1,16 @@
 // The accounts postings of a save reach the accounts folder exactly once: a second process
 // (this test program started again on one disabled test) saves or applies and is killed
 // between the two databases' commits; applying again afterwards posts what is missing and
-// nothing twice. Two processes saving agreements at once get distinct agreement numbers.
+// nothing twice. Two processes saving agreements at once get distinct agreement numbers. A
+// booking taken as a GDS order gets exactly one order in the accounts folder and its number in
+// its notes once, however the apply is interrupted.
 #include "booking/lifecycle/AccountsQueue.h"
 #include "booking/lifecycle/BookingSaver.h"
 #include "db/Clock.h"
 #include "db/Database.h"
 #include "main/SharedState.h"
 #include "main/genfunc/FormatFunctions.h"
+#include "main/genfunc/TableAccess.h"
 #include "platform/Settings.h"
 #include "schema/Schema.h"
 
@@ -92,6 +95,40 @@ std::int32_t saveInvoicedAgreement(const QString& data)
     return s.resNo;
 }
 
+// A new reservation taken as a GDS order, with notes typed before the save.
+TBookingSave gdsReservation(const QString& gdsResNo, const QString& notes)
+{
+    TBookingSave s;
+    s.operation = Op::boNewReservation;
+    s.newRecord = true;
+    s.currentStatus = 0;
+    s.user = s.enteredUser = "JANE";
+    s.bookDate = db::today();
+    s.rentalFrom = QDate(2026, 12, 20);
+    s.fields = {{"STARTDATE", s.rentalFrom}, {"BOOKNOTES", notes}};
+    s.gdsOrder = true;
+    TGDSOrder& g = s.gds;
+    g.source = "AMD";
+    g.renterName = "MARY O'NEILL";
+    g.email = "mary@example.org";
+    g.required = s.rentalFrom;
+    g.value = money("123.45");
+    g.iata = "91234567";
+    g.gdsResNo = gdsResNo;
+    g.vehicleType = "Economy (Car)";
+    g.user = "JANE";
+    return s;
+}
+
+std::int32_t saveBooking(const QString& data, TBookingSave s)
+{
+    TOwnSaveTables own(data);
+    db::Transaction tx(*own.tables().booking->database());
+    TBookingSaver(own.tables()).Save(s);
+    tx.commit();
+    return s.resNo;
+}
+
 void waitToBeKilled()
 {
     std::fflush(stdout);
@@ -114,6 +151,11 @@ TEST(DISABLED_Peer, Run)
     } else if (mode == "apply") {
         ApplyQueuedPostings(data, accounts, [](qint64) {
             std::printf("posted\n");
+            waitToBeKilled();
+        });
+    } else if (mode == "gds") {
+        ApplyQueuedPostings(data, accounts, [](qint64) {
+            std::printf("ordered\n");
             waitToBeKilled();
         });
     } else if (mode == "agreements") {
@@ -202,6 +244,29 @@ struct AccountsQueue : ::testing::Test {
         n.open();
         n.setIndexName("CODE");
         return n.seek(QString::fromLatin1(code), db::SeekMode::Exact) ? n.field("VALUE").asCurrency() : Currency();
+    }
+    QString notes(std::int32_t resNo)
+    {
+        db::Table b;
+        b.setFolder(data);
+        b.setTableName("BOOKING");
+        b.open();
+        b.setIndexName("RESNO");
+        EXPECT_TRUE(b.seek(FormatNumber6(std::int64_t(resNo)), db::SeekMode::Exact));
+        return b.field("BOOKNOTES").asString();
+    }
+    // Sets a counter of a folder's SEQNO to a value.
+    void setCounter(const QString& folder, int counter, int value)
+    {
+        db::Table t;
+        t.setFolder(folder);
+        t.setTableName("SEQNO");
+        t.open();
+        NextSequenceNumber(t, counter);
+        t.gotoRecord(counter);
+        t.edit();
+        t.field("SEQNO").setAsInteger(value);
+        t.post();
     }
     Currency balance()
     {
@@ -296,6 +361,120 @@ TEST_F(AccountsQueue, TwoProcessesSavingAtOnceGetDistinctAgreementNumbers)
     EXPECT_EQ(ra.size(), 40);
     EXPECT_EQ(res.size(), 40);
     EXPECT_EQ(*std::max_element(ra.begin(), ra.end()), 40);
+}
+
+TEST_F(AccountsQueue, AGDSBookingMakesOneOrderAndNamesItInItsNotes)
+{
+    const std::int32_t resNo = saveBooking(data, gdsReservation("ABC123", "Late arrival"));
+    // The save gives the notes the GDS numbers and queues the order.
+    EXPECT_EQ(notes(resNo), "Late arrival\nGDS reservation number ABC123\nIATA number 91234567");
+    EXPECT_EQ(WaitingPostings(data), 1);
+    EXPECT_EQ(rows(accounts, "GDSORD"), 0);
+    db::setFixedNow(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+    EXPECT_EQ(ApplyQueuedPostings(data, accounts), 1);
+    EXPECT_EQ(WaitingPostings(data), 0);
+    EXPECT_EQ(notes(resNo), "Late arrival\nGDS reservation number ABC123\nIATA number 91234567\n"
+                            "Our GDS reference number      1");
+    db::Table o;
+    o.setFolder(accounts);
+    o.setTableName("GDSORD");
+    o.open();
+    ASSERT_EQ(o.recordCount(), 1);
+    o.first();
+    EXPECT_EQ(o.field("SEQNO").asInteger(), 1);
+    EXPECT_EQ(o.field("ACCOUNT").asString(), "Z998");
+    EXPECT_EQ(o.field("DENTER").asDate(), QDate(2026, 12, 14)); // the day of the save
+    for (const char* empty : {"DINV", "DCRENTER", "DCRN"})
+        EXPECT_FALSE(o.field(empty).asDate().isValid()) << empty;
+    EXPECT_EQ(o.field("SOURCE").asString(), "AMD");
+    EXPECT_EQ(o.field("RENTER").asString(), "MARY O'NEILL");
+    EXPECT_EQ(o.field("EMAIL").asString(), "mary@example.org");
+    EXPECT_EQ(o.field("INPUTBY").asString(), "JANE");
+    EXPECT_EQ(o.field("CRNBY").asString(), "");
+    EXPECT_EQ(o.field("STATUS").asInteger(), 0);
+    EXPECT_EQ(o.field("INVNO").asInteger(), 0);
+    EXPECT_EQ(o.field("CRNNO").asInteger(), 0);
+    EXPECT_EQ(o.field("DREQ").asDate(), QDate(2026, 12, 20));
+    EXPECT_EQ(o.field("VALUE").asCurrency(), money("123.45"));
+    EXPECT_EQ(o.field("IATA").asString(), "91234567");
+    EXPECT_EQ(o.field("RESNO").asString(), "ABC123");
+    EXPECT_EQ(o.field("VTYPE").asString(), "Economy (Car)");
+    // Applying again makes nothing more.
+    EXPECT_EQ(ApplyQueuedPostings(data, accounts), 0);
+    EXPECT_EQ(rows(accounts, "GDSORD"), 1);
+    EXPECT_EQ(rows(accounts, "ACCTDONE"), 1);
+}
+
+TEST_F(AccountsQueue, TwoGDSBookingsGetConsecutiveOrderNumbersOfTheirOwnCounter)
+{
+    setCounter(accounts, 14, 41);
+    setCounter(data, 2, 500);
+    const std::int32_t first = saveBooking(data, gdsReservation("R-1", QString()));
+    TBookingSave plain = gdsReservation("", "");
+    plain.gdsOrder = false;
+    saveBooking(data, plain);
+    const std::int32_t second = saveBooking(data, gdsReservation("R-2", QString()));
+    EXPECT_EQ(first, 501);
+    EXPECT_EQ(second, 503);
+    EXPECT_EQ(ApplyQueuedPostings(data, accounts), 2);
+    // Notes that were empty start with the GDS lines.
+    EXPECT_EQ(notes(first), "GDS reservation number R-1\nIATA number 91234567\nOur GDS reference number     42");
+    EXPECT_EQ(notes(second), "GDS reservation number R-2\nIATA number 91234567\nOur GDS reference number     43");
+    db::Table o;
+    o.setFolder(accounts);
+    o.setTableName("GDSORD");
+    o.open();
+    QStringList orders;
+    for (o.first(); !o.eof(); o.next())
+        orders << QString("%1 %2").arg(o.field("SEQNO").asInteger()).arg(o.field("RESNO").asString());
+    EXPECT_EQ(orders, QStringList({"42 R-1", "43 R-2"}));
+}
+
+TEST_F(AccountsQueue, AnAmendedGDSBookingMakesNoSecondOrder)
+{
+    const std::int32_t resNo = saveBooking(data, gdsReservation("ABC123", "Late arrival"));
+    ApplyQueuedPostings(data, accounts);
+    const QString saved = notes(resNo);
+    // An amendment with the notes as loaded, even with the GDS mark still set.
+    TBookingSave amend = gdsReservation("ABC123", saved);
+    amend.operation = Op::boAmend;
+    amend.newRecord = false;
+    amend.resNo = resNo;
+    TOwnSaveTables own(data);
+    own.tables().booking->setIndexName("RESNO");
+    ASSERT_TRUE(own.tables().booking->seek(FormatNumber6(std::int64_t(resNo)), db::SeekMode::Exact));
+    {
+        db::Transaction tx(*own.tables().booking->database());
+        TBookingSaver(own.tables()).Save(amend);
+        tx.commit();
+    }
+    EXPECT_EQ(WaitingPostings(data), 0);
+    EXPECT_EQ(ApplyQueuedPostings(data, accounts), 0);
+    EXPECT_EQ(rows(accounts, "GDSORD"), 1);
+    EXPECT_EQ(rows(data, "ACCTQUEUE"), 1);
+    EXPECT_EQ(notes(resNo), saved);
+}
+
+TEST_F(AccountsQueue, AProcessKilledAfterMakingTheGDSOrderLeavesOneOrderAndOneReferenceLine)
+{
+    const std::int32_t resNo = saveBooking(data, gdsReservation("ABC123", "Late arrival"));
+    QProcess peer;
+    runPeer(peer, "gds", "ordered");
+    kill(peer);
+    // The order is made and known to the accounts folder; the notes do not name it yet.
+    EXPECT_EQ(rows(accounts, "GDSORD"), 1);
+    EXPECT_EQ(rows(accounts, "ACCTDONE"), 1);
+    EXPECT_EQ(WaitingPostings(data), 1);
+    EXPECT_EQ(notes(resNo), "Late arrival\nGDS reservation number ABC123\nIATA number 91234567");
+    EXPECT_EQ(ApplyQueuedPostings(data, accounts), 0);
+    EXPECT_EQ(WaitingPostings(data), 0);
+    EXPECT_EQ(rows(accounts, "GDSORD"), 1);
+    const QString finished = "Late arrival\nGDS reservation number ABC123\nIATA number 91234567\n"
+                             "Our GDS reference number      1";
+    EXPECT_EQ(notes(resNo), finished);
+    EXPECT_EQ(ApplyQueuedPostings(data, accounts), 0);
+    EXPECT_EQ(notes(resNo), finished);
+    EXPECT_EQ(rows(accounts, "GDSORD"), 1);
 }
 
 } // namespace

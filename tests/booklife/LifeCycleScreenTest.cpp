@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <stdexcept>
@@ -226,6 +227,78 @@ TEST_F(LifeCycleScreen, ANewReservationIsConfirmedAndSavedWithItsCardEnciphered)
     choose(QString::number(b.field("RESNO").asInteger()));
     EXPECT_EQ(s->Text("CreditCardNumber"), "4929123456781234");
     EXPECT_EQ(s->Text("CardValidation"), "");
+}
+
+TEST_F(LifeCycleScreen, ANewReservationTakenAsAGDSOrderMakesItsOrderWithTheChosenSource)
+{
+    {
+        db::Table src;
+        src.setFolder(accounts);
+        src.setTableName("GDSSRC");
+        src.open();
+        for (const auto& [code, descr] : {std::pair{"SD1", "South desk"}, std::pair{"ND1", "North desk"}}) {
+            src.append();
+            src.field("CODE").setAsString(code);
+            src.field("DESCR").setAsString(descr);
+            src.post();
+        }
+    }
+    MainState().SetFlags(9, true);
+    screen();
+    auto* sources = child<QComboBox>(s, "GDSSrcCombo");
+    ASSERT_EQ(sources->count(), 2);
+    EXPECT_EQ(sources->itemText(0), "North desk");
+    EXPECT_EQ(sources->itemText(1), "South desk");
+    s->State().AgreementMode = false;
+    responder->script = {Answer::Yes}; // on your insurance
+    click("btnInsert");
+    EXPECT_FALSE(child<QCheckBox>(s, "IsGDS")->isHidden());
+    child<QLineEdit>(s, "InsertUserName")->setText("jane");
+    child<QComboBox>(s, "cbRentalType")->setCurrentIndex(0);
+    child<QCheckBox>(s, "IsGDS")->setChecked(true);
+    child<QPushButton>(s, "Proceed")->click();
+    ASSERT_EQ(s->State().OperationType, Op::boNewReservation);
+    EXPECT_TRUE(s->State().GDSBooking);
+    setBox(s, "RentalFromTime", "09.00");
+    setBox(s, "RentalToTime", "09.00");
+    setBox(s, "DaysCharged", "3");
+    setBox(s, "RDHireCharge", "90.00");
+    setBox(s, "CreditCardNumber", "4929123456781234");
+    setBox(s, "CardValidation", "321");
+    setBox(s, "ValidTo", "1227");
+    setBox(s, "GDSRenterEMail", "mary@example.org");
+    setBox(s, "GDSResNo", "ABC123");
+    setBox(s, "GDSIata", "91234567");
+    sources->setCurrentIndex(1);
+    const QString group = child<QComboBox>(s, "ChargedGroup")->currentText();
+    responder->seen.clear();
+    life().SaveBooking(*s);
+    ASSERT_EQ(s->State().OperationType, Op::boIdle) << texts().join("|").toStdString();
+    ASSERT_EQ(count("BOOKING"), 1);
+    db::Table b;
+    open(b, "BOOKING");
+    b.first();
+    const QString notes = "GDS reservation number ABC123\nIATA number 91234567\nOur GDS reference number      1";
+    EXPECT_EQ(b.field("BOOKNOTES").asString(), notes);
+    // Shown again, the notes name the order.
+    reservationMode();
+    choose(QString::number(b.field("RESNO").asInteger()));
+    EXPECT_EQ(child<QPlainTextEdit>(s, "BookingNotes")->toPlainText(), notes);
+    db::Table o;
+    o.setFolder(accounts);
+    o.setTableName("GDSORD");
+    o.open();
+    ASSERT_EQ(o.recordCount(), 1);
+    o.first();
+    EXPECT_EQ(o.field("SEQNO").asInteger(), 1);
+    EXPECT_EQ(o.field("SOURCE").asString(), "SD1");
+    EXPECT_EQ(o.field("EMAIL").asString(), "mary@example.org");
+    EXPECT_EQ(o.field("INPUTBY").asString(), "JANE");
+    EXPECT_EQ(o.field("DREQ").asDate(), b.field("STARTDATE").asDate());
+    EXPECT_EQ(o.field("VALUE").asCurrency(), Currency::fromInt(90)); // the hire charge goods of the save
+    EXPECT_EQ(o.field("VTYPE").asString(), group);
+    EXPECT_EQ(o.field("RESNO").asString(), "ABC123");
+    EXPECT_EQ(o.field("IATA").asString(), "91234567");
 }
 
 TEST_F(LifeCycleScreen, ANewBookingOnTheCustomersOwnInsurance)

@@ -137,6 +137,23 @@ TEST_F(FolderUpgrade, EarlierBookingTablesGainFieldsAndIndexesKeepingRecords)
     EXPECT_TRUE(fieldNames(accounts.path(), "SALTRANS").contains("SALSEQNO"));
 }
 
+TEST_F(FolderUpgrade, TheAppliedPostingsGainTheGDSOrderNumberKeepingTheirRows)
+{
+    make(accounts.path(), "ACCTDONE", {intField("QUEUEID"), dateField("ADATE")},
+         {{"QUEUEID", "STR(QUEUEID,10)", QString(), false, false}},
+         [](Table& t) { row(t, {{"QUEUEID", 7}, {"ADATE", QDate(2026, 12, 1)}}); });
+    schema::createFolderTables(accounts.path(), schema::FolderKind::Accounts);
+    EXPECT_EQ(fieldNames(accounts.path(), "ACCTDONE"), QStringList({"QUEUEID", "ADATE", "GDSORDER"}));
+    Table t;
+    t.setFolder(accounts.path());
+    t.setTableName("ACCTDONE");
+    t.open();
+    t.setIndexName("QUEUEID");
+    ASSERT_TRUE(t.seek(QString("         7"), SeekMode::Exact));
+    EXPECT_EQ(t.field("ADATE").asDate(), QDate(2026, 12, 1));
+    EXPECT_EQ(t.field("GDSORDER").asInteger(), 0);
+}
+
 TEST_F(FolderUpgrade, RunningTwiceChangesNothing)
 {
     schema::createFolderTables(data.path(), schema::FolderKind::Data);

@@ -66,6 +66,21 @@ void QueuePosting(db::Table& queue, const TQueuedPosting& q)
     o["registration"] = q.registration;
     o["renterName"] = q.renterName;
     o["acceptDate"] = q.acceptDate.toString(Qt::ISODate);
+    if (q.kind == QLatin1String("GDS")) {
+        const TGDSOrder& g = q.gds;
+        QJsonObject j;
+        j["source"] = g.source;
+        j["renterName"] = g.renterName;
+        j["email"] = g.email;
+        j["required"] = g.required.toString(Qt::ISODate);
+        j["value"] = cur(g.value);
+        j["iata"] = g.iata;
+        j["gdsResNo"] = g.gdsResNo;
+        j["vehicleType"] = g.vehicleType;
+        j["user"] = g.user;
+        j["entered"] = g.entered.toString(Qt::ISODate);
+        o["gds"] = j;
+    }
     queue.append();
     queue.field("RESNO").setAsInteger(q.resNo);
     queue.field("RA_NO").setAsInteger(q.raNo);
@@ -109,6 +124,18 @@ TQueuedPosting PostingOfQueueData(const QString& data)
     q.registration = o["registration"].toString();
     q.renterName = o["renterName"].toString();
     q.acceptDate = QDate::fromString(o["acceptDate"].toString(), Qt::ISODate);
+    const QJsonObject j = o["gds"].toObject();
+    TGDSOrder& g = q.gds;
+    g.source = j["source"].toString();
+    g.renterName = j["renterName"].toString();
+    g.email = j["email"].toString();
+    g.required = QDate::fromString(j["required"].toString(), Qt::ISODate);
+    g.value = cur(j["value"]);
+    g.iata = j["iata"].toString();
+    g.gdsResNo = j["gdsResNo"].toString();
+    g.vehicleType = j["vehicleType"].toString();
+    g.user = j["user"].toString();
+    g.entered = QDate::fromString(j["entered"].toString(), Qt::ISODate);
     return q;
 }
 
@@ -142,7 +169,25 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
     std::unique_ptr<TSalesLedger> ledger;
     db::Table* done = nullptr;
     std::shared_ptr<db::Database> accountsDb;
+    const auto openDone = [&] {
+        if (done)
+            return;
+        done = &o.open(accountsFolder, "ACCTDONE", "QUEUEID");
+        accountsDb = done->database();
+    };
+    db::Table* gdsSeqNo = nullptr;
+    db::Table* gdsOrder = nullptr;
+    db::Table* booking = nullptr;
+    const auto openGDS = [&] {
+        openDone();
+        if (gdsOrder)
+            return;
+        gdsSeqNo = &o.open(accountsFolder, "SEQNO", "");
+        gdsOrder = &o.open(accountsFolder, "GDSORD", "");
+        booking = &o.open(dataFolder, "BOOKING", "RESNO");
+    };
     const auto openLedger = [&] {
+        openDone();
         if (ledger)
             return;
         db::Table& customer = o.open(accountsFolder, "CUSTOMER", "CUSTBR");
@@ -156,8 +201,6 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
         db::Table& seqNo = o.open(accountsFolder, "SEQNO", "");
         db::Table& system = o.open(accountsFolder, "SYSTEM", "");
         system.first();
-        done = &o.open(accountsFolder, "ACCTDONE", "QUEUEID");
-        accountsDb = done->database();
         ledger = std::make_unique<TSalesLedger>(
             TSalesLedgerTables{customer, salTrans, salDayBk, salCash, nomMast, nomTrans, vat, cashBook, seqNo, system});
     };
@@ -197,10 +240,46 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
             ++posted;
             continue;
         }
+        const QString doneKey = QString::number(id).rightJustified(10, QLatin1Char(' '));
+        if (kind == QLatin1String("GDS")) {
+            // The order is made once in the accounts folder, its number kept with the ACCTDONE
+            // row; the booking's notes gain the number with the queue row marked done.
+            openGDS();
+            qint64 number = 0;
+            {
+                db::Transaction tx(*accountsDb);
+                if (done->seek(doneKey, db::SeekMode::Exact)) {
+                    number = done->field("GDSORDER").asInteger();
+                } else {
+                    number = AddGDSOrder(*gdsSeqNo, *gdsOrder, q.gds).trimmed().toLongLong();
+                    done->append();
+                    done->field("QUEUEID").setAsInteger(id);
+                    done->field("ADATE").setAsDate(db::today());
+                    done->field("GDSORDER").setAsInteger(number);
+                    done->post();
+                    ++posted;
+                }
+                tx.commit();
+            }
+            if (between)
+                between(id);
+            db::Transaction tx(*queue.database());
+            queue.gotoRecord(id);
+            queue.edit();
+            queue.field("DONE").setAsBoolean(true);
+            queue.post();
+            if (booking->seek(key, db::SeekMode::Exact)) {
+                booking->edit();
+                booking->field("BOOKNOTES").setAsString(
+                    AppendNoteLine(booking->field("BOOKNOTES").asString(), GDSReferenceLine(number)));
+                booking->post();
+            }
+            tx.commit();
+            continue;
+        }
         openLedger();
         {
             db::Transaction tx(*accountsDb);
-            const QString doneKey = QString::number(id).rightJustified(10, QLatin1Char(' '));
             if (!done->seek(doneKey, db::SeekMode::Exact)) {
                 if (kind == QLatin1String("CASH")) {
                     ledger->WriteSalesCash(q.cashReceived, q.creditNote, raNo, q.account, q.registration);

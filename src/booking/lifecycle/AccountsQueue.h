@@ -6,6 +6,9 @@
 // ACCTDONE naming the queue row, and marks the queue row done afterwards. A row that the
 // accounts folder already names in ACCTDONE is only marked done, so a process that ends between
 // the two commits loses nothing and posts nothing twice: the next apply finishes the work.
+// A GDS order is applied the same way; its number is kept with the ACCTDONE row and goes into
+// the booking's notes in the data folder's transaction that marks the queue row done.
+#include "booking/AccountsLinkCsv.h"
 #include "booking/InvoicePostings.h"
 #include "db/Currency.h"
 #include "db/Table.h"
@@ -15,7 +18,7 @@
 #include <functional>
 
 struct TQueuedPosting {
-    QString kind;             // "INVOICE", "CREDIT", "CASH" or "CSV"
+    QString kind;             // "INVOICE", "CREDIT", "CASH", "CSV" or "GDS"
     std::int32_t resNo = 0;
     std::int32_t raNo = 0;
     TInvoiceFigures figures;  // the invoice's figures (not for CASH)
@@ -24,6 +27,7 @@ struct TQueuedPosting {
     bool creditNote = false;  // CASH against a credit note
     QString account, registration, renterName;
     QDate acceptDate;
+    TGDSOrder gds;            // GDS: the order
 };
 
 // Appends the posting to the open ACCTQUEUE (inside the caller's transaction).

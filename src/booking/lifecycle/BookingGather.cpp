@@ -229,5 +229,25 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     s.acceptDate = st.Today;
     s.invoiceVAT = TotalFigure(screen, TotalField::InvoiceVAT);
     s.levy = TotalFigure(screen, TotalField::ExtrasLevy);
+    // A new booking marked as a GDS order (an amendment never makes another).
+    s.gdsOrder = st.GDSBooking
+        && (st.OperationType == TBookingOperation::boNewReservation
+            || st.OperationType == TBookingOperation::boNewAgreement);
+    if (s.gdsOrder) {
+        TGDSOrder& g = s.gds;
+        db::Table& sources = screen.Table("GDSSrc");
+        auto* sourceBox = screen.Find<QComboBox>("GDSSrcCombo");
+        if (sourceBox && sourceBox->currentIndex() >= 0 && sources.isOpen() && !sources.eof())
+            g.source = sources.field("CODE").asString().trimmed();
+        g.renterName = s.renterName;
+        g.email = screen.Text("GDSRenterEMail").trimmed();
+        g.required = s.rentalFrom;
+        g.value = TotalFigure(screen, TotalField::HireGoods);
+        g.iata = screen.Text("GDSIata").trimmed();
+        g.gdsResNo = screen.Text("GDSResNo").trimmed();
+        if (auto* group = screen.Find<QComboBox>("ChargedGroup"))
+            g.vehicleType = group->currentText();
+        g.user = main.GetUser();
+    }
     return s;
 }

@@ -220,6 +220,8 @@ void TBookingSaver::UpdateBooking(TBookingSave& s, Currency fee)
     b.field("AUTHCODE").setAsString(QString());
     if (s.invoiceNow)
         b.field("TOTALPAID").setAsCurrency(s.totalPaid);
+    if (s.gdsOrder && s.newRecord)
+        queueGDSOrder(s);
     UpdateExtras(s);
     const bool invoice = (isOp(s, TBookingOperation::boBookIn) && s.invoiceNow) || isOp(s, TBookingOperation::boCreditNote);
     if (invoice) {
@@ -463,6 +465,22 @@ void TBookingSaver::postInvoice(TBookingSave& s)
     st.days = s.daysToInvoice;
     st.invoiceGoods = s.invoiceGoods;
     SortStats(postingTables(), p, st);
+}
+
+void TBookingSaver::queueGDSOrder(TBookingSave& s)
+{
+    db::Table& b = *t_.booking;
+    b.field("BOOKNOTES").setAsString(AppendNoteLine(b.field("BOOKNOTES").asString(), GDSNoteLines(s.gds)));
+    TQueuedPosting q;
+    q.kind = QStringLiteral("GDS");
+    q.resNo = s.resNo;
+    q.gds = s.gds;
+    if (q.gds.user.isEmpty())
+        q.gds.user = s.user;
+    // Entered on the day of the save, however late the accounts folder makes it.
+    if (!q.gds.entered.isValid())
+        q.gds.entered = db::today();
+    QueuePosting(*t_.queue, q);
 }
 
 void TBookingSaver::ReceiveCash(TBookingSave& s)

@@ -7,6 +7,7 @@
 // postings for the accounts folder are queued in that transaction (AccountsQueue.h) and applied
 // after it commits. A failure throws (std::runtime_error or db::DbError) and the caller's
 // transaction rolls every row back, the numbers drawn from SEQNO with it.
+#include "booking/AccountsLinkCsv.h"
 #include "booking/BookingState.h"
 #include "booking/InvoicePostings.h"
 #include "db/Currency.h"
@@ -115,6 +116,12 @@ struct TBookingSave {
     QDate acceptDate;
     Currency invoiceVAT, levy, cdwGoods, cdwVAT;
 
+    // A new booking taken through a GDS: its notes gain the GDS reservation and IATA numbers
+    // and the order is queued for the accounts folder (whose number the notes gain when the
+    // order is made there).
+    bool gdsOrder = false;
+    TGDSOrder gds;
+
     // Receive cash.
     Currency receiptAmount;
     QDate receiptDate;
@@ -181,6 +188,7 @@ public:
 private:
     void writeCashAtInvoice(TBookingSave& s, Currency moneyTaken);
     void postInvoice(TBookingSave& s);
+    void queueGDSOrder(TBookingSave& s);
     TInvoicePostingTables postingTables();
 
     TSaveTables t_;
