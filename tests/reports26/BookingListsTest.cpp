@@ -155,6 +155,23 @@ TEST_F(BookingLists, OverdueIncludesEveryClosedAgreementNotYetInvoiced)
         << all.toStdString();
 }
 
+TEST_F(BookingLists, AnAccountNotOnFileShowsNoTelephones)
+{
+    // Renter 0 and company 5 are not on file; renter 1 and company 7 come after them.
+    addPeople();
+    booking(101, 0, 0, Today, 3, 0, 1);
+    booking(102, 0, 0, Today, 3, 5, 0);
+    open(1);
+    ASSERT_TRUE(dlg->Opened());
+    const QString all = printed(*dlg).join('\n');
+    EXPECT_TRUE(all.contains("20/09/2006 23/09/2006 9.30 Medium car 101 Renter name not on file 01/09/2006 ANN 25.00"))
+        << all.toStdString();
+    EXPECT_TRUE(all.contains("20/09/2006 23/09/2006 9.30 Medium car 102 Company name not on file 01/09/2006 ANN 25.00"))
+        << all.toStdString();
+    EXPECT_FALSE(all.contains("0121 111111"));
+    EXPECT_FALSE(all.contains("0113 999999"));
+}
+
 TEST_F(BookingLists, NothingToListClosesTheWindowOrKeepsIt)
 {
     addPeople();
