@@ -9,6 +9,7 @@
 #include "reports/dialogs/RadioGroup.h"
 #include "reports/dialogs/SimpleListings.h"
 #include "reports/dmreport/DMReport.h"
+#include "main/genfunc/FormatFunctions.h"
 
 #include <QCheckBox>
 
@@ -134,6 +135,28 @@ TEST_F(Listings, CalculatedFieldsAreEmptyWhileSwitchedOff)
     EXPECT_EQ(module.DSVehicle.value("IsSpare").toString(), " No");
     EXPECT_EQ(module.DSVehicle.value("VehicleStatus").toString(), "Available");
     EXPECT_EQ(module.DSVehicle.value("BreakdownCover").toString(), "Motoring club");
+}
+
+TEST_F(Listings, AVehicleTypeNotOnFileGivesNoMakeOrModel)
+{
+    // Vehicle 6 is of type 2, which is not on file; type 3 follows it.
+    addFleet();
+    add("VTYPE", {{"VTYPE", 3}, {"MAKE", "Vauxhall"}, {"MODEL", "Astra"}, {"MSERV", 9000}, {"WSERV", 52}});
+    addVehicle(6, "A", "FF06 NOT", {{"VTYPE", 2}});
+    TDMReport module;
+    module.Vehicle.setFolder(folder);
+    module.Vehicle.setIndexName("UNIT");
+    module.Vehicle.open();
+    module.VType.setFolder(folder);
+    module.VType.open();
+    module.SetActive(true, 0);
+    ASSERT_TRUE(module.Vehicle.seek(FormatNumber6(1), db::SeekMode::Exact));
+    EXPECT_EQ(module.DSVehicle.value("MakeAndModel").toString(), "Ford Focus");
+    EXPECT_EQ(module.DSVehicle.value("SERVMILES").toString(), "10000");
+    ASSERT_TRUE(module.Vehicle.seek(FormatNumber6(6), db::SeekMode::Exact));
+    EXPECT_EQ(module.DSVehicle.value("MakeAndModel").toString(), "");
+    EXPECT_EQ(module.DSVehicle.value("SERVMILES").toString(), "");
+    EXPECT_EQ(module.DSVehicle.value("SERVWEEKS").toString(), "");
 }
 
 TEST_F(Listings, GetDetailsShowsTheGroupOfTheMode)

@@ -121,9 +121,11 @@ TDMReport::VehicleFields TDMReport::VehicleCalcFields()
     f.IsTacho = YesNoText(flag(Vehicle, "TACHOGRAPH"));
     if (VType.isOpen()) {
         const reportcalc::VehicleTypeFields type = reportcalc::SeekVehicleType(VType, Vehicle);
-        f.MakeAndModel = type.MakeAndModel;
-        f.EngineType = type.EngineType;
-        if (!VType.eof()) {
+        // The seek stops on the next type when the vehicle's own is not on file: that
+        // type's make, model and service intervals are not the vehicle's.
+        if (!VType.eof() && VType.field("VTYPE").asInteger() == Vehicle.field("VTYPE").asInteger()) {
+            f.MakeAndModel = type.MakeAndModel;
+            f.EngineType = type.EngineType;
             f.SERVMILES = QString::number(VType.field("MSERV").asInteger());
             f.SERVWEEKS = QString::number(VType.field("WSERV").asInteger());
         }
