@@ -4,6 +4,7 @@
 #include "dataui/DataLink.h"
 #include "main/SharedState.h"
 #include "main/genfunc/DateFunctions.h"
+#include "main/genfunc/FormatFunctions.h"
 #include "platform/MessageResponder.h"
 #include "reports/dialogs/DialogParts.h"
 #include "reports/dialogs/RadioGroup.h"
@@ -78,8 +79,8 @@ TServiceList::TServiceList(QWidget* parent)
     vehicleLink_->addCalculatedField(QStringLiteral("Make"));
     vehicleLink_->addCalculatedField(QStringLiteral("Model"));
     vehicleLink_->calcFields = [this] {
-        dm_->VehicleCalcFields(); // positions the make and model
-        if (dm_->VType.isOpen() && !dm_->VType.eof()) {
+        if (dm_->VType.isOpen()
+            && dm_->VType.seek(FormatNumber6(dm_->Vehicle.field("VTYPE").asInteger()), db::SeekMode::Exact)) {
             vehicleLink_->setCalculated(QStringLiteral("Make"), dm_->VType.field("MAKE").asString());
             vehicleLink_->setCalculated(QStringLiteral("Model"), dm_->VType.field("MODEL").asString());
         }
