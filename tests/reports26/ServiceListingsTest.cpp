@@ -89,6 +89,21 @@ TEST_F(ServiceHistory, UnitOrderWithVehicleHeadersAndTotals)
     EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
 }
 
+TEST_F(ServiceHistory, AnExcludedVehicleBetweenTwoKeepsTheirTotalsApart)
+{
+    // Live vehicles with temporaries: vehicle 2 (disposed) lies between vehicles 1 and 3.
+    addData();
+    open();
+    dlg->IncludeTemporary->setChecked(true);
+    const QStringList lines = printed(*dlg);
+    const QString all = lines.join('\n');
+    EXPECT_TRUE(has(lines, "Vehicle totals 180.25 170.00")) << all.toStdString();
+    EXPECT_TRUE(has(lines, "Vehicle totals 10.00 10.00")) << all.toStdString();
+    EXPECT_FALSE(has(lines, "XY05 ZZZ"));
+    EXPECT_FALSE(has(lines, "Vehicle totals 0.00 0.00")) << all.toStdString();
+    EXPECT_TRUE(has(lines, "Report totals 190.25 180.00")) << all.toStdString();
+}
+
 TEST_F(ServiceHistory, DateOrderOneLinePerRecordOfLiveVehicles)
 {
     addData();
