@@ -1009,11 +1009,16 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
     // 5. The extras of this invoice.
     db::Table& extra = screen.Table(QStringLiteral("Extra"));
     db::Table& defs = screen.Table(QStringLiteral("ExtDef"));
+    // The levy of an invoice raised through the invoice panel: its extras carry it beside their
+    // goods and VAT, and the customer is charged it with them.
+    Currency panelLevy;
     if (extra.isOpen() && HasBooking(screen)) {
         screen.SetScopes(extra, BookingInt(screen, "RESNO"));
         for (extra.first(); !extra.eof(); extra.next()) {
             if (extra.field(QStringLiteral("INTERIM")).asInteger() != args.interim)
                 continue;
+            if (args.interim > 0)
+                panelLevy += extra.field(QStringLiteral("IPT")).asCurrency();
             const QString code = extra.field(QStringLiteral("ITEM")).asString().left(3);
             QString name;
             if (defs.isOpen() && defs.seek(code, db::SeekMode::Exact))
@@ -1056,9 +1061,11 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
     // 8. Totals.
     v.Set(QStringLiteral("TotalCaption"),
           refund ? QString() : QStringLiteral("TOTAL ") + (credit ? QStringLiteral("CREDIT NOTE") : QStringLiteral("INVOICE")));
-    v.Set(QStringLiteral("TotalAmount"), FormatAmount5(args.goods));
+    // Amounts are shown with the levy included (as the final invoice's goods hold it), so an
+    // invoice of the panel totals what the customer's account is charged: goods, levy and VAT.
+    v.Set(QStringLiteral("TotalAmount"), FormatAmount5(args.goods + panelLevy));
     v.Set(QStringLiteral("TotalVAT"), FormatAmount5(args.vat));
-    v.Set(QStringLiteral("TotalInvoice"), FormatAmount7(args.goods + args.vat));
+    v.Set(QStringLiteral("TotalInvoice"), FormatAmount7(args.goods + panelLevy + args.vat));
     // 9. Settlement.
     for (const char* n : {"AlreadyPaidCaption", "AlreadyPaid", "PaidAtCloseCaption", "PaidAtClose", "StillOwingCaption",
                           "StillOwing"})
