@@ -6,6 +6,8 @@
 #include "db/Clock.h"
 #include "main/SharedState.h"
 
+#include <QComboBox>
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -465,4 +467,35 @@ TEST_F(Printed, TheCommandBarsInterimButtonOpensThePanel)
     EXPECT_EQ(child<QLabel>(s, "IUser")->text(), "BOB");
     EXPECT_EQ(child<QLineEdit>(s, "InterimDays")->text(), "3");
     EXPECT_TRUE(child<QPushButton>(s, "btnPrint")->isHidden());
+}
+
+TEST_F(Printed, AdditionalHoursFollowTheRateInForce)
+{
+    MainState().SetFlags(TMainState::FlagOldPriceList, true);
+    openDocs();
+    add("GROUPS", {{"GROUP", "QQ"}, {"ADDHOUR", 4.0}});
+    add("TARIFF", {{"GROUP", "QQ"}, {"TARIFF", "CORP"}, {"ADDHOUR", 2.5}});
+    putBooking({{"RESNO", 10}, {"RA_NO", 20}, {"STATUS", 1}, {"RESTYPE", 1}, {"GROUPCHRG", "QQ"}});
+    header();
+    vehicle();
+    child<QComboBox>(s, "ChargedGroup")->setCurrentIndex(-1);
+    auto* special = child<QComboBox>(s, "SpecialRate");
+    special->clear();
+    special->addItem("    ");
+    special->addItem("CORP");
+    // The group's own rate without a special rate.
+    docs->PrintAgreement(*s, false, false, false, true, QString());
+    ASSERT_EQ(out->printed.size(), 1);
+    EXPECT_TRUE(out->printed[0].contains("Additional hours")) << printedText(0).toStdString();
+    const auto reads = [](const QStringList& texts, const char* value) {
+        return std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.trimmed() == value; });
+    };
+    EXPECT_TRUE(reads(out->printed[0], "4.00")) << out->printed[0].join('|').toStdString();
+    // The customer's special rate, as the hire was priced from it.
+    special->setCurrentIndex(1);
+    docs->PrintAgreement(*s, false, false, false, true, QString());
+    ASSERT_EQ(out->printed.size(), 2);
+    EXPECT_TRUE(reads(out->printed[1], "2.50")) << out->printed[1].join('|').toStdString();
+    EXPECT_FALSE(reads(out->printed[1], "4.00"));
+    MainState().SetFlags(TMainState::FlagOldPriceList, false);
 }

@@ -713,11 +713,24 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
     a.Set(QStringLiteral("AddHoursCaption"), QString());
     a.Set(QStringLiteral("ExcessMiles"), QString());
     if (ms.GetFlags(TMainState::FlagOldPriceList)) {
-        db::Table& groups = screen.Table(QStringLiteral("Group"));
+        // The rate record in force: the customer's special rate for the group when one is
+        // chosen (as the hire was priced from it), else the group's own.
         const QString code = ChargedGroupCode(screen);
-        if (groups.isOpen() && groups.seek(code, db::SeekMode::Exact)) {
+        db::Table* source = nullptr;
+        const QString special = Box(screen, QStringLiteral("SpecialRate")).trimmed();
+        db::Table& tariff = screen.Table(QStringLiteral("Tariff"));
+        if (!special.isEmpty() && !code.isEmpty() && tariff.isOpen()) {
+            tariff.cancelScope();
+            if (tariff.seek(code.leftJustified(2, QLatin1Char(' '), true) + special.leftJustified(4, QLatin1Char(' '), true),
+                            db::SeekMode::Exact))
+                source = &tariff;
+        }
+        db::Table& groups = screen.Table(QStringLiteral("Group"));
+        if (!source && groups.isOpen() && groups.seek(code, db::SeekMode::Exact))
+            source = &groups;
+        if (source) {
             a.Set(QStringLiteral("AddHoursCaption"), QStringLiteral("Additional hours"));
-            a.Set(QStringLiteral("AddHours"), FormatAmount5(groups.field(QStringLiteral("ADDHOUR")).asCurrency()));
+            a.Set(QStringLiteral("AddHours"), FormatAmount5(source->field(QStringLiteral("ADDHOUR")).asCurrency()));
         }
     }
     // 8. Extras list.
