@@ -305,21 +305,37 @@ void TDocuments::SetQRStatics()
     const bool independent = scheme && !irish;
     const QStringList questions =
         independent
-            ? QStringList{"Any disease or physical infirmity which impairs the ability to drive",
-                          "Any accident or loss, regardless of blame, during the last 3 years",
-                          "Increased premiums, special terms/conditions applied, proposed declinature, policy "
-                          "cancelled or refused to renew by an insurer",
-                          "Any convictions or prosecutions pending for any criminal offence (include codes for any "
-                          "RTA offences)"}
+            ? SchemeProposalQuestions()
             : QStringList{"23. Any physical defects", "24. Any accidents", "25. Ever refused insurance",
                           "26. Any convictions"};
     for (int i = 0; i < 4; ++i)
         agreement_->Set(QStringLiteral("Condition%1").arg(i + 1), questions[i]);
 }
 
+// The drivers' declaration boxes ask what the printed agreement asks: the scheme's longer
+// questions (in a small font), else the short ones. The boxes are made by the screen's start-up
+// in turn, so this runs again as each booking is read.
+void TDocuments::SetDriverQuestions(TBookMaint& screen)
+{
+    const bool independent = screen.State().IsIndependentSite;
+    const char* const boxes[] = {"AnyMedical", "AnyAccidents", "Refused", "AnyConvictions"};
+    const QStringList questions =
+        independent ? SchemeProposalQuestions()
+                    : QStringList{"Any physical defects", "Any accidents", "Ever refused insurance", "Any convictions"};
+    for (int d = 1; d <= 3; ++d)
+        for (int q = 0; q < 4; ++q)
+            if (auto* box = screen.Find<QCheckBox>(QStringLiteral("Driver%1").arg(d) + QLatin1String(boxes[q]))) {
+                box->setText(questions[q]);
+                QFont font = box->font();
+                font.setPointSize(independent ? 6 : 10);
+                box->setFont(font);
+            }
+}
+
 void TDocuments::SetQRStatics(TBookMaint& screen)
 {
     SetQRStatics();
+    SetDriverQuestions(screen);
     Attach(screen);
 }
 
@@ -406,6 +422,7 @@ void TDocuments::SetupButtons(TBookMaint& screen)
     if (!screen.Ready() || !screen.State().CalcFieldsOn)
         return;
     Attach(screen);
+    SetDriverQuestions(screen);
     TBookingState& st = screen.State();
     TCommandBarInput in;
     in.status = st.CurrentStatus;
