@@ -499,3 +499,41 @@ TEST_F(Printed, AdditionalHoursFollowTheRateInForce)
     EXPECT_FALSE(reads(out->printed[1], "4.00"));
     MainState().SetFlags(TMainState::FlagOldPriceList, false);
 }
+
+TEST_F(Printed, FinalInvoicePaidInFullAtTheDeskAndWithARefund)
+{
+    openDocs();
+    putBooking({{"RESNO", 10}, {"RA_NO", 1234}, {"STATUS", 2}, {"LINVOICED", true}, {"RESTYPE", 1},
+                {"INVDATE", QDate(2026, 12, 4)}});
+    header();
+    vehicle();
+    setBox(s, "BookedInOn", "04/12/2026");
+    totals({{4, "90.00"}, {5, "18.00"}, {15, "18.00"}});
+    const auto reads = [](const QStringList& texts, const QString& value) {
+        return std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.trimmed() == value; });
+    };
+    // 108.00 owed and paid at the desk on closing.
+    s->State().CashToDate = Money("108.00");
+    s->State().FinalAmount = Money("108.00");
+    docs->PrintFinalInvoice(*s, false, false);
+    ASSERT_EQ(out->printed.size(), 1);
+    const QStringList& paid = out->printed[0];
+    EXPECT_TRUE(reads(paid, "Paid on 04/12/2026")) << paid.join('|').toStdString();
+    EXPECT_TRUE(reads(paid, "108.00"));
+    EXPECT_TRUE(reads(paid, "BALANCE"));
+    EXPECT_TRUE(reads(paid, "0.00"));
+    EXPECT_FALSE(printedText(0).contains("I acknowledge receipt"));
+    // 150.00 paid before, 42.00 given back on closing (108.00 kept): the refund declaration
+    // without sign.
+    s->State().CashToDate = Money("108.00");
+    s->State().FinalAmount = Money("-42.00");
+    docs->PrintFinalInvoice(*s, false, false);
+    ASSERT_EQ(out->printed.size(), 2);
+    const QStringList& refunded = out->printed[1];
+    EXPECT_TRUE(reads(refunded, "Already paid")) << refunded.join('|').toStdString();
+    EXPECT_TRUE(reads(refunded, "150.00"));
+    EXPECT_FALSE(printedText(1).contains("Paid on"));
+    EXPECT_TRUE(reads(refunded, "-42.00")); // the balance due back, given back at the desk
+    EXPECT_TRUE(printedText(1).contains("I acknowledge receipt of the sum of " + s->State().CurrencySign + "42.00"))
+        << printedText(1).toStdString();
+}
