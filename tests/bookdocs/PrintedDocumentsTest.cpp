@@ -537,3 +537,21 @@ TEST_F(Printed, FinalInvoicePaidInFullAtTheDeskAndWithARefund)
     EXPECT_TRUE(printedText(1).contains("I acknowledge receipt of the sum of " + s->State().CurrencySign + "42.00"))
         << printedText(1).toStdString();
 }
+
+TEST_F(Printed, FinalInvoiceChargesTheDaysToInvoiceElseTheInvoicedDays)
+{
+    openDocs();
+    putBooking({{"RESNO", 10}, {"RA_NO", 1234}, {"STATUS", 2}, {"LINVOICED", true}, {"RESTYPE", 1}, {"INVDAYS", 7},
+                {"INVDATE", QDate(2026, 12, 4)}});
+    header();
+    vehicle();
+    const QString sign = s->State().CurrencySign;
+    setBox(s, "DaysToInv", "2");
+    docs->PrintFinalInvoice(*s, false, false);
+    ASSERT_EQ(out->printed.size(), 1);
+    EXPECT_TRUE(printedText(0).contains("Vehicle Hire: 2 days at " + sign + "30.00 per day")) << printedText(0).toStdString();
+    setBox(s, "DaysToInv", "0");
+    docs->PrintFinalInvoice(*s, false, false);
+    ASSERT_EQ(out->printed.size(), 2);
+    EXPECT_TRUE(printedText(1).contains("Vehicle Hire: 7 days at " + sign + "30.00 per day")) << printedText(1).toStdString();
+}

@@ -1245,7 +1245,7 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
 void TDocuments::PrintFinalInvoice(TBookMaint& screen, bool asPdf, bool copy)
 {
     TBookingState& st = screen.State();
-    int days = Box(screen, QStringLiteral("DaysToInvoice")).trimmed().toInt();
+    int days = Box(screen, QStringLiteral("DaysToInv")).trimmed().toInt();
     if (days == 0)
         days = HasBooking(screen) ? int(BookingInt(screen, "INVDAYS")) : 0;
     if (days == 0)
