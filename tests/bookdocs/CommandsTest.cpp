@@ -212,3 +212,29 @@ TEST_F(Commands, DeliveryPanelFollowsTheDeliveredBox)
     EXPECT_TRUE(child<QWidget>(s, "DeliveryPanel")->isHidden());
     EXPECT_FALSE(agree->isChecked());
 }
+
+TEST_F(Commands, DriversDeclarationsAskThePrintedQuestions)
+{
+    openDocs();
+    putBooking({{"RESNO", 10}, {"RA_NO", 20}, {"STATUS", 1}, {"RESTYPE", 1}});
+    docs->SetupButtons(*s);
+    EXPECT_EQ(child<QCheckBox>(s, "Driver1AnyMedical")->text(), "Any physical defects");
+    EXPECT_EQ(child<QCheckBox>(s, "Driver3Refused")->text(), "Ever refused insurance");
+    // With the scheme's wording every driver's four boxes ask its longer questions.
+    s->State().IsIndependentSite = true;
+    docs->SetupButtons(*s);
+    for (int d = 1; d <= 3; ++d) {
+        const QString D = QString("Driver%1").arg(d);
+        EXPECT_EQ(child<QCheckBox>(s, (D + "AnyMedical").toLatin1())->text(),
+                  "Any disease or physical infirmity which impairs the ability to drive");
+        EXPECT_EQ(child<QCheckBox>(s, (D + "AnyAccidents").toLatin1())->text(),
+                  "Any accident or loss, regardless of blame, during the last 3 years");
+        EXPECT_EQ(child<QCheckBox>(s, (D + "Refused").toLatin1())->text(),
+                  "Increased premiums, special terms/conditions applied, proposed declinature, policy cancelled or "
+                  "refused to renew by an insurer");
+        EXPECT_EQ(child<QCheckBox>(s, (D + "AnyConvictions").toLatin1())->text(),
+                  "Any convictions or prosecutions pending for any criminal offence (include codes for any RTA "
+                  "offences)");
+        EXPECT_EQ(child<QCheckBox>(s, (D + "Refused").toLatin1())->font().pointSize(), 6);
+    }
+}

@@ -94,6 +94,14 @@ struct Interim : DocsFixture {
         t.cancel();
         return true;
     }
+    // Whether one of a document's texts reads `value` (amounts are printed right-aligned).
+    static bool printedText(const QStringList& texts, const QString& value)
+    {
+        for (const QString& t : texts)
+            if (t.trimmed() == value)
+                return true;
+        return false;
+    }
     int extras(int interim)
     {
         db::Table t;
@@ -170,6 +178,11 @@ TEST_F(Interim, RaisingWritesEveryTableAndCarriesThePerDayExtraOn)
     EXPECT_TRUE(out->printed[0].contains("   123/001"));
     EXPECT_TRUE(text.contains("Estimated"));
     EXPECT_TRUE(text.contains("Pers. accident"));
+    // Its totals are what the customer is charged, as the panel showed them: goods with the
+    // levy 281.00 (275.00 + 6.00), VAT 45.00, in all 326.00.
+    EXPECT_TRUE(printedText(out->printed[0], "281.00")) << text.toStdString();
+    EXPECT_TRUE(printedText(out->printed[0], "326.00")) << text.toStdString();
+    EXPECT_FALSE(printedText(out->printed[0], "320.00")) << text.toStdString();
     EXPECT_EQ(texts().last(), "Has the invoice printed correctly");
 }
 
@@ -386,6 +399,7 @@ TEST_F(Interim, IssuedInvoicesAreListedAndReprinted)
     docs->Interims().ReprintInterim(*s, 0, true);
     ASSERT_EQ(out->previewed.size(), 1);
     EXPECT_TRUE(out->previewed[0].join(' ').contains("INTERIM COPY INVOICE"));
+    EXPECT_TRUE(printedText(out->previewed[0], "326.00")) << out->previewed[0].join('|').toStdString();
     // The Sundry page's buttons: view, and reprint (the agreement, or on No the invoice).
     child<QPushButton>(s, "btnPreviewInterim")->click();
     EXPECT_EQ(out->previewed.size(), 2);

@@ -6,6 +6,8 @@
 #include "db/Clock.h"
 #include "main/SharedState.h"
 
+#include <QComboBox>
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -465,4 +467,91 @@ TEST_F(Printed, TheCommandBarsInterimButtonOpensThePanel)
     EXPECT_EQ(child<QLabel>(s, "IUser")->text(), "BOB");
     EXPECT_EQ(child<QLineEdit>(s, "InterimDays")->text(), "3");
     EXPECT_TRUE(child<QPushButton>(s, "btnPrint")->isHidden());
+}
+
+TEST_F(Printed, AdditionalHoursFollowTheRateInForce)
+{
+    MainState().SetFlags(TMainState::FlagOldPriceList, true);
+    openDocs();
+    add("GROUPS", {{"GROUP", "QQ"}, {"ADDHOUR", 4.0}});
+    add("TARIFF", {{"GROUP", "QQ"}, {"TARIFF", "CORP"}, {"ADDHOUR", 2.5}});
+    putBooking({{"RESNO", 10}, {"RA_NO", 20}, {"STATUS", 1}, {"RESTYPE", 1}, {"GROUPCHRG", "QQ"}});
+    header();
+    vehicle();
+    child<QComboBox>(s, "ChargedGroup")->setCurrentIndex(-1);
+    auto* special = child<QComboBox>(s, "SpecialRate");
+    special->clear();
+    special->addItem("    ");
+    special->addItem("CORP");
+    // The group's own rate without a special rate.
+    docs->PrintAgreement(*s, false, false, false, true, QString());
+    ASSERT_EQ(out->printed.size(), 1);
+    EXPECT_TRUE(out->printed[0].contains("Additional hours")) << printedText(0).toStdString();
+    const auto reads = [](const QStringList& texts, const char* value) {
+        return std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.trimmed() == value; });
+    };
+    EXPECT_TRUE(reads(out->printed[0], "4.00")) << out->printed[0].join('|').toStdString();
+    // The customer's special rate, as the hire was priced from it.
+    special->setCurrentIndex(1);
+    docs->PrintAgreement(*s, false, false, false, true, QString());
+    ASSERT_EQ(out->printed.size(), 2);
+    EXPECT_TRUE(reads(out->printed[1], "2.50")) << out->printed[1].join('|').toStdString();
+    EXPECT_FALSE(reads(out->printed[1], "4.00"));
+    MainState().SetFlags(TMainState::FlagOldPriceList, false);
+}
+
+TEST_F(Printed, FinalInvoicePaidInFullAtTheDeskAndWithARefund)
+{
+    openDocs();
+    putBooking({{"RESNO", 10}, {"RA_NO", 1234}, {"STATUS", 2}, {"LINVOICED", true}, {"RESTYPE", 1},
+                {"INVDATE", QDate(2026, 12, 4)}});
+    header();
+    vehicle();
+    setBox(s, "BookedInOn", "04/12/2026");
+    totals({{4, "90.00"}, {5, "18.00"}, {15, "18.00"}});
+    const auto reads = [](const QStringList& texts, const QString& value) {
+        return std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.trimmed() == value; });
+    };
+    // 108.00 owed and paid at the desk on closing.
+    s->State().CashToDate = Money("108.00");
+    s->State().FinalAmount = Money("108.00");
+    docs->PrintFinalInvoice(*s, false, false);
+    ASSERT_EQ(out->printed.size(), 1);
+    const QStringList& paid = out->printed[0];
+    EXPECT_TRUE(reads(paid, "Paid on 04/12/2026")) << paid.join('|').toStdString();
+    EXPECT_TRUE(reads(paid, "108.00"));
+    EXPECT_TRUE(reads(paid, "BALANCE"));
+    EXPECT_TRUE(reads(paid, "0.00"));
+    EXPECT_FALSE(printedText(0).contains("I acknowledge receipt"));
+    // 150.00 paid before, 42.00 given back on closing (108.00 kept): the refund declaration
+    // without sign.
+    s->State().CashToDate = Money("108.00");
+    s->State().FinalAmount = Money("-42.00");
+    docs->PrintFinalInvoice(*s, false, false);
+    ASSERT_EQ(out->printed.size(), 2);
+    const QStringList& refunded = out->printed[1];
+    EXPECT_TRUE(reads(refunded, "Already paid")) << refunded.join('|').toStdString();
+    EXPECT_TRUE(reads(refunded, "150.00"));
+    EXPECT_FALSE(printedText(1).contains("Paid on"));
+    EXPECT_TRUE(reads(refunded, "-42.00")); // the balance due back, given back at the desk
+    EXPECT_TRUE(printedText(1).contains("I acknowledge receipt of the sum of " + s->State().CurrencySign + "42.00"))
+        << printedText(1).toStdString();
+}
+
+TEST_F(Printed, FinalInvoiceChargesTheDaysToInvoiceElseTheInvoicedDays)
+{
+    openDocs();
+    putBooking({{"RESNO", 10}, {"RA_NO", 1234}, {"STATUS", 2}, {"LINVOICED", true}, {"RESTYPE", 1}, {"INVDAYS", 7},
+                {"INVDATE", QDate(2026, 12, 4)}});
+    header();
+    vehicle();
+    const QString sign = s->State().CurrencySign;
+    setBox(s, "DaysToInv", "2");
+    docs->PrintFinalInvoice(*s, false, false);
+    ASSERT_EQ(out->printed.size(), 1);
+    EXPECT_TRUE(printedText(0).contains("Vehicle Hire: 2 days at " + sign + "30.00 per day")) << printedText(0).toStdString();
+    setBox(s, "DaysToInv", "0");
+    docs->PrintFinalInvoice(*s, false, false);
+    ASSERT_EQ(out->printed.size(), 2);
+    EXPECT_TRUE(printedText(1).contains("Vehicle Hire: 7 days at " + sign + "30.00 per day")) << printedText(1).toStdString();
 }

@@ -125,6 +125,16 @@ QString CashSummary(Currency fld24, Currency fld25, Currency fld26, const QStrin
            QLatin1Char('B') + extensions + QLatin1Char('E');
 }
 
+QStringList SchemeProposalQuestions()
+{
+    return {QStringLiteral("Any disease or physical infirmity which impairs the ability to drive"),
+            QStringLiteral("Any accident or loss, regardless of blame, during the last 3 years"),
+            QStringLiteral("Increased premiums, special terms/conditions applied, proposed declinature, policy "
+                           "cancelled or refused to renew by an insurer"),
+            QStringLiteral("Any convictions or prosecutions pending for any criminal offence (include codes for any "
+                           "RTA offences)")};
+}
+
 QString QuoteEnquiryText(const QString& enquiryText)
 {
     return QStringLiteral("This quote has not been stored on our system. You will need to recontact us at the "

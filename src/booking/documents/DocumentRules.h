@@ -85,6 +85,10 @@ QString RefundDeclaration(const QString& currencySign, Currency finalAmount, boo
 // The cash summary: reservation, book-out (legacy), book-out and extension deposits.
 QString CashSummary(Currency fld24, Currency fld25, Currency fld26, const QString& extensions);
 
+// The four insurance-proposal questions in the scheme's wording (defects, accidents, refused
+// insurance, convictions).
+QStringList SchemeProposalQuestions();
+
 // The conditions of a confirmation.
 QString QuoteEnquiryText(const QString& enquiryText);
 QString ReservationConditionsText(const QString& paymentDescription, const QString& bookingText);

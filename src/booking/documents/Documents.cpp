@@ -305,21 +305,37 @@ void TDocuments::SetQRStatics()
     const bool independent = scheme && !irish;
     const QStringList questions =
         independent
-            ? QStringList{"Any disease or physical infirmity which impairs the ability to drive",
-                          "Any accident or loss, regardless of blame, during the last 3 years",
-                          "Increased premiums, special terms/conditions applied, proposed declinature, policy "
-                          "cancelled or refused to renew by an insurer",
-                          "Any convictions or prosecutions pending for any criminal offence (include codes for any "
-                          "RTA offences)"}
+            ? SchemeProposalQuestions()
             : QStringList{"23. Any physical defects", "24. Any accidents", "25. Ever refused insurance",
                           "26. Any convictions"};
     for (int i = 0; i < 4; ++i)
         agreement_->Set(QStringLiteral("Condition%1").arg(i + 1), questions[i]);
 }
 
+// The drivers' declaration boxes ask what the printed agreement asks: the scheme's longer
+// questions (in a small font), else the short ones. The boxes are made by the screen's start-up
+// in turn, so this runs again as each booking is read.
+void TDocuments::SetDriverQuestions(TBookMaint& screen)
+{
+    const bool independent = screen.State().IsIndependentSite;
+    const char* const boxes[] = {"AnyMedical", "AnyAccidents", "Refused", "AnyConvictions"};
+    const QStringList questions =
+        independent ? SchemeProposalQuestions()
+                    : QStringList{"Any physical defects", "Any accidents", "Ever refused insurance", "Any convictions"};
+    for (int d = 1; d <= 3; ++d)
+        for (int q = 0; q < 4; ++q)
+            if (auto* box = screen.Find<QCheckBox>(QStringLiteral("Driver%1").arg(d) + QLatin1String(boxes[q]))) {
+                box->setText(questions[q]);
+                QFont font = box->font();
+                font.setPointSize(independent ? 6 : 10);
+                box->setFont(font);
+            }
+}
+
 void TDocuments::SetQRStatics(TBookMaint& screen)
 {
     SetQRStatics();
+    SetDriverQuestions(screen);
     Attach(screen);
 }
 
@@ -406,6 +422,7 @@ void TDocuments::SetupButtons(TBookMaint& screen)
     if (!screen.Ready() || !screen.State().CalcFieldsOn)
         return;
     Attach(screen);
+    SetDriverQuestions(screen);
     TBookingState& st = screen.State();
     TCommandBarInput in;
     in.status = st.CurrentStatus;
@@ -713,11 +730,24 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
     a.Set(QStringLiteral("AddHoursCaption"), QString());
     a.Set(QStringLiteral("ExcessMiles"), QString());
     if (ms.GetFlags(TMainState::FlagOldPriceList)) {
-        db::Table& groups = screen.Table(QStringLiteral("Group"));
+        // The rate record in force: the customer's special rate for the group when one is
+        // chosen (as the hire was priced from it), else the group's own.
         const QString code = ChargedGroupCode(screen);
-        if (groups.isOpen() && groups.seek(code, db::SeekMode::Exact)) {
+        db::Table* source = nullptr;
+        const QString special = Box(screen, QStringLiteral("SpecialRate")).trimmed();
+        db::Table& tariff = screen.Table(QStringLiteral("Tariff"));
+        if (!special.isEmpty() && !code.isEmpty() && tariff.isOpen()) {
+            tariff.cancelScope();
+            if (tariff.seek(code.leftJustified(2, QLatin1Char(' '), true) + special.leftJustified(4, QLatin1Char(' '), true),
+                            db::SeekMode::Exact))
+                source = &tariff;
+        }
+        db::Table& groups = screen.Table(QStringLiteral("Group"));
+        if (!source && groups.isOpen() && groups.seek(code, db::SeekMode::Exact))
+            source = &groups;
+        if (source) {
             a.Set(QStringLiteral("AddHoursCaption"), QStringLiteral("Additional hours"));
-            a.Set(QStringLiteral("AddHours"), FormatAmount5(groups.field(QStringLiteral("ADDHOUR")).asCurrency()));
+            a.Set(QStringLiteral("AddHours"), FormatAmount5(source->field(QStringLiteral("ADDHOUR")).asCurrency()));
         }
     }
     // 8. Extras list.
@@ -1009,11 +1039,16 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
     // 5. The extras of this invoice.
     db::Table& extra = screen.Table(QStringLiteral("Extra"));
     db::Table& defs = screen.Table(QStringLiteral("ExtDef"));
+    // The levy of an invoice raised through the invoice panel: its extras carry it beside their
+    // goods and VAT, and the customer is charged it with them.
+    Currency panelLevy;
     if (extra.isOpen() && HasBooking(screen)) {
         screen.SetScopes(extra, BookingInt(screen, "RESNO"));
         for (extra.first(); !extra.eof(); extra.next()) {
             if (extra.field(QStringLiteral("INTERIM")).asInteger() != args.interim)
                 continue;
+            if (args.interim > 0)
+                panelLevy += extra.field(QStringLiteral("IPT")).asCurrency();
             const QString code = extra.field(QStringLiteral("ITEM")).asString().left(3);
             QString name;
             if (defs.isOpen() && defs.seek(code, db::SeekMode::Exact))
@@ -1056,9 +1091,11 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
     // 8. Totals.
     v.Set(QStringLiteral("TotalCaption"),
           refund ? QString() : QStringLiteral("TOTAL ") + (credit ? QStringLiteral("CREDIT NOTE") : QStringLiteral("INVOICE")));
-    v.Set(QStringLiteral("TotalAmount"), FormatAmount5(args.goods));
+    // Amounts are shown with the levy included (as the final invoice's goods hold it), so an
+    // invoice of the panel totals what the customer's account is charged: goods, levy and VAT.
+    v.Set(QStringLiteral("TotalAmount"), FormatAmount5(args.goods + panelLevy));
     v.Set(QStringLiteral("TotalVAT"), FormatAmount5(args.vat));
-    v.Set(QStringLiteral("TotalInvoice"), FormatAmount7(args.goods + args.vat));
+    v.Set(QStringLiteral("TotalInvoice"), FormatAmount7(args.goods + panelLevy + args.vat));
     // 9. Settlement.
     for (const char* n : {"AlreadyPaidCaption", "AlreadyPaid", "PaidAtCloseCaption", "PaidAtClose", "StillOwingCaption",
                           "StillOwing"})
@@ -1208,7 +1245,7 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
 void TDocuments::PrintFinalInvoice(TBookMaint& screen, bool asPdf, bool copy)
 {
     TBookingState& st = screen.State();
-    int days = Box(screen, QStringLiteral("DaysToInvoice")).trimmed().toInt();
+    int days = Box(screen, QStringLiteral("DaysToInv")).trimmed().toInt();
     if (days == 0)
         days = HasBooking(screen) ? int(BookingInt(screen, "INVDAYS")) : 0;
     if (days == 0)

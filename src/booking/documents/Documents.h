@@ -83,6 +83,9 @@ public:
     // The layouts with their fixed texts, and the screen's boxes this area answers.
     void SetQRStatics(TBookMaint& screen) override;
 
+    // The four declaration boxes of each driver, worded as the printed agreement's questions.
+    void SetDriverQuestions(TBookMaint& screen);
+
     // ---- the new-booking panel ----
     void cbRentalTypeChange(TBookMaint& screen);
     void IsDeliveredClick(TBookMaint& screen);
