@@ -101,6 +101,29 @@ TEST(MonthlySummaryFees, ThresholdSplitsTheRevenueBetweenTheRates)
     }
 }
 
+TEST(MonthlySummaryRevenueDays, UsabilityTimesFleetDaysNeverLosesADay)
+{
+    struct Case {
+        qint64 rentDays, fleetDays, leastFleetDays, revenueDays;
+    } cases[] = {
+        // 200 of 310 vehicle-days on rent is 64.5161...%: still 200 revenue days, not 199.
+        {200, 310, 31, 200},
+        {1, 3, 1, 1},
+        {2, 3, 1, 2},
+        {217, 300, 30, 217},
+        // Fewer fleet-days than days: the average fleet of at least 1 raises them.
+        {5, 10, 31, 15},
+        // No fleet-days: usability and revenue days 0.
+        {0, 0, 31, 0},
+    };
+    for (const Case& c : cases) {
+        TDMTarq::UsageSince u;
+        u.rentDays = c.rentDays;
+        u.fleetDays = c.fleetDays;
+        EXPECT_EQ(TDMTarq::UsageRevenueDays(u, c.leastFleetDays), c.revenueDays) << c.rentDays << "/" << c.fleetDays;
+    }
+}
+
 TEST_F(MonthlySummary, RevenueOfTheCashOutRangeAndTheStatisticsWritten)
 {
     // A final invoice of 300.00 with 50.00 of cross hire and 20.00 of fuel, a credit note of

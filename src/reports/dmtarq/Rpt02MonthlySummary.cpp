@@ -68,6 +68,14 @@ TDMTarq::UsageSince TDMTarq::UsabilitySince(const QDate& lastRun, const QDate& t
     return u;
 }
 
+qint64 TDMTarq::UsageRevenueDays(const UsageSince& usage, qint64 leastFleetDays)
+{
+    if (usage.fleetDays <= 0)
+        return 0;
+    // usability x fleet-days / 100 = rent-days x fleet-days (raised) / fleet-days.
+    return usage.rentDays * std::max(usage.fleetDays, leastFleetDays) / usage.fleetDays;
+}
+
 TDMTarq::FeeBlock TDMTarq::CalculateFees(Currency revenue, Currency lowerRate, Currency normalRate, Currency threshold,
                                          Currency vatRate)
 {
@@ -261,7 +269,7 @@ void TDMTarq::Rpt02Initialise()
     // The period's statistics.
     if (r.averageFleet < Currency::fromInt(1))
         r.averageFleet = Currency::fromInt(1);
-    r.revenueDays = int((r.usability * Currency::fromInt(r.days) * r.averageFleet / Currency::fromInt(100)).toDouble());
+    r.revenueDays = int(UsageRevenueDays(usage, r.days));
     UpdateStats(Stats, QStringLiteral("OCOST"), false, r.ownedCost);
     r.invoices = int(Stats.field("CLOSED").asInteger());
     r.totalMiles = int(Stats.field("TOTMILES").asInteger());
