@@ -219,6 +219,22 @@ TEST_F(MonthlySummary, AgreementsIssuedOutOfSequenceAreListedWithBothNeighbours)
               "   103 20060902 11:00 (N    104 04/09/2006 08:30) (P    102 03/09/2006 10:00)");
 }
 
+TEST_F(MonthlySummary, WithoutAnEarlierRecordTheSequenceCheckStartsAtThisPeriodsLastAgreement)
+{
+    // 102 was issued before 101, but this period's record already holds 102 as its last
+    // agreement: the check starts there and finds 104 only.
+    addBooking(1, {{"RA_NO", 101}, {"RADATE", QDate(2006, 9, 3)}, {"RATIME", "09:00"}, {"STATUS", 1}});
+    addBooking(2, {{"RA_NO", 102}, {"RADATE", QDate(2006, 9, 2)}, {"RATIME", "10:00"}, {"STATUS", 1}});
+    addBooking(3, {{"RA_NO", 103}, {"RADATE", QDate(2006, 9, 5)}, {"RATIME", "11:00"}, {"STATUS", 1}});
+    addBooking(4, {{"RA_NO", 104}, {"RADATE", QDate(2006, 9, 4)}, {"RATIME", "08:30"}, {"STATUS", 1}});
+    add("STATS", {{"YEAR", 2007}, {"PERIOD", 6}, {"LASTRA", 102}});
+    TDMTarq dm;
+    const TDMTarq::Rpt02Figures f = run(dm);
+    EXPECT_FALSE(f.hasLastMonth);
+    ASSERT_EQ(f.sequenceExceptions.size(), 1);
+    EXPECT_TRUE(f.sequenceExceptions[0].startsWith("   104 20060904")) << f.sequenceExceptions[0].toStdString();
+}
+
 TEST_F(MonthlySummary, ARunOnTheDayOfTheLastCountsOneDay)
 {
     db::Table system;

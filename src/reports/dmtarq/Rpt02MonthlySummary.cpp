@@ -331,6 +331,9 @@ void TDMTarq::Rpt02Initialise()
     if (rpt02MonthEnd_)
         Stats.field("D_RUN").setAsDate(today);
     PostRecord(Stats);
+    // The sequence check starts at the last agreement of the period before, or (with no
+    // earlier record) at the one this period's record holds.
+    const qint64 sequenceFrom = r.hasLastMonth ? r.lastRa : Stats.field("LASTRA").asInteger();
     rpt02_ = r;
     AddToMonthlySummary();
 
@@ -356,7 +359,7 @@ void TDMTarq::Rpt02Initialise()
     {
         // The three fields of each agreement in one search over the agreement-number index.
         db::RecordQuery q(Booking.database(), QStringLiteral("BOOKING"));
-        q.keyBetween(QStringLiteral("RA"), FormatNumber6(r.lastRa), QStringLiteral("999999"));
+        q.keyBetween(QStringLiteral("RA"), FormatNumber6(sequenceFrom), QStringLiteral("999999"));
         q.orderBy(QStringLiteral("RA_NO"));
         const QList<QVariantList> rows = q.select({QStringLiteral("RA_NO"), QStringLiteral("RADATE"), QStringLiteral("RATIME")});
         issued.reserve(std::size_t(rows.size()));
