@@ -235,6 +235,37 @@ TEST_F(MonthlySummary, WithoutAnEarlierRecordTheSequenceCheckStartsAtThisPeriods
     EXPECT_TRUE(f.sequenceExceptions[0].startsWith("   104 20060904")) << f.sequenceExceptions[0].toStdString();
 }
 
+TEST_F(MonthlySummary, SundryIncomeAndTheStatementLinesOfTheMonth)
+{
+    // Sundry income is this month's column of statement lines "07" and "06"; the summary's
+    // own lines replace the month's value, so working it out twice leaves one line each.
+    add("S_DATA", {{"CAT", 0}, {"INCODE", "7"}, {"M6", 12.5}, {"M5", 99.0}});
+    add("S_DATA", {{"CAT", 0}, {"INCODE", "6"}, {"M6", 7.5}});
+    addBooking(1, {{"RA_NO", 1}, {"STATUS", 2}, {"LINVOICED", true}, {"INTERIM", 0}, {"CASHOUT", 25}, {"GRANDTOTAL", 1500.0}});
+    TDMTarq dm;
+    run(dm);
+    dm.Rpt02Initialise();
+    const TDMTarq::Rpt02Figures& f = dm.Rpt02Result();
+    EXPECT_EQ(f.sundryIncome.toString(), "20.00");
+    EXPECT_EQ(stats("SUNDINC").toDouble(), 20.0);
+    db::Table m;
+    m.setFile(dm.MthSumPath());
+    m.open();
+    m.first();
+    EXPECT_EQ(m.field("SUNDINC").asCurrency().toString(), "20.00");
+    db::Table sdata;
+    open(sdata, "S_DATA");
+    QStringList lines;
+    for (sdata.first(); !sdata.eof(); sdata.next())
+        lines << QString::number(sdata.field("CAT").asInteger()) + "/" + sdata.field("INCODE").asString().trimmed() + "="
+                     + sdata.field("M6").asCurrency().toString();
+    lines.sort();
+    // System fee 100.00 + 25.00 and marketing fee 1,000 x 2% + 500 x 1%.
+    EXPECT_EQ(lines, QStringList({"0/0=0.00", "0/0A=0.00", "0/6=7.50", "0/7=12.50", "0/8=0.00", "0/8A=0.00", "1/7=125.00",
+                                  "1/8=25.00", "1/9=0.00", "1/A=0.00"}))
+        << lines.join(' ').toStdString();
+}
+
 TEST_F(MonthlySummary, ARunOnTheDayOfTheLastCountsOneDay)
 {
     db::Table system;
