@@ -7,6 +7,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Table.h"
+#include "main/genfunc/Version.h"
 #include "report/PreparedReport.h"
 #include "report/PdfExport.h"
 #include "reports/dmtarq/DMTarq.h"
@@ -188,6 +189,57 @@ TEST_F(MonthlySummary, MthsumHoldsOneRecordOfTheSummary)
     EXPECT_EQ(m.field("VATRATE").asCurrency().toString(), "17.50");
     EXPECT_TRUE(m.field("L_MID").asBoolean());
     EXPECT_EQ(QFileInfo(dm.MthSumPath()).fileName(), "Mthsum.ADT");
+}
+
+TEST_F(MonthlySummary, MthsumReadBackFieldByField)
+{
+    {
+        db::Table system;
+        open(system, "SYSTEM");
+        system.edit();
+        system.field("RCONNECT").setAsString("quotes.example");
+        system.field("RSITEID").setAsString("SITE7");
+        system.post();
+    }
+    add("STATS", {{"YEAR", 2007}, {"PERIOD", 5}, {"WIPCF", 100.0}, {"XWIPCF", 50.0}, {"D_RUN", QDate(2006, 8, 31)}});
+    add("STATS", {{"YEAR", 2007}, {"PERIOD", 6}, {"LRATE", 3.0}, {"LRATE1", 1.5}, {"CLOSED", 4}, {"TOTMILES", 1234}});
+    // 1,500.00 invoiced with 300.00 of cross hire and 20.00 of fuel: 1,180.00 of rental revenue.
+    addBooking(1, {{"RA_NO", 1}, {"STATUS", 2}, {"LINVOICED", true}, {"INTERIM", 0}, {"CASHOUT", 25}, {"GRANDTOTAL", 1500.0}});
+    addExtra(1, "XXX", 300.0);
+    addExtra(1, "FUE", 20.0);
+    TDMTarq dm;
+    run(dm);
+    db::Table m;
+    m.setFile(dm.MthSumPath());
+    m.open();
+    ASSERT_EQ(m.recordCount(), 1);
+    m.first();
+    // System fees on 1,180 - 100 = 1,080: 1,000 at 10% and 80 at 5%; cross hire on 300 - 50 =
+    // 250 at 8%; marketing on 1,080: 1,000 at 2% and 80 at 1%; VAT 17.5% on each net.
+    const QStringList expected = {
+        "ACCOUNT=00123", "YEAR=2006", "PERIOD=9", "DFROM=2006-08-31", "DTO=2006-09-20", "AVRENT=0", "WIPBF=100.00",
+        "CROSSH=300.00", "WIPCF=0.00", "F_SIZE=1.00", "R_DAYS=0", "SUNDINC=0.00", "CLOSEDA=4", "TOTMILES=1234",
+        "RENTREV=1180.00", "LEASEREV=0.00", "USABILITY=0.00", "CH1NET=20.00", "SF1VAT=17.50", "CH1VAT=3.50",
+        "LIVAT=0.00", "SF1NET=100.00", "LI1NET=0.00", "MSF1NET=20.00", "SYSVAT=25.34", "D_POST=2006-09-20",
+        "V_AV=0.00", "MSF1VAT=3.50", "SF2NET=4.00", "CH2NET=0.00", "LI2NET=0.00", "MSF2NET=0.80", "SF2VAT=0.70",
+        "CH2VAT=0.00", "LI2VAT=0.00", "MSF2VAT=0.14", "SF1RATE=10.00", "SF2RATE=5.00", "CH1RATE=8.00", "CH2RATE=4.00",
+        "LI1RATE=3.00", "LI2RATE=1.50", "MSF1RATE=2.00", "MSF2RATE=1.00", "SF1GROSS=1000.00", "SF2GROSS=80.00",
+        "CH1GROSS=250.00", "CH2GROSS=0.00", "LI1GROSS=0.00", "LI2GROSS=0.00", "MSF1GROSS=1000.00", "MSF2GROSS=80.00",
+        "VATRATE=17.50", "VERNO=" + VersionNumber(), "L_VEMKO=true", "L_EMAIL=true", "RCONNECT=quotes.example",
+        "RSITEID=SITE7", "OVER28=0", "L_MID=true"};
+    ASSERT_EQ(expected.size(), 60);
+    for (const QString& e : expected) {
+        const QString name = e.section('=', 0, 0), want = e.section('=', 1);
+        const db::Field f = m.field(name);
+        QString got;
+        switch (f.def().type) {
+        case db::FieldType::Date: got = f.asDate().toString(Qt::ISODate); break;
+        case db::FieldType::Logical: got = f.asBoolean() ? "true" : "false"; break;
+        case db::FieldType::Char: got = f.asString().trimmed(); break;
+        default: got = f.def().decimals > 0 ? f.asCurrency().toString() : QString::number(f.asInteger()); break;
+        }
+        EXPECT_EQ(got, want) << name.toStdString();
+    }
 }
 
 TEST_F(MonthlySummary, AFigureTooWideForItsExchangeFieldIsRefusedByName)
