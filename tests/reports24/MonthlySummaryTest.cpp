@@ -125,6 +125,15 @@ TEST(MonthlySummaryRevenueDays, UsabilityTimesFleetDaysNeverLosesADay)
     }
 }
 
+TEST(MonthlySummaryRevenueDays, AverageRentalPeriodToTheNearestDay)
+{
+    struct Case {
+        int revenueDays, invoices, average;
+    } cases[] = {{11, 4, 3}, {10, 4, 3}, {9, 4, 2}, {12, 4, 3}, {7, 0, 7}, {0, 5, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TDMTarq::AverageRentalDays(c.revenueDays, c.invoices), c.average) << c.revenueDays << "/" << c.invoices;
+}
+
 TEST_F(MonthlySummary, RevenueOfTheCashOutRangeAndTheStatisticsWritten)
 {
     // A final invoice of 300.00 with 50.00 of cross hire and 20.00 of fuel, a credit note of

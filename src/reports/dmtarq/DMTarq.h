@@ -607,6 +607,9 @@ public:
     // fleet-days of at least the period's days). Worked out from the day counts themselves, so
     // a usability rounded to four places never loses a day (0 without fleet-days).
     static qint64 UsageRevenueDays(const UsageSince& usage, qint64 leastFleetDays);
+    // The average rental period in whole days: revenue days / invoices to the nearest day (no
+    // invoices count as one).
+    static int AverageRentalDays(int revenueDays, int invoices);
     // One fee block (CalculateFees): the revenue up to the threshold at the normal rate, the
     // rest at the lower rate, each with its VAT.
     struct FeeBlock {

@@ -76,6 +76,13 @@ qint64 TDMTarq::UsageRevenueDays(const UsageSince& usage, qint64 leastFleetDays)
     return usage.rentDays * std::max(usage.fleetDays, leastFleetDays) / usage.fleetDays;
 }
 
+int TDMTarq::AverageRentalDays(int revenueDays, int invoices)
+{
+    const qint64 n = std::max(1, invoices);
+    // Half a day and more rounds up (the figures are never negative).
+    return int((2 * qint64(revenueDays) + n) / (2 * n));
+}
+
 TDMTarq::FeeBlock TDMTarq::CalculateFees(Currency revenue, Currency lowerRate, Currency normalRate, Currency threshold,
                                          Currency vatRate)
 {
@@ -273,7 +280,7 @@ void TDMTarq::Rpt02Initialise()
     UpdateStats(Stats, QStringLiteral("OCOST"), false, r.ownedCost);
     r.invoices = int(Stats.field("CLOSED").asInteger());
     r.totalMiles = int(Stats.field("TOTMILES").asInteger());
-    r.averageRental = r.revenueDays / std::max(1, r.invoices);
+    r.averageRental = AverageRentalDays(r.revenueDays, r.invoices);
     r.totalRevenue = r.rentalRevenue + r.crossHireRevenue + r.rentalWip + r.crossHireWip - r.wipBf - r.xWipBf;
     r.revenuePerDay = Currency::mulDiv(r.totalRevenue, Currency::fromInt(1), Currency::fromInt(std::max(1, r.revenueDays)));
     r.revenuePerVehicle = Currency::mulDiv(r.totalRevenue, Currency::fromInt(1), r.averageFleet);
