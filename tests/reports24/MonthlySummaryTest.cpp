@@ -327,6 +327,26 @@ TEST_F(MonthlySummary, SundryIncomeAndTheStatementLinesOfTheMonth)
         << lines.join(' ').toStdString();
 }
 
+TEST_F(MonthlySummary, TheFleetTableCountsVehiclesStillOnTheFleet)
+{
+    add("GROUPS", {{"GROUP", "A1"}, {"VCLTYPE", "1"}});
+    add("GROUPS", {{"GROUP", "B1"}, {"VCLTYPE", "4"}});
+    add("GROUPS", {{"GROUP", "C1"}, {"VCLTYPE", "2"}});
+    addVehicle(1, "A1", "CAR1", {});                                       // owned car
+    addVehicle(2, "B1", "BUS1", {{"LEASE", true}});                        // leased minibus
+    addVehicle(3, "C1", "VAN1", {{"LEASE", true}, {"TEMPORARY", true}});   // temporary wins over leased
+    addVehicle(4, "A1", "CAR2", {{"D_DISPOSE", QDate(2006, 9, 1)}});       // disposed: not counted
+    addVehicle(5, "C1", "VAN2", {{"D_TOFF", QDate(2006, 9, 2)}});          // taken off: not counted
+    TDMTarq dm;
+    const TDMTarq::Rpt02Figures f = run(dm);
+    const std::array<std::array<int, 4>, 4> expected{
+        {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 3}}};
+    EXPECT_EQ(f.fleet, expected);
+    EXPECT_EQ(stats("OFLEET").toInt(), 1);
+    EXPECT_EQ(stats("LFLEET").toInt(), 1);
+    EXPECT_EQ(stats("TFLEET").toInt(), 1);
+}
+
 TEST_F(MonthlySummary, ARunOnTheDayOfTheLastCountsOneDay)
 {
     db::Table system;
