@@ -9,6 +9,7 @@
 #include "report/PdfExport.h"
 #include "report/PreparedReport.h"
 #include "reports/dmtarq/DMTarq.h"
+#include "main/genfunc/Version.h"
 #include "reports/layouts/QRInsDec.h"
 #include "schema/Schema.h"
 
@@ -142,6 +143,66 @@ TEST_F(InsuranceDeclaration, RevenueByClassAndTheInsdecTable)
     // No silent-risk rate: no SilentRisk table.
     EXPECT_FALSE(dm.Rpt03Silent());
     EXPECT_FALSE(QFile::exists(dm.SilentRiskPath()));
+}
+
+TEST_F(InsuranceDeclaration, InsdecReadBackFieldByField)
+{
+    // Rates and the add-on products' rates on the site record; last period's carried-forward
+    // work in progress; this period's add-on days and the tax already collected on them.
+    for (const auto& [field, value] : {std::pair{"PAIRATE", 1.5}, std::pair{"PA8RATE", 2.0}, std::pair{"PERATE", 0.5},
+                                       std::pair{"GITRATE", 0.25}, std::pair{"PAITAXRATE", 6.0}})
+        setSystem(field, value);
+    {
+        db::Table system;
+        open(system, "SYSTEM");
+        system.edit();
+        system.field("RCONNECT").setAsString("quotes.example");
+        system.field("RSITEID").setAsString("SITE7");
+        system.post();
+    }
+    add("STATS", {{"YEAR", 2007}, {"PERIOD", 5}, {"IWIPCF", 75.0}, {"CWIPCF", 25.0}});
+    add("STATS", {{"YEAR", 2007}, {"PERIOD", 6}, {"PAIDAYS", 10}, {"PA8DAYS", 4}, {"PEDAYS", 2}, {"GITDAYS", 8},
+                  {"PAIIPT", 1.2}, {"PA8IPT", 0.4}, {"PEIPT", 0.1}, {"GITIPT", 0.3}, {"MINDAYS", 3}});
+    addBooking(1, {{"RA_NO", 1}, {"RESTYPE", 1}, {"STATUS", 2}, {"LINVOICED", true}, {"INTERIM", 0}, {"CASHOUT", 25},
+                   {"INSUREREV", 500.0}});
+    addBooking(2, {{"RA_NO", 2}, {"RESTYPE", 0}, {"STATUS", 2}, {"LINVOICED", true}, {"INTERIM", 0}, {"CASHOUT", 25},
+                   {"INSUREREV", 200.0}});
+    TDMTarq dm;
+    run(dm);
+    db::Table t;
+    t.setFile(dm.InsDecPath());
+    t.open();
+    ASSERT_EQ(t.recordCount(), 1);
+    t.first();
+    // 3d = 0 + 500 - 75 = 425, 4d = 0 + 200 - 25 = 175; item 6 = 42.50, item 7 = 8.75,
+    // item 8 = 51.25, item 9 = 2.56; extras tax 2.00; add-ons 15 + 8 + 1 + 2;
+    // item 10 = (51.25 + 2.00 + 2.56) + 26.00 = 81.81. No fleet days: 1 revenue day.
+    const QStringList expected = {
+        "ACCOUNT=00123", "YEAR=2006", "PERIOD=9", "F_SIZE=0.00", "CARS=0", "VANS=0", "MINIBUSES=0", "I_REV=500.00",
+        "I_COI=200.00", "I_PAI=0.00", "R_THIRD=10.00", "R_COI=5.00", "R_INSTAX=5.00", "R_OWNDAM=6.00", "P_COI=8.75",
+        "P_THIRD=51.25", "P_INSTAX=2.56", "P_PAICAR=0.00", "P_PAIBUS=0.00", "P_OWNDAM=0.00", "VATDUE=0.00",
+        "TOTPREM=81.81", "D_POST=2006-09-20", "WIPBF=75.00", "WIPCF=0.00", "COIWIPBF=25.00", "COIWIPCF=0.00",
+        "I_PAI2=0.00", "I_PE=0.00", "I_GIT=0.00", "D_PAI1=10", "D_PAI2=4", "D_PE=2", "D_GIT=8", "R_PAI1=1.50",
+        "R_PAI2=2.00", "R_PE=0.50", "R_GIT=0.25", "P_GIT=0.00", "VERNO=" + VersionNumber(), "L_VEMKO=true",
+        "L_EMAIL=true", "RCONNECT=quotes.example", "RSITEID=SITE7", "D_FROM=2006-08-31", "RPUPD=600.00",
+        "USABILITY=0.00", "L_MID=true", "MINDAYS=3"};
+    for (const QString& e : expected) {
+        const QString name = e.section('=', 0, 0), want = e.section('=', 1);
+        const db::Field f = t.field(name);
+        QString got;
+        switch (f.def().type) {
+        case db::FieldType::Date: got = f.asDate().toString(Qt::ISODate); break;
+        case db::FieldType::Logical: got = f.asBoolean() ? "true" : "false"; break;
+        case db::FieldType::Char: got = f.asString().trimmed(); break;
+        default: got = f.def().decimals > 0 ? f.asCurrency().toString() : QString::number(f.asInteger()); break;
+        }
+        EXPECT_EQ(got, want) << name.toStdString();
+    }
+    // The premium due goes to the statement of income, line 1/3.
+    db::Table sdata;
+    open(sdata, "S_DATA", "SDATA");
+    ASSERT_TRUE(sdata.seek("13  ", db::SeekMode::Exact));
+    EXPECT_EQ(sdata.field("M6").asCurrency().toString(), "81.81");
 }
 
 TEST_F(InsuranceDeclaration, ASilentRiskRateMakesItsTableThisRun)

@@ -7,6 +7,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Table.h"
+#include "main/genfunc/Version.h"
 #include "report/PreparedReport.h"
 #include "report/PdfExport.h"
 #include "reports/dmtarq/DMTarq.h"
@@ -101,6 +102,38 @@ TEST(MonthlySummaryFees, ThresholdSplitsTheRevenueBetweenTheRates)
     }
 }
 
+TEST(MonthlySummaryRevenueDays, UsabilityTimesFleetDaysNeverLosesADay)
+{
+    struct Case {
+        qint64 rentDays, fleetDays, leastFleetDays, revenueDays;
+    } cases[] = {
+        // 200 of 310 vehicle-days on rent is 64.5161...%: still 200 revenue days, not 199.
+        {200, 310, 31, 200},
+        {1, 3, 1, 1},
+        {2, 3, 1, 2},
+        {217, 300, 30, 217},
+        // Fewer fleet-days than days: the average fleet of at least 1 raises them.
+        {5, 10, 31, 15},
+        // No fleet-days: usability and revenue days 0.
+        {0, 0, 31, 0},
+    };
+    for (const Case& c : cases) {
+        TDMTarq::UsageSince u;
+        u.rentDays = c.rentDays;
+        u.fleetDays = c.fleetDays;
+        EXPECT_EQ(TDMTarq::UsageRevenueDays(u, c.leastFleetDays), c.revenueDays) << c.rentDays << "/" << c.fleetDays;
+    }
+}
+
+TEST(MonthlySummaryRevenueDays, AverageRentalPeriodToTheNearestDay)
+{
+    struct Case {
+        int revenueDays, invoices, average;
+    } cases[] = {{11, 4, 3}, {10, 4, 3}, {9, 4, 2}, {12, 4, 3}, {7, 0, 7}, {0, 5, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TDMTarq::AverageRentalDays(c.revenueDays, c.invoices), c.average) << c.revenueDays << "/" << c.invoices;
+}
+
 TEST_F(MonthlySummary, RevenueOfTheCashOutRangeAndTheStatisticsWritten)
 {
     // A final invoice of 300.00 with 50.00 of cross hire and 20.00 of fuel, a credit note of
@@ -167,6 +200,57 @@ TEST_F(MonthlySummary, MthsumHoldsOneRecordOfTheSummary)
     EXPECT_EQ(QFileInfo(dm.MthSumPath()).fileName(), "Mthsum.ADT");
 }
 
+TEST_F(MonthlySummary, MthsumReadBackFieldByField)
+{
+    {
+        db::Table system;
+        open(system, "SYSTEM");
+        system.edit();
+        system.field("RCONNECT").setAsString("quotes.example");
+        system.field("RSITEID").setAsString("SITE7");
+        system.post();
+    }
+    add("STATS", {{"YEAR", 2007}, {"PERIOD", 5}, {"WIPCF", 100.0}, {"XWIPCF", 50.0}, {"D_RUN", QDate(2006, 8, 31)}});
+    add("STATS", {{"YEAR", 2007}, {"PERIOD", 6}, {"LRATE", 3.0}, {"LRATE1", 1.5}, {"CLOSED", 4}, {"TOTMILES", 1234}});
+    // 1,500.00 invoiced with 300.00 of cross hire and 20.00 of fuel: 1,180.00 of rental revenue.
+    addBooking(1, {{"RA_NO", 1}, {"STATUS", 2}, {"LINVOICED", true}, {"INTERIM", 0}, {"CASHOUT", 25}, {"GRANDTOTAL", 1500.0}});
+    addExtra(1, "XXX", 300.0);
+    addExtra(1, "FUE", 20.0);
+    TDMTarq dm;
+    run(dm);
+    db::Table m;
+    m.setFile(dm.MthSumPath());
+    m.open();
+    ASSERT_EQ(m.recordCount(), 1);
+    m.first();
+    // System fees on 1,180 - 100 = 1,080: 1,000 at 10% and 80 at 5%; cross hire on 300 - 50 =
+    // 250 at 8%; marketing on 1,080: 1,000 at 2% and 80 at 1%; VAT 17.5% on each net.
+    const QStringList expected = {
+        "ACCOUNT=00123", "YEAR=2006", "PERIOD=9", "DFROM=2006-08-31", "DTO=2006-09-20", "AVRENT=0", "WIPBF=100.00",
+        "CROSSH=300.00", "WIPCF=0.00", "F_SIZE=1.00", "R_DAYS=0", "SUNDINC=0.00", "CLOSEDA=4", "TOTMILES=1234",
+        "RENTREV=1180.00", "LEASEREV=0.00", "USABILITY=0.00", "CH1NET=20.00", "SF1VAT=17.50", "CH1VAT=3.50",
+        "LIVAT=0.00", "SF1NET=100.00", "LI1NET=0.00", "MSF1NET=20.00", "SYSVAT=25.34", "D_POST=2006-09-20",
+        "V_AV=0.00", "MSF1VAT=3.50", "SF2NET=4.00", "CH2NET=0.00", "LI2NET=0.00", "MSF2NET=0.80", "SF2VAT=0.70",
+        "CH2VAT=0.00", "LI2VAT=0.00", "MSF2VAT=0.14", "SF1RATE=10.00", "SF2RATE=5.00", "CH1RATE=8.00", "CH2RATE=4.00",
+        "LI1RATE=3.00", "LI2RATE=1.50", "MSF1RATE=2.00", "MSF2RATE=1.00", "SF1GROSS=1000.00", "SF2GROSS=80.00",
+        "CH1GROSS=250.00", "CH2GROSS=0.00", "LI1GROSS=0.00", "LI2GROSS=0.00", "MSF1GROSS=1000.00", "MSF2GROSS=80.00",
+        "VATRATE=17.50", "VERNO=" + VersionNumber(), "L_VEMKO=true", "L_EMAIL=true", "RCONNECT=quotes.example",
+        "RSITEID=SITE7", "OVER28=0", "L_MID=true"};
+    ASSERT_EQ(expected.size(), 60);
+    for (const QString& e : expected) {
+        const QString name = e.section('=', 0, 0), want = e.section('=', 1);
+        const db::Field f = m.field(name);
+        QString got;
+        switch (f.def().type) {
+        case db::FieldType::Date: got = f.asDate().toString(Qt::ISODate); break;
+        case db::FieldType::Logical: got = f.asBoolean() ? "true" : "false"; break;
+        case db::FieldType::Char: got = f.asString().trimmed(); break;
+        default: got = f.def().decimals > 0 ? f.asCurrency().toString() : QString::number(f.asInteger()); break;
+        }
+        EXPECT_EQ(got, want) << name.toStdString();
+    }
+}
+
 TEST_F(MonthlySummary, AFigureTooWideForItsExchangeFieldIsRefusedByName)
 {
     // 10,000,000.00 of revenue does not fit RENTREV (9 characters with 2 decimals).
@@ -194,6 +278,73 @@ TEST_F(MonthlySummary, AgreementsIssuedOutOfSequenceAreListedWithBothNeighbours)
     ASSERT_EQ(f.sequenceExceptions.size(), 1);
     EXPECT_EQ(f.sequenceExceptions[0],
               "   103 20060902 11:00 (N    104 04/09/2006 08:30) (P    102 03/09/2006 10:00)");
+}
+
+TEST_F(MonthlySummary, WithoutAnEarlierRecordTheSequenceCheckStartsAtThisPeriodsLastAgreement)
+{
+    // 102 was issued before 101, but this period's record already holds 102 as its last
+    // agreement: the check starts there and finds 104 only.
+    addBooking(1, {{"RA_NO", 101}, {"RADATE", QDate(2006, 9, 3)}, {"RATIME", "09:00"}, {"STATUS", 1}});
+    addBooking(2, {{"RA_NO", 102}, {"RADATE", QDate(2006, 9, 2)}, {"RATIME", "10:00"}, {"STATUS", 1}});
+    addBooking(3, {{"RA_NO", 103}, {"RADATE", QDate(2006, 9, 5)}, {"RATIME", "11:00"}, {"STATUS", 1}});
+    addBooking(4, {{"RA_NO", 104}, {"RADATE", QDate(2006, 9, 4)}, {"RATIME", "08:30"}, {"STATUS", 1}});
+    add("STATS", {{"YEAR", 2007}, {"PERIOD", 6}, {"LASTRA", 102}});
+    TDMTarq dm;
+    const TDMTarq::Rpt02Figures f = run(dm);
+    EXPECT_FALSE(f.hasLastMonth);
+    ASSERT_EQ(f.sequenceExceptions.size(), 1);
+    EXPECT_TRUE(f.sequenceExceptions[0].startsWith("   104 20060904")) << f.sequenceExceptions[0].toStdString();
+}
+
+TEST_F(MonthlySummary, SundryIncomeAndTheStatementLinesOfTheMonth)
+{
+    // Sundry income is this month's column of statement lines "07" and "06"; the summary's
+    // own lines replace the month's value, so working it out twice leaves one line each.
+    add("S_DATA", {{"CAT", 0}, {"INCODE", "7"}, {"M6", 12.5}, {"M5", 99.0}});
+    add("S_DATA", {{"CAT", 0}, {"INCODE", "6"}, {"M6", 7.5}});
+    addBooking(1, {{"RA_NO", 1}, {"STATUS", 2}, {"LINVOICED", true}, {"INTERIM", 0}, {"CASHOUT", 25}, {"GRANDTOTAL", 1500.0}});
+    TDMTarq dm;
+    run(dm);
+    dm.Rpt02Initialise();
+    const TDMTarq::Rpt02Figures& f = dm.Rpt02Result();
+    EXPECT_EQ(f.sundryIncome.toString(), "20.00");
+    EXPECT_EQ(stats("SUNDINC").toDouble(), 20.0);
+    db::Table m;
+    m.setFile(dm.MthSumPath());
+    m.open();
+    m.first();
+    EXPECT_EQ(m.field("SUNDINC").asCurrency().toString(), "20.00");
+    db::Table sdata;
+    open(sdata, "S_DATA");
+    QStringList lines;
+    for (sdata.first(); !sdata.eof(); sdata.next())
+        lines << QString::number(sdata.field("CAT").asInteger()) + "/" + sdata.field("INCODE").asString().trimmed() + "="
+                     + sdata.field("M6").asCurrency().toString();
+    lines.sort();
+    // System fee 100.00 + 25.00 and marketing fee 1,000 x 2% + 500 x 1%.
+    EXPECT_EQ(lines, QStringList({"0/0=0.00", "0/0A=0.00", "0/6=7.50", "0/7=12.50", "0/8=0.00", "0/8A=0.00", "1/7=125.00",
+                                  "1/8=25.00", "1/9=0.00", "1/A=0.00"}))
+        << lines.join(' ').toStdString();
+}
+
+TEST_F(MonthlySummary, TheFleetTableCountsVehiclesStillOnTheFleet)
+{
+    add("GROUPS", {{"GROUP", "A1"}, {"VCLTYPE", "1"}});
+    add("GROUPS", {{"GROUP", "B1"}, {"VCLTYPE", "4"}});
+    add("GROUPS", {{"GROUP", "C1"}, {"VCLTYPE", "2"}});
+    addVehicle(1, "A1", "CAR1", {});                                       // owned car
+    addVehicle(2, "B1", "BUS1", {{"LEASE", true}});                        // leased minibus
+    addVehicle(3, "C1", "VAN1", {{"LEASE", true}, {"TEMPORARY", true}});   // temporary wins over leased
+    addVehicle(4, "A1", "CAR2", {{"D_DISPOSE", QDate(2006, 9, 1)}});       // disposed: not counted
+    addVehicle(5, "C1", "VAN2", {{"D_TOFF", QDate(2006, 9, 2)}});          // taken off: not counted
+    TDMTarq dm;
+    const TDMTarq::Rpt02Figures f = run(dm);
+    const std::array<std::array<int, 4>, 4> expected{
+        {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 3}}};
+    EXPECT_EQ(f.fleet, expected);
+    EXPECT_EQ(stats("OFLEET").toInt(), 1);
+    EXPECT_EQ(stats("LFLEET").toInt(), 1);
+    EXPECT_EQ(stats("TFLEET").toInt(), 1);
 }
 
 TEST_F(MonthlySummary, ARunOnTheDayOfTheLastCountsOneDay)

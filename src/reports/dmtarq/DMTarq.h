@@ -602,6 +602,14 @@ public:
         Currency usability;
     };
     UsageSince UsabilitySince(const QDate& lastRun, const QDate& today);
+    // Revenue days: the whole part of usability x fleet-days / 100, with the fleet-days raised
+    // to at least `leastFleetDays` (the monthly summary's average fleet of at least 1 is
+    // fleet-days of at least the period's days). Worked out from the day counts themselves, so
+    // a usability rounded to four places never loses a day (0 without fleet-days).
+    static qint64 UsageRevenueDays(const UsageSince& usage, qint64 leastFleetDays);
+    // The average rental period in whole days: revenue days / invoices to the nearest day (no
+    // invoices count as one).
+    static int AverageRentalDays(int revenueDays, int invoices);
     // One fee block (CalculateFees): the revenue up to the threshold at the normal rate, the
     // rest at the lower rate, each with its VAT.
     struct FeeBlock {

@@ -68,6 +68,21 @@ TDMTarq::UsageSince TDMTarq::UsabilitySince(const QDate& lastRun, const QDate& t
     return u;
 }
 
+qint64 TDMTarq::UsageRevenueDays(const UsageSince& usage, qint64 leastFleetDays)
+{
+    if (usage.fleetDays <= 0)
+        return 0;
+    // usability x fleet-days / 100 = rent-days x fleet-days (raised) / fleet-days.
+    return usage.rentDays * std::max(usage.fleetDays, leastFleetDays) / usage.fleetDays;
+}
+
+int TDMTarq::AverageRentalDays(int revenueDays, int invoices)
+{
+    const qint64 n = std::max(1, invoices);
+    // Half a day and more rounds up (the figures are never negative).
+    return int((2 * qint64(revenueDays) + n) / (2 * n));
+}
+
 TDMTarq::FeeBlock TDMTarq::CalculateFees(Currency revenue, Currency lowerRate, Currency normalRate, Currency threshold,
                                          Currency vatRate)
 {
@@ -261,11 +276,11 @@ void TDMTarq::Rpt02Initialise()
     // The period's statistics.
     if (r.averageFleet < Currency::fromInt(1))
         r.averageFleet = Currency::fromInt(1);
-    r.revenueDays = int((r.usability * Currency::fromInt(r.days) * r.averageFleet / Currency::fromInt(100)).toDouble());
+    r.revenueDays = int(UsageRevenueDays(usage, r.days));
     UpdateStats(Stats, QStringLiteral("OCOST"), false, r.ownedCost);
     r.invoices = int(Stats.field("CLOSED").asInteger());
     r.totalMiles = int(Stats.field("TOTMILES").asInteger());
-    r.averageRental = r.revenueDays / std::max(1, r.invoices);
+    r.averageRental = AverageRentalDays(r.revenueDays, r.invoices);
     r.totalRevenue = r.rentalRevenue + r.crossHireRevenue + r.rentalWip + r.crossHireWip - r.wipBf - r.xWipBf;
     r.revenuePerDay = Currency::mulDiv(r.totalRevenue, Currency::fromInt(1), Currency::fromInt(std::max(1, r.revenueDays)));
     r.revenuePerVehicle = Currency::mulDiv(r.totalRevenue, Currency::fromInt(1), r.averageFleet);
@@ -323,6 +338,9 @@ void TDMTarq::Rpt02Initialise()
     if (rpt02MonthEnd_)
         Stats.field("D_RUN").setAsDate(today);
     PostRecord(Stats);
+    // The sequence check starts at the last agreement of the period before, or (with no
+    // earlier record) at the one this period's record holds.
+    const qint64 sequenceFrom = r.hasLastMonth ? r.lastRa : Stats.field("LASTRA").asInteger();
     rpt02_ = r;
     AddToMonthlySummary();
 
@@ -348,7 +366,7 @@ void TDMTarq::Rpt02Initialise()
     {
         // The three fields of each agreement in one search over the agreement-number index.
         db::RecordQuery q(Booking.database(), QStringLiteral("BOOKING"));
-        q.keyBetween(QStringLiteral("RA"), FormatNumber6(r.lastRa), QStringLiteral("999999"));
+        q.keyBetween(QStringLiteral("RA"), FormatNumber6(sequenceFrom), QStringLiteral("999999"));
         q.orderBy(QStringLiteral("RA_NO"));
         const QList<QVariantList> rows = q.select({QStringLiteral("RA_NO"), QStringLiteral("RADATE"), QStringLiteral("RATIME")});
         issued.reserve(std::size_t(rows.size()));

@@ -249,9 +249,8 @@ void TDMTarq::Rpt03Initialise()
     }
 
     const UsageSince usage = UsabilitySince(lastRun, today);
-    const qint64 fleetDays = usage.fleetDays;
     r.usability = usage.usability;
-    r.revenueDays = int((r.usability * Currency::fromInt(std::max<qint64>(fleetDays, 1)) / Currency::fromInt(100)).toDouble());
+    r.revenueDays = int(UsageRevenueDays(usage, 1));
     if (r.revenueDays == 0)
         r.revenueDays = 1;
 
