@@ -16,6 +16,17 @@ QStringList splitParameters(const QString& text)
     return QProcess::splitCommand(text);
 }
 
+bool openDocument(const QString& fileName)
+{
+    QString name = fileName.trimmed();
+    if (name.size() >= 2 && name.startsWith('"') && name.endsWith('"'))
+        name = name.mid(1, name.size() - 2);
+    const QFileInfo info(name);
+    if (name.isEmpty() || !info.exists() || info.isDir())
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
 bool startAndWait(const QString& fileName, const QStringList& arguments)
 {
     QString name = fileName.trimmed();

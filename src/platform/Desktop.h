@@ -18,6 +18,12 @@ QStringList splitParameters(const QString& text);
 // nothing could be started.
 bool startAndWait(const QString& fileName, const QStringList& arguments);
 
+// Hands an existing file to the desktop's application for its type and does not wait. The
+// file is never started as a program, whatever its permissions (a document on a shared folder
+// often carries an executable bit). A file name in double quotes is taken without them. False
+// when the file does not exist, is a folder, or no application takes it.
+bool openDocument(const QString& fileName);
+
 // Opens an http or https address in the desktop's web browser; false for any other kind of
 // address or when no browser takes it.
 bool openWebAddress(const QString& address);

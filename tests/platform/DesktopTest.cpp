@@ -84,6 +84,29 @@ TEST(Desktop, DocumentsAndWebPagesGoToTheDesktop)
     EXPECT_EQ(handlers.recorder.opened[1].host(), "www.example.com");
 }
 
+TEST(Desktop, AnExecutableDocumentIsOpenedNeverRun)
+{
+    Handlers handlers;
+    QTemporaryDir dir;
+    // A "PDF" with the executable bit that would leave a mark if it were started.
+    const QString pdf = QDir(dir.path()).filePath("001200612.PDF");
+    const QString mark = QDir(dir.path()).filePath("ran");
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(mark).toUtf8());
+    f.close();
+    ASSERT_TRUE(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
+    EXPECT_TRUE(platform::openDocument("\"" + pdf + "\""));
+    ASSERT_EQ(handlers.recorder.opened.size(), 1);
+    EXPECT_EQ(handlers.recorder.opened[0], QUrl::fromLocalFile(pdf));
+    EXPECT_FALSE(QFileInfo::exists(mark));
+    // Nothing to open.
+    EXPECT_FALSE(platform::openDocument(QDir(dir.path()).filePath("missing.pdf")));
+    EXPECT_FALSE(platform::openDocument(dir.path()));
+    EXPECT_FALSE(platform::openDocument(""));
+    EXPECT_EQ(handlers.recorder.opened.size(), 1);
+}
+
 TEST(Desktop, DialUpNeverDials)
 {
     EXPECT_TRUE(platform::dialUpConnectionActive());

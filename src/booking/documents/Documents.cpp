@@ -15,7 +15,7 @@
 #include "main/shell/AskBoxes.h"
 #include "main/shell/InstallSettings.h"
 #include "main/shell/MainWindow.h"
-#include "main/transfer/OutsideLinks.h"
+#include "platform/Desktop.h"
 #include "report/PdfExport.h"
 #include "report/PreviewDialog.h"
 #include "report/Report.h"
@@ -194,11 +194,8 @@ void TDocumentOutput::Preview(const report::PreparedReport& report, QWidget* par
 
 void TDocumentOutput::OpenDocument(const QString& path)
 {
-    const QString quoted = QLatin1Char('"') + path + QLatin1Char('"');
-    if (TMain* main = TMain::Instance())
-        main->ShellProgram(quoted, QString());
-    else
-        ShellProgram(quoted, QString());
+    // A PDF is opened by the desktop's viewer, never run, whatever its permissions.
+    platform::openDocument(path);
 }
 
 bool TBookingWindowsLink::ShowClaim(bool isNew, bool showDriverChoice, int claimType, qint64 unit, qint64 agreement,

@@ -5,7 +5,7 @@
 #include "main/genfunc/MonthEndNames.h"
 #include "main/shell/AskBoxes.h"
 #include "main/shell/MainWindow.h"
-#include "main/transfer/OutsideLinks.h"
+#include "platform/Desktop.h"
 #include "main/shell/ScreenRegistry.h"
 #include "platform/FileNames.h"
 #include "report/PreparedReport.h"
@@ -133,7 +133,7 @@ void TPrintSavedReport::OpenSavedReport(bool preview)
     }
     if (pdf) {
         const QString path = platform::entryIgnoringCase(folder, stem + QStringLiteral(".PDF"));
-        ShellProgram(QLatin1Char('"') + path + QLatin1Char('"'), QString());
+        platform::openDocument(path);
         return;
     }
     showMinimized();
