@@ -112,6 +112,16 @@ void ReportFixture::addExtra(int resno, const QString& item, double totalCost, i
     add("EXTRA", {{"RESERVE", resno}, {"ITEM", item}, {"TOTALCOST", totalCost}, {"COST", cost}, {"INTERIM", interim}});
 }
 
+QString exchangeFieldText(const db::Field& f)
+{
+    switch (f.def().type) {
+    case db::FieldType::Date: return f.asDate().toString(Qt::ISODate);
+    case db::FieldType::Logical: return f.asBoolean() ? "true" : "false";
+    case db::FieldType::Char: return f.asString().trimmed();
+    default: return f.def().decimals > 0 ? f.asCurrency().toString() : QString::number(f.asInteger());
+    }
+}
+
 QStringList pdfLines(const QString& path)
 {
     QProcess p;

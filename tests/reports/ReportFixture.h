@@ -42,6 +42,9 @@ struct ReportFixture : ::testing::Test {
 
 // Text of a PDF file (pdftotext -layout), its lines with blanks collapsed.
 QStringList pdfLines(const QString& path);
+// A field of an exchange table as the tests write its expected value: ISO dates, true/false,
+// trimmed text, money with its decimals and whole numbers.
+QString exchangeFieldText(const db::Field& f);
 // The first sheet of an .xlsx file as rows of cell texts (shared strings resolved).
 QList<QStringList> xlsxRows(const QString& path);
 

@@ -188,15 +188,7 @@ TEST_F(InsuranceDeclaration, InsdecReadBackFieldByField)
         "USABILITY=0.00", "L_MID=true", "MINDAYS=3"};
     for (const QString& e : expected) {
         const QString name = e.section('=', 0, 0), want = e.section('=', 1);
-        const db::Field f = t.field(name);
-        QString got;
-        switch (f.def().type) {
-        case db::FieldType::Date: got = f.asDate().toString(Qt::ISODate); break;
-        case db::FieldType::Logical: got = f.asBoolean() ? "true" : "false"; break;
-        case db::FieldType::Char: got = f.asString().trimmed(); break;
-        default: got = f.def().decimals > 0 ? f.asCurrency().toString() : QString::number(f.asInteger()); break;
-        }
-        EXPECT_EQ(got, want) << name.toStdString();
+        EXPECT_EQ(exchangeFieldText(t.field(name)), want) << name.toStdString();
     }
     // The premium due goes to the statement of income, line 1/3.
     db::Table sdata;
