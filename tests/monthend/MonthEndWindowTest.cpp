@@ -214,7 +214,11 @@ TEST_F(MonthEndWindow, AReportThatFailsLeavesThePeriodOpen)
     {
         TMonthEnd window;
         ASSERT_TRUE(window.Opened());
+        window.show();
         window.btnGoClick();
+        // The window, left with its progress panel only, closes; the month end is opened again
+        // to rerun it.
+        EXPECT_FALSE(window.isVisible());
     }
     ASSERT_EQ(texts().size(), 1);
     EXPECT_TRUE(texts()[0].contains("field RENTREV")) << texts()[0].toStdString();

@@ -478,6 +478,7 @@ bool TMonthEnd::RunTheMonthEnd(QString& message)
     PanelProgress->show();
     EOMPanel->hide();
     MainPanel->hide();
+    reportsStarted_ = true;
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     run.Figures = figures_;
@@ -571,6 +572,16 @@ void TMonthEnd::btnGoClick()
          AskYesNo(QStringLiteral("You have not selected all of the optional reports. Are you sure you want to proceed"), false))) {
         QString message;
         const bool ran = RunTheMonthEnd(message);
+        if (message.isEmpty() && reportsStarted_) {
+            // A report failed once the run had begun: the period stays open and the failure
+            // has been told. The window holds only its progress panel and the run's report
+            // state by now, so it closes; the month end is opened afresh to run again.
+            if (main)
+                main->SetMonthEndStatus(false);
+            ReleaseControlFile();
+            CloseChildScreen(this);
+            return;
+        }
         if (!message.isEmpty()) {
             result = ran;
             if (main)

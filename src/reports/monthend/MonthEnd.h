@@ -109,5 +109,6 @@ private:
     bool closed_ = false;
     bool holdsControl_ = false;
     bool zipping_ = false;
+    bool reportsStarted_ = false; // the run has left the options for its progress panel
     bool resendMode_ = false;
 };
