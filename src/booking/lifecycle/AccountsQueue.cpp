@@ -204,6 +204,26 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
         ledger = std::make_unique<TSalesLedger>(
             TSalesLedgerTables{customer, salTrans, salDayBk, salCash, nomMast, nomTrans, vat, cashBook, seqNo, system});
     };
+    // The accounts folder's note that a queue row is applied (with a GDS order's number).
+    const auto recordDone = [&](qint64 id, qint64 gdsOrderNumber) {
+        done->append();
+        done->field("QUEUEID").setAsInteger(id);
+        done->field("ADATE").setAsDate(db::today());
+        if (gdsOrderNumber)
+            done->field("GDSORDER").setAsInteger(gdsOrderNumber);
+        done->post();
+    };
+    // Marks the queue row done in one transaction of the data folder, with what belongs to it.
+    const auto markDone = [&](qint64 id, const std::function<void()>& alsoWrite) {
+        db::Transaction tx(*queue.database());
+        queue.gotoRecord(id);
+        queue.edit();
+        queue.field("DONE").setAsBoolean(true);
+        queue.post();
+        if (alsoWrite)
+            alsoWrite();
+        tx.commit();
+    };
     int posted = 0;
     for (const qint64 id : waiting) {
         if (!queue.gotoRecord(id) || queue.field("DONE").asBoolean())
@@ -227,16 +247,10 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
             doc.interim = q.figures.interim;
             doc.registration = q.registration;
             doc.renterName = q.renterName;
-            {
-                db::Transaction tx(*queue.database());
-                queue.gotoRecord(id);
-                queue.edit();
-                queue.field("DONE").setAsBoolean(true);
-                queue.post();
+            markDone(id, [&] {
                 AddSage(doc, q.figures.hireGoods, q.figures.hireVAT, q.figures.mileageGoods, q.figures.mileageVAT,
                         extras, extDefs, q.cdwGoods, q.cdwVAT);
-                tx.commit();
-            }
+            });
             ++posted;
             continue;
         }
@@ -252,29 +266,21 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
                     number = done->field("GDSORDER").asInteger();
                 } else {
                     number = AddGDSOrder(*gdsSeqNo, *gdsOrder, q.gds).trimmed().toLongLong();
-                    done->append();
-                    done->field("QUEUEID").setAsInteger(id);
-                    done->field("ADATE").setAsDate(db::today());
-                    done->field("GDSORDER").setAsInteger(number);
-                    done->post();
+                    recordDone(id, number);
                     ++posted;
                 }
                 tx.commit();
             }
             if (between)
                 between(id);
-            db::Transaction tx(*queue.database());
-            queue.gotoRecord(id);
-            queue.edit();
-            queue.field("DONE").setAsBoolean(true);
-            queue.post();
-            if (booking->seek(key, db::SeekMode::Exact)) {
-                booking->edit();
-                booking->field("BOOKNOTES").setAsString(
-                    AppendNoteLine(booking->field("BOOKNOTES").asString(), GDSReferenceLine(number)));
-                booking->post();
-            }
-            tx.commit();
+            markDone(id, [&] {
+                if (booking->seek(key, db::SeekMode::Exact)) {
+                    booking->edit();
+                    booking->field("BOOKNOTES").setAsString(
+                        AppendNoteLine(booking->field("BOOKNOTES").asString(), GDSReferenceLine(number)));
+                    booking->post();
+                }
+            });
             continue;
         }
         openLedger();
@@ -312,22 +318,14 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
                     WriteVATNominal(TInvoicePostingTables{nominal, dataVat, extras, extDefs, stats, sdata}, f, q.base,
                                     ledger.get());
                 }
-                done->append();
-                done->field("QUEUEID").setAsInteger(id);
-                done->field("ADATE").setAsDate(db::today());
-                done->post();
+                recordDone(id, 0);
                 ++posted;
             }
             tx.commit();
         }
         if (between)
             between(id);
-        db::Transaction tx(*queue.database());
-        queue.gotoRecord(id);
-        queue.edit();
-        queue.field("DONE").setAsBoolean(true);
-        queue.post();
-        tx.commit();
+        markDone(id, {});
     }
     return posted;
 }
