@@ -51,19 +51,7 @@ struct MonthEndWindow : ReportFixture {
         system.field("D_LASTRUN").setAsDate(QDate(2006, 8, 31));
         system.field("AUTOEMAIL").setAsBoolean(false);
         system.post();
-        db::Table seqno;
-        open(seqno, "SEQNO");
-        for (int n = 1; n <= 5; ++n) {
-            if (!seqno.gotoRecord(n)) {
-                seqno.append();
-                seqno.field("SEQNO").setAsInteger(0);
-                seqno.post();
-            }
-        }
-        ASSERT_TRUE(seqno.gotoRecord(5));
-        seqno.edit();
-        seqno.field("SEQNO").setAsInteger(27);
-        seqno.post();
+        setCounter(5, 27); // the open cash out
         printed = QDir(dir.path()).filePath("printed.pdf");
         TMonthEnd::SetPrinterSetup([this](report::ReportPrinter& p, QWidget*) {
             p.printer().setOutputFormat(QPrinter::PdfFormat);

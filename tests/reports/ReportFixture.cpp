@@ -84,6 +84,22 @@ void ReportFixture::addCashOuts()
         add("CASHOUT", {{"CASHOUT", r.number}, {"D_CASHOUT", r.date}, {"YEAR", 2007}, {"PERIOD", r.period}});
 }
 
+void ReportFixture::setCounter(int n, qint64 value)
+{
+    db::Table seqno;
+    open(seqno, "SEQNO");
+    for (int i = 1; i <= n; ++i)
+        if (!seqno.gotoRecord(i)) {
+            seqno.append();
+            seqno.field("SEQNO").setAsInteger(0);
+            seqno.post();
+        }
+    ASSERT_TRUE(seqno.gotoRecord(n));
+    seqno.edit();
+    seqno.field("SEQNO").setAsInteger(value);
+    seqno.post();
+}
+
 void ReportFixture::addVehicle(int unit, const QString& group, const QString& regNo, const Values& extra)
 {
     Values v = {{"UNIT", unit}, {"GROUP", group}, {"REG_NO", regNo}, {"STATUS", 0}, {"VTYPE", 1}};

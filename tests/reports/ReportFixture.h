@@ -34,6 +34,8 @@ struct ReportFixture : ::testing::Test {
 
     // The cash outs closed in June, July and August 2006 (periods 3 to 5 of 2007).
     void addCashOuts();
+    // Sets counter `n` of SEQNO (5: the open cash out), making the counters before it.
+    void setCounter(int n, qint64 value);
     // A vehicle with the usual fields; `extra` overrides or adds fields.
     void addVehicle(int unit, const QString& group, const QString& regNo, const Values& extra);
     void addBooking(int resno, const Values& values);

@@ -38,17 +38,7 @@ struct InsuranceDeclaration : ReportFixture {
         system.field("MIN_INS").setAsFloat(0);
         system.field("SILENTRISK").setAsFloat(0);
         system.post();
-        db::Table seqno;
-        open(seqno, "SEQNO");
-        for (int n = 1; n <= 5; ++n)
-            if (!seqno.gotoRecord(n)) {
-                seqno.append();
-                seqno.post();
-            }
-        ASSERT_TRUE(seqno.gotoRecord(5));
-        seqno.edit();
-        seqno.field("SEQNO").setAsInteger(27);
-        seqno.post();
+        setCounter(5, 27); // the open cash out
     }
     void setSystem(const char* field, double value)
     {

@@ -42,17 +42,7 @@ struct MonthlySummary : ReportFixture {
         system.field("M_RATE1").setAsFloat(1);
         system.field("SYSTHRESH").setAsInteger(1000);
         system.post();
-        db::Table seqno;
-        open(seqno, "SEQNO");
-        for (int n = 1; n <= 5; ++n)
-            if (!seqno.gotoRecord(n)) {
-                seqno.append();
-                seqno.post();
-            }
-        ASSERT_TRUE(seqno.gotoRecord(5));
-        seqno.edit();
-        seqno.field("SEQNO").setAsInteger(27); // the open cash out
-        seqno.post();
+        setCounter(5, 27); // the open cash out
         add("EXTDEF", {{"ITEM", "XXX"}, {"DESC", "Cross hire"}});
         add("EXTDEF", {{"ITEM", "CDW"}, {"DESC", "Waiver"}, {"RENTREV", true}});
         add("EXTDEF", {{"ITEM", "FUE"}, {"DESC", "Fuel"}});

@@ -34,17 +34,7 @@ struct InsurableAnalysis : ReportFixture {
         ReportFixture::SetUp();
         schema::createFolderTables(folder, schema::FolderKind::Data);
         addCashOuts(); // August 2006 (period 5): cash outs 24 and 26, from 31/07/2006
-        db::Table seqno;
-        open(seqno, "SEQNO");
-        for (int n = 1; n <= 5; ++n)
-            if (!seqno.gotoRecord(n)) {
-                seqno.append();
-                seqno.post();
-            }
-        ASSERT_TRUE(seqno.gotoRecord(5));
-        seqno.edit();
-        seqno.field("SEQNO").setAsInteger(27);
-        seqno.post();
+        setCounter(5, 27); // the open cash out
         db::Table system;
         open(system, "SYSTEM");
         if (system.eof())
