@@ -306,16 +306,7 @@ TEST_F(Interim, InvoicesArePostedToTheSalesLedgerThroughTheQueue)
     start();
     s->State().AccountsLink = true;
     MainState().SetLocation(13, "SUNDRY");
-    db::Table customer;
-    customer.setFolder(accounts);
-    customer.setTableName("CUSTOMER");
-    customer.open();
-    customer.append();
-    customer.field("ACCOUNT").setAsString("SUNDRY");
-    customer.field("BRANCH").setAsString("0000");
-    for (const char* f : {"BALANCE", "BAL0", "BAL1", "BAL2", "BAL3", "BAL4", "TURNOVER"})
-        customer.field(f).setAsCurrency(Currency());
-    customer.post();
+    bookingtest::addLedgerCustomer(accounts, "SUNDRY");
     raise("1500");
     raise("1600");
     // Both queued with their invoice and applied once.

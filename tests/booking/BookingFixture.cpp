@@ -1,6 +1,7 @@
 #include "BookingFixture.h"
 
 #include "db/Database.h"
+#include "db/Table.h"
 #include "db/TableDef.h"
 #include "schema/Schema.h"
 
@@ -57,6 +58,20 @@ TBookMaint* BookingFixture::startOperation(TBookingOperation op, int rentalType)
     s->StartOperation(op, rentalType, false);
     settle();
     return s;
+}
+
+void addLedgerCustomer(const QString& accountsFolder, const QString& account)
+{
+    db::Table customer;
+    customer.setFolder(accountsFolder);
+    customer.setTableName("CUSTOMER");
+    customer.open();
+    customer.append();
+    customer.field("ACCOUNT").setAsString(account);
+    customer.field("BRANCH").setAsString("0000");
+    for (const char* f : {"BALANCE", "BAL0", "BAL1", "BAL2", "BAL3", "BAL4", "TURNOVER"})
+        customer.field(f).setAsCurrency(Currency());
+    customer.post();
 }
 
 void setBox(TBookMaint* s, const QString& name, const QVariant& value)

@@ -29,5 +29,7 @@ struct BookingFixture : MasterFixture {
 
 // Sets a box's text (line edits and labels) or list position (lists).
 void setBox(TBookMaint* s, const QString& name, const QVariant& value);
+// A sales-ledger customer (branch "0000", balances and turnover 0.00) in the accounts folder.
+void addLedgerCustomer(const QString& accountsFolder, const QString& account);
 
 } // namespace bookingtest

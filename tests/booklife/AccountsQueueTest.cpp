@@ -4,6 +4,8 @@
 // nothing twice. Two processes saving agreements at once get distinct agreement numbers. A
 // booking taken as a GDS order gets exactly one order in the accounts folder and its number in
 // its notes once, however the apply is interrupted.
+#include "../booking/BookingFixture.h"
+
 #include "booking/lifecycle/AccountsQueue.h"
 #include "booking/lifecycle/BookingSaver.h"
 #include "db/Clock.h"
@@ -188,16 +190,7 @@ struct AccountsQueue : ::testing::Test {
         schema::createFolderTables(data, schema::FolderKind::Data);
         schema::createFolderTables(accounts, schema::FolderKind::Accounts);
         siteState(data, accounts);
-        db::Table customer;
-        customer.setFolder(accounts);
-        customer.setTableName("CUSTOMER");
-        customer.open();
-        customer.append();
-        customer.field("ACCOUNT").setAsString("ABC1");
-        customer.field("BRANCH").setAsString("0000");
-        for (const char* f : {"BALANCE", "BAL0", "BAL1", "BAL2", "BAL3", "BAL4", "TURNOVER"})
-            customer.field(f).setAsCurrency(Currency());
-        customer.post();
+        bookingtest::addLedgerCustomer(accounts, "ABC1");
     }
     void TearDown() override
     {

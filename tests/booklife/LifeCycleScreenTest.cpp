@@ -851,16 +851,7 @@ TEST_F(LifeCycleScreen, PostingsLeftWaitingAreMadeWhenTheScreenStarts)
     EXPECT_EQ(WaitingPostings(folder), 1);
     s->close();
     {
-        db::Table customer;
-        customer.setFolder(accounts);
-        customer.setTableName("CUSTOMER");
-        customer.open();
-        customer.append();
-        customer.field("ACCOUNT").setAsString("ABC1");
-        customer.field("BRANCH").setAsString("0000");
-        for (const char* f : {"BALANCE", "BAL0", "BAL1", "BAL2", "BAL3", "BAL4", "TURNOVER"})
-            customer.field(f).setAsCurrency(Currency());
-        customer.post();
+        bookingtest::addLedgerCustomer(accounts, "ABC1");
     }
     // Started again: made once.
     responder->seen.clear();
