@@ -850,9 +850,7 @@ TEST_F(LifeCycleScreen, PostingsLeftWaitingAreMadeWhenTheScreenStarts)
     EXPECT_TRUE(texts()[0].endsWith(". They are kept and will be made at the next save"));
     EXPECT_EQ(WaitingPostings(folder), 1);
     s->close();
-    {
-        bookingtest::addLedgerCustomer(accounts, "ABC1");
-    }
+    bookingtest::addLedgerCustomer(accounts, "ABC1");
     // Started again: made once.
     responder->seen.clear();
     s = openScreen();

@@ -377,18 +377,7 @@ TEST_F(VehicleExchange, AnExchangeWithAQuotationIsQuotedAgainAfterTheVehiclesAre
     bookedOut();
     const QString id = "{0A1B2C3D-1111-2222-3333-444455556666}";
     s->State().QuoteNumber = id;
-    // The saved reply of the agreement's quote.
-    testquote::ReplySpec saved;
-    saved.rentalID = id;
-    saved.status = "Pending";
-    saved.approval = quote::NewGUIDText();
-    saved.offers = {{"Standard", "40.00", "500", "1000"}};
-    QDir().mkpath(quotation::QuotesFolder());
-    {
-        QFile f(quotation::SavedQuotePath(id));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(testquote::BuildReply(saved));
-    }
+    savedQuote(id);
     quotes->Working().AcceptedOffer = "Standard";
     for (const auto& [box, text] : {std::pair{"RenterTitle", "Mr"}, {"RenterForename", "Peter"}, {"RenterSurname", "Jones"},
                                     {"Driver1Title", "Mr"}, {"Driver1Forename", "Peter"}, {"Driver1Surname", "Jones"},
