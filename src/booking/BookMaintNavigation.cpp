@@ -611,9 +611,9 @@ void TBookMaint::cbPayTypeChange()
     CardTypeClick();
     // The card of the renter's last booking stays on offer only for its own payer kind.
     TPeopleService& people = services_->People();
-    if (people.StoredCardOffered(*this) && kind != people.StoredCardKind(*this))
+    if (people.StoredCardOffered(*this) && kind != people.StoredCardKind(*this)) {
         ClearStoredCardDetails();
-    if (people.StoredCardOffered(*this) && kind == people.StoredCardKind(*this)) {
+    } else if (people.StoredCardOffered(*this)) {
         const QString method = people.StoredCardMethod(*this);
         SetPaymentMethod(method);
         CardTypeClick();
