@@ -533,6 +533,12 @@ void TBookMaint::btnAcceptClick()
     const int op = state_.Operation();
     if (op < 0)
         return;
+    // Closing now and invoicing later: the revenue is confirmed before anything is checked,
+    // since it cannot be changed when the invoice is made.
+    if (!state_.InvoiceNow
+        && !AskYesNo("Have you entered all of your rental revenue\nRental revenue may not be changed at the point of invoice",
+                     false))
+        return;
     if (!(op == 2 && state_.CurrentStatus == 2)) {
         if (op != 5 && !ValidateTab1())
             return;

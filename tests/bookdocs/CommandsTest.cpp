@@ -220,6 +220,20 @@ TEST_F(Commands, DriversDeclarationsAskThePrintedQuestions)
     docs->SetupButtons(*s);
     EXPECT_EQ(child<QCheckBox>(s, "Driver1AnyMedical")->text(), "Any physical defects");
     EXPECT_EQ(child<QCheckBox>(s, "Driver3Refused")->text(), "Ever refused insurance");
+    // The short questions are 200 wide; each driver's answer label stands at 220, 410 wide, in
+    // a large font, level with the driver's first question.
+    const auto answerPlaced = [this](int left, int width, int fontSize) {
+        for (int d = 1; d <= 3; ++d) {
+            const QString D = QString("Driver%1").arg(d);
+            auto* first = child<QCheckBox>(s, (D + "AnyMedical").toLatin1());
+            auto* ask = first->parentWidget()->findChild<QLabel*>(QString("Ask%1").arg(d));
+            ASSERT_TRUE(ask) << d;
+            EXPECT_EQ(ask->geometry(), QRect(left, first->y(), width, 95)) << d;
+            EXPECT_EQ(ask->font().pointSize(), fontSize) << d;
+        }
+    };
+    EXPECT_EQ(child<QCheckBox>(s, "Driver2AnyAccidents")->width(), 200);
+    answerPlaced(220, 410, 24);
     // With the scheme's wording every driver's four boxes ask its longer questions.
     s->State().IsIndependentSite = true;
     docs->SetupButtons(*s);
@@ -236,5 +250,7 @@ TEST_F(Commands, DriversDeclarationsAskThePrintedQuestions)
                   "Any convictions or prosecutions pending for any criminal offence (include codes for any RTA "
                   "offences)");
         EXPECT_EQ(child<QCheckBox>(s, (D + "Refused").toLatin1())->font().pointSize(), 6);
+        EXPECT_EQ(child<QCheckBox>(s, (D + "AnyConvictions").toLatin1())->width(), 510);
     }
+    answerPlaced(520, 240, 16);
 }

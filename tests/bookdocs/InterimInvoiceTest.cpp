@@ -432,3 +432,22 @@ TEST_F(Interim, AFailedPostingLeavesNoPartOfTheInvoice)
     EXPECT_EQ(count("INTERIM"), 1);
     EXPECT_EQ(stored("BOOKING", "RESNO", res, "INTERIM"), "1");
 }
+
+TEST_F(Interim, AVanIsKnownByTheChargedGroupsVehicleType)
+{
+    // An Irish site charges vans their own VAT code (here the zero rate), decided by the
+    // charged group's vehicle type being commercial: a minibus (004) is one.
+    MainState().SetFlags(TMainState::FlagIrish, true);
+    MainState().SetVATCodes(TMainState::VATCodeVan, 2);
+    start();
+    db::Table groups;
+    open(groups, "GROUPS", "GROUP");
+    ASSERT_TRUE(groups.seek("A", db::SeekMode::Exact));
+    groups.edit();
+    groups.field("VCLTYPE").setAsString("004");
+    groups.post();
+    docs->Interims().Open(*s, false);
+    EXPECT_EQ(label("IRentGoods"), "200.00");
+    EXPECT_EQ(label("IRentVAT"), "0.00");
+    MainState().SetFlags(TMainState::FlagIrish, false);
+}

@@ -145,10 +145,12 @@ TEST_F(Printed, QuoteEnquiryAndCancelledPrinterDialog)
     docs->PrintConfirmation(*s, false, true, false);
     EXPECT_TRUE(out->printed.isEmpty());
     EXPECT_EQ(texts().last(), "Do you really want to cancel this print");
-    // Answering No shows the dialog again; then the enquiry prints.
+    // Answering No prints the enquiry at once, without showing the dialog again.
     out->dialogAnswers = {false};
+    out->dialogs = 0;
     answer("Do you really want to cancel this print", platform::Answer::No);
     docs->PrintConfirmation(*s, false, true, false);
+    EXPECT_EQ(out->dialogs, 1);
     ASSERT_EQ(out->printed.size(), 1);
     const QString text = printedText(0);
     EXPECT_TRUE(text.contains("Booking quote enquiry"));
@@ -554,4 +556,41 @@ TEST_F(Printed, FinalInvoiceChargesTheDaysToInvoiceElseTheInvoicedDays)
     docs->PrintFinalInvoice(*s, false, false);
     ASSERT_EQ(out->printed.size(), 2);
     EXPECT_TRUE(printedText(1).contains("Vehicle Hire: 7 days at " + sign + "30.00 per day")) << printedText(1).toStdString();
+}
+
+TEST_F(Printed, InvoiceCdwLineOnlyWhenCdwWasCharged)
+{
+    openDocs();
+    putBooking({{"RESNO", 10}, {"RA_NO", 1234}, {"STATUS", 2}, {"LINVOICED", true}, {"RESTYPE", 1},
+                {"INVDATE", QDate(2026, 12, 4)}});
+    header();
+    vehicle();
+    setBox(s, "CDWPerDay", "5.00");
+    setBox(s, "DaysCharged", "3");
+    docs->PrintFinalInvoice(*s, false, false);
+    ASSERT_EQ(out->printed.size(), 1);
+    EXPECT_TRUE(printedText(0).contains("Collision Damage Waiver (exc VAT)")) << printedText(0).toStdString();
+    EXPECT_TRUE(printedText(0).contains("15.00"));
+    // On the customer's own insurance no CDW is sold, whatever the box still holds.
+    s->State().OwnInsuranceRental = true;
+    docs->PrintFinalInvoice(*s, false, false);
+    ASSERT_EQ(out->printed.size(), 2);
+    EXPECT_FALSE(printedText(1).contains("Collision Damage Waiver")) << printedText(1).toStdString();
+}
+
+TEST_F(Printed, DepositRefundKeepsTheDamageOutLines)
+{
+    openDocs();
+    // A reservation cancelled and refunded: it never had a vehicle.
+    putBooking({{"RESNO", 11}, {"RA_NO", 31}, {"STATUS", 2}, {"LINVOICED", true}, {"RESTYPE", 1}});
+    header();
+    setBox(s, "DamageOut1", "Scratch nearside door");
+    setBox(s, "DamageIn1", "Dent rear bumper");
+    s->State().FinalAmount = Money("-25.00");
+    docs->PrintFinalInvoice(*s, false, false);
+    ASSERT_EQ(out->printed.size(), 1);
+    const QString text = printedText(0);
+    EXPECT_TRUE(text.contains("ADVANCE DEPOSIT REFUND")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Scratch nearside door"));
+    EXPECT_FALSE(text.contains("Dent rear bumper"));
 }

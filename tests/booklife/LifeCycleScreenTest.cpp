@@ -188,6 +188,9 @@ TEST_F(LifeCycleScreen, ANewReservationIsConfirmedAndSavedWithItsCardEnciphered)
     child<QPushButton>(s, "Proceed")->click();
     ASSERT_EQ(s->State().OperationType, Op::boNewReservation);
     EXPECT_EQ(s->windowTitle(), "Adding a new reservation");
+    // The clerk starts with the vehicle group the customer wants.
+    ASSERT_TRUE(s->focusWidget());
+    EXPECT_EQ(s->focusWidget()->objectName(), "ChargedGroup");
     setBox(s, "RentalFromTime", "09.00");
     setBox(s, "RentalToTime", "09.00");
     setBox(s, "DaysCharged", "3");
@@ -505,10 +508,15 @@ TEST_F(LifeCycleScreen, ClosingNowAndInvoicingLater)
     EXPECT_EQ(s->windowTitle(), "Closing rental agreement 3");
     EXPECT_EQ(s->Text("DamageIn1"), "See check-in slip");
     setBox(s, "MileageIn", "1300");
+    // The revenue question comes first, before any page is checked; No stops the accept.
+    responder->seen.clear();
+    responder->script = {Answer::No};
+    s->btnAcceptClick();
+    EXPECT_EQ(texts(), (QStringList{"Have you entered all of your rental revenue\nRental revenue may not be changed at the point of invoice"}));
+    EXPECT_EQ(stored(5, "STATUS"), "1");
     responder->seen.clear();
     life().SaveBooking(*s);
-    EXPECT_EQ(texts(), (QStringList{"Have you entered all of your rental revenue\nRental revenue may not be changed at the point of invoice",
-                                    "Confirm record changes. Note that you will be producing the invoice for this agreement at a later date and time",
+    EXPECT_EQ(texts(), (QStringList{"Confirm record changes. Note that you will be producing the invoice for this agreement at a later date and time",
                                     "This has now been closed but you must invoice before the next month end"}));
     EXPECT_EQ(stored(5, "STATUS"), "2");
     EXPECT_EQ(stored(5, "LINVOICED"), "False");

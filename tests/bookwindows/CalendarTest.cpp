@@ -216,3 +216,34 @@ TEST_F(Calendar, WindowMovesFromTodayAndShowsTheViews)
     EXPECT_EQ(vcl->rowCount(), 0) << "no van is overdue";
     w->close();
 }
+
+TEST_F(Calendar, ADateTypedInFullRefreshesTheWindow)
+{
+    auto* w = keep(new TAvail());
+    ASSERT_TRUE(w->Ready());
+    w->show();
+    settle();
+    auto* date = w->findChild<QLineEdit*>("ViewDate");
+    auto* stamp = w->findChild<QLabel*>("LastUpdate");
+    stamp->clear();
+    const auto type = [date](const QString& digits) {
+        for (const QChar c : digits)
+            date->insert(QString(c));
+    };
+    // Typed digit by digit: nothing happens until the date is whole, then it is shown at once.
+    date->clear();
+    date->home(false);
+    type("2205200");
+    EXPECT_EQ(w->ViewDay(), kToday);
+    EXPECT_TRUE(stamp->text().isEmpty());
+    type("6");
+    EXPECT_EQ(w->ViewDay(), QDate(2006, 5, 22));
+    EXPECT_TRUE(stamp->text().startsWith("Last updated at "));
+    // A day before today is shown as today.
+    date->clear();
+    date->home(false);
+    type("01012006");
+    EXPECT_EQ(w->ViewDay(), kToday);
+    EXPECT_EQ(date->text(), "15/05/2006");
+    w->close();
+}

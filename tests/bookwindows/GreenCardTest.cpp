@@ -231,3 +231,31 @@ TEST_F(GreenCard, RejectRecordsNothing)
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(count("GCARD"), 0);
 }
+
+TEST_F(GreenCard, NothingIsSentWhenTheRequestCannotBeNumbered)
+{
+    // One request recorded and sent: its log record is the one a later failure would find.
+    showRequest(0, 12, 57);
+    fillIn();
+    script({Answer::Yes});
+    w->btnAcceptClick();
+    ASSERT_EQ(texts(), QStringList({"Accept changes to this Green Card", kSent, kOrdered}));
+    server->events("RECEIVED", 1);
+    ASSERT_TRUE(QFile::exists(server->path("data/gcard/00123GC1.ADT")));
+    QFile::remove(server->path("data/gcard/00123GC1.ADT"));
+
+    // The sequence table is gone: the request is neither recorded nor sent, and the earlier
+    // request is not sent again in its place.
+    db::Database::openFolder(folder)->dropTable("SEQNO");
+    forget();
+    showRequest(0, 12, 57);
+    fillIn();
+    script({Answer::Yes});
+    w->btnAcceptClick();
+    ASSERT_EQ(texts().size(), 2) << texts().join('|').toStdString();
+    EXPECT_EQ(texts().first(), "Accept changes to this Green Card");
+    EXPECT_NE(texts().last(), kSent);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(count("GCARD"), 1);
+    EXPECT_TRUE(QDir(server->path("data/gcard")).entryList(QDir::Files).isEmpty());
+}

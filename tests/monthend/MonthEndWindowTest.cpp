@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -125,7 +126,19 @@ TEST_F(MonthEndWindow, ARunSavesTheReportsClosesThePeriodAndBuildsTheArchive)
     ASSERT_TRUE(window.Opened());
     window.Prepared->setText("ANN");
     window.Checked->setText("BOB");
+    // The unit panel is shown while the holding-cost reports (001, 019, 020) work through the
+    // fleet, and only then.
+    QStringList unitPanel;
+    const auto shown = window.Run().UnitProgress;
+    ASSERT_TRUE(shown);
+    window.Run().UnitProgress = [&](bool on) {
+        shown(on);
+        unitPanel << QString("%1 %2").arg(window.UnitPanel->isHidden() ? "hidden" : "shown", window.ProcessReport->text());
+    };
     window.btnGoClick();
+    EXPECT_EQ(unitPanel, QStringList({"shown Holding cost and WIP report", "hidden Holding cost and WIP report",
+                                      "shown Holding cost and WIP report", "hidden Holding cost and WIP report",
+                                      "shown Holding cost and WIP report", "hidden Holding cost and WIP report"}));
     // No main window, so nothing was downloaded or sent.
     EXPECT_EQ(texts(), QStringList({"The report data transfer was not successful\nMonth end complete"}));
     const QDir monthEnd(QDir(folder).filePath("MonthEnd"));

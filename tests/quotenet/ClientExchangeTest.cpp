@@ -147,7 +147,9 @@ TEST_F(QuoteClientTest, LargeDocumentsInManyPieces)
         x = x * 1103515245 + 12345;
         c = char(x >> 24); // hardly compressible
     }
-    const Outcome o = exchange(doc, 5000);
+    // The time-out only guards against a hang: a loaded machine may take several seconds to
+    // encipher and move three megabytes both ways.
+    const Outcome o = exchange(doc, 60000);
     EXPECT_EQ(o.error, "");
     EXPECT_TRUE(o.result);
     EXPECT_TRUE(o.stream == doc);

@@ -5,6 +5,7 @@
 #include "dataui/DataGrid.h"
 #include "dataui/DataLink.h"
 #include "dataui/DataNavigator.h"
+#include "db/Database.h"
 #include "main/shell/MainWindow.h"
 #include "report/ReportPrinter.h"
 #include "reports/ReportScreens.h"
@@ -153,6 +154,18 @@ TEST_F(Income, KnownCostsShowEveryLineAndDeleteNothing)
     w.reset();
     EXPECT_EQ(count("S_DATA"), 4);
     EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+}
+
+TEST_F(Income, KnownCostsNameTheDefinitionsFirstWhenBothTablesAreMissing)
+{
+    auto database = db::Database::openFolder(folder);
+    database->dropTable("S_DATA");
+    database->dropTable("S_DEF");
+    auto w = std::make_unique<TSIInput>();
+    settle();
+    EXPECT_FALSE(w->Opened());
+    EXPECT_EQ(texts(), QStringList{"The file Statement of income defs (" + folder
+                                   + "/S_DEF.ADT) cannot be opened\nReason : The file cannot be found"});
 }
 
 TEST_F(Income, BothOpenFromTheMenu)

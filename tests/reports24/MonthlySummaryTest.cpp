@@ -259,7 +259,7 @@ TEST_F(MonthlySummary, AgreementsIssuedOutOfSequenceAreListedWithBothNeighbours)
     const TDMTarq::Rpt02Figures f = run(dm);
     ASSERT_EQ(f.sequenceExceptions.size(), 1);
     EXPECT_EQ(f.sequenceExceptions[0],
-              "   103 20060902 11:00 (N    104 04/09/2006 08:30) (P    102 03/09/2006 10:00)");
+              "   103 20060902 11:00(N    104 04/09/2006 08:30)(P    102 03/09/2006 10:00)");
 }
 
 TEST_F(MonthlySummary, WithoutAnEarlierRecordTheSequenceCheckStartsAtThisPeriodsLastAgreement)

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QMouseEvent>
 #include <QTableWidget>
 #include <QTime>
@@ -60,6 +61,15 @@ TAvail::TAvail(QWidget* parent) : QWidget(parent)
     viewDate_->setObjectName(QStringLiteral("ViewDate"));
     viewDate_->setInputMask(QStringLiteral("00/00/0000;_"));
     viewDate_->installEventFilter(this);
+    // A whole date typed that differs from the day shown is taken at once.
+    connect(viewDate_, &QLineEdit::textChanged, this, [this] {
+        static const QRegularExpression whole(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d\\d\\d$"));
+        if (!whole.match(viewDate_->displayText()).hasMatch())
+            return;
+        const QDate typed = SafeStrToDate(viewDate_->text().trimmed());
+        if (typed.isValid() && typed != viewDay_)
+            MoveViewDate(0);
+    });
     bar->addWidget(viewDate_);
     auto button = [this, bar](const char* name, const char* hint, const char* text, int days) {
         auto* b = new QToolButton(this);

@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -35,6 +36,61 @@
 using namespace documents;
 
 namespace {
+
+// Where a driver's answer label stands: its left edge, font size and width; it is 95 high and
+// level with the driver's first question, wherever the page's layout puts that question.
+struct DriverAnswerPlace {
+    int left;
+    int fontSize;
+    int width;
+};
+
+class LevelWithQuestion : public QObject {
+public:
+    LevelWithQuestion(QWidget* question, QLabel* answer) : QObject(answer), question_(question), answer_(answer)
+    {
+        question->installEventFilter(this);
+    }
+    void place(const DriverAnswerPlace& p)
+    {
+        place_ = p;
+        follow();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == question_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+            follow();
+        return false;
+    }
+
+private:
+    void follow()
+    {
+        answer_->setGeometry(place_.left, question_->y(), place_.width, 95);
+        answer_->raise();
+    }
+    QWidget* question_;
+    QLabel* answer_;
+    DriverAnswerPlace place_{220, 24, 410};
+};
+
+void PlaceDriverAnswer(QCheckBox* firstQuestion, const QString& name, const DriverAnswerPlace& p)
+{
+    QWidget* page = firstQuestion->parentWidget();
+    auto* label = page->findChild<QLabel*>(name, Qt::FindDirectChildrenOnly);
+    if (!label) {
+        label = new QLabel(page);
+        label->setObjectName(name);
+        new LevelWithQuestion(firstQuestion, label);
+        label->show();
+    }
+    QFont font = label->font();
+    font.setPointSize(p.fontSize);
+    label->setFont(font);
+    for (QObject* child : label->children())
+        if (auto* level = dynamic_cast<LevelWithQuestion*>(child))
+            level->place(p);
+}
 
 const QColor kGreen(0, 128, 0);
 
@@ -319,14 +375,21 @@ void TDocuments::SetDriverQuestions(TBookMaint& screen)
     const QStringList questions =
         independent ? SchemeProposalQuestions()
                     : QStringList{"Any physical defects", "Any accidents", "Ever refused insurance", "Any convictions"};
-    for (int d = 1; d <= 3; ++d)
+    // The long questions are set small and wide; the answer label beside them follows suit.
+    const int width = independent ? 510 : 200;
+    const DriverAnswerPlace answer = independent ? DriverAnswerPlace{520, 16, 240} : DriverAnswerPlace{220, 24, 410};
+    for (int d = 1; d <= 3; ++d) {
         for (int q = 0; q < 4; ++q)
             if (auto* box = screen.Find<QCheckBox>(QStringLiteral("Driver%1").arg(d) + QLatin1String(boxes[q]))) {
                 box->setText(questions[q]);
                 QFont font = box->font();
                 font.setPointSize(independent ? 6 : 10);
                 box->setFont(font);
+                box->setFixedWidth(width);
             }
+        if (auto* first = screen.Find<QCheckBox>(QStringLiteral("Driver%1").arg(d) + QLatin1String(boxes[0])))
+            PlaceDriverAnswer(first, QStringLiteral("Ask%1").arg(d), answer);
+    }
 }
 
 void TDocuments::SetQRStatics(TBookMaint& screen)
@@ -557,10 +620,10 @@ void TDocuments::OutputDocument(TBookMaint& screen, TDocumentLayout& layout, con
         buttonPanel->hide();
     for (;;) {
         if (!output_->ChoosePrinter(&screen)) {
-            // A cancelled printer dialog prints nothing; the confirmation asks first.
+            // A cancelled printer dialog prints nothing; the confirmation asks first, and a
+            // clerk who does not want to cancel gets the print on the printer as it stands.
             if (!watchDialog || AskYesNo(QStringLiteral("Do you really want to cancel this print"), true))
                 break;
-            continue;
         }
         QString error;
         if (!output_->Print(layout.Prepare(), &error) && !error.isEmpty())
@@ -720,7 +783,8 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
         }
     }
     // 6-7. Daily rate and additional hours.
-    const bool weekend = HasBooking(screen) && BookingRow(screen).field(QStringLiteral("WEEKEND")).asBoolean();
+    // The daily rate as priced on screen: the hire charge when the weekend rate is ticked.
+    const bool weekend = Ticked(screen, QStringLiteral("WeekendRate"));
     a.Set(QStringLiteral("VclHire"),
           FormatCurr(QStringLiteral("%5.2f"), Fld(screen, weekend ? TotalField::HireGoods : TotalField::DailyGoods)));
     a.Set(QStringLiteral("AddHours"), QString());
@@ -1066,15 +1130,16 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
         vat << FormatAmount5(Fld(screen, TotalField::MileageVAT));
         total << FormatAmount5(Fld(screen, TotalField::MileageTotal));
     }
-    // 7. CDW.
+    // 7. CDW: only when it was charged (never on the customer's own insurance), its VAT worked
+    // as the pricing charged it.
     const Currency cdw = Amount(Box(screen, QStringLiteral("CDWPerDay")));
-    if (cdw > Currency()) {
+    if (cdw > Currency() && !st.OwnInsuranceRental) {
         const int charged = Box(screen, QStringLiteral("DaysCharged")).trimmed().toInt();
         const Currency goods = RoundMoney(cdw * static_cast<std::int64_t>(charged));
         int vatCode = 1;
         if (defs.isOpen() && defs.seek(QStringLiteral("CDW"), db::SeekMode::Exact))
             vatCode = int(defs.field(QStringLiteral("VAT")).asInteger());
-        const Currency tax = VATOnAmount(goods, vatCode, false, Box(screen, QStringLiteral("DaysOnRent")).trimmed().toInt(),
+        const Currency tax = VATOnAmount(goods, vatCode, true, Box(screen, QStringLiteral("DaysOnRent")).trimmed().toInt(),
                                          false, false);
         item << QStringLiteral("Collision Damage Waiver (exc VAT)");
         amount << FormatAmount5(goods);
@@ -1187,8 +1252,7 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
                                      "MilesDrivenCaption", "MilesDriven", "DamageInCaption", "DamageIn1", "DamageIn2"};
     const QStringList vehicleBoxes = {"MMCaption", "MakeModel", "ChargeCaption", "Charged", "GroupNo", "RegCaption", "RegNo",
                                       "UnitCaption", "UnitNo", "EngineCaption", "EngineSize", "DateOutCaption", "DateOut",
-                                      "TimeOutCaption", "TimeOut", "QRMileCap2", "MilesOut", "DamageOutCaption",
-                                      "DamageOut1", "DamageOut2"};
+                                      "TimeOutCaption", "TimeOut", "QRMileCap2", "MilesOut"};
     const QStringList periodBoxes = {"InvoiceFromCaption", "InvoiceFrom", "InvoiceToCaption", "InvoiceTo"};
     for (const QString& n : vehicleBoxes)
         v.Show(n, !refund);

@@ -11,6 +11,7 @@
 #include "db/Database.h"
 #include "db/Table.h"
 #include "main/SharedState.h"
+#include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/TableAccess.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
@@ -345,13 +346,16 @@ void TInterimInvoices::Open(TBookMaint& screen, bool final)
     input_.dailyRate = Amount(screen.Text(QStringLiteral("RDDailyRate")));
     input_.daysOnRent = screen.Text(QStringLiteral("DaysOnRent")).trimmed().toInt();
     input_.rentalVATCode = st.RentalVATCode > 0 ? st.RentalVATCode : 1;
-    input_.van = st.UnitVehicleType.startsWith(QLatin1String("002"));
     db::Table& groups = screen.Table(QStringLiteral("Group"));
     const QString group = booking.field(QStringLiteral("GROUPCHRG")).asString().trimmed();
     const bool suppress = ms.GetFlags(TMainState::FlagInvoice) && st.OwnInsuranceRental;
-    if (groups.isOpen() && groups.seek(group, db::SeekMode::Exact))
-        input_.insuranceRatePerDay = InsuranceRate(groups.field(QStringLiteral("VCLTYPE")).asString(), suppress,
-                                                   input_.daysOnRent);
+    input_.van = false;
+    if (groups.isOpen() && groups.seek(group, db::SeekMode::Exact)) {
+        const QString type = groups.field(QStringLiteral("VCLTYPE")).asString();
+        // A van by the charged group's vehicle type, as the booking's own pricing decides it.
+        input_.van = IsCommercialType(type);
+        input_.insuranceRatePerDay = InsuranceRate(type, suppress, input_.daysOnRent);
+    }
     if (final) {
         input_.excessGoods = Fld(screen, TotalField::MileageGoods);
         input_.excessVAT = Fld(screen, TotalField::MileageVAT);

@@ -320,19 +320,21 @@ void TGCMce::btnAcceptClick()
         return;
     if (!AskYesNo(QStringLiteral("Accept changes to this Green Card"), true))
         return;
-    InsertGC();
-    SendData(false);
+    // Nothing is sent when the request could not be recorded: the window closes on the
+    // table's message.
+    if (InsertGC())
+        SendData(false);
     finish();
 }
 
-void TGCMce::InsertGC()
+bool TGCMce::InsertGC()
 {
     qint64 number = 0;
     {
         db::Table seqno;
         seqno.setTableName(QStringLiteral("SEQNO"));
         if (!OpenTable(seqno, QString(), DataFolder, QStringLiteral("Sequence numbers")))
-            return;
+            return false;
         number = NextSequenceNumber(seqno, 10).wholeUnits();
         seqno.close();
     }
@@ -349,6 +351,7 @@ void TGCMce::InsertGC()
     gcard_.post();
     request_ = number;
     LockRecord(gcard_, QStringLiteral("green card"), true);
+    return true;
 }
 
 bool TGCMce::SendData(bool resubmit)

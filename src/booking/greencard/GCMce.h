@@ -35,7 +35,7 @@ public:
     void btnRejectClick();
     void btnResubmitClick();
     bool ValidateGC();
-    void InsertGC();
+    bool InsertGC();
     // Creates, writes and sends the transfer file of the current log record; true when sent.
     bool SendData(bool resubmit);
     QString GetDriver(qint64 number);

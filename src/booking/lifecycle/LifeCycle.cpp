@@ -249,6 +249,8 @@ void TLifeCycle::ProceedClick(TBookMaint& screen)
     if (st.CompanyRental)
         SetMemo(screen, "BookingNotes", QString());
     screen.Find<QPushButton>("btnPanic")->setEnabled(true);
+    // A new booking starts with the vehicle group the customer wants.
+    screen.Focus(screen.Find<QWidget>("ChargedGroup"));
 }
 
 // ---- operations on the booking on screen ------------------------------------------------
@@ -729,10 +731,6 @@ void TLifeCycle::SaveBooking(TBookMaint& screen)
     const QString note = st.InvoiceNow
         ? QString()
         : QStringLiteral(". Note that you will be producing the invoice for this agreement at a later date and time");
-    if (!st.InvoiceNow
-        && !AskYesNo("Have you entered all of your rental revenue\nRental revenue may not be changed at the point of invoice",
-                     false))
-        return;
     st.DatesExtended = (op == TBookingOperation::boBookIn || (op == TBookingOperation::boAmend && st.CurrentStatus != 2))
         && datesExtended(screen);
     if (op == TBookingOperation::boBookIn && TotalFigure(screen, TotalField::HireTotal) == Currency()) {

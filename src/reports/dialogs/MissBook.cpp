@@ -33,7 +33,7 @@ TMissBook::TMissBook(QWidget* parent)
     AdvCaption->setObjectName(QStringLiteral("AdvCaption"));
     AdvTo = new QLineEdit(AdvPanel);
     AdvTo->setObjectName(QStringLiteral("AdvTo"));
-    AdvTo->setInputMask(QStringLiteral("99/99/9999;_"));
+    AdvTo->setInputMask(QStringLiteral("99/99/9999; "));
     auto* row = new QHBoxLayout(AdvPanel);
     row->addWidget(AdvCaption);
     row->addWidget(AdvTo);

@@ -3,11 +3,14 @@
 #include "dataui/DataGrid.h"
 #include "dataui/DataLink.h"
 #include "dataui/DataNavigator.h"
+#include "db/DbError.h"
 #include "main/SharedState.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
+#include "main/genfunc/TableAccess.h"
 #include "main/shell/MainWindow.h"
 #include "main/shell/ScreenRegistry.h"
+#include "platform/MessageResponder.h"
 #include "reports/dmtarq/DMTarq.h"
 
 #include <QCloseEvent>
@@ -29,7 +32,15 @@ TSIInput::TSIInput(QWidget* parent)
         m->SetMenuItems(false, caption);
 
     dm_ = new TDMTarq(this);
-    opened_ = dm_->Rpt08Create(false);
+    // The definitions first, then the lines, so the first table that fails is the one named.
+    try {
+        opened_ = OpenTable(dm_->SDef, QStringLiteral("INCODE"), DataFolder, QStringLiteral("Statement of income defs"))
+            && OpenTable(dm_->SData, QStringLiteral("SDATA"), DataFolder, QStringLiteral("Statement of income data"))
+            && dm_->Rpt08Create(true);
+    } catch (const db::DbError& e) {
+        platform::showOk(e.message());
+        opened_ = false;
+    }
     link_ = std::make_unique<dataui::DataLink>(dm_->SData);
     link_->addCalculatedField(QStringLiteral("Category"));
     link_->addCalculatedField(QStringLiteral("Description"));

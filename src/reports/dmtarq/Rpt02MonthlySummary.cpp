@@ -384,8 +384,8 @@ void TDMTarq::Rpt02Initialise()
             continue;
         const Issued& next = n + 1 < issued.size() ? issued[n + 1] : issued[n];
         rpt02_.sequenceExceptions << FormatNumber6(issued[n].ra) + QLatin1Char(' ') + FormatDateYMD(issued[n].date)
-                                         + QLatin1Char(' ') + issued[n].time + QStringLiteral(" (N ") + describe(next)
-                                         + QStringLiteral(") (P ") + describe(issued[n - 1]) + QLatin1Char(')');
+                                         + QLatin1Char(' ') + issued[n].time + QStringLiteral("(N ") + describe(next)
+                                         + QStringLiteral(")(P ") + describe(issued[n - 1]) + QLatin1Char(')');
     }
 
     // Closed agreements still to invoice.

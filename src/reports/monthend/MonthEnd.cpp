@@ -1,6 +1,8 @@
 #include "reports/monthend/MonthEnd.h"
 
+#include "dataui/DataLink.h"
 #include "dataui/EnterMovesOn.h"
+#include "dataui/FieldLabel.h"
 #include "db/Clock.h"
 #include "db/DbError.h"
 #include "db/Table.h"
@@ -236,6 +238,25 @@ void TMonthEnd::BuildScreen()
     zl->addWidget(BUMemo);
     ZipPanel->hide();
     pl->addWidget(ZipPanel);
+    // The vehicle in hand while the holding-cost reports work through the fleet.
+    UnitPanel = new QFrame(PanelProgress);
+    UnitPanel->setObjectName(QStringLiteral("UnitPanel"));
+    auto* ul = new QHBoxLayout(UnitPanel);
+    ul->addWidget(new QLabel(QStringLiteral("Processing unit"), UnitPanel));
+    unitLink_ = std::make_unique<dataui::DataLink>(run_->Module().Vehicle);
+    ProcessUnit = new dataui::FieldLabel(unitLink_.get(), QStringLiteral("UNIT"), UnitPanel);
+    ProcessUnit->setObjectName(QStringLiteral("ProcessUnit"));
+    ul->addWidget(ProcessUnit, 1);
+    UnitPanel->hide();
+    pl->addWidget(UnitPanel);
+    unitLink_->afterScroll = [this] {
+        if (UnitPanel->isVisible())
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    run_->UnitProgress = [this](bool on) {
+        UnitPanel->setVisible(on);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     auto* process = new QHBoxLayout;
     process->addWidget(new QLabel(QStringLiteral("Processing report"), PanelProgress));
     ProcessReport = new QLabel(PanelProgress);

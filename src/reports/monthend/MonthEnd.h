@@ -19,6 +19,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+namespace dataui {
+class DataLink;
+}
 namespace db {
 class Table;
 }
@@ -67,6 +70,8 @@ public:
     QProgressBar* ZipProgress = nullptr;
     QPlainTextEdit* BUMemo = nullptr;
     QLabel* ProcessReport = nullptr;
+    QFrame* UnitPanel = nullptr;   // "Processing unit" and the vehicle's unit
+    QLabel* ProcessUnit = nullptr;
     QFrame* MainPanel = nullptr;
     QPushButton* btnClose = nullptr;
     QPushButton* btnPrint = nullptr;
@@ -102,6 +107,7 @@ private:
     TFileTransfer* Transfer() const;
 
     std::unique_ptr<TMonthEndRun> run_;
+    std::unique_ptr<dataui::DataLink> unitLink_; // the unit panel's view of the vehicles
     TFileTransfer* transfer_ = nullptr;
     std::unique_ptr<db::Table> mail_;
     TDMTarq::CashOutFigures figures_;

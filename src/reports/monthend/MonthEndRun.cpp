@@ -195,11 +195,18 @@ bool TMonthEndRun::ProduceReports(report::ReportPrinter* printer, const std::fun
             continue;
         if (!r.progress.isEmpty() && progress)
             progress(r.progress);
+        const bool byUnit = r.number == QLatin1String("001") || r.number == QLatin1String("019")
+            || r.number == QLatin1String("020");
+        if (byUnit && UnitProgress)
+            UnitProgress(true);
         report::Report* layout = r.prepare ? r.prepare() : nullptr;
+        if (layout)
+            layout->setOrientation(r.orientation);
+        const report::PreparedReport prepared = layout ? layout->prepare() : report::PreparedReport();
+        if (byUnit && UnitProgress)
+            UnitProgress(false);
         if (!layout)
             continue;
-        layout->setOrientation(r.orientation);
-        const report::PreparedReport prepared = layout->prepare();
         if (r.printed && !Debugging && printer && !printer->print(prepared, error))
             return false;
         const QString pdf = SavedReportPath(r.number, QStringLiteral(".PDF"));

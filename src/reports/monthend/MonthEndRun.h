@@ -124,6 +124,9 @@ public:
     // False with `error` when a report or a file failed; nothing of the period is stored.
     bool ProduceReports(report::ReportPrinter* printer, const std::function<void(const QString&)>& progress,
                         QStringList& archiveFiles, QString* error);
+    // Told true while a report that works vehicle by vehicle (the holding-cost reports) is
+    // being made, false when it is done, so the window can show the unit in hand.
+    std::function<void(bool)> UnitProgress;
 
     // Closes the period in one transaction: the closing cash out (its figures and the names on
     // the panel), the next cash-out number, the next period, and at the year end the
