@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -173,6 +174,26 @@ TEST_F(Window, TheUpdateRunChecksTheBankingToThePenny)
     // Out of bounds: refused, nothing rechecked.
     leave(dlg->BankCash, "abc");
     EXPECT_EQ(texts(), QStringList{"This is an invalid number"});
+}
+
+TEST_F(Window, LeavingTheReasonRechecksTheBanking)
+{
+    addMonth();
+    openWindow();
+    dlg->cbUpdate->click();
+    dlg->btnPrintClick();
+    leave(dlg->BankCC, "25");
+    leave(dlg->BankCash, "100.00");
+    ASSERT_TRUE(dlg->ReasonPanel->isVisible());
+    // The banked cash is put right while the reason is being written; leaving the reason
+    // checks the banking again.
+    dlg->Reason->setPlainText("Counted twice");
+    dlg->BankCash->setText("100.01");
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(dlg->Reason, &out);
+    EXPECT_EQ(dlg->Discrepancy->text(), "      0.00");
+    EXPECT_FALSE(dlg->ReasonPanel->isVisible());
+    EXPECT_TRUE(dlg->Reason->toPlainText().isEmpty());
 }
 
 TEST_F(Window, PrintCashoutStoresTheCashOutOnceItIsPrinted)
