@@ -133,8 +133,7 @@ bool TBookMaint::FormCreate()
     // 2. The site values.
     if (TMain* m = TMain::Instance())
         m->SetMenuItems(false, windowTitle());
-    // The main window has no debugging switch: the screen runs as in normal use.
-    state_.SetupVariables(main, db::today(), false);
+    state_.SetupVariables(main, db::today(), TMain::DebuggingOn());
     setWindowTitle("Agreement processing");
     // The levy columns carry the site's name for the levy.
     Find<QTableView>("DBGExtras")->model()->setHeaderData(5, Qt::Horizontal, state_.LevyName + " amount");

@@ -162,3 +162,40 @@ TEST_F(MonthEndData, PeriodAdvanceAndTheYearEndRoll)
     EXPECT_EQ(mail.recordCount(), 1);
     EXPECT_EQ(mail.field("MAILTYPE").asInteger(), 0);
 }
+
+TEST(MonthEndRateDownload, AFailedRatesFileEndsItAndTheLastFileFetchedDecides)
+{
+    // The results the server gives for Rates.adt, R12.adt, R12.adi, srates.adt and Under.adt.
+    struct Case {
+        QList<int> results;
+        QStringList tried;
+        QStringList received;
+        int result;
+    } cases[] = {
+        // Everything there: all five in, the data go.
+        {{2, 2, 2, 2, 2}, {"Rates.adt", "R12.adt", "R12.adi", "srates.adt", "Under.adt"},
+         {"Rates.adt", "R12.adt", "R12.adi", "srates.adt", "Under.adt"}, 2},
+        // No connection for the rates: nothing else is tried and nothing is sent.
+        {{0}, {"Rates.adt"}, {}, 0},
+        // A file in the middle fails: the others are still fetched and the last one decides.
+        {{2, 0, 2, 2, 2}, {"Rates.adt", "R12.adt", "R12.adi", "srates.adt", "Under.adt"},
+         {"Rates.adt", "R12.adi", "srates.adt", "Under.adt"}, 2},
+        // The last one fails: nothing is sent, though the others came in.
+        {{1, 2, 2, 2, 0}, {"Rates.adt", "R12.adt", "R12.adi", "srates.adt", "Under.adt"},
+         {"R12.adt", "R12.adi", "srates.adt"}, 0},
+        // Not on the server is no failure.
+        {{1, 1, 1, 1, 1}, {"Rates.adt", "R12.adt", "R12.adi", "srates.adt", "Under.adt"}, {}, 1},
+    };
+    for (const Case& c : cases) {
+        QStringList tried, received;
+        const int result = monthend::FetchRateFiles(
+            [&](const QString& file) {
+                tried << file;
+                return c.results.value(int(tried.size()) - 1, 0);
+            },
+            received);
+        EXPECT_EQ(tried, c.tried) << c.results.size();
+        EXPECT_EQ(received, c.received) << tried.join(',').toStdString();
+        EXPECT_EQ(result, c.result) << tried.join(',').toStdString();
+    }
+}

@@ -18,11 +18,14 @@
 #include "support/FtpTestServer.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -44,13 +47,7 @@ struct MonthEndWindow : ReportFixture {
         schema::createFolderTables(folder, schema::FolderKind::Data);
         db::Table system;
         open(system, "SYSTEM");
-        system.edit();
-        system.field("ACC_YEAR").setAsInteger(2007);
-        system.field("ACC_PERIOD").setAsInteger(6);
-        system.field("YEAREND").setAsInteger(3);
-        system.field("COSTART").setAsInteger(20);
-        system.field("D_LASTRUN").setAsDate(QDate(2006, 8, 31));
-        system.field("AUTOEMAIL").setAsBoolean(false);
+        monthendtest::closingSeptember2006(system);
         system.post();
         setCounter(5, 27); // the open cash out
         printed = QDir(dir.path()).filePath("printed.pdf");
@@ -110,6 +107,15 @@ TEST_F(MonthEndWindow, OpensWithTheBackupThePeriodAndTheCashOut)
     window.BankCash->setText("5.00");
     window.BankCashExit();
     EXPECT_EQ(window.CashLabel("TotalBanked")->text().trimmed(), "5.00");
+    EXPECT_FALSE(window.DiscrepancyPanel->isHidden());
+    // Leaving the reason checks the banking again: put right meanwhile, the reason goes.
+    window.F_Reason->setPlainText("Till short");
+    window.BankCash->setText(window.CashLabel("TotalReceipts")->text().trimmed());
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(window.F_Reason, &out);
+    EXPECT_EQ(window.CashLabel("Discrepancy")->text().trimmed(), "0.00");
+    EXPECT_TRUE(window.DiscrepancyPanel->isHidden());
+    EXPECT_TRUE(window.F_Reason->toPlainText().isEmpty());
 }
 
 TEST_F(MonthEndWindow, ClosedAgreementsNotInvoicedRefuseTheWindow)
@@ -142,7 +148,8 @@ TEST_F(MonthEndWindow, ARunSavesTheReportsClosesThePeriodAndBuildsTheArchive)
     // No main window, so nothing was downloaded or sent.
     EXPECT_EQ(texts(), QStringList({"The report data transfer was not successful\nMonth end complete"}));
     const QDir monthEnd(QDir(folder).filePath("MonthEnd"));
-    for (const char* n : {"015", "001", "019", "020", "004", "005", "006", "009", "016", "017", "002", "003", "008", "007", "011", "012", "018"})
+    for (const char* n : {"014", "015", "001", "019", "020", "004", "005", "006", "009", "016", "017", "002", "003", "008",
+                          "007", "011", "012", "013", "018", "022"})
         EXPECT_TRUE(monthEnd.exists(QString::fromLatin1(n) + "2007 6.PDF")) << n;
     // The period moved on, the closing cash out stored once, the next cash out opened once.
     EXPECT_EQ(systemField("ACC_PERIOD").toInt(), 7);
@@ -161,12 +168,16 @@ TEST_F(MonthEndWindow, ARunSavesTheReportsClosesThePeriodAndBuildsTheArchive)
     // The archive holds the PDFs in the order they were made.
     const QString archive = QDir(folder).filePath("Backup/     200612.ZIP");
     ASSERT_TRUE(QFile::exists(archive));
-    // (Nothing to analyse in the extras or the agreement exceptions: those two are not saved.)
+    // The extras analysis and the agreement exceptions are saved even with nothing in them,
+    // and the vehicle premium report on a site that does not charge per vehicle too.
     EXPECT_EQ(zipEntries(archive),
-              QStringList({"0152007 6.PDF", "0012007 6.PDF", "0192007 6.PDF", "0202007 6.PDF", "0042007 6.PDF",
-                           "0052007 6.PDF", "0062007 6.PDF", "0092007 6.PDF", "0162007 6.PDF", "0172007 6.PDF",
-                           "0022007 6.PDF", "0022007 6.QRP", "0032007 6.PDF", "0032007 6.QRP", "0082007 6.PDF", "0072007 6.PDF", "0112007 6.PDF",
-                           "0122007 6.PDF", "0182007 6.PDF", "Insdec.ADT", "Mthsum.ADT"}));
+              QStringList({"0142007 6.PDF", "0152007 6.PDF", "0012007 6.PDF", "0192007 6.PDF", "0202007 6.PDF",
+                           "0042007 6.PDF", "0052007 6.PDF", "0062007 6.PDF", "0092007 6.PDF", "0162007 6.PDF",
+                           "0172007 6.PDF", "0022007 6.PDF", "0022007 6.QRP", "0032007 6.PDF", "0032007 6.QRP",
+                           "0082007 6.PDF", "0072007 6.PDF", "0112007 6.PDF", "0122007 6.PDF", "0132007 6.PDF",
+                           "0182007 6.PDF", "0222007 6.PDF", "Insdec.ADT", "Mthsum.ADT"}));
+    const QStringList extras = pdfLines(monthEnd.filePath("0142007 6.PDF"));
+    EXPECT_TRUE(extras.join('\n').contains("Booking Extras Analysis")) << extras.join('\n').toStdString();
     // The report files of 002 and 003 go into the archive and then are removed.
     EXPECT_FALSE(monthEnd.exists("0022007 6.QRP"));
     EXPECT_FALSE(monthEnd.exists("0032007 6.QRP"));

@@ -73,6 +73,14 @@ TEST_F(SavedReports, ThePdfOfTheChosenMonthIsOpenedBeforeAReportFile)
     EXPECT_TRUE(texts().isEmpty());
 }
 
+TEST_F(SavedReports, TheMonthBeforeTodayIsOfferedByTheProgramsClock)
+{
+    // The program's today is 20/09/2006: August 2006.
+    TPrintSavedReport w;
+    EXPECT_EQ(w.RunMonth->currentText(), "August");
+    EXPECT_EQ(w.RunYear->text(), "2006");
+}
+
 TEST_F(SavedReports, ALastEntryFollowsThePerVehiclePremiumFlag)
 {
     {

@@ -3,6 +3,7 @@
 #include "ReportFixture.h"
 
 #include "main/shell/MainWindow.h"
+#include "main/transfer/TransferPanelWidget.h"
 #include "reports/ReportScreens.h"
 #include "report/ReportPrinter.h"
 #include "reports/dialogs/InsDec.h"
@@ -67,6 +68,10 @@ TEST_F(MonthEndMenu, OpensFromTheMenuHoldingTheDataAlone)
     ASSERT_NE(w, nullptr) << texts().join('|').toStdString();
     EXPECT_TRUE(w->Opened()) << texts().join('|').toStdString();
     EXPECT_TRUE(w->windowTitle().startsWith("Month end for ")) << w->windowTitle().toStdString();
+    // The pre-month-end backup showed its progress on the main window's panel, to the end.
+    EXPECT_EQ(main->TransferPanel()->StatusText(), "Pre month end backup... please wait");
+    EXPECT_EQ(main->TransferPanel()->Percent(), 100);
+    EXPECT_TRUE(main->TransferPanel()->isHidden());
     // Meanwhile a second copy of the program is refused.
     EXPECT_NE(peerHold(10), 0);
     w->btnCloseClick();

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -173,6 +174,26 @@ TEST_F(Window, TheUpdateRunChecksTheBankingToThePenny)
     // Out of bounds: refused, nothing rechecked.
     leave(dlg->BankCash, "abc");
     EXPECT_EQ(texts(), QStringList{"This is an invalid number"});
+}
+
+TEST_F(Window, LeavingTheReasonRechecksTheBanking)
+{
+    addMonth();
+    openWindow();
+    dlg->cbUpdate->click();
+    dlg->btnPrintClick();
+    leave(dlg->BankCC, "25");
+    leave(dlg->BankCash, "100.00");
+    ASSERT_TRUE(dlg->ReasonPanel->isVisible());
+    // The banked cash is put right while the reason is being written; leaving the reason
+    // checks the banking again.
+    dlg->Reason->setPlainText("Counted twice");
+    dlg->BankCash->setText("100.01");
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(dlg->Reason, &out);
+    EXPECT_EQ(dlg->Discrepancy->text(), "      0.00");
+    EXPECT_FALSE(dlg->ReasonPanel->isVisible());
+    EXPECT_TRUE(dlg->Reason->toPlainText().isEmpty());
 }
 
 TEST_F(Window, PrintCashoutStoresTheCashOutOnceItIsPrinted)
@@ -445,3 +466,42 @@ TEST_F(Menu, AnotherCopyInKeepsTheCashOutShut)
 }
 
 } // namespace
+
+TEST_F(Menu, WhileDebuggingTheCashOutIsPreviewedNotPrinted)
+{
+    start();
+    addMonth();
+    main->Debugging->setChecked(true);
+    main->RunMenuCommand("PRpt09Click");
+    settle();
+    TCashOut* w = child();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->Opened()) << texts().join('|').toStdString();
+    w->cbUpdate->click();
+    w->btnPrintClick();
+    leave(w->BankCash, "100.01");
+    leave(w->BankCC, "25.00");
+    const QString pdf = QDir(dir.path()).filePath("debugging.pdf");
+    bool printerAsked = false;
+    w->SetPrinterSetup([&](report::ReportPrinter& p, QWidget*, int) {
+        printerAsked = true;
+        p.printer().setOutputFormat(QPrinter::PdfFormat);
+        p.printer().setOutputFileName(pdf);
+        return true;
+    });
+    int pages = 0;
+    onModal([&](QWidget* modal) {
+        if (auto* preview = qobject_cast<report::PreviewDialog*>(modal)) {
+            pages = preview->pageCount();
+            preview->accept();
+        }
+    });
+    w->btnGoClick();
+    settle();
+    // Shown on screen instead of printed, and the cash out is stored as after printing.
+    EXPECT_EQ(pages, 3);
+    EXPECT_FALSE(printerAsked);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(counter(5), 28);
+    EXPECT_EQ(count("CASHOUT"), 2);
+}

@@ -127,6 +127,21 @@ TEST_F(Revenue, MilesCreditNotesAndInterimInvoices)
     EXPECT_TRUE(text.contains("Total extras 0.00")) << text.toStdString();
 }
 
+TEST_F(Revenue, AnInterimInvoiceWhoseBookingIsNotOnFileTakesTheNextBookingsRenter)
+{
+    // Reservation 150 is not on file; the search stops on 205, a company's tachograph vehicle
+    // invoiced in a later cash out.
+    addBooking(205, {{"RA_NO", 605}, {"CASHOUT", 28}, {"STATUS", 2}, {"UNIT", 2}, {"RENTER", 7}, {"RESTYPE", 0},
+                     {"DEPOSIT", 40.0}, {"TOTALPAID", 90.0}, {"INTERIM", 1}});
+    add("INTERIM", {{"RESNO", 150}, {"INTERIM", 1}, {"CASHOUT", 27}, {"GOODS", 100.0}, {"VAT", 17.5},
+                    {"MILEAGE", 1000}, {"INVDAYS", 7}, {"INVDATE", QDate(2006, 9, 4)}});
+    start();
+    const QList<QStringList> r = rows({"RA_NO", "INTERIM", "FUEL", "DEPOSIT", "MILES", "RENTNAME"});
+    ASSERT_EQ(r.size(), 1);
+    // Its renter and its kilometres; none of its payments.
+    EXPECT_EQ(r[0], (QStringList{"0", "1", "100", "0", "622", "Acme Hire Ltd"}));
+}
+
 TEST_F(Revenue, CashReceiptsAreGroupedByPaymentMethod)
 {
     addBooking(300, {{"RA_NO", 700}, {"STATUS", 1}, {"RENTER", 1}, {"RESTYPE", 1}});

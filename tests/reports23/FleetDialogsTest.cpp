@@ -3,6 +3,7 @@
 // window against the local FTP server and the usability report printed to a PDF file.
 #include "Reports23Data.h"
 
+#include "db/DbError.h"
 #include "main/SharedState.h"
 #include "main/transfer/FileTransfer.h"
 #include "report/ReportPrinter.h"
@@ -21,7 +22,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QToolButton>
 
 using namespace reportstest;
@@ -123,10 +126,44 @@ TEST_F(FleetDialogs, SubmitFromTheMenuCommand)
     EXPECT_EQ(texts().first(), "Do you want to submit the MID report");
     EXPECT_EQ((*boxes)->lastText(), "The MID information has now been submitted and updated");
     EXPECT_TRUE(QFile::exists(server.path("data/mid/0004220060920MID.zip")));
+    // The return was zipped with its progress shown, file by file.
+    const QString zipped = dlg->ZipMemo->toPlainText();
+    EXPECT_TRUE(zipped.contains("Processing ") && zipped.contains("20060920MID.xlsx") && zipped.contains("MID.ADT"))
+        << zipped.toStdString();
+    EXPECT_EQ(dlg->ZipProgress->value(), 100);
+    EXPECT_TRUE(dlg->ZipPanel->isHidden());
+    delete dlg;
     db::Table v;
     open(v, "VEHICLE");
     EXPECT_EQ(v.field("DONMID").asDate(), Today);
-    delete dlg;
+}
+
+TEST_F(FleetDialogs, TheWindowHoldsTheVehiclesAlone)
+{
+    addVehicle(1, "A", "NEW1", {{"D_PURCHASE", QDate(2006, 9, 1)}});
+    {
+        // Someone has the vehicles open: the window does not open.
+        db::Table other;
+        open(other, "VEHICLE");
+        TVclValue dlg;
+        EXPECT_FALSE(dlg.Opened());
+        ASSERT_EQ(texts().size(), 1);
+        EXPECT_TRUE(texts()[0].endsWith("Reason : Other users have this file open or you do not have access to this file"))
+            << texts()[0].toStdString();
+    }
+    (*boxes)->seen.clear();
+    {
+        TVclValue dlg;
+        ASSERT_TRUE(dlg.Opened()) << texts().join('|').toStdString();
+        // While it is open nobody else gets at the vehicles.
+        db::Table other;
+        other.setFolder(folder);
+        other.setTableName("VEHICLE");
+        EXPECT_THROW(other.open(), db::DbError);
+    }
+    db::Table after;
+    open(after, "VEHICLE");
+    EXPECT_FALSE(after.eof());
 }
 
 } // namespace

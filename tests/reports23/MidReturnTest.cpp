@@ -73,6 +73,16 @@ struct MidReturn : ReportFixture {
         EXPECT_TRUE(t.seek(QString("%1").arg(unit, 6), db::SeekMode::Exact));
         return t.field(field).asDate();
     }
+    // The registrations of the additions and disposals the MID return would hold.
+    QStringList shownOnMid()
+    {
+        QStringList shown;
+        EXPECT_TRUE(dm->Rpt18Initialise(true, true, true, false, false));
+        for (; !dm->Vehicle.eof(); dm->Vehicle.next())
+            if (dm->Rpt18ShowOnMID(false))
+                shown << dm->Vehicle.field("REG_NO").asString();
+        return shown;
+    }
     // An owned vehicle never reported; a temporary one on fleet 10 days; one disposed.
     void fleet()
     {
@@ -88,21 +98,48 @@ TEST_F(MidReturn, TemporaryVehiclesShowWhenOnFleetFourteenDays)
 {
     fleet();
     ASSERT_TRUE(dm->Rpt18Create(false));
-    ASSERT_TRUE(dm->Rpt18Initialise(true, true, true, false, false));
-    QStringList shown;
-    for (; !dm->Vehicle.eof(); dm->Vehicle.next())
-        if (dm->Rpt18ShowOnMID(false))
-            shown << dm->Vehicle.field("REG_NO").asString();
-    EXPECT_EQ(shown, QStringList({"OWN1", "SOLD3"}));
+    EXPECT_EQ(shownOnMid(), QStringList({"OWN1", "SOLD3"}));
     // Its agreement runs to day 20 of its time on fleet: shown.
     addBooking(7, {{"RA_NO", 7}, {"UNIT", 2}, {"STATUS", 1}, {"STARTDATE", Today.addDays(-5)}, {"HIREDAYS", 15}});
-    ASSERT_TRUE(dm->Rpt18Initialise(true, true, true, false, false));
-    shown.clear();
-    for (; !dm->Vehicle.eof(); dm->Vehicle.next())
-        if (dm->Rpt18ShowOnMID(false))
-            shown << dm->Vehicle.field("REG_NO").asString();
-    EXPECT_EQ(shown, QStringList({"OWN1", "TEMP2", "SOLD3"}));
+    EXPECT_EQ(shownOnMid(), QStringList({"OWN1", "TEMP2", "SOLD3"}));
     EXPECT_EQ(layout->report().title(), "M.I.D. additions and disposals since 10/09/2006");
+}
+
+TEST_F(MidReturn, ATemporaryVehicleGoesByItsLastAgreementNotItsReservations)
+{
+    // Each on fleet 10 days (none without an on-fleet date); the bookings by reservation number.
+    struct Case {
+        const char* reg;
+        bool hasOnDate;
+        QList<std::pair<int, int>> bookings; // status, days the booking runs from 5 days ago
+        bool shown;
+    } cases[] = {
+        // A reservation to day 20 does not count; the agreement before it ended on day 8.
+        {"RESV5", true, {{2, 3}, {0, 15}}, false},
+        // The agreement to day 20 counts, whatever reservation follows it.
+        {"AGRE6", true, {{1, 15}, {0, 1}}, true},
+        // Only reservations: nothing keeps it beyond its 10 days.
+        {"ONLY7", true, {{0, 15}}, false},
+        // No on-fleet date: on fleet since before anyone can tell.
+        {"NOON8", false, {}, true},
+    };
+    int unit = 5, resno = 100;
+    for (const Case& c : cases) {
+        Values v = {{"TEMPORARY", true}};
+        if (c.hasOnDate)
+            v << qMakePair(QString("D_TON"), QVariant(Today.addDays(-10)));
+        addVehicle(unit, "A", c.reg, v);
+        for (const auto& [status, days] : c.bookings) {
+            ++resno;
+            addBooking(resno, {{"RA_NO", status == 0 ? 0 : resno}, {"UNIT", unit}, {"STATUS", status},
+                               {"STARTDATE", Today.addDays(-5)}, {"HIREDAYS", days}});
+        }
+        ++unit;
+    }
+    ASSERT_TRUE(dm->Rpt18Create(false));
+    const QStringList shown = shownOnMid();
+    for (const Case& c : cases)
+        EXPECT_EQ(shown.contains(c.reg), c.shown) << c.reg;
 }
 
 TEST_F(MidReturn, PreparedTwiceWritesEachVehicleOnce)

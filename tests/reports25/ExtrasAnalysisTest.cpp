@@ -10,6 +10,7 @@
 #include "reports/layouts/QRExtraAnl.h"
 #include "support/UserInput.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -191,6 +192,38 @@ TEST_F(ExtrasAnalysis, DialogPrintsOrSaysThereIsNothing)
     dlg.btnPreviewClick();
     EXPECT_EQ(texts(), (QStringList{"The extras analysis end month cannot be before the start month",
                                     "There is no data to print"}));
+}
+
+TEST_F(ExtrasAnalysis, LeavingTheRunOptionsChecksTheMonths)
+{
+    addCharges();
+    TExtraAnl dlg;
+    ASSERT_TRUE(dlg.Opened()) << texts().join('|').toStdString();
+    dlg.show();
+    dlg.activateWindow();
+    testsupport::settle();
+    dlg.StartMonth->setCurrentIndex(August);
+    dlg.EndMonth->setCurrentIndex(6);
+    dlg.EndYear->setFocus();
+    testsupport::settle();
+    (*boxes)->seen.clear();
+    // Moving about inside the run options checks nothing.
+    dlg.EndMonth->setFocus();
+    dlg.IncludeDetail->setFocus();
+    testsupport::settle();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+    // Leaving them does; refused, the focus goes back to the start year.
+    dlg.AllExtras->setFocus();
+    testsupport::settle();
+    EXPECT_EQ(texts(), QStringList{"The extras analysis end month cannot be before the start month"});
+    EXPECT_EQ(QApplication::focusWidget(), dlg.StartYear);
+    // A good range lets the user go.
+    (*boxes)->seen.clear();
+    dlg.EndMonth->setCurrentIndex(August);
+    dlg.AllExtras->setFocus();
+    testsupport::settle();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), dlg.AllExtras);
 }
 
 TEST_F(ExtrasAnalysis, DialogRunsTheExtraPickedInTheGrid)

@@ -107,6 +107,15 @@ TEST_F(ServiceExpenses, YellowNearTheLimitsAndForTemporaryVehicles)
     EXPECT_EQ(lineOf(6), QColor(Qt::white)); // 30 days and 500 miles
 }
 
+TEST_F(ServiceExpenses, AnEmptyDateCountsFromTheBeginningOfTheCalendar)
+{
+    // No sell-on date: the date counts as 30/12/1899, 38,980 days before today.
+    addVehicle(7, "A", "NO07 GGG", {{"MILEAGE", 100}, {"SELLMILES", 60000}});
+    const QStringList lines = run(0);
+    EXPECT_TRUE(has(lines, "NO07 GGG 7 100 59900 -38980 0.00 0.00 0.00 0.00 0.00")) << dump(lines);
+    EXPECT_EQ(lineOf(7), QColor(Qt::yellow));
+}
+
 TEST_F(ServiceExpenses, VehicleOptions)
 {
     addFleet();

@@ -12,10 +12,12 @@
 #include "main/shell/MainWindow.h"
 #include "main/shell/MenuCommands.h"
 #include "main/shell/Placeholders.h"
+#include "main/shell/ProgramBlock.h"
 #include "support/QtPrinters.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,6 +139,29 @@ TEST_F(MainWindow, StartsIntoTheLogonAndThenTheMenu)
     EXPECT_EQ(visibleCaptions(), (QStringList{"&Agreement processing", "&General maintenance", "&Reports",
                                               "&Month end", "Reservations &calendar", "About", "E&xit"}));
     EXPECT_FALSE(main->MenuAction("SysProc")->isEnabled()); // the last month end ran today
+}
+
+TEST_F(MainWindow, TheDebuggingSwitchIsTickedByTheSecondArgumentOnly)
+{
+    EXPECT_FALSE(TMain::DebuggingOn()); // no main window
+    struct Case {
+        QStringList arguments;
+        bool on;
+    } cases[] = {
+        {{"QnRun", "/data", "DEBUG"}, true},
+        {{"QnRun", "/data"}, false},
+        {{"QnRun", "DEBUG"}, false},
+        {{"QnRun", "/data", "debug"}, false},
+        {{"QnRun", "/data", "DEBUG2"}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DebugArgument(c.arguments), c.on) << c.arguments.join(' ').toStdString();
+    start();
+    ASSERT_NE(main->Debugging, nullptr);
+    EXPECT_TRUE(main->Debugging->isHidden());
+    EXPECT_FALSE(TMain::DebuggingOn());
+    main->Debugging->setChecked(true);
+    EXPECT_TRUE(TMain::DebuggingOn());
 }
 
 TEST_F(MainWindow, MenuCaptionsExactly)

@@ -10,6 +10,7 @@
 #include "main/shell/AskBoxes.h"
 #include "platform/FileNames.h"
 #include "platform/ZipArchive.h"
+#include "platform/ZipWithoutFreezing.h"
 
 #include <QDir>
 #include <QHash>
@@ -91,19 +92,20 @@ bool WriteDataArchive(const QString& dataFolder, const QString& archivePath, con
     platform::ZipWriter zip(archivePath);
     zip.setPassword(password);
     zip.setCompressionLevel(9);
-    if (progress)
-        zip.setProgress([&](double done) { progress(int(done * 100)); });
     if (!zip.begin()) {
         AskOk(cannotOpen(archivePath, zip.errorNumber()));
         return false;
     }
 
     bool complete = true;
+    QStringList added;
     auto add = [&](const QString& file, const QString& entry = QString()) {
         if (!zip.addFile(file, entry)) {
             AskOk(cannotOpen(file, zip.errorNumber()));
             complete = false;
+            return;
         }
+        added << file;
     };
 
     const TBackupFiles files = BackupFileList(dataFolder);
@@ -136,7 +138,12 @@ bool WriteDataArchive(const QString& dataFolder, const QString& archivePath, con
         zip.discard();
         return false;
     }
-    if (!zip.commit()) {
+    // The data are deflated off the window's thread; the bar follows the bytes done.
+    const bool written = platform::CommitWithoutFreezing(zip, added, [&](const QString&, int percent) {
+        if (progress && percent >= 0)
+            progress(percent);
+    });
+    if (!written) {
         AskOk(cannotOpen(archivePath, zip.errorNumber()));
         return false;
     }

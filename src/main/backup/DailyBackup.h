@@ -35,7 +35,8 @@ struct TBackupFiles {
 };
 TBackupFiles BackupFileList(const QString& dataFolder);
 
-// Writes a backup archive of a data folder to `archivePath`, `progress` getting per cents.
+// Writes a backup archive of a data folder to `archivePath`, `progress` getting per cents of
+// the bytes done. The files are deflated off the calling thread, so the windows stay painted.
 // `extraFiles` are added after the data, under their base names. Each file that cannot be
 // read is reported with "File " + path + " cannot be opened - error " + the error number; the
 // archive is then incomplete and is not kept. True when the complete archive is in place.

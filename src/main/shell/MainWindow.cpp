@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -107,6 +108,9 @@ TMain::TMain(const QString& commandLineFolder, const QString& programFolder, QWi
     logo_->hide();
     transferPanel_ = new TTransferPanelWidget(this);
     transfer_.SetPanel(transferPanel_);
+    Debugging = new QCheckBox(QStringLiteral("Debugging"), this);
+    Debugging->setObjectName("Debugging");
+    Debugging->hide();
     buildMenu();
     buildStatusBar();
     platform::setStatusSink([this](const QString& text) { SetStatusText(4, text); });
@@ -124,6 +128,12 @@ TMain::TMain(const QString& commandLineFolder, const QString& programFolder, QWi
     MainState().SetMID(true);
     firstActivation_ = true;
     resize(1024, 720);
+}
+
+bool TMain::DebuggingOn()
+{
+    const TMain* main = Instance();
+    return main && main->Debugging && main->Debugging->isChecked();
 }
 
 TMain::~TMain()

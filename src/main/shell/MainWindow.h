@@ -15,6 +15,7 @@
 #include <QPointer>
 
 class QAction;
+class QCheckBox;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -178,6 +179,12 @@ public:
     void PositionLogo();
 
     TMainCore& Core() { return core_; }
+
+    // The developer's switch (hidden): ticked when the program was started with "DEBUG" as
+    // its second argument. Screens read it as they open.
+    QCheckBox* Debugging = nullptr;
+    // Whether the main window of the run has its debugging switch ticked (false without one).
+    static bool DebuggingOn();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -8,6 +8,7 @@
 #include "platform/ProgramIcon.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 
 namespace {
@@ -29,6 +30,8 @@ void ReportCrash(const QString& what)
 
 } // namespace
 
+bool DebugArgument(const QStringList& arguments) { return arguments.value(2) == QLatin1String("DEBUG"); }
+
 int RunQnRun(int argc, char** argv)
 {
     platform::CrashReportingApplication app(argc, argv, ReportCrash);
@@ -36,6 +39,7 @@ int RunQnRun(int argc, char** argv)
     QApplication::setWindowIcon(platform::ProgramIcon());
     const QStringList args = QApplication::arguments();
     TMain main(args.value(1), RunProgramFolder(QApplication::applicationDirPath()));
+    main.Debugging->setChecked(DebugArgument(args));
     platform::setResponder(std::make_shared<TMainResponder>(&main));
     main.CreateRunDialogs();
     main.show();

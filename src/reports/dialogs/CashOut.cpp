@@ -198,6 +198,7 @@ TCashOut::TCashOut(QWidget* parent)
     connect(BankCC, &QLineEdit::editingFinished, this, &TCashOut::BankCCExit);
     connect(Prepared, &QLineEdit::editingFinished, this, &TCashOut::PreparedExit);
     connect(Checked, &QLineEdit::editingFinished, this, &TCashOut::PreparedExit);
+    reportdialogs::onLeaving(Reason, [this] { PreparedExit(); });
 
     ProcessingPanel = new QFrame(this);
     ProcessingPanel->setObjectName(QStringLiteral("ProcessingPanel"));
@@ -561,8 +562,14 @@ void TCashOut::btnGoClick()
         all = Composite(true);
         return true;
     });
-    // The cash out is stored only when its reports went to the printer.
-    if (ready && PrintReport(all)) {
+    // The cash out is stored only when its reports went to the printer; while the main
+    // window's debugging switch is on they are shown on screen instead.
+    bool stored = ready;
+    if (ready && TMain::DebuggingOn())
+        PreviewReport(all);
+    else if (ready)
+        stored = PrintReport(all);
+    if (stored) {
         guarded([&] {
             const Currency next = dm_->Rpt09AddCashout(prepared, checked, f, reason);
             MainState().SetLocation(TMainState::LocCashOut, FormatNumber6(next));

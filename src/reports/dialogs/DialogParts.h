@@ -1,13 +1,16 @@
 #pragma once
-// Pieces the report windows share: their tool-bar buttons and the guard that turns a table
-// failure during a report step into a message.
+// Pieces the report windows share: their tool-bar buttons, the guard that turns a table
+// failure during a report step into a message, and the exit step of a control.
 #include "db/DbError.h"
 #include "platform/MessageResponder.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QFocusEvent>
 #include <QString>
 #include <QToolBar>
 #include <QToolButton>
+#include <functional>
 
 namespace reportdialogs {
 
@@ -42,5 +45,32 @@ bool guarded(F&& step)
         return false;
     }
 }
+
+// Runs a step when the user leaves a control for another one (not when a menu or another
+// window takes the focus for a moment): the exit handler of a control without one of its own,
+// such as a memo.
+class LeaveHandler : public QObject {
+public:
+    LeaveHandler(QWidget* control, std::function<void()> step) : QObject(control), step_(std::move(step))
+    {
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && step_)
+                step_();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> step_;
+};
+
+inline void onLeaving(QWidget* control, std::function<void()> step) { new LeaveHandler(control, std::move(step)); }
 
 } // namespace reportdialogs

@@ -9,6 +9,7 @@
 #include "reports/dmtarq/DMTarq.h"
 #include "reports/layouts/QRExtraAnl.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -62,6 +63,10 @@ TExtraAnl::TExtraAnl(QWidget* parent)
     options->addWidget(DBGExtDef, 1);
     DBGExtDef->hide();
     connect(SingleExtra, &QRadioButton::toggled, this, &TExtraAnl::GroupSeqClick);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (old && now && RunOptions->isAncestorOf(old) && !RunOptions->isAncestorOf(now) && isAncestorOf(now))
+            RunOptionsExit();
+    });
 
     dm_ = new TDMTarq(this);
     layout_ = std::make_unique<TQRExtraAnl>(*dm_);
@@ -96,6 +101,17 @@ TExtraAnl::TExtraAnl(QWidget* parent)
 }
 
 TExtraAnl::~TExtraAnl() { CloseReport(); }
+
+bool TExtraAnl::RunOptionsExit()
+{
+    if (!dm_)
+        return true;
+    if (dm_->Rpt14CheckMonths(StartYear->text(), EndYear->text(), StartMonth->currentIndex(), EndMonth->currentIndex(),
+                              !RunOptions->isHidden()))
+        return true;
+    StartYear->setFocus();
+    return false;
+}
 
 void TExtraAnl::GroupSeqClick() { DBGExtDef->setVisible(SingleExtra->isChecked()); }
 

@@ -36,6 +36,9 @@ public:
     dataui::DataGrid* DBGExtDef = nullptr; // the pick grid of "Single extra"
     db::Table PickDefs;                    // the definitions the grid shows
     TDMTarq* Module() const { return dm_; }
+    // Leaving the run options for another control of the dialog: the month check (the focus
+    // goes back to the start year when it refuses the months).
+    bool RunOptionsExit();
 
 protected:
     bool ReportSetVars() override;

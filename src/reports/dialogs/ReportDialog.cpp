@@ -308,7 +308,7 @@ void TReportDialog::FormClose()
 {
     closed_ = true;
     CloseReport();
-    if (TMain* m = TMain::Instance())
+    if (TMain* m = TMain::Instance(); m && RestoresMenu())
         m->SetMenuItems(true, QString());
 }
 

@@ -96,6 +96,9 @@ protected:
     // After each preview, print or export run, whatever its outcome (a report that filters
     // its tables for a run clears the filters here).
     virtual void ReportDone() {}
+    // Whether closing gives the main menu back (a dialog started by the program itself before
+    // the menu is in use leaves it as it is).
+    virtual bool RestoresMenu() const { return true; }
     // Whether the run under way is the Excel export (not a preview or print).
     bool Exporting() const { return exporting_; }
     // Lets go of the report's tables and runs ReportClose, once (on closing; a report

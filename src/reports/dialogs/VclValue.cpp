@@ -11,7 +11,10 @@
 #include "reports/layouts/QRVclValue.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
@@ -56,6 +59,19 @@ TVclValue::TVclValue(QWidget* parent)
     options->addWidget(cbOptions);
     options->addWidget(LastMID);
     options->addWidget(btnSubmit);
+    ZipPanel = new QFrame(Options);
+    ZipPanel->setObjectName(QStringLiteral("ZipPanel"));
+    auto* zip = new QVBoxLayout(ZipPanel);
+    zip->addWidget(new QLabel(QStringLiteral("Zip progress"), ZipPanel));
+    ZipProgress = new QProgressBar(ZipPanel);
+    ZipProgress->setObjectName(QStringLiteral("ZipProgress"));
+    zip->addWidget(ZipProgress);
+    ZipMemo = new QPlainTextEdit(ZipPanel);
+    ZipMemo->setObjectName(QStringLiteral("ZipMemo"));
+    ZipMemo->setReadOnly(true);
+    zip->addWidget(ZipMemo);
+    ZipPanel->hide();
+    options->addWidget(ZipPanel);
     options->addStretch();
     btnMID = reportdialogs::toolButton(ButtonBar, "btnMID", QStringLiteral("MID"),
                                        QStringLiteral("Submit the MID report to the Internet"));
@@ -83,6 +99,9 @@ TVclValue::TVclValue(QWidget* parent)
     dm_ = new TDMTarq(this);
     layout_ = std::make_unique<TQRVclValue>(*dm_);
     dm_->QRVclValue = layout_.get();
+    // The submission marks every vehicle it reports: no one else may have VEHICLE open
+    // while the dialog is.
+    dm_->Vehicle.setExclusive(true);
     const bool ok = reportdialogs::guarded([this] { return dm_->Rpt18Create(false); });
     if (ok) {
         dm_->System.first();
@@ -179,7 +198,17 @@ bool TVclValue::SubmitMID()
         Options->setEnabled(false);
         ButtonBar->setEnabled(false);
         TMidReturn mid(*dm_, *layout_, *transfer);
-        sent = reportdialogs::guarded([&] { return mid.Submit(site, dm_->Debug()); });
+        ZipMemo->clear();
+        ZipProgress->setValue(0);
+        ZipPanel->show();
+        mid.ZipProgress = [this](const QString& line, int percent) {
+            if (!line.isEmpty())
+                ZipMemo->appendPlainText(line);
+            if (percent >= 0)
+                ZipProgress->setValue(percent);
+        };
+        sent = reportdialogs::guarded([&] { return mid.Submit(site, TMain::DebuggingOn()); });
+        ZipPanel->hide();
         ButtonBar->setEnabled(true);
         Options->setEnabled(true);
     } else {
@@ -191,6 +220,8 @@ bool TVclValue::SubmitMID()
     return sent;
 }
 
+bool TVclValue::RestoresMenu() const { return mode_ != QLatin1String("AUTO"); }
+
 void TVclValue::ReportClose()
 {
     if (!dm_)
@@ -198,6 +229,22 @@ void TVclValue::ReportClose()
     dm_->SetActive(false);
     dm_->QRVclValue = nullptr;
     layout_.reset();
+    // Started by the program: the MID and quotation state are worked out again from the
+    // site record, which the submission may have changed.
+    TMain* main = TMain::Instance();
+    if (main && automatic() && !MainState().GetFatalError() && dm_->System.isOpen()) {
+        reportdialogs::guarded([this, main] {
+            dm_->System.first();
+            if (!dm_->System.eof()) {
+                dm_->System.refresh();
+                main->CheckLocalServer(dm_->System);
+            }
+            return true;
+        });
+        main->VemkoOk();
+    }
+    dm_->Vehicle.close();
+    dm_->Vehicle.setExclusive(false);
     delete dm_;
     dm_ = nullptr;
 }

@@ -9,7 +9,10 @@
 #include <memory>
 
 class QComboBox;
+class QFrame;
 class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class TDMTarq;
 class TFileTransfer;
@@ -25,6 +28,9 @@ public:
     QLabel* LastMID = nullptr;       // "MID report last submitted on" and the date
     QToolButton* btnMID = nullptr;   // "Submit the MID report to the Internet"
     QPushButton* btnSubmit = nullptr; // "Send MID report to Internet"
+    QFrame* ZipPanel = nullptr;       // "Zip progress" while the return is zipped
+    QProgressBar* ZipProgress = nullptr;
+    QPlainTextEdit* ZipMemo = nullptr;
     TDMTarq* Module() const { return dm_; }
     TQRVclValue* Layout18() const { return layout_.get(); }
 
@@ -42,6 +48,7 @@ protected:
     report::Report& Layout() override;
     QString ExportFileName() const override { return QStringLiteral("MID.xlsx"); }
     void ReportClose() override;
+    bool RestoresMenu() const override;
 
 private:
     void excelClick();

@@ -9,6 +9,7 @@
 #include "main/transfer/FileTransfer.h"
 #include "platform/MessageResponder.h"
 #include "platform/ZipArchive.h"
+#include "platform/ZipWithoutFreezing.h"
 #include "report/SpreadsheetExport.h"
 #include "reports/dmtarq/DMTarq.h"
 #include "reports/layouts/QRVclValue.h"
@@ -57,15 +58,15 @@ bool TMidReturn::zip()
         platform::showOk(writer.errorText());
         return false;
     }
-    for (const QString& name : {sheet_, QStringLiteral("MID.ADT")}) {
-        const QString file = QDir(exportFolder_).filePath(name);
+    const QStringList files = {QDir(exportFolder_).filePath(sheet_), QDir(exportFolder_).filePath(QStringLiteral("MID.ADT"))};
+    for (const QString& file : files) {
         if (!writer.addFile(file)) {
             platform::showOk(QStringLiteral("File ") + file + QStringLiteral(" cannot be opened - error ")
                              + QString::number(writer.errorNumber()));
             return false;
         }
     }
-    if (!writer.commit()) {
+    if (!platform::CommitWithoutFreezing(writer, files, ZipProgress)) {
         platform::showOk(writer.errorText());
         return false;
     }
@@ -77,10 +78,11 @@ void TMidReturn::markReported()
     const QDate today = db::today();
     db::Database& database = *module_.Vehicle.database();
     db::Transaction transaction(database);
-    db::Table vehicles;
-    vehicles.setDatabase(module_.Vehicle.database());
-    vehicles.setTableName(module_.Vehicle.tableName());
-    vehicles.open();
+    // The dialog holds VEHICLE alone: the marks go through its own cursor.
+    db::Table& vehicles = module_.Vehicle;
+    const QString index = vehicles.indexName();
+    vehicles.setFiltered(false);
+    vehicles.cancelScope();
     vehicles.setIndexName(QStringLiteral("UNIT"));
     // The vehicles written to the return, captured when it was written.
     for (qint64 unit : reported_) {
@@ -105,6 +107,7 @@ void TMidReturn::markReported()
         system.post();
     }
     transaction.commit();
+    vehicles.setIndexName(index);
 }
 
 bool TMidReturn::Submit(const QString& siteNumber, bool debugging)

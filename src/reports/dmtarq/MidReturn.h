@@ -8,6 +8,7 @@
 // changes nothing, so the same vehicles are offered again.
 #include <QList>
 #include <QString>
+#include <functional>
 
 class TDMTarq;
 class TQRVclValue;
@@ -22,6 +23,10 @@ public:
     // ("The MID information has now been submitted and updated" or "The MID information was
     // not sent"). True when it was sent. `debugging` sends to the test folder.
     bool Submit(const QString& siteNumber, bool debugging);
+
+    // Hears the zip's progress: "Processing " + file as each file's turn comes (percent -1),
+    // and the per cent of the bytes done (empty line). The zip runs off the window's thread.
+    std::function<void(const QString& line, int percent)> ZipProgress;
 
     QString ExportFolder() const { return exportFolder_; }
     QString SheetName() const { return sheet_; }

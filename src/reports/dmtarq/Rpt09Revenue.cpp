@@ -191,7 +191,9 @@ void TDMTarq::Rpt09ExtractSummary()
         v[at(Miles)] = Currency::fromInt(Interim.field("MILEAGE").asInteger());
         v[at(RevenueDays)] = Currency::fromInt(Interim.field("INVDAYS").asInteger());
         const qint64 resno = Interim.field("RESNO").asInteger();
-        const bool found = Booking.seek(FormatNumber6(resno), db::SeekMode::Exact);
+        // A booking that is not on file leaves the bookings where the search stopped: the
+        // line takes that booking's renter and mileage factor, and none of its payments.
+        const bool found = Booking.seek(FormatNumber6(resno), db::SeekMode::Soft);
         if (found && Booking.field("INTERIM").asInteger() == number) {
             v[at(Deposits)] = Booking.field("DEPOSIT").asCurrency() + Booking.field("ADVANCES").asCurrency()
                               + Booking.field("TOTEXTEND").asCurrency();

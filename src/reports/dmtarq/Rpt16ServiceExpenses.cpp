@@ -8,6 +8,7 @@
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
 #include "main/genfunc/TableAccess.h"
+#include "main/shell/MainCore.h"
 #include "platform/MessageResponder.h"
 #include "report/Report.h"
 #include "reports/dmtarq/DMTarq.h"
@@ -93,10 +94,8 @@ void TDMTarq::Rpt16GetGroup()
 void TDMTarq::Rpt16GetService()
 {
     const QDate today = db::today();
-    const auto daysTo = [&](const char* field) {
-        const QDate d = Vehicle.field(field).asDate();
-        return d.isValid() ? today.daysTo(d) : 0;
-    };
+    // A date not entered counts as the day before 31/12/1899: far in the past.
+    const auto daysTo = [&](const char* field) { return DaysBetween(today, Vehicle.field(field).asDate()); };
     const qint64 mileage = Vehicle.field("MILEAGE").asInteger();
     qint64 milesLeft = 0, daysLeft = 0;
     if (Vehicle.field("LEASE").asBoolean()) {

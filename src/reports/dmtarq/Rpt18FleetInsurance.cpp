@@ -10,6 +10,7 @@
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/TableAccess.h"
 #include "main/genfunc/WorkTables.h"
+#include "main/shell/MainCore.h"
 #include "platform/MessageResponder.h"
 #include "report/Report.h"
 #include "reports/dmtarq/DMTarq.h"
@@ -300,20 +301,25 @@ bool TDMTarq::Rpt18ShowOnMID(bool write)
     const QDate on = Vehicle.field(temporary ? "D_TON" : "D_PURCHASE").asDate();
     const QDate off = Vehicle.field(temporary ? "D_TOFF" : "D_DISPOSE").asDate();
     const QDate end = off.isValid() ? off : db::today();
-    bool show = !temporary || (on.isValid() && on.daysTo(end) >= 14);
+    // A date not entered counts as the day before 31/12/1899, so a temporary vehicle
+    // without an on-fleet date has been on fleet long enough.
+    bool show = !temporary || DaysBetween(on, end) >= 14;
     if (!show && !off.isValid()) {
-        // A temporary vehicle still on fleet: its last agreement decides.
+        // A temporary vehicle still on fleet: its last agreement (reservations do not
+        // count) decides.
         db::Table b;
         b.setDatabase(Booking.database());
         b.setTableName(Booking.tableName());
+        b.setFilter(QStringLiteral("STATUS <> 0"));
         b.open();
+        b.setFiltered(true);
         b.setIndexName(QStringLiteral("UNITRES"));
         const QString key = FormatNumber6(Vehicle.field("UNIT").asInteger());
         b.setScope(key, key);
         b.last();
-        if (!b.eof() && b.field("STARTDATE").asDate().isValid() && on.isValid()) {
+        if (!b.eof() && b.field("STARTDATE").asDate().isValid()) {
             const QDate hireEnd = b.field("STARTDATE").asDate().addDays(b.field("HIREDAYS").asInteger());
-            show = on.daysTo(hireEnd) >= 14;
+            show = DaysBetween(on, hireEnd) >= 14;
         }
     }
     if (show && write && mid_) {

@@ -15,6 +15,7 @@
 #include "main/shell/AskBoxes.h"
 #include "main/shell/MainWindow.h"
 #include "main/shell/ScreenRegistry.h"
+#include "main/transfer/TransferPanelWidget.h"
 #include "platform/FileNames.h"
 #include "report/ReportPrinter.h"
 #include "reports/dialogs/DialogParts.h"
@@ -205,6 +206,7 @@ void TMonthEnd::BuildScreen()
     connect(BankCC, &QLineEdit::editingFinished, this, &TMonthEnd::BankCCExit);
     connect(Prepared, &QLineEdit::editingFinished, this, &TMonthEnd::PreparedExit);
     connect(Checked, &QLineEdit::editingFinished, this, &TMonthEnd::PreparedExit);
+    reportdialogs::onLeaving(F_Reason, [this] { PreparedExit(); });
 
     ReEMailPanel = new QFrame(this);
     ReEMailPanel->setObjectName(QStringLiteral("ReEMailPanel"));
@@ -309,6 +311,7 @@ bool TMonthEnd::FormCreate()
     run.IndependentSite = st.GetFlags(TMainState::FlagScheme);
     run.PerCarPremium = st.GetFlags(TMainState::FlagPerCar);
     run.Today = db::today();
+    run.Debugging = TMain::DebuggingOn();
     resendMode_ = st.GetFlags(TMainState::FlagMonthEndData);
 
     if (!HoldControlFile())
@@ -372,7 +375,20 @@ bool TMonthEnd::PreMonthEndBackup()
     system.close();
     const QString path = QDir(BackupFolder(run.DataFolder)).filePath(period.BackupName());
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const bool complete = WriteDataArchive(run.DataFolder, path, DataTablePassword());
+    // The window is not on screen yet: the main window's transfer panel shows the progress.
+    TTransferPanel* panel = TMain::Instance() ? TMain::Instance()->TransferPanel() : nullptr;
+    if (panel) {
+        panel->SetStatus(QStringLiteral("Pre month end backup... please wait"));
+        panel->SetProgressMax(100);
+        panel->SetProgress(0);
+        panel->ShowPanel();
+    }
+    const bool complete = WriteDataArchive(run.DataFolder, path, DataTablePassword(), [panel](int percent) {
+        if (panel)
+            panel->SetProgress(percent);
+    });
+    if (panel)
+        panel->HidePanel();
     if (complete)
         AddBackup(MainState().GetUser(), QStringLiteral("Pre month end backup"), true);
     return complete;
@@ -403,6 +419,9 @@ void TMonthEnd::CashoutTotals()
         TDMTarq::Rpt09CashoutTotals(figures_, SafeStrToCurr(BankCash->text()), SafeStrToCurr(BankCC->text()));
     CashLabel(QStringLiteral("TotalBanked"))->setText(Money(check.banked));
     CashLabel(QStringLiteral("Discrepancy"))->setText(Money(check.discrepancy));
+    // Balanced: no reason is kept for a discrepancy that is not there.
+    if (check.balanced)
+        F_Reason->clear();
     DiscrepancyPanel->setVisible(!check.balanced);
 }
 
@@ -428,25 +447,18 @@ int TMonthEnd::DownloadRates()
     if (!transfer)
         return 0;
     TMonthEndRun& run = *run_;
-    // The files come into a folder of their own; only a complete download reaches the data.
+    // The files come into a folder of their own; each one received whole then takes the
+    // place of the site's copy.
     const QString staging = QDir(run.DataFolder).filePath(QStringLiteral("Temp/RatesDownload"));
     QDir(staging).removeRecursively();
     QDir().mkpath(staging);
-    const QStringList files = monthend::RateFiles();
-    int result = transfer->GetDataFromWeb(files[0], staging, run.SiteNumber, QStringLiteral("/data/rates/"), 0, 0, true);
     QStringList fetched;
-    if (result == 2)
-        fetched << files[0];
-    if (result >= 1) {
-        for (int i = 1; i < files.size(); ++i) {
-            result = transfer->GetDataFromWeb(files[i], staging, run.SiteNumber, QStringLiteral("/data/rates/"), 0, 0, true);
-            if (result == 0)
-                break;
-            if (result == 2)
-                fetched << files[i];
-        }
-    }
-    if (result > 0 && !fetched.isEmpty()) {
+    const int result = monthend::FetchRateFiles(
+        [&](const QString& file) {
+            return transfer->GetDataFromWeb(file, staging, run.SiteNumber, QStringLiteral("/data/rates/"), 0, 0, true);
+        },
+        fetched);
+    if (!fetched.isEmpty()) {
         guarded([&] {
             // R12 is imported into its table in one transaction first; only then do the rates,
             // silent-risk and underwriter tables (read as files of the data folder) take the
@@ -474,6 +486,21 @@ int TMonthEnd::DownloadRates()
     return result;
 }
 
+void TMonthEnd::ApplyDownloadedRates(int year, int month)
+{
+    TMonthEndRun& run = *run_;
+    bool changed = false;
+    guarded([&] {
+        changed = monthend::UpdateRatesFromDownload(run.Module().System, run.DataFolder, year, month);
+        changed = monthend::UpdateUnderwriterFromDownload(run.Module().System, run.DataFolder, year, month) || changed;
+        return true;
+    });
+    // The premiums and reports that follow read the rates from the shared state: it is
+    // reloaded from the site record as soon as the downloaded rates are in it.
+    if (TMain* main = TMain::Instance(); main && changed)
+        main->ReadSysData(false);
+}
+
 bool TMonthEnd::RunTheMonthEnd(QString& message)
 {
     TMonthEndRun& run = *run_;
@@ -491,11 +518,7 @@ bool TMonthEnd::RunTheMonthEnd(QString& message)
         return false;
 
     const int download = DownloadRates();
-    guarded([&] {
-        monthend::UpdateRatesFromDownload(run.Module().System, run.DataFolder, run.Period.year, run.Period.month);
-        monthend::UpdateUnderwriterFromDownload(run.Module().System, run.DataFolder, run.Period.year, run.Period.month);
-        return true;
-    });
+    ApplyDownloadedRates(run.Period.year, run.Period.month);
     PanelProgress->show();
     EOMPanel->hide();
     MainPanel->hide();
@@ -547,7 +570,6 @@ bool TMonthEnd::RunTheMonthEnd(QString& message)
             BUMemo->appendPlainText(line);
         if (percent >= 0)
             ZipProgress->setValue(percent);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     zipping_ = false;
     if (!success)
@@ -567,11 +589,7 @@ bool TMonthEnd::RunTheMonthEnd(QString& message)
     int year = run.Period.year;
     int month = run.Period.month;
     NextCalendarMonth(year, month);
-    guarded([&] {
-        monthend::UpdateRatesFromDownload(run.Module().System, run.DataFolder, year, month);
-        monthend::UpdateUnderwriterFromDownload(run.Module().System, run.DataFolder, year, month);
-        return true;
-    });
+    ApplyDownloadedRates(year, month);
     if (main) {
         main->ReadSysData(true);
         main->SortMenuItems();

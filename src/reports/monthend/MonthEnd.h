@@ -99,6 +99,9 @@ private:
     // The run itself, between taking the data and the final message; false when it stopped.
     bool RunTheMonthEnd(QString& message);
     int DownloadRates();
+    // Copies the downloaded rates and underwriter into SYSTEM for the calendar month and
+    // reloads the shared state from it.
+    void ApplyDownloadedRates(int year, int month);
     bool SendMonthEndData();
     void ClearSubmissionFlags();
     bool HoldControlFile();

@@ -87,6 +87,20 @@ QStringList RateFiles()
             QStringLiteral("Under.adt")};
 }
 
+int FetchRateFiles(const std::function<int(const QString& file)>& get, QStringList& received)
+{
+    const QStringList files = RateFiles();
+    int result = 0;
+    for (int i = 0; i < files.size(); ++i) {
+        result = get(files[i]);
+        if (result == 2)
+            received << files[i];
+        if (i == 0 && result == 0)
+            break;
+    }
+    return result;
+}
+
 bool UpdateRatesFromDownload(db::Table& system, const QString& dataFolder, int year, int month)
 {
     bool copied = false;

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace db {
 class Table;
@@ -27,6 +28,11 @@ bool HasUninvoicedAgreements(db::Table& booking);
 // The files the rate download fetches from "/data/rates/", in order (Rates first; the others
 // only when Rates was found).
 QStringList RateFiles();
+// Fetches the rate files in order through `get` (0 failed, 1 not on the server, 2 received):
+// a failed Rates file ends the download; otherwise every other file is tried whatever the
+// one before gave. `received` gets the files that came whole. The result is that of the
+// last file tried, which decides whether the month-end data are sent.
+int FetchRateFiles(const std::function<int(const QString& file)>& get, QStringList& received);
 // Copies the rates of "rates.adt" of the data folder into SYSTEM when they apply to the
 // calendar month, and then the silent-risk rate of "srates.adt"; true when the rates were
 // copied. A field missing from an older rates table ends the copy of its group silently.

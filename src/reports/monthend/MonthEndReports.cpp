@@ -46,10 +46,10 @@ std::vector<TMonthEndReport> MonthEndReports(TMonthEndRun& run)
     };
     std::vector<TMonthEndReport> list;
     list.push_back({"014", "Booking extras analysis", O::Landscape, false, false, always,
+                    // Saved even when the month had no extras: the archive always holds it.
                     [&run, &dm]() -> report::Report* {
-                        if (!dm.Rpt14SetRunFilter(run.Rpt14StartYear, run.Rpt14EndYear, run.Rpt14StartMonth,
-                                                  run.Rpt14EndMonth, QString(), false, false))
-                            return nullptr;
+                        dm.Rpt14SetRunFilter(run.Rpt14StartYear, run.Rpt14EndYear, run.Rpt14StartMonth,
+                                             run.Rpt14EndMonth, QString(), false, false);
                         return &run.QRExtraAnl->report();
                     },
                     [&dm] { dm.Rpt14ClearRunFilter(); }});
@@ -137,17 +137,17 @@ std::vector<TMonthEndReport> MonthEndReports(TMonthEndRun& run)
                     },
                     {}});
     list.push_back({"013", "Agreement exceptions", O::Landscape, false, false, always,
+                    // Saved even when the month had no exceptions.
                     [&run, &dm]() -> report::Report* {
-                        if (!dm.Rpt20SetRunFilter(run.Rpt20StartYear, run.Rpt20EndYear, 0, run.Rpt20StartMonth,
-                                                  run.Rpt20EndMonth))
-                            return nullptr;
+                        dm.Rpt20SetRunFilter(run.Rpt20StartYear, run.Rpt20EndYear, 0, run.Rpt20StartMonth,
+                                             run.Rpt20EndMonth);
                         return &run.QRAgrExep->report();
                     },
                     [&dm] { dm.Rpt20ClearRunFilter(); }});
     list.push_back({"018", "Price tariff", O::Landscape, false, false, always,
                     [&run]() -> report::Report* { return &run.QRPriceList->report(); }, {}});
-    // The vehicle premium report where premiums are charged per vehicle.
-    list.push_back({"022", "Vehicle premium report", O::Portrait, false, false, [&run] { return run.PerCarPremium; },
+    // The vehicle premium report, on every site.
+    list.push_back({"022", "Vehicle premium report", O::Portrait, false, false, always,
                     [&run, &dm]() -> report::Report* {
                         dm.Rpt22Initialise();
                         return &run.QRVclPrem->report();

@@ -7,6 +7,7 @@
 #include "main/genfunc/FormatFunctions.h"
 #include "platform/FileNames.h"
 #include "platform/ZipArchive.h"
+#include "platform/ZipWithoutFreezing.h"
 #include "report/PdfExport.h"
 #include "report/ReportPrinter.h"
 #include "reports/layouts/QRAgedDebt.h"
@@ -162,8 +163,8 @@ bool TMonthEndRun::SetVars()
         return false;
     if (LocStatShown())
         dm_->Rpt17SetVars(Period.year, Period.month);
-    if (PerCarPremium)
-        dm_->Rpt22SetVars(Period.year, Period.month, true);
+    // The month of the vehicle premium report; its title only where premiums are per vehicle.
+    dm_->Rpt22SetVars(Period.year, Period.month, PerCarPremium);
     dm_->Rpt19SetVars(Rpt19Year, Rpt19Month);
     return dm_->Rpt02SetVars() && dm_->Rpt03SetVars()
            && dm_->Rpt20CheckMonths(Rpt20StartYear, Rpt20EndYear, Rpt20StartMonth, Rpt20EndMonth);
@@ -263,18 +264,12 @@ bool TMonthEndRun::WriteArchive(const QStringList& files, QString* problem,
     QFile::remove(path);
     platform::ZipWriter zip(path);
     zip.setCompressionLevel(9);
-    zip.setProgress([&](double done) {
-        if (progress)
-            progress(QString(), int(done * 100));
-    });
     if (!zip.begin()) {
         if (problem)
             *problem = zip.errorText();
         return false;
     }
     for (const QString& file : files) {
-        if (progress)
-            progress(QStringLiteral("Processing ") + file, -1);
         if (!zip.addFile(file)) {
             if (problem)
                 *problem = QStringLiteral("File ") + file + QStringLiteral(" cannot be opened - error ") +
@@ -283,7 +278,7 @@ bool TMonthEndRun::WriteArchive(const QStringList& files, QString* problem,
             return false;
         }
     }
-    if (!zip.commit()) {
+    if (!platform::CommitWithoutFreezing(zip, files, progress)) {
         if (problem)
             *problem = zip.errorText();
         return false;

@@ -138,6 +138,8 @@ public:
     QStringList ExchangeFiles() const;
     // Writes the month-end archive of the files (plain zip, level 9), replacing one of the same
     // name; false with `problem` when any file could not be added (no archive is left then).
+    // The files are deflated off the calling thread (the windows stay painted); `progress`
+    // hears "Processing " + file as each file's turn comes and the per cent of the bytes done.
     bool WriteArchive(const QStringList& files, QString* problem, const std::function<void(const QString&, int)>& progress);
 
 private:

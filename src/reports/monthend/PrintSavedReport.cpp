@@ -1,5 +1,6 @@
 #include "reports/monthend/PrintSavedReport.h"
 
+#include "db/Clock.h"
 #include "main/SharedState.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/MonthEndNames.h"
@@ -94,7 +95,7 @@ TPrintSavedReport::TPrintSavedReport(QWidget* parent) : QWidget(parent)
         ReportOption->addItem(QStringLiteral("Insurable analysis"));
         ReportNo->addItem(QStringLiteral("012"));
     }
-    const QDate today = QDate::currentDate();
+    const QDate today = db::today();
     RunMonth->setCurrentIndex(today.month() - 2); // the month before this one; none in January
     RunYear->setText(QString::number(today.year()));
 }
