@@ -151,6 +151,7 @@ TEST_F(Interim, PanelProposesTheDaysRunAndShowsTheFigures)
 TEST_F(Interim, RaisingWritesEveryTableAndCarriesThePerDayExtraOn)
 {
     start();
+    setBox(s, "CDWPerDay", "4.00"); // typed, though no waiver is charged on the customer's own insurance
     raise("1500");
     EXPECT_TRUE(child<QWidget>(s, "InterimPanel")->isHidden());
     EXPECT_TRUE(texts().contains("Do you really want to raise this interim invoice"));
@@ -183,7 +184,12 @@ TEST_F(Interim, RaisingWritesEveryTableAndCarriesThePerDayExtraOn)
     EXPECT_TRUE(printedText(out->printed[0], "281.00")) << text.toStdString();
     EXPECT_TRUE(printedText(out->printed[0], "326.00")) << text.toStdString();
     EXPECT_FALSE(printedText(out->printed[0], "320.00")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Collision Damage Waiver")) << text.toStdString();
     EXPECT_EQ(texts().last(), "Has the invoice printed correctly");
+    // The next invoice's panel shows what was invoiced to date as the customer was charged.
+    docs->Interims().Open(*s, false);
+    EXPECT_EQ(label("IInvoiceTD"), "326.00");
+    child<QPushButton>(s, "btnRejectInterim")->click();
 }
 
 TEST_F(Interim, ThreeInterimsAndTheFinalInvoiceAreNumberedInTurn)
@@ -387,6 +393,7 @@ TEST_F(Interim, IssuedInvoicesAreListedAndReprinted)
     ASSERT_EQ(m->rowCount(), 1);
     EXPECT_EQ(m->index(0, 0).data().toString(), "   123/001");
     EXPECT_EQ(m->index(0, 4).data().toString(), "275.00");
+    EXPECT_EQ(m->index(0, 6).data().toString(), "326.00"); // with the levy, as printed and posted
     docs->Interims().ReprintInterim(*s, 0, true);
     ASSERT_EQ(out->previewed.size(), 1);
     EXPECT_TRUE(out->previewed[0].join(' ').contains("INTERIM COPY INVOICE"));

@@ -1066,9 +1066,10 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
         vat << FormatAmount5(Fld(screen, TotalField::MileageVAT));
         total << FormatAmount5(Fld(screen, TotalField::MileageTotal));
     }
-    // 7. CDW.
+    // 7. CDW: only on an invoice whose totals charge it (an invoice of the invoice panel and a
+    // hire on the customer's own insurance charge none).
     const Currency cdw = Amount(Box(screen, QStringLiteral("CDWPerDay")));
-    if (cdw > Currency()) {
+    if (cdw > Currency() && args.interim == 0 && !st.OwnInsuranceRental) {
         const int charged = Box(screen, QStringLiteral("DaysCharged")).trimmed().toInt();
         const Currency goods = RoundMoney(cdw * static_cast<std::int64_t>(charged));
         int vatCode = 1;
