@@ -102,6 +102,16 @@ struct Interim : DocsFixture {
                 return true;
         return false;
     }
+    // A field summed over a table's rows.
+    Currency total(const char* table, const char* field)
+    {
+        db::Table t;
+        open(t, table);
+        Currency sum;
+        for (t.first(); !t.eof(); t.next())
+            sum += t.field(field).asCurrency();
+        return sum;
+    }
     int extras(int interim)
     {
         db::Table t;
@@ -255,6 +265,14 @@ TEST_F(Interim, ThreeInterimsAndTheFinalInvoiceAreNumberedInTurn)
     EXPECT_EQ(stored("VEHICLE", "UNIT", unit, "MILEAGE"), "1800");
     // Every invoice's posting went through the queue.
     EXPECT_EQ(count("ACCTQUEUE"), 4);
+    // The four invoices posted balanced figures: the site's nominal totals add up to nothing,
+    // the levies invoiced credited to their code, and the statistics hold the revenue stored.
+    EXPECT_EQ(total("NOMINAL", "VALUE"), Currency());
+    db::Table nominal;
+    open(nominal, "NOMINAL", "CODE");
+    ASSERT_TRUE(nominal.seek("2300", db::SeekMode::Exact));
+    EXPECT_EQ(nominal.field("VALUE").asCurrency(), -Money(stored("BOOKING", "RESNO", res, "IPTTD").toLatin1().constData()));
+    EXPECT_EQ(total("STATS", "RENTREV"), Money(stored("BOOKING", "RESNO", res, "RENTREV").toLatin1().constData()));
     EXPECT_TRUE(bookingFree());
 }
 
