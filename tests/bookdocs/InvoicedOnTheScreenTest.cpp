@@ -9,6 +9,7 @@
 #include "booking/lifecycle/AccountsQueue.h"
 #include "booking/lifecycle/LifeCycle.h"
 #include "booking/pricing/Pricing.h"
+#include "reports/dmtarq/DMTarq.h"
 #include "db/Clock.h"
 #include "main/SharedState.h"
 #include "main/genfunc/FormatFunctions.h"
@@ -41,7 +42,7 @@ struct InvoiceCase {
     bool credit;             // then credited in full
 };
 
-struct InvoicedOnTheScreen : DocsFixture, ::testing::WithParamInterface<InvoiceCase> {
+struct OnTheScreen : DocsFixture {
     QString program;
 
     void SetUp() override
@@ -129,14 +130,21 @@ struct InvoicedOnTheScreen : DocsFixture, ::testing::WithParamInterface<InvoiceC
         box->setText(number);
         emit box->returnPressed();
     }
+    // The screen without a quotation service (its step counts as failed, as when the service
+    // cannot be reached).
+    void openScreenAlone()
+    {
+        openDocsScreen();
+        s->Services().SetQuotes(std::make_unique<TQuoteService>());
+    }
     TLifeCycle& life() { return static_cast<TLifeCycle&>(s->Services().LifeCycle()); }
     // The waiting accounts postings made, as the screen makes them after a save.
     void applyPostings() { ApplyQueuedPostings(folder, accounts); }
 
     // Booked in three days on with the miles driven; the invoice produced now.
-    void bookIn(int milesDriven)
+    void bookIn(int milesDriven, const QString& agreementNo = "3")
     {
-        choose("3");
+        choose(agreementNo);
         boxes().typed = {"JANE"};
         answer("Has the vehicle been damaged", platform::Answer::No);
         s->Services().Command(*s, "btnBookIn", "");
@@ -214,6 +222,8 @@ struct InvoicedOnTheScreen : DocsFixture, ::testing::WithParamInterface<InvoiceC
     QStringList printed() const { return out->printed.isEmpty() ? QStringList() : out->printed.last(); }
 };
 
+struct InvoicedOnTheScreen : OnTheScreen, ::testing::WithParamInterface<InvoiceCase> {};
+
 // The account an invoice goes to: the one entered, else the sundry account.
 QString accountOf(const InvoiceCase& c) { return *c.account ? QString::fromLatin1(c.account) : QStringLiteral("SUNDRY"); }
 
@@ -257,7 +267,7 @@ TEST_P(InvoicedOnTheScreen, PostsBalancedFiguresThatMatchTheBooking)
     if (c.accountsLink && *c.account)
         addLedgerCustomer(accounts, c.account);
     agreement(c);
-    openDocsScreen();
+    openScreenAlone();
     bookIn(c.milesDriven);
     if (HasFailure())
         return;
@@ -342,3 +352,68 @@ INSTANTIATE_TEST_SUITE_P(Invoices, InvoicedOnTheScreen, ::testing::ValuesIn(Case
                          [](const ::testing::TestParamInfo<InvoiceCase>& info) {
                              return "Case" + std::to_string(info.index);
                          });
+
+TEST_F(OnTheScreen, BookedOutInvoicedAndCashedOut)
+{
+    // A reservation of three days from 14/12 at 30.00 a day with the waiver at 4.00 a day.
+    site(false);
+    makeFolder();
+    periodOfTheLedger();
+    add("VEHICLE", {{"UNIT", 12}, {"REG_NO", "AB12CDE"}, {"STATUS", 0}, {"MILEAGE", 1000}});
+    add("RENTER", {{"RENTER", 3}, {"TITLE", "Mr"}, {"FORENAME", "John"}, {"SURNAME", "Smith"}});
+    add("BOOKING", {{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 14)}, {"HIREDAYS", 3}, {"PAYDAYS", 3},
+                    {"TIMEOUT", 9.0}, {"TIMEIN", 9.0}, {"TOTPRICE", 90.0}, {"DAMAGE", 250.0}, {"METHOD", "VISA"},
+                    {"PAYTYPE", "001"}, {"RESTYPE", 1}, {"RENTER", 3}, {"DRIVER1", 3}, {"VAT1", 20.0},
+                    {"CDWPERDAY", 4.0}, {"ENTERED", "BILL"}, {"BOOKDATE", QDate(2026, 12, 1)}});
+    openScreenAlone();
+    // Booked out on unit 12.
+    if (s->State().AgreementMode)
+        s->Services().Command(*s, "IsAgreement", "");
+    choose("5");
+    boxes().typed = {"JANE"};
+    s->Services().Command(*s, "btnBookOut", "");
+    ASSERT_EQ(s->State().OperationType, Op::boBookOut) << texts().join("|").toStdString();
+    setBox(s, "UnitNumber", "12");
+    setBox(s, "MileageOut", "1000");
+    life().SaveBooking(*s);
+    ASSERT_EQ(s->State().OperationType, Op::boIdle) << texts().join("|").toStdString();
+    db::Table b;
+    row(b, 1);
+    EXPECT_EQ(b.field("STATUS").asInteger(), 1);
+    // Back three days on and invoiced.
+    db::setFixedNow(QDateTime(QDate(2026, 12, 17), QTime(9, 0)));
+    if (!s->State().AgreementMode)
+        s->Services().Command(*s, "IsAgreement", "");
+    bookIn(0, "1");
+    if (HasFailure())
+        return;
+    db::Table invoiced;
+    row(invoiced, 1);
+    EXPECT_TRUE(invoiced.field("LINVOICED").asBoolean());
+    const Currency total = invoiced.field("GRANDTOTAL").asCurrency() + invoiced.field("VAT").asCurrency()
+        + invoiced.field("IPTCHARGED").asCurrency();
+    EXPECT_EQ(total, Currency::fromDouble(122.40)); // 90.00 + 12.00 waiver, 20 % VAT
+    EXPECT_EQ(sum(folder, "NOMINAL", "VALUE"), Currency());
+    // The cash out shows the invoice's money: the deposit taken by card at the book-out, less
+    // the damage excess given back at the invoice.
+    // The cash out is run with the agreement screen closed, as the menu runs it.
+    s->close();
+    settle();
+    TDMTarq dm;
+    ASSERT_TRUE(dm.Rpt09Create(false)) << texts().join("|").toStdString();
+    dm.Rpt09SetVars("42", "42", false);
+    dm.Rpt09Initialise();
+    const TDMTarq::CashOutFigures f = dm.Rpt09SetCashout();
+    EXPECT_EQ(f.TotalCards(), total);
+    EXPECT_EQ(f.TotalCash(), Currency());
+    // The statement of income holds the revenue stored on the agreement.
+    db::Table sdata;
+    open(sdata, "S_DATA");
+    Currency rental;
+    const QString month = "M" + QString::number(MainState().PeriodNumbers(TMainState::PeriodAccPeriod));
+    for (sdata.first(); !sdata.eof(); sdata.next())
+        if (sdata.field("INCODE").asString().trimmed() == "1")
+            rental += sdata.field(month).asCurrency();
+    EXPECT_EQ(rental, invoiced.field("RENTREV").asCurrency());
+    EXPECT_EQ(rental, Currency::fromInt(102)); // the hire and the waiver count as rental revenue
+}
