@@ -64,7 +64,8 @@ QString SageCSVLine(const TSageDocument& doc, int vatCode, Currency vatAmount, C
 }
 
 QStringList SageLines(const TSageDocument& doc, Currency hireGoods, Currency hireVAT, Currency mileageGoods,
-                      Currency mileageVAT, db::Table& extras, db::Table& extDefs, Currency cdwGoods, Currency cdwVAT)
+                      Currency mileageVAT, db::Table& extras, db::Table& extDefs, Currency cdwGoods, Currency cdwVAT,
+                      Currency levy, const QString& levyNominal)
 {
     const TMainState& state = MainState();
     QStringList lines;
@@ -99,6 +100,7 @@ QStringList SageLines(const TSageDocument& doc, Currency hireGoods, Currency hir
         add(SageCSVLine(doc, int(extDefs.field("VAT").asInteger()), cdwVAT, cdwGoods,
                         extDefs.field("NOMINAL").asString()));
     }
+    add(SageCSVLine(doc, 0, Currency(), levy, levyNominal));
     return lines;
 }
 

@@ -40,11 +40,13 @@ QString SageCSVLine(const TSageDocument& doc, int vatCode, Currency vatAmount, C
 // the excess codes, then each extra of the booking charged on this invoice (EXTRA scoped on
 // the booking; INTERIM equal to the document's interim number) at its definition's VAT and
 // nominal codes, and the collision damage waiver charged on it at the "CDW" definition's codes
-// (as the nominal and VAT postings carry it). An extra without a definition is refused
+// (as the nominal and VAT postings carry it), and last the insurance levy the invoice charges
+// on its extras and waiver, at the levy's nominal code with no VAT (tax code "T0"), so that the
+// lines add up to what the customer is invoiced. An extra without a definition is refused
 // (std::runtime_error naming it).
 QStringList SageLines(const TSageDocument& doc, Currency hireGoods, Currency hireVAT, Currency mileageGoods,
                       Currency mileageVAT, db::Table& extras, db::Table& extDefs, Currency cdwGoods = Currency(),
-                      Currency cdwVAT = Currency());
+                      Currency cdwVAT = Currency(), Currency levy = Currency(), const QString& levyNominal = QString());
 // Writes the lines to the open accounts-link file (WriteCSVLine).
 void AddSage(const TSageDocument& doc, Currency hireGoods, Currency hireVAT, Currency mileageGoods,
              Currency mileageVAT, db::Table& extras, db::Table& extDefs, Currency cdwGoods = Currency(),

@@ -200,9 +200,10 @@ void addRenterPages(QList<BoxDef>& l)
 void addGds(QList<BoxDef>& l)
 {
     const P p = P::GDSTab;
-    add(l, p, "", "Renter e-mail address", "GDSRenterEMail", "", K::Text, R::AgreementStage, "GDS ", 0, 60);
+    // Each box takes no more than the GDS order keeps of it (EMAIL 50, RESNO 20, IATA 10).
+    add(l, p, "", "Renter e-mail address", "GDSRenterEMail", "", K::Text, R::AgreementStage, "GDS ", 0, 50);
     add(l, p, "", "GDS reservations number", "GDSResNo", "", K::Text, R::AgreementStage, "", 0, 20);
-    add(l, p, "", "IATA number", "GDSIata", "", K::Text, R::AgreementStage, "", 0, 20);
+    add(l, p, "", "IATA number", "GDSIata", "", K::Text, R::AgreementStage, "", 0, 10);
     add(l, p, "", "GDS order source", "GDSSrcCombo", "", K::Lookup, R::AgreementStage);
 }
 

@@ -128,6 +128,23 @@ void ProcessExtra(TInvoicePostings& p, db::Table& nominal, int rate, int days, C
         p.LeaseRevenue += goods;
 }
 
+TCdwCharge CdwOfInvoice(db::Table& extDefs, const TInvoiceFigures& f)
+{
+    TCdwCharge c;
+    if (!(f.cdwPerDay > Currency()) || f.ownInsurance)
+        return c;
+    findDefinition(extDefs, "CDW");
+    c.rate = int(extDefs.field("VAT").asInteger());
+    checkRate(c.rate, "the extra CDW");
+    c.goods = RoundMoney(f.cdwPerDay * f.daysToInvoice);
+    c.vat = VATOnAmount(c.goods, c.rate, true, f.daysOnRent, false, false);
+    c.levy = PercentOf(c.goods, extDefs.field("IPTRATE").asCurrency());
+    c.nominal = extDefs.field("NOMINAL").asString();
+    c.rentalRevenue = extDefs.field("RENTREV").asBoolean();
+    c.insurance = extDefs.field("INSURE").asBoolean();
+    return c;
+}
+
 TInvoicePostings WriteVATNominal(const TInvoicePostingTables& t, const TInvoiceFigures& f, const TBaseRevenue& base,
                                  TSalesLedger* ledger)
 {
@@ -192,17 +209,14 @@ TInvoicePostings WriteVATNominal(const TInvoicePostingTables& t, const TInvoiceF
     extras.setFilter(oldFilter);
     extras.setFiltered(wasFiltered);
 
-    // The collision damage waiver, posted like an extra when it is charged.
-    if (f.cdwPerDay > Currency() && !f.ownInsurance) {
-        findDefinition(t.extDefs, "CDW");
-        const int rate = int(t.extDefs.field("VAT").asInteger());
-        checkRate(rate, "the extra CDW");
-        const Currency goods = RoundMoney(f.cdwPerDay * f.daysToInvoice);
-        const Currency vatAmount = VATOnAmount(goods, rate, true, f.daysOnRent, false, false);
-        add(rate, goods, vatAmount);
-        ProcessExtra(p, t.nominal, rate, f.daysToInvoice, goods, vatAmount, Currency(), "CDW",
-                     t.extDefs.field("NOMINAL").asString(), t.extDefs.field("RENTREV").asBoolean(),
-                     t.extDefs.field("INSURE").asBoolean(), ledger);
+    // The collision damage waiver, posted like an extra when it is charged; its levy is
+    // credited with the extras' levies.
+    const TCdwCharge cdw = CdwOfInvoice(t.extDefs, f);
+    if (cdw.charged()) {
+        add(cdw.rate, cdw.goods, cdw.vat);
+        ProcessExtra(p, t.nominal, cdw.rate, f.daysToInvoice, cdw.goods, cdw.vat, cdw.levy, "CDW", cdw.nominal,
+                     cdw.rentalRevenue, cdw.insurance, ledger);
+        levies += cdw.levy;
     }
 
     postNominal(t.nominal, ledger, f.levyNominal, -(levies * p.sign));

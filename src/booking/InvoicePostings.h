@@ -56,6 +56,23 @@ struct TBaseRevenue {
     bool belowMinimum = false;
 };
 
+// The collision damage waiver an invoice charges, worked out from the "CDW" extra definition:
+// the per-day charge for the days to invoice, its VAT (car rule, the days on rent) and its
+// insurance levy at the definition's rate. All 0 when no waiver is charged (none per day, or
+// the customer's own insurance). The nominal, VAT and levy postings, the accounts-link lines
+// and the sales ledger's VAT analysis all take the waiver from here, so they agree.
+struct TCdwCharge {
+    Currency goods, vat, levy;
+    int rate = 0;
+    QString nominal;
+    bool rentalRevenue = false;
+    bool insurance = false;
+    bool charged() const { return goods != Currency() || vat != Currency() || levy != Currency(); }
+};
+// Refused (std::runtime_error) when a waiver is charged and the definition is missing or its
+// VAT code is not one of 1 to 5.
+TCdwCharge CdwOfInvoice(db::Table& extDefs, const TInvoiceFigures& f);
+
 // What one invoice's postings worked out, read by SortStats.
 struct TInvoicePostings {
     int sign = 1;

@@ -7,7 +7,7 @@
 // are the keys of SALTRANS's active index CURRTRAN and of GDSORD's index SEQNO; the other
 // indexes are keyed as the ledger keys them. A new folder gets the settings record, the
 // sundry customer and the nominal accounts of the site's starting data so that postings land
-// on accounts that exist.
+// on accounts that exist, and a starting list of GDS sources (seedGdsSources).
 // SEQNO (the ledger's counters) is declared with the data folder's counters.
 #include "db/Clock.h"
 #include "db/Table.h"
@@ -209,6 +209,26 @@ TableDef gdsSourcesDef()
     return d;
 }
 
+void seedGdsSources(Database& database, FolderKind)
+{
+    // The starting list of GDS sources, so that a new installation can take a GDS order (the
+    // order needs a source): the kinds of agent a booking arrives through. The site adds or
+    // renames its own in the accounts program.
+    //   TA     Travel agent
+    //   OTA    Online travel agent
+    //   TO     Tour operator
+    //   TMC    Corporate travel desk
+    Table t;
+    openSeedTable(t, database, "GDSSRC");
+    for (const auto& [code, description] : {std::pair{"TA", "Travel agent"}, std::pair{"OTA", "Online travel agent"},
+                                            std::pair{"TO", "Tour operator"}, std::pair{"TMC", "Corporate travel desk"}}) {
+        t.append();
+        t.field("CODE").setAsString(QString::fromLatin1(code));
+        t.field("DESCR").setAsString(QString::fromLatin1(description));
+        t.post();
+    }
+}
+
 } // namespace
 
 void addAccountsTables(QList<TableSchema>& tables)
@@ -224,7 +244,7 @@ void addAccountsTables(QList<TableSchema>& tables)
     tables << TableSchema{cashBookDef(), accounts, {}};
     tables << TableSchema{ledgerSettingsDef(), accounts, seedLedgerSettings};
     tables << TableSchema{gdsOrdersDef(), accounts, {}};
-    tables << TableSchema{gdsSourcesDef(), accounts, {}};
+    tables << TableSchema{gdsSourcesDef(), accounts, seedGdsSources};
 }
 
 } // namespace schema

@@ -74,6 +74,11 @@ void DocsFixture::SetUp()
 void DocsFixture::openDocs()
 {
     makeFolder();
+    openDocsScreen();
+}
+
+void DocsFixture::openDocsScreen()
+{
     s = openScreen();
     ASSERT_TRUE(s->Ready()) << texts().join("|").toStdString();
     // The 28-day list of a new folder is empty; the screen is in its selection state.

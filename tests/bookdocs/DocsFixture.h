@@ -63,6 +63,8 @@ struct DocsFixture : BookingFixture {
     void SetUp() override;
     // The screen on a new folder, the documents area's outputs recorded.
     void openDocs();
+    // The screen on the folder made already, the documents area's outputs recorded.
+    void openDocsScreen();
     // A booking row with the fields given (RESNO, RA_NO, STATUS and the rest), made current on
     // the screen's booking table, with the screen's state set from it.
     void putBooking(const QList<QPair<QString, QVariant>>& fields);

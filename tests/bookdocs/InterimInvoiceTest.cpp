@@ -102,6 +102,16 @@ struct Interim : DocsFixture {
                 return true;
         return false;
     }
+    // A field summed over a table's rows.
+    Currency total(const char* table, const char* field)
+    {
+        db::Table t;
+        open(t, table);
+        Currency sum;
+        for (t.first(); !t.eof(); t.next())
+            sum += t.field(field).asCurrency();
+        return sum;
+    }
     int extras(int interim)
     {
         db::Table t;
@@ -151,6 +161,7 @@ TEST_F(Interim, PanelProposesTheDaysRunAndShowsTheFigures)
 TEST_F(Interim, RaisingWritesEveryTableAndCarriesThePerDayExtraOn)
 {
     start();
+    setBox(s, "CDWPerDay", "4.00"); // typed, though no waiver is charged on the customer's own insurance
     raise("1500");
     EXPECT_TRUE(child<QWidget>(s, "InterimPanel")->isHidden());
     EXPECT_TRUE(texts().contains("Do you really want to raise this interim invoice"));
@@ -183,7 +194,12 @@ TEST_F(Interim, RaisingWritesEveryTableAndCarriesThePerDayExtraOn)
     EXPECT_TRUE(printedText(out->printed[0], "281.00")) << text.toStdString();
     EXPECT_TRUE(printedText(out->printed[0], "326.00")) << text.toStdString();
     EXPECT_FALSE(printedText(out->printed[0], "320.00")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Collision Damage Waiver")) << text.toStdString();
     EXPECT_EQ(texts().last(), "Has the invoice printed correctly");
+    // The next invoice's panel shows what was invoiced to date as the customer was charged.
+    docs->Interims().Open(*s, false);
+    EXPECT_EQ(label("IInvoiceTD"), "326.00");
+    child<QPushButton>(s, "btnRejectInterim")->click();
 }
 
 TEST_F(Interim, ThreeInterimsAndTheFinalInvoiceAreNumberedInTurn)
@@ -249,6 +265,14 @@ TEST_F(Interim, ThreeInterimsAndTheFinalInvoiceAreNumberedInTurn)
     EXPECT_EQ(stored("VEHICLE", "UNIT", unit, "MILEAGE"), "1800");
     // Every invoice's posting went through the queue.
     EXPECT_EQ(count("ACCTQUEUE"), 4);
+    // The four invoices posted balanced figures: the site's nominal totals add up to nothing,
+    // the levies invoiced credited to their code, and the statistics hold the revenue stored.
+    EXPECT_EQ(total("NOMINAL", "VALUE"), Currency());
+    db::Table nominal;
+    open(nominal, "NOMINAL", "CODE");
+    ASSERT_TRUE(nominal.seek("2300", db::SeekMode::Exact));
+    EXPECT_EQ(nominal.field("VALUE").asCurrency(), -Money(stored("BOOKING", "RESNO", res, "IPTTD").toLatin1().constData()));
+    EXPECT_EQ(total("STATS", "RENTREV"), Money(stored("BOOKING", "RESNO", res, "RENTREV").toLatin1().constData()));
     EXPECT_TRUE(bookingFree());
 }
 
@@ -387,6 +411,7 @@ TEST_F(Interim, IssuedInvoicesAreListedAndReprinted)
     ASSERT_EQ(m->rowCount(), 1);
     EXPECT_EQ(m->index(0, 0).data().toString(), "   123/001");
     EXPECT_EQ(m->index(0, 4).data().toString(), "275.00");
+    EXPECT_EQ(m->index(0, 6).data().toString(), "326.00"); // with the levy, as printed and posted
     docs->Interims().ReprintInterim(*s, 0, true);
     ASSERT_EQ(out->previewed.size(), 1);
     EXPECT_TRUE(out->previewed[0].join(' ').contains("INTERIM COPY INVOICE"));

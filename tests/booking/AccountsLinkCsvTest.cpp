@@ -140,6 +140,16 @@ TEST_F(AccountsLink, TheWaiverChargedHasALineOfItsOwn)
                                   "SI,ABC1,4020,0,261214,1234,1234 AB12CDE J OBrienSmith    ,36.00,T1, 7.20"}));
 }
 
+TEST_F(AccountsLink, TheLevyChargedHasALineOfItsOwnWithoutVAT)
+{
+    // The lines add up to what the customer is invoiced: 100.00 + 20.00 + 36.00 + 7.20 + 4.32.
+    const QStringList lines = SageLines(document(), money(100), money(20), Currency(), Currency(), extras, extDefs,
+                                        money(36), money(7.2), money(4.32), "2300");
+    EXPECT_EQ(lines, QStringList({"SI,ABC1,4000,0,261214,1234,1234 AB12CDE J OBrienSmith    ,100.00,T1,20.00",
+                                  "SI,ABC1,4020,0,261214,1234,1234 AB12CDE J OBrienSmith    ,36.00,T1, 7.20",
+                                  "SI,ABC1,2300,0,261214,1234,1234 AB12CDE J OBrienSmith    , 4.32,T0, 0.00"}));
+}
+
 TEST_F(AccountsLink, AnExtraWithoutDefinitionIsRefused)
 {
     addExtra("ZZ", 5, 1, 0);

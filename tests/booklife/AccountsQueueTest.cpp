@@ -13,11 +13,13 @@
 #include "main/SharedState.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/TableAccess.h"
+#include "main/transfer/SageLinkFile.h"
 #include "platform/Settings.h"
 #include "schema/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -54,8 +56,9 @@ void siteState(const QString& data, const QString& accounts)
     MainState().SetVATCodes(1, 1);
 }
 
-// A new agreement, then its book-in with the invoice posted to the sales ledger.
-std::int32_t saveInvoicedAgreement(const QString& data)
+// A new agreement, then its book-in with the invoice posted to the sales ledger (or, without
+// the accounts link, to the accounts-link file).
+std::int32_t saveInvoicedAgreement(const QString& data, bool accountsLink = true)
 {
     TOwnSaveTables own(data);
     TSaveTables& t = own.tables();
@@ -80,7 +83,7 @@ std::int32_t saveInvoicedAgreement(const QString& data)
     in.currentStatus = 2;
     in.loadedPayDays = in.loadedHireDays = 3;
     in.loadedGrandTotal = money("90.00");
-    in.accountsLink = true;
+    in.accountsLink = accountsLink;
     in.account = "ABC1";
     in.registration = "AB12CDE";
     in.invoice.hireGoods = in.invoiceGoods = in.invoice.invoiceGoods = money("90.00");
@@ -138,6 +141,27 @@ void waitToBeKilled()
         std::getchar();
 }
 
+// Says the line and waits for the test to send a line back.
+void sayAndWait(const char* line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+    for (int c = std::getchar(); c != '\n' && c != EOF; c = std::getchar()) {
+    }
+}
+
+// The day's accounts-link file of a program folder, one entry per line.
+QStringList linkFileLines(const QString& program)
+{
+    QFile f(SageFilePath(program, db::today()));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromLatin1(f.readAll()).split("\r\n");
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
 // The second process: BOOKLIFE_PEER names what it does.
 TEST(DISABLED_Peer, Run)
 {
@@ -155,6 +179,18 @@ TEST(DISABLED_Peer, Run)
             std::printf("posted\n");
             waitToBeKilled();
         });
+    } else if (mode == "csv") {
+        OpenSageFile(qEnvironmentVariable("BOOKLIFE_PROGRAM"));
+        ApplyQueuedPostings(data, accounts, [](qint64) {
+            std::printf("written\n");
+            waitToBeKilled();
+        });
+    } else if (mode == "paused") {
+        // Stops at each row it finds waiting until the test lets it go on.
+        OpenSageFile(qEnvironmentVariable("BOOKLIFE_PROGRAM"));
+        ApplyQueuedPostings(data, accounts, {}, [](qint64) { sayAndWait("picked"); });
+        CloseSageFile();
+        std::printf("finished\n");
     } else if (mode == "gds") {
         ApplyQueuedPostings(data, accounts, [](qint64) {
             std::printf("ordered\n");
@@ -179,14 +215,16 @@ TEST(DISABLED_Peer, Run)
 
 struct AccountsQueue : ::testing::Test {
     QTemporaryDir dir;
-    QString data, accounts;
+    QString data, accounts, program;
 
     void SetUp() override
     {
         platform::setSettingsFile(dir.filePath("Quintarell.ini"));
         data = dir.filePath("TarqData");
         accounts = dir.filePath("TarqData/Accounts");
+        program = dir.filePath("Program");
         QDir().mkpath(accounts);
+        QDir().mkpath(program + "/SageLink");
         schema::createFolderTables(data, schema::FolderKind::Data);
         schema::createFolderTables(accounts, schema::FolderKind::Accounts);
         siteState(data, accounts);
@@ -194,6 +232,7 @@ struct AccountsQueue : ::testing::Test {
     }
     void TearDown() override
     {
+        CloseSageFile();
         db::Database::forget(db::Database::folderDatabasePath(data));
         db::Database::forget(db::Database::folderDatabasePath(accounts));
         db::setFixedNow(QDateTime());
@@ -206,6 +245,7 @@ struct AccountsQueue : ::testing::Test {
         env.insert("BOOKLIFE_PEER", mode);
         env.insert("BOOKLIFE_DATA", data);
         env.insert("BOOKLIFE_ACCOUNTS", accounts);
+        env.insert("BOOKLIFE_PROGRAM", program);
         peer.setProcessEnvironment(env);
         peer.start(QCoreApplication::applicationFilePath(),
                    {"--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_Peer.Run"});
@@ -468,6 +508,87 @@ TEST_F(AccountsQueue, AProcessKilledAfterMakingTheGDSOrderLeavesOneOrderAndOneRe
     EXPECT_EQ(ApplyQueuedPostings(data, accounts), 0);
     EXPECT_EQ(notes(resNo), finished);
     EXPECT_EQ(rows(accounts, "GDSORD"), 1);
+}
+
+// Lets a peer stopped by "paused" go on and waits for it to end.
+void letGoOn(QProcess& peer)
+{
+    peer.write("go\n");
+    ASSERT_TRUE(peer.waitForBytesWritten(30000));
+    ASSERT_TRUE(peer.waitForFinished(60000));
+    EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+    EXPECT_TRUE(peer.readAllStandardOutput().contains("finished"));
+}
+
+TEST_F(AccountsQueue, AProcessKilledAfterWritingTheLinkFileLeavesEachLineOnce)
+{
+    saveInvoicedAgreement(data, false);
+    QProcess peer;
+    runPeer(peer, "csv", "written");
+    kill(peer);
+    // The line is in the file; the queue row was never marked done.
+    const QStringList written = linkFileLines(program);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_TRUE(written[0].startsWith("SI,ABC1,4000,0,261214,1,")) << written[0].toStdString();
+    EXPECT_EQ(WaitingPostings(data), 1);
+    // Started again: the row is finished without a second line.
+    ASSERT_TRUE(OpenSageFile(program));
+    EXPECT_EQ(ApplyQueuedPostings(data, accounts), 1);
+    EXPECT_EQ(WaitingPostings(data), 0);
+    EXPECT_EQ(linkFileLines(program), written);
+    EXPECT_EQ(ApplyQueuedPostings(data, accounts), 0);
+    EXPECT_EQ(linkFileLines(program), written);
+}
+
+TEST_F(AccountsQueue, ALinkFileLineCutShortByAnEndedProcessIsWrittenWhole)
+{
+    // An earlier day's line, then the start of this invoice's line as a process ended while
+    // writing it left it.
+    saveInvoicedAgreement(data, false);
+    const QString earlier = "SI,SUNDRY,4000,0,261213,7,7 XY99ZZZ ANN LEE,   50.00,T1,   10.00";
+    {
+        QFile f(SageFilePath(program, db::today()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(earlier.toLatin1() + "\r\nSI,ABC1,40");
+    }
+    ASSERT_TRUE(OpenSageFile(program));
+    EXPECT_EQ(ApplyQueuedPostings(data, accounts), 1);
+    const QStringList lines = linkFileLines(program);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], earlier);
+    EXPECT_TRUE(lines[1].startsWith("SI,ABC1,4000,0,261214,1,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(",90.00,T1,18.00")) << lines[1].toStdString();
+}
+
+TEST_F(AccountsQueue, TwoProcessesApplyingTheLinkFileAtOnceWriteEachLineOnce)
+{
+    saveInvoicedAgreement(data, false);
+    // The second process has found the row waiting; this one applies it meanwhile.
+    QProcess peer;
+    runPeer(peer, "paused", "picked");
+    ASSERT_TRUE(OpenSageFile(program));
+    EXPECT_EQ(ApplyQueuedPostings(data, accounts), 1);
+    const QStringList written = linkFileLines(program);
+    ASSERT_EQ(written.size(), 1);
+    letGoOn(peer);
+    EXPECT_EQ(linkFileLines(program), written);
+    EXPECT_EQ(WaitingPostings(data), 0);
+}
+
+TEST_F(AccountsQueue, TwoProcessesApplyingAGDSOrderAtOnceMakeOneOrderAndOneNote)
+{
+    const std::int32_t resNo = saveBooking(data, gdsReservation("ABC123", "Late arrival"));
+    QProcess peer;
+    runPeer(peer, "paused", "picked");
+    EXPECT_EQ(ApplyQueuedPostings(data, accounts), 1);
+    const QString finished = "Late arrival\nGDS reservation number ABC123\nIATA number 91234567\n"
+                             "Our GDS reference number      1";
+    EXPECT_EQ(notes(resNo), finished);
+    letGoOn(peer);
+    EXPECT_EQ(notes(resNo), finished);
+    EXPECT_EQ(rows(accounts, "GDSORD"), 1);
+    EXPECT_EQ(rows(accounts, "ACCTDONE"), 1);
+    EXPECT_EQ(WaitingPostings(data), 0);
 }
 
 } // namespace

@@ -234,24 +234,15 @@ TEST_F(LifeCycleScreen, ANewReservationIsConfirmedAndSavedWithItsCardEnciphered)
 
 TEST_F(LifeCycleScreen, ANewReservationTakenAsAGDSOrderMakesItsOrderWithTheChosenSource)
 {
-    {
-        db::Table src;
-        src.setFolder(accounts);
-        src.setTableName("GDSSRC");
-        src.open();
-        for (const auto& [code, descr] : {std::pair{"SD1", "South desk"}, std::pair{"ND1", "North desk"}}) {
-            src.append();
-            src.field("CODE").setAsString(code);
-            src.field("DESCR").setAsString(descr);
-            src.post();
-        }
-    }
+    // A new installation's sources, listed by description.
     MainState().SetFlags(9, true);
     screen();
     auto* sources = child<QComboBox>(s, "GDSSrcCombo");
-    ASSERT_EQ(sources->count(), 2);
-    EXPECT_EQ(sources->itemText(0), "North desk");
-    EXPECT_EQ(sources->itemText(1), "South desk");
+    ASSERT_EQ(sources->count(), 4);
+    EXPECT_EQ(sources->itemText(0), "Corporate travel desk");
+    EXPECT_EQ(sources->itemText(1), "Online travel agent");
+    EXPECT_EQ(sources->itemText(2), "Tour operator");
+    EXPECT_EQ(sources->itemText(3), "Travel agent");
     s->State().AgreementMode = false;
     responder->script = {Answer::Yes}; // on your insurance
     click("btnInsert");
@@ -269,10 +260,15 @@ TEST_F(LifeCycleScreen, ANewReservationTakenAsAGDSOrderMakesItsOrderWithTheChose
     setBox(s, "CreditCardNumber", "4929123456781234");
     setBox(s, "CardValidation", "321");
     setBox(s, "ValidTo", "1227");
+    // Each box takes no more than the order keeps.
+    for (const auto& [box, width] : {std::pair{"GDSRenterEMail", 50}, std::pair{"GDSResNo", 20}, std::pair{"GDSIata", 10}}) {
+        setBox(s, box, QString(60, 'X'));
+        EXPECT_EQ(s->Text(box), QString(width, 'X')) << box;
+    }
     setBox(s, "GDSRenterEMail", "mary@example.org");
     setBox(s, "GDSResNo", "ABC123");
     setBox(s, "GDSIata", "91234567");
-    sources->setCurrentIndex(1);
+    sources->setCurrentIndex(2);
     const QString group = child<QComboBox>(s, "ChargedGroup")->currentText();
     responder->seen.clear();
     life().SaveBooking(*s);
@@ -294,7 +290,7 @@ TEST_F(LifeCycleScreen, ANewReservationTakenAsAGDSOrderMakesItsOrderWithTheChose
     ASSERT_EQ(o.recordCount(), 1);
     o.first();
     EXPECT_EQ(o.field("SEQNO").asInteger(), 1);
-    EXPECT_EQ(o.field("SOURCE").asString(), "SD1");
+    EXPECT_EQ(o.field("SOURCE").asString(), "TO");
     EXPECT_EQ(o.field("EMAIL").asString(), "mary@example.org");
     EXPECT_EQ(o.field("INPUTBY").asString(), "JANE");
     EXPECT_EQ(o.field("DREQ").asDate(), b.field("STARTDATE").asDate());

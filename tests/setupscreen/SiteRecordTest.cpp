@@ -119,6 +119,10 @@ TEST_F(SiteRecord, OpensOnEachKindOfSite)
         EXPECT_EQ(page()->SubmitMID->text(), "Yes");
         EXPECT_EQ(page()->DataFilesLocation->text(), dataFolder);
         EXPECT_EQ(page()->RentalVATRate->text(), "20"); // code 1 of the starting data
+        // The levy's nominal code among the other nominal codes.
+        auto* levyCode = page()->findChild<QLineEdit*>("IPTNOM");
+        ASSERT_NE(levyCode, nullptr);
+        EXPECT_EQ(levyCode->text().trimmed(), "2300");
         EXPECT_FALSE(page()->btnAccept0->isEnabled());
         EXPECT_FALSE(page()->btnReject0->isEnabled());
         EXPECT_TRUE(screen->btnClose->isEnabled());

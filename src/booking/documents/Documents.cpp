@@ -1130,10 +1130,10 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
         vat << FormatAmount5(Fld(screen, TotalField::MileageVAT));
         total << FormatAmount5(Fld(screen, TotalField::MileageTotal));
     }
-    // 7. CDW: only when it was charged (never on the customer's own insurance), its VAT worked
-    // as the pricing charged it.
+    // 7. CDW: only on an invoice whose totals charge it (an invoice of the invoice panel and a
+    // hire on the customer's own insurance charge none), its VAT worked as the pricing charged it.
     const Currency cdw = Amount(Box(screen, QStringLiteral("CDWPerDay")));
-    if (cdw > Currency() && !st.OwnInsuranceRental) {
+    if (cdw > Currency() && args.interim == 0 && !st.OwnInsuranceRental) {
         const int charged = Box(screen, QStringLiteral("DaysCharged")).trimmed().toInt();
         const Currency goods = RoundMoney(cdw * static_cast<std::int64_t>(charged));
         int vatCode = 1;

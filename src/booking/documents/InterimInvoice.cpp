@@ -20,6 +20,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -316,7 +317,8 @@ void TInterimInvoices::Open(TBookMaint& screen, bool final)
     }
     Set(screen, "INetTD", FormatAmount5(netTD));
     Set(screen, "IVATTD", FormatAmount5(vatTD));
-    Set(screen, "IInvoiceTD", FormatAmount5(netTD + vatTD));
+    // What the customer was invoiced to date includes the levy of the invoiced extras.
+    Set(screen, "IInvoiceTD", FormatAmount5(netTD + vatTD + Money(booking, "IPTTD")));
     Set(screen, "ICashTD", FormatAmount5(Money(booking, "TOTALPAID")));
     Set(screen, "IDaysTD", QString::number(invoicedDays_));
     rentFrom_ = interims != 0 && invoicedTo.isValid() ? invoicedTo : start;
@@ -633,9 +635,7 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
     fig.daysOnRent = days_;
     fig.cdwPerDay = Amount(screen.Text(QStringLiteral("CDWPerDay")));
     fig.ownInsurance = st.OwnInsuranceRental;
-    db::Table& system = screen.Table(QStringLiteral("System"));
-    if (system.isOpen() && !system.eof())
-        fig.levyNominal = system.field(QStringLiteral("IPTNOM")).asString().trimmed();
+    fig.levyNominal = lifecycle::LevyNominalCode(screen);
     TBaseRevenue base;
     base.rental = RoundMoney(figures_.rentGoods + fig.mileageGoods);
     base.insurance = figures_.insurableRevenue;
@@ -651,13 +651,16 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
     posting.invoiceGoods = figures_.TotalGoods();
     posting.invoiceVAT = figures_.TotalVAT();
     posting.levy = levies;
-    posting.account = st.CompanyRental ? screen.Text(QStringLiteral("CompanyAccount")).trimmed() : QString();
+    posting.account = lifecycle::InvoiceAccount(screen);
     posting.registration = screen.Text(QStringLiteral("Registration")).trimmed();
     posting.renterName = screen.Text(QStringLiteral("DRenterName")).trimmed();
     posting.acceptDate = st.Today;
+    db::Table& extDefs = screen.Table(QStringLiteral("ExtDef"));
+    const TCdwCharge cdw = CdwOfInvoice(extDefs, fig);
+    posting.cdwGoods = cdw.goods;
+    posting.cdwVAT = cdw.vat;
     QueuePosting(*saveTables.tables().queue, posting);
     // The data folder's postings of the invoice.
-    db::Table& extDefs = screen.Table(QStringLiteral("ExtDef"));
     TInvoicePostingTables tables{screen.Table(QStringLiteral("Nominal")), screen.Table(QStringLiteral("VAT")), extra,
                                  extDefs, screen.Table(QStringLiteral("Stats")), screen.Table(QStringLiteral("SData"))};
     const TInvoicePostings postings = WriteVATNominal(tables, fig, base);
@@ -757,15 +760,26 @@ void TInterimInvoices::ShowIssued(TBookMaint& screen)
     if (!model || !booking.isOpen() || booking.eof() || !interim.isOpen())
         return;
     model->removeRows(0, model->rowCount());
+    // Each invoice's total holds the levy of the extras it charged, as printed and posted.
+    QHash<int, Currency> levies;
+    db::Table& extra = screen.Table(QStringLiteral("Extra"));
+    if (extra.isOpen()) {
+        screen.SetScopes(extra, Int(booking, "RESNO"));
+        for (extra.first(); !extra.eof(); extra.next())
+            if (const int n = int(Int(extra, "INTERIM")); n > 0)
+                levies[n] += Money(extra, "IPT");
+        extra.first();
+    }
     screen.SetScopes(interim, Int(booking, "RESNO"));
     for (interim.first(); !interim.eof(); interim.next()) {
+        const Currency levy = levies.value(int(Int(interim, "INTERIM")));
         const QStringList values = {FormatRANumber(Int(booking, "RA_NO"), int(Int(interim, "INTERIM"))),
                                     interim.field("INVDATE").asDate().toString(kDate),
                                     interim.field("STARTDATE").asDate().toString(kDate),
                                     QString::number(Int(interim, "INVDAYS")),
                                     FormatAmount5(Money(interim, "GOODS")).trimmed(),
                                     FormatAmount5(Money(interim, "VAT")).trimmed(),
-                                    FormatAmount5(Money(interim, "GOODS") + Money(interim, "VAT")).trimmed(),
+                                    FormatAmount5(Money(interim, "GOODS") + Money(interim, "VAT") + levy).trimmed(),
                                     QString::number(Int(interim, "MILEAGE")),
                                     interim.field("USER").asString().trimmed(),
                                     QString::number(Int(interim, "CASHOUT"))};

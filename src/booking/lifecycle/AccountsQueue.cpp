@@ -150,7 +150,7 @@ int WaitingPostings(const QString& dataFolder)
 }
 
 int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder,
-                        const std::function<void(qint64)>& between)
+                        const std::function<void(qint64)>& between, const std::function<void(qint64)>& picked)
 {
     Opened o;
     db::Table& queue = o.open(dataFolder, QStringLiteral("ACCTQUEUE"), QStringLiteral("PENDING"));
@@ -214,20 +214,28 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
         done->post();
     };
     // Marks the queue row done in one transaction of the data folder, with what belongs to it.
+    // The row is read again inside that transaction (which no other workstation's can overlap):
+    // when another workstation marked it done meanwhile, nothing is written and false returned.
     const auto markDone = [&](qint64 id, const std::function<void()>& alsoWrite) {
         db::Transaction tx(*queue.database());
-        queue.gotoRecord(id);
+        if (!queue.gotoRecord(id) || queue.field("DONE").asBoolean()) {
+            tx.commit();
+            return false;
+        }
         queue.edit();
         queue.field("DONE").setAsBoolean(true);
         queue.post();
         if (alsoWrite)
             alsoWrite();
         tx.commit();
+        return true;
     };
     int posted = 0;
     for (const qint64 id : waiting) {
         if (!queue.gotoRecord(id) || queue.field("DONE").asBoolean())
             continue;
+        if (picked)
+            picked(id);
         const QString kind = queue.field("KIND").asString().trimmed();
         const TQueuedPosting q = PostingOfQueueData(queue.field("DATA").asString());
         const std::int32_t resNo = std::int32_t(queue.field("RESNO").asInteger());
@@ -235,8 +243,10 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
         const QString key = FormatNumber6(std::int64_t(resNo));
         extras.setScope(key, key);
         if (kind == QLatin1String("CSV")) {
-            // The accounts-link file: its lines are written with the queue row marked; while
-            // the day's file is not open the row waits.
+            // The accounts-link file: its lines are written inside the data folder's transaction
+            // that marks the queue row done, leaving out what the file already holds, so that a
+            // write whose transaction never committed (the program ended in between) is not
+            // repeated. While the day's file is not open the row waits.
             if (!SageFileOpen())
                 continue;
             TSageDocument doc;
@@ -247,11 +257,15 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
             doc.interim = q.figures.interim;
             doc.registration = q.registration;
             doc.renterName = q.renterName;
-            markDone(id, [&] {
-                AddSage(doc, q.figures.hireGoods, q.figures.hireVAT, q.figures.mileageGoods, q.figures.mileageVAT,
-                        extras, extDefs, q.cdwGoods, q.cdwVAT);
-            });
-            ++posted;
+            const QStringList lines = SageLines(doc, q.figures.hireGoods, q.figures.hireVAT, q.figures.mileageGoods,
+                                                q.figures.mileageVAT, extras, extDefs, q.cdwGoods, q.cdwVAT, q.levy,
+                                                q.figures.levyNominal);
+            if (markDone(id, [&] {
+                    AppendSageLinesOnce(lines);
+                    if (between)
+                        between(id);
+                }))
+                ++posted;
             continue;
         }
         const QString doneKey = QString::number(id).rightJustified(10, QLatin1Char(' '));

@@ -36,9 +36,13 @@ void QueuePosting(db::Table& queue, const TQueuedPosting& posting);
 TQueuedPosting PostingOfQueueData(const QString& data);
 
 // Applies every waiting row of the data folder's queue; returns how many were posted now.
-// `between` (tests) runs after the accounts folder's commit and before the queue row is marked
-// done. A failure leaves the row waiting and throws.
+// Two workstations applying at once post each row once: the row is read again inside the
+// transaction that marks it done. `between` (tests) runs after the accounts folder's commit (for
+// accounts-link lines: after they are written to the file) and before the queue row is marked
+// done; `picked` (tests) runs when a row was found waiting, before it is worked on. A failure
+// leaves the row waiting and throws.
 int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder,
-                        const std::function<void(qint64 queueId)>& between = {});
+                        const std::function<void(qint64 queueId)>& between = {},
+                        const std::function<void(qint64 queueId)>& picked = {});
 // How many queue rows are waiting.
 int WaitingPostings(const QString& dataFolder);

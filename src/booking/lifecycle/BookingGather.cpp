@@ -216,14 +216,17 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     inv.daysOnRent = daysOnRent;
     inv.cdwPerDay = MoneyOf(screen.Text("CDWPerDay"));
     inv.ownInsurance = st.OwnInsuranceRental;
-    s.base = TBaseRevenue{st.RentalRevenue, st.InsuranceRevenue, st.BelowMinimumValue};
+    inv.levyNominal = LevyNominalCode(screen);
+    // The postings start from the base revenue of the hire and excess mileage alone; the
+    // waiver and the extras are added to it as they are posted.
+    s.base = BaseRevenueOf(screen, inv);
     s.stats.closed = 1;
     s.stats.belowMinimum = st.BelowMinimumValue ? 1 : 0;
     s.stats.miles = std::max(0, s.mileageIn - s.mileageOut);
     s.stats.courtesy = st.CourtesyRental;
     s.stats.ownInsurance = st.OwnInsuranceRental;
     s.accountsLink = st.AccountsLink;
-    s.account = st.CompanyRental ? screen.Text("CompanyAccount").trimmed() : QString();
+    s.account = InvoiceAccount(screen);
     s.registration = screen.Text("Registration").trimmed();
     s.renterName = screen.Text("DRenterName").trimmed();
     s.acceptDate = st.Today;

@@ -36,6 +36,19 @@ bool getExtras(TBookMaint& screen, std::int32_t resNo, bool credit)
     extra.setIndexName(QStringLiteral("RESERVE"));
     extra.setScope(key, key);
     Currency goods, vat, levy;
+    // The extras totals start with the waiver's charge, as the pricing works them out (a
+    // credit note credits it from its own box).
+    if (!credit && extDef.isOpen() && extDef.seek(QStringLiteral("CDW"), db::SeekMode::Exact)) {
+        TInvoiceFigures f;
+        f.cdwPerDay = MoneyOf(screen.Text("CDWPerDay"));
+        f.daysToInvoice = screen.Text("DaysCharged").trimmed().toInt();
+        f.daysOnRent = screen.Text("DaysOnRent").trimmed().toInt();
+        f.ownInsurance = screen.State().OwnInsuranceRental;
+        const TCdwCharge cdw = CdwOfInvoice(extDef, f);
+        goods = cdw.goods;
+        vat = cdw.vat;
+        levy = cdw.levy;
+    }
     bool any = false;
     const std::int32_t raNo = std::int32_t(screen.Table("Booking").field("RA_NO").asInteger());
     for (extra.first(); !extra.eof(); extra.next()) {

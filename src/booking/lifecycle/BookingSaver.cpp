@@ -433,6 +433,8 @@ void TBookingSaver::postInvoice(TBookingSave& s)
     db::Table& b = *t_.booking;
     const int kind = isOp(s, TBookingOperation::boCreditNote) ? 2 : 1;
     // The accounts folder's share goes into the queue of this transaction.
+    TInvoiceFigures f = s.invoice;
+    f.close = kind == 1;
     TQueuedPosting q;
     q.kind = s.accountsLink ? (kind == 1 ? QStringLiteral("INVOICE") : QStringLiteral("CREDIT")) : QStringLiteral("CSV");
     q.resNo = s.resNo;
@@ -443,8 +445,10 @@ void TBookingSaver::postInvoice(TBookingSave& s)
     q.invoiceVAT = s.invoiceVAT;
     q.levy = s.levy;
     q.cashReceived = s.finalTaken;
-    q.cdwGoods = s.cdwGoods;
-    q.cdwVAT = s.cdwVAT;
+    // The waiver's lines and VAT analysis in the accounts as the postings below credit it.
+    const TCdwCharge cdw = CdwOfInvoice(*t_.extDef, f);
+    q.cdwGoods = cdw.goods;
+    q.cdwVAT = cdw.vat;
     q.account = s.account;
     q.registration = s.registration;
     q.renterName = s.renterName;
@@ -455,8 +459,6 @@ void TBookingSaver::postInvoice(TBookingSave& s)
     const QString key = FormatNumber6(std::int64_t(s.resNo));
     extra.setIndexName(QStringLiteral("RESERVE"));
     extra.setScope(key, key);
-    TInvoiceFigures f = s.invoice;
-    f.close = kind == 1;
     const TInvoicePostings p = WriteVATNominal(postingTables(), f, s.base);
     extra.cancelScope();
     if (isOp(s, TBookingOperation::boBookIn) && s.cancelled)

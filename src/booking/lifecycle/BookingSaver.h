@@ -114,7 +114,7 @@ struct TBookingSave {
     QString registration;
     QString renterName;
     QDate acceptDate;
-    Currency invoiceVAT, levy, cdwGoods, cdwVAT;
+    Currency invoiceVAT, levy; // the invoice's VAT and the levy of its extras and waiver
 
     // A new booking taken through a GDS: its notes gain the GDS reservation and IATA numbers
     // and the order is queued for the accounts folder (whose number the notes gain when the

@@ -7,6 +7,7 @@
 #include "db/DbError.h"
 #include "main/SharedState.h"
 #include "main/genfunc/FormatFunctions.h"
+#include "main/genfunc/MoneyFunctions.h"
 #include "main/genfunc/TableAccess.h"
 #include "main/shell/AskBoxes.h"
 
@@ -55,6 +56,26 @@ double TimeNumber(const QString& text)
 }
 
 QString TimeText(double time) { return QString::asprintf("%2.2f", time).rightJustified(5, QLatin1Char('0')); }
+
+QString LevyNominalCode(TBookMaint& screen)
+{
+    db::Table& system = screen.Table("System");
+    if (!system.isOpen() || system.eof())
+        return QString();
+    return system.field("IPTNOM").asString().trimmed();
+}
+
+QString InvoiceAccount(TBookMaint& screen) { return screen.Text("CompanyAccount").trimmed(); }
+
+TBaseRevenue BaseRevenueOf(TBookMaint& screen, const TInvoiceFigures& invoice)
+{
+    TBaseRevenue base;
+    const Currency hireAndMileage = RoundMoney(invoice.invoiceGoods - invoice.extrasGoods);
+    screen.Services().Pricing().GetBaseRevenue(screen, hireAndMileage, invoice.daysToInvoice, invoice.cdwPerDay,
+                                               base.rental, base.insurance);
+    base.belowMinimum = screen.State().BelowMinimumValue;
+    return base;
+}
 
 QString PaymentMethodOf(TBookMaint& screen)
 {

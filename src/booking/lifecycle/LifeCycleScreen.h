@@ -19,6 +19,15 @@ Currency MoneyOf(const QString& text);
 double TimeNumber(const QString& text);
 // The number hh.mm as the text "hh.mm" ("%2.2f").
 QString TimeText(double time);
+// The nominal code credited with an invoice's insurance levy (the site record's IPTNOM).
+QString LevyNominalCode(TBookMaint& screen);
+// The account an invoice is made out to: the account as entered on the renter or company,
+// whatever the rental type; empty (the sundry account) when none was entered.
+QString InvoiceAccount(TBookMaint& screen);
+// The base revenue of an invoice: the rental and insurable revenue of its hire and excess
+// mileage alone (the invoice goods less the extras goods, which hold the waiver), for its days
+// to invoice.
+TBaseRevenue BaseRevenueOf(TBookMaint& screen, const TInvoiceFigures& invoice);
 // The payment method of a save: "A/C" for the account payer, else the method chosen.
 QString PaymentMethodOf(TBookMaint& screen);
 // Memo boxes and check boxes by name.

@@ -4,6 +4,7 @@
 // whatever the case of its name.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 // The path of the accounts-link file of a day.
 QString SageFilePath(const QString& programFolder, const QDate& day);
@@ -13,3 +14,9 @@ bool OpenSageFile(const QString& programFolder);
 // Closes the file when it is open.
 void CloseSageFile();
 bool SageFileOpen();
+// Appends the lines of one document to the open file, leaving out every line the file already
+// holds (as many times as it holds it): each line names its document, so a line already there
+// was written by an earlier attempt at the same document that did not finish. A line cut short
+// at the end of the file by such an attempt is removed first. The caller keeps other writers
+// out meanwhile (its transaction). False when no file is open.
+bool AppendSageLinesOnce(const QStringList& lines);

@@ -180,6 +180,8 @@ void TLocationPage::buildVATNominal()
     addEdit(f, "Debtors control", site, "CONTNOM");
     for (int i = 1; i <= 5; ++i)
         addEdit(f, QString("VAT rate %1").arg(i), site, QString("VAT%1NOM").arg(i));
+    // The code credited with the insurance tax that invoices charge on extras and the waiver.
+    addEdit(f, "Insurance tax", site, "IPTNOM");
     page->addStretch();
 }
 
