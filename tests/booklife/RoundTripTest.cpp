@@ -352,6 +352,74 @@ TEST_P(RoundTrip, AnOpenAgreement)
     roundTrip(res, "open agreement");
 }
 
+// Other kinds of rental, each reserved and booked out through the screen and read back at
+// each stage: a courtesy car, the customer's own insurance and a company rental.
+TEST_P(RoundTrip, OtherKindsOfRental)
+{
+    const struct {
+        const char* what;
+        bool ours;
+        int position; // in the rental types offered
+        int type;
+    } kinds[] = {{"courtesy car", true, 3, 8}, {"own insurance", false, 0, 0}, {"company", true, 1, 3}};
+    int unit = 12;
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.what);
+        const int res = reservation(k.ours, k.position);
+        ASSERT_EQ(stored(res, "RESTYPE").toInt(), k.type);
+        roundTrip(res, k.what);
+        bookOut(res, unit);
+        ASSERT_EQ(stored(res, "STATUS"), "1");
+        roundTrip(res, k.what);
+        unit = 14;
+    }
+}
+
+// A reservation taken as a GDS order reads back with its order and notes, and an amendment
+// makes no second order.
+TEST_P(RoundTrip, AGdsReservation)
+{
+    {
+        db::Table src;
+        src.setFolder(accounts);
+        src.setTableName("GDSSRC");
+        src.open();
+        src.append();
+        src.field("CODE").setAsString("SD1");
+        src.field("DESCR").setAsString("South desk");
+        src.post();
+    }
+    MainState().SetFlags(9, true);
+    delete s;
+    s = openScreen();
+    ASSERT_TRUE(s->Ready());
+    s->Services().SetQuotes(std::make_unique<TQuoteService>());
+    docs().SetOutput(std::make_unique<NoPrinter>());
+    mode(false);
+    responder->script = {Answer::Yes};
+    click("btnInsert");
+    child<QLineEdit>(s, "InsertUserName")->setText("jane");
+    child<QComboBox>(s, "cbRentalType")->setCurrentIndex(0);
+    child<QCheckBox>(s, "IsGDS")->setChecked(true);
+    child<QPushButton>(s, "Proceed")->click();
+    ASSERT_TRUE(s->State().GDSBooking);
+    hire(3);
+    card();
+    setBox(s, "GDSRenterEMail", "mary@example.org");
+    setBox(s, "GDSResNo", "ABC123");
+    setBox(s, "GDSIata", "91234567");
+    child<QComboBox>(s, "GDSSrcCombo")->setCurrentIndex(0);
+    save();
+    const int res = lastReservation();
+    EXPECT_TRUE(stored(res, "BOOKNOTES").contains("ABC123"));
+    roundTrip(res, "GDS order");
+    db::Table orders;
+    orders.setFolder(accounts);
+    orders.setTableName("GDSORD");
+    orders.open();
+    EXPECT_EQ(orders.recordCount(), 1);
+}
+
 TEST_P(RoundTrip, AnAgreementAmendedIsMarkedAsAnAgreement)
 {
     const int res = reservation();
