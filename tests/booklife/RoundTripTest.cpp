@@ -420,6 +420,49 @@ TEST_P(RoundTrip, AGdsReservation)
     EXPECT_EQ(orders.recordCount(), 1);
 }
 
+// Per-day extras are charged for the days to invoice: five days on rent with four charged
+// charge a child seat for four days, as the hire.
+TEST_P(RoundTrip, PerDayExtrasFollowTheDaysCharged)
+{
+    start(false, true, 0);
+    hire(5);
+    setBox(s, "DaysCharged", "4");
+    pricing().DaysChargedExit(*s);
+    EXPECT_EQ(s->Text("DaysToInv").trimmed(), "4");
+    sell("CSE");
+    db::Table& lines = s->WorkingTables().TempExtra();
+    lines.first();
+    EXPECT_EQ(lines.field("TOTALCOST").asCurrency(), money("20"));
+    card();
+    save();
+    const int res = lastReservation();
+    roundTrip(res, "four days charged");
+}
+
+// A credit extra never counts as revenue or insurance, even when its definition says so.
+TEST_P(RoundTrip, ACreditExtraIsNeverRevenueNorInsurance)
+{
+    {
+        db::Table d;
+        open(d, "EXTDEF", "EXTDEF");
+        ASSERT_TRUE(d.seek("DIS", db::SeekMode::Exact));
+        d.edit();
+        d.field("RENTREV").setAsBoolean(true);
+        d.field("INSURE").setAsBoolean(true);
+        d.post();
+    }
+    start(false, true, 0);
+    hire(3);
+    pricing().GetRentalRevenue(*s, true);
+    const Currency rental = s->State().RentalRevenue, insurance = s->State().InsuranceRevenue;
+    sell("DIS", "10.00");
+    EXPECT_EQ(fld(TotalField::ExtrasGoods), money("-10"));
+    pricing().GetRentalRevenue(*s, true);
+    EXPECT_EQ(s->State().RentalRevenue, rental);
+    EXPECT_EQ(s->State().InsuranceRevenue, insurance);
+    s->CancelTheLot(false);
+}
+
 TEST_P(RoundTrip, AnAgreementAmendedIsMarkedAsAnAgreement)
 {
     const int res = reservation();
