@@ -21,6 +21,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -105,6 +106,13 @@ TBookMaint::~TBookMaint()
 }
 
 void TBookMaint::SetServices(std::unique_ptr<TBookingServices> services) { services_ = std::move(services); }
+
+Q_LOGGING_CATEGORY(lcBookingBoxes, "quintarell.booking.boxes")
+
+void TBookMaint::MissingBox(const QString& name)
+{
+    qCCritical(lcBookingBoxes).noquote() << "The agreement screen has no box named" << name;
+}
 
 db::Table& TBookMaint::Table(const QString& component)
 {
@@ -561,6 +569,13 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
                                "TheftLiability", "OverHeightLiability"})
         SetText(amount, "0.00");
     Find<QLabel>("DaysOnRent")->setText("0");
+    // Nothing invoiced yet: no invoiced days, no invoiced-to date, nothing invoiced shown.
+    for (const char* zero : {"InvDays", "DaysToInv"})
+        if (auto* l = findChild<QLabel*>(zero))
+            l->setText("0");
+    if (auto* l = findChild<QLabel*>("IVDate"))
+        l->clear();
+    services_->Pricing().SetInterimData(*this, false);
     for (const char* first : {"ChargedGroup", "cbExpected", "SpecialRate"}) {
         auto* c = Find<QComboBox>(first);
         c->setCurrentIndex(c->count() > 0 ? 0 : -1);

@@ -63,8 +63,23 @@ public:
     // A table component of the screen by its component name ("Booking", "Vehicle", ...;
     // "TempFile", "TempExtra" and "AdsVemko" are the working tables).
     db::Table& Table(const QString& component);
-    // A box, label, button or page of the screen by its component name.
-    template <class T> T* Find(const QString& name) const { return findChild<T*>(name); }
+    // A box, label, button or page of the screen by its component name. A name the screen has
+    // no box of is a fault of the program: it is reported (MissingBox); a box of another kind
+    // than asked for gives null without a report.
+    template <class T> T* Find(const QString& name) const
+    {
+        T* found = findChild<T*>(name);
+        if (!found && !findChild<QObject*>(name))
+            MissingBox(name);
+        return found;
+    }
+    // Whether the screen has a box of that name (for boxes an area adds only when installed).
+    bool HasBox(const QString& name) const { return findChild<QObject*>(name) != nullptr; }
+    // A box that may not be there yet (an area adds it when it is first used), without a report.
+    template <class T> T* FindIfAny(const QString& name) const { return findChild<T*>(name); }
+    // Reports a look-up by a name the screen has no box of: logged (category
+    // "quintarell.booking.boxes"), where the tests make such a log fail the test.
+    static void MissingBox(const QString& name);
 
     // ---- start-up and close-down (BookMaint.cpp) ----
     bool FormCreate();
@@ -97,6 +112,8 @@ public:
     void StartOperation(TBookingOperation operation, int rentalType, bool gdsBooking);
     void CancelTheLot(bool print);
     void btnAcceptClick();
+    // The checks of an accept and, when they pass, the save; false when a check failed.
+    bool AcceptChecks(int op);
     void btnRejectClick();
     void btnCloseClick();
 

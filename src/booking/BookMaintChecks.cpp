@@ -57,10 +57,10 @@ bool TBookMaint::IsMandatory(QWidget* box) const
     if (auto* e = qobject_cast<QLineEdit*>(box); e && e->isReadOnly())
         return false;
     const BoxDef* def = FindBox(box->objectName());
-    if (!def || def->label.isEmpty())
+    if (!def || CaptionLabelOf(*def).isEmpty())
         return false;
-    QLabel* label = Find<QLabel>(def->label);
-    return label && !label->isHidden() && IsRedCaption(def->label);
+    QLabel* label = Find<QLabel>(CaptionLabelOf(*def));
+    return label && !label->isHidden() && IsRedCaption(CaptionLabelOf(*def));
 }
 
 bool TBookMaint::CheckBox(const QString& name)
@@ -221,7 +221,8 @@ bool TBookMaint::ValidateTab25()
             ok = false;
         }
     }
-    if (ok && OnPage(page->findChild<QWidget*>("NewRenterPanel"))) {
+    // The source of a renter new to the site is asked for on agreements only.
+    if (ok && state_.CurrentStatus > 0 && OnPage(page->findChild<QWidget*>("NewRenterPanel"))) {
         ok = CheckBox("RenterSource");
         if (ok && previousRenterSource_ >= 0 && ListIndex("RenterSource") == previousRenterSource_) {
             focusTarget_ = findChild<QWidget*>("RenterSource");
@@ -539,33 +540,53 @@ void TBookMaint::btnAcceptClick()
         && !AskYesNo("Have you entered all of your rental revenue\nRental revenue may not be changed at the point of invoice",
                      false))
         return;
+    // The clearance codes the driver checks fill in stay only when the accept goes on: a failed
+    // check, or Cancel at the confirmation, empties again those that were empty before.
+    QStringList emptyBefore;
+    for (int d = 1; d <= 3; ++d) {
+        const QString label = QStringLiteral("Driver%1Clearance").arg(d);
+        if (Text(label).trimmed().isEmpty())
+            emptyBefore << label;
+    }
+    AcceptChecks(op);
+    // Still open (not waiting on the expiry panel): the accept did not go on.
+    if (state_.Operation() == op && ExpiryPanel->isHidden()) {
+        for (const QString& label : emptyBefore)
+            SetText(label, QString());
+        services_->People().TidyClearance(*this);
+    }
+}
+
+bool TBookMaint::AcceptChecks(int op)
+{
     if (!(op == 2 && state_.CurrentStatus == 2)) {
         if (op != 5 && !ValidateTab1())
-            return;
+            return false;
         if (!ValidateTab91(false))
-            return;
+            return false;
     }
     if (state_.CurrentStatus != 2 && op != 5 && !services_->SaveDateChecks(*this))
-        return;
+        return false;
     if (op >= 1 && op <= 3) {
         if (!ValidateRenter())
-            return;
+            return false;
         // The insurance pre-check: for a new agreement, a book-out, and an amendment that
         // extends the hire (worked out by the date checks above).
         const bool preCheck = op == 1 || op == 3 || state_.DatesExtended;
         for (int d = 1; d <= 3; ++d)
             if (!ValidateDriver(d, preCheck))
-                return;
+                return false;
         if (!ValidateTab(31))
-            return;
+            return false;
     }
     if (op == 4 && !ValidateTab91(true))
-        return;
+        return false;
     if (op == 5 && !ValidateTab73())
-        return;
+        return false;
     if (!CheckForExpiryDates())
-        return;
+        return false;
     services_->SaveBooking(*this);
+    return true;
 }
 
 bool TBookMaint::CheckForExpiryDates()

@@ -38,9 +38,10 @@ void TBookMaint::MarkPage(BookPage page)
 {
     const MarkInput in = CurrentMarkInput();
     for (const BoxDef* def : BoxesOf(page)) {
-        if (def->label.isEmpty())
+        const QString caption = CaptionLabelOf(*def);
+        if (caption.isEmpty())
             continue;
-        if (QLabel* label = Find<QLabel>(def->label))
+        if (QLabel* label = Find<QLabel>(caption))
             ::HighlightLabel(label, IsRed(def->rule, in, def->driver));
     }
 }

@@ -105,20 +105,22 @@ BookPage TBookMaint::CurrentPage() const
 
 QString TBookMaint::Text(const QString& box) const
 {
-    if (auto* e = Find<QLineEdit>(box))
+    QWidget* w = Find<QWidget>(box);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
         return e->inputMask().isEmpty() ? e->text() : e->displayText();
-    if (auto* c = Find<QComboBox>(box))
+    if (auto* c = qobject_cast<QComboBox*>(w))
         return c->currentIndex() < 0 ? QString() : c->currentText();
-    if (auto* l = Find<QLabel>(box))
+    if (auto* l = qobject_cast<QLabel*>(w))
         return l->text();
     return QString();
 }
 
 void TBookMaint::SetText(const QString& box, const QString& text)
 {
-    if (auto* e = Find<QLineEdit>(box))
+    QWidget* w = Find<QWidget>(box);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
         e->setText(text);
-    else if (auto* l = Find<QLabel>(box))
+    else if (auto* l = qobject_cast<QLabel*>(w))
         l->setText(text);
 }
 

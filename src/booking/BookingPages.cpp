@@ -389,6 +389,13 @@ MarkInput MarkInputOf(const TBookingState& state)
     return in;
 }
 
+QString CaptionLabelOf(const BoxDef& def)
+{
+    if (def.kind == BoxKind::Check && def.label == def.box + "Caption")
+        return QString();
+    return def.label;
+}
+
 bool IsRed(MarkRule rule, const MarkInput& in, int driver)
 {
     TBookingState s;

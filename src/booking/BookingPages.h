@@ -115,6 +115,9 @@ struct MarkInput {
          cardValidation = false;
 };
 MarkInput MarkInputOf(const TBookingState& state);
+// The name of the box's caption label, empty when it has none of its own (a tick box whose
+// caption is its own text).
+QString CaptionLabelOf(const BoxDef& def);
 // Whether the rule makes a caption red (before the label's own visibility is taken into
 // account); `driver` is the box's driver for the licence-issue rule.
 bool IsRed(MarkRule rule, const MarkInput& in, int driver = 0);

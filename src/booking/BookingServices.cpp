@@ -173,6 +173,9 @@ QString TPricingService::SetCourtesy(TBookMaint&, Currency amount) { return amou
 void TPricingService::SetRentalRates(TBookMaint&, const QString&, const QString&, const QString&) {}
 void TPricingService::SortSpecialRate(TBookMaint&, const QString&) {}
 void TPricingService::RecalcExtras(TBookMaint&) {}
+void TPricingService::CalculateCDW(TBookMaint&) {}
+void TPricingService::ShowExtrasList(TBookMaint&) {}
+void TPricingService::SetInterimData(TBookMaint&, bool) {}
 bool TPricingService::AllowExtra(const QString&) { return true; }
 bool TPricingService::CanAccessExtra(TBookMaint&, const QString&) { return true; }
 void TPricingService::CheckExtra(TBookMaint&, const QString&) {}

@@ -76,6 +76,14 @@ public:
     virtual void SortSpecialRate(TBookMaint& screen, const QString& code);
     // Reprices the open extras lines and totals the extras with the CDW (FLD10-13).
     virtual void RecalcExtras(TBookMaint& screen);
+    // The CDW charge into the extras totals FLD10-13, which it opens (CalculateCDW).
+    virtual void CalculateCDW(TBookMaint& screen);
+    // The extras lines of TempExtra and the extras totals shown on the Extras page, as they
+    // stand (a booking just loaded: nothing is priced again).
+    virtual void ShowExtrasList(TBookMaint& screen);
+    // Shows or hides the invoiced-to-date figures of an agreement with interim invoices, and
+    // works out the days to invoice: the days charged less the days invoiced (SetInterimData).
+    virtual void SetInterimData(TBookMaint& screen, bool show);
     virtual bool AllowExtra(const QString& code);
     virtual bool CanAccessExtra(TBookMaint& screen, const QString& code);
     virtual void CheckExtra(TBookMaint& screen, const QString& code);

@@ -64,11 +64,13 @@ TEST_F(Commands, InvoicedAgreementOffersCreditAndCashWhenOwed)
 {
     openDocs();
     putBooking({{"RESNO", 10}, {"RA_NO", 20}, {"STATUS", 2}, {"LINVOICED", true}, {"RESTYPE", 1}});
-    totals({{32, "75.00"}});
+    // Still owing: the final amount above 0 (FLD30), its size in FLD32.
+    totals({{30, "75.00"}, {32, "75.00"}});
     docs->SetupButtons(*s);
     EXPECT_FALSE(button("btnCredit")->isHidden());
     EXPECT_TRUE(button("btnCash")->isEnabled());
-    totals({{32, "-40.00"}});
+    // A refund due: the size is above 0 as well, but no cash is taken.
+    totals({{30, "-40.00"}, {32, "40.00"}});
     docs->SetupButtons(*s);
     EXPECT_FALSE(button("btnCash")->isEnabled());
 }

@@ -359,10 +359,12 @@ TEST_F(PeopleOnScreen, ABookingsPeopleAreShownAndUnknownLinesKept)
     EXPECT_TRUE(texts().contains("Please check driver SMITH's month/year conviction dates"));
     EXPECT_EQ(s->Text("RenterSurname"), "SMITH");
     EXPECT_EQ(s->Text("Driver1Surname"), "SMITH");
+    // A dated line whose code is no longer in the list is listed, marked as unknown.
     const QStringList listed = convictionLines(1);
-    ASSERT_EQ(listed.size(), 2);
+    ASSERT_EQ(listed.size(), 3);
     EXPECT_TRUE(listed[0].startsWith("01/2003 SP30 - Exceeding statutory speed limit"));
-    EXPECT_TRUE(listed[1].startsWith("05/2021 TS10 - "));
+    EXPECT_EQ(listed[1], "01/2020 ZZ99 - Unknown conviction code");
+    EXPECT_TRUE(listed[2].startsWith("05/2021 TS10 - "));
     EXPECT_EQ(s->findChild<QPlainTextEdit*>("Driver1Accidents")->toPlainText(), "03/2019 Rear-ended at lights");
     EXPECT_EQ(s->ListIndex("cbLicence1"), 1);
     EXPECT_FALSE(s->findChild<QCheckBox*>("Driver1Group2")->isChecked());
@@ -386,7 +388,20 @@ TEST_F(PeopleOnScreen, ABookingWhosePayerIsGoneIsNotShown)
     start(TBookingOperation::boNewAgreement, 4);
     s->State().PersonNumbers = {77, 0, 0, 0};
     EXPECT_FALSE(people().ShowPeople(*s));
-    EXPECT_EQ(texts().last(), "The renter of this booking is no longer on file");
+    EXPECT_EQ(texts().last(), "Renter number77 is not on file");
+    // A driver gone names the driver by role and number.
+    addRenter(10, "SMITH");
+    const struct {
+        std::array<std::int32_t, 4> people;
+        const char* text;
+    } drivers[] = {{{10, 78, 0, 0}, "Main driver number78 is not on file"},
+                   {{10, 10, 79, 0}, "First additional driver number79 is not on file"},
+                   {{10, 10, 0, 80}, "Second additional driver number80 is not on file"}};
+    for (const auto& d : drivers) {
+        s->State().PersonNumbers = d.people;
+        EXPECT_FALSE(people().ShowPeople(*s)) << d.text;
+        EXPECT_EQ(texts().last(), d.text);
+    }
 }
 
 TEST_F(PeopleOnScreen, SearchAsYouTypeKeepsOnlyMatchingText)
@@ -1292,9 +1307,9 @@ TEST_F(PeopleOnScreen, TheWorkAndContactAddressesKeepTheirCountyAndCountry)
         EXPECT_TRUE(s->Text(box).isEmpty()) << box;
 }
 
-// A live conviction kept on the driver's record whose code has left the code list is not
-// listed, but it still goes to the pre-check, which cannot accept the driver with it.
-TEST_F(PeopleOnScreen, AnUnlistedLiveConvictionOnFileIsNeverAccepted)
+// A live conviction on the driver's record whose code has left the code list is listed,
+// marked as an unknown code, and goes to the pre-check, which cannot accept the driver with it.
+TEST_F(PeopleOnScreen, ALiveConvictionOfAnUnknownCodeIsShownAndNeverAccepted)
 {
     const int y = db::today().year() - 1;
     addRenter(11, "ENDORSED",
@@ -1308,7 +1323,8 @@ TEST_F(PeopleOnScreen, AnUnlistedLiveConvictionOnFileIsNeverAccepted)
     setBox(s, "ChargedGroup", 0);
     setBox(s, "cbEmploymentType", 0);
     setBox(s, "cbLicence1", 0);
-    EXPECT_TRUE(s->findChild<QPlainTextEdit*>("Driver1Convictions")->toPlainText().isEmpty());
+    EXPECT_EQ(s->findChild<QPlainTextEdit*>("Driver1Convictions")->toPlainText(),
+              QString("01/%1 CD44 - Unknown conviction code").arg(y));
     EXPECT_FALSE(people().PreCheckDriver(*s, 1));
     EXPECT_EQ(texts().last(), precheck::VerdictText(precheck::NotChecked));
     // Spent, the same line no longer counts.

@@ -74,9 +74,11 @@ TEST_F(PricingCore, RentalToDateAndDayLimits)
     EXPECT_EQ(CreditNoteDays(10, 7), 7);
     EXPECT_EQ(CreditNoteDays(3, 7), 3);
     EXPECT_EQ(CreditNoteDays(0, 7), 0);
-    // Per-day extras: the days on rent while nothing was invoiced, then the days left.
-    EXPECT_EQ(PerDayExtraDays(0, 7, 0), 7);
-    EXPECT_EQ(PerDayExtraDays(2, 7, 5), 2);
+    // Per-day extras: the days charged less the days invoiced, on every booking.
+    EXPECT_EQ(PerDayExtraDays(7, 0), 7);
+    EXPECT_EQ(PerDayExtraDays(4, 0), 4); // 5 days on rent, 4 charged: 4, as the hire
+    EXPECT_EQ(PerDayExtraDays(7, 5), 2);
+    EXPECT_EQ(PerDayExtraDays(3, 5), 0);
 }
 
 TEST_F(PricingCore, OldPriceList)

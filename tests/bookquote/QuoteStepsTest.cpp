@@ -529,3 +529,29 @@ TEST_F(QuoteSteps, ANewErrorShowsAtOnceOnTheExceptionsPageOfItsReservation)
 }
 
 } // namespace
+
+namespace {
+
+struct InsuredExtras : BookingFixture {};
+
+// The insured extras sent with a request: each line's definition found by its whole code; a
+// code no longer on file, and a credit however its definition is marked, send nothing.
+TEST_F(InsuredExtras, AreFoundByTheirWholeCode)
+{
+    makeFolder();
+    add("EXTDEF", {{"ITEM", "INZ"}, {"DESC", "Cover"}, {"COST", 20.0}, {"VAT", 1}, {"ALLOW", true}, {"INSURE", true}});
+    add("EXTDEF", {{"ITEM", "CRI"}, {"DESC", "Cover back"}, {"COST", 5.0}, {"VAT", 1}, {"ALLOW", false}, {"INSURE", true}});
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    db::Table& lines = s->WorkingTables().TempExtra();
+    for (const auto& [item, goods] : {std::pair{"INX", 10.0}, std::pair{"INZ", 20.0}, std::pair{"CRI", -5.0}}) {
+        s->Services().Pricing().InsertTempExtra(*s);
+        lines.field("ITEM").setAsString(item);
+        lines.field("TOTALCOST").setAsCurrency(Currency::fromDouble(goods));
+        lines.post();
+    }
+    const quotation::TQuoteRequestInput in = quotation::ReadQuoteRequest(*s, quotation::TQuoteWorking(), 1, 1);
+    EXPECT_EQ(in.insuranceExtras, money("20"));
+}
+
+} // namespace

@@ -13,6 +13,10 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 {
     if (message.contains(QLatin1String("propagateSizeHints")) || message.startsWith(QLatin1String("QStandardPaths:")))
         return;
+    // A screen that looks up a box by a name it does not have is a fault of the program: in
+    // use it is only logged, here it fails the test that ran into it.
+    if (context.category && qstrcmp(context.category, "quintarell.booking.boxes") == 0)
+        ADD_FAILURE() << message.toStdString();
     if (previousHandler)
         previousHandler(type, context, message);
 }

@@ -23,7 +23,7 @@ struct TCommandBarInput {
     int interims = 0;        // BOOKING INTERIM
     int invoicedDays = 0;    // BOOKING INVDAYS
     int payDays = 0;         // BOOKING PAYDAYS
-    Currency owing;          // FLD32
+    Currency owing;          // FLD30: still owing (above 0) or to refund (below 0)
     bool canExchange = false;
 };
 

@@ -380,7 +380,7 @@ void TDocuments::SetDriverQuestions(TBookMaint& screen)
     const DriverAnswerPlace answer = independent ? DriverAnswerPlace{520, 16, 240} : DriverAnswerPlace{220, 24, 410};
     for (int d = 1; d <= 3; ++d) {
         for (int q = 0; q < 4; ++q)
-            if (auto* box = screen.Find<QCheckBox>(QStringLiteral("Driver%1").arg(d) + QLatin1String(boxes[q]))) {
+            if (auto* box = screen.FindIfAny<QCheckBox>(QStringLiteral("Driver%1").arg(d) + QLatin1String(boxes[q]))) {
                 box->setText(questions[q]);
                 QFont font = box->font();
                 font.setPointSize(independent ? 6 : 10);
@@ -497,7 +497,8 @@ void TDocuments::SetupButtons(TBookMaint& screen)
     } else {
         in.rentalType = st.CurrentRentalType;
     }
-    in.owing = Fld(screen, TotalField::Owing);
+    // What the renter still owes, with its sign: a refund due (below 0) takes no cash.
+    in.owing = Fld(screen, TotalField::FinalDue);
     in.canExchange = in.status == 1 && screen.Services().Quotes().ExchangeAllowed(screen);
     const TCommandBar bar = CommandBarFor(in);
     auto button = [&](const char* name) { return screen.Find<QPushButton>(QLatin1String(name)); };

@@ -7,6 +7,7 @@
 #include "booking/lifecycle/BookingSaver.h"
 #include "booking/lifecycle/LifeCycle.h"
 #include "booking/lifecycle/LifeCycleScreen.h"
+#include "booking/pricing/PricingCore.h"
 #include "db/Clock.h"
 #include "db/Database.h"
 #include "db/Table.h"
@@ -338,7 +339,7 @@ void TInterimInvoices::Open(TBookMaint& screen, bool final)
             e.perDay = defs.field(QStringLiteral("MULTI")).asBoolean();
             e.vatCode = int(Int(defs, "VAT"));
             e.levyRate = Money(defs, "IPTRATE");
-            e.insurance = defs.field(QStringLiteral("INSURE")).asBoolean();
+            e.insurance = pricing::ExtraCountsAsInsurance(defs);
         }
         extras_.push_back(e);
     }
@@ -586,16 +587,23 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
         extra.post();
         levies += e.levy;
     }
-    // A per-day extra goes on after an interim invoice.
+    // A per-day extra goes on after an interim invoice, charged for the days still to
+    // invoice, so that the agreement's extras still add up to what it charges.
     if (!final_)
         for (const TInterimExtra& e : extras_) {
             if (!e.perDay)
                 continue;
+            TInterimExtra next = e;
+            const int remaining = std::max(0, daysCharged_ - invoicedDays_ - days_);
+            InterimExtraFigures(next, remaining);
             extra.append();
             extra.field(QStringLiteral("RESERVE")).setAsInteger(resNo);
             extra.field(QStringLiteral("ITEM")).setAsString(e.code);
             extra.field(QStringLiteral("COST")).setAsCurrency(e.unitCost);
-            extra.field(QStringLiteral("RENTDAYS")).setAsInteger(1);
+            extra.field(QStringLiteral("VAT")).setAsCurrency(RoundMoney(next.vat));
+            extra.field(QStringLiteral("TOTALCOST")).setAsCurrency(RoundMoney(next.goods));
+            extra.field(QStringLiteral("IPT")).setAsCurrency(RoundMoney(next.levy));
+            extra.field(QStringLiteral("RENTDAYS")).setAsInteger(remaining);
             extra.field(QStringLiteral("INTERIM")).setAsInteger(0);
             extra.post();
         }
@@ -689,9 +697,9 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
             if (!extDefs.seek(code, db::SeekMode::Exact))
                 continue;
             const Currency goods = Money(extra, "TOTALCOST");
-            if (!extDefs.field(QStringLiteral("RENTREV")).asBoolean())
+            if (!pricing::ExtraCountsAsRevenue(extDefs))
                 rentalRevenue = RoundMoney(rentalRevenue - goods);
-            if (!extDefs.field(QStringLiteral("INSURE")).asBoolean())
+            if (!pricing::ExtraCountsAsInsurance(extDefs))
                 insuranceRevenue = RoundMoney(insuranceRevenue - goods);
         }
         st.RentalRevenue = rentalRevenue;

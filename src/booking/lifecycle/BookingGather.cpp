@@ -51,7 +51,9 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     s.bookDate = st.Today;
     s.bookOutUser = main.GetUser();
     s.bookOutDate = st.Today;
-    s.bookOutTime = db::now().time().toString("hh:mm");
+    // Booked out at the time the book-out (or the new agreement) started, shown on the screen.
+    const QString startedAt = screen.Text("BookedOutAt").trimmed();
+    s.bookOutTime = startedAt.isEmpty() ? db::now().time().toString("hh:mm") : startedAt;
     if (!newBooking && st.OperationType != TBookingOperation::boBookOut && booking.field("RADATE").asDate().isValid()) {
         s.bookOutUser = booking.field("BOOKEDOUT").asString().trimmed();
         s.bookOutDate = booking.field("RADATE").asDate();
@@ -106,6 +108,7 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
             l.ipt = temp.field("IPT").asCurrency();
             l.recNo = temp.field("RECNO").asInteger();
             l.status = temp.field("STATUS").asString();
+            l.rentDays = int(temp.field("RENTDAYS").asInteger());
             l.multi = extDef.isOpen() && extDef.seek(l.item.leftJustified(3), db::SeekMode::Exact)
                 && extDef.hasField("MULTI") && extDef.field("MULTI").asBoolean();
             s.extras << l;
@@ -180,7 +183,11 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
         f << qMakePair(QString("TIMEATRES%1").arg(d + 1), TFieldValue(screen.Text(QString("Driver%1TimeAtResidence").arg(d))));
     text("PAYTYPE", ChoiceCode(screen, "cbPayType"));
     // The card number is kept only enciphered; the validation digits are not kept at all.
-    text("CARDNUMBER", EncipherCardNumber(screen.Text("CreditCardNumber")));
+    // A number read back unchanged keeps the form it is stored in (each encipherment differs).
+    const QString cardNumber = screen.Text("CreditCardNumber");
+    const QString storedCard = newBooking ? QString() : booking.field("CARDNUMBER").asString();
+    text("CARDNUMBER", !storedCard.isEmpty() && CardNumberOf(storedCard) == cardNumber ? storedCard
+                                                                                      : EncipherCardNumber(cardNumber));
     text("CARDNAME", screen.Text("CardholderName"));
     text("CARDISS", screen.Text("Issue"));
     flag("CARDSIG", Flag(screen, "SignatureChecked"));

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
 
 using namespace lifecycle;
 
@@ -35,20 +37,12 @@ bool getExtras(TBookMaint& screen, std::int32_t resNo, bool credit)
     const QString key = FormatNumber6(std::int64_t(resNo));
     extra.setIndexName(QStringLiteral("RESERVE"));
     extra.setScope(key, key);
-    Currency goods, vat, levy;
-    // The extras totals start with the waiver's charge, as the pricing works them out (a
-    // credit note credits it from its own box).
-    if (!credit && extDef.isOpen() && extDef.seek(QStringLiteral("CDW"), db::SeekMode::Exact)) {
-        TInvoiceFigures f;
-        f.cdwPerDay = MoneyOf(screen.Text("CDWPerDay"));
-        f.daysToInvoice = screen.Text("DaysCharged").trimmed().toInt();
-        f.daysOnRent = screen.Text("DaysOnRent").trimmed().toInt();
-        f.ownInsurance = screen.State().OwnInsuranceRental;
-        const TCdwCharge cdw = CdwOfInvoice(extDef, f);
-        goods = cdw.goods;
-        vat = cdw.vat;
-        levy = cdw.levy;
-    }
+    // The CDW charge opens the extras totals; the lines are added onto it as stored.
+    TPricingService& pricing = screen.Services().Pricing();
+    pricing.CalculateCDW(screen);
+    Currency goods = TotalFigure(screen, TotalField::ExtrasGoods);
+    Currency vat = TotalFigure(screen, TotalField::ExtrasVAT);
+    Currency levy = TotalFigure(screen, TotalField::ExtrasLevy);
     bool any = false;
     const std::int32_t raNo = std::int32_t(screen.Table("Booking").field("RA_NO").asInteger());
     for (extra.first(); !extra.eof(); extra.next()) {
@@ -77,17 +71,83 @@ bool getExtras(TBookMaint& screen, std::int32_t resNo, bool credit)
             temp.field("INTERIM").setAsInteger(interim);
             if (interim > 0)
                 temp.field("STATUS").setAsString(QString::number(raNo) + "/" + QString("%1").arg(interim, 3, 10, QLatin1Char('0')));
-            goods += total;
-            vat += extra.field("VAT").asCurrency();
-            levy += extra.field("IPT").asCurrency();
+            goods = RoundMoney(goods + total);
+            vat = RoundMoney(vat + extra.field("VAT").asCurrency());
+            levy = RoundMoney(levy + extra.field("IPT").asCurrency());
         }
         temp.post();
     }
     SetTotalFigure(screen, TotalField::ExtrasGoods, goods);
     SetTotalFigure(screen, TotalField::ExtrasVAT, vat);
     SetTotalFigure(screen, TotalField::ExtrasLevy, levy);
-    SetTotalFigure(screen, TotalField::ExtrasTotal, goods + vat + levy);
+    SetTotalFigure(screen, TotalField::ExtrasTotal, RoundMoney(goods + vat + levy));
+    pricing.ShowExtrasList(screen);
     return any;
+}
+
+// The date up to which the booking's interim invoices have invoiced it (the last one's start
+// date and days), invalid when it has none. The view is scoped on the booking.
+QDate lastInterimDate(TBookMaint& screen)
+{
+    db::Table& interim = screen.Table("Interim");
+    if (!interim.isOpen())
+        return QDate();
+    QDate to;
+    qint64 last = -1;
+    for (interim.first(); !interim.eof(); interim.next())
+        if (interim.field("INTERIM").asInteger() > last) {
+            last = interim.field("INTERIM").asInteger();
+            to = interim.field("STARTDATE").asDate().addDays(interim.field("INVDAYS").asInteger());
+        }
+    interim.first();
+    return to;
+}
+
+// The text of a cash receipt's kind (CASH DEPOSIT 0 to 9).
+QString cashKindText(int kind)
+{
+    static const char* const texts[] = {"Advance deposit", "Rental agreement", "Rental agreement", "Extension",
+                                        "Invoice", "Clear Aged Debt", "Held monies refunded", "Held monies used",
+                                        "Refunded", "Allocated to invoice"};
+    return kind >= 0 && kind <= 9 ? QString::fromLatin1(texts[kind]) : QString();
+}
+
+// The booking's cash receipts on the Sundry page: date, amount, how paid ("Held" for money
+// held without a method, else the method's description, empty for a method no longer on
+// file), the kind of receipt and whether it is banked. The view is scoped on the booking.
+void showCashReceipts(TBookMaint& screen)
+{
+    auto* grid = screen.Find<QTableView>("DBGCash");
+    auto* model = grid ? qobject_cast<QStandardItemModel*>(grid->model()) : nullptr;
+    db::Table& cash = screen.Table("Cash");
+    if (!model)
+        return;
+    model->setRowCount(0);
+    if (!cash.isOpen())
+        return;
+    db::Table& payType = screen.Table("PayType");
+    for (cash.first(); !cash.eof(); cash.next()) {
+        const QString method = cash.field("METHOD").asString().trimmed();
+        QString paid = QStringLiteral("Held");
+        if (!method.isEmpty()) {
+            paid.clear();
+            if (payType.isOpen()) {
+                // Sought with the payer-kind filter of the payment page off, and put back.
+                const bool filtered = payType.filtered();
+                payType.setFiltered(false);
+                if (payType.seek(method.leftJustified(4), db::SeekMode::Exact))
+                    paid = payType.field("DESCR").asString().trimmed();
+                payType.setFiltered(filtered);
+            }
+        }
+        QList<QStandardItem*> row;
+        row << new QStandardItem(dmy(cash.field("D_RCV").asDate()))
+            << new QStandardItem(amount(cash.field("AMNT_PAID").asCurrency())) << new QStandardItem(paid)
+            << new QStandardItem(cashKindText(int(cash.field("DEPOSIT").asInteger())))
+            << new QStandardItem(YesNoText(cash.field("L_BANK").asBoolean()));
+        model->appendRow(row);
+    }
+    cash.first();
 }
 
 // The charged group's position by its code (SetGroupCombo).
@@ -177,6 +237,8 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
         MainState().ResetAgreementVAT();
     else
         MainState().AgreementVAT(b);
+    // The mandatory marks of the pages, now that the status and operation are known.
+    screen.SetMandatory();
     // 5. People.
     st.PersonNumbers = {std::int32_t(b.field("RENTER").asInteger()), std::int32_t(b.field("DRIVER1").asInteger()),
                         std::int32_t(b.field("DRIVER2").asInteger()), std::int32_t(b.field("DRIVER3").asInteger())};
@@ -195,6 +257,7 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
         if (screen.Table(view).isOpen())
             screen.SetScopes(screen.Table(view), resNo);
     screen.Services().Quotes().ShowVemkoExceptions(screen, resNo);
+    showCashReceipts(screen);
     // The pages of its interim invoices and its quotation errors, when it has any.
     const auto anyRow = [&screen](const char* view) {
         db::Table& t = screen.Table(view);
@@ -228,6 +291,13 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     const int payDays = int(b.field("PAYDAYS").asInteger());
     screen.SetText("DaysCharged", QString::number(payDays));
     pricing.SetDaysOnRent(screen, hireDays, Currency::fromDouble(timeOut), Currency::fromDouble(timeIn));
+    // The days already invoiced by interim invoices, the date they have invoiced up to, and the
+    // days still to invoice; the invoiced-to-date figures shown for an open agreement with
+    // interim invoices.
+    screen.SetText("InvDays", QString::number(b.field("INVDAYS").asInteger()));
+    const QDate invoicedTo = lastInterimDate(screen);
+    screen.SetText("IVDate", dmy(invoicedTo));
+    pricing.SetInterimData(screen, b.field("INTERIM").asInteger() > 0 && b.field("STATUS").asInteger() == 1);
     // A credit note of this agreement charges at most the days it ran.
     pricing.SetCreditDayLimit(screen, hireDays);
     // Ticked without a click: the hire charge stays as stored.
@@ -382,7 +452,8 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     // 40. Cash figures, totals and revenue.
     ReadCashVariables(screen, false);
     screen.Services().SetAllTotals(screen, true);
-    screen.Services().Pricing().GetRentalRevenue(screen, !creditOp);
+    // A credit note read back is worked out as the credit it is.
+    screen.Services().Pricing().GetRentalRevenue(screen, !creditOp && !st.CreditNoteBooking);
     st.LoadedRentalRevenue = st.RentalRevenue;
     st.LoadedInsuranceRevenue = st.InsuranceRevenue;
     // 41. Book-in closes.
@@ -402,7 +473,7 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
         bookIn->setEnabled(!closedInvoiced);
         bookIn->setText(st.CurrentStatus == 0 ? "&Delete" : (st.CurrentStatus == 2 ? "&Invoice" : "Book &in"));
         screen.Find<QPushButton>("btnCash")->setEnabled(!(st.CurrentStatus == 2 && !b.field("LINVOICED").asBoolean())
-                                                         && TotalFigure(screen, TotalField::Owing) > Currency());
+                                                         && TotalFigure(screen, TotalField::FinalDue) > Currency());
         screen.Find<QPushButton>("btnCredit")->setVisible(closedInvoiced && !st.CreditNoteBooking);
     }
     return true;

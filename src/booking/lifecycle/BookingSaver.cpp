@@ -315,7 +315,7 @@ void TBookingSaver::UpdateExtras(TBookingSave& s)
         extra.field("VAT").setAsCurrency(l.vat);
         extra.field("TOTALCOST").setAsCurrency(l.totalCost);
         extra.field("IPT").setAsCurrency(l.ipt);
-        extra.field("RENTDAYS").setAsInteger(l.multi ? s.daysToInvoice : 1);
+        extra.field("RENTDAYS").setAsInteger(l.multi ? (l.rentDays > 0 ? l.rentDays : s.daysToInvoice) : 1);
         PostRecord(extra);
         l.recNo = extra.recNo();
     }

@@ -33,6 +33,7 @@ struct TExtraLine {
     qint64 recNo = 0;   // the EXTRA row it came from; 0 for a new line
     QString status;     // the interim reference of a line already on an interim invoice
     bool multi = false; // charged per day
+    int rentDays = 0;   // the days a per-day line is priced for; 0: the save's days to invoice
 };
 
 // Everything one save writes.

@@ -245,10 +245,11 @@ void TLifeCycle::ProceedClick(TBookMaint& screen)
     pay_ = TPaymentFigures();
     damageBefore_ = theftBefore_ = Currency();
     locked_ = false;
-    SetFlag(screen, "Delivered", delivered);
+    screen.Find<QLabel>("VehicleDelivered")->setVisible(delivered);
     if (st.CompanyRental)
         SetMemo(screen, "BookingNotes", QString());
     screen.Find<QPushButton>("btnPanic")->setEnabled(true);
+    FixAccountPayment(screen);
     // A new booking starts with the vehicle group the customer wants.
     screen.Focus(screen.Find<QWidget>("ChargedGroup"));
 }
@@ -354,7 +355,8 @@ void TLifeCycle::BookInAgreement(TBookMaint& screen)
         st.InvoiceNow = AskYesNo("Do you want to produce the invoice now", true);
     screen.setWindowTitle((st.InvoiceNow ? QStringLiteral("Invoicing") : QStringLiteral("Closing"))
                           + QStringLiteral(" rental agreement ") + QString::number(st.CurrentRANumber));
-    screen.Find<QPushButton>("btnGoForIt")->setText(st.InvoiceNow ? "Accept and produce invoice" : "Accept and close agreement");
+    // Closing without invoicing now: the Charges page captions it "Accept and close agreement".
+    screen.Find<QPushButton>("btnGoForIt")->setText("Accept and produce invoice");
     if (!open)
         return;
     // The damage in starts as the damage out; its second line is written afresh.
@@ -567,8 +569,9 @@ void TLifeCycle::UnlockBooking(TBookMaint& screen)
 void TLifeCycle::AbandonOperation(TBookMaint& screen, bool print)
 {
     UnlockBooking(screen);
-    if (auto* grid = screen.Find<QWidget>("VehicleSearch"))
-        grid->hide();
+    // The vehicle list of the pricing area, when it has made one.
+    if (auto* list = screen.FindIfAny<QWidget>("VclPanel"))
+        list->hide();
     // The expiry panel goes with the operation, and the pages it had closed off come back.
     if (auto* expiry = screen.Find<QFrame>("ExpiryPanel"); expiry && !expiry->isHidden()) {
         expiry->hide();
@@ -648,10 +651,34 @@ void TLifeCycle::PaymentDetailsEnter(TBookMaint& screen)
         return;
     // The payer and main driver must be there before the booking may be accepted; an
     // agreement needs its vehicle too.
+    auto* payerKind = screen.Find<QComboBox>("cbPayType");
+    payerKind->setEnabled(true);
+    FixAccountPayment(screen);
+    if (st.OperationType == TBookingOperation::boBookIn && !st.InvoiceNow)
+        screen.Find<QPushButton>("btnGoForIt")->setText("Accept and close agreement");
     if (!screen.Services().People().CheckForRenter(screen, st.CurrentStatus > 0))
         return;
     screen.Find<QPushButton>("btnAccept")->setEnabled(true);
     screen.Find<QPushButton>("btnGoForIt")->setEnabled(true);
+}
+
+void TLifeCycle::FixAccountPayment(TBookMaint& screen)
+{
+    // A central-reservations booking is paid on account: the payer kind is the account's and
+    // may not be changed while the payment details may be edited.
+    const TBookingState& st = screen.State();
+    if (st.CurrentRentalType != 7 || !screen.PageShown(booking::BookPage::PaymentDetails))
+        return;
+    auto* payerKind = screen.Find<QComboBox>("cbPayType");
+    if (payerKind->currentIndex() < 0)
+        payerKind->setCurrentIndex(1);
+    if (!screen.PageWidget(booking::BookPage::PaymentDetails)->isEnabled())
+        return;
+    if (payerKind->currentIndex() != 1)
+        payerKind->setCurrentIndex(1);
+    payerKind->setEnabled(false);
+    if (auto* fao = screen.Find<QLineEdit>("InvoiceFAO"))
+        screen.Focus(fao);
 }
 
 bool TLifeCycle::datesExtended(TBookMaint& screen) const
@@ -752,7 +779,7 @@ void TLifeCycle::SaveBooking(TBookMaint& screen)
     st.CalcFieldsOn = false;
     TQuoteService& quotes = screen.Services().Quotes();
     TPricingService& pricing = screen.Services().Pricing();
-    pricing.GetRentalRevenue(screen, op != TBookingOperation::boCreditNote);
+    pricing.GetRentalRevenue(screen, op != TBookingOperation::boCreditNote && !st.CreditNoteBooking);
     quotes.GetVemkoDetails(screen);
     if (op == TBookingOperation::boNewAgreement || op == TBookingOperation::boBookOut) {
         damageBefore_ = MoneyOf(screen.Text("DamageLiability"));

@@ -26,6 +26,8 @@ public:
     void AbandonOperation(TBookMaint& screen, bool print) override;
     bool SaveDateChecks(TBookMaint& screen) override;
     void PaymentDetailsEnter(TBookMaint& screen) override;
+    // A central-reservations booking (rental type 7) fixed to payment on account.
+    void FixAccountPayment(TBookMaint& screen);
     void ScreenStarted(TBookMaint& screen) override;
 
     // The payment dialog used by the payment steps (TMain::GetPayment unless replaced).

@@ -41,6 +41,8 @@ using namespace people;
 
 QString people::DriverPrefix(int driver) { return QStringLiteral("Driver%1").arg(driver); }
 
+QString people::UnknownConvictionText() { return QStringLiteral("Unknown conviction code"); }
+
 QString people::ClearanceCaptionName(int driver)
 {
     return driver == 1 ? QStringLiteral("Tab43_10") : driver == 2 ? QStringLiteral("Tab52_10") : QStringLiteral("Tab62_10");
@@ -116,7 +118,7 @@ void SetList(TBookMaint& screen, const QString& box, int index)
 // A label placed beside a box of a page (in the cell after it), made once.
 QLabel* LabelBeside(TBookMaint& screen, QWidget* box, const QString& name, int column)
 {
-    if (auto* existing = screen.Find<QLabel>(name))
+    if (auto* existing = screen.FindIfAny<QLabel>(name))
         return existing;
     auto* label = new QLabel(box ? box->parentWidget() : &screen);
     label->setObjectName(name);
@@ -225,22 +227,23 @@ void TPeople::ClearPeople(TBookMaint& screen)
         SetCheck(screen, DriverPrefix(d) + "Refused", false);
         for (const char* own : {"TitleReview", "SurnameReview", "ForenameReview", "Type", "Status"})
             screen.SetText(DriverPrefix(d) + own, QString());
-        if (auto* bad = screen.Find<QWidget>(QStringLiteral("BadRent%1").arg(d + 1)))
+        if (auto* bad = screen.FindIfAny<QWidget>(QStringLiteral("BadRent%1").arg(d + 1)))
             bad->hide();
+        // The entry panels of the lists, once they have been made.
         for (const bool accident : {true, false})
-            if (QWidget* panel = screen.Find<QWidget>(DriverPrefix(d) + (accident ? "AccidentPanel" : "ConvictionPanel"))) {
+            if (QWidget* panel = screen.FindIfAny<QWidget>(DriverPrefix(d) + (accident ? "AccidentPanel" : "ConvictionPanel"))) {
                 panel->setProperty("Tag", 0);
                 panel->hide();
             }
     }
     for (const char* search : {"RenterSearch", "CompanySearch"})
-        if (QWidget* panel = screen.Find<QWidget>(QString::fromLatin1(search)))
+        if (QWidget* panel = screen.FindIfAny<QWidget>(QString::fromLatin1(search)))
             panel->hide();
     for (const char* own : {"RenterStatus", "CompanyStatus", "InvToName", "InvToAdd1", "InvToAdd2", "InvToAdd3",
                             "InvToAdd4", "InvToAdd5", "InvToPostcode", "InvToPhone", "InvToFax", "InvToemail",
                             "InvToAccountNumber", "InvToAccountName"})
         screen.SetText(QString::fromLatin1(own), QString());
-    if (auto* bad = screen.Find<QWidget>(QStringLiteral("BadRent1")))
+    if (auto* bad = screen.FindIfAny<QWidget>(QStringLiteral("BadRent1")))
         bad->hide();
     renterSearchTag_ = 0;
     companySearchTag_ = 0;
@@ -775,7 +778,9 @@ void TPeople::SetRenter(TBookMaint& screen, int d)
     screen.SetText(D + "TestPassed", DateText(r.field(QStringLiteral("D_PASSTEST")).asDate()));
     screen.SetText(D + "ExpiryDate", DateText(r.field(QStringLiteral("D_EXPIRE")).asDate()));
 
-    // Convictions: lines with a known code are listed, the others kept as stored.
+    // Convictions: dated lines are listed, a code no longer in the code list marked as unknown
+    // (so the clerk sees why the pre-check cannot pass it, and may correct it); the others are
+    // kept as stored.
     const QStringList codes = [&] {
         QStringList items;
         if (auto* choice = screen.Find<QComboBox>(QStringLiteral("cbConvict%1").arg(d)))
@@ -792,7 +797,8 @@ void TPeople::SetRenter(TBookMaint& screen, int d)
                     *description = item.mid(7);
                     return true;
                 }
-            return false;
+            *description = UnknownConvictionText();
+            return true;
         },
         &repaired);
     QStringList listed;
@@ -883,14 +889,14 @@ bool TPeople::ShowPeople(TBookMaint& screen)
     const std::int32_t payer = st.PersonNumbers[prPayer];
     if (st.CompanyRental) {
         if (payer > 0 && !company.seek(FormatNumber6(std::int64_t(payer)), db::SeekMode::Exact)) {
-            AskOk(QStringLiteral("The company of this booking is no longer on file"));
+            AskOk(QStringLiteral("The company cannot be found for this agreement"));
             return false;
         }
         if (payer > 0)
             SetCompany(screen, false);
     } else if (payer > 0) {
         if (!renter.seek(FormatNumber6(std::int64_t(payer)), db::SeekMode::Exact)) {
-            AskOk(QStringLiteral("The renter of this booking is no longer on file"));
+            AskOk(QStringLiteral("Renter number") + QString::number(payer) + QStringLiteral(" is not on file"));
             return false;
         }
         SetMainRenter(screen, true);
@@ -910,7 +916,9 @@ bool TPeople::ShowPeople(TBookMaint& screen)
             continue;
         }
         if (!renter.seek(FormatNumber6(std::int64_t(number)), db::SeekMode::Exact)) {
-            AskOk(QStringLiteral("A driver of this booking is no longer on file"));
+            static const char* const which[] = {"", "Main driver number", "First additional driver number",
+                                                "Second additional driver number"};
+            AskOk(QString::fromLatin1(which[d]) + QString::number(number) + QStringLiteral(" is not on file"));
             return false;
         }
         SetRenter(screen, d);

@@ -95,7 +95,7 @@ void AddToPage(QWidget* page, QWidget* w)
 
 QPushButton* AddPageButton(TBookMaint& screen, BookPage page, const QString& name, const QString& caption)
 {
-    if (auto* existing = screen.Find<QPushButton>(name))
+    if (auto* existing = screen.FindIfAny<QPushButton>(name))
         return existing;
     auto* b = new QPushButton(caption, screen.PageWidget(page));
     b->setObjectName(name);
@@ -105,7 +105,7 @@ QPushButton* AddPageButton(TBookMaint& screen, BookPage page, const QString& nam
 
 QLabel* AddPageLabel(TBookMaint& screen, QWidget* page, const QString& name, const QString& text)
 {
-    if (auto* existing = screen.Find<QLabel>(name))
+    if (auto* existing = screen.FindIfAny<QLabel>(name))
         return existing;
     auto* l = new QLabel(text, page);
     l->setObjectName(name);
@@ -167,7 +167,7 @@ QString FirstBoxOf(BookPage page)
 void TPeople::BuildLayoutWidgets(TBookMaint& screen)
 {
     // "Insurance risk potential" panels of the payer (above the renter pages) and the drivers.
-    if (!screen.Find<QLabel>(QStringLiteral("BadRent1"))) {
+    if (!screen.FindIfAny<QLabel>(QStringLiteral("BadRent1"))) {
         QWidget* renterMain = screen.InnerTabs(MainPage::MainRenter)->parentWidget();
         auto* bad = new QLabel(QStringLiteral("Insurance risk potential"), renterMain);
         bad->setObjectName(QStringLiteral("BadRent1"));
@@ -194,7 +194,7 @@ void TPeople::BuildLayoutWidgets(TBookMaint& screen)
     for (int d = 1; d <= 3; ++d) {
         const QString D = DriverPrefix(d);
         auto* licence = screen.Find<QLineEdit>(D + "Licence");
-        if (!licence || screen.Find<QLabel>(D + "Type"))
+        if (!licence || screen.FindIfAny<QLabel>(D + "Type"))
             continue;
         auto* type = new QLabel(licence->parentWidget());
         type->setObjectName(D + "Type");
@@ -229,7 +229,7 @@ void TPeople::BuildLayoutWidgets(TBookMaint& screen)
     // "Ever refused insurance", with the other declarations of each driver.
     for (int d = 1; d <= 3; ++d) {
         const QString name = DriverPrefix(d) + "Refused";
-        if (screen.Find<QCheckBox>(name))
+        if (screen.FindIfAny<QCheckBox>(name))
             continue;
         QWidget* details = screen.PageWidget(DetailsPageOfDriver(d));
         auto* refused = new QCheckBox(QStringLiteral("Ever refused insurance"), details);
@@ -241,7 +241,7 @@ void TPeople::BuildLayoutWidgets(TBookMaint& screen)
     for (int d = 1; d <= 3; ++d) {
         const QString D = DriverPrefix(d);
         auto* memo = screen.Find<QPlainTextEdit>(D + "MedicalGroup");
-        if (!memo || screen.Find<QWidget>(QStringLiteral("MedicalCheck%1").arg(d)))
+        if (!memo || screen.FindIfAny<QWidget>(QStringLiteral("MedicalCheck%1").arg(d)))
             continue;
         auto* group = new QGroupBox(memo->parentWidget());
         group->setObjectName(QStringLiteral("MedicalCheck%1").arg(d));
@@ -332,7 +332,7 @@ void TPeople::BuildLayoutWidgets(TBookMaint& screen)
     AddPageLabel(screen, screen.PageWidget(BookPage::PaymentDetails), QStringLiteral("WhosPaying2"), QString());
 
     // The "Invoice to" panel of the Charges page.
-    if (!screen.Find<QWidget>(QStringLiteral("InvoiceToPanel"))) {
+    if (!screen.FindIfAny<QWidget>(QStringLiteral("InvoiceToPanel"))) {
         QWidget* charges = screen.PageWidget(BookPage::ChargeDetails);
         auto* panel = new QGroupBox(QStringLiteral("Invoice to"), charges);
         panel->setObjectName(QStringLiteral("InvoiceToPanel"));

@@ -63,7 +63,7 @@ void TPeople::BuildEntryPanels(TBookMaint& screen)
                                                                                          : BookPage::Driver3Convict);
             QWidget* page = screen.PageWidget(pageId);
             auto* grid = qobject_cast<QGridLayout*>(page->layout());
-            if (!grid || screen.Find<QWidget>(PanelName(d, accident)))
+            if (!grid || screen.FindIfAny<QWidget>(PanelName(d, accident)))
                 continue;
             const QString kind = accident ? QStringLiteral("Accident") : QStringLiteral("Conviction");
             auto* buttons = new QFrame(page);

@@ -14,6 +14,8 @@ namespace people {
 
 // "Driver1" to "Driver3".
 QString DriverPrefix(int driver);
+// The description a driver's conviction line shows when its code is no longer in the list.
+QString UnknownConvictionText();
 // The caption of a driver's clearance code ("Tab43_10", "Tab52_10", "Tab62_10").
 QString ClearanceCaptionName(int driver);
 // The lines of a list box (blank lines left out) and setting them.

@@ -411,7 +411,8 @@ void TPricing::WriteTotals(TBookMaint& screen, const pricing::TotalsArray& f)
     db::Table& t = screen.WorkingTables().TempFile();
     for (int n = 1; n <= TotalField::Count; ++n) {
         t.field(TotalField::Name(n)).setAsCurrency(f[n]);
-        if (auto* label = Get<QLabel>(screen, "Charge" + TotalField::Name(n)))
+        // Not every figure has a label of its own on the Charges page.
+        if (auto* label = screen.FindIfAny<QLabel>("Charge" + TotalField::Name(n)))
             label->setText(f[n].toString(2));
     }
 }
@@ -595,7 +596,7 @@ void TPricing::SetMinimumExcess(TBookMaint& screen)
     TBookingState& st = screen.State();
     st.QuoteNumber.clear();
     st.QuoteApproval.clear();
-    if (auto* panel = Get<QWidget>(screen, "VemkoQuotePanel"))
+    if (auto* panel = screen.FindIfAny<QWidget>("VemkoQuotePanel"))
         panel->hide();
     db::Table& t = screen.WorkingTables().TempFile();
     if (!t.isOpen())
@@ -923,6 +924,23 @@ void TPricing::DaysChargedExit(TBookMaint& screen)
     e->setProperty("tag", 0);
 }
 
+void TPricing::SetInterimData(TBookMaint& screen, bool show)
+{
+    if (!built_)
+        return;
+    Set(screen, "DaysToInv", QString::number(Whole(screen, "DaysCharged") - Whole(screen, "InvDays")));
+    // The days invoiced and still to invoice, and the rows of what is invoiced to date.
+    for (const char* name : {"InvDays", "InvDaysCaption", "DaysToInv", "DaysToInvCaption", "IVDate", "IVDateCaption"})
+        if (auto* w = Get<QWidget>(screen, name))
+            w->setVisible(show);
+    for (int field : {17, 18, 19, 20, 21, 22, 23, 28})
+        if (auto* w = Get<QWidget>(screen, "Charge" + TotalField::Name(field)))
+            w->setVisible(show);
+    for (int row : {17, 21, 28})
+        if (auto* w = Get<QWidget>(screen, QStringLiteral("Charge%1Caption").arg(row)))
+            w->setVisible(show);
+}
+
 void TPricing::DaysChargedChange(TBookMaint& screen)
 {
     auto* e = Get<QLineEdit>(screen, "DaysCharged");
@@ -1095,8 +1113,8 @@ void TPricing::GetRentalRevenue(TBookMaint& screen, bool notCredit)
             pricing::RevenueLine line;
             line.goods = extras.field("TOTALCOST").asCurrency();
             if (SeekExtDef(screen, extras.field("ITEM").asString())) {
-                line.rentalRevenue = defs.field("RENTREV").asBoolean();
-                line.insurance = defs.field("INSURE").asBoolean();
+                line.rentalRevenue = pricing::ExtraCountsAsRevenue(defs);
+                line.insurance = pricing::ExtraCountsAsInsurance(defs);
             }
             lines.push_back(line);
         }
@@ -1126,15 +1144,14 @@ void TPricing::CheckForDiscounts(TBookMaint& screen)
 {
     db::Table& t = screen.WorkingTables().TempFile();
     const Currency hire = t.isOpen() ? t.field(TotalField::Name(TotalField::HireGoods)).asCurrency() : Currency();
-    // The insurance extras credited, from the lines of this booking as they stand (not what
-    // the last repricing of some earlier booking left behind).
+    // The insurance credited, from the lines of this booking as they stand (not what the last
+    // repricing of some earlier booking left behind): each open credit line by its own amount.
     Currency credited;
     db::Table& lines = screen.WorkingTables().TempExtra();
     if (lines.isOpen()) {
         for (lines.first(); !lines.eof(); lines.next()) {
             const Currency goods = lines.field("TOTALCOST").asCurrency();
-            if (lines.field("STATUS").asString().trimmed().isEmpty() && goods < Currency()
-                && SeekExtDef(screen, lines.field("ITEM").asString()) && screen.Table("ExtDef").field("INSURE").asBoolean())
+            if (lines.field("STATUS").asString().trimmed().isEmpty() && goods < Currency())
                 credited = RoundMoney(credited - goods);
         }
     }

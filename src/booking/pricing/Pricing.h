@@ -80,7 +80,7 @@ public:
     // ---- mileage and liabilities ----
     void CalculateExcess(TBookMaint& screen);
     void SetLiabilities(TBookMaint& screen, bool doTheft, bool force);
-    void CalculateCDW(TBookMaint& screen);
+    void CalculateCDW(TBookMaint& screen) override;
     void SetMileageCaptions(TBookMaint& screen, bool tachograph);
     bool ValidateMileage(TBookMaint& screen, const QString& edit, Currency minimum);
     void MileageInExit(TBookMaint& screen);
@@ -107,6 +107,10 @@ public:
 
     // ---- extras ----
     void RecalcExtras(TBookMaint& screen) override;
+    void ShowExtrasList(TBookMaint& screen) override;
+    void SetInterimData(TBookMaint& screen, bool show) override;
+    // The days a per-day extra is priced for: the days charged less the days invoiced.
+    int DaysToInvoice(TBookMaint& screen);
     void AddExtras(TBookMaint& screen);
     bool AllowExtra(const QString& code) override { return pricing::AllowExtra(code.trimmed()); }
     bool CanAccessExtra(TBookMaint& screen, const QString& code) override;

@@ -46,9 +46,19 @@ int CreditNoteDays(int typed, int hireDays)
     return std::clamp(typed, 0, std::max(hireDays, 0));
 }
 
-int PerDayExtraDays(int daysToInvoice, int daysOnRent, int invoicedDays)
+int PerDayExtraDays(int daysCharged, int invoicedDays)
 {
-    return invoicedDays > 0 ? daysToInvoice : daysOnRent;
+    return std::max(0, daysCharged - invoicedDays);
+}
+
+bool ExtraCountsAsRevenue(db::Table& extDef)
+{
+    return extDef.field("ALLOW").asBoolean() && extDef.field("RENTREV").asBoolean();
+}
+
+bool ExtraCountsAsInsurance(db::Table& extDef)
+{
+    return extDef.field("ALLOW").asBoolean() && extDef.field("INSURE").asBoolean();
 }
 
 // ---- rates ---------------------------------------------------------------------------------

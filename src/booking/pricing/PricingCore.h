@@ -32,9 +32,13 @@ int InsuranceDays(int days, Currency startTime, Currency endTime);
 QDate RentalToDate(int days, const QDate& start, Currency startTime, Currency returnTime);
 // The charged days a credit note may carry: the agreement's hire days at most, never below 0.
 int CreditNoteDays(int typed, int hireDays);
-// The days a per-day extra is priced for: the days still to invoice, or the days on rent
-// while the agreement has no interim invoices.
-int PerDayExtraDays(int daysToInvoice, int daysOnRent, int invoicedDays);
+// The days a per-day extra is priced for, on every booking: the days still to invoice (the
+// days charged less the days interim invoices have invoiced), never below 0.
+int PerDayExtraDays(int daysCharged, int invoicedDays);
+// Whether the extra definition the table stands on counts as rental revenue, or as insurance:
+// a credit extra (ALLOW off) never does, whatever its flags say.
+bool ExtraCountsAsRevenue(db::Table& extDef);
+bool ExtraCountsAsInsurance(db::Table& extDef);
 
 // ---- rates ---------------------------------------------------------------------------------
 

@@ -118,7 +118,7 @@ void TPricing::CalculateExtraCost(TBookMaint& screen)
     pricing::ExtraInput in;
     in.unitCost = Money(screen, "ChargeUnitCost");
     in.perDay = d.field("MULTI").asBoolean();
-    in.days = pricing::PerDayExtraDays(Whole(screen, "DaysToInv"), DaysOnRentShown(screen), Whole(screen, "InvDays"));
+    in.days = DaysToInvoice(screen);
     in.creditNote = screen.State().OperationType == Op::boCreditNote;
     // What may be credited belongs to the line being edited (a line sold has nothing yet).
     if (extraEditTag_ == 0 && editedLine_ > 0 && line.isOpen())
@@ -144,7 +144,7 @@ void TPricing::RecalcExtras(TBookMaint& screen)
     Currency vat = totals.field(TotalField::Name(TotalField::ExtrasVAT)).asCurrency();
     Currency levy = totals.field(TotalField::Name(TotalField::ExtrasLevy)).asCurrency();
     db::Table& d = screen.Table("ExtDef");
-    const int days = pricing::PerDayExtraDays(Whole(screen, "DaysToInv"), DaysOnRentShown(screen), Whole(screen, "InvDays"));
+    const int days = DaysToInvoice(screen);
     const bool creditNote = screen.State().OperationType == Op::boCreditNote;
     for (t.first(); !t.eof(); t.next()) {
         // An invoiced line keeps its figures; a line whose definition is gone likewise.
@@ -170,7 +170,8 @@ void TPricing::RecalcExtras(TBookMaint& screen)
                     t.field("RENTDAYS").setAsInteger(days);
                 t.post();
             }
-            if (d.field("INSURE").asBoolean() && f.goods < Currency())
+            // A credit line credits insurance by its own amount.
+            if (f.goods < Currency())
                 creditedInsurance_ = RoundMoney(creditedInsurance_ - f.goods);
         }
         goods = RoundMoney(goods + t.field("TOTALCOST").asCurrency());
@@ -185,6 +186,21 @@ void TPricing::RecalcExtras(TBookMaint& screen)
     Set(screen, "ExtIPT", FormatAmount5(levy));
     FillExtrasGrid(screen);
     SetAllTotals(screen, true);
+}
+
+int TPricing::DaysToInvoice(TBookMaint& screen)
+{
+    return pricing::PerDayExtraDays(Whole(screen, "DaysCharged"), Whole(screen, "InvDays"));
+}
+
+void TPricing::ShowExtrasList(TBookMaint& screen)
+{
+    db::Table& totals = screen.WorkingTables().TempFile();
+    if (totals.isOpen()) {
+        Set(screen, "ExtExtras", FormatAmount5(totals.field(TotalField::Name(TotalField::ExtrasGoods)).asCurrency()));
+        Set(screen, "ExtIPT", FormatAmount5(totals.field(TotalField::Name(TotalField::ExtrasLevy)).asCurrency()));
+    }
+    FillExtrasGrid(screen);
 }
 
 void TPricing::AddExtras(TBookMaint& screen)

@@ -1,6 +1,7 @@
 #include "booking/quotation/QuoteScreen.h"
 
 #include "booking/BookMaint.h"
+#include "booking/pricing/PricingCore.h"
 #include "booking/quotation/QuoteRules.h"
 #include "db/Table.h"
 #include "main/SharedState.h"
@@ -34,7 +35,8 @@ void SetTotal(TBookMaint& screen, int field, Currency value)
     if (t.state() == db::TableState::Browse)
         t.edit();
     t.field(TotalField::Name(field)).setAsCurrency(value);
-    if (auto* label = screen.Find<QLabel>(QStringLiteral("Charge") + TotalField::Name(field)))
+    // Not every figure has a label of its own on the Charges page.
+    if (auto* label = screen.FindIfAny<QLabel>(QStringLiteral("Charge") + TotalField::Name(field)))
         label->setText(value.toString(2));
 }
 
@@ -104,7 +106,7 @@ QString SavedQuotePath(const QString& name)
 
 QGroupBox* QuotePanel(TBookMaint& screen)
 {
-    if (auto* panel = screen.Find<QGroupBox>(QStringLiteral("VemkoQuotePanel")))
+    if (auto* panel = screen.FindIfAny<QGroupBox>(QStringLiteral("VemkoQuotePanel")))
         return panel;
     QWidget* charges = screen.PageWidget(booking::BookPage::ChargeDetails);
     auto* panel = new QGroupBox(QStringLiteral("Remote server details"), charges);
@@ -204,9 +206,7 @@ TQuoteDriver readDriver(TBookMaint& s, int d)
         data.licenceTypeName = data.licenceType >= 0 ? names->itemText(data.licenceType) : QString();
     // The screen has one "Licence seen" tick for the drivers (the main driver's); the
     // additional drivers carry it as the booking does.
-    if (auto* seen = s.Find<QCheckBox>(QStringLiteral("cbSeen%1").arg(d)))
-        data.licenceSeen = seen->isChecked();
-    else if (auto* mainSeen = s.Find<QCheckBox>(QStringLiteral("LicenceSeen2")))
+    if (auto* mainSeen = s.Find<QCheckBox>(QStringLiteral("LicenceSeen2")))
         data.licenceSeen = mainSeen->isChecked();
     data.birthDateRequired = s.IsRedCaption(D + "DOBCaption");
     data.cleared = LabelShown(s, D + "Clearance");
@@ -247,7 +247,8 @@ int tableYears(const QString& code)
 }
 
 // The insured extras of the booking: the goods of each line not yet invoiced whose
-// definition is insured.
+// definition, found by its whole code, is an insurance charge (a code no longer on file, or a
+// credit extra, sends nothing as insurance).
 Currency insuredExtras(TBookMaint& s)
 {
     db::Table& extras = s.Table(QStringLiteral("TempExtra"));
@@ -258,8 +259,8 @@ Currency insuredExtras(TBookMaint& s)
     for (extras.first(); !extras.eof(); extras.next()) {
         if (!extras.field(QStringLiteral("STATUS")).asString().trimmed().isEmpty())
             continue;
-        defs.seek(extras.field(QStringLiteral("ITEM")).asString().left(3), db::SeekMode::Soft);
-        if (!defs.eof() && defs.hasField(QStringLiteral("INSURE")) && defs.field(QStringLiteral("INSURE")).asBoolean())
+        if (defs.seek(pricing::ExtraKey(extras.field(QStringLiteral("ITEM")).asString()), db::SeekMode::Exact)
+            && pricing::ExtraCountsAsInsurance(defs))
             total = RoundMoney(total + extras.field(QStringLiteral("TOTALCOST")).asCurrency());
     }
     return total;

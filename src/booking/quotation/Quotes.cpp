@@ -200,7 +200,7 @@ void TQuotes::ShowVemkoExceptions(TBookMaint& screen, std::int32_t reservation)
     if (!model)
         return;
     // The message of the row chosen, below the grid.
-    auto* memo = screen.Find<QPlainTextEdit>(QStringLiteral("VemkoErrMessage"));
+    auto* memo = screen.FindIfAny<QPlainTextEdit>(QStringLiteral("VemkoErrMessage"));
     if (!memo) {
         memo = new QPlainTextEdit(grid->parentWidget());
         memo->setObjectName(QStringLiteral("VemkoErrMessage"));
