@@ -141,7 +141,7 @@ void PgConnection::reconnect()
     conn_ = nullptr;
     try {
         connect();
-    } catch (const DbError& e) {
+    } catch (const DbError&) {
         throw DbError(lostMessage() + QStringLiteral(", and the server cannot be reached now (%1)").arg(address_.describe()),
                       ErrConnection);
     }

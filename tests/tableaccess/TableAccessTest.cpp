@@ -70,6 +70,17 @@ struct TableAccess : ::testing::TestWithParam<Backend> {
         ASSERT_TRUE(OpenTable(t, QString(), DataFolder, "Sequence numbers"));
     }
 
+    // A workstation as it works: the control table open shared, counter 1 locked for a change.
+    void holdControlAndCounter(db::Table& control, db::Table& seq)
+    {
+        schema::createTables(folder, schema::FolderKind::Data, {"R1"});
+        control.setTableName("R1");
+        ASSERT_TRUE(OpenTable(control, QString(), DataFolder, "Control file"));
+        openSeqno(seq);
+        ASSERT_TRUE(seq.gotoRecord(1));
+        seq.edit();
+    }
+
     void setCounter(int n, int value)
     {
         db::Table t;
@@ -350,13 +361,8 @@ TEST_P(TableAccess, AfterAServerRestartTheLocksAreTakenBackBeforeTheNextRead)
 {
     if (GetParam() == Backend::File)
         GTEST_SKIP() << "a folder's database file has no server to restart";
-    schema::createTables(folder, schema::FolderKind::Data, {"R1"});
     db::Table control, seq;
-    control.setTableName("R1");
-    ASSERT_TRUE(OpenTable(control, QString(), DataFolder, "Control file"));
-    openSeqno(seq);
-    ASSERT_TRUE(seq.gotoRecord(1));
-    seq.edit();
+    holdControlAndCounter(control, seq);
     const qint64 counters = db::Database::openFolder(folder)->recordCount("SEQNO");
 
     restartServer();
@@ -379,14 +385,9 @@ TEST_P(TableAccess, AWorkstationWhoseOpenWasTakenDuringARestartIsToldAndSavesNot
 {
     if (GetParam() == Backend::File)
         GTEST_SKIP() << "a folder's database file has no server to restart";
-    schema::createTables(folder, schema::FolderKind::Data, {"R1"});
     setCounter(1, 5);
     db::Table control, seq;
-    control.setTableName("R1");
-    ASSERT_TRUE(OpenTable(control, QString(), DataFolder, "Control file"));
-    openSeqno(seq);
-    ASSERT_TRUE(seq.gotoRecord(1));
-    seq.edit();
+    holdControlAndCounter(control, seq);
 
     restartServer();
     // Before this workstation noticed, another one opened the control table on its own.
