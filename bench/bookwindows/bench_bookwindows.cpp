@@ -1,6 +1,8 @@
 // Speed of the reservations calendar, the agreement query and the search-as-you-type entries
-// on a data folder with 1,000 vehicles and 200,000 bookings (20,000 renters).
-//   qnbench_bookwindows [bookings]
+// on a data folder with 1,000 vehicles and 200,000 bookings (20,000 renters): on the folder's
+// database file, and with --server also on a throwaway database server (as the tests start
+// one), the two side by side with their ratio.
+//   qnbench_bookwindows [bookings] [--server]
 #include "booking/calendar/CalendarCore.h"
 #include "booking/query/AgQueryCore.h"
 #include "booking/query/AgResultModel.h"
@@ -13,6 +15,7 @@
 #include "main/genfunc/FormatFunctions.h"
 #include "platform/StatusSink.h"
 #include "schema/Schema.h"
+#include "support/PgTestServer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,6 +37,14 @@ struct Timer {
     Timer() { t.start(); }
     double ms() const { return t.nsecsElapsed() / 1e6; }
 };
+
+// One measured step: what, its time, its target.
+struct Figure {
+    QString what;
+    double ms = 0;
+    double target = 0;
+};
+using Figures = QList<Figure>;
 
 void print(const char* what, double ms, double target)
 {
@@ -135,27 +146,14 @@ void fill(const QString& folder, int bookings)
     tx.commit();
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The screens' work on one data folder; each figure is also printed as it is measured.
+Figures measure(const QString& folder)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int bookings = argc > 1 ? QString(argv[1]).toInt() : 200000;
-    QTemporaryDir dir;
-    const QString folder = QDir(dir.path()).filePath("TarqData");
-    QDir().mkpath(folder);
-    platform::setStatusSink(nullptr);
-    MainState().SetLocation(TMainState::LocDataFolder, folder);
-    db::setFixedNow(QDateTime(kToday, QTime(12, 0)));
-    schema::createFolderTables(folder, schema::FolderKind::Data);
-    {
-        Timer t;
-        fill(folder, bookings);
-        std::printf("Data folder: %d vehicles, %d renters, %d bookings, made in %.1f s\n\n", kVehicles, kRenters,
-                    bookings, t.ms() / 1000.0);
-    }
+    Figures figures;
+    auto note = [&](const char* what, double ms, double target) {
+        print(what, ms, target);
+        figures << Figure{QString::fromUtf8(what).trimmed(), ms, target};
+    };
     auto database = db::Database::openFolder(folder);
     auto open = [&](db::Table& t, const char* name, const char* index) {
         t.setDatabase(database);
@@ -163,7 +161,6 @@ int main(int argc, char** argv)
         t.open();
         t.setIndexName(index);
     };
-
     std::printf("Reservations calendar (one refresh: counts and both lists)\n");
     {
         db::Table booking, renter, vehicle, vtype, groups;
@@ -198,9 +195,9 @@ int main(int argc, char** argv)
             char label[160];
             std::snprintf(label, sizeof label, "  %s: %d on fleet, %d on rent, %d reserved", s.what, v.onFleet, v.onRent,
                           v.reserved);
-            print(label, ms, 500);
+            note(label, ms, 500);
         }
-        print("  slowest refresh", worst, 500);
+        note("  slowest refresh", worst, 500);
     }
 
     std::printf("\nAgreement query (the search, then the 30 rows on screen worked out)\n");
@@ -251,9 +248,9 @@ int main(int argc, char** argv)
             worst = std::max(worst, ms);
             char label[160];
             std::snprintf(label, sizeof label, "  %s (%zu found)", c.what, found);
-            print(label, ms, 1000);
+            note(label, ms, 1000);
         }
-        print("  slowest query", worst, 1000);
+        note("  slowest query", worst, 1000);
     }
 
     std::printf("\nSearch as you type (one keystroke: seek, refused or kept)\n");
@@ -293,7 +290,53 @@ int main(int argc, char** argv)
         char label[160];
         std::snprintf(label, sizeof label, "  average of %d keystrokes (renters, vehicles)", keys);
         print(label, total / keys, 30);
-        print("  slowest keystroke", worst, 30);
+        note("  slowest keystroke", worst, 30);
+    }
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const bool withServer = args.removeAll(QStringLiteral("--server")) > 0;
+    const int bookings = args.isEmpty() ? 200000 : args.first().toInt();
+    platform::setStatusSink(nullptr);
+    db::setFixedNow(QDateTime(kToday, QTime(12, 0)));
+
+    QTemporaryDir dir;
+    testsupport::ServerFolder server;
+    QList<Figures> runs;
+    for (const bool onServer : {false, true}) {
+        if (onServer && !withServer)
+            break;
+        const QString folder = QDir(dir.path()).filePath(onServer ? "ServerData" : "TarqData");
+        QDir().mkpath(folder);
+        QString whyNot;
+        if (onServer && !server.route(folder, &whyNot)) {
+            std::printf("No database server: %s\n", qPrintable(whyNot));
+            break;
+        }
+        MainState().SetLocation(TMainState::LocDataFolder, folder);
+        schema::createFolderTables(folder, schema::FolderKind::Data);
+        Timer t;
+        fill(folder, bookings);
+        std::printf("\n== %s: %d vehicles, %d renters, %d bookings, made in %.1f s\n\n",
+                    onServer ? "Database server" : "Database file", kVehicles, kRenters, bookings, t.ms() / 1000.0);
+        runs << measure(folder);
+    }
+    if (runs.size() == 2) {
+        std::printf("\nSide by side (target: the server within 3x of the file)\n");
+        std::printf("%-58s %10s %10s %7s\n", "", "file ms", "server ms", "ratio");
+        for (int i = 0; i < runs[0].size() && i < runs[1].size(); ++i) {
+            const double ratio = runs[0][i].ms > 0 ? runs[1][i].ms / runs[0][i].ms : 0;
+            std::printf("%-58s %10.1f %10.1f %6.2fx %s\n", qPrintable(runs[0][i].what.left(58)), runs[0][i].ms,
+                        runs[1][i].ms, ratio, ratio <= 3.0 ? "ok" : "SLOW");
+        }
     }
     return 0;
 }

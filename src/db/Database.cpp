@@ -106,12 +106,10 @@ bool Database::folderHasDatabase(const QString& folder)
 std::shared_ptr<Database> Database::openServer(const ServerAddress& address, bool create)
 {
     const QString key = serverKey(address);
-    if (auto db = openDatabases().value(key).lock()) {
-        if (PQstatus(db->pg_->handle()) == CONNECTION_OK)
-            return db;
-        // A connection that broke is made again for the tables opened from now on.
-        keptServers().remove(key);
-    }
+    // A connection that broke is made again by its own database object when it is next used,
+    // together with the locks it held; a second connection beside it would hold none.
+    if (auto db = openDatabases().value(key).lock())
+        return db;
     std::shared_ptr<Database> db(new Database(address, create));
     openDatabases().insert(key, db);
     for (const ServerAddress& routed : routes())
@@ -168,6 +166,48 @@ Database::Database(const ServerAddress& address, bool create)
     prepareServerSchema(create);
     loadCatalog();
     locks_ = std::make_unique<PgLocks>(*pg_);
+    pg_->setLossHandler([this] { recoverServer(); });
+}
+
+QString Database::checkServerConnections(bool* mustStop)
+{
+    if (mustStop)
+        *mustStop = false;
+    QList<std::shared_ptr<Database>> servers;
+    for (const std::weak_ptr<Database>& w : openDatabases())
+        if (auto db = w.lock(); db && db->pg_)
+            servers << db;
+    for (const auto& db : servers) {
+        try {
+            db->pg_->ensureUsable();
+        } catch (const DbError& e) {
+            if (mustStop)
+                *mustStop = db->pg_->isBlocked();
+            return e.message();
+        }
+    }
+    return QString();
+}
+
+void Database::recoverServer()
+{
+    pg_->reconnect(); // throws when the server cannot be reached (tried again at the next use)
+    if (!static_cast<PgLocks&>(*locks_).retake()) {
+        // Another workstation took a record or a table this one was using while it was
+        // cut off: what this workstation shows and would save can no longer be trusted.
+        const QString message = PgConnection::lostMessage() +
+                                ". Meanwhile another workstation took over records or files this workstation was "
+                                "using, so nothing more can be saved here. Close the program and start it again.";
+        pg_->block(message);
+        throw DbError(message, ErrConnection);
+    }
+    if (txDepth_ > 0) {
+        // The server undid the transaction when the connection broke. The rest of it runs
+        // in a new transaction that is rolled back at its end, never piecemeal on its own.
+        txFailed_ = true;
+        PQclear(PQexec(pg_->handle(), "BEGIN"));
+        throw DbError(PgConnection::lostMessage() + ". The change was not saved; please try again.", ErrConnection);
+    }
 }
 
 void Database::prepareServerSchema(bool create)

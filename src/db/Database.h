@@ -48,6 +48,12 @@ public:
     static void unrouteFolder(const QString& folder);
     // The server a folder is routed to, if any.
     static bool folderRoute(const QString& folder, ServerAddress* address = nullptr);
+    // Looks at the connection of every server database this process has open (no round trip
+    // while it stands); one that broke connects again and takes its locks back at once, so a
+    // workstation that sits idle notices a server restart too. The message of the first that
+    // cannot be used, empty when all stand; `mustStop` tells whether its locks are lost for
+    // good (the program must end) rather than the server being out of reach for now.
+    static QString checkServerConnections(bool* mustStop = nullptr);
     // Closes this process's connection to a file when nothing uses it any more (for tests
     // and before a file is deleted or replaced).
     static void forget(const QString& path);
@@ -106,6 +112,9 @@ private:
     Database(const QString& path, bool standalone, bool create);
     Database(const ServerAddress& address, bool create);
     void prepareServerSchema(bool create);
+    // The connection to the server broke: connect again and take back every lock, or block
+    // the connection and say why.
+    void recoverServer();
     QString columnType(FieldType type) const;
     QString keyColumnType(const IndexKey& key) const;
     void snapshotServerTo(const QString& file);

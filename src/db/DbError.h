@@ -26,6 +26,7 @@ enum ErrorCode {
     ErrNotFound = 7041,       // table, field or index does not exist
     ErrExclusive = 7008,      // open elsewhere / no access
     ErrExpression = 7200,     // bad key or filter expression
+    ErrConnection = 6420,     // the database server cannot be reached or the connection was lost
 };
 
 } // namespace db

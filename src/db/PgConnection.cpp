@@ -28,16 +28,26 @@ int pgErrorCode(const char* sqlState)
         return ErrRecordLocked;
     if (std::strcmp(sqlState, "42P01") == 0 || std::strcmp(sqlState, "3F000") == 0 || std::strcmp(sqlState, "3D000") == 0)
         return ErrNotFound;
-    if (std::strncmp(sqlState, "08", 2) == 0 || std::strncmp(sqlState, "28", 2) == 0)
-        return ErrExclusive; // no connection or no access
+    if (std::strncmp(sqlState, "08", 2) == 0 || std::strncmp(sqlState, "57P", 3) == 0)
+        return ErrConnection; // no connection, or the server is shutting down
+    if (std::strncmp(sqlState, "28", 2) == 0)
+        return ErrExclusive; // no access
     return ErrGeneral;
 }
+
+QString PgConnection::lostMessage() { return QStringLiteral("The connection to the database server was lost"); }
 
 PgConnection::PgConnection(const ServerAddress& address)
     : address_(address)
 {
     if (!isPlainName(address.schema))
         throw DbError(QString("Invalid schema name \"%1\"").arg(address.schema), ErrGeneral);
+    connect();
+}
+
+void PgConnection::connect()
+{
+    const ServerAddress& address = address_;
     const QByteArray host = address.host.toUtf8();
     const QByteArray port = address.port > 0 ? QByteArray::number(address.port) : QByteArray();
     const QByteArray dbname = address.database.toUtf8();
@@ -72,9 +82,71 @@ PgConnection::PgConnection(const ServerAddress& address)
         const QString msg = conn_ ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : QString("out of memory");
         PQfinish(conn_);
         conn_ = nullptr;
-        throw DbError(QString("Cannot connect to the %1: %2").arg(address.describe(), msg), ErrExclusive);
+        throw DbError(QString("Cannot connect to the %1: %2").arg(address.describe(), msg), ErrConnection);
     }
-    exec("LISTEN " + quoteIdent(channel()));
+    ++generation_;
+    ended_ = false;
+    PQsetNoticeReceiver(conn_, &PgConnection::noticeReceived, this);
+    PGresult* res = PQexec(conn_, ("LISTEN " + quoteIdent(channel())).toUtf8().constData());
+    check(res, QStringLiteral("LISTEN"));
+    PQclear(res);
+}
+
+void PgConnection::noticeReceived(void* self, const pg_result* res)
+{
+    // A server that ends the connection (shut down, restarted, the session ended by an
+    // administrator) says so with a fatal message before it closes the socket.
+    const char* severity = PQresultErrorField(res, PG_DIAG_SEVERITY_NONLOCALIZED);
+    if (severity && (std::strcmp(severity, "FATAL") == 0 || std::strcmp(severity, "PANIC") == 0))
+        static_cast<PgConnection*>(self)->ended_ = true;
+}
+
+bool PgConnection::broken()
+{
+    if (!conn_ || ended_ || PQstatus(conn_) != CONNECTION_OK)
+        return true;
+    // Reads whatever the server sent meanwhile without waiting: the last message of a server
+    // that shut down, or the end of the socket.
+    if (!PQconsumeInput(conn_))
+        return true;
+    PQisBusy(conn_); // parses what was read: a last message goes to noticeReceived
+    return ended_ || PQstatus(conn_) != CONNECTION_OK;
+}
+
+void PgConnection::ensureUsable()
+{
+    if (!blocked_.isEmpty())
+        throw DbError(blocked_, ErrConnection);
+    if (recovering_ || !broken())
+        return;
+    recovering_ = true;
+    try {
+        if (lossHandler_)
+            lossHandler_();
+        else
+            reconnect();
+    } catch (...) {
+        recovering_ = false;
+        throw;
+    }
+    recovering_ = false;
+    if (!blocked_.isEmpty())
+        throw DbError(blocked_, ErrConnection);
+}
+
+void PgConnection::reconnect()
+{
+    if (conn_)
+        PQfinish(conn_);
+    conn_ = nullptr;
+    try {
+        connect();
+    } catch (const DbError&) {
+        throw DbError(lostMessage() + QStringLiteral(", and the server cannot be reached now (%1)").arg(address_.describe()),
+                      ErrConnection);
+    }
+    // Changes made meanwhile were not announced on the old connection: cursors read again.
+    ++version_;
 }
 
 PgConnection::~PgConnection()
@@ -91,16 +163,24 @@ void PgConnection::check(pg_result* res, const QString& what)
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_SINGLE_TUPLE)
         return;
     const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
-    QString msg = res ? QString::fromUtf8(PQresultErrorMessage(res)).trimmed() : QString();
+    const int code = !conn_ || PQstatus(conn_) == CONNECTION_BAD ? ErrConnection : pgErrorCode(state);
+    if (code == ErrConnection) {
+        PQclear(res);
+        throw DbError(lostMessage(), ErrConnection);
+    }
+    // The server's own words go to the message; the statement's text only to the log, so
+    // that no SQL reaches a clerk's screen.
+    QString msg = res ? QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY)) : QString();
     if (msg.isEmpty())
         msg = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
-    const int code = PQstatus(conn_) == CONNECTION_BAD ? ErrExclusive : pgErrorCode(state);
     PQclear(res);
-    throw DbError(QString("Database error: %1 (%2)").arg(msg, what), code);
+    qWarning("Database server error: %s (in: %s)", qPrintable(msg), qPrintable(what));
+    throw DbError(QString("Database error: %1").arg(msg), code);
 }
 
 void PgConnection::exec(const QString& sql)
 {
+    ensureUsable();
     PGresult* res = PQexec(conn_, sql.toUtf8().constData());
     check(res, sql);
     PQclear(res);
@@ -108,6 +188,7 @@ void PgConnection::exec(const QString& sql)
 
 QString PgConnection::queryValue(const QString& sql)
 {
+    ensureUsable();
     PGresult* res = PQexec(conn_, sql.toUtf8().constData());
     check(res, sql);
     QString v;

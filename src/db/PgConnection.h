@@ -3,10 +3,16 @@
 // that stands for a folder. Statements run on it through db::Statement; errors become
 // DbError with the engine's codes. Changes committed by other connections arrive as
 // notifications on the schema's channel and move the data version.
+//
+// A connection that breaks (the server restarted, the network went down) is noticed before
+// the next statement is sent: the owner's loss handler then connects again and takes back
+// what the old connection held, or says why it cannot. Until that has happened nothing more
+// is sent on the connection.
 #include "db/ServerAddress.h"
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 struct pg_conn;
 struct pg_result;
@@ -22,6 +28,25 @@ public:
 
     pg_conn* handle() const { return conn_; }
     const ServerAddress& address() const { return address_; }
+
+    // Checks, without a round trip, that the connection still stands; when it does not,
+    // runs the loss handler (or connects again). Throws DbError (ErrConnection) when the
+    // connection cannot be used. Called before every statement and lock call.
+    void ensureUsable();
+    // What runs when the connection is found broken: it may connect again and take back
+    // what was held; it throws to stop the statement that was about to run.
+    void setLossHandler(std::function<void()> handler) { lossHandler_ = std::move(handler); }
+    // Drops the broken connection and connects again (same address, same channel); throws
+    // DbError (ErrConnection) when the server cannot be reached. Statements prepared on
+    // the old connection prepare themselves again (see generation).
+    void reconnect();
+    // Counts the connections made; a statement prepared under another count is gone.
+    quint64 generation() const { return generation_; }
+    // From now on every use throws `message` (the connection cannot be trusted any more).
+    void block(const QString& message) { blocked_ = message; }
+    bool isBlocked() const { return !blocked_.isEmpty(); }
+    // The message of a connection that broke.
+    static QString lostMessage();
 
     // Runs SQL without parameters and without rows to read; throws DbError.
     void exec(const QString& sql);
@@ -42,10 +67,19 @@ public:
     qint32 lockSpace(int tableId) const;
 
 private:
+    void connect();
+    bool broken();
+    static void noticeReceived(void* self, const pg_result* res);
+
     ServerAddress address_;
     pg_conn* conn_ = nullptr;
     qint64 statements_ = 0;
     qint64 version_ = 0;
+    quint64 generation_ = 0;
+    std::function<void()> lossHandler_;
+    bool recovering_ = false;
+    bool ended_ = false; // the server said it ends the connection
+    QString blocked_;
 };
 
 // The engine's error for a server error text and SQLSTATE.

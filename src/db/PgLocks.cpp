@@ -1,5 +1,6 @@
 #include "db/PgLocks.h"
 
+#include "db/DbError.h"
 #include "db/PgConnection.h"
 
 #include <fcntl.h>
@@ -14,15 +15,22 @@ PgLocks::PgLocks(PgConnection& connection)
 
 PgLocks::~PgLocks() = default; // the connection's end drops every lock it holds
 
-bool PgLocks::call(const char* function, qint64 offset)
+bool PgLocks::call(const char* function, qint64 offset, bool checkConnection)
 {
+    if (checkConnection)
+        conn_.ensureUsable();
     const int tableId = static_cast<int>(offset >> 32);
     const QByteArray space = QByteArray::number(conn_.lockSpace(tableId));
     const QByteArray recno = QByteArray::number(static_cast<qint32>(offset & 0xffffffff));
     const QByteArray sql = QByteArray("SELECT ") + function + "($1::integer, $2::integer)";
     const char* values[2] = {space.constData(), recno.constData()};
     PGresult* res = PQexecParams(conn_.handle(), sql.constData(), 2, nullptr, values, nullptr, nullptr, 0);
-    const bool ok = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1 && PQgetvalue(res, 0, 0)[0] == 't';
+    if (PQresultStatus(res) != PGRES_TUPLES_OK || PQntuples(res) != 1) {
+        conn_.check(res, QString::fromLatin1(function)); // throws
+        PQclear(res);
+        throw DbError(PgConnection::lostMessage(), ErrConnection);
+    }
+    const bool ok = PQgetvalue(res, 0, 0)[0] == 't';
     PQclear(res);
     return ok;
 }
@@ -32,8 +40,31 @@ void PgLocks::release(qint64 offset)
     auto it = held_.find(offset);
     if (it == held_.end())
         return;
-    call(it.value() == Mode::Exclusive ? "pg_advisory_unlock" : "pg_advisory_unlock_shared", offset);
+    const Mode mode = it.value();
     held_.erase(it);
+    // Giving a lock back never fails for the caller: on a broken connection it is gone anyway.
+    try {
+        call(mode == Mode::Exclusive ? "pg_advisory_unlock" : "pg_advisory_unlock_shared", offset, false);
+    } catch (const DbError&) {
+    }
+}
+
+bool PgLocks::retake()
+{
+    // Locks given back inside the transaction the break ended are free now.
+    for (qint64 offset : std::exchange(pending_, {}))
+        held_.remove(offset);
+    bool all = true;
+    for (auto it = held_.begin(); it != held_.end();) {
+        const bool exclusive = it.value() == Mode::Exclusive;
+        if (call(exclusive ? "pg_try_advisory_lock" : "pg_try_advisory_lock_shared", it.key(), false)) {
+            ++it;
+        } else {
+            all = false;
+            it = held_.erase(it);
+        }
+    }
+    return all;
 }
 
 bool PgLocks::setLock(qint64 offset, short type)
@@ -50,16 +81,19 @@ bool PgLocks::setLock(qint64 offset, short type)
         release(offset);
         return true;
     }
+    // A break found here takes back what was held (or throws) before this lock is asked for.
+    conn_.ensureUsable();
+    it = held_.find(offset);
     const Mode want = type == F_WRLCK ? Mode::Exclusive : Mode::Shared;
     if (it != held_.end() && it.value() == want) {
         pending_.remove(offset);
         return true;
     }
-    if (!call(want == Mode::Exclusive ? "pg_try_advisory_lock" : "pg_try_advisory_lock_shared", offset))
+    if (!call(want == Mode::Exclusive ? "pg_try_advisory_lock" : "pg_try_advisory_lock_shared", offset, false))
         return false;
     // Holding both for a moment converts one into the other without a gap.
     if (it != held_.end())
-        call(it.value() == Mode::Exclusive ? "pg_advisory_unlock" : "pg_advisory_unlock_shared", offset);
+        call(it.value() == Mode::Exclusive ? "pg_advisory_unlock" : "pg_advisory_unlock_shared", offset, false);
     held_[offset] = want;
     pending_.remove(offset);
     return true;

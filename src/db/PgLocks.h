@@ -3,6 +3,9 @@
 // this process's connection, so the server drops them when the connection ends, whether
 // the program closed it or died. A record lock given back inside a transaction is held
 // until the transaction ends, so nobody reads the record before its change is committed.
+//
+// A lock call that fails (the connection broke) is an error, never a lock held by someone
+// else. When the connection was made again, retake() asks for every lock held before.
 #include "db/LockFile.h"
 
 #include <QHash>
@@ -17,13 +20,17 @@ public:
     explicit PgLocks(PgConnection& connection);
     ~PgLocks() override;
     void transactionEnded() override;
+    // Takes every lock this process held again on a new connection; false when another
+    // process got one of them meanwhile (the ones that could be had are held).
+    bool retake();
 
 protected:
     bool setLock(qint64 offset, short type) override;
 
 private:
     enum class Mode { Shared, Exclusive };
-    bool call(const char* function, qint64 offset);
+    // Runs a lock function; its answer. Throws DbError (ErrConnection) when the call fails.
+    bool call(const char* function, qint64 offset, bool checkConnection = true);
     void release(qint64 offset);
 
     PgConnection& conn_;

@@ -8,9 +8,14 @@ namespace db {
 
 namespace {
 
-// The day number of a stored yyyymmdd column (the same count as QDate::toJulianDay).
-QString dayNumberOf(const QString& col)
+// The day number of a stored yyyymmdd column (the same count as QDate::toJulianDay), in
+// the SQL of a database file or of a server. A value that is not a date gives null.
+QString dayNumberOf(const QString& col, bool server)
 {
+    if (server)
+        return QString("(CASE WHEN %1 ~ '^[0-9]{8}$' THEN to_date(%1, 'YYYYMMDD') - DATE '2000-01-01' + %2 END)")
+            .arg(col)
+            .arg(QDate(2000, 1, 1).toJulianDay());
     return QString("(julianday(substr(%1,1,4)||'-'||substr(%1,5,2)||'-'||substr(%1,7,2)) + 0.5)").arg(col);
 }
 
@@ -52,7 +57,7 @@ void RecordQuery::oneOf(const QString& field, const QList<QVariant>& values)
     int i = 0;
     const QString col = column(field, &i);
     if (values.isEmpty()) {
-        where_ << "0";
+        where_ << "1 = 0";
         return;
     }
     QStringList marks;
@@ -95,7 +100,7 @@ void RecordQuery::dayOffsetBetween(const QString& dateField, const QString& days
                                    const QDate& low, const QDate& high)
 {
     const QString day = QString("(%1 + COALESCE(%2, 0) + %3)")
-                            .arg(dayNumberOf(column(dateField)), column(daysField))
+                            .arg(dayNumberOf(column(dateField), db_->isServer()), column(daysField))
                             .arg(offset);
     where_ << column(dateField) + " IS NOT NULL";
     if (low.isValid()) {
@@ -148,7 +153,8 @@ void RecordQuery::bindAll(Statement& st) const
 
 std::vector<qint64> RecordQuery::recordNumbers()
 {
-    Statement st(db_->handle(), statementText("_recno"));
+    const auto stp = db_->newStatement(statementText("_recno"));
+    Statement& st = *stp;
     bindAll(st);
     std::vector<qint64> out;
     while (st.step())
@@ -166,7 +172,8 @@ QList<QVariantList> RecordQuery::select(const QStringList& fields, std::vector<q
         idx << i;
     }
     cols << QStringLiteral("_recno");
-    Statement st(db_->handle(), statementText(cols.join(", ")));
+    const auto stp = db_->newStatement(statementText(cols.join(", ")));
+    Statement& st = *stp;
     bindAll(st);
     QList<QVariantList> out;
     while (st.step()) {

@@ -60,11 +60,7 @@ int columnKind(Oid type)
 Statement::Statement(PgConnection* server, const QString& sql)
     : sql_(sql), pg_(server)
 {
-    const QByteArray text = numberMarks(sql, paramCount_).toUtf8();
-    name_ = server->nextStatementName();
-    PGresult* res = PQprepare(server->handle(), name_.constData(), text.constData(), paramCount_, nullptr);
-    server->check(res, sql);
-    PQclear(res);
+    prepareOnServer();
     params_.assign(paramCount_, QByteArray());
     paramNull_.assign(paramCount_, 1);
     paramBinary_.assign(paramCount_, 0);
@@ -79,9 +75,24 @@ void Statement::setParam(int i, QByteArray value, bool binary)
     paramBinary_[i - 1] = binary ? 1 : 0;
 }
 
+void Statement::prepareOnServer()
+{
+    pg_->ensureUsable();
+    const QByteArray text = numberMarks(sql_, paramCount_).toUtf8();
+    name_ = pg_->nextStatementName();
+    PGresult* res = PQprepare(pg_->handle(), name_.constData(), text.constData(), paramCount_, nullptr);
+    pg_->check(res, sql_);
+    PQclear(res);
+    generation_ = pg_->generation();
+}
+
 bool Statement::stepServer()
 {
     if (!res_) {
+        pg_->ensureUsable();
+        // A connection made again after a break does not know the statements of the old one.
+        if (generation_ != pg_->generation())
+            prepareOnServer();
         std::vector<const char*> values(paramCount_);
         std::vector<int> lengths(paramCount_);
         for (int i = 0; i < paramCount_; ++i) {
@@ -110,16 +121,21 @@ Statement::Statement(sqlite3* db, const QString& sql)
     : db_(db), sql_(sql)
 {
     const QByteArray s = sql.toUtf8();
-    if (sqlite3_prepare_v3(db, s.constData(), s.size(), SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK)
-        throw DbError(QString("SQL error: %1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(db)), sql), ErrGeneral);
+    if (sqlite3_prepare_v3(db, s.constData(), s.size(), SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK) {
+        // The statement's text goes to the log only, never into a message a clerk sees.
+        qWarning("SQL error: %s (in: %s)", sqlite3_errmsg(db), qPrintable(sql));
+        throw DbError(QString("SQL error: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))), ErrGeneral);
+    }
 }
 
 Statement::~Statement()
 {
     if (pg_) {
         PQclear(res_);
-        // Errors do not matter here: a statement left behind goes with the connection.
-        PQclear(PQexec(pg_->handle(), ("DEALLOCATE " + name_).constData()));
+        // Errors do not matter here: a statement left behind goes with the connection. One
+        // of a connection that broke is gone already (and asking would spoil a transaction).
+        if (generation_ == pg_->generation() && pg_->handle())
+            PQclear(PQexec(pg_->handle(), ("DEALLOCATE " + name_).constData()));
         return;
     }
     sqlite3_finalize(stmt_);

@@ -48,6 +48,7 @@ public:
 
 private:
     void setParam(int i, QByteArray value, bool binary = false);
+    void prepareOnServer();
     bool stepServer();
     const char* serverValue(int c) const;
 
@@ -57,6 +58,7 @@ private:
 
     PgConnection* pg_ = nullptr;
     QByteArray name_;
+    quint64 generation_ = 0; // of the connection the statement was prepared on
     int paramCount_ = 0;
     std::vector<QByteArray> params_;
     std::vector<char> paramNull_;

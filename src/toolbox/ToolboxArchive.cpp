@@ -10,6 +10,7 @@
 #include "platform/ZipArchive.h"
 #include "schema/Schema.h"
 #include "toolbox/ToolboxRules.h"
+#include "toolbox/ToolboxServerCopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -178,6 +179,8 @@ bool CheckArchive(const QString& path, const QString& password, QString* problem
 bool CopyTablesFrom(db::Database& target, const QString& sourceFile, const QStringList& tables,
                     const TArchiveLog& log, QString* error)
 {
+    if (target.isServer())
+        return CopyTablesToServer(target, sourceFile, tables, log, error);
     Detach detach{target};
     try {
         {

@@ -16,6 +16,7 @@
 #include "main/startofday/CheckSettings.h"
 #include "main/startofday/ConnectionChecks.h"
 #include "platform/FileNames.h"
+#include "platform/ServerSettings.h"
 #include "toolbox/ToolboxArchive.h"
 
 #include <QColor>
@@ -43,7 +44,7 @@ struct BusyScope {
 bool controlTableExists(const QString& folder)
 {
     try {
-        if (!QFileInfo::exists(db::Database::folderDatabasePath(folder)))
+        if (!db::Database::folderHasDatabase(folder))
             return false;
         return db::Database::openFolder(folder)->hasTable("R1");
     } catch (const db::DbError&) {
@@ -118,6 +119,8 @@ bool TToolboxCore::StartUp(const TStartOptions& options)
     MainState().SetLocation(TMainState::LocProgramFolder, programFolder_);
     currentBackupFolder_ = BackupFolder(dataFolder_);
     siteNumber_ = TInstallSettings::Read(programFolder_).siteNumber;
+    if (!routeToServer(ini))
+        return false;
 
     if (!openControlFile())
         return false;
@@ -129,6 +132,20 @@ bool TToolboxCore::StartUp(const TStartOptions& options)
         view_->SetCaption(ApplicationTitle() + " version " + VersionNumber());
     GetMonthEndFiles();
     GetMIDFiles();
+    return true;
+}
+
+bool TToolboxCore::routeToServer(const QnRunIniDetails& ini)
+{
+    // A site whose settings name a database server keeps the data folder's tables there, as
+    // the counter program does; the folder still holds the backups and the other files.
+    try {
+        if (ini.present && ini.remote && platform::routeFolderToServer(dataFolder_, platform::ServerFolder::Data))
+            db::Database::openFolder(dataFolder_);
+    } catch (const db::DbError& e) {
+        AskOk(e.message());
+        return false;
+    }
     return true;
 }
 

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+struct QnRunIniDetails;
+
 namespace toolbox {
 
 // What the window shows for the core.
@@ -147,6 +149,7 @@ public:
     db::Table& System() { return system_; }
 
 private:
+    bool routeToServer(const QnRunIniDetails& ini);
     bool openControlFile();
     bool openBooking();
     void log(const QString& line);

@@ -21,10 +21,14 @@ void BookingFixture::TearDown()
 
 void BookingFixture::makeFolder()
 {
-    schema::createFolderTables(folder, schema::FolderKind::Data);
     // The accounts folder that the site record names ("Accounts" within the data folder).
     accounts = QDir(folder).filePath("Accounts");
     QDir().mkpath(accounts);
+    QString whyNot;
+    ASSERT_TRUE(server.routeForRun(accounts, &whyNot) && server.routeForRun(folder, &whyNot)) << whyNot.toStdString();
+    if (testsupport::serverBackend())
+        server.shareWithPeers(QDir(dir.path()).filePath("peers.ini")); // the data folder's schema, routed last
+    schema::createFolderTables(folder, schema::FolderKind::Data);
     schema::createFolderTables(accounts, schema::FolderKind::Accounts);
     // The working tables go into the program folder's Temp folder.
     MainState().SetLocation(TMainState::LocProgramFolder, QDir(dir.path()).filePath("Program"));

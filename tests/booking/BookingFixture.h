@@ -4,6 +4,7 @@
 #include "../master/MasterFixture.h"
 
 #include "booking/BookMaint.h"
+#include "support/PgTestServer.h"
 
 #include <QDate>
 
@@ -13,6 +14,7 @@ using namespace mastertest;
 
 struct BookingFixture : MasterFixture {
     QString accounts; // the accounts folder within the data folder
+    testsupport::ServerFolder server; // both folders' tables on the test server in its server run
 
     void TearDown() override;
     // Makes every table of a new data folder and of its accounts folder.

@@ -27,6 +27,9 @@ void BookWindowsFixture::SetUp()
     ASSERT_TRUE(dir.isValid());
     folder = QDir(dir.path()).filePath("TarqData");
     ASSERT_TRUE(QDir().mkpath(folder));
+    QString whyNot;
+    if (!server.routeForRun(folder, &whyNot))
+        GTEST_SKIP() << whyNot.toStdString();
     qputenv("HOME", dir.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", QDir(dir.path()).filePath("config").toUtf8());
     qputenv("XDG_DATA_HOME", QDir(dir.path()).filePath("data").toUtf8());

@@ -4,6 +4,7 @@
 // claims; key presses and settling as a user's, for driving the windows offscreen.
 #include "db/Table.h"
 #include "main/SharedState.h"
+#include "support/PgTestServer.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedResponder.h"
 #include "support/UserInput.h"
@@ -21,6 +22,7 @@ using Fields = QList<QPair<QString, QVariant>>;
 struct BookWindowsFixture : ::testing::Test {
     QTemporaryDir dir;
     QString folder;
+    testsupport::ServerFolder server; // the folder's tables on the test server in its server run
     std::shared_ptr<testsupport::ScriptedResponder> responder;
     std::shared_ptr<platform::MessageResponder> oldResponder;
     QList<QPointer<QWidget>> windows;

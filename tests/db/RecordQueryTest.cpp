@@ -1,22 +1,30 @@
 // Searches over a table by conditions on its fields, with every value bound: equality,
-// lists, ranges, logical fields, literal "begins with", day arithmetic and the order.
+// lists, ranges, logical fields, literal "begins with", day arithmetic and the order, each
+// on a folder's database file and on a schema of a database server.
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/RecordQuery.h"
 #include "db/Table.h"
+#include "support/PgTestServer.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct RecordQueryTest : ::testing::Test {
+enum class Backend { File, Server };
+
+struct RecordQueryTest : ::testing::TestWithParam<Backend> {
     QTemporaryDir dir;
+    testsupport::ServerFolder server;
     std::shared_ptr<db::Database> database;
     db::Table t;
 
     void SetUp() override
     {
+        QString whyNot;
+        if (GetParam() == Backend::Server && !server.route(dir.path(), &whyNot))
+            GTEST_SKIP() << whyNot.toStdString();
         database = db::Database::openFolder(dir.path(), true);
         db::TableDef d;
         d.name = "HIRE";
@@ -38,7 +46,8 @@ struct RecordQueryTest : ::testing::Test {
     }
     void TearDown() override
     {
-        t.close();
+        if (t.isOpen())
+            t.close();
         database.reset();
         db::Database::forget(db::Database::folderDatabasePath(dir.path()));
     }
@@ -66,7 +75,7 @@ using V = std::vector<qint64>;
 
 } // namespace
 
-TEST_F(RecordQueryTest, Conditions)
+TEST_P(RecordQueryTest, Conditions)
 {
     {
         db::RecordQuery q(database, "hire");
@@ -77,6 +86,9 @@ TEST_F(RecordQueryTest, Conditions)
         db::RecordQuery q(database, "HIRE");
         q.oneOf("NO", {1, 3, 7});
         EXPECT_EQ(numbers(q), V({1, 3}));
+        db::RecordQuery none(database, "HIRE");
+        none.oneOf("NO", {});
+        EXPECT_EQ(numbers(none), V({})) << "an empty list matches nothing";
     }
     {
         db::RecordQuery q(database, "HIRE");
@@ -93,7 +105,7 @@ TEST_F(RecordQueryTest, Conditions)
     }
 }
 
-TEST_F(RecordQueryTest, BeginsWithTakesTheTextLiterally)
+TEST_P(RecordQueryTest, BeginsWithTakesTheTextLiterally)
 {
     struct Case {
         const char* prefix;
@@ -106,7 +118,7 @@ TEST_F(RecordQueryTest, BeginsWithTakesTheTextLiterally)
     }
 }
 
-TEST_F(RecordQueryTest, KeyRangeOfAnIndex)
+TEST_P(RecordQueryTest, KeyRangeOfAnIndex)
 {
     // Hires ending (start + days) on or after 12/05/2006: 1 and 3 (13/05), 2 and 4 (12/05).
     db::RecordQuery q(database, "HIRE");
@@ -118,7 +130,7 @@ TEST_F(RecordQueryTest, KeyRangeOfAnIndex)
     EXPECT_EQ(numbers(r), V({2, 5, 6})) << "ending up to 12/05, and the ones without a date";
 }
 
-TEST_F(RecordQueryTest, DayArithmeticAndOrder)
+TEST_P(RecordQueryTest, DayArithmeticAndOrder)
 {
     // Out on 12/05/2006: start on or before, start + days - 1 on or after.
     db::RecordQuery q(database, "HIRE");
@@ -138,3 +150,8 @@ TEST_F(RecordQueryTest, DayArithmeticAndOrder)
     db::RecordQuery bad(database, "HIRE");
     EXPECT_THROW(bad.equals("NOFIELD", 1), db::DbError);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, RecordQueryTest, ::testing::Values(Backend::File, Backend::Server),
+                         [](const ::testing::TestParamInfo<Backend>& i) {
+                             return std::string(i.param == Backend::File ? "File" : "Server");
+                         });

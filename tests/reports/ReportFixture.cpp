@@ -17,6 +17,9 @@ void ReportFixture::SetUp()
     ASSERT_TRUE(dir.isValid());
     folder = QDir(dir.path()).filePath("TarqData");
     ASSERT_TRUE(QDir().mkpath(folder));
+    QString whyNot;
+    if (!server.routeForRun(folder, &whyNot))
+        GTEST_SKIP() << whyNot.toStdString();
     db::setFixedNow(QDateTime(Today, QTime(10, 15)));
     MainState() = TMainState();
     TMainState& st = MainState();

@@ -4,6 +4,7 @@
 // fixed clock and a scripted responder. Helpers add records and read report outputs back.
 #include "db/Table.h"
 #include "main/SharedState.h"
+#include "support/PgTestServer.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedResponder.h"
 
@@ -19,6 +20,7 @@ using Values = QList<QPair<QString, QVariant>>;
 struct ReportFixture : ::testing::Test {
     QTemporaryDir dir;
     QString folder;
+    testsupport::ServerFolder server; // the folder's tables on the test server in its server run
     std::optional<testsupport::ResponderScope> boxes;
 
     static inline const QDate Today{2006, 9, 20};

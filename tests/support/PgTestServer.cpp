@@ -154,19 +154,35 @@ void PgTestServer::start(const QString& binFolder)
                       folder_, &rc);
     if (rc != 0)
         throw std::runtime_error(("initdb failed: " + out).toStdString());
-    const QString options = QString("-k %1 -c listen_addresses='' -c fsync=off -c synchronous_commit=off "
-                                    "-c full_page_writes=off -c shared_buffers=32MB -c max_connections=200 "
-                                    "-c dynamic_shared_memory_type=mmap")
-                                .arg(folder_);
-    out = run(bin_ + "/pg_ctl", {"-D", folder_ + "/data", "-l", folder_ + "/server.log", "-w", "-t", "120", "-o", options, "start"},
-              folder_, &rc);
+    options_ = QString("-k %1 -c listen_addresses='' -c fsync=off -c synchronous_commit=off "
+                       "-c full_page_writes=off -c shared_buffers=32MB -c max_connections=200 "
+                       "-c dynamic_shared_memory_type=mmap")
+                   .arg(folder_);
+    startServer();
+    startWatchdog(bin_ + "/pg_ctl", folder_ + "/data");
+}
+
+void PgTestServer::startServer()
+{
+    int rc = 0;
+    const QString out = run(bin_ + "/pg_ctl",
+                            {"-D", folder_ + "/data", "-l", folder_ + "/server.log", "-w", "-t", "120", "-o", options_, "start"},
+                            folder_, &rc);
     if (rc != 0) {
         QFile log(folder_ + "/server.log");
         log.open(QIODevice::ReadOnly);
         throw std::runtime_error(("the test server did not start: " + out + QString::fromLocal8Bit(log.readAll())).toStdString());
     }
     running_ = true;
-    startWatchdog(bin_ + "/pg_ctl", folder_ + "/data");
+}
+
+void PgTestServer::stopServer()
+{
+    int rc = 0;
+    const QString out = run(bin_ + "/pg_ctl", {"-D", folder_ + "/data", "-m", "fast", "-w", "-t", "120", "stop"}, folder_, &rc);
+    if (rc != 0)
+        throw std::runtime_error(("the test server did not stop: " + out).toStdString());
+    running_ = false;
 }
 
 void PgTestServer::stop()
@@ -238,6 +254,13 @@ bool ServerFolder::route(const QString& folder, QString* whyNot)
     routes_.append({folder, schema});
     db::Database::routeFolder(folder, s->address(schema));
     return true;
+}
+
+bool serverBackend() { return qEnvironmentVariable("QN_TEST_BACKEND") == QLatin1String("server"); }
+
+bool ServerFolder::routeForRun(const QString& folder, QString* whyNot)
+{
+    return !serverBackend() || route(folder, whyNot);
 }
 
 db::ServerAddress ServerFolder::address() const { return PgTestServer::instance()->address(schema()); }

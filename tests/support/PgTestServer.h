@@ -26,6 +26,10 @@ public:
     static QString uniqueSchemaName();
     void dropSchema(const QString& schema);
     const QString& socketFolder() const { return folder_; }
+    // Shuts the server down as an administrator would (every connection is ended) and starts
+    // it again on the same data: what a workstation sees when its server restarts.
+    void stopServer();
+    void startServer();
 
 private:
     PgTestServer() = default;
@@ -34,10 +38,15 @@ private:
 
     QString folder_; // temporary folder: the socket, "data" and "server.log"
     QString bin_;
+    QString options_;
     bool running_ = false;
     struct TempDir;
     std::unique_ptr<TempDir> dir_;
 };
+
+// Whether this run of a test program keeps the data folders of its fixtures on the test
+// server: the program's server run (QN_TEST_BACKEND=server), the same tests on the other backend.
+bool serverBackend();
 
 // Keeps folders' tables in fresh schemas of the test server for its lifetime.
 class ServerFolder {
@@ -48,6 +57,9 @@ public:
     ServerFolder& operator=(const ServerFolder&) = delete;
     // Routes `folder` to a new schema; false (with the reason) when no server can be had.
     bool route(const QString& folder, QString* whyNot);
+    // Routes `folder` when this is the server run of the tests (see serverBackend); true when
+    // the folder is where the run wants it.
+    bool routeForRun(const QString& folder, QString* whyNot);
     // The schema of the last folder routed, and its address.
     QString schema() const { return routes_.isEmpty() ? QString() : routes_.last().second; }
     db::ServerAddress address() const;

@@ -70,6 +70,17 @@ struct TableAccess : ::testing::TestWithParam<Backend> {
         ASSERT_TRUE(OpenTable(t, QString(), DataFolder, "Sequence numbers"));
     }
 
+    // A workstation as it works: the control table open shared, counter 1 locked for a change.
+    void holdControlAndCounter(db::Table& control, db::Table& seq)
+    {
+        schema::createTables(folder, schema::FolderKind::Data, {"R1"});
+        control.setTableName("R1");
+        ASSERT_TRUE(OpenTable(control, QString(), DataFolder, "Control file"));
+        openSeqno(seq);
+        ASSERT_TRUE(seq.gotoRecord(1));
+        seq.edit();
+    }
+
     void setCounter(int n, int value)
     {
         db::Table t;
@@ -310,6 +321,129 @@ TEST_P(TableAccess, AProcessKilledInTheMiddleOfATransactionOverTwoTablesChangesN
     t.append();
     t.post();
     EXPECT_EQ(t.recordCount(), seqBefore + 1);
+}
+
+// A server restart ends every connection and with it every lock the server kept for them.
+// A workstation finds that out before its next read or write: it takes its locks back, or,
+// when another workstation got one of them meanwhile, says so and saves nothing more.
+namespace {
+
+struct PeerRun {
+    int exitCode = -1;
+    QString errors;
+};
+
+// Runs the peer to its end.
+PeerRun runPeer(const QStringList& args)
+{
+    QProcess p;
+    p.start(peerPath(), args);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError()).trimmed()};
+}
+
+void restartServer()
+{
+    testsupport::PgTestServer* s = testsupport::PgTestServer::instance();
+    s->stopServer();
+    s->startServer();
+}
+
+qint64 storedCounter(const db::ServerAddress& address, int n)
+{
+    db::PgConnection c(address);
+    return c.queryValue(QString("SELECT \"SEQNO\" FROM \"SEQNO\" WHERE _recno = %1").arg(n)).toLongLong();
+}
+
+} // namespace
+
+TEST_P(TableAccess, AfterAServerRestartTheLocksAreTakenBackBeforeTheNextRead)
+{
+    if (GetParam() == Backend::File)
+        GTEST_SKIP() << "a folder's database file has no server to restart";
+    db::Table control, seq;
+    holdControlAndCounter(control, seq);
+    const qint64 counters = db::Database::openFolder(folder)->recordCount("SEQNO");
+
+    restartServer();
+    EXPECT_EQ(db::Database::openFolder(folder)->recordCount("SEQNO"), counters);
+
+    const PeerRun exclusive = runPeer({"exclusive", folder, "R1", "10"});
+    EXPECT_EQ(exclusive.exitCode, 3) << exclusive.errors.toStdString();
+    EXPECT_TRUE(exclusive.errors.endsWith("Reason : Other users have this file open or you do not have access to this file"))
+        << exclusive.errors.toStdString();
+    const PeerRun hold = runPeer({"hold", folder, "SEQNO", "1", "10"});
+    EXPECT_EQ(hold.exitCode, 4) << hold.errors.toStdString();
+    EXPECT_EQ(hold.errors, "The record 1 of table SEQNO is locked by another user");
+
+    seq.field("SEQNO").setAsInteger(77);
+    seq.post();
+    EXPECT_EQ(storedCounter(server.address(), 1), 77);
+}
+
+TEST_P(TableAccess, AWorkstationWhoseOpenWasTakenDuringARestartIsToldAndSavesNothing)
+{
+    if (GetParam() == Backend::File)
+        GTEST_SKIP() << "a folder's database file has no server to restart";
+    setCounter(1, 5);
+    db::Table control, seq;
+    holdControlAndCounter(control, seq);
+
+    restartServer();
+    // Before this workstation noticed, another one opened the control table on its own.
+    auto peer = startPeer({"exclusive", folder, "R1", "20000"}, "open");
+    const QString told = "The connection to the database server was lost. Meanwhile another workstation took over "
+                         "records or files this workstation was using, so nothing more can be saved here. Close the "
+                         "program and start it again.";
+    try {
+        db::Database::openFolder(folder)->recordCount("SEQNO");
+        ADD_FAILURE() << "the break went unnoticed";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.code(), db::ErrConnection);
+        EXPECT_EQ(e.message(), told);
+    }
+    seq.field("SEQNO").setAsInteger(77);
+    EXPECT_THROW(seq.post(), db::DbError);
+    EXPECT_EQ(storedCounter(server.address(), 1), 5) << "nothing is written without the lock";
+
+    // A table opened now says what happened, not that others have it open.
+    testsupport::ResponderScope boxes;
+    db::Table other;
+    other.setTableName("SEQNO");
+    EXPECT_FALSE(OpenTable(other, QString(), DataFolder, "Sequence numbers"));
+    EXPECT_EQ(boxes->lastText(), "The file Sequence numbers (" + folder + "/SEQNO.ADT) cannot be opened\nReason : " + told);
+    peer->kill();
+    peer->waitForFinished();
+}
+
+TEST_P(TableAccess, AServerThatIsDownIsReportedAsSuchAndTheWorkGoesOnWhenItIsBack)
+{
+    if (GetParam() == Backend::File)
+        GTEST_SKIP() << "a folder's database file has no server";
+    db::Table seq, other;
+    openSeqno(seq);
+    ASSERT_TRUE(seq.gotoRecord(2));
+    seq.edit();
+    openSeqno(other);
+    ASSERT_TRUE(other.gotoRecord(1));
+    testsupport::PgTestServer* s = testsupport::PgTestServer::instance();
+    s->stopServer();
+    const QString down = "The connection to the database server was lost, and the server cannot be reached now (" +
+                         server.address().describe() + ")";
+    // A lock that cannot be asked for is not a lock held by another user.
+    try {
+        other.edit();
+        ADD_FAILURE() << "a lock was granted without a server";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.code(), db::ErrConnection);
+        EXPECT_EQ(e.message(), down);
+    }
+    s->startServer();
+    seq.field("SEQNO").setAsInteger(42);
+    seq.post();
+    EXPECT_EQ(storedCounter(server.address(), 2), 42);
+    const PeerRun hold = runPeer({"hold", folder, "SEQNO", "1", "10"});
+    EXPECT_EQ(hold.exitCode, 0) << hold.errors.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TableAccess, ::testing::Values(Backend::File, Backend::Server),

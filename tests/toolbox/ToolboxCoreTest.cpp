@@ -15,6 +15,7 @@
 #include "schema/Schema.h"
 #include "support/FolderTables.h"
 #include "support/FtpTestServer.h"
+#include "support/PgTestServer.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedResponder.h"
 #include "main/genfunc/Version.h"
@@ -118,6 +119,7 @@ struct Toolbox : ::testing::Test {
     QTemporaryDir root;
     QString dataFolder;
     QString programFolder;
+    testsupport::ServerFolder site; // the data folder's tables on the test server in its server run
     testsupport::ResponderScope responder;
     RecordingView view;
     NoPanel panel;
@@ -137,6 +139,9 @@ struct Toolbox : ::testing::Test {
         for (const char* sub : {"Backup", "MonthEnd", "Export", "VemkoQuotes"})
             QDir().mkpath(data(sub));
         QDir().mkpath(programFolder);
+        QString whyNot;
+        if (!site.routeForRun(dataFolder, &whyNot))
+            GTEST_SKIP() << whyNot.toStdString();
         {
             QSettings install(QDir(programFolder).filePath("Installation.ini"), QSettings::IniFormat);
             install.setValue("Site/Number", "123");
@@ -207,6 +212,26 @@ TEST_F(Toolbox, SettingsFileChoosesTheDataFolderAndTheRemoteServer)
     EXPECT_EQ(core->YearEndText(), "September");
     EXPECT_EQ(core->SiteNumber(), "123");
     EXPECT_EQ(responder->seen.size(), 1);
+}
+
+TEST_F(Toolbox, ASiteOnAServerIsFoundThroughTheSettings)
+{
+    if (!testsupport::serverBackend())
+        GTEST_SKIP() << "a site on a database server";
+    // The toolbox finds the tables where the counter program does: QnRun.ini's line 2 and
+    // the settings' server, not the data folder's own database file (it has none).
+    const db::ServerAddress server = site.address();
+    platform::setSetting("RemoteServer/Host", server.host);
+    platform::setSetting("RemoteServer/Database", server.database);
+    platform::setSetting("RemoteServer/User", server.user);
+    platform::setSetting("RemoteServer/DataSchema", server.schema);
+    writeFile(QDir(programFolder).filePath("QnRun.ini"), (dataFolder + "\nRemote=Yes\n").toUtf8());
+    db::Database::unrouteFolder(dataFolder);
+    ASSERT_FALSE(QFileInfo::exists(db::Database::folderDatabasePath(dataFolder)));
+    ASSERT_TRUE(start()) << responder->texts().join(" | ").toStdString();
+    EXPECT_TRUE(db::Database::folderRoute(dataFolder));
+    EXPECT_TRUE(db::Database::openFolder(dataFolder)->isServer());
+    EXPECT_EQ(core->CurrentPeriodText(), "October 2007");
 }
 
 TEST_F(Toolbox, ASecondToolboxIsRefused)

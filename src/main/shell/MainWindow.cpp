@@ -4,6 +4,7 @@
 #include "main/dialogs/ExportDialog.h"
 #include "main/dialogs/PayBoxDlg.h"
 #include "db/Clock.h"
+#include "db/Database.h"
 #include "main/backup/DailyBackup.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/transfer/TransferPanelWidget.h"
@@ -306,6 +307,40 @@ bool TMain::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
+void TMain::watchServerConnection()
+{
+    if (!core_.RemoteAccess() || serverWatch_)
+        return;
+    serverWatch_ = new QTimer(this);
+    serverWatch_->setInterval(2000);
+    connect(serverWatch_, &QTimer::timeout, this, &TMain::checkServerConnection);
+    serverWatch_->start();
+}
+
+void TMain::checkServerConnection()
+{
+    if (serverWarned_ || closing_)
+        return;
+    bool mustStop = false;
+    const QString message = db::Database::checkServerConnections(&mustStop);
+    if (!mustStop) {
+        // Out of reach for now: said on the status bar until the connection stands again.
+        const bool unreachable = !message.isEmpty();
+        if (unreachable != serverUnreachable_) {
+            serverUnreachable_ = unreachable;
+            SetStatusText(4, unreachable ? QStringLiteral("The database server cannot be reached") : QString());
+        }
+        return;
+    }
+    // Another workstation took over what this one held while it was cut off: its screens
+    // would show and save data that are no longer its own. Say so, and end.
+    serverWarned_ = true;
+    serverWatch_->stop();
+    AskOk(message);
+    SetFatalError(true);
+    close();
+}
+
 void TMain::FormActivate()
 {
     if (firstActivation_) {
@@ -325,6 +360,7 @@ void TMain::FormActivate()
             ShowMainCaption();
             QApplication::setApplicationName(GetAppName());
             crashTermination_ = true;
+            watchServerConnection();
         } else {
             SetFatalError(true);
             close();

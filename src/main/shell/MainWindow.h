@@ -20,6 +20,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QShortcut;
+class QTimer;
 class TExportDialog;
 class TPayBoxDlg;
 class TTransferPanelWidget;
@@ -200,6 +201,10 @@ private:
     void buildStatusBar();
     void openLogoSite();
     QString askPassword(const QString& title);
+    // With the tables on a database server: a look at the connection every few seconds, so
+    // that a server restart is noticed while the workstation sits idle too.
+    void watchServerConnection();
+    void checkServerConnection();
 
     TMainCore core_;
     QString commandLineFolder_;
@@ -222,4 +227,7 @@ private:
     bool startUpQueued_ = false;
     bool crashTermination_ = false;
     bool closing_ = false;
+    QTimer* serverWatch_ = nullptr;
+    bool serverWarned_ = false;
+    bool serverUnreachable_ = false;
 };

@@ -1,0 +1,103 @@
+#include "toolbox/ToolboxServerCopy.h"
+
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Statement.h"
+
+#include <QHash>
+
+namespace toolbox {
+
+namespace {
+
+// The indexes of a table as "expression|condition|unique|descending" by upper-case tag.
+QHash<QString, QString> indexesOf(const db::TableDef& def)
+{
+    QHash<QString, QString> out;
+    for (const db::IndexDef& ix : def.indexes)
+        out.insert(ix.tag.toUpper(), ix.expression + '|' + ix.condition + '|' + QString::number(ix.unique ? 1 : 0) + '|' +
+                                         QString::number(ix.descending ? 1 : 0));
+    return out;
+}
+
+qint64 valueOf(db::Database& database, const QString& sql)
+{
+    auto st = database.newStatement(sql);
+    return st->step() ? st->columnInt(0) : 0;
+}
+
+// Copies the records of one table; both sides have the same layout and indexes.
+void copyRecords(db::Database& source, db::Database& target, const db::TableDef& def)
+{
+    QStringList columns = {"_recno"};
+    for (const db::FieldDef& f : def.fields)
+        columns << db::quoteIdent(f.name);
+    for (const db::IndexDef& ix : def.indexes)
+        columns << db::quoteIdent("_k_" + ix.tag.toUpper());
+    const QString table = db::quoteIdent(def.name);
+    const QString list = columns.join(", ");
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << "?";
+
+    target.exec("DELETE FROM " + table);
+    auto select = source.newStatement(QString("SELECT %1 FROM %2 ORDER BY _recno").arg(list, table));
+    auto insert = target.newStatement(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, list, marks.join(", ")));
+    while (select->step()) {
+        for (int c = 0; c < int(columns.size()); ++c)
+            insert->bind(c + 1, select->columnValue(c));
+        insert->exec();
+    }
+    // A record number is never given twice: the next one lies above the restored records
+    // and above every number the server's table has handed out.
+    const QString sequence = QString("pg_get_serial_sequence('%1', '_recno')").arg(table);
+    const qint64 top = std::max(valueOf(target, "SELECT COALESCE(MAX(_recno), 0) FROM " + table),
+                                valueOf(target, QString("SELECT COALESCE(pg_sequence_last_value(%1::regclass), 0)").arg(sequence)));
+    target.exec(QString("SELECT setval(%1, %2, %3)").arg(sequence).arg(std::max<qint64>(top, 1)).arg(top > 0 ? "true" : "false"));
+}
+
+} // namespace
+
+bool CopyTablesToServer(db::Database& target, const QString& sourceFile, const QStringList& tables,
+                        const TArchiveLog& log, QString* error)
+{
+    std::shared_ptr<db::Database> source;
+    bool ok = true;
+    try {
+        source = db::Database::openFile(sourceFile);
+        db::Transaction tx(target);
+        int done = 0;
+        for (const QString& name : tables) {
+            ++done;
+            if (!target.hasTable(name)) {
+                log.write("Table " + name + " is not used by this system and was skipped");
+                continue;
+            }
+            if (!source->hasTable(name)) {
+                log.write("Table " + name + " is not in the archive and was kept as it is");
+                continue;
+            }
+            const db::TableDef def = target.tableDef(name);
+            const db::TableDef archived = source->tableDef(name);
+            if (archived.definitionText() != def.definitionText())
+                throw db::DbError("The table " + name + " of the archive does not have the layout of this system",
+                                  db::ErrGeneral);
+            if (indexesOf(archived) != indexesOf(def))
+                throw db::DbError("The table " + name + " of the archive does not have the indexes of this system",
+                                  db::ErrGeneral);
+            copyRecords(*source, target, def);
+            log.step(done, tables.size());
+        }
+        tx.commit();
+    } catch (const db::DbError& e) {
+        if (error)
+            *error = e.message();
+        ok = false;
+    }
+    source.reset();
+    db::Database::forget(sourceFile);
+    target.noteWrite();
+    return ok;
+}
+
+} // namespace toolbox
