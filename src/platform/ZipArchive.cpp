@@ -69,6 +69,14 @@ void ZipWriter::setProgress(std::function<void(double)> progress)
     progress_ = std::move(progress);
 }
 
+bool ZipWriter::isCompressedFormat(const QString& fileName)
+{
+    static const QStringList extensions = {"GIF", "PNG", "Z",   "ZIP", "ZOO", "ARC", "LZH", "ARJ", "TAZ",
+                                           "TGZ", "LHA", "RAR", "ACE", "CAB", "GZ",  "GZIP", "JAR"};
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot >= 0 && extensions.contains(fileName.mid(dot + 1).toUpper());
+}
+
 void ZipWriter::fail(const QString& text, int number)
 {
     error_ = text;
@@ -109,7 +117,8 @@ bool ZipWriter::addSource(zip_source_t* source, const QString& entryName)
         return false;
     }
     const auto i = zip_uint64_t(index);
-    if (zip_set_file_compression(archive_, i, level_ == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE, zip_uint32_t(level_)) < 0
+    const int level = isCompressedFormat(entryName) ? 0 : level_;
+    if (zip_set_file_compression(archive_, i, level == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE, zip_uint32_t(level)) < 0
         || (!password_.isEmpty()
             && zip_file_set_encryption(archive_, i, ZIP_EM_TRAD_PKWARE, password_.constData()) < 0)) {
         fail(archiveErrorText(archive_), 0);
@@ -237,9 +246,11 @@ bool ZipReader::open(const QString& path, const QString& password)
 {
     close();
     error_.clear();
+    duplicates_ = false;
     int code = 0;
     archive_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive_) {
+        duplicates_ = code == ZIP_ER_EXISTS;
         zip_error_t e;
         zip_error_init_with_code(&e, code);
         error_ = "The archive " + path + " cannot be opened: " + libzipText(&e);
@@ -336,6 +347,10 @@ bool ZipReader::copyEntry(qint64 index, const std::function<bool(const char*, qi
             ok = false;
             break;
         }
+        if (!withinLimits(st, total, n)) {
+            ok = false;
+            break;
+        }
         if (!sink(buffer, n)) {
             ok = false;
             break;
@@ -343,6 +358,32 @@ bool ZipReader::copyEntry(qint64 index, const std::function<bool(const char*, qi
     }
     zip_fclose(file);
     return ok;
+}
+
+bool ZipReader::withinLimits(const zip_stat_t& st, qint64 total, qint64 block)
+{
+    const QString name = QString::fromUtf8(st.name);
+    auto exceeded = [&](const QString& text) {
+        error_ = text;
+        if (limits_)
+            limits_->exceeded = true;
+        return false;
+    };
+    if ((st.valid & ZIP_STAT_SIZE) && zip_uint64_t(total) > st.size)
+        return exceeded(QString("The entry %1 holds more than the %2 bytes it declares").arg(name).arg(st.size));
+    if (!limits_)
+        return true;
+    if (limits_->maxRatio > 0 && (st.valid & ZIP_STAT_COMP_SIZE) &&
+        total > limits_->ratioAllowance + qint64(st.comp_size) * limits_->maxRatio)
+        return exceeded(QString("The entry %1 expands more than %2 times").arg(name).arg(limits_->maxRatio));
+    if (limits_->remaining >= 0) {
+        if (block > limits_->remaining) {
+            limits_->remaining = 0;
+            return exceeded(QString("The entry %1 does not fit into the space left on the disk").arg(name));
+        }
+        limits_->remaining -= block;
+    }
+    return true;
 }
 
 bool ZipReader::read(const QString& entryName, QByteArray& data, qint64 maxBytes)

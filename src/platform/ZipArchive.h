@@ -11,6 +11,7 @@
 
 struct zip;
 struct zip_source;
+struct zip_stat;
 
 namespace platform {
 
@@ -26,7 +27,10 @@ public:
     // Traditional PKWARE encryption of the entries added afterwards (empty: none).
     void setPassword(const QString& password);
     // Deflate level 1 to 9 of the entries added afterwards (default 9); 0 stores them.
+    // Entries whose names end in the extension of a compressed format are always stored.
     void setCompressionLevel(int level);
+    // Whether a file name's extension marks a format that is compressed already.
+    static bool isCompressedFormat(const QString& fileName);
     // Called while commit() writes, with the part done from 0.0 to 1.0.
     void setProgress(std::function<void(double)> progress);
 
@@ -66,6 +70,15 @@ private:
     QString error_;
 };
 
+// Limits on what extraction really writes, counted block by block while it writes (the sizes
+// an archive declares are not trusted). One budget may serve several extractions.
+struct ExtractLimits {
+    qint64 remaining = -1; // bytes all extractions together may still write; -1: no limit
+    int maxRatio = 0;      // most bytes an entry may write per byte it takes in the archive; 0: none
+    qint64 ratioAllowance = 0; // bytes an entry may write before its ratio counts
+    bool exceeded = false;     // set when an extraction was refused for passing a limit
+};
+
 class ZipReader {
 public:
     ZipReader() = default;
@@ -97,17 +110,26 @@ public:
                       const std::function<void(qint64)>& progress = {});
 
     QString errorText() const { return error_; }
+    // True when open() failed because two entries have the same name.
+    bool duplicateEntries() const { return duplicates_; }
+    // Limits for the extractions that follow (null: none); the reader does not own them.
+    // An entry that writes more than its declared size is refused in any case.
+    void setLimits(ExtractLimits* limits) { limits_ = limits; }
 
     // The base name of an entry name: the part after the last '/' or '\'.
     static QString baseName(const QString& entryName);
 
 private:
     qint64 indexOf(const QString& entryName) const;
+    // Counts a block written; false (errorText() says why) when a limit is passed.
+    bool withinLimits(const zip_stat& st, qint64 total, qint64 block);
     bool copyEntry(qint64 index, const std::function<bool(const char*, qint64)>& sink, qint64 maxBytes);
 
     zip* archive_ = nullptr;
     QString path_;
     QString error_;
+    bool duplicates_ = false;
+    ExtractLimits* limits_ = nullptr;
 };
 
 } // namespace platform

@@ -2,6 +2,8 @@
 
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/IndexKey.h"
+#include "db/RecordBuffer.h"
 #include "db/Statement.h"
 #include "db/Table.h"
 #include "main/backup/DailyBackup.h"
@@ -18,6 +20,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 namespace toolbox {
@@ -158,26 +161,72 @@ bool CheckArchive(const QString& path, const QString& password, QString* problem
         return false;
     };
     platform::ZipReader zip;
-    if (!zip.open(path, password))
+    if (!zip.open(path, password)) {
+        if (zip.duplicateEntries())
+            return fail("The archive " + path + " holds two entries of the same name. Nothing was taken from it");
         return fail("The archive " + path + " cannot be read: " + zip.errorText());
+    }
     const QStringList entries = zip.entries();
     if (entries.isEmpty())
         return fail("The archive " + path + " is empty");
+    QStringList databases;
     for (const QString& entry : entries) {
         if (!IsSafeEntryName(entry))
             return fail("The archive " + path + " holds the entry " + entry +
                         " which names a place outside its folder. Nothing was taken from it");
-        const qint64 limit = platform::ZipReader::baseName(entry).compare(DatabaseEntryName, Qt::CaseInsensitive) == 0 ? MaxDatabaseEntryBytes : MaxFileEntryBytes;
+        const bool database =
+            platform::ZipReader::baseName(entry).compare(DatabaseEntryName, Qt::CaseInsensitive) == 0;
+        if (database)
+            databases << entry;
+        const qint64 limit = database ? MaxDatabaseEntryBytes : MaxFileEntryBytes;
         const qint64 size = zip.entrySize(entry);
         if (size < 0 || size > limit)
             return fail("The archive " + path + " holds the entry " + entry +
                         " which is larger than allowed. Nothing was taken from it");
     }
+    if (databases.size() > 1)
+        return fail("The archive " + path + " holds more than one copy of the data (" + databases.join(", ") +
+                    "). Nothing was taken from it");
     return true;
 }
 
+namespace {
+
+// Computes the index keys of every record of a table from its field values.
+void rebuildKeys(db::Database& target, const db::TableDef& def)
+{
+    if (def.indexes.isEmpty())
+        return;
+    QList<db::IndexKey> keys;
+    QString columns;
+    QString sets;
+    for (const db::FieldDef& f : def.fields)
+        columns += ", " + db::quoteIdent(f.name);
+    int n = 0;
+    for (const db::IndexDef& ix : def.indexes) {
+        keys << db::IndexKey(def.fields, ix);
+        sets += QString(n++ ? ", %1 = ?%2" : "%1 = ?%2").arg(db::quoteIdent("_k_" + ix.tag.toUpper())).arg(n);
+    }
+    const QString table = db::quoteIdent(def.name);
+    auto select = target.newStatement(QString("SELECT _recno%1 FROM main.%2").arg(columns, table));
+    auto update =
+        target.newStatement(QString("UPDATE main.%1 SET %2 WHERE _recno = ?%3").arg(table, sets).arg(n + 1));
+    while (select->step()) {
+        db::RecordValues values(def.fields.size());
+        for (int i = 0; i < def.fields.size(); ++i)
+            values[i] = db::fromColumn(def.fields[i], *select, i + 1);
+        const db::BufferContext record(def.fields, values);
+        for (int k = 0; k < keys.size(); ++k)
+            update->bind(k + 1, keys[k].keyFor(record));
+        update->bindInt(n + 1, select->columnInt(0));
+        update->exec();
+    }
+}
+
+} // namespace
+
 bool CopyTablesFrom(db::Database& target, const QString& sourceFile, const QStringList& tables,
-                    const TArchiveLog& log, QString* error)
+                    const TArchiveLog& log, QString* error, const std::function<void()>& inTransaction)
 {
     if (target.isServer())
         return CopyTablesToServer(target, sourceFile, tables, log, error);
@@ -227,17 +276,19 @@ bool CopyTablesFrom(db::Database& target, const QString& sourceFile, const QStri
             if (!sameIndexes)
                 throw db::DbError("The table " + name + " of the archive does not have the indexes of this system",
                                   db::ErrGeneral);
+            // The field values are taken; the keys are not trusted but computed afresh.
             QStringList columns = {"_recno"};
             for (const db::FieldDef& f : def.fields)
                 columns << db::quoteIdent(f.name);
-            for (const db::IndexDef& ix : def.indexes)
-                columns << db::quoteIdent("_k_" + ix.tag.toUpper());
             const QString table = db::quoteIdent(def.name);
             const QString list = columns.join(", ");
             target.exec("DELETE FROM main." + table);
             target.exec(QString("INSERT INTO main.%1 (%2) SELECT %2 FROM qn_source.%1").arg(table, list));
+            rebuildKeys(target, def);
             log.step(done, tables.size());
         }
+        if (inTransaction)
+            inTransaction();
         tx.commit();
     } catch (const db::DbError& e) {
         if (error)
@@ -248,8 +299,22 @@ bool CopyTablesFrom(db::Database& target, const QString& sourceFile, const QStri
     return true;
 }
 
-bool RestoreArchive(const QString& archivePath, const QString& dataFolder, const QString& password,
-                    const QStringList& keptTables, const TArchiveLog& log)
+TStagedRestore::TStagedRestore() = default;
+TStagedRestore::~TStagedRestore() = default;
+
+platform::ExtractLimits RestoreLimits(const QString& dataFolder)
+{
+    platform::ExtractLimits limits;
+    QStorageInfo disk(dataFolder);
+    disk.refresh();
+    limits.remaining = disk.isValid() ? std::max<qint64>(0, disk.bytesAvailable() - FreeSpaceReserveBytes) : -1;
+    limits.maxRatio = MaxExpansionRatio;
+    limits.ratioAllowance = ExpansionAllowanceBytes;
+    return limits;
+}
+
+bool StageRestore(const QString& archivePath, const QString& dataFolder, const QString& password,
+                  const QStringList& keptTables, const TArchiveLog& log, TStagedRestore& staged)
 {
     if (archivePath.isEmpty())
         return false;
@@ -264,12 +329,11 @@ bool RestoreArchive(const QString& archivePath, const QString& dataFolder, const
         return false;
     }
 
-    QStringList restored;
     QSet<QString> dataFiles;
     for (const QString& t : UsedTables()) {
         if (keptTables.contains(t, Qt::CaseInsensitive))
             continue;
-        restored << t;
+        staged.tables << t;
         for (const char* extension : {".ADI", ".ADT", ".ADM"})
             dataFiles.insert(t.toUpper() + extension);
     }
@@ -290,74 +354,125 @@ bool RestoreArchive(const QString& archivePath, const QString& dataFolder, const
         return false;
     }
 
-    // Everything of the data is taken out into a folder of its own first.
-    QTemporaryDir stage(QDir(dataFolder).filePath(".restore-XXXXXX"));
-    if (!stage.isValid()) {
+    // Everything is taken out into a folder of its own first, each kind into its own folder.
+    staged.folder = std::make_unique<QTemporaryDir>(QDir(dataFolder).filePath(".restore-XXXXXX"));
+    if (!staged.folder->isValid()) {
         log.write("The folder " + dataFolder + " cannot be written to");
         return false;
     }
+    const QDir stage(staged.folder->path());
+    for (const char* sub : {"data", "quotes", "reports"})
+        stage.mkpath(sub);
+    platform::ExtractLimits limits = RestoreLimits(dataFolder);
+    zip.setLimits(&limits);
     qint64 done = 0;
     log.step(0, total);
-    QStringList stagedFiles;
-    QString stagedDatabase;
     for (const auto& [entry, kind] : entries) {
-        if (kind != EntryKind::Database && kind != EntryKind::DataFile)
-            continue;
-        log.write("Processing " + platform::ZipReader::baseName(entry));
+        const QString name = platform::ZipReader::baseName(entry);
+        const bool data = kind == EntryKind::Database || kind == EntryKind::DataFile;
+        const QString folder = stage.filePath(data ? "data" : kind == EntryKind::QuoteCopy ? "quotes" : "reports");
+        log.write("Processing " + name);
         const qint64 limit = kind == EntryKind::Database ? MaxDatabaseEntryBytes : MaxFileEntryBytes;
-        const QString written = zip.extractTo(entry, stage.path(), limit);
+        const QString written = zip.extractTo(entry, folder, limit, [&](qint64 bytes) {
+            done += bytes;
+            log.step(std::min(done, total), total);
+        });
         if (written.isEmpty()) {
-            log.write("File " + platform::ZipReader::baseName(entry) + " cannot be opened - " + zip.errorText());
-            return false;
+            log.write("File " + name + " cannot be opened - " + zip.errorText());
+            // Quotation copies and saved reports are not needed for the data, but an archive
+            // that passes a limit is refused whole.
+            if (data || limits.exceeded) {
+                log.write("Nothing was taken from the archive " + archivePath);
+                staged.folder.reset();
+                return false;
+            }
+            continue;
         }
         if (kind == EntryKind::Database)
-            stagedDatabase = written;
+            staged.database = written;
+        else if (kind == EntryKind::DataFile)
+            staged.dataFiles << written;
+        else if (kind == EntryKind::QuoteCopy)
+            staged.quoteCopies << written;
         else
-            stagedFiles << written;
-        done += zip.entrySize(entry);
-        log.step(done, total);
+            staged.reports << written;
     }
 
     // The copy is brought to this system's table layouts; tables it did not hold stay out.
-    QStringList inArchive;
+    const QString dataStage = stage.filePath("data");
+    const QString upgraded = QDir(dataStage).filePath(db::Database::FolderFileName);
     try {
-        const QString upgraded = QDir(stage.path()).filePath(db::Database::FolderFileName);
-        if (QFileInfo(stagedDatabase).fileName() != db::Database::FolderFileName) {
+        if (QFileInfo(staged.database).fileName() != db::Database::FolderFileName) {
             QFile::remove(upgraded);
-            QFile::rename(stagedDatabase, upgraded);
+            QFile::rename(staged.database, upgraded);
         }
-        stagedDatabase = upgraded;
+        staged.database = upgraded;
+        QStringList inArchive;
         {
-            const QStringList names = db::Database::openFolder(stage.path())->tableNames();
-            for (const QString& t : restored)
+            const QStringList names = db::Database::openFolder(dataStage)->tableNames();
+            for (const QString& t : staged.tables)
                 if (names.contains(t, Qt::CaseInsensitive))
                     inArchive << t;
-            schema::createFolderTables(stage.path(), schema::FolderKind::Data);
+            schema::createFolderTables(dataStage, schema::FolderKind::Data);
         }
-        db::Database::forget(stagedDatabase);
+        db::Database::forget(staged.database);
+        for (const QString& t : staged.tables)
+            if (!inArchive.contains(t))
+                staged.absent << t;
+        staged.tables = inArchive;
     } catch (const db::DbError& e) {
-        db::Database::forget(stagedDatabase);
+        db::Database::forget(upgraded);
         log.write("The archive " + archivePath + " holds data that cannot be read: " + e.message());
+        staged.folder.reset();
+        return false;
+    }
+    log.step(total, total);
+    return true;
+}
+
+namespace {
+
+// Puts a staged file in place of the file of its name in `folder` (found without regard to
+// case).
+bool putInPlace(const QString& file, const QString& folder)
+{
+    const QString name = QFileInfo(file).fileName();
+    const QString target = platform::entryIgnoringCase(folder, name);
+    QFile::remove(target);
+    return QFile::rename(file, target) || QFile::copy(file, target);
+}
+
+} // namespace
+
+bool ApplyRestore(TStagedRestore& staged, const QString& dataFolder, const TArchiveLog& log,
+                  const std::function<void()>& inTransaction)
+{
+    if (!staged.folder || staged.database.isEmpty())
+        return false;
+    // The tables grow the data folder's database by about the size of the copy.
+    const qint64 databaseBytes = QFileInfo(staged.database).size();
+    const platform::ExtractLimits space = RestoreLimits(dataFolder);
+    if (space.remaining >= 0 && space.remaining < databaseBytes) {
+        log.write("There is not enough free space on the disk of " + dataFolder + " to restore the data");
         return false;
     }
     QString error;
     try {
         auto target = db::Database::openFolder(dataFolder);
-        for (const QString& t : restored) {
-            if (!target->hasTable(t))
+        for (const QString& t : UsedTables()) {
+            if (!target->hasTable(t) && (staged.tables.contains(t) || staged.absent.contains(t)))
                 log.write("Table " + t + " is not used by this system and was skipped");
-            else if (!inArchive.contains(t))
+            else if (staged.absent.contains(t))
                 log.write("Table " + t + " is not in the archive and was kept as it is");
         }
-        // The copy of the tables counts as much again as the database entry.
-        const qint64 copyStart = done;
-        const qint64 databaseBytes = QFileInfo(stagedDatabase).size();
-        total += databaseBytes;
         TArchiveLog copyLog{log.line, [&](qint64 tablesDone, qint64 tables) {
-                                done = copyStart + (tables > 0 ? databaseBytes * tablesDone / tables : 0);
-                                log.step(done, total);
+                                log.step(tables > 0 ? databaseBytes * tablesDone / tables : 0, databaseBytes);
                             }};
-        if (!CopyTablesFrom(*target, stagedDatabase, inArchive, copyLog, &error)) {
+        QStringList present;
+        for (const QString& t : staged.tables)
+            if (target->hasTable(t))
+                present << t;
+        if (!CopyTablesFrom(*target, staged.database, present, copyLog, &error, inTransaction)) {
             log.write(error);
             return false;
         }
@@ -365,28 +480,30 @@ bool RestoreArchive(const QString& archivePath, const QString& dataFolder, const
         log.write(e.message());
         return false;
     }
-    for (const QString& f : stagedFiles) {
-        const QString target = platform::entryIgnoringCase(dataFolder, QFileInfo(f).fileName());
-        QFile::remove(target);
-        if (!QFile::rename(f, target))
+    for (const QString& f : staged.dataFiles)
+        if (!putInPlace(f, dataFolder))
             log.write("File " + QFileInfo(f).fileName() + " cannot be opened - error 0");
-    }
 
     // Quotation copies and saved reports follow; the outcome is that of the data.
-    for (const auto& [entry, kind] : entries) {
-        if (kind != EntryKind::QuoteCopy && kind != EntryKind::Report)
-            continue;
-        const QString folder =
-            platform::entryIgnoringCase(dataFolder, kind == EntryKind::QuoteCopy ? "VemkoQuotes" : "MonthEnd");
+    for (const auto& [files, sub] : {qMakePair(staged.quoteCopies, QString("VemkoQuotes")),
+                                     qMakePair(staged.reports, QString("MonthEnd"))}) {
+        const QString folder = platform::entryIgnoringCase(dataFolder, sub);
         QDir().mkpath(folder);
-        log.write("Processing " + platform::ZipReader::baseName(entry));
-        if (zip.extractTo(entry, folder, MaxFileEntryBytes).isEmpty())
-            log.write("File " + platform::ZipReader::baseName(entry) + " cannot be opened - " + zip.errorText());
-        done += zip.entrySize(entry);
-        log.step(done, total);
+        for (const QString& f : files)
+            if (!putInPlace(f, folder))
+                log.write("File " + QFileInfo(f).fileName() + " cannot be opened - error 0");
     }
-    log.step(total, total);
+    staged.folder.reset();
+    log.step(databaseBytes, databaseBytes);
     return true;
+}
+
+bool RestoreArchive(const QString& archivePath, const QString& dataFolder, const QString& password,
+                    const QStringList& keptTables, const TArchiveLog& log)
+{
+    TStagedRestore staged;
+    return StageRestore(archivePath, dataFolder, password, keptTables, log, staged) &&
+           ApplyRestore(staged, dataFolder, log);
 }
 
 } // namespace toolbox

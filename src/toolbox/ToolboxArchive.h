@@ -6,23 +6,39 @@
 // A restore takes only what a backup holds: the database copy, DBF1.*, DBF2.*, the files of
 // the used tables, quotation copies (*.XML) and saved month-end reports (*.QRP, *.PDF), each
 // by its base name into its own folder. Archives with entries that name a path outside their
-// folder, or entries above the size limits, are refused before anything is taken from them.
-// The tables are copied from the archive's database into the data folder's database in one
-// transaction, so a restore that fails changes nothing.
+// folder, entries above the size limits or more than one database copy are refused before
+// anything is taken from them. Everything is first taken out into a work folder of the data
+// folder, counting what is really written against the limits (size, free space, expansion);
+// only a complete and readable copy is applied. The tables are copied from the archive's
+// database into the data folder's database in one transaction, so a restore that fails
+// changes nothing.
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+
+class QTemporaryDir;
 
 namespace db {
 class Database;
 class Table;
 } // namespace db
 
+namespace platform {
+struct ExtractLimits;
+}
+
 namespace toolbox {
 
 // The largest database copy and the largest other entry taken from an archive.
 inline constexpr qint64 MaxDatabaseEntryBytes = qint64(16) << 30;
 inline constexpr qint64 MaxFileEntryBytes = qint64(1) << 30;
+// An entry may write this many bytes per byte it takes in the archive, beyond a first
+// allowance (a real backup compresses far less; a crafted entry expands a thousandfold).
+inline constexpr int MaxExpansionRatio = 100;
+inline constexpr qint64 ExpansionAllowanceBytes = qint64(16) << 20;
+// Space a restore leaves free on the data folder's disk.
+inline constexpr qint64 FreeSpaceReserveBytes = qint64(64) << 20;
 
 // What an archive operation tells the user while it runs.
 struct TArchiveLog {
@@ -60,19 +76,52 @@ bool WriteFileArchive(const QStringList& files, const QString& archivePath, cons
 // path, no drive).
 bool IsSafeEntryName(const QString& name);
 
-// Opens an archive and checks it: it can be read with the password, every entry name is safe
-// and no entry is above its limit. `problem` gets the message for the user.
+// Opens an archive and checks it: it can be read with the password, no two entries share a
+// name, every entry name is safe, no entry declares more than its limit and at most one entry
+// is a database copy. `problem` gets the message for the user.
 bool CheckArchive(const QString& path, const QString& password, QString* problem);
 
-// Restores a backup archive over the data folder, all tables but `keptTables`. False with the
-// reason in the log when anything of the data failed; the data are then as they were.
+// A backup archive taken out into a work folder of the data folder and checked, ready to be
+// applied. The work folder goes when this goes.
+struct TStagedRestore {
+    TStagedRestore();
+    ~TStagedRestore();
+    std::unique_ptr<QTemporaryDir> folder;
+    QString database;        // the archive's database, brought to this system's layouts
+    QStringList tables;      // the restored tables that the archive holds
+    QStringList absent;      // the restored tables that it does not hold
+    QStringList dataFiles;   // DBF1.*, DBF2.*, table files
+    QStringList quoteCopies; // for the VemkoQuotes folder
+    QStringList reports;     // for the MonthEnd folder
+};
+
+// The limits of a restore into `dataFolder`: the space free on its disk less the reserve, the
+// expansion ratio.
+platform::ExtractLimits RestoreLimits(const QString& dataFolder);
+
+// Checks an archive and takes it out into a work folder of the data folder: all tables but
+// `keptTables`. False with the reason in the log when the archive is refused or cannot be
+// read; nothing is then left behind and the data folder is as it was.
+bool StageRestore(const QString& archivePath, const QString& dataFolder, const QString& password,
+                  const QStringList& keptTables, const TArchiveLog& log, TStagedRestore& staged);
+
+// Applies a staged restore over the data folder. `inTransaction`, when given, runs inside the
+// transaction that replaces the tables (a log row written there is kept exactly when the
+// tables are). False with the reason in the log when the tables could not be replaced; the
+// data are then as they were.
+bool ApplyRestore(TStagedRestore& staged, const QString& dataFolder, const TArchiveLog& log,
+                  const std::function<void()>& inTransaction = {});
+
+// Restores a backup archive over the data folder: StageRestore, then ApplyRestore.
 bool RestoreArchive(const QString& archivePath, const QString& dataFolder, const QString& password,
                     const QStringList& keptTables, const TArchiveLog& log);
 
 // Replaces the records of `tables` in `target` by those of the same tables in the database
-// file `sourceFile`, in one transaction. A table missing on either side is skipped with a log
-// line; a table whose layout differs fails the copy. False with `error` set on failure.
+// file `sourceFile`, in one transaction; the index keys are computed afresh from the field
+// values. A table missing on either side is skipped with a log line; a table whose layout
+// differs fails the copy. `inTransaction` runs before the commit. False with `error` set on
+// failure.
 bool CopyTablesFrom(db::Database& target, const QString& sourceFile, const QStringList& tables,
-                    const TArchiveLog& log, QString* error);
+                    const TArchiveLog& log, QString* error, const std::function<void()>& inTransaction = {});
 
 } // namespace toolbox

@@ -3,8 +3,10 @@
 #include "db/Clock.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/SealedFile.h"
 #include "main/SharedState.h"
 #include "main/backup/DailyBackup.h"
+#include "main/backup/Leftovers.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/RemoteServerCheck.h"
 #include "main/genfunc/TableAccess.h"
@@ -110,7 +112,8 @@ bool TToolboxCore::StartUp(const TStartOptions& options)
 {
     MainState().SetAppName("Marquenta toolbox");
     remote_ = options.remoteSession;
-    programFolder_ = options.programFolder.isEmpty() ? DefaultProgramFolder() : options.programFolder;
+    programFolder_ =
+        options.programFolder.isEmpty() ? RunProgramFolder(options.executableFolder) : options.programFolder;
     const QnRunIniDetails ini = GetMarquentaInidetails(programFolder_);
     if (ini.present && ini.remote)
         remote_ = true;
@@ -124,6 +127,9 @@ bool TToolboxCore::StartUp(const TStartOptions& options)
 
     if (!openControlFile())
         return false;
+    // Alone on the data folder now: what an interrupted restore or backup left goes.
+    for (const QString& path : RemoveLeftovers(dataFolder_))
+        log("Removed " + path);
     if (!OpenFiles())
         return false;
     GetSystemParameters();
@@ -330,7 +336,7 @@ bool TToolboxCore::AddToZip(const QString& archiveName, bool withData, int kind,
             total += f.size();
         ok = WriteDataArchive(
             dataFolder_, archive, DataTablePassword(),
-            [&](int percent) { progress.step(total * percent / 100, total); }, extras);
+            [&](int percent) { progress.step(total * percent / 100, total); }, extras, progress.line);
     } else {
         QStringList files;
         QString password = DataTablePassword();
@@ -347,7 +353,7 @@ bool TToolboxCore::AddToZip(const QString& archiveName, bool withData, int kind,
     return ok;
 }
 
-bool TToolboxCore::ExtractFromZip(const QString& archive)
+bool TToolboxCore::ExtractFromZip(const QString& archive, const QString& user)
 {
     if (archive.isEmpty())
         return false;
@@ -358,19 +364,41 @@ bool TToolboxCore::ExtractFromZip(const QString& archive)
         if (view_)
             view_->SetProgress(done, total);
     };
-    // The data as they are now are kept first, so that a restore can always be undone.
+    // The archive is checked and taken out before anything else is done.
+    TStagedRestore staged;
+    if (!StageRestore(archive, dataFolder_, DataTablePassword(), {"BACKUP", "MAIL"}, progress, staged))
+        return false;
+    // The data as they are now are kept, so that a restore can always be undone.
     const QString backupFolder = BackupFolder(dataFolder_);
     QDir().mkpath(backupFolder);
-    const QString keep = QDir(backupFolder).filePath("BeforeRestore" + db::now().toString("yyyyMMddhhmmss") + ".Zip");
+    const QString keep = QDir(backupFolder).filePath(SafetyCopyName(db::now()));
     log("Keeping a copy of the current data in " + keep);
     if (!WriteDataArchive(dataFolder_, keep, DataTablePassword())) {
         log("The current data could not be copied, so nothing was restored");
         return false;
     }
     CloseFiles();
-    const bool ok = RestoreArchive(archive, dataFolder_, DataTablePassword(), {"BACKUP", "MAIL"}, progress);
+    const bool ok = ApplyRestore(staged, dataFolder_, progress, [&] {
+        db::Table row;
+        row.setFolder(dataFolder_);
+        row.setTableName("BACKUP");
+        row.open();
+        writeBackupRow(row, false, user, true);
+    });
     OpenFiles();
     return ok;
+}
+
+void TToolboxCore::writeBackupRow(db::Table& log, bool backup, const QString& user, bool complete)
+{
+    log.append();
+    log.field("BUTYPE").setAsBoolean(backup);
+    log.field("BUDATE").setAsDate(db::today());
+    log.field("BUTIME").setAsString(QnTime(db::now()));
+    log.field("BUUSER").setAsString(user.left(10));
+    log.field("RUTO").setAsString(currentBackupFolder_.left(40));
+    log.field("COMPLETE").setAsBoolean(complete);
+    log.post();
 }
 
 void TToolboxCore::AddBackup(bool backup, const QString& user)
@@ -378,18 +406,16 @@ void TToolboxCore::AddBackup(bool backup, const QString& user)
     if (!backup_.isOpen())
         return;
     try {
-        backup_.append();
-        backup_.field("BUTYPE").setAsBoolean(backup);
-        backup_.field("BUDATE").setAsDate(db::today());
-        backup_.field("BUTIME").setAsString(QnTime(db::now()));
-        backup_.field("BUUSER").setAsString(user.left(10));
-        backup_.field("RUTO").setAsString(currentBackupFolder_.left(40));
-        backup_.field("COMPLETE").setAsBoolean(success_);
-        backup_.post();
+        writeBackupRow(backup_, backup, user, success_);
     } catch (const db::DbError& e) {
         backup_.cancel();
         AskOk(e.message());
     }
+}
+
+QString TToolboxCore::CrashLogPath() const
+{
+    return QDir(programFolder_).filePath("QntBackup crash.log");
 }
 
 void TToolboxCore::AddMailTran(int type, const QString& text)
@@ -495,9 +521,7 @@ void TToolboxCore::Restore(const QString& folder)
     }
     view_->ShowProgress("Restore progress");
     currentBackupFolder_ = folder;
-    success_ = ExtractFromZip(list[chosen].path);
-    if (success_)
-        AddBackup(false, list[chosen].user);
+    success_ = ExtractFromZip(list[chosen].path, list[chosen].user);
     tell(success_ ? "The restore is complete" : "The restore was not successful");
     view_->ShowTabs();
 }
@@ -697,9 +721,7 @@ void TToolboxCore::Receive()
             backingUp_ = false;
             view_->ShowProgress("Restore progress");
             if (AskYesNo("Do you really want to proceed with the restore", false)) {
-                success_ = ExtractFromZip(target);
-                if (success_)
-                    AddBackup(false, "Internet");
+                success_ = ExtractFromZip(target, "Internet");
             } else {
                 view_->ShowTabs();
                 return;
@@ -738,9 +760,15 @@ void TToolboxCore::ReceiveRates()
                 try {
                     auto target = db::Database::openFolder(dataFolder_);
                     if (target->hasTable(table)) {
+                        // A rate table may come sealed with the data-table password or in clear.
+                        QString readable = got;
+                        if (db::IsSealedFile(got)) {
+                            readable = QDir(stage.path()).filePath("clear-" + QString(f.file));
+                            db::UnsealFile(got, readable, DataTablePassword());
+                        }
                         QString error;
                         TArchiveLog quiet;
-                        if (!CopyTablesFrom(*target, got, {table}, quiet, &error)) {
+                        if (!CopyTablesFrom(*target, readable, {table}, quiet, &error)) {
                             log(error);
                             result = TFileTransfer::GetFailed;
                         }

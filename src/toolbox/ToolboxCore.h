@@ -62,8 +62,12 @@ public:
 
     struct TStartOptions {
         QString commandLineFolder; // the first argument
-        QString programFolder;     // empty: the programs' own folder
+        QString programFolder;     // given: used as it is (instead of the executable's)
         bool remoteSession = false;
+        // The folder the toolbox runs from. It is the program folder when Setup installed the
+        // programs there (a QnRun.ini lies in it), as for the counter program; else the
+        // default program folder is.
+        QString executableFolder;
     };
     // The start-up: data folder, control table, tables, site parameters, lists. False when the
     // toolbox cannot work on the data folder (the reason was shown); the program then ends.
@@ -130,7 +134,9 @@ public:
     // Steps the handlers use (public for tests).
     bool AddToZip(const QString& archiveName, bool withData, int kind, bool withQuotes, bool withFFBack,
                   bool withReports, const QString& reportPattern = QString(), const QStringList& chosen = {});
-    bool ExtractFromZip(const QString& archive);
+    // Checks the archive and takes it out, keeps a copy of the current data, then restores;
+    // the restore's BACKUP row (by `user`) is written with the tables.
+    bool ExtractFromZip(const QString& archive, const QString& user = QString());
     void AddBackup(bool backup, const QString& user);
     void AddMailTran(int type, const QString& text);
     bool SendDataToWeb(const QString& fileName, const QString& localFolder, const QString& remoteFolder, bool disconnect);
@@ -144,6 +150,8 @@ public:
     QString CrashLogFolder() const { return programFolder_; }
     // The crash logs the programs write into their folder ("QnRun crash.log", ...).
     static constexpr const char* CrashLogPattern = "* crash.log";
+    // The toolbox's own crash log.
+    QString CrashLogPath() const;
 
     TFileTransfer& Transfer() { return transfer_; }
     db::Table& System() { return system_; }
@@ -152,6 +160,7 @@ private:
     bool routeToServer(const QnRunIniDetails& ini);
     bool openControlFile();
     bool openBooking();
+    void writeBackupRow(db::Table& log, bool backup, const QString& user, bool complete);
     void log(const QString& line);
     void tell(const QString& text); // log and OK box
 

@@ -123,7 +123,23 @@ QList<TRestoreEntry> GetBackupFiles(const QString& folder, int accYear, int accP
         const QString version = v.left(1) + "." + v.mid(1, 2) + "." + v.mid(3, 2);
         list << TRestoreEntry{path, "Pre " + version + " update backup", version};
     }
+    const QStringList copies = FilesMatching(folder, "BeforeRestore*.Zip");
+    for (auto it = copies.crbegin(); it != copies.crend(); ++it) {
+        const QString name = QFileInfo(*it).fileName();
+        const QDateTime made = QDateTime::fromString(name.mid(13, 14), "yyyyMMddHHmmss");
+        if (name.size() != 31 || !made.isValid())
+            continue;
+        list << TRestoreEntry{*it,
+                              "Data as they were before the restore of " + FormatDateDMY(made.date()) + " at " +
+                                  made.toString("HH:mm"),
+                              "Undo"};
+    }
     return list;
+}
+
+QString SafetyCopyName(const QDateTime& when)
+{
+    return "BeforeRestore" + when.toString("yyyyMMddHHmmss") + ".Zip";
 }
 
 QList<TMonthOffer> MonthEndArchives(const QString& dataFolder, const QString& siteNumber)

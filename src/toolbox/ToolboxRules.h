@@ -7,6 +7,7 @@
 #include "main/genfunc/MonthEndNames.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,9 @@ inline constexpr char ProductName[] = "Quintarell";
 inline constexpr char BackupArchiveName[] = "MarquentaBackup.Zip";
 inline constexpr char ErrorLogArchiveName[] = "ExceptionReport.Zip";
 inline constexpr char TransferArchiveName[] = "transfer.zip";
+// The copy of the data a restore keeps before it changes anything: "BeforeRestore" +
+// yyyymmddhhmmss + ".Zip" in the data folder's Backup folder.
+QString SafetyCopyName(const QDateTime& when);
 
 // The month of an accounting period and its calendar year: "October 2007" for period 1 of
 // accounting year 2008 with a September year end. A month below 1 counts as January.
@@ -42,7 +46,8 @@ struct TRestoreEntry {
 };
 // The archives of a folder, in list order: the manual backup, the backup the month end took
 // before the period before (accYear, accPeriod), the daily backups and the pre-update
-// backups. Daily and pre-update files without a readable date or version are left out.
+// backups, the pre-update backups and the copies kept before restores (newest first). Files
+// without a readable date or version are left out.
 QList<TRestoreEntry> GetBackupFiles(const QString& folder, int accYear, int accPeriod);
 
 // One month offered for a resend or a rebuild.

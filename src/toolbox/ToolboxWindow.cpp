@@ -176,6 +176,9 @@ TToolboxWindow::TToolboxWindow(QWidget* parent) : QWidget(parent)
 
     pages_->setCurrentIndex(ExitPage);
     lastPage_ = ExitPage;
+    // Enter moves on and Escape closes the window in the check boxes as in the edits.
+    for (QCheckBox* box : {backupQuotes_, includeQuotes_})
+        box->installEventFilter(this);
     connect(pages_, &QTabWidget::currentChanged, this, &TToolboxWindow::pageChanged);
     platform::setStatusSink([this](const QString& text) {
         if (errorMessage_)
@@ -331,20 +334,23 @@ QWidget* TToolboxWindow::makeTransferPages()
     tv->addStretch();
     sendPages_->addTab(rates, "Receive rates");
 
-    connect(sendPages_, &QTabWidget::currentChanged, this, [this] {
-        includeQuotes_->hide();
-        sendChoice_->setExclusive(false);
-        for (QAbstractButton* b : sendChoice_->buttons())
-            b->setChecked(false);
-        sendChoice_->setExclusive(true);
-        folder_->setCurrentIndex(-1);
-        files_->clear();
-        files_->hide();
-        noFiles_->hide();
-        sendSelected_->hide();
-    });
+    connect(sendPages_, &QTabWidget::currentChanged, this, &TToolboxWindow::clearSendChoices);
     transferStack_->addWidget(sendPages_);
     return transferStack_;
+}
+
+void TToolboxWindow::clearSendChoices()
+{
+    includeQuotes_->hide();
+    sendChoice_->setExclusive(false);
+    for (QAbstractButton* b : sendChoice_->buttons())
+        b->setChecked(false);
+    sendChoice_->setExclusive(true);
+    folder_->setCurrentIndex(-1);
+    files_->clear();
+    files_->hide();
+    noFiles_->hide();
+    sendSelected_->hide();
 }
 
 QWidget* TToolboxWindow::makeParametersPage()
@@ -493,6 +499,7 @@ void TToolboxWindow::pageChanged(int index)
     lastPage_ = index;
     transferStack_->setCurrentIndex(0);
     sendPages_->setCurrentIndex(0);
+    clearSendChoices();
     if (index == ParametersPage) {
         const TParameters p = core_->EnterParameters();
         email_->setText(p.email);
@@ -594,6 +601,15 @@ void TToolboxWindow::closeEvent(QCloseEvent* event)
     }
     core_->Close();
     event->accept();
+}
+
+void TToolboxWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool TToolboxWindow::eventFilter(QObject* watched, QEvent* event)

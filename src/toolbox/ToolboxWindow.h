@@ -54,6 +54,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -61,6 +62,8 @@ private:
     QWidget* makeTransferPages();
     QWidget* makeParametersPage();
     void pageChanged(int index);
+    // The Send data page's choice, the folder choice and the file list, cleared.
+    void clearSendChoices();
     void fillLists();
     void fillBox(int folderIndex);
     TParameters parameterEdits() const;

@@ -2,6 +2,8 @@
 // dates, the drivers, the log record and the transfer table, a booking without a vehicle,
 // the resubmission, and the no-connection path with the server stopped.
 #include "BookWindowsFixture.h"
+#include "main/genfunc/SealedTables.h"
+#include "db/SealedFile.h"
 
 #include "booking/greencard/GCMce.h"
 #include "booking/greencard/GreenCardCore.h"
@@ -76,8 +78,8 @@ struct GreenCard : BookWindowsFixture {
     QString transferField(const QString& path, const QString& field)
     {
         db::Table t;
-        t.setFile(path);
-        t.open();
+        EXPECT_TRUE(db::IsSealedFile(path)) << "the table leaves the machine sealed";
+        OpenNamedTable(t, path);
         t.first();
         const QString v = t.field(field).asString();
         t.close();

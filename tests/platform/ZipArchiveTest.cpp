@@ -262,3 +262,128 @@ TEST_F(Zip, ReadsAreCappedAndCorruptArchivesRefused)
     EXPECT_FALSE(junk.open(path("junk.zip")));
     EXPECT_TRUE(junk.errorText().contains("junk.zip"));
 }
+
+namespace {
+
+// Makes an entry of an archive declare `declared` bytes in its local and central headers.
+void declareSize(const QString& archive, const QByteArray& entry, quint32 declared)
+{
+    QByteArray data = readFile(archive);
+    auto patch = [&](const QByteArray& signature, int nameLengthAt, int nameAt, int sizeAt) {
+        int patched = 0;
+        for (qsizetype at = data.indexOf(signature); at >= 0; at = data.indexOf(signature, at + 4)) {
+            const int nameLength = quint8(data[at + nameLengthAt]) | quint8(data[at + nameLengthAt + 1]) << 8;
+            if (data.mid(at + nameAt, nameLength) != entry)
+                continue;
+            for (int i = 0; i < 4; ++i)
+                data[at + sizeAt + i] = char((declared >> (8 * i)) & 0xFF);
+            ++patched;
+        }
+        return patched;
+    };
+    ASSERT_EQ(patch(QByteArray("PK\x03\x04", 4), 26, 30, 22), 1);
+    ASSERT_EQ(patch(QByteArray("PK\x01\x02", 4), 28, 46, 24), 1);
+    writeFile(archive, data);
+}
+
+} // namespace
+
+TEST_F(Zip, AnEntryThatWritesMoreThanItDeclaresIsRefused)
+{
+    ZipWriter writer(path("lie.zip"));
+    ASSERT_TRUE(writer.begin());
+    ASSERT_TRUE(writer.addData("big.dat", QByteArray(300000, 'x')));
+    ASSERT_TRUE(writer.commit());
+    declareSize(path("lie.zip"), "big.dat", 1000);
+
+    ZipReader reader;
+    ASSERT_TRUE(reader.open(path("lie.zip"))) << reader.errorText().toStdString();
+    EXPECT_EQ(reader.entrySize("big.dat"), 1000);
+    QDir().mkpath(path("out"));
+    EXPECT_TRUE(reader.extractTo("big.dat", path("out"), qint64(1) << 30).isEmpty());
+    EXPECT_EQ(reader.errorText(), "The entry big.dat holds more than the 1000 bytes it declares");
+    EXPECT_TRUE(QDir(path("out")).isEmpty()) << "nothing of it is kept";
+}
+
+TEST_F(Zip, ExtractionLimitsCountWhatIsWritten)
+{
+    ZipWriter writer(path("l.zip"));
+    ASSERT_TRUE(writer.begin());
+    ASSERT_TRUE(writer.addData("zeros.dat", QByteArray(3 << 20, '\0')));
+    ASSERT_TRUE(writer.addData("one.bin", randomBytes(3000)));
+    ASSERT_TRUE(writer.addData("two.bin", randomBytes(3000)));
+    ASSERT_TRUE(writer.commit());
+    QDir().mkpath(path("out"));
+
+    struct Case {
+        const char* entry;
+        platform::ExtractLimits limits;
+        bool ok;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"zeros.dat", {-1, 100, 0}, false, "The entry zeros.dat expands more than 100 times"},
+        {"zeros.dat", {-1, 100, 4 << 20}, true, ""}, // within the first allowance
+        {"zeros.dat", {-1, 0, 0}, true, ""},
+        {"one.bin", {2999, 0, 0}, false, "The entry one.bin does not fit into the space left on the disk"},
+        {"one.bin", {3000, 0, 0}, true, ""},
+    };
+    for (const Case& c : cases) {
+        platform::ExtractLimits limits = c.limits;
+        ZipReader reader;
+        ASSERT_TRUE(reader.open(path("l.zip")));
+        reader.setLimits(&limits);
+        const QString written = reader.extractTo(c.entry, path("out"), qint64(1) << 30);
+        EXPECT_EQ(!written.isEmpty(), c.ok) << c.entry << " " << reader.errorText().toStdString();
+        EXPECT_EQ(reader.errorText(), c.error);
+        EXPECT_EQ(limits.exceeded, !c.ok);
+        EXPECT_EQ(QFileInfo::exists(QDir(path("out")).filePath(c.entry)), c.ok);
+        QFile::remove(QDir(path("out")).filePath(c.entry));
+    }
+
+    // One budget serves several extractions.
+    platform::ExtractLimits shared{5000, 0, 0};
+    ZipReader reader;
+    ASSERT_TRUE(reader.open(path("l.zip")));
+    reader.setLimits(&shared);
+    EXPECT_FALSE(reader.extractTo("one.bin", path("out"), 10000).isEmpty());
+    EXPECT_EQ(shared.remaining, 2000);
+    EXPECT_TRUE(reader.extractTo("two.bin", path("out"), 10000).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path("out/two.bin")));
+}
+
+TEST_F(Zip, CompressedFormatsAreStoredAndDuplicateNamesRefused)
+{
+    ZipWriter writer(path("c.zip"));
+    ASSERT_TRUE(writer.begin());
+    ASSERT_TRUE(writer.addData("picture.PNG", QByteArray(20000, 'p')));
+    ASSERT_TRUE(writer.addData("inner.zip", QByteArray(20000, 'z')));
+    ASSERT_TRUE(writer.addData("table.ADT", QByteArray(20000, 't')));
+    ASSERT_TRUE(writer.commit());
+    QByteArray listing;
+    ASSERT_EQ(run("zipinfo", {path("c.zip")}, &listing), 0);
+    for (const QString& line : QString::fromLocal8Bit(listing).split('\n')) {
+        if (line.endsWith("picture.PNG") || line.endsWith("inner.zip")) {
+            EXPECT_TRUE(line.contains(" stor ")) << line.toStdString();
+        }
+        if (line.endsWith("table.ADT")) {
+            EXPECT_TRUE(line.contains(" defX ")) << line.toStdString();
+        }
+    }
+    for (const char* name : {"a.gz", "B.Z", "c.jar", "d.TGZ"})
+        EXPECT_TRUE(ZipWriter::isCompressedFormat(name)) << name;
+    for (const char* name : {"a.adt", "zip", "b.zipx", "c.pdf"})
+        EXPECT_FALSE(ZipWriter::isCompressedFormat(name)) << name;
+
+    ASSERT_EQ(run("python3", {"-c",
+                              "import zipfile,sys,warnings\nwarnings.simplefilter('ignore')\n"
+                              "z=zipfile.ZipFile(sys.argv[1],'w')\nz.writestr('a.txt','1')\nz.writestr('a.txt','2')\n"
+                              "z.close()\n",
+                              path("dup.zip")}),
+              0);
+    ZipReader reader;
+    EXPECT_FALSE(reader.open(path("dup.zip")));
+    EXPECT_TRUE(reader.duplicateEntries());
+    EXPECT_TRUE(reader.open(path("c.zip")));
+    EXPECT_FALSE(reader.duplicateEntries());
+}

@@ -2,6 +2,8 @@
 // (temporary vehicles by their days on fleet), the MID.ADT records, the spreadsheet and the
 // zip, the upload to the scheme's FTP service and the marking of the vehicles sent.
 #include "Reports23Data.h"
+#include "main/genfunc/SealedTables.h"
+#include "db/SealedFile.h"
 
 #include "db/Database.h"
 #include "main/SharedState.h"
@@ -57,8 +59,8 @@ struct MidReturn : ReportFixture {
     QStringList midRegs()
     {
         db::Table t;
-        t.setFile(QDir(exportFolder()).filePath("MID.ADT"));
-        t.open();
+        EXPECT_TRUE(db::IsSealedFile(QDir(exportFolder()).filePath("MID.ADT"))) << "the table leaves the machine sealed";
+        OpenNamedTable(t, QDir(exportFolder()).filePath("MID.ADT"));
         QStringList regs;
         for (t.first(); !t.eof(); t.next())
             regs << t.field("REG_NO").asString() + "|" + t.field("MANUFYEAR").asString();

@@ -2,6 +2,8 @@
 // minimum premium, the composite rate), the period's insurable revenue by class with a credit
 // note, the Insdec table read back, and the SilentRisk table made only with a silent-risk rate.
 #include "ReportFixture.h"
+#include "main/genfunc/SealedTables.h"
+#include "db/SealedFile.h"
 
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -120,8 +122,8 @@ TEST_F(InsuranceDeclaration, RevenueByClassAndTheInsdecTable)
     EXPECT_EQ(f.items.item6.toString(), "40.00");
     EXPECT_EQ(f.items.item7.toString(), "10.00");
     db::Table t;
-    t.setFile(dm.InsDecPath());
-    t.open();
+    EXPECT_TRUE(db::IsSealedFile(dm.InsDecPath())) << "the table leaves the machine sealed";
+    OpenNamedTable(t, dm.InsDecPath());
     EXPECT_EQ(t.fieldCount(), 64);
     EXPECT_EQ(t.recordCount(), 1);
     t.first();
@@ -160,8 +162,8 @@ TEST_F(InsuranceDeclaration, InsdecReadBackFieldByField)
     TDMTarq dm;
     run(dm);
     db::Table t;
-    t.setFile(dm.InsDecPath());
-    t.open();
+    EXPECT_TRUE(db::IsSealedFile(dm.InsDecPath())) << "the table leaves the machine sealed";
+    OpenNamedTable(t, dm.InsDecPath());
     ASSERT_EQ(t.recordCount(), 1);
     t.first();
     // 3d = 0 + 500 - 75 = 425, 4d = 0 + 200 - 25 = 175; item 6 = 42.50, item 7 = 8.75,
@@ -196,8 +198,8 @@ TEST_F(InsuranceDeclaration, ASilentRiskRateMakesItsTableThisRun)
     const TDMTarq::Rpt03Figures f = run(dm);
     ASSERT_TRUE(dm.Rpt03Silent());
     db::Table t;
-    t.setFile(dm.SilentRiskPath());
-    t.open();
+    EXPECT_TRUE(db::IsSealedFile(dm.SilentRiskPath())) << "the table leaves the machine sealed";
+    OpenNamedTable(t, dm.SilentRiskPath());
     EXPECT_EQ(t.fieldCount(), 9);
     t.first();
     EXPECT_EQ(t.field("REVENUE").asCurrency().toString(), "500.00");
@@ -306,8 +308,8 @@ TEST_F(InsuranceDeclaration, RestoreMarkAndTheR12RateBands)
     EXPECT_EQ(f.restoreMark, "    *");
     EXPECT_TRUE(print(dm).text.contains("Cashout range from 20 to 27 *"));
     db::Table t;
-    t.setFile(dm.InsDecPath());
-    t.open();
+    EXPECT_TRUE(db::IsSealedFile(dm.InsDecPath())) << "the table leaves the machine sealed";
+    OpenNamedTable(t, dm.InsDecPath());
     t.first();
     const char* const expected[][3] = {{"100.00", "1.00", "2.00"}, {"200.00", "3.00", "4.00"}, {"200.00", "3.00", "4.00"},
                                        {"200.00", "3.00", "4.00"}, {"200.00", "3.00", "4.00"}};

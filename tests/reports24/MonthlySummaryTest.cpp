@@ -3,6 +3,8 @@
 // last month's figures, the sequence exceptions, the Mthsum exchange table read back field
 // by field, and a figure too wide for its exchange field.
 #include "ReportFixture.h"
+#include "main/genfunc/SealedTables.h"
+#include "db/SealedFile.h"
 
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -172,8 +174,8 @@ TEST_F(MonthlySummary, MthsumHoldsOneRecordOfTheSummary)
     // Working it out again replaces the one record.
     dm.Rpt02Initialise();
     db::Table m;
-    m.setFile(dm.MthSumPath());
-    m.open();
+    EXPECT_TRUE(db::IsSealedFile(dm.MthSumPath())) << "the table leaves the machine sealed";
+    OpenNamedTable(m, dm.MthSumPath());
     EXPECT_EQ(m.fieldCount(), 60);
     EXPECT_EQ(m.recordCount(), 1);
     m.first();
@@ -209,8 +211,8 @@ TEST_F(MonthlySummary, MthsumReadBackFieldByField)
     TDMTarq dm;
     run(dm);
     db::Table m;
-    m.setFile(dm.MthSumPath());
-    m.open();
+    EXPECT_TRUE(db::IsSealedFile(dm.MthSumPath())) << "the table leaves the machine sealed";
+    OpenNamedTable(m, dm.MthSumPath());
     ASSERT_EQ(m.recordCount(), 1);
     m.first();
     // System fees on 1,180 - 100 = 1,080: 1,000 at 10% and 80 at 5%; cross hire on 300 - 50 =
@@ -292,8 +294,8 @@ TEST_F(MonthlySummary, SundryIncomeAndTheStatementLinesOfTheMonth)
     EXPECT_EQ(f.sundryIncome.toString(), "20.00");
     EXPECT_EQ(stats("SUNDINC").toDouble(), 20.0);
     db::Table m;
-    m.setFile(dm.MthSumPath());
-    m.open();
+    EXPECT_TRUE(db::IsSealedFile(dm.MthSumPath())) << "the table leaves the machine sealed";
+    OpenNamedTable(m, dm.MthSumPath());
     m.first();
     EXPECT_EQ(m.field("SUNDINC").asCurrency().toString(), "20.00");
     db::Table sdata;

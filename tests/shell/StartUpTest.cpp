@@ -14,6 +14,7 @@
 #include "support/TestPaths.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QProcess>
@@ -531,4 +532,36 @@ TEST_F(StartUp, MakeDataToolMakesAndCompletesAFolder)
     EXPECT_TRUE(core.StartUp(dataFolder, programFolder));
     EXPECT_TRUE(core.ReadSysData(true));
     EXPECT_TRUE(boxes().seen.isEmpty());
+}
+
+TEST_F(StartUp, TheFirstCopyRemovesWhatAnInterruptedRestoreOrBackupLeft)
+{
+    makeDataFolder();
+    const QString backup = QDir(dataFolder).filePath("Backup");
+    for (const QString& folder : {QDir(dataFolder).filePath(".restore-a1B2c3"), QDir(backup).filePath(".snapshot-x9Y8z7")}) {
+        QDir().mkpath(folder);
+        QFile f(QDir(folder).filePath("tables.sqlite"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QFile part(QDir(backup).filePath(".Daily20081015.Zip.part"));
+    ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+    part.close();
+    QFile kept(QDir(backup).filePath("Daily20081014.Zip"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    const auto hidden = [&](const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(QRegularExpression("^\\.(restore|snapshot)-|\\.part$"));
+    };
+    ASSERT_EQ(hidden(dataFolder).size(), 1);
+
+    // A second copy is not alone: it leaves them, as the first copy may be writing them.
+    TMainCore first, second;
+    ASSERT_TRUE(first.StartUp(dataFolder, programFolder));
+    EXPECT_EQ(hidden(dataFolder), QStringList());
+    EXPECT_EQ(hidden(backup), QStringList());
+    EXPECT_TRUE(kept.exists());
+    QDir().mkpath(QDir(dataFolder).filePath(".restore-d4E5f6"));
+    ASSERT_TRUE(second.StartUp(dataFolder, programFolder));
+    EXPECT_FALSE(second.WasAloneAtStartUp());
+    EXPECT_EQ(hidden(dataFolder), QStringList({".restore-d4E5f6"}));
 }

@@ -3,10 +3,18 @@
 // rates chain, the rebuild of month-end archives and the connection checks.
 #include "db/Clock.h"
 #include "db/Database.h"
+#include "db/DbError.h"
+#include "db/SealedFile.h"
+#include "db/Statement.h"
 #include "db/Table.h"
 #include "main/SharedState.h"
+#include "main/backup/DailyBackup.h"
+#include "main/dialogs/AskBoxDlg.h"
+#include "main/genfunc/MonthEndNames.h"
+#include "main/shell/AskBoxes.h"
 #include "main/transfer/TransferPanel.h"
 #include "platform/ProgramIcon.h"
+#include "platform/ZipArchive.h"
 #include "platform/Settings.h"
 #include "quote/QuoteMessages.h"
 #include "quote/XmlDom.h"
@@ -23,7 +31,12 @@
 #include "toolbox/ToolboxCore.h"
 #include "toolbox/ToolboxWindow.h"
 
+#include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -32,6 +45,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -74,12 +88,17 @@ public:
 
 class NoPanel : public TTransferPanel {
 public:
+    std::function<void(qint64)> onProgress; // told each step of a transfer
     void MovePanel(int, int) override {}
     void ShowPanel() override {}
     void HidePanel() override {}
     void SetStatus(const QString&) override {}
     void SetProgressMax(qint64) override {}
-    void SetProgress(qint64) override {}
+    void SetProgress(qint64 position) override
+    {
+        if (onProgress)
+            onProgress(position);
+    }
 };
 
 void writeFile(const QString& path, const QByteArray& data)
@@ -174,6 +193,15 @@ struct Toolbox : ::testing::Test {
         options.commandLineFolder = folder.isNull() ? dataFolder : folder;
         options.programFolder = programFolder;
         return core->StartUp(options);
+    }
+    // The last row of the backup log: "backup" or "restore", the user, "complete" or not.
+    QString lastBackupRow()
+    {
+        db::Table backup;
+        testsupport::openFolderTable(backup, dataFolder, "BACKUP");
+        backup.last();
+        return QString(backup.field("BUTYPE").asBoolean() ? "backup " : "restore ") +
+               backup.field("BUUSER").asString() + (backup.field("COMPLETE").asBoolean() ? " complete" : "");
     }
     void addRenter(const QString& surname)
     {
@@ -744,7 +772,7 @@ TEST_F(Toolbox, TheInternetCheckAgainstTheQuotationService)
 TEST_F(Toolbox, TheWindowStartsOnCloseToolboxAndAsksBeforeLeavingParameters)
 {
     TToolboxWindow window;
-    ASSERT_TRUE(window.Start({dataFolder, programFolder, false})) << responder->texts().join(" | ").toStdString();
+    ASSERT_TRUE(window.Start({dataFolder, programFolder, false, QString()})) << responder->texts().join(" | ").toStdString();
     EXPECT_EQ(window.windowTitle(), "Quintarell toolbox version " + VersionNumber());
     // The program's own icon, as the counter program's.
     EXPECT_EQ(window.windowIcon().pixmap(32, 32).toImage(), platform::ProgramIcon().pixmap(32, 32).toImage());
@@ -772,4 +800,502 @@ TEST_F(Toolbox, TheWindowStartsOnCloseToolboxAndAsksBeforeLeavingParameters)
     EXPECT_NE(firstField(dataFolder, "SYSTEM", "RSITEID"), "EDITED") << "No drops the changes";
     EXPECT_EQ(responder->texts(),
               QStringList({"Accept changes to these parameters", "Accept changes to these parameters"}));
+}
+
+// ---- Its own site, hard limits on restores, no leftovers ----
+
+namespace {
+
+// Writes an archive with Python's zipfile: `script` gets the archive path as sys.argv[1].
+QString pythonArchive(const QString& archive, const QString& script, const QStringList& args = {})
+{
+    return run("python3", QStringList{"-c", "import zipfile,sys,struct,sqlite3,warnings\nwarnings.simplefilter('ignore')\n" +
+                                                script,
+                                      archive} +
+                              args);
+}
+
+QStringList entriesOf(const QString& folder, const QString& pattern)
+{
+    return QDir(folder).entryList({pattern}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+TEST_F(Toolbox, TheToolboxWorksOnTheSiteOfItsOwnProgramFolder)
+{
+    // An older installation in the default program folder, on a data folder of its own.
+    const QString olderData = QDir(root.path()).filePath("OlderData");
+    schema::createFolderTables(olderData, schema::FolderKind::Data);
+    const QString defaultFolder = QDir(root.path()).filePath("xdg-data/Quintarell/QnRun");
+    writeFile(QDir(defaultFolder).filePath("QnRun.ini"), (olderData + "\n").toUtf8());
+    {
+        QSettings install(QDir(defaultFolder).filePath("Installation.ini"), QSettings::IniFormat);
+        install.setValue("Site/Number", "999");
+    }
+    // This site, installed by Setup into another program folder.
+    const QString installed = QDir(root.path()).filePath("Programs/Site456");
+    writeFile(QDir(installed).filePath("QnRun.ini"), (dataFolder + "\n").toUtf8());
+    {
+        QSettings install(QDir(installed).filePath("Installation.ini"), QSettings::IniFormat);
+        install.setValue("Site/Number", "456");
+    }
+    writeFile(QDir(installed).filePath("QnRun crash.log"), "a crash of this site's counter program");
+
+    core = std::make_unique<TToolboxCore>(&view, &panel);
+    TToolboxCore::TStartOptions options;
+    options.executableFolder = installed;
+    ASSERT_TRUE(core->StartUp(options)) << responder->texts().join(" | ").toStdString();
+    EXPECT_EQ(core->ProgramFolder(), installed);
+    EXPECT_EQ(core->DataFolder(), dataFolder);
+    EXPECT_EQ(core->SiteNumber(), "456");
+    EXPECT_EQ(core->CrashLogPath(), QDir(installed).filePath("QntBackup crash.log"));
+    EXPECT_EQ(FilesMatching(core->CrashLogFolder(), TToolboxCore::CrashLogPattern),
+              QStringList({QDir(installed).filePath("QnRun crash.log")}));
+    core.reset();
+
+    // Run from a folder without a QnRun.ini it takes the default program folder, as the
+    // counter program does.
+    core = std::make_unique<TToolboxCore>(&view, &panel);
+    options.executableFolder = QDir(root.path()).filePath("Programs");
+    ASSERT_TRUE(core->StartUp(options)) << responder->texts().join(" | ").toStdString();
+    EXPECT_EQ(core->ProgramFolder(), defaultFolder);
+    EXPECT_EQ(core->DataFolder(), olderData);
+    EXPECT_EQ(core->SiteNumber(), "999");
+    core.reset();
+    db::Database::forget(db::Database::folderDatabasePath(olderData));
+}
+
+TEST_F(Toolbox, ArchivesThatLieAboutSizesOrExpandAreRefusedAndLeaveNothing)
+{
+    struct Case {
+        const char* what;
+        const char* script;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"an entry declaring 1,000 bytes that holds 3,000,000",
+         "z=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n"
+         "z.writestr('DBF1.DAT',b'x'*3000000)\nz.writestr('tables.sqlite',b'not a database')\nz.close()\n"
+         "d=bytearray(open(sys.argv[1],'rb').read())\n"
+         "i=d.find(b'PK\\x03\\x04');d[i+22:i+26]=struct.pack('<I',1000)\n"
+         "j=d.find(b'PK\\x01\\x02');d[j+24:j+28]=struct.pack('<I',1000)\n"
+         "open(sys.argv[1],'wb').write(bytes(d))\n",
+         "File DBF1.DAT cannot be opened - The entry DBF1.DAT holds more than the 1000 bytes it declares"},
+        {"a ratio bomb",
+         "z=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n"
+         "z.writestr('DBF2.DAT',bytes(60000000))\nz.writestr('tables.sqlite',b'not a database')\nz.close()\n",
+         "File DBF2.DAT cannot be opened - The entry DBF2.DAT expands more than 100 times"},
+        {"a ratio bomb among the quotation copies",
+         "z=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n"
+         "z.writestr('Q1.XML',bytes(60000000))\nz.writestr('tables.sqlite',b'not a database')\nz.close()\n",
+         "File Q1.XML cannot be opened - The entry Q1.XML expands more than 100 times"},
+    };
+    addRenter("KEEP");
+    ASSERT_TRUE(start()) << responder->texts().join(" | ").toStdString();
+    for (const Case& c : cases) {
+        const QString archive = data("Backup/MarquentaBackup.Zip");
+        QFile::remove(archive);
+        ASSERT_FALSE(pythonArchive(archive, c.script).startsWith("exit")) << c.what;
+        responder->seen.clear();
+        responder->script = {Answer::Yes, Answer::Ok};
+        view.choose = 0;
+        core->Restore(data("Backup"));
+        EXPECT_EQ(responder->lastText(), "The restore was not successful") << c.what;
+        EXPECT_TRUE(view.log.contains(c.reason)) << c.what << "\n" << view.log.join('\n').toStdString();
+        EXPECT_TRUE(view.log.contains("Nothing was taken from the archive " + archive)) << c.what;
+        EXPECT_EQ(entriesOf(dataFolder, ".restore-*"), QStringList()) << c.what;
+        EXPECT_EQ(entriesOf(dataFolder, "DBF*"), QStringList()) << c.what;
+        EXPECT_EQ(entriesOf(data("VemkoQuotes"), "*"), QStringList()) << c.what;
+        EXPECT_EQ(entriesOf(data("Backup"), "BeforeRestore*"), QStringList())
+            << c.what << ": the archive is checked before the current data are copied";
+        EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 1) << c.what;
+        EXPECT_EQ(testsupport::recordCount(dataFolder, "BACKUP"), 0) << c.what;
+    }
+}
+
+TEST_F(Toolbox, AnArchiveWithMoreThanOneDatabaseCopyIsRefused)
+{
+    struct Case {
+        const char* second;
+        QString reason;
+    };
+    const QString archive = data("Backup/MarquentaBackup.Zip");
+    const QList<Case> cases = {
+        {"TABLES.SQLITE", "The archive " + archive +
+                              " holds more than one copy of the data (tables.sqlite, TABLES.SQLITE). Nothing was taken "
+                              "from it"},
+        {"old/tables.sqlite", "The archive " + archive +
+                                  " holds more than one copy of the data (tables.sqlite, old/tables.sqlite). Nothing "
+                                  "was taken from it"},
+        {"tables.sqlite", "The archive " + archive + " holds two entries of the same name. Nothing was taken from it"},
+    };
+    addRenter("KEEP");
+    ASSERT_TRUE(start()) << responder->texts().join(" | ").toStdString();
+    // A real database copy first, so that only the second entry is at fault.
+    const QString snapshot = QDir(root.path()).filePath("copy.sqlite");
+    db::Database::openFolder(dataFolder)->snapshotTo(snapshot);
+    for (const Case& c : cases) {
+        QFile::remove(archive);
+        ASSERT_FALSE(pythonArchive(archive,
+                                   "z=zipfile.ZipFile(sys.argv[1],'w')\nz.write(sys.argv[2],'tables.sqlite')\n"
+                                   "z.writestr(sys.argv[3],b'another copy')\nz.close()\n",
+                                   {snapshot, c.second})
+                         .startsWith("exit"));
+        responder->seen.clear();
+        responder->script = {Answer::Yes, Answer::Ok};
+        core->Restore(data("Backup"));
+        EXPECT_EQ(responder->lastText(), "The restore was not successful") << c.second;
+        EXPECT_TRUE(view.log.contains(c.reason)) << c.second << "\n" << view.log.join('\n').toStdString();
+        EXPECT_EQ(entriesOf(data("Backup"), "BeforeRestore*"), QStringList()) << c.second;
+        EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 1) << c.second;
+    }
+}
+
+TEST_F(Toolbox, LeftoversOfAKilledRestoreAndBackupGoAtTheNextStart)
+{
+    addRenter("KEEP");
+    ASSERT_TRUE(start()) << responder->texts().join(" | ").toStdString();
+    core->Backup(data("Backup"), false);
+    ASSERT_EQ(responder->lastText(), "The backup to folder " + data("Backup") + " is complete");
+    core.reset();
+
+    // A restore killed while it took the archive out: its work folder stays.
+    {
+        TStagedRestore staged;
+        ASSERT_TRUE(StageRestore(data("Backup/MarquentaBackup.Zip"), dataFolder, ArchivePassword, {"BACKUP", "MAIL"},
+                                 TArchiveLog(), staged));
+        staged.folder->setAutoRemove(false);
+    }
+    // A backup killed while it wrote: its snapshot folder and the archive under its
+    // temporary name stay.
+    {
+        QTemporaryDir snapshot(data("Backup/.snapshot-XXXXXX"));
+        snapshot.setAutoRemove(false);
+        writeFile(QDir(snapshot.path()).filePath("tables.sqlite"), "half a copy");
+        writeFile(platform::ZipWriter(data("Backup/MarquentaBackup.Zip")).temporaryPath(), "half an archive");
+        QTemporaryDir receive(data("Backup/.receive-XXXXXX"));
+        receive.setAutoRemove(false);
+        writeFile(QDir(receive.path()).filePath("MarquentaBackup.Zip"), "half a download");
+    }
+    writeFile(data("Backup/Notes/keep.txt"), "the user's own");
+    ASSERT_EQ(entriesOf(dataFolder, ".restore-*").size(), 1);
+    ASSERT_EQ(entriesOf(data("Backup"), ".*").size(), 3);
+
+    ASSERT_TRUE(start()) << responder->texts().join(" | ").toStdString();
+    EXPECT_EQ(entriesOf(dataFolder, ".*"), QStringList());
+    EXPECT_EQ(entriesOf(data("Backup"), ".*"), QStringList());
+    EXPECT_TRUE(QFile::exists(data("Backup/MarquentaBackup.Zip")));
+    EXPECT_TRUE(QFile::exists(data("Backup/Notes/keep.txt")));
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 1);
+}
+
+TEST_F(Toolbox, TheRestoreLogRowIsWrittenWithTheTables)
+{
+    addRenter("BEFORE");
+    ASSERT_TRUE(start()) << responder->texts().join(" | ").toStdString();
+    core->Backup(data("Backup"), false);
+    addRenter("AFTER");
+    const int logRows = testsupport::recordCount(dataFolder, "BACKUP");
+
+    // The row cannot be written: the tables are not replaced either.
+    {
+        TStagedRestore staged;
+        ASSERT_TRUE(StageRestore(data("Backup/MarquentaBackup.Zip"), dataFolder, ArchivePassword, {"BACKUP", "MAIL"},
+                                 TArchiveLog(), staged));
+        QStringList lines;
+        TArchiveLog log;
+        log.line = [&](const QString& l) { lines << l; };
+        EXPECT_FALSE(
+            ApplyRestore(staged, dataFolder, log, [] { throw db::DbError("The log is full", db::ErrGeneral); }));
+        EXPECT_TRUE(lines.contains("The log is full"));
+        EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 2);
+        EXPECT_EQ(testsupport::recordCount(dataFolder, "BACKUP"), logRows);
+    }
+
+    // Through the page the row comes with the restored tables.
+    responder->seen.clear();
+    responder->script = {Answer::Yes, Answer::Ok};
+    view.choose = 0;
+    core->Restore(data("Backup"));
+    ASSERT_EQ(responder->lastText(), "The restore is complete") << view.log.join('\n').toStdString();
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 1);
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "BACKUP"), logRows + 1);
+    EXPECT_EQ(lastBackupRow(), "restore Manual complete");
+    EXPECT_EQ(entriesOf(dataFolder, ".restore-*"), QStringList());
+}
+
+TEST_F(Toolbox, TheCopyKeptBeforeARestoreIsOfferedAndUndoesIt)
+{
+    addRenter("BEFORE");
+    ASSERT_TRUE(start()) << responder->texts().join(" | ").toStdString();
+    core->Backup(data("Backup"), false);
+    addRenter("AFTER");
+    responder->script = {Answer::Yes, Answer::Ok};
+    view.choose = 0;
+    core->Restore(data("Backup"));
+    ASSERT_EQ(responder->lastText(), "The restore is complete");
+    ASSERT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 1);
+
+    // A later restore keeps another copy; the list offers them newest first.
+    db::setFixedNow(QDateTime(QDate(2008, 10, 16), QTime(14, 5, 0)));
+    responder->script = {Answer::Yes, Answer::Ok};
+    core->Restore(data("Backup"));
+    ASSERT_EQ(responder->lastText(), "The restore is complete");
+    const QList<TRestoreEntry> list = GetBackupFiles(data("Backup"), 2008, 1);
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[1].label, "Data as they were before the restore of 16/10/2008 at 14:05");
+    EXPECT_EQ(list[2].label, "Data as they were before the restore of 15/10/2008 at 09:30");
+    EXPECT_EQ(QFileInfo(list[2].path).fileName(), "BeforeRestore20081015093000.Zip");
+
+    // Choosing the older copy brings back the data as they were before the first restore.
+    responder->seen.clear();
+    responder->script = {Answer::Yes, Answer::Ok};
+    view.choose = 2;
+    core->Restore(data("Backup"));
+    EXPECT_EQ(view.chooseLabels, QStringList({"Last manual backup",
+                                              "Data as they were before the restore of 16/10/2008 at 14:05",
+                                              "Data as they were before the restore of 15/10/2008 at 09:30"}));
+    ASSERT_EQ(responder->lastText(), "The restore is complete");
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 2);
+    EXPECT_EQ(lastBackupRow(), "restore Undo complete");
+}
+
+TEST_F(Toolbox, ARestoreComputesTheIndexKeysFromTheFields)
+{
+    for (int unit : {3, 1, 2}) {
+        db::Table vehicle;
+        testsupport::openFolderTable(vehicle, dataFolder, "VEHICLE");
+        vehicle.append();
+        vehicle.field("UNIT").setAsInteger(unit);
+        vehicle.field("REG_NO").setAsString(QString("REG%1").arg(unit));
+        vehicle.post();
+    }
+    ASSERT_TRUE(start()) << responder->texts().join(" | ").toStdString();
+    core->Backup(data("Backup"), false);
+    // The archive's copy with a stored key that is text but not UTF-8, and a key that does
+    // not match its record.
+    const QString archive = data("Backup/MarquentaBackup.Zip");
+    ASSERT_FALSE(pythonArchive(archive,
+                               "src=zipfile.ZipFile(sys.argv[1]).read('tables.sqlite',pwd=sys.argv[2].encode())\n"
+                               "open(sys.argv[3],'wb').write(src)\n"
+                               "c=sqlite3.connect(sys.argv[3])\n"
+                               "c.execute(\"UPDATE VEHICLE SET _k_UNIT=CAST(X'FF20FE' AS TEXT) WHERE UNIT=1\")\n"
+                               "c.execute(\"UPDATE VEHICLE SET _k_REGNO='ZZZ' WHERE UNIT=2\")\n"
+                               "c.commit();c.close()\n"
+                               "z=zipfile.ZipFile(sys.argv[1],'w')\nz.write(sys.argv[3],'tables.sqlite')\nz.close()\n",
+                               {ArchivePassword, QDir(root.path()).filePath("damaged.sqlite")})
+                     .startsWith("exit"));
+    responder->script = {Answer::Yes, Answer::Ok};
+    view.choose = 0;
+    core->Restore(data("Backup"));
+    ASSERT_EQ(responder->lastText(), "The restore is complete") << view.log.join('\n').toStdString();
+
+    for (const auto& [index, expected] : {std::pair<QString, QStringList>{"UNIT", {"1", "2", "3"}},
+                                          std::pair<QString, QStringList>{"REGNO", {"1", "2", "3"}}}) {
+        db::Table vehicle;
+        testsupport::openFolderTable(vehicle, dataFolder, "VEHICLE", index);
+        QStringList units;
+        for (vehicle.first(); !vehicle.eof() && units.size() < 10; vehicle.next())
+            units << vehicle.field("UNIT").asString();
+        EXPECT_EQ(units, expected) << index.toStdString();
+    }
+    auto db = db::Database::openFolder(dataFolder);
+    auto keys = db->newStatement("SELECT _k_UNIT, _k_REGNO FROM VEHICLE WHERE UNIT = 1 OR UNIT = 2 ORDER BY UNIT");
+    ASSERT_TRUE(keys->step());
+    EXPECT_EQ(keys->columnText(0), "     1");
+    ASSERT_TRUE(keys->step());
+    EXPECT_EQ(keys->columnText(1), "REG2    ");
+}
+
+TEST_F(Toolbox, ARestoreOfThePreMonthEndBackup)
+{
+    addRenter("AT MONTH END");
+    ASSERT_TRUE(start()) << responder->texts().join(" | ").toStdString();
+    // The month end of period 1 keeps its backup first, as the month end does, then closes
+    // the period.
+    const QString name = PreMonthEndBackupName(2008, 1);
+    ASSERT_TRUE(WriteDataArchive(dataFolder, QDir(data("Backup")).filePath(name), ArchivePassword));
+    {
+        db::Table system;
+        testsupport::openFolderTable(system, dataFolder, "SYSTEM");
+        system.edit();
+        system.field("ACC_PERIOD").setAsInteger(2);
+        system.post();
+    }
+    addRenter("NEXT PERIOD");
+    core.reset();
+    ASSERT_TRUE(start());
+    ASSERT_EQ(core->AccPeriod(), 2);
+
+    responder->script = {Answer::Yes, Answer::Ok};
+    view.choose = 0;
+    core->Restore(data("Backup"));
+    ASSERT_EQ(view.chooseLabels, QStringList({"Last month end backup"}));
+    ASSERT_EQ(responder->lastText(), "The restore is complete") << view.log.join('\n').toStdString();
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 1);
+    EXPECT_EQ(firstField(dataFolder, "RENTER", "SURNAME"), "AT MONTH END");
+    EXPECT_EQ(firstField(dataFolder, "SYSTEM", "ACC_PERIOD"), "1");
+    EXPECT_EQ(core->AccPeriod(), 1) << "the toolbox reads the restored period";
+    EXPECT_EQ(lastBackupRow(), "restore " + QFileInfo(name).completeBaseName() + " complete");
+}
+
+TEST_F(Toolbox, TheBackupLogNamesEachFileAndTheQuestionBoxNamesTheToolbox)
+{
+    writeFile(data("DBF1.DAT"), "first");
+    ASSERT_TRUE(start()) << responder->texts().join(" | ").toStdString();
+    core->Backup(data("Backup"), false);
+    EXPECT_EQ(view.log.mid(0, 3),
+              QStringList({"Backing up data to folder " + data("Backup"), "Processing DBF1.DAT", "Processing tables.sqlite"}));
+
+    AskBoxDialog()->show();
+    AskBox("Another question", QString(), 0, 10, QColor(Qt::black), true, false);
+    EXPECT_EQ(responder->lastText(), "The ASK dialog box is already showing. Please exit Quintarell Toolbox and try again");
+    AskBoxDialog()->hide();
+}
+
+TEST_F(ToolboxFtp, ADownloadCutOffPartWayIsNeitherRestoredNorImported)
+{
+    addRenter("KEEP");
+    // A server slow enough that the connection is cut while the file comes.
+    FtpTestServer slow(256 * 1024);
+    ASSERT_TRUE(slow.ok()) << slow.errors().toStdString();
+    QDir().mkpath(slow.path("data/backup"));
+    ASSERT_TRUE(start());
+    core->Transfer().SetLogin({FtpTestServer::User, FtpTestServer::Password, slow.host()});
+    // A real archive on the server, larger than what passes before the connection is cut.
+    QByteArray noise(4 << 20, '\0');
+    QRandomGenerator random(7);
+    for (char& c : noise)
+        c = char(random.bounded(256));
+    writeFile(data("DBF1.DAT"), noise);
+    core->Backup(data("Backup"), false);
+    const QString onServer = slow.path("data/backup/123MarquentaBackup.Zip");
+    ASSERT_TRUE(QFile::copy(data("Backup/MarquentaBackup.Zip"), onServer));
+    writeFile(data("Backup/MarquentaBackup.Zip"), "the previous manual backup");
+    QFile::remove(data("DBF1.DAT"));
+    addRenter("LATER");
+
+    // The server goes away once the first bytes have come.
+    bool cut = false;
+    panel.onProgress = [&](qint64 position) {
+        if (position > 0 && !cut) {
+            slow.kill();
+            cut = true;
+        }
+    };
+    responder->seen.clear();
+    responder->script = {Answer::Yes, Answer::Ok};
+    core->Receive();
+    panel.onProgress = nullptr;
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(responder->lastText(), "The restore was not successful");
+    EXPECT_FALSE(view.log.join('\n').contains("Processing")) << view.log.join('\n').toStdString();
+    EXPECT_EQ(readFile(data("Backup/MarquentaBackup.Zip")), "the previous manual backup");
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 2);
+    EXPECT_FALSE(QFile::exists(data("DBF1.DAT")));
+    EXPECT_EQ(entriesOf(data("Backup"), ".*"), QStringList());
+    EXPECT_EQ(entriesOf(dataFolder, ".*"), QStringList());
+    EXPECT_EQ(entriesOf(data("Backup"), "BeforeRestore*"), QStringList());
+}
+
+TEST_F(Toolbox, LeavingTheDataTransferPageClearsTheSendChoiceAndEscapeClosesTheWindow)
+{
+    TToolboxWindow window;
+    ASSERT_TRUE(window.Start({dataFolder, programFolder, false, QString()})) << responder->texts().join(" | ").toStdString();
+    auto* pages = window.findChild<QTabWidget*>("ToolboxOptions");
+    auto* send = window.findChild<QTabWidget*>("SendPage");
+    auto* quotes = window.findChild<QCheckBox*>("cbIncludeVemko");
+    ASSERT_TRUE(pages && send && quotes);
+    pages->setCurrentIndex(1);
+    const QList<QRadioButton*> choices = send->widget(0)->findChildren<QRadioButton*>();
+    ASSERT_EQ(choices.size(), 3);
+    choices[0]->click();
+    EXPECT_TRUE(choices[0]->isChecked());
+    EXPECT_FALSE(quotes->isHidden());
+    // Leaving the page while Send data stays the inner page clears the choice all the same.
+    pages->setCurrentIndex(4);
+    pages->setCurrentIndex(1);
+    EXPECT_EQ(send->currentIndex(), 0);
+    for (QRadioButton* choice : choices)
+        EXPECT_FALSE(choice->isChecked()) << choice->text().toStdString();
+    EXPECT_TRUE(quotes->isHidden());
+
+    // Escape in a check box, as in the edits, closes the window.
+    window.show();
+    ASSERT_TRUE(window.isVisible());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.findChild<QCheckBox*>("cbBackupVemko"), &escape);
+    EXPECT_FALSE(window.isVisible());
+    window.show();
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &again);
+    EXPECT_FALSE(window.isVisible()) << "and on the window itself";
+}
+
+TEST_F(ToolboxFtp, RatesComeSealedOrInClearAndACutDownloadImportsNothing)
+{
+    // A rates table made as the scheme makes it, with `records` types, sealed or not.
+    auto ratesTable = [](const QString& file, int records, bool sealed) {
+        {
+            auto db = db::Database::openFile(file, true);
+            db->createTable(schema::table("R12").def);
+            db::Table r12;
+            r12.setFile(file);
+            r12.open();
+            db::Transaction tx(*r12.database());
+            for (int i = 0; i < records; ++i) {
+                r12.append();
+                r12.field("TYPE").setAsString(i == 0 ? "SLD" : QString::number(i));
+                r12.field("DESCR").setAsString(QString("Type %1 of a long list of vehicle types").arg(i));
+                r12.post();
+            }
+            tx.commit();
+        }
+        db::Database::forget(file);
+        if (sealed)
+            db::SealFile(file, ArchivePassword);
+    };
+    ASSERT_TRUE(startWithLogin());
+    ratesTable(server.path("data/rates/123R12.adt"), 1, true);
+    core->ReceiveRates();
+    EXPECT_TRUE(view.log.contains("The vehicle type rates database file was downloaded correctly"))
+        << view.log.join('\n').toStdString();
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "R12"), 1);
+    EXPECT_EQ(firstField(dataFolder, "R12", "TYPE"), "SLD");
+
+    // A changed byte: refused, nothing imported.
+    QFile::remove(data("R12.adt"));
+    QByteArray sealed = readFile(server.path("data/rates/123R12.adt"));
+    sealed[sealed.size() / 2] = char(sealed[sealed.size() / 2] ^ 0x20);
+    writeFile(server.path("data/rates/123R12.adt"), sealed);
+    core->ReceiveRates();
+    EXPECT_TRUE(view.log.join('\n').contains("cannot be unsealed: the password is wrong or the file was changed"))
+        << view.log.join('\n').toStdString();
+    EXPECT_TRUE(view.log.contains("The vehicle type rates database file could not be downloaded"));
+    EXPECT_FALSE(QFile::exists(data("R12.adt")));
+
+    // A large table in clear from a slow server, cut off part-way.
+    FtpTestServer slow(256 * 1024);
+    ASSERT_TRUE(slow.ok()) << slow.errors().toStdString();
+    QDir().mkpath(slow.path("data/rates"));
+    ratesTable(slow.path("data/rates/123R12.adt"), 30000, false);
+    ASSERT_GT(QFileInfo(slow.path("data/rates/123R12.adt")).size(), 1 << 20);
+    core->Transfer().SetLogin({FtpTestServer::User, FtpTestServer::Password, slow.host()});
+    bool cut = false;
+    panel.onProgress = [&](qint64 position) {
+        if (position > 0 && !cut) {
+            slow.kill();
+            cut = true;
+        }
+    };
+    core->ReceiveRates();
+    panel.onProgress = nullptr;
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(view.log.contains("The vehicle type rates database file could not be downloaded"))
+        << view.log.join('\n').toStdString();
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "R12"), 1);
+    EXPECT_EQ(firstField(dataFolder, "R12", "TYPE"), "SLD");
+    EXPECT_FALSE(QFile::exists(data("R12.adt")));
+    EXPECT_EQ(entriesOf(dataFolder, ".rates-*"), QStringList());
 }

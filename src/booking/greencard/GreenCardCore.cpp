@@ -1,6 +1,7 @@
 #include "booking/greencard/GreenCardCore.h"
 
 #include "main/genfunc/DateFunctions.h"
+#include "main/genfunc/SealedTables.h"
 #include "main/genfunc/WorkTables.h"
 
 #include "db/Database.h"
@@ -52,8 +53,8 @@ void WriteTransferTable(const QString& folder, const QString& fileName, const Tr
     t.field("RESUBMIT").setAsBoolean(r.resubmit);
     t.post();
     t.close();
-    // Everything written goes into the file itself before it is sent.
-    db::Database::forget(QDir(folder).filePath(fileName));
+    // Everything written goes into the file itself, sealed, before it is sent.
+    SealNamedTable(QDir(folder).filePath(fileName));
 }
 
 } // namespace greencard

@@ -87,7 +87,8 @@ TBackupFiles BackupFileList(const QString& dataFolder)
 }
 
 bool WriteDataArchive(const QString& dataFolder, const QString& archivePath, const QString& password,
-                      const std::function<void(int)>& progress, const QStringList& extraFiles)
+                      const std::function<void(int)>& progress, const QStringList& extraFiles,
+                      const std::function<void(const QString&)>& fileLog)
 {
     platform::ZipWriter zip(archivePath);
     zip.setPassword(password);
@@ -100,6 +101,8 @@ bool WriteDataArchive(const QString& dataFolder, const QString& archivePath, con
     bool complete = true;
     QStringList added;
     auto add = [&](const QString& file, const QString& entry = QString()) {
+        if (fileLog)
+            fileLog("Processing " + (entry.isEmpty() ? QFileInfo(file).fileName() : entry));
         if (!zip.addFile(file, entry)) {
             AskOk(cannotOpen(file, zip.errorNumber()));
             complete = false;

@@ -40,8 +40,10 @@ TBackupFiles BackupFileList(const QString& dataFolder);
 // `extraFiles` are added after the data, under their base names. Each file that cannot be
 // read is reported with "File " + path + " cannot be opened - error " + the error number; the
 // archive is then incomplete and is not kept. True when the complete archive is in place.
+// `fileLog`, when given, gets "Processing " + the entry's name for each file added.
 bool WriteDataArchive(const QString& dataFolder, const QString& archivePath, const QString& password,
-                      const std::function<void(int percent)>& progress = {}, const QStringList& extraFiles = {});
+                      const std::function<void(int percent)>& progress = {}, const QStringList& extraFiles = {},
+                      const std::function<void(const QString&)>& fileLog = {});
 
 // Appends a BACKUP entry (opened with the caption "Backup log"; when it cannot be opened its
 // message is shown and nothing is written): a backup of today, now, by `user`, to `target`.

@@ -67,7 +67,10 @@ QString AskBox(const QString& message, const QString& defaultText, int editLengt
 {
     TAskBoxDlg* dlg = AskBoxDialog();
     if (dlg->isVisible()) {
-        AskOk(QStringLiteral("The ASK dialog box is already showing. Please exit Quintarell and try again"));
+        // The program to leave: the toolbox names itself ("Quintarell toolbox").
+        const bool toolbox = MainState().GetAppName().endsWith(QStringLiteral(" toolbox"), Qt::CaseInsensitive);
+        AskOk(QStringLiteral("The ASK dialog box is already showing. Please exit Quintarell") +
+              (toolbox ? QStringLiteral(" Toolbox") : QString()) + QStringLiteral(" and try again"));
         return dlg->AskText->text();
     }
     dlg->Prepare(MainState().GetAppName(), message, defaultText, editLength, fontSize, fontColour, showReject,

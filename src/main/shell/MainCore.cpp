@@ -1,4 +1,5 @@
 #include "main/shell/MainCore.h"
+#include "main/backup/Leftovers.h"
 
 #include "main/genfunc/RemoteServerCheck.h"
 #include "main/genfunc/Statistics.h"
@@ -259,6 +260,7 @@ bool TMainCore::OpenControlFile(bool exclusive, bool startUp)
     if (startUp) {
         aloneAtStartUp_ = openAs(true);
         if (aloneAtStartUp_) {
+            RemoveLeftovers(folder);
             if (DailyBackup)
                 DailyBackup();
             // Turned into the mode asked for without closing, so that no other copy can

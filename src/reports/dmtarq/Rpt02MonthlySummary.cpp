@@ -401,6 +401,7 @@ void TDMTarq::AddToMonthlySummary()
     TMainState& st = MainState();
     const Rpt02Figures& r = rpt02_;
     db::Table m;
+    exchange::Unseal(MthSumPath());
     m.setFile(MthSumPath());
     m.open();
     db::Transaction tx(*m.database());
@@ -475,4 +476,6 @@ void TDMTarq::AddToMonthlySummary()
         exchange::Set(m, name, value);
     m.post();
     tx.commit();
+    m.close();
+    exchange::Seal(MthSumPath());
 }

@@ -16,6 +16,7 @@
 #include "main/genfunc/Statistics.h"
 #include "main/genfunc/TableAccess.h"
 #include "main/genfunc/Version.h"
+#include "main/genfunc/SealedTables.h"
 #include "reports/dmtarq/ExchangeTables.h"
 #include "reports/dmtarq/MonthEndLocks.h"
 
@@ -89,8 +90,7 @@ TDMTarq::Rpt03SilentPage TDMTarq::Rpt03GetSilent()
     if (!rpt03Silent_)
         return page;
     db::Table t;
-    t.setFile(SilentRiskPath());
-    t.open();
+    OpenNamedTable(t, SilentRiskPath());
     t.first();
     if (!t.eof()) {
         page.rate = Cur(t, "RATE");
@@ -280,6 +280,7 @@ void TDMTarq::Rpt03Initialise()
     const MonthYear period = PeriodToMonthYear(accPeriod);
     {
         db::Table t;
+        exchange::Unseal(InsDecPath());
         t.setFile(InsDecPath());
         t.open();
         db::Transaction tx(*t.database());
@@ -330,6 +331,7 @@ void TDMTarq::Rpt03Initialise()
         t.post();
         tx.commit();
     }
+    exchange::Seal(InsDecPath());
     // Silent risk is decided by this run's rate, and its table is made by this run: the
     // second page never prints from a table an earlier run left, and without a rate an older
     // SilentRisk table is not left for this month's return.
@@ -354,4 +356,5 @@ void TDMTarq::Rpt03Initialise()
         t.post();
         tx.commit();
     }
+    exchange::Seal(SilentRiskPath());
 }

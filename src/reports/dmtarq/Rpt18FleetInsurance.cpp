@@ -9,6 +9,7 @@
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/TableAccess.h"
+#include "main/genfunc/SealedTables.h"
 #include "main/genfunc/WorkTables.h"
 #include "main/shell/MainCore.h"
 #include "platform/MessageResponder.h"
@@ -492,7 +493,7 @@ void TDMTarq::CloseMID()
     const QString path = mid_->isOpen() ? mid_->database()->path() : QString();
     mid_->close();
     mid_.reset();
-    // Everything written goes into the file itself before it is zipped.
+    // Everything written goes into the file itself, sealed, before it is zipped.
     if (!path.isEmpty())
-        db::Database::forget(path);
+        SealNamedTable(path);
 }

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Table.h"
+#include "main/genfunc/SealedTables.h"
 #include "main/genfunc/Statistics.h"
 #include "main/genfunc/TableAccess.h"
 #include "platform/FileNames.h"
@@ -32,8 +33,7 @@ bool OpenDownload(db::Table& table, const QString& dataFolder, const QString& na
     if (!platform::existsIgnoringCase(dataFolder, name))
         return false;
     try {
-        table.setFile(platform::entryIgnoringCase(dataFolder, name));
-        table.open();
+        OpenNamedTable(table, platform::entryIgnoringCase(dataFolder, name)); // sealed or in clear
         table.first();
         return !table.eof();
     } catch (const db::DbError&) {
@@ -141,8 +141,7 @@ bool UpdateUnderwriterFromDownload(db::Table& system, const QString& dataFolder,
 void ImportDownloadedTable(db::Table& live, const QString& file)
 {
     db::Table source;
-    source.setFile(file);
-    source.open();
+    OpenNamedTable(source, file); // sealed or in clear
     db::Transaction tx(*live.database());
     live.first();
     while (!live.eof())
