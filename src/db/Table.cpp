@@ -1,6 +1,7 @@
 #include "db/Table.h"
 
 #include "db/DbError.h"
+#include "db/FilterSql.h"
 #include "db/LockFile.h"
 #include "db/Statement.h"
 
@@ -37,6 +38,40 @@ QString baseTableName(const QString& name)
     if (n.endsWith(".ADT", Qt::CaseInsensitive) || n.endsWith(".DBF", Qt::CaseInsensitive))
         n.chop(4);
     return n;
+}
+
+// A key column holding a blob: never written by the engine, only found in a damaged file.
+struct BlobKey {
+    QByteArray bytes;
+};
+
+// The key in a statement's column exactly as stored, so that a scan continues from exactly
+// where it stopped whatever the stored bytes are: text keeps its stored bytes (text that is
+// not valid UTF-8 would change when read as a string and, bound again as the place to go on
+// from, would find the same record again and again), and a blob stays a blob.
+QVariant storedKey(const Statement& st, int c)
+{
+    switch (st.columnType(c)) {
+    case SQLITE_INTEGER: return QVariant(st.columnInt(c));
+    case SQLITE_FLOAT: return QVariant(st.columnDouble(c));
+    case SQLITE_TEXT: {
+        const std::string_view b = st.columnBytes(c);
+        return QVariant(QByteArray(b.data(), static_cast<qsizetype>(b.size())));
+    }
+    case SQLITE_BLOB: return QVariant::fromValue(BlobKey{st.columnBlob(c)});
+    default: return {};
+    }
+}
+
+// Binds a key as storedKey read it (or as a caller or the key expression gave it).
+void bindKey(Statement& st, int i, const QVariant& key)
+{
+    if (key.typeId() == QMetaType::QByteArray)
+        st.bindUtf8(i, key.toByteArray());
+    else if (key.metaType() == QMetaType::fromType<BlobKey>())
+        st.bind(i, QVariant(key.value<BlobKey>().bytes));
+    else
+        st.bind(i, key);
 }
 
 // Expression context over the columns of a statement row: field i is read from column colOf[i].
@@ -141,8 +176,8 @@ void Table::open()
     }
     if (!filterText_.isEmpty()) {
         try {
-            filterExpr_ = filterBound_ ? Expression::parse(filterText_, def_.fields, filterParams_)
-                                       : Expression::parse(filterText_, def_.fields);
+            useFilterExpression(filterBound_ ? Expression::parse(filterText_, def_.fields, filterParams_)
+                                             : Expression::parse(filterText_, def_.fields));
         } catch (...) {
             close();
             throw;
@@ -168,7 +203,7 @@ void Table::close()
     hasPos_ = false;
     eof_ = bof_ = true;
     window_.clear();
-    filterExpr_.reset();
+    useFilterExpression(nullptr);
     if (!file_.isEmpty() || !folder_.isEmpty())
         db_.reset(); // reopened from the folder or file next time
     notify(TableEvent::Closed);
@@ -264,13 +299,24 @@ void Table::cancelScope()
     invalidateWindow();
 }
 
+void Table::useFilterExpression(std::shared_ptr<const Expression> e)
+{
+    filterSql_ = e && db_ ? std::make_shared<const FilterCondition>(e, def_.fields, db_->isServer()) : nullptr;
+    filterExpr_ = std::move(e);
+    sqlScan_.clear();
+}
+
+bool Table::sqlFilter() const { return filtered_ && filterSql_ && filterSql_->any(); }
+
+bool Table::clientFilter() const { return filtered_ && filterExpr_ && !(filterSql_ && filterSql_->exact()); }
+
 void Table::setFilter(const QString& expression)
 {
     const QString text = expression.trimmed();
     if (isOpen() && !text.isEmpty())
-        filterExpr_ = Expression::parse(text, def_.fields); // throws before anything changes
+        useFilterExpression(Expression::parse(text, def_.fields)); // throws before anything changes
     else if (text.isEmpty())
-        filterExpr_.reset();
+        useFilterExpression(nullptr);
     filterText_ = text;
     filterParams_.clear();
     filterBound_ = false;
@@ -282,9 +328,9 @@ void Table::setFilter(const QString& expression, const QStringList& params)
 {
     const QString text = expression.trimmed();
     if (isOpen() && !text.isEmpty())
-        filterExpr_ = Expression::parse(text, def_.fields, params); // throws before anything changes
+        useFilterExpression(Expression::parse(text, def_.fields, params)); // throws before anything changes
     else if (text.isEmpty())
-        filterExpr_.reset();
+        useFilterExpression(nullptr);
     filterText_ = text;
     filterParams_ = params;
     filterBound_ = !text.isEmpty();
@@ -338,9 +384,11 @@ void Table::buildSql()
 const QString& Table::scanSql(Dir dir, bool from, bool inclusive, bool withValues, bool paged)
 {
     const bool indexed = active_ >= 0;
-    const bool useFilter = filtered_ && filterExpr_;
+    const bool useFilter = clientFilter();
+    const bool inSql = sqlFilter();
     const int key = (active_ + 1) << 8 | (dir == Dir::Forward ? 1 : 0) | (from ? 2 : 0) | (inclusive ? 4 : 0) |
-                    (withValues ? 8 : 0) | (useFilter ? 16 : 0) | (scopeOn_ ? 32 : 0) | (paged ? 64 : 0);
+                    (withValues ? 8 : 0) | (useFilter ? 16 : 0) | (scopeOn_ ? 32 : 0) | (paged ? 64 : 0) |
+                    (inSql ? 128 : 0);
     auto it = sqlScan_.find(key);
     if (it != sqlScan_.end())
         return it.value();
@@ -362,6 +410,8 @@ const QString& Table::scanSql(Dir dir, bool from, bool inclusive, bool withValue
         sql += " AND " + k + " IS NOT NULL";
     if (scopeOn_)
         sql += " AND " + k + " >= ? AND " + k + " <= ?";
+    if (inSql)
+        sql += " AND " + filterSql_->sql();
     if (from) {
         const char* op = sqlForward ? (inclusive ? ">=" : ">") : (inclusive ? "<=" : "<");
         if (indexed)
@@ -401,9 +451,11 @@ std::vector<Table::Pos> Table::scanFilteredInPages(Dir dir, const Pos* from, int
             st.bind(p++, scopeLo_);
             st.bind(p++, scopeHi_);
         }
+        if (sqlFilter())
+            filterSql_->bind(st, p);
         if (haveFrom) {
             if (indexed)
-                st.bind(p++, cursor.key);
+                bindKey(st, p++, cursor.key);
             st.bindInt(p++, cursor.recno);
         }
         int rows = 0;
@@ -412,7 +464,7 @@ std::vector<Table::Pos> Table::scanFilteredInPages(Dir dir, const Pos* from, int
             while (st.step()) {
                 ++rows;
                 const qint64 r = st.columnInt(0);
-                cursor = Pos{indexed ? st.columnValue(1) : QVariant(r), r, nullptr};
+                cursor = Pos{indexed ? storedKey(st, 1) : QVariant(r), r, nullptr};
                 if (static_cast<int>(out.size()) < want && filterExpr_->evaluateLogical(ctx))
                     out.push_back(cursor);
             }
@@ -432,7 +484,7 @@ std::vector<Table::Pos> Table::scanFilteredInPages(Dir dir, const Pos* from, int
 std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inclusive, bool withValues)
 {
     const bool indexed = active_ >= 0;
-    const bool useFilter = filtered_ && filterExpr_;
+    const bool useFilter = clientFilter();
     if (useFilter && db_->isServer())
         return scanFilteredInPages(dir, from, want, inclusive);
     std::vector<int> colOf;
@@ -452,9 +504,11 @@ std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inc
         st.bind(p++, scopeLo_);
         st.bind(p++, scopeHi_);
     }
+    if (sqlFilter())
+        filterSql_->bind(st, p);
     if (from) {
         if (indexed)
-            st.bind(p++, from->key);
+            bindKey(st, p++, from->key);
         st.bindInt(p++, from->recno);
     }
     if (!useFilter && !server)
@@ -463,7 +517,7 @@ std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inc
     // The position of the statement's current row, with the fields read when asked for.
     auto here = [&] {
         const qint64 r = st.columnInt(0);
-        Pos p{indexed ? st.columnValue(1) : QVariant(r), r, nullptr};
+        Pos p{indexed ? storedKey(st, 1) : QVariant(r), r, nullptr};
         if (withValues) {
             auto row = std::make_shared<RawRow>();
             row->readSome(st, valuesColumn, wantedList_, def_.fields.size());
@@ -639,7 +693,7 @@ bool Table::gotoRecord(qint64 recno)
         Statement& st = db_->statement(QString("SELECT %1 FROM %2 WHERE _recno = ?").arg(keyColumnSql(), quoteIdent(def_.name)));
         st.bindInt(1, recno);
         if (st.step())
-            p.key = st.columnValue(0);
+            p.key = storedKey(st, 0);
         st.reset();
     }
     moveTo(p);
@@ -651,7 +705,7 @@ bool Table::gotoRecord(qint64 recno)
 qint64 Table::recordCount()
 {
     checkOpen();
-    if (filtered_ && filterExpr_) {
+    if (clientFilter()) {
         qint64 n = 0;
         std::vector<Pos> chunk = scan(Dir::Forward, nullptr, 4096);
         while (!chunk.empty()) {
@@ -669,11 +723,16 @@ qint64 Table::recordCount()
         sql += " AND " + k + " IS NOT NULL";
     if (scopeOn_)
         sql += " AND " + k + " >= ? AND " + k + " <= ?";
+    if (sqlFilter())
+        sql += " AND " + filterSql_->sql();
     Statement& st = db_->statement(sql);
+    int p = 1;
     if (scopeOn_) {
-        st.bind(1, scopeLo_);
-        st.bind(2, scopeHi_);
+        st.bind(p++, scopeLo_);
+        st.bind(p++, scopeHi_);
     }
+    if (sqlFilter())
+        filterSql_->bind(st, p);
     st.step();
     const qint64 n = st.columnInt(0);
     st.reset();
@@ -716,6 +775,18 @@ bool Table::seek(const QVariant& key, SeekMode mode)
     moveTo(p);
     notify(TableEvent::Scrolled);
     return found;
+}
+
+QVariant Table::currentKey() const
+{
+    if (!hasPos_)
+        return {};
+    // Text as a string and a damaged blob key as its bytes, whatever the position keeps.
+    if (posKey_.typeId() == QMetaType::QByteArray)
+        return QVariant(QString::fromUtf8(posKey_.toByteArray()));
+    if (posKey_.metaType() == QMetaType::fromType<BlobKey>())
+        return QVariant(posKey_.value<BlobKey>().bytes);
+    return posKey_;
 }
 
 // ---- records ----------------------------------------------------------------------------

@@ -33,6 +33,7 @@ enum class SeekMode {
 enum class TableState { Inactive, Browse, Edit, Insert };
 
 class Table;
+class FilterCondition;
 
 // Access to one field of the cursor's current record.
 class Field {
@@ -121,7 +122,7 @@ public:
     // Seeks on the active index; the key is text for text keys, a number or a date otherwise.
     bool seek(const QVariant& key, SeekMode mode = SeekMode::Soft);
     // Key of the current record in the active index.
-    QVariant currentKey() const { return hasPos_ ? posKey_ : QVariant(); }
+    QVariant currentKey() const;
 
     // Scope: only the records whose active-index key lies between low and high. A high text
     // key takes every key that begins with it.
@@ -169,6 +170,9 @@ private:
     enum class Dir { Forward, Backward };
 
     void checkOpen() const;
+    void useFilterExpression(std::shared_ptr<const Expression> e);
+    bool sqlFilter() const;    // the database applies (part of) the filter
+    bool clientFilter() const; // the engine evaluates the filter on the records read
     void checkBrowse();
     const QVariant& valueAt(int i);
     void setValueAt(int i, const QVariant& stored);
@@ -229,6 +233,7 @@ private:
     QStringList filterParams_;
     bool filterBound_ = false;
     std::shared_ptr<const Expression> filterExpr_;
+    std::shared_ptr<const FilterCondition> filterSql_; // the part of the filter the database decides
     bool filtered_ = false;
 
     // Field numbers by name as asked for (the table's fields are fixed while it is open).
