@@ -29,12 +29,12 @@ namespace {
 
 using namespace bench;
 
-// Parameters from `nonNull` on are NULL.
-PGresult* execPrepared(PGconn* c, const char* name, const std::vector<QByteArray>& params, size_t nonNull = SIZE_MAX)
+// A null parameter is NULL.
+PGresult* execPrepared(PGconn* c, const char* name, const std::vector<QByteArray>& params)
 {
     std::vector<const char*> v;
     for (const QByteArray& p : params)
-        v.push_back(v.size() < nonNull ? p.constData() : nullptr);
+        v.push_back(p.isNull() ? nullptr : p.constData());
     return PQexecPrepared(c, name, int(v.size()), v.data(), nullptr, nullptr, 0);
 }
 
@@ -87,7 +87,7 @@ Figures measureDirect(const db::ServerAddress& address, const Work& w, qint64& s
                 p[c2] = QByteArray::number(i * 0.01, 'g', 17);
             for (int c2 = 59; c2 < 80; ++c2)
                 p[c2] = QByteArray::number(qint64(i) * 100);
-            PQclear(execPrepared(c, "ins", p, 80)); // the other fields stay empty, as the engine leaves them
+            PQclear(execPrepared(c, "ins", p)); // the fields not set stay empty, as the engine leaves them
         }
         conn.exec("COMMIT");
         f.appendUs = tm.ms() * 1000 / records;

@@ -23,6 +23,7 @@ constexpr int MaxWindow = 1024;
 // A walk on a server starts with this many records, and its windows grow faster: there each
 // statement costs a trip to the server.
 constexpr int ServerFirstWindow = 8;
+constexpr size_t ServerVersionEvery = 32;
 int windowGrowth(const Database& db) { return db.isServer() ? 8 : 4; }
 
 QString rtrimmed(QString s)
@@ -617,7 +618,14 @@ std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inc
 
 bool Table::windowValid()
 {
-    return !window_.empty() && windowGen_ == db_->writeGeneration() && windowVer_ == db_->dataVersion();
+    if (window_.empty() || windowGen_ != db_->writeGeneration())
+        return false;
+    // A database file's version moves only when a statement starts; a server's comes as
+    // notifications read from the connection, a system call each time, so a walk reads them
+    // every so many records.
+    if (db_->isServer() && window_.size() % ServerVersionEvery != 0)
+        return true;
+    return windowVer_ == db_->dataVersion();
 }
 
 void Table::invalidateWindow()
