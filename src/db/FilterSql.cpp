@@ -18,20 +18,6 @@ using Op = ExprTerm::Op;
 // The evaluator compares numbers after rounding both to 8 decimals, this way.
 double round8(double x) { return std::round(x * 1e8); }
 
-bool holds(Op op, int order)
-{
-    switch (op) {
-    case Op::Eq:
-    case Op::ExactEq: return order == 0;
-    case Op::Ne: return order != 0;
-    case Op::Lt: return order < 0;
-    case Op::Le: return order <= 0;
-    case Op::Gt: return order > 0;
-    case Op::Ge: return order >= 0;
-    }
-    return false;
-}
-
 // The comparison with its operands swapped: c < F is F > c.
 Op swapped(Op op)
 {
@@ -306,8 +292,9 @@ private:
         }
         }
         // A server's double may be NaN, which the evaluator finds equal to every number.
+        const bool nanPasses = op == Op::Eq || op == Op::ExactEq || op == Op::Le || op == Op::Ge;
         if (server_ && !whole)
-            sql = QString("(CASE WHEN %1 = 'NaN'::float8 THEN %2 ELSE %3 END)").arg(column(field), truth(holds(op, 0)), sql);
+            sql = QString("(CASE WHEN %1 = 'NaN'::float8 THEN %2 ELSE %3 END)").arg(column(field), truth(nanPasses), sql);
         return Part{"(" + sql + ")"};
     }
 

@@ -1,5 +1,6 @@
 // Filters that the database decides select the same records, in the same order, as the
 // engine's own evaluation of the expression on every record.
+#include "BackendCase.h"
 #include "db/Clock.h"
 #include "db/Database.h"
 #include "db/FilterSql.h"
@@ -160,20 +161,12 @@ const Case cases[] = {
     {"QTY > CNT", false},
 };
 
-enum class Backend { File, Server };
-
-struct FilterTranslation : ::testing::TestWithParam<Backend> {
-    QTemporaryDir dir;
-    testsupport::ServerFolder server;
-    std::shared_ptr<Database> db;
-
+struct FilterTranslation : BackendCase {
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        QString whyNot;
-        if (GetParam() == Backend::Server && !server.route(dir.path(), &whyNot))
-            GTEST_SKIP() << whyNot.toStdString();
-        db = Database::openFolder(dir.path(), true);
+        BackendCase::SetUp();
+        if (IsSkipped())
+            return;
         db->createTable(carDef());
         setFixedNow(QDateTime(QDate(2024, 3, 10), QTime(12, 0)));
         Table t;
@@ -278,7 +271,4 @@ TEST_P(FilterTranslation, DateOfTheClockIsTakenAtEachScan)
     EXPECT_EQ(walked(t), (QList<qint64>{4, 6, 8}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, FilterTranslation, ::testing::Values(Backend::File, Backend::Server),
-                         [](const ::testing::TestParamInfo<Backend>& i) {
-                             return std::string(i.param == Backend::File ? "File" : "Server");
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, FilterTranslation, ::testing::Values(Backend::File, Backend::Server), backendName);

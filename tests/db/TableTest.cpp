@@ -1,3 +1,4 @@
+#include "BackendCase.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Table.h"
@@ -23,22 +24,12 @@ TableDef vehicleDef()
     return d;
 }
 
-// Every case runs on a folder's database file and on a schema of a database server.
-enum class Backend { File, Server };
-
-struct TableEngine : ::testing::TestWithParam<Backend> {
-    QTemporaryDir dir;
-    testsupport::ServerFolder server;
-    std::shared_ptr<Database> db;
-
+struct TableEngine : BackendCase {
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        QString whyNot;
-        if (GetParam() == Backend::Server && !server.route(dir.path(), &whyNot))
-            GTEST_SKIP() << whyNot.toStdString();
-        db = Database::openFolder(dir.path(), true);
-        db->createTable(vehicleDef());
+        BackendCase::SetUp();
+        if (!IsSkipped())
+            db->createTable(vehicleDef());
     }
 
     void add(Table& t, int unit, const QString& reg, const QString& make, QDate off = {}, int status = 0)
@@ -493,7 +484,4 @@ TEST_P(TableEngine, DamagedStoredKeysNeverMakeAWalkEndless)
     EXPECT_EQ(t["UNIT"].asInteger(), 40);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, TableEngine, ::testing::Values(Backend::File, Backend::Server),
-                         [](const ::testing::TestParamInfo<Backend>& i) {
-                             return std::string(i.param == Backend::File ? "File" : "Server");
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, TableEngine, ::testing::Values(Backend::File, Backend::Server), backendName);
