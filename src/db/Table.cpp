@@ -24,7 +24,7 @@ constexpr int MaxWindow = 1024;
 // statement costs a trip to the server.
 constexpr int ServerFirstWindow = 8;
 constexpr size_t ServerVersionEvery = 32;
-int windowGrowth(const Database& db) { return db.isServer() ? 8 : 4; }
+int windowGrowth(const Database& db) { return db.isServer() ? 16 : 4; }
 
 QString rtrimmed(QString s)
 {
