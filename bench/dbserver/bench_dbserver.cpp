@@ -1,9 +1,11 @@
 // Table engine benchmark on both backends: a table shaped like the bookings table (100 fields,
-// 6 indexes) with 100,000 records, measured through the engine on a folder's database file,
-// through the engine on a database server, and with direct libpq statements on the same
-// server, side by side. The server is a throwaway one started for the run (as the tests do).
+// 6 indexes) with 100,000 records, measured through the engine on a folder's database file
+// and with direct SQLite statements, through the engine on a database server and with direct
+// libpq statements on the same server, each direct side reading the same columns as the
+// engine; the figures and the ratios side by side. The server is a throwaway one started for
+// the run with the server's normal durability (fsync, synchronous commit, full-page writes).
 //   qnbench_dbserver [records]
-#include "../BookingShape.h"
+#include "../EngineBench.h"
 #include "db/Database.h"
 #include "db/PgConnection.h"
 #include "db/Table.h"
@@ -16,9 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -27,96 +27,14 @@
 
 namespace {
 
-using bench::bookingShape;
-using bench::key6;
-using bench::Timer;
+using namespace bench;
 
-struct Figures {
-    double appendUs = 0, seekUs = 0, scopeUs = 0, filterMs = 0;
-    qint64 passing = 0;
-};
-
-// The same work as the foundation's engine benchmark, on the database of `folder`.
-Figures measureEngine(const QString& folder, int records, const std::vector<int>& surnames,
-                      const std::vector<QString>& keys, const std::vector<int>& scopes, qint64& sink)
-{
-    Figures f;
-    auto database = db::Database::openFolder(folder, true);
-    database->createTable(bookingShape());
-    {
-        db::Table t;
-        t.setDatabase(database);
-        t.setTableName("BOOKING");
-        t.open();
-        Timer tm;
-        db::Transaction tx(*database);
-        for (int i = 1; i <= records; ++i) {
-            t.append();
-            t.field(0).setAsInteger(i);
-            t.field(1).setAsInteger(i % 3 ? i : 0);
-            t.field(2).setAsInteger(1 + i % 5000);
-            t.field(3).setAsInteger(1 + i % 300);
-            t.field(4).setAsString(QString("Name%1").arg(surnames[i - 1]));
-            t.field(5).setAsDate(QDate(2020, 1, 1).addDays(i % 2000));
-            t.field(6).setAsDate(QDate(2020, 1, 1).addDays(i % 1500));
-            t.field(7).setAsInteger(i % 3);
-            for (int c = 9; c < 34; ++c)
-                t.field(c).setAsString("text");
-            for (int c = 34; c < 59; ++c)
-                t.field(c).setAsFloat(i * 0.01);
-            for (int c = 59; c < 80; ++c)
-                t.field(c).setAsCurrency(Currency::fromRaw(i * 100));
-            t.post();
-        }
-        tx.commit();
-        f.appendUs = tm.ms() * 1000 / records;
-    }
-    if (database->isServer())
-        database->exec("ANALYZE \"BOOKING\"");
-    db::Table t;
-    t.setDatabase(database);
-    t.setTableName("BOOKING");
-    t.open();
-    {
-        t.setIndexName("SURNAME");
-        Timer tm;
-        for (const QString& k : keys) {
-            t.seek(k);
-            sink += t.field("RESNO").asInteger();
-        }
-        f.seekUs = tm.ms() * 1000 / keys.size();
-    }
-    {
-        t.setIndexName("RESNO");
-        Timer tm;
-        for (int lo : scopes) {
-            t.setScope(key6(lo), key6(lo + 999));
-            for (t.first(); !t.eof(); t.next())
-                sink += t.field("UNIT").asInteger();
-            for (t.last(); !t.bof(); t.prior())
-                sink += t.field("UNIT").asInteger();
-        }
-        f.scopeUs = tm.ms() * 1000 / scopes.size() / 2000;
-        t.cancelScope();
-    }
-    {
-        t.setIndexName("");
-        t.setFilter("STATUS = 1 .AND. INVDATE >= CTOD('01/06/2022')");
-        t.setFiltered(true);
-        Timer tm;
-        for (t.first(); !t.eof(); t.next())
-            ++f.passing;
-        f.filterMs = tm.ms();
-        t.setFiltered(false);
-    }
-    return f;
-}
-
+// A null parameter is NULL.
 PGresult* execPrepared(PGconn* c, const char* name, const std::vector<QByteArray>& params)
 {
     std::vector<const char*> v;
     for (const QByteArray& p : params)
-        v.push_back(p.constData());
+        v.push_back(p.isNull() ? nullptr : p.constData());
     return PQexecPrepared(c, name, int(v.size()), v.data(), nullptr, nullptr, 0);
 }
 
@@ -126,10 +44,10 @@ void prepare(PGconn* c, const char* name, const QString& sql)
 }
 
 // Direct statements on a plain table of the same columns with ordinary indexes.
-Figures measureDirect(const db::ServerAddress& address, int records, const std::vector<int>& surnames,
-                      const std::vector<QString>& keys, const std::vector<int>& scopes, qint64& sink)
+Figures measureDirect(const db::ServerAddress& address, const Work& w, qint64& sink)
 {
     Figures f;
+    const int records = w.records;
     db::PgConnection conn(address);
     PGconn* c = conn.handle();
     conn.exec("CREATE SCHEMA IF NOT EXISTS " + address.schema);
@@ -159,51 +77,48 @@ Figures measureDirect(const db::ServerAddress& address, int records, const std::
             p[1] = QByteArray::number(i % 3 ? i : 0);
             p[2] = QByteArray::number(1 + i % 5000);
             p[3] = QByteArray::number(1 + i % 300);
-            p[4] = "Name" + QByteArray::number(surnames[i - 1]);
-            p[5] = QDate(2020, 1, 1).addDays(i % 2000).toString("yyyyMMdd").toLatin1();
-            p[6] = QDate(2020, 1, 1).addDays(i % 1500).toString("yyyyMMdd").toLatin1();
+            p[4] = "Name" + QByteArray::number(w.surnames[i - 1]);
+            p[5] = startDate(i).toString("yyyyMMdd").toLatin1();
+            p[6] = invDate(i).toString("yyyyMMdd").toLatin1();
             p[7] = QByteArray::number(i % 3);
-            p[8] = "0";
             for (int c2 = 9; c2 < 34; ++c2)
                 p[c2] = "text";
             for (int c2 = 34; c2 < 59; ++c2)
                 p[c2] = QByteArray::number(i * 0.01, 'g', 17);
             for (int c2 = 59; c2 < 80; ++c2)
                 p[c2] = QByteArray::number(qint64(i) * 100);
-            for (int c2 = 80; c2 < def.fields.size(); ++c2)
-                p[c2] = c2 < 90 ? "0" : "20200101";
-            PQclear(execPrepared(c, "ins", p));
+            PQclear(execPrepared(c, "ins", p)); // the fields not set stay empty, as the engine leaves them
         }
         conn.exec("COMMIT");
         f.appendUs = tm.ms() * 1000 / records;
     }
     conn.exec("ANALYZE b");
-    prepare(c, "seek", "SELECT * FROM b WHERE upper(SURNAME) >= $1 ORDER BY upper(SURNAME), id LIMIT 1");
+    prepare(c, "seek", "SELECT id, upper(SURNAME), RESNO FROM b WHERE upper(SURNAME) >= $1 ORDER BY upper(SURNAME), id LIMIT 1");
     {
         Timer tm;
-        for (const QString& k : keys) {
+        for (const QString& k : w.keys) {
             PGresult* r = execPrepared(c, "seek", {k.toUtf8()});
             if (PQntuples(r) > 0)
-                sink += std::atoll(PQgetvalue(r, 0, 1));
+                sink += std::atoll(PQgetvalue(r, 0, 2));
             PQclear(r);
         }
-        f.seekUs = tm.ms() * 1000 / keys.size();
+        f.seekUs = tm.ms() * 1000 / w.keys.size();
     }
-    prepare(c, "fwd", "SELECT * FROM b WHERE RESNO BETWEEN $1 AND $2 ORDER BY RESNO, id");
-    prepare(c, "back", "SELECT * FROM b WHERE RESNO BETWEEN $1 AND $2 ORDER BY RESNO DESC, id DESC");
+    prepare(c, "fwd", "SELECT id, RESNO, UNIT FROM b WHERE RESNO BETWEEN $1 AND $2 ORDER BY RESNO, id");
+    prepare(c, "back", "SELECT id, RESNO, UNIT FROM b WHERE RESNO BETWEEN $1 AND $2 ORDER BY RESNO DESC, id DESC");
     {
         Timer tm;
-        for (int lo : scopes) {
+        for (int lo : w.scopes) {
             for (const char* name : {"fwd", "back"}) {
-                PGresult* r = execPrepared(c, name, {QByteArray::number(lo), QByteArray::number(lo + 999)});
+                PGresult* r = execPrepared(c, name, {QByteArray::number(lo), QByteArray::number(lo + ScopeSize - 1)});
                 for (int i = 0; i < PQntuples(r); ++i)
-                    sink += std::atoll(PQgetvalue(r, i, 4));
+                    sink += std::atoll(PQgetvalue(r, i, 2));
                 PQclear(r);
             }
         }
-        f.scopeUs = tm.ms() * 1000 / scopes.size() / 2000;
+        f.scopeUs = tm.ms() * 1000 / w.scopes.size() / (2 * ScopeSize);
     }
-    prepare(c, "filter", "SELECT * FROM b WHERE STATUS = 1 AND INVDATE >= '20220601' ORDER BY id");
+    prepare(c, "filter", QString("SELECT id FROM b WHERE %1 ORDER BY id").arg(FilterSql));
     {
         Timer tm;
         PGresult* r = execPrepared(c, "filter", {});
@@ -212,12 +127,6 @@ Figures measureDirect(const db::ServerAddress& address, int records, const std::
         f.filterMs = tm.ms();
     }
     return f;
-}
-
-void line(const char* what, double file, double server, double direct, const char* unit)
-{
-    std::printf("%-40s %10.3f %s %10.3f %s %10.3f %s   server/direct %5.2f\n", what, file, unit, server, unit, direct,
-                unit, server / direct);
 }
 
 } // namespace
@@ -229,6 +138,7 @@ int main(int argc, char** argv)
     QString whyNot;
     testsupport::PgTestServer* server = nullptr;
     try {
+        testsupport::PgTestServer::useNormalDurability();
         server = testsupport::PgTestServer::instance(&whyNot);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
@@ -238,16 +148,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(whyNot));
         return 1;
     }
-    auto* rng = QRandomGenerator::global();
-    std::vector<int> surnames(records);
-    for (int& s : surnames)
-        s = rng->bounded(20000);
-    std::vector<QString> keys;
-    for (int i = 0; i < 10000; ++i)
-        keys.push_back(QString("NAME%1").arg(rng->bounded(20000)));
-    std::vector<int> scopes;
-    for (int i = 0; i < 20; ++i)
-        scopes.push_back(1 + rng->bounded(std::max(1, records - 1000)));
+    const Work work(records);
+    {
+        db::PgConnection c(server->address("bench"));
+        std::printf("Server: fsync %s, synchronous_commit %s, full_page_writes %s\n", qPrintable(c.queryValue("SHOW fsync")),
+                    qPrintable(c.queryValue("SHOW synchronous_commit")), qPrintable(c.queryValue("SHOW full_page_writes")));
+    }
 
     QTemporaryDir dir;
     const QString fileFolder = QDir(dir.path()).filePath("file");
@@ -258,17 +164,15 @@ int main(int argc, char** argv)
 
     std::printf("Table of %d fields and %d indexes, %d records\n", int(bookingShape().fields.size()),
                 int(bookingShape().indexes.size()), records);
-    std::printf("%-40s %13s %13s %13s\n\n", "", "file engine", "server engine", "direct libpq");
     qint64 sink = 0;
-    const Figures file = measureEngine(fileFolder, records, surnames, keys, scopes, sink);
-    const Figures onServer = measureEngine(serverFolder, records, surnames, keys, scopes, sink);
-    const Figures direct = measureDirect(server->address("rawbench"), records, surnames, keys, scopes, sink);
-    line("append (per record)", file.appendUs, onServer.appendUs, direct.appendUs, "us");
-    line("soft seek (per seek)", file.seekUs, onServer.seekUs, direct.seekUs, "us");
-    line("next/prior in a scope of 1,000 (per rec)", file.scopeUs, onServer.scopeUs, direct.scopeUs, "us");
-    line("filtered scan of the whole table", file.filterMs, onServer.filterMs, direct.filterMs, "ms");
-    std::printf("%-40s file %lld, server %lld, direct %lld records\n", "  records passing the filter", file.passing,
-                onServer.passing, direct.passing);
+    const Figures file = measureEngine(db::Database::openFolder(fileFolder, true), work, sink);
+    const Figures sqliteDirect = measureDirectSqlite(QDir(fileFolder).filePath("raw.sqlite"), work, sink);
+    const Figures onServer = measureEngine(db::Database::openFolder(serverFolder, true), work, sink);
+    const Figures direct = measureDirect(server->address("rawbench"), work, sink);
+    printHeader({"file engine", "direct SQLite", "server engine", "direct libpq"},
+                {"file/SQLite", "server/libpq"});
+    printFigures({file, sqliteDirect, onServer, direct}, {{0, 1}, {2, 3}});
+    std::printf("\n");
 
     // Counters drawn by four processes on the server.
     QTemporaryDir settingsDir;

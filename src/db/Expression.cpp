@@ -1808,6 +1808,61 @@ QString Expression::text() const { return text_; }
 
 bool Expression::isConstant() const { return root_->constant; }
 
+namespace {
+
+ExprTerm termOf(const Node& n)
+{
+    using K = ExprTerm::Kind;
+    ExprTerm t;
+    t.type = n.type;
+    t.node = &n;
+    QList<int> used;
+    n.collectFields(used);
+    if (used.isEmpty()) {
+        t.kind = K::Fieldless;
+        t.constant = n.constant;
+        return t;
+    }
+    auto operands = [&t](std::initializer_list<const Node*> nodes) {
+        for (const Node* x : nodes)
+            t.args.push_back(termOf(*x));
+    };
+    if (const auto* f = dynamic_cast<const FieldNode*>(&n)) {
+        t.kind = K::Field;
+        t.field = f->index;
+    } else if (const auto* x = dynamic_cast<const NotNode*>(&n)) {
+        t.kind = K::Not;
+        operands({x->a.get()});
+    } else if (const auto* x = dynamic_cast<const AndNode*>(&n)) {
+        t.kind = K::And;
+        operands({x->a.get(), x->b.get()});
+    } else if (const auto* x = dynamic_cast<const OrNode*>(&n)) {
+        t.kind = K::Or;
+        operands({x->a.get(), x->b.get()});
+    } else if (const auto* x = dynamic_cast<const CompareNode*>(&n)) {
+        t.kind = K::Compare;
+        t.op = static_cast<ExprTerm::Op>(x->op);
+        operands({x->a.get(), x->b.get()});
+    } else if (const auto* x = dynamic_cast<const ContainsNode*>(&n)) {
+        t.kind = K::Contains;
+        operands({x->a.get(), x->b.get()});
+    } else if (const auto* x = dynamic_cast<const FuncNode*>(&n); x && (x->fn == Fn::Empty || x->fn == Fn::Upper)) {
+        t.kind = x->fn == Fn::Empty ? K::Empty : K::Upper;
+        operands({x->args[0].get()});
+    }
+    return t;
+}
+
+} // namespace
+
+ExprTerm Expression::terms() const { return termOf(*root_); }
+
+Value Expression::termValue(const ExprTerm& term)
+{
+    const NoRecord none;
+    return term.node->value(none);
+}
+
 double Expression::evaluateNumber(const RecordContext& rec) const { return root_->num(rec); }
 
 QString Expression::evaluateString(const RecordContext& rec) const { return root_->str(rec); }

@@ -28,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace db {
 
@@ -65,6 +66,20 @@ namespace expr {
 struct Node;
 }
 
+// An expression's tree as plain terms, for translating a filter into a database's own
+// condition. Parts the translation need not look into are Other.
+struct ExprTerm {
+    enum class Kind { Fieldless, Field, Not, And, Or, Compare, Contains, Empty, Upper, Other };
+    enum class Op { Eq, ExactEq, Ne, Lt, Le, Gt, Ge };
+    Kind kind = Kind::Other;
+    ValueType type = ValueType::Null;
+    int field = -1;             // Field: the field's index
+    Op op = Op::Eq;             // Compare
+    bool constant = false;      // Fieldless: reads no clock either, so its value never changes
+    std::vector<ExprTerm> args; // operands, in the order of the text
+    const expr::Node* node = nullptr;
+};
+
 class Expression {
 public:
     ~Expression();
@@ -94,6 +109,10 @@ public:
 
     // True when the expression reads no field and no clock: its value never changes.
     bool isConstant() const;
+
+    // The tree as terms (valid while this expression lives), and the value of a Fieldless term.
+    ExprTerm terms() const;
+    static Value termValue(const ExprTerm& term);
 
     // Typed fast paths, valid only when resultType() is that type (else they throw DbError).
     double evaluateNumber(const RecordContext& rec) const;

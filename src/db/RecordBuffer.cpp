@@ -251,26 +251,32 @@ void RawRow::readColumn(const Statement& st, int sc, Col& col)
 void RawRow::read(const Statement& st, int firstColumn, int count)
 {
     cols_.resize(count);
-    slot_.clear();
+    slot_.reset();
     bytes_.clear();
     for (int c = 0; c < count; ++c)
         readColumn(st, firstColumn + c, cols_[c]);
 }
 
-void RawRow::readSome(const Statement& st, int firstColumn, const std::vector<int>& fields, int fieldCount)
+RawRow::Slots RawRow::slotsOf(const std::vector<int>& fields, int fieldCount)
+{
+    auto placed = std::make_shared<std::vector<int>>(fieldCount, -1);
+    for (size_t k = 0; k < fields.size(); ++k)
+        (*placed)[fields[k]] = static_cast<int>(k);
+    return placed;
+}
+
+void RawRow::readSome(const Statement& st, int firstColumn, const std::vector<int>& fields, Slots placed)
 {
     cols_.resize(fields.size());
-    slot_.assign(fieldCount, -1);
+    slot_ = std::move(placed);
     bytes_.clear();
-    for (size_t k = 0; k < fields.size(); ++k) {
-        slot_[fields[k]] = static_cast<int>(k);
+    for (size_t k = 0; k < fields.size(); ++k)
         readColumn(st, firstColumn + static_cast<int>(k), cols_[k]);
-    }
 }
 
 QVariant RawRow::value(const FieldDef& f, int i) const
 {
-    const Col& c = cols_[slot_.empty() ? i : slot_[i]];
+    const Col& c = cols_[slot_ ? (*slot_)[i] : i];
     if (c.type == SQLITE_NULL || c.type == 0)
         return {};
     const char* text = bytes_.data() + c.off;

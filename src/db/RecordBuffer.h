@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QVariant>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,14 @@ class RawRow {
 public:
     // Reads every field: field i from column firstColumn + i.
     void read(const Statement& st, int firstColumn, int count);
-    // Reads some fields only: fields[k] from column firstColumn + k, of `fieldCount` in all.
-    void readSome(const Statement& st, int firstColumn, const std::vector<int>& fields, int fieldCount);
-    bool has(int i) const { return slot_.empty() || slot_[i] >= 0; }
-    bool complete() const { return slot_.empty(); }
+    // Where each field is among the columns read: slots[i] is the entry of field i, -1 when
+    // the field is not read. Made once for the many rows a scan reads.
+    using Slots = std::shared_ptr<const std::vector<int>>;
+    static Slots slotsOf(const std::vector<int>& fields, int fieldCount);
+    // Reads some fields only: fields[k] from column firstColumn + k, placed by `slots`.
+    void readSome(const Statement& st, int firstColumn, const std::vector<int>& fields, Slots placed);
+    bool has(int i) const { return !slot_ || (*slot_)[i] >= 0; }
+    bool complete() const { return !slot_; }
     QVariant value(const FieldDef& f, int i) const; // the field must be present (has(i))
 
 private:
@@ -51,7 +56,7 @@ private:
     void readColumn(const Statement& st, int column, Col& col);
 
     std::vector<Col> cols_;
-    std::vector<int> slot_; // field -> entry of cols_, -1 when not read; empty when all were read
+    Slots slot_; // field -> entry of cols_; none when all were read
     std::string bytes_;
 };
 

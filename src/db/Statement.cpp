@@ -225,12 +225,13 @@ void Statement::bindNull(int i)
     sqlite3_bind_null(stmt_, i);
 }
 
-void Statement::bindText(int i, const QString& v)
+void Statement::bindText(int i, const QString& v) { bindUtf8(i, v.toUtf8()); }
+
+void Statement::bindUtf8(int i, const QByteArray& bytes)
 {
-    const QByteArray b = v.toUtf8();
     if (pg_)
-        return setParam(i, b);
-    sqlite3_bind_text64(stmt_, i, b.constData(), b.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        return setParam(i, bytes);
+    sqlite3_bind_text64(stmt_, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 bool Statement::step()

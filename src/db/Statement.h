@@ -29,6 +29,7 @@ public:
     void bindInt(int i, qint64 v);
     void bindDouble(int i, double v);
     void bindText(int i, const QString& v);
+    void bindUtf8(int i, const QByteArray& bytes); // text given as its bytes, bound unchanged
     void bindNull(int i);
     bool step();                         // true when a row is ready; throws DbError on failure
     void exec();                         // steps to the end and resets

@@ -1,6 +1,7 @@
 #include "db/Table.h"
 
 #include "db/DbError.h"
+#include "db/FilterSql.h"
 #include "db/LockFile.h"
 #include "db/Statement.h"
 
@@ -15,6 +16,15 @@ namespace db {
 namespace {
 
 const QString MaxChar = QString::fromUcs4(U"\U0010FFFF");
+
+// Records read ahead in one statement when moving on record by record: the window grows with
+// every window read in the same direction, up to this many.
+constexpr int MaxWindow = 1024;
+// A walk on a server starts with this many records, and its windows grow faster: there each
+// statement costs a trip to the server.
+constexpr int ServerFirstWindow = 8;
+constexpr size_t ServerVersionEvery = 32;
+int windowGrowth(const Database& db) { return db.isServer() ? 16 : 4; }
 
 QString rtrimmed(QString s)
 {
@@ -37,6 +47,76 @@ QString baseTableName(const QString& name)
     if (n.endsWith(".ADT", Qt::CaseInsensitive) || n.endsWith(".DBF", Qt::CaseInsensitive))
         n.chop(4);
     return n;
+}
+
+// A key column holding a blob: never written by the engine, only found in a damaged file.
+struct BlobKey {
+    QByteArray bytes;
+};
+
+// The key in a statement's column exactly as stored, so that a scan continues from exactly
+// where it stopped whatever the stored bytes are: text keeps its stored bytes (text that is
+// not valid UTF-8 would change when read as a string and, bound again as the place to go on
+// from, would find the same record again and again), and a blob stays a blob.
+QVariant storedKey(const Statement& st, int c)
+{
+    switch (st.columnType(c)) {
+    case SQLITE_INTEGER: return QVariant(st.columnInt(c));
+    case SQLITE_FLOAT: return QVariant(st.columnDouble(c));
+    case SQLITE_TEXT: {
+        const std::string_view b = st.columnBytes(c);
+        return QVariant(QByteArray(b.data(), static_cast<qsizetype>(b.size())));
+    }
+    case SQLITE_BLOB: return QVariant::fromValue(BlobKey{st.columnBlob(c)});
+    default: return {};
+    }
+}
+
+// Binds a key as storedKey read it (or as a caller or the key expression gave it).
+void bindKey(Statement& st, int i, const QVariant& key)
+{
+    if (key.typeId() == QMetaType::QByteArray)
+        st.bindUtf8(i, key.toByteArray());
+    else if (key.metaType() == QMetaType::fromType<BlobKey>())
+        st.bind(i, QVariant(key.value<BlobKey>().bytes));
+    else
+        st.bind(i, key);
+}
+
+// Compares two keys as the database orders them: empty, then numbers, then text (by its
+// UTF-8 bytes), then blobs.
+int compareKeys(const QVariant& a, const QVariant& b)
+{
+    auto rank = [](const QVariant& v) {
+        if (v.isNull())
+            return 0;
+        switch (v.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::Double: return 1;
+        case QMetaType::QString:
+        case QMetaType::QByteArray: return 2;
+        default: return 3;
+        }
+    };
+    auto bytes = [](const QVariant& v) {
+        if (v.typeId() == QMetaType::QString)
+            return v.toString().toUtf8();
+        if (v.typeId() == QMetaType::QByteArray)
+            return v.toByteArray();
+        return v.value<BlobKey>().bytes;
+    };
+    const int ra = rank(a), rb = rank(b);
+    if (ra != rb)
+        return ra < rb ? -1 : 1;
+    if (ra == 0)
+        return 0;
+    if (ra == 1) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    const int c = bytes(a).compare(bytes(b));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 // Expression context over the columns of a statement row: field i is read from column colOf[i].
@@ -141,8 +221,8 @@ void Table::open()
     }
     if (!filterText_.isEmpty()) {
         try {
-            filterExpr_ = filterBound_ ? Expression::parse(filterText_, def_.fields, filterParams_)
-                                       : Expression::parse(filterText_, def_.fields);
+            useFilterExpression(filterBound_ ? Expression::parse(filterText_, def_.fields, filterParams_)
+                                             : Expression::parse(filterText_, def_.fields));
         } catch (...) {
             close();
             throw;
@@ -168,7 +248,7 @@ void Table::close()
     hasPos_ = false;
     eof_ = bof_ = true;
     window_.clear();
-    filterExpr_.reset();
+    useFilterExpression(nullptr);
     if (!file_.isEmpty() || !folder_.isEmpty())
         db_.reset(); // reopened from the folder or file next time
     notify(TableEvent::Closed);
@@ -264,13 +344,24 @@ void Table::cancelScope()
     invalidateWindow();
 }
 
+void Table::useFilterExpression(std::shared_ptr<const Expression> e)
+{
+    filterSql_ = e && db_ ? std::make_shared<const FilterCondition>(e, def_.fields, db_->isServer()) : nullptr;
+    filterExpr_ = std::move(e);
+    sqlScan_.clear();
+}
+
+bool Table::sqlFilter() const { return filtered_ && filterSql_ && filterSql_->any(); }
+
+bool Table::clientFilter() const { return filtered_ && filterExpr_ && !(filterSql_ && filterSql_->exact()); }
+
 void Table::setFilter(const QString& expression)
 {
     const QString text = expression.trimmed();
     if (isOpen() && !text.isEmpty())
-        filterExpr_ = Expression::parse(text, def_.fields); // throws before anything changes
+        useFilterExpression(Expression::parse(text, def_.fields)); // throws before anything changes
     else if (text.isEmpty())
-        filterExpr_.reset();
+        useFilterExpression(nullptr);
     filterText_ = text;
     filterParams_.clear();
     filterBound_ = false;
@@ -282,9 +373,9 @@ void Table::setFilter(const QString& expression, const QStringList& params)
 {
     const QString text = expression.trimmed();
     if (isOpen() && !text.isEmpty())
-        filterExpr_ = Expression::parse(text, def_.fields, params); // throws before anything changes
+        useFilterExpression(Expression::parse(text, def_.fields, params)); // throws before anything changes
     else if (text.isEmpty())
-        filterExpr_.reset();
+        useFilterExpression(nullptr);
     filterText_ = text;
     filterParams_ = params;
     filterBound_ = !text.isEmpty();
@@ -338,15 +429,16 @@ void Table::buildSql()
 const QString& Table::scanSql(Dir dir, bool from, bool inclusive, bool withValues, bool paged)
 {
     const bool indexed = active_ >= 0;
-    const bool useFilter = filtered_ && filterExpr_;
+    const bool useFilter = clientFilter();
+    const bool inSql = sqlFilter();
     const int key = (active_ + 1) << 8 | (dir == Dir::Forward ? 1 : 0) | (from ? 2 : 0) | (inclusive ? 4 : 0) |
-                    (withValues ? 8 : 0) | (useFilter ? 16 : 0) | (scopeOn_ ? 32 : 0) | (paged ? 64 : 0);
+                    (withValues ? 8 : 0) | (useFilter ? 16 : 0) | (scopeOn_ ? 32 : 0) | (paged ? 64 : 0) |
+                    (inSql ? 128 : 0);
     auto it = sqlScan_.find(key);
     if (it != sqlScan_.end())
         return it.value();
 
-    const bool desc = indexed && indexes_[active_].def().descending;
-    const bool sqlForward = (dir == Dir::Forward) != desc;
+    const bool forward = sqlForward(dir);
     const QString k = keyColumnSql();
     QString sql = "SELECT _recno";
     sql += indexed ? ", " + k : QString(", _recno");
@@ -360,22 +452,54 @@ const QString& Table::scanSql(Dir dir, bool from, bool inclusive, bool withValue
     sql += " FROM " + quoteIdent(def_.name) + " WHERE 1=1";
     if (indexed)
         sql += " AND " + k + " IS NOT NULL";
-    if (scopeOn_)
-        sql += " AND " + k + " >= ? AND " + k + " <= ?";
+    // A scan that goes on from a place within the scope has that place as its bound on that
+    // side, so that the database seeks to it instead of reading from the scope's start.
+    if (scopeOn_ && (!from || !forward))
+        sql += " AND " + k + " >= ?";
+    if (scopeOn_ && (!from || forward))
+        sql += " AND " + k + " <= ?";
+    if (inSql)
+        sql += " AND " + filterSql_->sql();
     if (from) {
-        const char* op = sqlForward ? (inclusive ? ">=" : ">") : (inclusive ? "<=" : "<");
+        const char* op = forward ? (inclusive ? ">=" : ">") : (inclusive ? "<=" : "<");
         if (indexed)
             sql += QString(" AND (%1, _recno) %2 (?, ?)").arg(k, op);
         else
             sql += QString(" AND _recno %1 ?").arg(op);
     }
     if (indexed)
-        sql += sqlForward ? QString(" ORDER BY %1, _recno").arg(k) : QString(" ORDER BY %1 DESC, _recno DESC").arg(k);
+        sql += forward ? QString(" ORDER BY %1, _recno").arg(k) : QString(" ORDER BY %1 DESC, _recno DESC").arg(k);
     else
-        sql += sqlForward ? " ORDER BY _recno" : " ORDER BY _recno DESC";
+        sql += forward ? " ORDER BY _recno" : " ORDER BY _recno DESC";
     if (!useFilter || paged)
         sql += " LIMIT ?";
     return sqlScan_.insert(key, sql).value();
+}
+
+bool Table::sqlForward(Dir dir) const
+{
+    const bool desc = active_ >= 0 && indexes_[active_].def().descending;
+    return (dir == Dir::Forward) != desc;
+}
+
+const Table::Pos* Table::withinScope(Dir dir, const Pos* from) const
+{
+    if (!from || !scopeOn_ || from->key.isNull())
+        return from;
+    // A place before the scope's start (in the scan's direction): the scan starts at the scope.
+    const bool before = sqlForward(dir) ? compareKeys(from->key, scopeLo_) < 0 : compareKeys(from->key, scopeHi_) > 0;
+    return before ? nullptr : from;
+}
+
+void Table::bindScope(Statement& st, int& p, Dir dir, bool from) const
+{
+    if (!scopeOn_)
+        return;
+    const bool forward = sqlForward(dir);
+    if (!from || !forward)
+        st.bind(p++, scopeLo_);
+    if (!from || forward)
+        st.bind(p++, scopeHi_);
 }
 
 // A filtered scan on a server: the records come in pages of growing size, so a scan that
@@ -389,6 +513,7 @@ std::vector<Table::Pos> Table::scanFilteredInPages(Dir dir, const Pos* from, int
         colOf[f] = col++;
     std::vector<Pos> out;
     Pos cursor;
+    from = withinScope(dir, from);
     bool haveFrom = from != nullptr;
     if (from)
         cursor = Pos{from->key, from->recno, nullptr};
@@ -397,13 +522,12 @@ std::vector<Table::Pos> Table::scanFilteredInPages(Dir dir, const Pos* from, int
         const QString sql = withLimit(scanSql(dir, haveFrom, inclusive, false, true), page);
         Statement& st = db_->statement(sql);
         int p = 1;
-        if (scopeOn_) {
-            st.bind(p++, scopeLo_);
-            st.bind(p++, scopeHi_);
-        }
+        bindScope(st, p, dir, haveFrom);
+        if (sqlFilter())
+            filterSql_->bind(st, p);
         if (haveFrom) {
             if (indexed)
-                st.bind(p++, cursor.key);
+                bindKey(st, p++, cursor.key);
             st.bindInt(p++, cursor.recno);
         }
         int rows = 0;
@@ -412,7 +536,7 @@ std::vector<Table::Pos> Table::scanFilteredInPages(Dir dir, const Pos* from, int
             while (st.step()) {
                 ++rows;
                 const qint64 r = st.columnInt(0);
-                cursor = Pos{indexed ? st.columnValue(1) : QVariant(r), r, nullptr};
+                cursor = Pos{indexed ? storedKey(st, 1) : QVariant(r), r, nullptr};
                 if (static_cast<int>(out.size()) < want && filterExpr_->evaluateLogical(ctx))
                     out.push_back(cursor);
             }
@@ -432,9 +556,10 @@ std::vector<Table::Pos> Table::scanFilteredInPages(Dir dir, const Pos* from, int
 std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inclusive, bool withValues)
 {
     const bool indexed = active_ >= 0;
-    const bool useFilter = filtered_ && filterExpr_;
+    const bool useFilter = clientFilter();
     if (useFilter && db_->isServer())
         return scanFilteredInPages(dir, from, want, inclusive);
+    from = withinScope(dir, from);
     std::vector<int> colOf;
     int valuesColumn = 2; // where the fields the program reads begin
     if (useFilter) {
@@ -448,30 +573,31 @@ std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inc
     const bool server = db_->isServer();
     Statement& st = db_->statement(server ? withLimit(sql, want) : sql);
     int p = 1;
-    if (scopeOn_) {
-        st.bind(p++, scopeLo_);
-        st.bind(p++, scopeHi_);
-    }
+    bindScope(st, p, dir, from != nullptr);
+    if (sqlFilter())
+        filterSql_->bind(st, p);
     if (from) {
         if (indexed)
-            st.bind(p++, from->key);
+            bindKey(st, p++, from->key);
         st.bindInt(p++, from->recno);
     }
     if (!useFilter && !server)
         st.bindInt(p++, want);
 
     // The position of the statement's current row, with the fields read when asked for.
+    const RawRow::Slots placed = withValues ? RawRow::slotsOf(wantedList_, def_.fields.size()) : nullptr;
     auto here = [&] {
         const qint64 r = st.columnInt(0);
-        Pos p{indexed ? st.columnValue(1) : QVariant(r), r, nullptr};
+        Pos p{indexed ? storedKey(st, 1) : QVariant(r), r, nullptr};
         if (withValues) {
             auto row = std::make_shared<RawRow>();
-            row->readSome(st, valuesColumn, wantedList_, def_.fields.size());
+            row->readSome(st, valuesColumn, wantedList_, placed);
             p.row = std::move(row);
         }
         return p;
     };
     std::vector<Pos> out;
+    out.reserve(static_cast<size_t>(std::min(want, MaxWindow)));
     try {
         if (useFilter) {
             StatementContext ctx(def_.fields, st, colOf);
@@ -492,7 +618,14 @@ std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inc
 
 bool Table::windowValid()
 {
-    return !window_.empty() && windowGen_ == db_->writeGeneration() && windowVer_ == db_->dataVersion();
+    if (window_.empty() || windowGen_ != db_->writeGeneration())
+        return false;
+    // A database file's version moves only when a statement starts; a server's comes as
+    // notifications read from the connection, a system call each time, so a walk reads them
+    // every so many records.
+    if (db_->isServer() && window_.size() % ServerVersionEvery != 0)
+        return true;
+    return windowVer_ == db_->dataVersion();
 }
 
 void Table::invalidateWindow()
@@ -539,11 +672,19 @@ void Table::first()
 {
     checkBrowse();
     invalidateWindow();
-    auto v = scan(Dir::Forward, nullptr, 1, false, true);
-    if (v.empty())
+    // A walk begins here: on a server the next few records come with the first one.
+    const int n = db_->isServer() ? ServerFirstWindow : 1;
+    auto v = scan(Dir::Forward, nullptr, n, false, true);
+    if (v.empty()) {
         setEmptyPosition();
-    else
+    } else {
         moveTo(v.front());
+        window_.assign(std::make_move_iterator(v.begin() + 1), std::make_move_iterator(v.end()));
+        windowDir_ = Dir::Forward;
+        windowSize_ = n;
+        windowGen_ = db_->writeGeneration();
+        windowVer_ = db_->dataVersion();
+    }
     notify(TableEvent::Scrolled);
 }
 
@@ -551,11 +692,19 @@ void Table::last()
 {
     checkBrowse();
     invalidateWindow();
-    auto v = scan(Dir::Backward, nullptr, 1, false, true);
-    if (v.empty())
+    // A walk begins here: on a server the next few records come with the first one.
+    const int n = db_->isServer() ? ServerFirstWindow : 1;
+    auto v = scan(Dir::Backward, nullptr, n, false, true);
+    if (v.empty()) {
         setEmptyPosition();
-    else
+    } else {
         moveTo(v.front());
+        window_.assign(std::make_move_iterator(v.begin() + 1), std::make_move_iterator(v.end()));
+        windowDir_ = Dir::Backward;
+        windowSize_ = n;
+        windowGen_ = db_->writeGeneration();
+        windowVer_ = db_->dataVersion();
+    }
     notify(TableEvent::Scrolled);
 }
 
@@ -568,11 +717,11 @@ void Table::next()
     }
     if (!(windowDir_ == Dir::Forward && windowValid())) {
         const bool sequential = windowDir_ == Dir::Forward && windowGen_ == db_->writeGeneration();
-        windowSize_ = sequential ? std::min(windowSize_ * 2, 256) : 1;
+        windowSize_ = sequential ? std::min(windowSize_ * windowGrowth(*db_), MaxWindow) : 1;
         windowDir_ = Dir::Forward;
         const Pos from{posKey_, posRecno_, {}};
         auto v = scan(Dir::Forward, &from, windowSize_, false, windowSize_ > 1);
-        window_.assign(v.begin(), v.end());
+        window_.assign(std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
         windowGen_ = db_->writeGeneration();
         windowVer_ = db_->dataVersion();
     }
@@ -580,7 +729,7 @@ void Table::next()
         eof_ = true;
         bof_ = false;
     } else {
-        const Pos p = window_.front();
+        const Pos p = std::move(window_.front());
         window_.pop_front();
         moveTo(p);
     }
@@ -600,11 +749,11 @@ void Table::prior()
     }
     if (!(windowDir_ == Dir::Backward && windowValid())) {
         const bool sequential = windowDir_ == Dir::Backward && windowGen_ == db_->writeGeneration();
-        windowSize_ = sequential ? std::min(windowSize_ * 2, 256) : 1;
+        windowSize_ = sequential ? std::min(windowSize_ * windowGrowth(*db_), MaxWindow) : 1;
         windowDir_ = Dir::Backward;
         const Pos from{posKey_, posRecno_, {}};
         auto v = scan(Dir::Backward, &from, windowSize_, false, windowSize_ > 1);
-        window_.assign(v.begin(), v.end());
+        window_.assign(std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
         windowGen_ = db_->writeGeneration();
         windowVer_ = db_->dataVersion();
     }
@@ -612,7 +761,7 @@ void Table::prior()
         bof_ = true;
         eof_ = false;
     } else {
-        const Pos p = window_.front();
+        const Pos p = std::move(window_.front());
         window_.pop_front();
         moveTo(p);
     }
@@ -639,7 +788,7 @@ bool Table::gotoRecord(qint64 recno)
         Statement& st = db_->statement(QString("SELECT %1 FROM %2 WHERE _recno = ?").arg(keyColumnSql(), quoteIdent(def_.name)));
         st.bindInt(1, recno);
         if (st.step())
-            p.key = st.columnValue(0);
+            p.key = storedKey(st, 0);
         st.reset();
     }
     moveTo(p);
@@ -651,7 +800,7 @@ bool Table::gotoRecord(qint64 recno)
 qint64 Table::recordCount()
 {
     checkOpen();
-    if (filtered_ && filterExpr_) {
+    if (clientFilter()) {
         qint64 n = 0;
         std::vector<Pos> chunk = scan(Dir::Forward, nullptr, 4096);
         while (!chunk.empty()) {
@@ -669,11 +818,16 @@ qint64 Table::recordCount()
         sql += " AND " + k + " IS NOT NULL";
     if (scopeOn_)
         sql += " AND " + k + " >= ? AND " + k + " <= ?";
+    if (sqlFilter())
+        sql += " AND " + filterSql_->sql();
     Statement& st = db_->statement(sql);
+    int p = 1;
     if (scopeOn_) {
-        st.bind(1, scopeLo_);
-        st.bind(2, scopeHi_);
+        st.bind(p++, scopeLo_);
+        st.bind(p++, scopeHi_);
     }
+    if (sqlFilter())
+        filterSql_->bind(st, p);
     st.step();
     const qint64 n = st.columnInt(0);
     st.reset();
@@ -718,6 +872,18 @@ bool Table::seek(const QVariant& key, SeekMode mode)
     return found;
 }
 
+QVariant Table::currentKey() const
+{
+    if (!hasPos_)
+        return {};
+    // Text as a string and a damaged blob key as its bytes, whatever the position keeps.
+    if (posKey_.typeId() == QMetaType::QByteArray)
+        return QVariant(QString::fromUtf8(posKey_.toByteArray()));
+    if (posKey_.metaType() == QMetaType::fromType<BlobKey>())
+        return QVariant(posKey_.value<BlobKey>().bytes);
+    return posKey_;
+}
+
 // ---- records ----------------------------------------------------------------------------
 
 std::shared_ptr<const RawRow> Table::loadRecord(qint64 recno)
@@ -741,14 +907,21 @@ void Table::setRow(std::shared_ptr<const RawRow> row)
     if (buf_.size() != n || ready_.size() != n) {
         buf_.assign(n, QVariant());
         ready_.assign(n, 0);
-    } else {
-        // Only the fields read from the previous record hold a value to drop.
+    } else if (convertedAll_) {
         for (size_t i = 0; i < n; ++i)
             if (ready_[i]) {
                 buf_[i] = QVariant();
                 ready_[i] = 0;
             }
+    } else {
+        // Only the fields read from the previous record hold a value to drop.
+        for (int i : converted_) {
+            buf_[i] = QVariant();
+            ready_[i] = 0;
+        }
     }
+    converted_.clear();
+    convertedAll_ = false;
     loaded_ = true;
 }
 
@@ -757,6 +930,7 @@ void Table::setBlank()
     raw_.reset();
     buf_.assign(def_.fields.size(), QVariant());
     ready_.assign(def_.fields.size(), 1);
+    convertedAll_ = true;
     loaded_ = true;
 }
 
@@ -786,6 +960,7 @@ void Table::materialize()
             buf_[i] = raw_ && raw_->has(i) ? raw_->value(def_.fields[i], i) : QVariant();
             ready_[i] = 1;
         }
+    convertedAll_ = true;
 }
 
 void Table::ensureLoaded()
@@ -825,6 +1000,7 @@ const QVariant& Table::valueAt(int i)
             ensureComplete();
         buf_[i] = raw_ && raw_->has(i) ? raw_->value(def_.fields[i], i) : QVariant();
         ready_[i] = 1;
+        converted_.push_back(i);
     }
     return buf_[i];
 }
@@ -835,6 +1011,8 @@ void Table::setValueAt(int i, const QVariant& stored)
         throw DbError(QString("Table %1 is not in edit or insert mode").arg(def_.name), ErrGeneral);
     ensureLoaded();
     buf_[i] = stored;
+    if (!ready_[i])
+        converted_.push_back(i);
     ready_[i] = 1;
     modified_ = true;
     notify(TableEvent::FieldChanged);
@@ -1029,6 +1207,24 @@ Field Table::field(const QString& name)
     const int i = fieldIndex(name);
     if (i < 0)
         throw DbError(QString("Field %1 does not exist in table %2").arg(name, def_.name), ErrNotFound);
+    return Field(this, i);
+}
+
+Field Table::field(const char* name)
+{
+    checkOpen();
+    // Programs name fields by literal texts: the number is found once per text, and the text
+    // is compared again on each use, since the same address may hold another name later.
+    for (const LiteralField& f : literalFields_)
+        if (f.address == name && qstrcmp(f.text.constData(), name) == 0)
+            return Field(this, f.number);
+    const QString n = QString::fromUtf8(name);
+    const int i = fieldIndex(n);
+    if (i < 0)
+        throw DbError(QString("Field %1 does not exist in table %2").arg(n, def_.name), ErrNotFound);
+    std::erase_if(literalFields_, [name](const LiteralField& f) { return f.address == name; });
+    if (literalFields_.size() < 64)
+        literalFields_.push_back(LiteralField{name, QByteArray(name), i});
     return Field(this, i);
 }
 

@@ -33,6 +33,8 @@ enum class SeekMode {
 enum class TableState { Inactive, Browse, Edit, Insert };
 
 class Table;
+class FilterCondition;
+class Statement;
 
 // Access to one field of the cursor's current record.
 class Field {
@@ -121,7 +123,7 @@ public:
     // Seeks on the active index; the key is text for text keys, a number or a date otherwise.
     bool seek(const QVariant& key, SeekMode mode = SeekMode::Soft);
     // Key of the current record in the active index.
-    QVariant currentKey() const { return hasPos_ ? posKey_ : QVariant(); }
+    QVariant currentKey() const;
 
     // Scope: only the records whose active-index key lies between low and high. A high text
     // key takes every key that begins with it.
@@ -152,8 +154,10 @@ public:
     int fieldIndex(const QString& name) const; // -1 when absent
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
     Field field(const QString& name); // throws DbError naming the field and the table
+    Field field(const char* name);    // the same for a name given as UTF-8 text
     Field field(int index);
     Field operator[](const QString& name) { return field(name); }
+    Field operator[](const char* name) { return field(name); }
 
     // Observers (screens and grids): called after the event.
     int addListener(std::function<void(TableEvent)> f);
@@ -169,6 +173,9 @@ private:
     enum class Dir { Forward, Backward };
 
     void checkOpen() const;
+    void useFilterExpression(std::shared_ptr<const Expression> e);
+    bool sqlFilter() const;    // the database applies (part of) the filter
+    bool clientFilter() const; // the engine evaluates the filter on the records read
     void checkBrowse();
     const QVariant& valueAt(int i);
     void setValueAt(int i, const QVariant& stored);
@@ -176,6 +183,9 @@ private:
     std::vector<Pos> scan(Dir dir, const Pos* from, int want, bool inclusive = false, bool withValues = false);
     const QString& scanSql(Dir dir, bool from, bool inclusive, bool withValues, bool paged = false);
     std::vector<Pos> scanFilteredInPages(Dir dir, const Pos* from, int want, bool inclusive);
+    bool sqlForward(Dir dir) const; // the scan runs in ascending SQL order
+    const Pos* withinScope(Dir dir, const Pos* from) const; // null when from lies before the scope
+    void bindScope(Statement& st, int& p, Dir dir, bool from) const;
     void buildSql();
     void moveTo(const Pos& p);
     void setEmptyPosition();
@@ -211,6 +221,8 @@ private:
     std::shared_ptr<const RawRow> raw_; // the current record as read
     RecordValues buf_;                  // its fields in stored form, converted on first use
     std::vector<char> ready_;           // which fields of buf_ are converted
+    std::vector<int> converted_;        // those fields, unless convertedAll_
+    bool convertedAll_ = false;
     bool loaded_ = false;
     bool modified_ = false;
     qint64 lockedRecno_ = 0;
@@ -229,10 +241,17 @@ private:
     QStringList filterParams_;
     bool filterBound_ = false;
     std::shared_ptr<const Expression> filterExpr_;
+    std::shared_ptr<const FilterCondition> filterSql_; // the part of the filter the database decides
     bool filtered_ = false;
 
     // Field numbers by name as asked for (the table's fields are fixed while it is open).
     mutable QHash<QString, int> fieldNumbers_;
+    struct LiteralField {
+        const char* address;
+        QByteArray text;
+        int number;
+    };
+    std::vector<LiteralField> literalFields_; // the same by UTF-8 text
 
     // SQL texts built once per open table (and per index and filter for scans).
     QString sqlLoad_, sqlInsert_, sqlUpdate_, sqlDelete_, sqlColumns_;

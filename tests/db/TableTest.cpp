@@ -1,3 +1,4 @@
+#include "BackendCase.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Table.h"
@@ -23,22 +24,12 @@ TableDef vehicleDef()
     return d;
 }
 
-// Every case runs on a folder's database file and on a schema of a database server.
-enum class Backend { File, Server };
-
-struct TableEngine : ::testing::TestWithParam<Backend> {
-    QTemporaryDir dir;
-    testsupport::ServerFolder server;
-    std::shared_ptr<Database> db;
-
+struct TableEngine : BackendCase {
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        QString whyNot;
-        if (GetParam() == Backend::Server && !server.route(dir.path(), &whyNot))
-            GTEST_SKIP() << whyNot.toStdString();
-        db = Database::openFolder(dir.path(), true);
-        db->createTable(vehicleDef());
+        BackendCase::SetUp();
+        if (!IsSkipped())
+            db->createTable(vehicleDef());
     }
 
     void add(Table& t, int unit, const QString& reg, const QString& make, QDate off = {}, int status = 0)
@@ -445,7 +436,52 @@ TEST_P(TableEngine, DescendingIndexOrderAndSeek)
     EXPECT_EQ(t["UNIT"].asInteger(), 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, TableEngine, ::testing::Values(Backend::File, Backend::Server),
-                         [](const ::testing::TestParamInfo<Backend>& i) {
-                             return std::string(i.param == Backend::File ? "File" : "Server");
-                         });
+// Units in index order, forwards and then backwards, stopping at 20 steps so that a walk
+// that never ends fails instead of hanging.
+std::pair<QList<int>, QList<int>> boundedWalks(Table& t)
+{
+    std::pair<QList<int>, QList<int>> out;
+    for (t.first(); !t.eof() && out.first.size() < 20; t.next())
+        out.first << int(t["UNIT"].asInteger());
+    for (t.last(); !t.bof() && out.second.size() < 20; t.prior())
+        out.second << int(t["UNIT"].asInteger());
+    return out;
+}
+
+TEST_P(TableEngine, DamagedStoredKeysNeverMakeAWalkEndless)
+{
+    if (GetParam() == Backend::Server)
+        GTEST_SKIP() << "a server keeps only valid UTF-8 text, so its keys read back unchanged";
+    Table t;
+    t.setFolder(dir.path());
+    t.setTableName("VEHICLE");
+    t.open();
+    fill(t);
+    // Record 3's key is text that is not valid UTF-8; record 1's is a blob.
+    db->exec("UPDATE VEHICLE SET _k_REGNO = CAST(x'43fffe' AS TEXT) WHERE _recno = 3");
+    db->exec("UPDATE VEHICLE SET _k_REGNO = x'41' WHERE _recno = 1");
+    t.setIndexName("REGNO");
+    const auto [forwards, backwards] = boundedWalks(t);
+    EXPECT_EQ(forwards, (QList<int>{40, 20, 10, 30}));
+    EXPECT_EQ(backwards, (QList<int>{30, 10, 20, 40}));
+
+    // The same in a scope, under a filter and when counting.
+    t.setScope("C", "Z");
+    EXPECT_EQ(boundedWalks(t).first, (QList<int>{20, 10}));
+    t.cancelScope();
+    t.setFilter("STATUS <> 4");
+    t.setFiltered(true);
+    EXPECT_EQ(boundedWalks(t).first, (QList<int>{40, 20, 30}));
+    EXPECT_EQ(t.recordCount(), 3);
+    t.setFiltered(false);
+
+    // Back to the damaged record by its number, and on from there.
+    ASSERT_TRUE(t.gotoRecord(3));
+    t.next();
+    EXPECT_EQ(t["UNIT"].asInteger(), 10);
+    ASSERT_TRUE(t.gotoRecord(3));
+    t.prior();
+    EXPECT_EQ(t["UNIT"].asInteger(), 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TableEngine, ::testing::Values(Backend::File, Backend::Server), backendName);

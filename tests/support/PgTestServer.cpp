@@ -118,7 +118,15 @@ std::unique_ptr<PgTestServer>& theServer()
     return s;
 }
 
+bool& normalDurability()
+{
+    static bool on = false;
+    return on;
+}
+
 } // namespace
+
+void PgTestServer::useNormalDurability() { normalDurability() = true; }
 
 PgTestServer* PgTestServer::instance(QString* whyNot)
 {
@@ -154,10 +162,11 @@ void PgTestServer::start(const QString& binFolder)
                       folder_, &rc);
     if (rc != 0)
         throw std::runtime_error(("initdb failed: " + out).toStdString());
-    options_ = QString("-k %1 -c listen_addresses='' -c fsync=off -c synchronous_commit=off "
-                       "-c full_page_writes=off -c shared_buffers=32MB -c max_connections=200 "
+    const QString durability = normalDurability() ? QString()
+                                                  : QString("-c fsync=off -c synchronous_commit=off -c full_page_writes=off ");
+    options_ = QString("-k %1 -c listen_addresses='' %2-c shared_buffers=32MB -c max_connections=200 "
                        "-c dynamic_shared_memory_type=mmap")
-                   .arg(folder_);
+                   .arg(folder_, durability);
     startServer();
     startWatchdog(bin_ + "/pg_ctl", folder_ + "/data");
 }
