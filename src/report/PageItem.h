@@ -26,6 +26,9 @@ struct PageItem {
     double penWidth = 0.2; // mm
     QImage image;
     bool keepAspect = true;
+    // Text that does not fit its box even in the smallest font and widest box: the page shows
+    // an overflow mark in its place (overflowMark), exports keep the whole text.
+    bool overflow = false;
 
     // Spreadsheet export: the printed line (band) the item belongs to, or -1 when the item is
     // not exported; for data fields the value as a number and its number mask.
