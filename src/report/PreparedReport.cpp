@@ -126,7 +126,7 @@ void paintItem(QPainter& p, const PageItem& it)
 // Saved-report file layout: magic, format version, title, the image pool and the font pool
 // (each picture and font once), then the pages with their items.
 constexpr quint32 Magic = 0x514E5250; // "QNRP"
-// Version 2 adds each item's overflow flag after its number format.
+// Version 2 adds each item's overflow flag and designed left edge after its number format.
 constexpr quint16 FormatVersion = 2;
 constexpr qint32 MaxPages = 1000000;
 constexpr qint32 MaxItems = 10000000;
@@ -230,7 +230,7 @@ bool PreparedReport::save(const QString& path, QString* error) const
             out << quint8(it.kind) << it.rect << it.text << fontIndex.value(it.font.key()) << it.color << it.fill
                 << qint32(it.align) << it.wrap << it.sides << it.penWidth << it.keepAspect
                 << qint32(it.kind == PageItem::Image ? imageIndex.value(it.image.cacheKey()) : -1)
-                << qint32(it.line) << it.number << it.numberFormat << it.overflow;
+                << qint32(it.line) << it.number << it.numberFormat << it.overflow << it.designedLeft;
         }
     }
     if (out.status() != QDataStream::Ok)
@@ -303,10 +303,10 @@ bool PreparedReport::load(const QString& path, QString* error)
             in >> align >> it.wrap >> it.sides >> it.penWidth >> it.keepAspect >> image >> line >> it.number
                 >> it.numberFormat;
             if (version >= 2)
-                in >> it.overflow;
+                in >> it.overflow >> it.designedLeft;
             if (in.status() != QDataStream::Ok || kind > PageItem::Box || image >= nImages
                 || (kind == PageItem::Image && image < 0) || font < 0 || font >= nFonts || !finite(it.rect)
-                || !std::isfinite(it.penWidth))
+                || !std::isfinite(it.penWidth) || !std::isfinite(it.designedLeft))
                 return fail(error, damaged);
             it.font = fonts[font];
             it.kind = PageItem::Kind(kind);

@@ -42,27 +42,50 @@ QFont withPoints(const QFont& f, double points)
     return g;
 }
 
-// Metrics of a font in page units, kept per font (reports print few fonts many times).
-const QFontMetricsF& metrics(const QFont& font)
+// Metrics of a font in page units with the widths measured so far, kept per font: a report
+// prints few fonts and many of its texts ("0.00", dates, names) again and again.
+struct Measure {
+    QFont font;
+    QFontMetricsF fm;
+    QHash<QString, double> widths; // page units
+    explicit Measure(const QFont& f) : font(f), fm(unitFont(f)) {}
+    double width(const QString& text)
+    {
+        auto it = widths.constFind(text);
+        if (it != widths.constEnd())
+            return *it;
+        if (widths.size() > 20000)
+            widths.clear();
+        const double w = fm.horizontalAdvance(text);
+        widths.insert(text, w);
+        return w;
+    }
+};
+
+Measure& measure(const QFont& font)
 {
-    thread_local QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
-    const QString key = font.key();
-    auto it = cache.constFind(key);
-    if (it != cache.constEnd())
-        return **it;
-    if (cache.size() > 256)
-        cache.clear();
-    auto m = std::make_shared<QFontMetricsF>(unitFont(font));
-    cache.insert(key, m);
-    return *m;
+    thread_local std::vector<std::unique_ptr<Measure>> cache;
+    thread_local Measure* last = nullptr;
+    if (last && last->font == font)
+        return *last;
+    for (auto& m : cache)
+        if (m->font == font)
+            return *(last = m.get());
+    if (cache.size() > 64)
+        cache.erase(cache.begin());
+    cache.push_back(std::make_unique<Measure>(font));
+    return *(last = cache.back().get());
 }
+
+const QFontMetricsF& metrics(const QFont& font) { return measure(font).fm; }
 
 double widestWordMm(const QFont& font, const QString& text)
 {
-    const QFontMetricsF& fm = metrics(font);
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    Measure& m = measure(font);
     double w = 0;
-    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-        w = std::max(w, fm.horizontalAdvance(word));
+    for (const QString& word : text.split(blanks, Qt::SkipEmptyParts))
+        w = std::max(w, m.width(word));
     return w / UnitsPerMm;
 }
 
@@ -146,6 +169,8 @@ void widen(PageItem& it, double extra, double roomLeft, double roomRight)
         takeRight = std::min(extra, roomRight);
         takeLeft = extra - takeRight;
     }
+    if (it.designedLeft < 0)
+        it.designedLeft = it.rect.left();
     it.rect.setLeft(it.rect.left() - takeLeft);
     it.rect.setRight(it.rect.right() + takeRight);
 }
@@ -199,10 +224,12 @@ void fitItem(std::vector<PageItem>& items, std::size_t first, std::size_t i, dou
 
 double textWidthMm(const QFont& font, const QString& text)
 {
-    const QFontMetricsF& fm = metrics(font);
+    Measure& m = measure(font);
+    if (!text.contains(QLatin1Char('\n')))
+        return m.width(text) / UnitsPerMm;
     double w = 0;
     for (const QString& line : text.split(QLatin1Char('\n')))
-        w = std::max(w, fm.horizontalAdvance(line));
+        w = std::max(w, m.width(line));
     return w / UnitsPerMm;
 }
 

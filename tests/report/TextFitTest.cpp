@@ -4,6 +4,7 @@
 
 #include "report/PdfExport.h"
 #include "report/Report.h"
+#include "report/ReportLines.h"
 #include "report/TextFit.h"
 
 #include <QTemporaryDir>
@@ -179,4 +180,23 @@ TEST(TextFit, ThePdfHoldsTheFittedFigure)
     ASSERT_TRUE(exportPdf(p, pdf));
     EXPECT_TRUE(reporttest::pdfText(pdf).contains("-1160490.00"));
     EXPECT_TRUE(textProblems(p).empty());
+}
+
+TEST(TextFit, AWidenedFigureStaysInItsColumnInTheExports)
+{
+    Row row;
+    row.add("Name", 0, 30, "A name", false);
+    row.add("Credit", 45, 8, "-1160490.00");
+    Band* next = row.band->addChild("Next", 5);
+    next->addLabel("Small", QRectF(45, 0, 8, 4.5), "12.00")->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    const PreparedReport p = row.r.prepare();
+    const PageItem* wide = findText(p, "-1160490.00");
+    ASSERT_NE(wide, nullptr);
+    ASSERT_GT(wide->rect.width(), 8.0); // widened to the left
+    const LineGrid grid = reportLines(p);
+    ASSERT_EQ(grid.columns, 2);
+    ASSERT_EQ(grid.rows.size(), 2);
+    EXPECT_EQ(grid.rows[0][0].text, "A name");
+    EXPECT_EQ(grid.rows[0][1].text, "-1160490.00");
+    EXPECT_EQ(grid.rows[1][1].text, "12.00");
 }
