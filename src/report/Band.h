@@ -45,7 +45,7 @@ public:
 
     double height() const { return height_; }
     void setHeight(double mm) { height_ = mm; }
-    // A disabled band never prints, nor do its child bands.
+    // A disabled band never prints; the child bands after it are not affected.
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool on) { enabled_ = on; }
     // The band starts a new page (unless the page has nothing below its headers yet).

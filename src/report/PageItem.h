@@ -26,6 +26,12 @@ struct PageItem {
     double penWidth = 0.2; // mm
     QImage image;
     bool keepAspect = true;
+    // Text that does not fit its box even in the smallest font and widest box: the page shows
+    // an overflow mark in its place (overflowMark), exports keep the whole text.
+    bool overflow = false;
+    // The left edge (mm) of a text's box as designed, when the report widened the box to fit
+    // the text; the exports line texts up in columns by it. Negative: the box kept its place.
+    double designedLeft = -1;
 
     // Spreadsheet export: the printed line (band) the item belongs to, or -1 when the item is
     // not exported; for data fields the value as a number and its number mask.

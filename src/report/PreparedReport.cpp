@@ -1,5 +1,6 @@
 #include "report/PreparedReport.h"
 
+#include "report/TextFit.h"
 #include "report/TextLayout.h"
 
 #include <QDataStream>
@@ -82,7 +83,10 @@ void paintItem(QPainter& p, const PageItem& it)
         if (!it.text.isEmpty()) {
             p.setFont(unitFont(it.font));
             p.setPen(it.color.isValid() ? it.color : QColor(Qt::black));
-            p.drawText(r, it.align | (it.wrap ? Qt::TextWordWrap : 0), it.text);
+            if (it.overflow)
+                p.drawText(r, it.align, overflowMark(it));
+            else
+                p.drawText(r, it.align | (it.wrap ? Qt::TextWordWrap : 0), it.text);
         }
         paintSides(p, r, it.sides, it.color, it.penWidth);
         break;
@@ -122,7 +126,8 @@ void paintItem(QPainter& p, const PageItem& it)
 // Saved-report file layout: magic, format version, title, the image pool and the font pool
 // (each picture and font once), then the pages with their items.
 constexpr quint32 Magic = 0x514E5250; // "QNRP"
-constexpr quint16 FormatVersion = 1;
+// Version 2 adds each item's overflow flag and designed left edge after its number format.
+constexpr quint16 FormatVersion = 2;
 constexpr qint32 MaxPages = 1000000;
 constexpr qint32 MaxItems = 10000000;
 constexpr qint32 MaxImages = 100000;
@@ -225,7 +230,7 @@ bool PreparedReport::save(const QString& path, QString* error) const
             out << quint8(it.kind) << it.rect << it.text << fontIndex.value(it.font.key()) << it.color << it.fill
                 << qint32(it.align) << it.wrap << it.sides << it.penWidth << it.keepAspect
                 << qint32(it.kind == PageItem::Image ? imageIndex.value(it.image.cacheKey()) : -1)
-                << qint32(it.line) << it.number << it.numberFormat;
+                << qint32(it.line) << it.number << it.numberFormat << it.overflow << it.designedLeft;
         }
     }
     if (out.status() != QDataStream::Ok)
@@ -297,9 +302,11 @@ bool PreparedReport::load(const QString& path, QString* error)
                 return fail(error, damaged);
             in >> align >> it.wrap >> it.sides >> it.penWidth >> it.keepAspect >> image >> line >> it.number
                 >> it.numberFormat;
+            if (version >= 2)
+                in >> it.overflow >> it.designedLeft;
             if (in.status() != QDataStream::Ok || kind > PageItem::Box || image >= nImages
                 || (kind == PageItem::Image && image < 0) || font < 0 || font >= nFonts || !finite(it.rect)
-                || !std::isfinite(it.penWidth))
+                || !std::isfinite(it.penWidth) || !std::isfinite(it.designedLeft))
                 return fail(error, damaged);
             it.font = fonts[font];
             it.kind = PageItem::Kind(kind);

@@ -40,8 +40,10 @@ LineGrid reportLines(const PreparedReport& report)
         for (const PageItem& it : page.items)
             if (it.line >= 0 && (it.kind == PageItem::Text || it.kind == PageItem::RichText) && !it.text.isEmpty()
                 && std::isfinite(it.rect.left()) && std::isfinite(it.rect.top())) {
-                pieces.push_back({it.line, it.rect.left(), it.rect.top(), &it});
-                lefts.push_back(it.rect.left());
+                // A box widened to fit its text keeps the column it was designed in.
+                const double left = it.designedLeft >= 0 ? it.designedLeft : it.rect.left();
+                pieces.push_back({it.line, left, it.rect.top(), &it});
+                lefts.push_back(left);
             }
     LineGrid grid;
     if (pieces.empty())

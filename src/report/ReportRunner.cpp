@@ -3,6 +3,7 @@
 #include "db/Clock.h"
 #include "report/RecordSource.h"
 #include "report/Report.h"
+#include "report/TextFit.h"
 
 namespace report {
 
@@ -128,7 +129,10 @@ void ReportRunner::printDetail()
     printChain(r_.band(BandKind::Detail), source_, Place::Body, true);
     for (Band* sd : r_.subDetails_) {
         RecordSource* s = sd->source();
-        if (!sd->isEnabled() || !s)
+        bool any = false;
+        for (const Band* b = sd; b; b = b->child())
+            any = any || b->isEnabled();
+        if (!any || !s)
             continue;
         s->scopeToMaster(source_);
         s->first();
@@ -144,8 +148,10 @@ void ReportRunner::printDetail()
 
 void ReportRunner::printChain(Band* band, const RecordSource* source, Place place, bool exported)
 {
-    for (Band* b = band; b && b->isEnabled(); b = b->child())
-        printOne(b, source, place, exported);
+    // A disabled band is passed over; the bands chained after it still take their turn.
+    for (Band* b = band; b; b = b->child())
+        if (b->isEnabled())
+            printOne(b, source, place, exported);
 }
 
 void ReportRunner::printOne(Band* band, const RecordSource* source, Place place, bool exported)
@@ -195,9 +201,12 @@ void ReportRunner::emitBand(Band* band, double y, double height, int line)
         it.fill = band->color();
         ctx_.out->push_back(std::move(it));
     }
+    const std::size_t first = ctx_.out->size();
     for (const auto& e : band->elements())
         if (e->isVisible())
             e->render(ctx_, origin, height);
+    // No text is printed cut: too wide a text is shrunk, given room beside it, or marked.
+    fitBandTexts(*ctx_.out, first, area.left(), area.right());
     if (band->frame()) {
         PageItem it;
         it.kind = PageItem::Box;
@@ -211,8 +220,9 @@ void ReportRunner::emitBand(Band* band, double y, double height, int line)
 double ReportRunner::chainHeight(const Band* band) const
 {
     double h = 0;
-    for (const Band* b = band; b && b->isEnabled(); b = b->child())
-        h += b->height();
+    for (const Band* b = band; b; b = b->child())
+        if (b->isEnabled())
+            h += b->height();
     return h;
 }
 

@@ -6,12 +6,13 @@ using namespace db;
 
 void addStatsTables(QList<TableSchema>& tables)
 {
-    // STATS: one record per accounting period.
+    // STATS: one record per accounting period. TOTMILES keeps four decimals: a tachograph's
+    // units add 0.6215 miles each.
     TableSchema stats;
     stats.def.name = "STATS";
     stats.def.fields = {shortField("YEAR"), shortField("PERIOD"), shortField("FLEETBF"), shortField("FLEETADD"),
                         shortField("FLEETSOLD"), shortField("FLEETWO"), intField("REVDAYS"), intField("CLOSED"),
-                        intField("TOTMILES"), doubleField("RENTREV"), doubleField("LEASEREV"), doubleField("EXTRAREV"),
+                        doubleField("TOTMILES"), doubleField("RENTREV"), doubleField("LEASEREV"), doubleField("EXTRAREV"),
                         dateField("D_RUN"), doubleField("PARTS"), doubleField("LABOUR")};
     for (const char* f : {"PAIDAYS", "GITDAYS", "PA8DAYS", "PEDAYS"})
         stats.def.fields << shortField(f);

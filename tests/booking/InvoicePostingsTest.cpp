@@ -212,9 +212,9 @@ TEST_F(InvoicePostings, ExtrasOfTheInvoiceWithProductsRevenuesAndLevy)
     EXPECT_EQ(statistic("PAIIPT"), 4.80);
     EXPECT_EQ(statistic("EXTRAREV"), 130);
     EXPECT_EQ(statistic("LEASEREV"), 50);
-    // A tachograph vehicle's 1000 units count 621.5 miles; the statistics field holds whole
-    // miles.
-    EXPECT_EQ(statistic("TOTMILES"), 622);
+    // A tachograph vehicle's 1000 units count 621.5 miles; the statistics keep the decimals
+    // (the monthly summary rounds the period's total).
+    EXPECT_EQ(statistic("TOTMILES"), 621.5);
     EXPECT_EQ(incomeLine("1  "), 165);
     EXPECT_EQ(incomeLine("2  "), 50);
     EXPECT_EQ(incomeLine("6  "), 80);

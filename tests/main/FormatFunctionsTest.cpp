@@ -20,7 +20,10 @@ Currency money(const char* text)
 TEST(FormatNumbers, FixedWidthNumbers)
 {
     EXPECT_EQ(FormatNumber6(42), "    42");
-    EXPECT_EQ(FormatNumber6(1234567), "234567");
+    // Too wide for six characters: the whole figure, sign included.
+    EXPECT_EQ(FormatNumber6(1234567), "1234567");
+    EXPECT_EQ(FormatNumber6(-123456), "-123456");
+    EXPECT_EQ(FormatNumber6(-12345), "-12345");
     EXPECT_EQ(FormatNumber6(money("12.5")), "    13");
     EXPECT_EQ(FormatNumber6(0), "     0");
 

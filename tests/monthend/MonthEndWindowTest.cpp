@@ -220,9 +220,10 @@ TEST_F(MonthEndWindow, TheSilentRiskTableGoesUpOnlyWhenThisRunMadeIt)
 
 TEST_F(MonthEndWindow, AReportThatFailsLeavesThePeriodOpen)
 {
-    // 10,000,000.00 of revenue does not fit the Mthsum table: the monthly summary fails.
+    // 1,000,000,000.00 of revenue (far beyond any site) does not fit the Mthsum table: the
+    // monthly summary fails.
     addBooking(1, {{"RA_NO", 1}, {"STATUS", 2}, {"LINVOICED", true}, {"INTERIM", 0}, {"CASHOUT", 25},
-                   {"GRANDTOTAL", 10000000.0}});
+                   {"GRANDTOTAL", 1000000000.0}});
     {
         TMonthEnd window;
         ASSERT_TRUE(window.Opened());

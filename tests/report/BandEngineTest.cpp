@@ -243,7 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ChainCase{"All", true, true, true, {"S", "C1", "C2", "C3", "C4"}},
                       ChainCase{"FirstChildSaysNo", true, false, true, {"S", "C2", "C3", "C4"}},
                       ChainCase{"ParentSaysNo", false, true, true, {"C1", "C2", "C3", "C4"}},
-                      ChainCase{"DisabledChildEndsChain", true, true, false, {"S", "C1", "C2"}}),
+                      // A switched-off band is passed over: the bands after it still print.
+                      ChainCase{"DisabledChildIsSkipped", true, true, false, {"S", "C1", "C2", "C4"}}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST(BandEngine, NeedDataModeFeedsRecordsFromACallback)

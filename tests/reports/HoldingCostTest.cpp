@@ -24,6 +24,7 @@ Currency money(const char* text)
 // The texts of a prepared report's items, in the order drawn.
 QStringList printed(const report::PreparedReport& r)
 {
+    reportstest::expectWholeTexts(r, "holding cost");
     QStringList l;
     for (const report::PreparedPage& p : r.pages)
         for (const report::PageItem& i : p.items)

@@ -3,6 +3,7 @@
 #include "db/Clock.h"
 #include "db/Database.h"
 #include "platform/StatusSink.h"
+#include "report/TextFit.h"
 #include "schema/Schema.h"
 
 #include <QDir>
@@ -139,6 +140,14 @@ QString exchangeFieldText(const db::Field& f)
     case db::FieldType::Char: return f.asString().trimmed();
     default: return f.def().decimals > 0 ? f.asCurrency().toString() : QString::number(f.asInteger());
     }
+}
+
+void expectWholeTexts(const report::PreparedReport& prepared, const QString& what)
+{
+    for (const report::TextProblem& p : report::textProblems(prepared))
+        ADD_FAILURE() << what.toStdString() << " page " << p.page + 1 << ": \"" << p.text.toStdString() << "\" needs "
+                      << p.neededWidth << " mm in a box of " << p.rect.width() << " x " << p.rect.height() << " mm at "
+                      << p.rect.left() << ", " << p.rect.top() << (p.mark ? " (overflow mark)" : "");
 }
 
 QStringList pdfLines(const QString& path)

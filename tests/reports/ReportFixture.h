@@ -3,6 +3,7 @@
 // accounting year ends in March (today 20/09/2006: period 6 of 2007, cash out 27 open), a
 // fixed clock and a scripted responder. Helpers add records and read report outputs back.
 #include "db/Table.h"
+#include "report/PreparedReport.h"
 #include "main/SharedState.h"
 #include "support/PgTestServer.h"
 #include "support/QtPrinters.h"
@@ -43,6 +44,10 @@ struct ReportFixture : ::testing::Test {
     void addBooking(int resno, const Values& values);
     void addExtra(int resno, const QString& item, double totalCost, int interim = 0, double cost = 0);
 };
+
+// Checks a prepared report's layout: every printed text lies whole within its box and none
+// shows an overflow mark (a failure names each text that does not).
+void expectWholeTexts(const report::PreparedReport& prepared, const QString& what = QString());
 
 // Text of a PDF file (pdftotext -layout), its lines with blanks collapsed.
 QStringList pdfLines(const QString& path);

@@ -63,7 +63,9 @@ struct Revenue : CashOutFixture {
     {
         const QString path = QDir(dir.path()).filePath(name);
         QString error;
-        EXPECT_TRUE(report::exportPdf(r.prepare(), path, &error)) << error.toStdString();
+        const report::PreparedReport prepared = r.prepare();
+        expectWholeTexts(prepared, name);
+        EXPECT_TRUE(report::exportPdf(prepared, path, &error)) << error.toStdString();
         return pdfLines(path).join('\n');
     }
 };
@@ -140,6 +142,31 @@ TEST_F(Revenue, AnInterimInvoiceWhoseBookingIsNotOnFileTakesTheNextBookingsRente
     ASSERT_EQ(r.size(), 1);
     // Its renter and its kilometres; none of its payments.
     EXPECT_EQ(r[0], (QStringList{"0", "1", "100", "0", "622", "Acme Hire Ltd"}));
+}
+
+TEST_F(Revenue, LargeFiguresAndLongNamesPrintWhole)
+{
+    add("RENTER", {{"RENTER", 9}, {"TITLE", "Mrs"}, {"FORENAME", "Alexandra-Josephine"},
+                   {"SURNAME", "Featherstonehaugh-Montgomery"}});
+    // A credit note of 1,160,490.00 and an invoice of 99,999,999.99 with its VAT.
+    addBooking(210, {{"RA_NO", 610}, {"CASHOUT", 27}, {"STATUS", 2}, {"CREDNOTE", true}, {"GRANDTOTAL", 1160490.0},
+                     {"UNIT", 1}, {"RENTER", 9}, {"RESTYPE", 1}, {"PAYDAYS", 1}});
+    addBooking(211, {{"RA_NO", 611}, {"CASHOUT", 27}, {"STATUS", 2}, {"GRANDTOTAL", 99999999.99}, {"VAT", 17499999.99},
+                     {"TOTALPAID", 1.0}, {"UNIT", 1}, {"RENTER", 9}, {"RESTYPE", 1}, {"PAYDAYS", 9999},
+                     {"MILESOUT", 0}, {"MILESIN", 999999}});
+    addReceipt(211, 4, 99999999.99, "CASH", true);
+    addReceipt(210, 8, 1160490.0, "CASH", true);
+    start();
+    // The printers' check runs in pdf(): every text whole within its box.
+    const QString text = pdf(layout1->report(), "revenue.pdf");
+    // The cash summary keeps 30 characters of the name; all of them print.
+    EXPECT_TRUE(text.contains("610 Mrs Alexandra-Josephine Feathe -1160490.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("-1160490.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("99999999.99")) << text.toStdString();
+    EXPECT_TRUE(text.contains("117499999.98")) << text.toStdString();
+    const QString receipts = pdf(layout2->report(), "receipts.pdf");
+    EXPECT_TRUE(receipts.contains("99999999.99")) << receipts.toStdString();
+    EXPECT_TRUE(receipts.contains("-1160490.00")) << receipts.toStdString();
 }
 
 TEST_F(Revenue, CashReceiptsAreGroupedByPaymentMethod)

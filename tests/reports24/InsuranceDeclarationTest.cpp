@@ -67,6 +67,7 @@ struct InsuranceDeclaration : ReportFixture {
     {
         TQRInsDec layout(dm);
         const report::PreparedReport prepared = layout.report().prepare();
+        expectWholeTexts(prepared, "003");
         const QString pdf = QDir(dir.path()).filePath("003.pdf");
         EXPECT_TRUE(report::exportPdf(prepared, pdf));
         return {prepared.pageCount(), pdfLines(pdf).join('\n')};
@@ -387,10 +388,10 @@ TEST_F(MonthEndReturns, TheSiteAndStatisticsRecordsAreLetGoAfterEachReturn)
 
 TEST_F(MonthEndReturns, AReturnThatFailsLetsGoOfTheRecordsToo)
 {
-    // 10,000,000.00 of revenue does not fit Mthsum's RENTREV: the summary fails after taking
-    // its records.
+    // 1,000,000,000.00 of revenue (far beyond any site) does not fit Mthsum's RENTREV: the
+    // summary fails after taking its records.
     addBooking(1, {{"RA_NO", 1}, {"STATUS", 2}, {"LINVOICED", true}, {"INTERIM", 0}, {"CASHOUT", 25},
-                   {"GRANDTOTAL", 10000000.0}});
+                   {"GRANDTOTAL", 1000000000.0}});
     TDMTarq dm;
     dm.SiteNumber = "00123";
     ASSERT_TRUE(dm.UpdateCreate());

@@ -1,7 +1,8 @@
 // The monthly summary (report 002) on real tables: the fee blocks, the invoiced revenue split
 // of the cash-out range (credit notes and interim invoices included), the statistics written,
 // last month's figures, the sequence exceptions, the Mthsum exchange table read back field
-// by field, and a figure too wide for its exchange field.
+// by field, the figures of a large site, and the printed report with every section on a
+// location of the scheme firm and an independent site.
 #include "ReportFixture.h"
 #include "main/genfunc/SealedTables.h"
 #include "db/SealedFile.h"
@@ -12,6 +13,7 @@
 #include "main/genfunc/Version.h"
 #include "report/PreparedReport.h"
 #include "report/PdfExport.h"
+#include "report/TextFit.h"
 #include "reports/dmtarq/DMTarq.h"
 #include "reports/layouts/QRMonthlySummary.h"
 #include "schema/Schema.h"
@@ -235,20 +237,25 @@ TEST_F(MonthlySummary, MthsumReadBackFieldByField)
     }
 }
 
-TEST_F(MonthlySummary, AFigureTooWideForItsExchangeFieldIsRefusedByName)
+TEST_F(MonthlySummary, TheFiguresOfALargeSiteFitTheirExchangeFields)
 {
-    // 10,000,000.00 of revenue does not fit RENTREV (9 characters with 2 decimals).
-    addBooking(1, {{"RA_NO", 1}, {"STATUS", 2}, {"LINVOICED", true}, {"INTERIM", 0}, {"CASHOUT", 25}, {"GRANDTOTAL", 10000000.0}});
+    // 99,999,999.99 of revenue, 7,000,000 miles to four places and 62,000 revenue days' worth
+    // of invoices: the month end writes them all.
+    addBooking(1, {{"RA_NO", 1}, {"STATUS", 2}, {"LINVOICED", true}, {"INTERIM", 0}, {"CASHOUT", 25},
+                   {"GRANDTOTAL", 99999999.99}});
+    add("STATS", {{"YEAR", 2007}, {"PERIOD", 6}, {"CLOSED", 62000}, {"TOTMILES", 6999999.6215}});
     TDMTarq dm;
-    dm.SiteNumber = "00123";
-    ASSERT_TRUE(dm.Rpt02Create(false));
-    dm.Rpt02SetVars();
-    try {
-        dm.Rpt02Initialise();
-        FAIL() << "no error";
-    } catch (const db::DbError& e) {
-        EXPECT_TRUE(e.message().contains("field RENTREV")) << e.message().toStdString();
-    }
+    const TDMTarq::Rpt02Figures f = run(dm);
+    EXPECT_EQ(f.totalMiles, 7000000);
+    db::Table m;
+    m.setFile(dm.MthSumPath());
+    m.open();
+    m.first();
+    EXPECT_EQ(exchangeFieldText(m.field("RENTREV")), "99999999.99");
+    EXPECT_EQ(exchangeFieldText(m.field("CLOSEDA")), "62000");
+    EXPECT_EQ(exchangeFieldText(m.field("TOTMILES")), "7000000");
+    // The statistics keep the miles to four places.
+    EXPECT_DOUBLE_EQ(stats("TOTMILES").toDouble(), 6999999.6215);
 }
 
 TEST_F(MonthlySummary, AgreementsIssuedOutOfSequenceAreListedWithBothNeighbours)
@@ -345,3 +352,99 @@ TEST_F(MonthlySummary, ARunOnTheDayOfTheLastCountsOneDay)
     EXPECT_EQ(f.invoices, 0);
     EXPECT_EQ(f.averageRental, f.revenueDays);
 }
+
+namespace {
+
+struct SectionCase {
+    const char* name;
+    bool scheme, creditNote;
+};
+
+class MonthlySummarySections : public MonthlySummary, public ::testing::WithParamInterface<SectionCase> {};
+
+} // namespace
+
+TEST_P(MonthlySummarySections, EverySectionPrintsWholeOnAllSites)
+{
+    const SectionCase& c = GetParam();
+    {
+        db::Table system;
+        open(system, "SYSTEM");
+        system.edit();
+        system.field("NAME").setAsString("Longhaven Vehicle Rentals and Leasing");
+        system.field("ADD1").setAsString("Unit 7 Riverside Trading Est");
+        system.field("ADD2").setAsString("Longhaven");
+        system.field("ADD3").setAsString("Westshire");
+        system.field("ADD4").setAsString("LH4");
+        system.field("ADD5").setAsString("9QT");
+        system.field("VAT_NO").setAsString("GB 987654321");
+        system.field("HEADVAT").setAsString("GB 123456789");
+        system.field("VERSION").setAsString("5.02.07");
+        system.field("RCONNECT").setAsString("quotes.longhaven-rentals.example:8443");
+        system.field("RSITEID").setAsString("{6F9619FF-8B86-D011-B42D-00C04FC964FF}");
+        system.post();
+    }
+    MainState().SetLocation(27, "Scheme Firm Holdings");
+    MainState().SetLocation(28, "1 Firm Road, Midtown MT1 1AA\nTelephone 0100 000000");
+    add("STATS", {{"YEAR", 2007}, {"PERIOD", 5}, {"WIPCF", 100.0}, {"D_RUN", QDate(2006, 8, 31)}, {"LASTRA", 100},
+                  {"RENTREV", 99999999.99}, {"LEASEREV", -12345678.9}, {"VERSION", "5.02.06"}});
+    // Large figures: an invoice of 99,999,999.99 with 12,345,678.90 of cross hire.
+    addBooking(1, {{"RA_NO", 101}, {"RADATE", QDate(2006, 9, 1)}, {"RATIME", "09:00"}, {"STATUS", 2}, {"LINVOICED", true},
+                   {"INTERIM", 0}, {"CASHOUT", 25}, {"GRANDTOTAL", 99999999.99}, {"INVDATE", QDate(2006, 9, 5)}});
+    addExtra(1, "XXX", 12345678.9);
+    // Issued before the agreement numbered before it: a sequence exception.
+    addBooking(2, {{"RA_NO", 102}, {"RADATE", QDate(2006, 9, 3)}, {"RATIME", "10:00"}, {"STATUS", 1}});
+    addBooking(3, {{"RA_NO", 103}, {"RADATE", QDate(2006, 9, 2)}, {"RATIME", "11:00"}, {"STATUS", 1}});
+    // Closed and not invoiced.
+    addBooking(4, {{"RA_NO", 104}, {"RADATE", QDate(2006, 9, 4)}, {"RATIME", "12:00"}, {"STATUS", 2},
+                   {"STARTDATE", QDate(2006, 9, 4)}, {"HIREDAYS", 3}});
+    if (c.creditNote)
+        addBooking(5, {{"RA_NO", 105}, {"RADATE", QDate(2006, 9, 6)}, {"RATIME", "13:00"}, {"STATUS", 2},
+                       {"LINVOICED", true}, {"INTERIM", 0}, {"CASHOUT", 26}, {"GRANDTOTAL", 1160490.0},
+                       {"CREDNOTE", true}, {"CREDITRA", 101}, {"INVDATE", QDate(2006, 9, 6)}});
+
+    TDMTarq dm;
+    run(dm);
+    TQRMonthlySummary layout(dm);
+    layout.SetSchemeLocation(c.scheme);
+    const report::PreparedReport prepared = layout.report().prepare();
+    // Every text lies whole within its box, without an overflow mark.
+    for (const report::TextProblem& p : report::textProblems(prepared))
+        ADD_FAILURE() << "page " << p.page + 1 << ": \"" << p.text.toStdString() << "\" needs " << p.neededWidth
+                      << " mm in a box of " << p.rect.width() << " mm";
+    const QString pdf = QDir(dir.path()).filePath("002.pdf");
+    ASSERT_TRUE(report::exportPdf(prepared, pdf));
+    const QString text = pdfLines(pdf).join('\n');
+    auto has = [&text](const QString& t) { return text.contains(t); };
+
+    // The header.
+    for (const char* t : {"Cashout range from 20 to 27", "Longhaven Vehicle Rentals and Leasing",
+                          "Unit 7 Riverside Trading Est", "Westshire", "LH4 9QT", "VAT No. GB 987654321",
+                          "Version 5.02.07", "Send reports Yes", "Remote server enabled Yes", "Submit MID Yes",
+                          "quotes.longhaven-rentals.example:8443", "{6F9619FF-8B86-D011-B42D-00C04FC964FF}"})
+        EXPECT_TRUE(has(t)) << t << "\n" << text.toStdString();
+    // The firm's heading, VAT number, fees and footnote belong to a location of the firm.
+    for (const char* t : {"Scheme Firm Holdings", "1 Firm Road, Midtown MT1 1AA", "VAT Reg. No. GB 123456789", "Fees",
+                          "TOTAL", "output tax of the"})
+        EXPECT_EQ(has(t), c.scheme) << t;
+    EXPECT_TRUE(has(c.scheme ? "Location" : "Licencee"));
+    // Every section after the fees, whichever bands before it were left out.
+    EXPECT_TRUE(has("Last month")) << text.toStdString();
+    EXPECT_TRUE(has("31/08/2006 100 99999999.99 -12345678.90 5.02.06")) << text.toStdString();
+    EXPECT_EQ(has("RA Number Credit date Amount credited Against RA"), c.creditNote);
+    if (c.creditNote)
+        EXPECT_TRUE(has("105 06/09/2006 1160490.00 101")) << text.toStdString();
+    EXPECT_TRUE(has("Agreement sequence exceptions")) << text.toStdString();
+    EXPECT_TRUE(has("103 20060902 11:00 (N 104 04/09/2006 12:00) (P 102 03/09/2006 10:00)")) << text.toStdString();
+    EXPECT_TRUE(has("Uninvoiced agreements")) << text.toStdString();
+    EXPECT_TRUE(has("104 07/09/2006")) << text.toStdString();
+    // The large figures whole, with their signs.
+    EXPECT_TRUE(has("12345678.90")) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sites, MonthlySummarySections,
+    ::testing::Values(SectionCase{"SchemeWithCreditNote", true, true}, SectionCase{"SchemeWithoutCreditNote", true, false},
+                      SectionCase{"IndependentWithCreditNote", false, true},
+                      SectionCase{"IndependentWithoutCreditNote", false, false}),
+    [](const auto& i) { return std::string(i.param.name); });

@@ -103,7 +103,9 @@ struct InsurableAnalysis : ReportFixture {
         dm->Rpt19Initialise();
         const QString pdf = QDir(dir.path()).filePath("analysis.pdf");
         QString error;
-        EXPECT_TRUE(report::exportPdf(layout->report().prepare(), pdf, &error)) << error.toStdString();
+        const report::PreparedReport prepared = layout->report().prepare();
+        expectWholeTexts(prepared, "analysis");
+        EXPECT_TRUE(report::exportPdf(prepared, pdf, &error)) << error.toStdString();
         return pdfLines(pdf);
     }
     QString total(const char* name) { return layout->label(name)->caption().trimmed(); }

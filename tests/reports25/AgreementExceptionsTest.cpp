@@ -93,6 +93,18 @@ TEST_F(AgreementExceptions, EveryKindWithItsTotals)
     EXPECT_TRUE(has(lines, "End of report"));
 }
 
+TEST_F(AgreementExceptions, LargeFiguresPrintWhole)
+{
+    addCashOuts();
+    // The printers' check runs in printed(): every text whole within its box.
+    log(0, 24, 999999, 99999999.99, -9999999.99, -99999999.99, "A", "AB12 3CD", "AB12 CDE", "23.59");
+    log(0, 24, 999998, -99999999.99, 99999999.99, 99999999.99);
+    const QStringList lines = run(0);
+    const QString text = lines.join('\n');
+    for (const char* figure : {"99999999.99", "-9999999.99", "-99999999.99", "90000000.00", "0.00", "23.59", "10.00"})
+        EXPECT_TRUE(text.contains(figure)) << figure << "\n" << dump(lines);
+}
+
 TEST_F(AgreementExceptions, DiscountsAndExchangesHeadTheirPages)
 {
     addLog();

@@ -95,6 +95,21 @@ TEST_F(ServiceExpenses, CostsByGroupAndVehicle)
     EXPECT_TRUE(has(lines, "End of report"));
 }
 
+TEST_F(ServiceExpenses, LargeFiguresAndOverrunLimitsPrintWhole)
+{
+    // A leased vehicle 123,456 miles past its limit, with costs of 99,999,999.99 and a credit.
+    addVehicle(1, "A", "LE01 AAA", {{"MILEAGE", 133456}, {"LEASE", true}, {"LMILEAGE", 10000},
+                                    {"D_DUEBACK", QDate(2006, 10, 21)}});
+    service(1, 1, QDate(2006, 9, 5), 99999999.99, 0.00);
+    service(1, 4, QDate(2006, 9, 5), 99999999.99, 0.00, true);
+    service(1, 0, QDate(2006, 9, 5), 9999999.99, 9999999.99);
+    // The printers' check runs in printed(): every text whole within its box.
+    const QStringList lines = run(0);
+    const QString text = lines.join('\n');
+    for (const char* figure : {"-123456", "99999999.99", "-99999999.99", "19999999.98"})
+        EXPECT_TRUE(text.contains(figure)) << figure << "\n" << dump(lines);
+}
+
 TEST_F(ServiceExpenses, YellowNearTheLimitsAndForTemporaryVehicles)
 {
     addFleet();

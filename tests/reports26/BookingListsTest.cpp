@@ -70,8 +70,9 @@ TEST_F(BookingLists, UnclaimedBookingsIncludeThoseStartingToday)
     const QStringList lines = printed(*dlg);
     const QString all = lines.join('\n');
     EXPECT_TRUE(all.contains("Unclaimed bookings")) << all.toStdString();
-    EXPECT_TRUE(all.contains("From Booking to At Vehicle group Res. no. Renter name Home phone Work phone Contact "
-                             "Booked on Booked by Booking fee\nphone"))
+    // A caption too tall for its box takes the free room beside it: "Contact phone" on one line.
+    EXPECT_TRUE(all.contains("From Booking to At Vehicle group Res. no. Renter name Home phone Work phone Contact phone "
+                             "Booked on Booked by Booking fee"))
         << all.toStdString();
     EXPECT_TRUE(all.contains("20/09/2006 23/09/2006 9.30 Medium car 101 Mr John Smith 0121 111111 0121 222222 "
                              "07700 333333 01/09/2006 ANN 25.00"))

@@ -45,8 +45,8 @@ QString FormatCurr(const QString& format, Currency value)
 
 QString FormatNumber6(Currency number)
 {
-    const QString text = number.format(6, 0);
-    return text.size() > 6 ? text.right(6) : text;
+    // Six characters, right-aligned; a figure that needs more is given whole (never cut).
+    return number.format(6, 0);
 }
 
 QString FormatNumber6(std::int64_t number) { return FormatNumber6(Currency::fromInt(number)); }

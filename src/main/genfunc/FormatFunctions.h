@@ -10,8 +10,8 @@
 // decimals and left alignment are honoured; the value is rounded half away from zero.
 QString FormatCurr(const QString& format, Currency value);
 
-// Key text of a whole number: "%6.0f" right-aligned in 6 characters; a longer text keeps
-// its last 6 characters (1234567 gives "234567").
+// Key text of a whole number: "%6.0f" right-aligned in 6 characters; a figure that needs
+// more characters is given whole, sign included (1234567 gives "1234567").
 QString FormatNumber6(Currency number);
 QString FormatNumber6(std::int64_t number);
 // "%7.0f" in 7 characters above 0; 0 gives "      0" with zeroAsZero, else 7 blanks;

@@ -45,3 +45,22 @@ QString SchemeFirmWebAddress()
 {
     return platform::setting("Links/SchemeFirmSite").toString().trimmed();
 }
+
+QStringList MonthlySummaryFirmHeading()
+{
+    const QString lines = platform::setting("MonthlySummary/FirmHeading").toString();
+    QStringList out;
+    for (const QString& line : lines.split(QLatin1Char('|')))
+        if (!line.trimmed().isEmpty())
+            out << line.trimmed();
+    return out;
+}
+
+QString MonthlySummaryVatFootnote()
+{
+    return platform::setting("MonthlySummary/VatFootnote",
+                             QStringLiteral("The VAT on these fees is output tax of the firm named above and may be "
+                                            "claimed by the location as input tax."))
+        .toString()
+        .trimmed();
+}

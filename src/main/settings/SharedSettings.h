@@ -4,6 +4,7 @@
 // here only, never written to a log or shown. Their defaults live in SharedSettings.cpp and
 // nowhere else.
 #include <QString>
+#include <QStringList>
 
 // The data-table password: encrypted data tables, backup archives and transfer tables.
 // Key "Tables/DataPassword".
@@ -23,3 +24,10 @@ TTransferSettings TransferSettings();
 // The web sites behind the main window's two logos (group "Links"; empty: none set up).
 QString InsuranceServiceWebAddress(); // Links/InsuranceServiceSite
 QString SchemeFirmWebAddress();       // Links/SchemeFirmSite
+
+// The monthly summary of a location of the scheme firm (group "MonthlySummary"): the firm's
+// heading lines ("FirmHeading", lines separated by "|"; none set: the layout uses the firm's
+// name and address of the installation) and the footnote under the fees on the firm's output
+// VAT and the location's input VAT ("VatFootnote").
+QStringList MonthlySummaryFirmHeading();
+QString MonthlySummaryVatFootnote();

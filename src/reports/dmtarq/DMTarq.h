@@ -638,6 +638,12 @@ public:
         Currency lastRentRev, lastLeaseRev;
         QString lastVersion;
         QStringList creditNotes, sequenceExceptions, uninvoiced; // memo lines
+        // The header: the cash-out range caption, the program version of the site record,
+        // the site's name and address lines, its VAT number, the scheme firm's VAT number
+        // (HEADVAT) and the quotation-service address and site identifier.
+        QString cashOutCaption, version;
+        QStringList siteAddress;
+        QString vatNo, headVat, remoteConnect, remoteSiteId;
     };
     // The site number the exchange tables carry (set by whoever runs the report).
     QString SiteNumber;

@@ -27,16 +27,22 @@ namespace {
 
 using Split = TDMTarq::CashSumIndex;
 
-// The Mthsum table's fields in file order.
+// The Mthsum table's fields in file order. The counts and amounts are sized for a site of
+// 2,000 vehicles so that no month end stops on a figure too wide for its field: the average
+// fleet and vehicles on rent (F_SIZE, V_AV) to 99,999.99, revenue days, invoices and the
+// average rental (R_DAYS, CLOSEDA, AVRENT) to 999,999 (2,000 vehicles x 31 days = 62,000),
+// the total miles (TOTMILES, the statistics' total rounded) to 999,999,999, and every
+// revenue, fee, VAT and gross amount to -99,999,999.99 or 999,999,999.99 (N 12.2). Rates,
+// percentages and OVER28 (open agreements, at most one per vehicle on rent) keep their widths.
 const char* const MthSumFields =
-    "ACCOUNT,C,10;YEAR,N,4,0;PERIOD,N,2,0;DFROM,D;DTO,D;AVRENT,N,3,0;WIPBF,N,9,2;CROSSH,N,9,2;WIPCF,N,9,2;"
-    "F_SIZE,N,6,2;R_DAYS,N,4,0;SUNDINC,N,9,2;CLOSEDA,N,4,0;TOTMILES,N,6,0;RENTREV,N,9,2;LEASEREV,N,9,2;"
-    "USABILITY,N,6,2;CH1NET,N,9,2;SF1VAT,N,9,2;CH1VAT,N,9,2;LIVAT,N,9,2;SF1NET,N,9,2;LI1NET,N,9,2;"
-    "MSF1NET,N,9,2;SYSVAT,N,9,2;D_POST,D;V_AV,N,6,2;MSF1VAT,N,9,2;SF2NET,N,9,2;CH2NET,N,9,2;LI2NET,N,9,2;"
-    "MSF2NET,N,9,2;SF2VAT,N,9,2;CH2VAT,N,9,2;LI2VAT,N,9,2;MSF2VAT,N,9,2;SF1RATE,N,9,2;SF2RATE,N,9,2;"
-    "CH1RATE,N,9,2;CH2RATE,N,9,2;LI1RATE,N,9,2;LI2RATE,N,9,2;MSF1RATE,N,9,2;MSF2RATE,N,9,2;SF1GROSS,N,9,2;"
-    "SF2GROSS,N,9,2;CH1GROSS,N,9,2;CH2GROSS,N,9,2;LI1GROSS,N,9,2;LI2GROSS,N,9,2;MSF1GROSS,N,9,2;"
-    "MSF2GROSS,N,9,2;VATRATE,N,5,2;VERNO,C,8;L_VEMKO,L;L_EMAIL,L;RCONNECT,C,40;RSITEID,C,40;OVER28,N,4,0;L_MID,L";
+    "ACCOUNT,C,10;YEAR,N,4,0;PERIOD,N,2,0;DFROM,D;DTO,D;AVRENT,N,6,0;WIPBF,N,12,2;CROSSH,N,12,2;WIPCF,N,12,2;"
+    "F_SIZE,N,8,2;R_DAYS,N,6,0;SUNDINC,N,12,2;CLOSEDA,N,6,0;TOTMILES,N,9,0;RENTREV,N,12,2;LEASEREV,N,12,2;"
+    "USABILITY,N,6,2;CH1NET,N,12,2;SF1VAT,N,12,2;CH1VAT,N,12,2;LIVAT,N,12,2;SF1NET,N,12,2;LI1NET,N,12,2;"
+    "MSF1NET,N,12,2;SYSVAT,N,12,2;D_POST,D;V_AV,N,8,2;MSF1VAT,N,12,2;SF2NET,N,12,2;CH2NET,N,12,2;LI2NET,N,12,2;"
+    "MSF2NET,N,12,2;SF2VAT,N,12,2;CH2VAT,N,12,2;LI2VAT,N,12,2;MSF2VAT,N,12,2;SF1RATE,N,9,2;SF2RATE,N,9,2;"
+    "CH1RATE,N,9,2;CH2RATE,N,9,2;LI1RATE,N,9,2;LI2RATE,N,9,2;MSF1RATE,N,9,2;MSF2RATE,N,9,2;SF1GROSS,N,12,2;"
+    "SF2GROSS,N,12,2;CH1GROSS,N,12,2;CH2GROSS,N,12,2;LI1GROSS,N,12,2;LI2GROSS,N,12,2;MSF1GROSS,N,12,2;"
+    "MSF2GROSS,N,12,2;VATRATE,N,5,2;VERNO,C,8;L_VEMKO,L;L_EMAIL,L;RCONNECT,C,40;RSITEID,C,40;OVER28,N,4,0;L_MID,L";
 
 Currency Cur(db::Table& t, const char* field) { return t.field(QString::fromLatin1(field)).asCurrency(); }
 
@@ -240,6 +246,8 @@ void TDMTarq::Rpt02Initialise()
         held.Hold(Stats, QStringLiteral("stats"));
     }
 
+    r.cashOutCaption = QStringLiteral("Cashout range from ") + rpt02From_ + QStringLiteral(" to ") + rpt02To_;
+
     // The fleet and its costs.
     for (Vehicle.first(); !Vehicle.eof(); Vehicle.next()) {
         const bool temporary = Vehicle.field("TEMPORARY").asBoolean();
@@ -266,6 +274,17 @@ void TDMTarq::Rpt02Initialise()
         ++r.fleet[3][std::size_t(column)];
         ++r.fleet[3][3];
     }
+    // Header texts of the site record.
+    {
+        auto text = [this](const char* field) { return System.field(QString::fromLatin1(field)).asString().trimmed(); };
+        r.version = text("VERSION");
+        r.siteAddress = QStringList{text("NAME"), text("ADD1"), text("ADD2"), text("ADD3"),
+                                    (text("ADD4") + QLatin1Char(' ') + text("ADD5")).trimmed()};
+        r.vatNo = text("VAT_NO");
+        r.headVat = text("HEADVAT");
+        r.remoteConnect = text("RCONNECT");
+        r.remoteSiteId = text("RSITEID");
+    }
     UpdateIncomeStatement(SData, QStringLiteral("1"), false, r.leaseCost, QStringLiteral("9"));
     UpdateIncomeStatement(SData, QStringLiteral("1"), false, r.temporaryCost, QStringLiteral("A"));
     UpdateIncomeStatement(SData, QStringLiteral("0"), false, -r.wipBf, QStringLiteral("0"));
@@ -279,7 +298,13 @@ void TDMTarq::Rpt02Initialise()
     r.revenueDays = int(UsageRevenueDays(usage, r.days));
     UpdateStats(Stats, QStringLiteral("OCOST"), false, r.ownedCost);
     r.invoices = int(Stats.field("CLOSED").asInteger());
-    r.totalMiles = int(Stats.field("TOTMILES").asInteger());
+    // The statistics keep the miles to four places (a tachograph's units convert to 0.6215
+    // miles); the summary and Mthsum take the rounded total.
+    {
+        const std::int64_t miles = Stats.field("TOTMILES").asCurrency().raw;
+        const std::int64_t half = Currency::Scale / 2;
+        r.totalMiles = int((miles >= 0 ? miles + half : miles - half) / Currency::Scale);
+    }
     r.averageRental = AverageRentalDays(r.revenueDays, r.invoices);
     r.totalRevenue = r.rentalRevenue + r.crossHireRevenue + r.rentalWip + r.crossHireWip - r.wipBf - r.xWipBf;
     r.revenuePerDay = Currency::mulDiv(r.totalRevenue, Currency::fromInt(1), Currency::fromInt(std::max(1, r.revenueDays)));

@@ -22,17 +22,24 @@
 
 namespace {
 
+// The Insdec and SilentRisk tables' fields in file order. The counts and amounts are sized for
+// a site of 2,000 vehicles so that no month end stops on a figure too wide for its field:
+// the fleet (F_SIZE) to 99,999.99 vehicles, each vehicle kind (CARS, VANS, MINIBUSES) to
+// 99,999, the product days (D_*) to 999,999 (2,000 vehicles x 31 days = 62,000), and every
+// revenue, premium, tax and total to -99,999,999.99 or 999,999,999.99 (N 12.2). Rates,
+// thresholds and per-day figures keep their widths.
 const char* const InsDecFields =
-    "ACCOUNT,C,10;YEAR,N,4,0;PERIOD,N,2,0;F_SIZE,N,6,2;CARS,N,3,0;VANS,N,3,0;MINIBUSES,N,3,0;I_REV,N,9,2;"
-    "I_COI,N,9,2;I_PAI,N,9,2;R_THIRD,N,5,2;R_COI,N,5,2;R_INSTAX,N,5,2;R_OWNDAM,N,5,2;P_COI,N,9,2;P_THIRD,N,9,2;"
-    "P_INSTAX,N,9,2;P_PAICAR,N,9,2;P_PAIBUS,N,9,2;P_OWNDAM,N,9,2;VATDUE,N,9,2;TOTPREM,N,9,2;D_POST,D;WIPBF,N,9,2;"
-    "WIPCF,N,9,2;COIWIPBF,N,9,2;COIWIPCF,N,9,2;I_PAI2,N,9,2;I_PE,N,9,2;I_GIT,N,9,2;D_PAI1,N,4,0;D_PAI2,N,4,0;"
-    "D_PE,N,4,0;D_GIT,N,4,0;R_PAI1,N,9,2;R_PAI2,N,9,2;R_PE,N,9,2;R_GIT,N,9,2;P_GIT,N,9,2;VERNO,C,8;L_VEMKO,L;"
-    "L_EMAIL,L;RCONNECT,C,40;RSITEID,C,40;D_FROM,D;RPUPD,N,9,2;USABILITY,N,9,2;L_MID,L;THRESH1,N,8,2;"
-    "THRESH2,N,8,2;THRESH3,N,8,2;THRESH4,N,8,2;THRESH5,N,8,2;LOW1,N,8,2;LOW2,N,8,2;LOW3,N,8,2;LOW4,N,8,2;"
-    "LOW5,N,8,2;HIGH1,N,8,2;HIGH2,N,8,2;HIGH3,N,8,2;HIGH4,N,8,2;HIGH5,N,8,2;MINDAYS,N,5,0";
+    "ACCOUNT,C,10;YEAR,N,4,0;PERIOD,N,2,0;F_SIZE,N,8,2;CARS,N,5,0;VANS,N,5,0;MINIBUSES,N,5,0;I_REV,N,12,2;"
+    "I_COI,N,12,2;I_PAI,N,12,2;R_THIRD,N,5,2;R_COI,N,5,2;R_INSTAX,N,5,2;R_OWNDAM,N,5,2;P_COI,N,12,2;P_THIRD,N,12,2;"
+    "P_INSTAX,N,12,2;P_PAICAR,N,12,2;P_PAIBUS,N,12,2;P_OWNDAM,N,12,2;VATDUE,N,12,2;TOTPREM,N,12,2;D_POST,D;"
+    "WIPBF,N,12,2;WIPCF,N,12,2;COIWIPBF,N,12,2;COIWIPCF,N,12,2;I_PAI2,N,12,2;I_PE,N,12,2;I_GIT,N,12,2;"
+    "D_PAI1,N,6,0;D_PAI2,N,6,0;D_PE,N,6,0;D_GIT,N,6,0;R_PAI1,N,9,2;R_PAI2,N,9,2;R_PE,N,9,2;R_GIT,N,9,2;"
+    "P_GIT,N,12,2;VERNO,C,8;L_VEMKO,L;L_EMAIL,L;RCONNECT,C,40;RSITEID,C,40;D_FROM,D;RPUPD,N,9,2;USABILITY,N,9,2;"
+    "L_MID,L;THRESH1,N,8,2;THRESH2,N,8,2;THRESH3,N,8,2;THRESH4,N,8,2;THRESH5,N,8,2;LOW1,N,8,2;LOW2,N,8,2;"
+    "LOW3,N,8,2;LOW4,N,8,2;LOW5,N,8,2;HIGH1,N,8,2;HIGH2,N,8,2;HIGH3,N,8,2;HIGH4,N,8,2;HIGH5,N,8,2;MINDAYS,N,5,0";
 const char* const SilentRiskFields =
-    "ACCOUNT,C,10;YEAR,N,4,0;PERIOD,N,2,0;REVENUE,N,9,2;PREMIUM,N,9,2;RATE,N,9,2;IPT,N,9,2;IPTRATE,N,9,2;TOTAL,N,9,2";
+    "ACCOUNT,C,10;YEAR,N,4,0;PERIOD,N,2,0;REVENUE,N,12,2;PREMIUM,N,12,2;RATE,N,9,2;IPT,N,12,2;IPTRATE,N,9,2;"
+    "TOTAL,N,12,2";
 
 Currency Cur(db::Table& t, const char* field) { return t.field(QString::fromLatin1(field)).asCurrency(); }
 Currency Percent(Currency amount, Currency rate) { return RoundMoney(amount * rate / Currency::fromInt(100)); }

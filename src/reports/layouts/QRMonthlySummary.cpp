@@ -3,6 +3,7 @@
 #include "main/SharedState.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
+#include "main/settings/SharedSettings.h"
 #include "reports/dmtarq/DMTarq.h"
 #include "reports/layouts/LayoutParts.h"
 
@@ -38,6 +39,24 @@ TQRMonthlySummary::TQRMonthlySummary(TDMTarq& module) : module_(module)
     r.setTitle(QStringLiteral("Monthly summary"));
     const layoutparts::Fonts fonts = layoutparts::SetUpFonts(r, 9);
     layoutparts::AddPageHeader(r, fonts);
+
+    // The scheme firm's heading (a location of the firm only), then the site's own header:
+    // its name, address and VAT number beside the program version and the remote settings.
+    report::Band* firm = r.addBand(report::BandKind::Title, QStringLiteral("FirmHeading"), 7);
+    firm->addMemo(QStringLiteral("FirmHeading"), QRectF(0, 0, r.bodyWidth(), 5))
+        ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    report::Band* site = firm->addChild(QStringLiteral("SiteHeader"), 32);
+    site->addMemo(QStringLiteral("SiteAddress"), QRectF(0, 0, 95, 5));
+    const std::pair<const char*, const char*> settings[] = {
+        {"Version", "Version"},        {"SendReports", "Send reports"}, {"RemoteEnabled", "Remote server enabled"},
+        {"SubmitMid", "Submit MID"},   {"RConnect", "Remote server"},   {"RSiteId", "Site identifier"}};
+    double y = 0;
+    for (const auto& [name, caption] : settings) {
+        site->addLabel(QString::fromLatin1(name) + QStringLiteral("Caption"), QRectF(100, y, 38, 4.5),
+                       QString::fromLatin1(caption));
+        site->addLabel(QString::fromLatin1(name), QRectF(138, y, r.bodyWidth() - 138, 4.5));
+        y += 5;
+    }
 
     report::Band* d = r.addBand(report::BandKind::Detail, QStringLiteral("Detail"), 150);
     d->addLabel(QStringLiteral("LocationCaption"), QRectF(0, 0, 25, 5), QStringLiteral("Location"))->setFont(fonts.bold);
@@ -102,6 +121,9 @@ TQRMonthlySummary::TQRMonthlySummary(TDMTarq& module) : module_(module)
             fees->addLabel(QStringLiteral("Fee%1%2").arg(row).arg(c), QRectF(45 + c * 27, 5 + row * 4.5, 27, 4.5))
                 ->setAlignment(layoutparts::Aligned(true));
     }
+
+    fees->setHeight(44);
+    fees->addMemo(QStringLiteral("VatFootnote"), QRectF(0, 38, 180, 4.5));
 
     report::Band* last = fees->addChild(QStringLiteral("LastMonth"), 12);
     last->addLabel(QStringLiteral("LastCaption"), QRectF(0, 0, 60, 5), QStringLiteral("Last month"))->setFont(fonts.bold);
@@ -179,6 +201,35 @@ void TQRMonthlySummary::Fill()
             set(QStringLiteral("Revenue%1%2").arg(row).arg(c), Money(revenue[row][c]));
     set(QStringLiteral("Sundry"), Money(f.sundryIncome));
     set(QStringLiteral("GrandTotal"), Money(f.totalRevenue + f.sundryIncome));
+
+    set(QStringLiteral("CashoutCaption"), f.cashOutCaption);
+    // The header: the firm's heading for a location of the scheme firm only.
+    if (report::Band* b = report_.band(QStringLiteral("FirmHeading")))
+        b->setEnabled(schemeLocation_);
+    QStringList heading = MonthlySummaryFirmHeading();
+    if (heading.isEmpty()) {
+        heading << st.GetLocation(27).trimmed();
+        for (const QString& line : st.GetLocation(28).split(QLatin1Char('\n')))
+            if (!line.trimmed().isEmpty())
+                heading << line.trimmed();
+    }
+    heading << QStringLiteral("VAT Reg. No. ") + f.headVat;
+    if (report::Memo* m = memo(QStringLiteral("FirmHeading")))
+        m->setLines(heading);
+    if (report::Memo* m = memo(QStringLiteral("SiteAddress"))) {
+        QStringList lines;
+        for (const QString& line : f.siteAddress)
+            if (!line.isEmpty())
+                lines << line;
+        m->setLines(lines << QStringLiteral("VAT No. ") + f.vatNo);
+    }
+    set(QStringLiteral("Version"), f.version);
+    for (const char* on : {"SendReports", "RemoteEnabled", "SubmitMid"})
+        set(QString::fromLatin1(on), QStringLiteral("Yes"));
+    set(QStringLiteral("RConnect"), f.remoteConnect);
+    set(QStringLiteral("RSiteId"), f.remoteSiteId);
+    if (report::Memo* m = memo(QStringLiteral("VatFootnote")))
+        m->setText(MonthlySummaryVatFootnote());
 
     report::Band* invoice = report_.band(QStringLiteral("Invoice"));
     if (invoice)

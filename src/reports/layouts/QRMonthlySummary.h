@@ -1,5 +1,7 @@
 #pragma once
-// TQRMonthlySummary: report 002, the monthly summary. One set of bands: the period, the
+// TQRMonthlySummary: report 002, the monthly summary. One set of bands: the scheme firm's
+// heading (a location of the firm only), the site's name, address, VAT number, program
+// version and remote settings, the period and cash-out range, the
 // fleet by kind and vehicle type with its costs, the income statistics, the revenue and work
 // in progress, the fees (the invoice of a location of the scheme firm), last month's figures,
 // and the memos of credit notes, agreement-sequence exceptions and uninvoiced agreements.
