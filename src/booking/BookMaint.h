@@ -96,6 +96,8 @@ public:
     // commands (the command itself decides when and with what).
     void StartOperation(TBookingOperation operation, int rentalType, bool gdsBooking);
     void CancelTheLot(bool print);
+    // Leaves the new-booking panel without starting a booking.
+    void CancelClick();
     void btnAcceptClick();
     void btnRejectClick();
     void btnCloseClick();
@@ -163,8 +165,16 @@ public:
     int ListIndex(const QString& box) const;
     void Focus(QWidget* w);
 
+    // ---- the form (BookMaintForm.cpp) ----
+    // Places the boxes of the pages as the form has them, once every area has made its own.
+    void ArrangeForm();
+    // Puts a shown overlay panel over the part of the screen it serves.
+    void PlaceOverlay(QWidget* panel);
+    void PlaceOverlays();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -208,6 +218,8 @@ private:
     booking::MarkInput CurrentMarkInput() const;
 
     void PressEscape();
+    // Accept's hint tells why it waits while an operation's pages are still to be checked.
+    void ShowAcceptHint();
 
     TBookingState state_;
     std::unique_ptr<TBookingServices> services_;
@@ -236,4 +248,6 @@ private:
     QFrame* ExpiryPanel = nullptr;
     dataui::DataGrid* DBG28Days = nullptr;
     QHash<QString, QWidget*> pages_;
+    // The panels that float over the pages for one task.
+    QList<QWidget*> overlays_;
 };

@@ -337,12 +337,20 @@ TEST_F(BookMaintScreen, ClosingDuringAnOperationRemovesTheWorkingTables)
                                s->WorkingTables().TempExtraPath()};
     for (const QString& f : files)
         EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+    // The unsaved booking is not dropped without the question: No keeps it on screen.
+    responder->fallback = platform::Answer::No;
+    s->close();
+    settle();
+    ASSERT_FALSE(s.isNull());
+    EXPECT_EQ(texts(), QStringList{"Do you really want to reject the amendments"});
+    EXPECT_EQ(s->State().OperationType, Op::boNewAgreement);
+    responder->fallback = platform::Answer::Yes;
     s->close();
     settle();
     EXPECT_TRUE(s.isNull());
     for (const QString& f : files)
         EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
-    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    EXPECT_EQ(texts().size(), 2) << texts().join("|").toStdString();
 }
 
 TEST_F(BookMaintScreen, EveryOperationStartsWithEmptyTotals)
