@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 using namespace booking;
@@ -357,6 +358,8 @@ void TBookMaint::ArrangeForm()
         if (!w || w == ButtonPanel || w == MainPanel || w == MaintTab)
             continue;
         delete outer->takeAt(i);
+        // Drawn over what lies beneath it.
+        w->setAutoFillBackground(true);
         w->installEventFilter(this);
         overlays_ << w;
     }
@@ -390,7 +393,7 @@ void TBookMaint::PlaceOverlay(QWidget* panel)
     }
     const QSize hint = panel->sizeHint().expandedTo(panel->minimumSizeHint());
     // Lists take the height there is; the others what they need.
-    const bool list = !panel->findChildren<QAbstractItemView*>().isEmpty();
+    const bool list = !panel->findChildren<QTableView*>().isEmpty();
     const int w = std::min(area.width(), list ? std::max(hint.width(), 600) : hint.width());
     const int h = std::min(area.height(), list ? std::max(hint.height(), area.height()) : hint.height());
     panel->setGeometry(area.left(), area.top(), w, h);
