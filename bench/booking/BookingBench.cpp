@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -125,6 +126,48 @@ int main(int argc, char** argv)
         const int rows = screen->findChild<QTableView*>("DBG28Days")->model()->rowCount();
         std::printf("  of which the 28-day list (%d agreements listed)     %9.2f ms\n", rows, ms);
         delete screen;
+    }
+
+    // Opened and shown as a clerk meets it: the window laid out, painted and ready for input.
+    double shownMs = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        t.restart();
+        auto* shown = new TBookMaint();
+        shown->resize(1280, 960);
+        shown->show();
+        shown->grab(); // lays out and paints the whole window
+        QApplication::processEvents();
+        shownMs = std::min(shownMs, t.nsecsElapsed() / 1e6);
+        delete shown;
+    }
+    line("open and show the screen ready for input (best of 3)", shownMs, "< 300 ms");
+    {
+        // A page change: the next tab laid out and painted.
+        auto* shown = new TBookMaint();
+        shown->resize(1280, 960);
+        shown->show();
+        shown->findChild<QPushButton*>("btnClose28Days")->click();
+        shown->StartOperation(TBookingOperation::boNewAgreement, 1, false);
+        shown->grab();
+        auto* tabs = shown->findChild<QTabWidget*>("MaintTab");
+        double worst = 0, total = 0;
+        int changes = 0;
+        for (int round = 0; round < 5; ++round)
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (!tabs->isTabVisible(i))
+                    continue;
+                t.restart();
+                tabs->setCurrentIndex(i);
+                shown->grab();
+                QApplication::processEvents();
+                const double ms = t.nsecsElapsed() / 1e6;
+                worst = std::max(worst, ms);
+                total += ms;
+                ++changes;
+            }
+        line("change page, laid out and painted (average)", total / std::max(changes, 1), "< 50 ms");
+        line("change page, laid out and painted (slowest)", worst, "< 50 ms");
+        delete shown;
     }
 
     auto* screen = new TBookMaint();

@@ -171,6 +171,7 @@ bool TBookMaint::FormCreate()
     services_->SortExtraDefs(*this);
     services_->People().AttachScreen(*this);
     services_->LifeCycle().ScreenStarted(*this);
+    ArrangeForm();
     state_.AgreementMode = true;
     EditOn(false, true, false, false);
     MainPanel->show();
@@ -419,6 +420,14 @@ void TBookMaint::FormClose()
 
 void TBookMaint::closeEvent(QCloseEvent* event)
 {
+    // A booking being entered or changed is not dropped without the question Reject asks.
+    if (ready_ && !closed_ && !MainState().GetFatalError() && state_.OperationType != TBookingOperation::boIdle) {
+        if (!AskYesNo("Do you really want to reject the amendments", false)) {
+            event->ignore();
+            return;
+        }
+        CancelTheLot(false);
+    }
     FormClose();
     event->accept();
 }
@@ -459,6 +468,7 @@ void TBookMaint::EditOn(bool editing, bool setPages, bool showRemove, bool accep
     Find<QPushButton>("btnClose")->setEnabled(!editing);
     Find<QPushButton>("btnAccept")->setEnabled(acceptOn);
     Find<QPushButton>("btnGoForIt")->setEnabled(acceptOn);
+    ShowAcceptHint();
     for (const char* name : {"btnBookOut", "btnBookIn", "btnCash"})
         Find<QPushButton>(name)->setEnabled(false);
     for (const char* name : {"btnCredit", "btnInterim", "btnExchange"})
@@ -498,6 +508,16 @@ void TBookMaint::SetVisibles(bool emptyBooking)
     for (const char* name : {"MileageIn", "MileageInCaption", "DamageIn1", "DamageIn2", "DamageInCaption", "cbReturn",
                              "Tab1_17"})
         findChild<QWidget*>(name)->setVisible(C);
+    // The credit boxes are for credit notes only.
+    findChild<QWidget*>("CreditPanel")->setVisible(credit);
+    // The settlement at invoice: for invoiced bookings and while booking in.
+    db::Table& booking = Table("Booking");
+    const bool invoiced = !emptyBooking && booking.isOpen() && !booking.eof() && booking.recNo() > 0
+        && booking.field("LINVOICED").asBoolean();
+    for (const char* name : {"Charge30Caption", "ChargeFLD30", "PaidAtInvoiceCaption", "ChargeFLD31",
+                             "AmountStillOwingCaption", "AmountStillOwing"})
+        if (auto* w = findChild<QWidget*>(name))
+            w->setVisible(invoiced || bookIn);
     Find<QLineEdit>("MileageIn")->setEnabled(bookIn);
     const bool newBooking = state_.OperationType == TBookingOperation::boNewReservation ||
                             state_.OperationType == TBookingOperation::boNewAgreement;
@@ -536,6 +556,14 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
     state_.SetToday(db::today());
     if (working_.TempFile().isOpen())
         working_.ResetTotals();
+    // The figures shown follow the totals back to nothing: none is left from the booking before.
+    for (int n = 1; n <= TotalField::Count; ++n)
+        if (auto* label = Find<QLabel>("Charge" + TotalField::Name(n)))
+            label->setText("0.00");
+    for (const char* figure : {"TopInvoice", "TopOwing", "AmountStillOwing", "ExtHire", "ExtCDW", "ExtExtras", "ExtVat",
+                               "ExtIPT", "RDDailyVat", "RDDailyTotal", "RDHireVat", "RDHireTotal"})
+        if (auto* label = Find<QLabel>(figure))
+            label->setText("0.00");
     if (working_.TempExtra().isOpen())
         working_.ClearExtras();
     SetPageShown(BookPage::GDSTab, false);
@@ -672,6 +700,14 @@ void TBookMaint::CancelTheLot(bool print)
     state_.OperationType = TBookingOperation::boIdle;
     state_.Rejecting = false;
     setWindowTitle("Agreement processing");
+    CancelClick();
+}
+
+void TBookMaint::CancelClick()
+{
+    findChild<QFrame*>("InsertPanel")->hide();
+    ButtonPanel->show();
+    Find<QPushButton>("btnPanic")->setEnabled(false);
 }
 
 void TBookMaint::btnRejectClick()

@@ -111,6 +111,8 @@ public:
     // commands (the command itself decides when and with what).
     void StartOperation(TBookingOperation operation, int rentalType, bool gdsBooking);
     void CancelTheLot(bool print);
+    // Leaves the new-booking panel without starting a booking.
+    void CancelClick();
     void btnAcceptClick();
     // The checks of an accept and, when they pass, the save; false when a check failed.
     bool AcceptChecks(int op);
@@ -180,8 +182,16 @@ public:
     int ListIndex(const QString& box) const;
     void Focus(QWidget* w);
 
+    // ---- the form (BookMaintForm.cpp) ----
+    // Places the boxes of the pages as the form has them, once every area has made its own.
+    void ArrangeForm();
+    // Puts a shown overlay panel over the part of the screen it serves.
+    void PlaceOverlay(QWidget* panel);
+    void PlaceOverlays();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -225,6 +235,8 @@ private:
     booking::MarkInput CurrentMarkInput() const;
 
     void PressEscape();
+    // Accept's hint tells why it waits while an operation's pages are still to be checked.
+    void ShowAcceptHint();
 
     TBookingState state_;
     std::unique_ptr<TBookingServices> services_;
@@ -253,4 +265,6 @@ private:
     QFrame* ExpiryPanel = nullptr;
     dataui::DataGrid* DBG28Days = nullptr;
     QHash<QString, QWidget*> pages_;
+    // The panels that float over the pages for one task.
+    QList<QWidget*> overlays_;
 };

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolTip>
 
 using namespace booking;
 
@@ -488,14 +489,43 @@ void TBookMaint::DriverEnter(int d)
 
 // ---- keys and events --------------------------------------------------------------------
 
+void TBookMaint::ShowAcceptHint()
+{
+    auto* accept = Find<QPushButton>("btnAccept");
+    static const QString waiting =
+        QStringLiteral("\nGo through the pages with \"Next screen\" to check them before accepting");
+    QString hint = accept->toolTip();
+    hint.remove(waiting);
+    if (!accept->isEnabled() && state_.OperationType != TBookingOperation::boIdle)
+        hint += waiting;
+    accept->setToolTip(hint);
+}
+
 void TBookMaint::PressEscape()
 {
-    if (state_.OperationType != TBookingOperation::boIdle)
+    if (auto* insert = findChild<QFrame*>("InsertPanel"); insert && insert->isVisible())
+        CancelClick();
+    else if (state_.OperationType != TBookingOperation::boIdle)
         btnRejectClick();
 }
 
 bool TBookMaint::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Show && overlays_.contains(static_cast<QWidget*>(watched))) {
+        PlaceOverlay(static_cast<QWidget*>(watched));
+        return false;
+    }
+    // Accept waits for the pages to be checked: its hint says so while it waits.
+    if (event->type() == QEvent::EnabledChange && watched->objectName() == QLatin1String("btnAccept")) {
+        ShowAcceptHint();
+        return false;
+    }
+    // The number box's caption switches between agreements and reservations.
+    if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == QLatin1String("IsAgreement")) {
+        if (static_cast<QWidget*>(watched)->isEnabled() && state_.OperationType == TBookingOperation::boIdle)
+            services_->Command(*this, "IsAgreement", "Select");
+        return true;
+    }
     if (event->type() == QEvent::FocusOut && !state_.Rejecting) {
         // Leaving a date box of the expiry panel checks it.
         static const QHash<QString, QString> expiryBoxes = {
@@ -523,6 +553,16 @@ bool TBookMaint::eventFilter(QObject* watched, QEvent* event)
     const bool tab = key->key() == Qt::Key_Tab;
     if (key->key() == Qt::Key_Escape) {
         PressEscape();
+        return true;
+    }
+    // A date box takes digits only: a letter typed there is told, not silently dropped.
+    if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && !edit->inputMask().isEmpty() && !key->text().isEmpty()
+                                                       && key->text().at(0).isLetter()) {
+        const bool monthYear = edit->inputMask().startsWith(QLatin1String("99/99;")) || edit->inputMask() == QLatin1String("99/99");
+        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
+                           monthYear ? QStringLiteral("Type the month and year as digits: mm/yy")
+                                     : QStringLiteral("Type the date as digits: dd/mm/yyyy"),
+                           edit);
         return true;
     }
     // Buttons that Enter (and for some Tab) press.
@@ -739,4 +779,8 @@ void TBookMaint::WireEvents()
     // Enter in the number box and Proceed on the new-booking panel are the life cycle's.
     connect(Find<QLineEdit>("ResNo"), &QLineEdit::returnPressed, this, [this] { services_->Command(*this, "ResNo", "Select"); });
     connect(Find<QPushButton>("Proceed"), &QPushButton::clicked, this, [this] { services_->Command(*this, "Proceed", "Proceed"); });
+    connect(Find<QPushButton>("btnCancelInsert"), &QPushButton::clicked, this, [this] { CancelClick(); });
+    Find<QLabel>("IsAgreement")->installEventFilter(this);
+    Find<QLabel>("IsAgreement")->setCursor(Qt::PointingHandCursor);
+    Find<QLabel>("IsAgreement")->setToolTip("Click here to view reservations");
 }

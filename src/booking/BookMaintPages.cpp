@@ -2,6 +2,7 @@
 // pages and boxes (from the box table of BookingPages.h), and the overlay panels.
 #include "booking/BookMaint.h"
 
+#include "booking/FlowLayout.h"
 #include "dataui/DataGrid.h"
 
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -82,6 +84,8 @@ QTableView* TBookMaint::AddGrid(QWidget* parent, const QString& name, const QStr
     grid->setModel(model);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Each column at least as wide as its heading.
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     return grid;
 }
 
@@ -89,12 +93,17 @@ QWidget* TBookMaint::BuildButtonPanel()
 {
     auto* panel = new QWidget(this);
     panel->setObjectName("ButtonPanel");
-    auto* row = new QHBoxLayout(panel);
+    // The commands in a row, going on to a second row on a narrow screen; each button as wide
+    // as its caption.
+    auto* row = new TFlowLayout(panel, 3);
     row->setContentsMargins(2, 2, 2, 2);
-    for (const ButtonDef& b : kButtons)
-        row->addWidget(AddButton(panel, b.name, b.caption, b.hint));
+    for (const ButtonDef& b : kButtons) {
+        QPushButton* button = AddButton(panel, b.name, b.caption, b.hint);
+        button->setMinimumWidth(0);
+        button->setFixedWidth(button->fontMetrics().horizontalAdvance(QString(b.caption).remove('&')) + 24);
+        row->addWidget(button);
+    }
     panel->findChild<QPushButton*>("btnAccept")->installEventFilter(this);
-    row->addStretch();
     return panel;
 }
 
@@ -104,12 +113,18 @@ QWidget* TBookMaint::BuildMainPanel()
     MainPanel->setObjectName("MainPanel");
     MainPanel->setFrameShape(QFrame::StyledPanel);
     auto* g = new QGridLayout(MainPanel);
+    // Seven lines of one-line labels, close together: the pages below need the height.
+    g->setContentsMargins(6, 3, 6, 3);
+    g->setVerticalSpacing(0);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
     g->addWidget(makeLabel(MainPanel, "IsAgreement", "Agreement number"), 0, 0);
     auto* resNo = new QLineEdit(MainPanel);
     resNo->setObjectName("ResNo");
     resNo->setMaxLength(6);
     resNo->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), resNo));
-    g->addWidget(resNo, 0, 1);
+    resNo->setFixedWidth(resNo->fontMetrics().horizontalAdvance("00000000") + 16);
+    g->addWidget(resNo, 0, 1, Qt::AlignLeft);
     g->addWidget(makeLabel(MainPanel, "PayeeCaption", "Renter"), 1, 0);
     g->addWidget(makeLabel(MainPanel, "DRenterName", ""), 1, 1);
     for (int i = 1; i <= 4; ++i)
@@ -235,13 +250,32 @@ QWidget* TBookMaint::BuildMainPage(MainPage main)
         auto* content = BuildPage(page);
         content->setObjectName(QString(Info(page).name) + "Boxes");
         pages_.insert(Info(page).name, w);
-        box->addWidget(content);
+        if (main == MainPage::Extras) {
+            box->addWidget(content);
+        } else {
+            // A page taller or wider than the screen scrolls; its "Next screen" stays in view.
+            auto* scroll = new QScrollArea(w);
+            scroll->setObjectName(QString(Info(page).name) + "Scroll");
+            scroll->setWidgetResizable(true);
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidget(content);
+            box->addWidget(scroll, 1);
+        }
     } else {
         auto* tabs = new QTabWidget(w);
         tabs->setObjectName(inner);
         for (BookPage p : InnerPages(main))
             tabs->addTab(BuildPage(p), Info(p).caption);
-        box->addWidget(tabs);
+        if (main == MainPage::Extensions) {
+            box->addWidget(tabs);
+        } else {
+            auto* scroll = new QScrollArea(w);
+            scroll->setObjectName(QString(inner) + "Scroll");
+            scroll->setWidgetResizable(true);
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidget(tabs);
+            box->addWidget(scroll, 1);
+        }
         connect(tabs, &QTabWidget::currentChanged, this, [this, tabs, main](int index) {
             if (changingTabs_)
                 return;
@@ -300,6 +334,7 @@ void TBookMaint::BuildChargesPage(QWidget* page)
 {
     auto* charges = page->findChild<QWidget*>("ChargeDetails");
     auto* grid = new QGridLayout;
+    grid->setObjectName("ChargeGrid");
     static_cast<QGridLayout*>(charges->layout())->addLayout(grid, 0, 0);
     const struct {
         const char* caption;
@@ -406,8 +441,18 @@ void TBookMaint::BuildOverlayPanels()
     cl->addWidget(coiText);
     coiNote->hide();
     ig->addWidget(coiNote, 6, 0, 1, 2);
-    ig->addWidget(AddButton(insert, "Proceed", "Proceed", QString()), 7, 1);
+    auto* insertButtons = new QHBoxLayout;
+    insertButtons->addWidget(AddButton(insert, "Proceed", "Proceed", QString()));
+    insertButtons->addWidget(AddButton(insert, "btnCancelInsert", "Cancel", "Return to the agreement processing screen"));
+    insertButtons->addStretch();
+    ig->addLayout(insertButtons, 7, 1);
     insert->findChild<QPushButton*>("Proceed")->installEventFilter(this);
+    insert->findChild<QPushButton*>("btnCancelInsert")->installEventFilter(this);
+    user->installEventFilter(this);
+    rentalType->installEventFilter(this);
+    gds->installEventFilter(this);
+    delivered->installEventFilter(this);
+    agree->installEventFilter(this);
 
     // Reinstating a removed temporary vehicle.
     QFrame* reinstate = panel("ReinstatePanel");

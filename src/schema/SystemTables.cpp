@@ -103,6 +103,10 @@ void seedSystem(Database& database, FolderKind)
                              "PERCAR", "PERCARREV", "MIDCOI", "MID10974", "LVEMKO", "AUTOEMAIL"})
         set(flag, false);
     set("REMARKS", QString());
+    // Drivers the insurance accepts unless the site says otherwise: cars from 21 (MIN_AGE)
+    // to 75 (MAX_AGE, MAXAGE2); under 25 (MMINAGE) with two years' full licence (MEXP1), from
+    // 25 (MINAGE2) with one (MEXP2); minibuses and motorhomes from 25 to 70 (MMINAGE, MMAXAGE)
+    // with two years (MEXP). An ordinary driver of 30 with a clean licence passes.
     set("MIN_AGE", 21);
     set("MAX_AGE", 75);
     set("MMINAGE", 25);
@@ -110,8 +114,10 @@ void seedSystem(Database& database, FolderKind)
     set("MEXP", 2);
     set("MDEPOSIT", 500);
     set("MDEPOSIT2", 250);
-    for (const char* zero : {"MINAGE2", "MAXAGE2", "MEXP1", "MEXP2"})
-        set(zero, 0);
+    set("MINAGE2", 25);
+    set("MAXAGE2", 75);
+    set("MEXP1", 2);
+    set("MEXP2", 1);
     const int bands[9] = {1, 2, 3, 4, 5, 6, 7, 14, 28};
     for (int i = 1; i <= 9; ++i) {
         set(qPrintable(QString("DCAR%1").arg(i)), bands[i - 1]);
@@ -121,12 +127,12 @@ void seedSystem(Database& database, FolderKind)
     set("DAMAGE", 500);
     set("HEIGHT", 500);
     set("THOLD", 100);
-    set("TRATE", 0.15);
+    set("TRATE", 15.0); // pence per excess mile
     set("VANTPW", 750);
     set("VANDAMAGE", 750);
     set("VANHEIGHT", 750);
     set("VANTHOLD", 100);
-    set("VANTRATE", 0.20);
+    set("VANTRATE", 20.0);
     set("LOW_WEEK", 7);
     set("INSRATE", 0.0);
     set("COIRATE", 0.0);

@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 using namespace bookingtest;
 using Op = TBookingOperation;
@@ -337,12 +340,20 @@ TEST_F(BookMaintScreen, ClosingDuringAnOperationRemovesTheWorkingTables)
                                s->WorkingTables().TempExtraPath()};
     for (const QString& f : files)
         EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+    // The unsaved booking is not dropped without the question: No keeps it on screen.
+    responder->fallback = platform::Answer::No;
+    s->close();
+    settle();
+    ASSERT_FALSE(s.isNull());
+    EXPECT_EQ(texts(), QStringList{"Do you really want to reject the amendments"});
+    EXPECT_EQ(s->State().OperationType, Op::boNewAgreement);
+    responder->fallback = platform::Answer::Yes;
     s->close();
     settle();
     EXPECT_TRUE(s.isNull());
     for (const QString& f : files)
         EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
-    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    EXPECT_EQ(texts().size(), 2) << texts().join("|").toStdString();
 }
 
 TEST_F(BookMaintScreen, EveryOperationStartsWithEmptyTotals)
@@ -353,6 +364,54 @@ TEST_F(BookMaintScreen, EveryOperationStartsWithEmptyTotals)
     s->Table("TempFile").field("FLD16").setAsCurrency(Currency::fromInt(120));
     s->StartOperation(Op::boNewReservation, 1, false);
     EXPECT_EQ(s->Table("TempFile").field("FLD16").asCurrency(), Currency());
+}
+
+} // namespace
+
+namespace {
+
+struct BookMaintStart : BookingFixture {};
+
+TEST_F(BookMaintStart, TheNumberCaptionSwitchesToReservationsAndTheNewBookingPanelCancels)
+{
+    makeFolder();
+    TBookMaint* s = openScreen();
+    ASSERT_TRUE(s->Ready());
+    auto* caption = child<QLabel>(s, "IsAgreement");
+    const auto click = [caption] {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), caption->mapToGlobal(QPointF(2, 2)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(caption, &release);
+    };
+    click();
+    EXPECT_FALSE(s->State().AgreementMode);
+    EXPECT_EQ(caption->text(), "Reservation number");
+    EXPECT_EQ(child<QPushButton>(s, "btnInsert")->toolTip(), "Insert a new reservation");
+    // "New" then offers a reservation; Escape, like Cancel, leaves the panel for the command bar.
+    responder->fallback = platform::Answer::Yes;
+    child<QPushButton>(s, "btnInsert")->click();
+    settle();
+    auto* panel = child<QFrame>(s, "InsertPanel");
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(child<QLabel>(s, "InsertCaption")->text(), "Adding a new reservation using your insurance");
+    EXPECT_FALSE(child<QWidget>(s, "ButtonPanel")->isVisible());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(child<QLineEdit>(s, "InsertUserName"), &escape);
+    settle();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(child<QWidget>(s, "ButtonPanel")->isVisible());
+    EXPECT_FALSE(child<QPushButton>(s, "btnPanic")->isEnabled());
+    child<QPushButton>(s, "btnInsert")->click();
+    settle();
+    ASSERT_TRUE(panel->isVisible());
+    child<QPushButton>(s, "btnCancelInsert")->click();
+    settle();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(s->State().OperationType, Op::boIdle);
+    // Back to agreements.
+    click();
+    EXPECT_TRUE(s->State().AgreementMode);
+    EXPECT_EQ(caption->text(), "Agreement number");
 }
 
 } // namespace

@@ -219,6 +219,40 @@ TEST_F(PreCheckWindow, AgreementModeAcceptsAClearanceCodeAndRefusesAUsedOne)
     EXPECT_EQ(result, precheck::Cleared);
 }
 
+TEST_F(PreCheckWindow, AFailedDriverStaysRefusedHoweverTheWindowIsClosed)
+{
+    makeFolder();
+    TInsCheck w;
+    ASSERT_TRUE(w.ReadStandardData());
+    // Each way out, for one driver after another in the same window.
+    const std::pair<const char*, std::function<void(TInsCheck&)>> ways[] = {
+        {"Mr John Smith", [](TInsCheck& win) { win.btnCloseClick(); }},
+        {"Mrs Ann Jones", [](TInsCheck& win) { win.close(); }},
+        {"Mr Tom Brown", [](TInsCheck& win) { escape(win.findChild<QLineEdit*>("ClearanceCode")); }},
+        {"Ms Eve Green", [](TInsCheck& win) { static_cast<QDialog&>(win).reject(); }},
+        {"Mr Ian White", [](TInsCheck& win) { win.btnCloseClick(); }},
+    };
+    for (const auto& [name, close] : ways) {
+        w.SetDriverDetails(driver(24, 1));
+        w.SetFormType(0, name);
+        w.CheckTheRenter();
+        ASSERT_EQ(w.ReturnResult(), precheck::Declined) << name;
+        w.SetClearance(QString(), QString(), 900);
+        QString title;
+        bool panel = false;
+        const int result = showModal(w, [&](TInsCheck& win) {
+            title = win.windowTitle();
+            panel = win.findChild<QWidget*>("ClearancePanel")->isVisible();
+            close(win);
+        });
+        EXPECT_EQ(result, precheck::Declined) << name;
+        EXPECT_EQ(title, QString("Insurance validation for ") + name);
+        EXPECT_TRUE(panel) << name;
+        // The screen's own reset between drivers does not pass the next one either.
+        w.SetResult(0);
+    }
+}
+
 TEST_F(PreCheckWindow, WithoutTheClearanceLogTheDriverStaysRefused)
 {
     makeTables({"R6", "R7", "GROUPS"});

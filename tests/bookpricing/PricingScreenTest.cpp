@@ -216,8 +216,8 @@ TEST_F(PricingScreen, ASpecialRatePricesTheHireFromItsOwnRates)
         const char *hire, *freeMiles, *pence;
     } cases[] = {
         {"CORP", 1, "40", "50", "0.12"}, // 20 + 2 x 10, and the rate's own mileage terms
-        {"CO", 0, "99", "100", "0.15"},  // another group's code: none chosen, the group prices
-        {"", 0, "99", "100", "0.15"},
+        {"CO", 0, "99", "100", "15"},  // another group's code: none chosen, the group prices
+        {"", 0, "99", "100", "15"},
     };
     for (const auto& c : cases) {
         a.SortSpecialRate(*s, c.code);

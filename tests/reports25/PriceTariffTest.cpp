@@ -57,11 +57,11 @@ TEST_F(PriceTariff, DayBandsThreeSevenAndOpen)
     EXPECT_FALSE(layout->label("Rate4Caption")->isVisible());
     // Cars under their type, with the car bands; vans with their own bands' fields.
     EXPECT_TRUE(has(lines, "Car")) << dump(lines);
-    EXPECT_TRUE(has(lines, "A Small car 35.00 34.00 33.00 5.00 25.00 100 0.15 500/150 500/150")) << dump(lines);
-    EXPECT_TRUE(has(lines, "B Medium car 42.00 41.00 40.00 6.00 30.00 100 0.15 500/150 500/150")) << dump(lines);
+    EXPECT_TRUE(has(lines, "A Small car 35.00 34.00 33.00 5.00 25.00 100 15.00 500/150 500/150")) << dump(lines);
+    EXPECT_TRUE(has(lines, "B Medium car 42.00 41.00 40.00 6.00 30.00 100 15.00 500/150 500/150")) << dump(lines);
     EXPECT_TRUE(has(lines, "Van")) << dump(lines);
-    EXPECT_TRUE(has(lines, "V1 Small van 45.00 44.00 7.00 32.00 100 0.20 750/250 750/250 750/250")) << dump(lines);
-    EXPECT_TRUE(has(lines, "M Minibus 85.00 83.00 12.00 60.00 100 0.25 1000/1000 1500/1000 1000/1000")) << dump(lines);
+    EXPECT_TRUE(has(lines, "V1 Small van 45.00 44.00 7.00 32.00 100 20.00 750/250 750/250 750/250")) << dump(lines);
+    EXPECT_TRUE(has(lines, "M Minibus 85.00 83.00 12.00 60.00 100 25.00 1000/1000 1500/1000 1000/1000")) << dump(lines);
     EXPECT_TRUE(has(lines, "End of report"));
 }
 
@@ -83,7 +83,7 @@ TEST_F(PriceTariff, OldPriceListColumns)
         if (layout->label(QStringLiteral("Rate%1Caption").arg(n))->isVisible())
             headings << layout->label(QStringLiteral("Rate%1Caption").arg(n))->caption();
     EXPECT_EQ(headings, (QStringList{"Daily", "Add day", "Weekly", "Monthly", "ONight", "Weekend", "3 hour"}));
-    EXPECT_TRUE(has(lines, "A Small car 35.00 32.00 28.00 22.00 20.00 25.00 15.00 5.00 25.00 100 0.15 500/150 500/150"))
+    EXPECT_TRUE(has(lines, "A Small car 35.00 32.00 28.00 22.00 20.00 25.00 15.00 5.00 25.00 100 15.00 500/150 500/150"))
         << dump(lines);
 }
 
@@ -100,7 +100,7 @@ TEST_F(PriceTariff, DialogPrints)
     });
     dlg.btnPrintClick();
     const QStringList lines = pdfText(pdf);
-    EXPECT_TRUE(has(lines, "V2 Large van 65.00 63.00 61.00 9.00 45.00 100 0.25 1000/350 1000/350 1000/350")) << dump(lines);
+    EXPECT_TRUE(has(lines, "V2 Large van 65.00 63.00 61.00 9.00 45.00 100 25.00 1000/350 1000/350 1000/350")) << dump(lines);
 }
 
 } // namespace

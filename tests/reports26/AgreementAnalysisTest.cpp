@@ -164,6 +164,23 @@ TEST_F(AgreementAnalysis, EachInterimInvoiceInRangeTakesItsOwnRentalExtras)
     EXPECT_TRUE(has(lines, "905 4 4 80.00 0.00 0.00 0.00 0.00")) << all.toStdString();
 }
 
+TEST_F(AgreementAnalysis, DaysOnRentAndDaysChargedEachShowTheirOwnField)
+{
+    addPeople();
+    // Five days on rent (HIREDAYS), four charged (PAYDAYS).
+    addBooking(1, {{"RA_NO", 911}, {"STATUS", 2}, {"CASHOUT", 20}, {"RESTYPE", 1}, {"GROUP", "A"},
+                   {"GRANDTOTAL", 100}, {"RENTREV", 80}, {"INSUREREV", 70}, {"VAT", 17.5}, {"HIREDAYS", 5},
+                   {"PAYDAYS", 4}, {"INVDATE", QDate(2006, 7, 10)}, {"MILESOUT", 1000}, {"MILESIN", 1250},
+                   {"RENTER", 1}});
+    open();
+    range(6, 7);
+    dlg->IncludeDetail->setChecked(true);
+    const QStringList lines = printed(*dlg);
+    const QString all = lines.join('\n');
+    EXPECT_TRUE(has(lines, "911 10/07/2006 5 4 100.00 80.00 0.00 70.00 17.50 1000 1250")) << all.toStdString();
+    EXPECT_TRUE(has(lines, "Report totals 5 4 100.00 80.00 0.00 70.00 17.50 1")) << all.toStdString();
+}
+
 TEST_F(AgreementAnalysis, WithoutDetailOrTypesOnlyTheTotals)
 {
     addData();

@@ -125,7 +125,7 @@ TEST_F(Tariff, NewGroupStartsFromTheSiteDefaults)
     EXPECT_EQ(lookup("GROUPS", "GROUP", "VX", "DAMAGE").toDouble(), 750.0);
     EXPECT_EQ(lookup("GROUPS", "GROUP", "VX", "CDWTHEFT").toDouble(), 750.0);
     EXPECT_EQ(lookup("GROUPS", "GROUP", "VX", "THRESHOLD").toInt(), 100);
-    EXPECT_DOUBLE_EQ(lookup("GROUPS", "GROUP", "VX", "THRESHRATE").toDouble(), 0.20);
+    EXPECT_DOUBLE_EQ(lookup("GROUPS", "GROUP", "VX", "THRESHRATE").toDouble(), 20.0);
     EXPECT_EQ(lookup("GROUPS", "GROUP", "VX", "DAILY").toDouble(), 0.0);
 }
 

@@ -543,7 +543,7 @@ bool TInsCheck::CheckClearanceCode()
     ClearanceCodeEdit->setText(code);
     result_ = Cleared;
     closeResult_ = Cleared;
-    QDialog::done(QDialog::Accepted);
+    done(QDialog::Accepted);
     return true;
 }
 
@@ -590,19 +590,21 @@ void TInsCheck::FormActivate()
         setWindowTitle(QStringLiteral("Insurance validation pre-check"));
         return;
     }
-    if (!clearLog_.isOpen()) {
-        if (OpenTable(clearLog_, QStringLiteral("CODE"), DataFolder, QStringLiteral("Clearance log"))) {
-            setWindowTitle(QStringLiteral("Insurance validation for ") + heading_);
-            if (result_ > 2) {
-                closeResult_ = Declined;
-                ClearancePanel->show();
-                ClearanceCodeEdit->setFocus();
-            }
-        } else {
-            // Without the clearance log no code can be checked: the driver stays refused.
-            result_ = Declined;
-            closeResult_ = Declined;
-        }
+    // Every showing names the driver checked, and a driver who failed stays failed however the
+    // window is closed, until a clearance code is accepted.
+    setWindowTitle(QStringLiteral("Insurance validation for ") + heading_);
+    if (result_ > 2)
+        closeResult_ = Declined;
+    if (!clearLog_.isOpen()
+        && !OpenTable(clearLog_, QStringLiteral("CODE"), DataFolder, QStringLiteral("Clearance log"))) {
+        // Without the clearance log no code can be checked: the driver stays refused.
+        result_ = Declined;
+        closeResult_ = Declined;
+        return;
+    }
+    if (result_ > 2) {
+        ClearancePanel->show();
+        ClearanceCodeEdit->setFocus();
     }
 }
 
@@ -616,7 +618,7 @@ void TInsCheck::btnClearClick()
 void TInsCheck::btnCloseClick()
 {
     result_ = closeResult_;
-    QDialog::done(QDialog::Accepted);
+    done(QDialog::Accepted);
 }
 
 void TInsCheck::reject() { btnCloseClick(); }
@@ -651,7 +653,7 @@ bool TInsCheck::eventFilter(QObject* watched, QEvent* event)
         if (clearance) {
             result_ = Declined;
             closeResult_ = Declined;
-            QDialog::done(QDialog::Rejected);
+            done(QDialog::Rejected);
         } else {
             btnCloseClick();
         }

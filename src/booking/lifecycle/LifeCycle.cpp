@@ -450,6 +450,7 @@ void TLifeCycle::DeleteReservation(TBookMaint& screen)
     // nothing written) the reservation is let go as it was, for the clerk to cancel it again.
     if (WriteBooking(screen, save)) {
         screen.EditOn(false, true, false, false);
+        settleForPrint(st, pay_);
         screen.Services().Documents().RePrintForm(screen, true, true, false);
     }
     st.CalcFieldsOn = true;
@@ -719,6 +720,16 @@ TPaymentFigures TLifeCycle::paymentFigures(TBookMaint& screen)
     return f;
 }
 
+void TLifeCycle::settleForPrint(TBookingState& st, const TPaymentFigures& f)
+{
+    // The invoice printed now reads the settlement as the booking now stands, as a copy printed
+    // later reads it from the file: the amount paid (negative: refunded) at closing and the
+    // cash received in all.
+    st.RefundDue = f.refundDue;
+    st.FinalAmount = f.refundDue ? -f.finalTaken : f.finalTaken;
+    st.CashToDate = f.totalPaid;
+}
+
 void TLifeCycle::storePaymentFigures(TBookMaint& screen, const TPaymentFigures& f)
 {
     TBookingState& st = screen.State();
@@ -930,6 +941,8 @@ void TLifeCycle::SaveBooking(TBookMaint& screen)
         RecordQuoteFailure(screen, save.resNo);
     SetAgreementNumbersOf(screen, save.resNo, save.raNo);
     screen.EditOn(false, true, false, false);
+    if (op == TBookingOperation::boBookIn && st.InvoiceNow)
+        settleForPrint(st, pay_);
     if (st.InvoiceNow)
         screen.Services().Documents().RePrintForm(screen, true, true, false);
     else if (screen.Table("Booking").field("INTERIM").asInteger() == 0)

@@ -74,6 +74,8 @@ private:
     void bookingFound(TBookMaint& screen);
     TPaymentFigures paymentFigures(TBookMaint& screen);
     void storePaymentFigures(TBookMaint& screen, const TPaymentFigures& f);
+    // The settlement of a closing, for the invoice printed straight after it.
+    static void settleForPrint(TBookingState& st, const TPaymentFigures& f);
     // The book-in date, user and cash-out number of an agreement being closed or credited now.
     void ShowBookedIn(TBookMaint& screen);
     void endOperation(TBookMaint& screen);

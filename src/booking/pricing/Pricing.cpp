@@ -225,6 +225,10 @@ bool TPricing::ValidateDates(TBookMaint& screen)
     bool ok = true;
     auto fail = [&](const QString& message, const QString& box) {
         AskOk(message);
+        // A refused date is put back to what the box held before, so that nothing is worked
+        // out or priced from it.
+        if (auto* e = Get<QLineEdit>(screen, box); e && e->property("leaving").toBool() && e->property("before").isValid())
+            e->setText(e->property("before").toString());
         if (Get<QWidget>(screen, "MaintTab") && Get<QWidget>(screen, "MaintTab")->isVisible())
             screen.SetMainPage(MainPage::BookDet);
         screen.Focus(Get<QWidget>(screen, box));
@@ -829,6 +833,16 @@ bool TPricing::PriceVisible(TBookMaint& screen)
     return tabs && tabs->isVisible();
 }
 
+bool TPricing::ValidateDatesLeaving(TBookMaint& screen, const char* box)
+{
+    // Leaving the box: a date refused here goes back to what it held.
+    auto* leaving = Get<QLineEdit>(screen, box);
+    leaving->setProperty("leaving", true);
+    const bool valid = ValidateDates(screen);
+    leaving->setProperty("leaving", false);
+    return valid;
+}
+
 void TPricing::RentalFromDateExit(TBookMaint& screen)
 {
     if (screen.State().Rejecting || !PriceVisible(screen))
@@ -838,7 +852,7 @@ void TPricing::RentalFromDateExit(TBookMaint& screen)
     if (screen.State().OperationType == Op::boBookIn && Txt(screen, "RentalFromDate") == Txt(screen, "RentalToDate")
         && Money(screen, "RentalToTime") < Money(screen, "RentalFromTime"))
         Set(screen, "RentalToTime", Txt(screen, "RentalFromTime"));
-    if (ValidateDates(screen)) {
+    if (ValidateDatesLeaving(screen, "RentalFromDate")) {
         Set(screen, "FromDay", ShortDayName(SafeStrToDate(Txt(screen, "RentalFromDate"))));
         Set(screen, "ToDay", ShortDayName(SafeStrToDate(Txt(screen, "RentalToDate"))));
         if (screen.State().OperationType != Op::boBookIn)
@@ -859,7 +873,7 @@ void TPricing::RentalToDateExit(TBookMaint& screen)
     if (same && static_cast<int>(op) <= static_cast<int>(Op::boBookIn)
         && Money(screen, "RentalToTime") <= Money(screen, "RentalFromTime"))
         Set(screen, "RentalToTime", AddToTime(Txt(screen, "RentalFromTime"), Currency::fromRaw(100)));
-    if (ValidateDates(screen)) {
+    if (ValidateDatesLeaving(screen, "RentalToDate")) {
         Set(screen, "FromDay", ShortDayName(SafeStrToDate(Txt(screen, "RentalFromDate"))));
         Set(screen, "ToDay", ShortDayName(SafeStrToDate(Txt(screen, "RentalToDate"))));
         if (op != Op::boBookIn)

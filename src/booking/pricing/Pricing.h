@@ -32,6 +32,8 @@ public:
     void SetAllTotals(TBookMaint& screen, bool showPaidCaption) override;
     void GetRentalRevenue(TBookMaint& screen, bool notCredit) override;
     bool ValidateDates(TBookMaint& screen) override;
+    // ValidateDates on leaving a date box: a date refused there is put back.
+    bool ValidateDatesLeaving(TBookMaint& screen, const char* box);
     void SetMinimumExcess(TBookMaint& screen) override;
     void CDWPerDayExit(TBookMaint& screen) override;
     void CheckForDiscounts(TBookMaint& screen) override;

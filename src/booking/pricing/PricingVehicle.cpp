@@ -30,6 +30,15 @@ constexpr int ListRows = 20;
 
 QString Str(db::Table& t, const char* field) { return t.field(field).asString(); }
 
+// A vehicle refused leaves nothing of itself on screen: no registration, make, group, fuel or
+// mileage out (the unit typed stays, for the list to open at it).
+void ClearRefusedVehicle(TBookMaint& screen)
+{
+    for (const char* name : {"Registration", "VehicleMake", "VehicleGroup", "VehicleFuel"})
+        screen.SetText(name, QString());
+    screen.SetText("MileageOut", "0");
+}
+
 } // namespace
 
 bool TPricing::ValidateVehicle(TBookMaint& screen)
@@ -131,6 +140,7 @@ bool TPricing::FindVehicle(TBookMaint& screen)
     if (screen.Table("Vehicle").state() == db::TableState::Edit)
         screen.Table("Vehicle").cancel();
     auto failed = [&] {
+        ClearRefusedVehicle(screen);
         auto* tabs = Get<QWidget>(screen, "MaintTab");
         if (tabs && tabs->isVisible())
             screen.Focus(Get<QWidget>(screen, "UnitNumber"));
@@ -353,6 +363,7 @@ bool TPricing::TakeListVehicle(TBookMaint& screen)
                                                      v.field("LEASE").asBoolean(), v.field("RA_NO").asInteger(),
                                                      v.field("TEMPORARY").asBoolean()));
         v.cancel();
+        ClearRefusedVehicle(screen);
         taken = false;
     }
     if (!taken) {

@@ -326,6 +326,10 @@ bool TPricing::eventFilter(QObject* watched, QEvent* event)
         Guard g(inHandler_);
         if (auto* credit = Get<QWidget>(screen, "CreditPanel"); credit && credit->isAncestorOf(qobject_cast<QWidget*>(watched)))
             FillCreditBoxes(screen);
+        if (name == "RentalFromDate" || name == "RentalToDate") {
+            // What the box holds as it is entered: a date refused on leaving it goes back to it.
+            watched->setProperty("before", Txt(screen, name));
+        }
         if (name == "RentalFromTime" || name == "RentalToTime") {
             TimeEnter(screen, name);
         } else if (name == "DaysCharged") {

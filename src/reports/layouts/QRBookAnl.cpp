@@ -24,8 +24,8 @@ struct Column {
 // Left to right; the figure columns carry the figure's number.
 const Column columns[] = {
     {"Credit", "Credit", 12, false},         {"RA number", "RANumber", 16, true},
-    {"Invoice date", "InvDate", 20, false},  {"Days on rent", "F6", 16, true},
-    {"Days charged", "F7", 16, true},        {"Goods", "F0", 23, true},
+    {"Invoice date", "InvDate", 20, false},  {"Days on rent", "F7", 16, true},
+    {"Days charged", "F6", 16, true},        {"Goods", "F0", 23, true},
     {"Rental revenue", "F1", 23, true},      {"C.D.W.", "F4", 21, true},
     {"Insurable revenue", "F2", 23, true},   {"V.A.T.", "F3", 21, true},
     {"Count", "F5", 14, true},               {"Mileage out", "MilesOut", 18, true},
@@ -107,7 +107,7 @@ TQRBookAnl::TQRBookAnl(TDMReport& module, TBookAnlEngine& engine)
     subTotal_->setFrame(report::PageItem::Top);
     subTotal_->addField(QStringLiteral("SubCode"), QRectF(0, 0.5, 20, LineHeight), QString())->setFont(fonts.bold);
     // The sub-total's description sits in the first columns, left of the day columns.
-    subTotal_->addField(QStringLiteral("SubDesc"), QRectF(21, 0.5, columnLeft("F6") - 22, LineHeight), QString())
+    subTotal_->addField(QStringLiteral("SubDesc"), QRectF(21, 0.5, columnLeft("F7") - 22, LineHeight), QString())
         ->setFont(fonts.bold);
     subFigures_ = addFigures(subTotal_, QStringLiteral("Sub"), fonts, true);
     subTotal_->element(QStringLiteral("SubF5"))->setVisible(false); // no count on sub-totals
@@ -119,7 +119,7 @@ TQRBookAnl::TQRBookAnl(TDMReport& module, TBookAnlEngine& engine)
                                                                              : QStringLiteral("TResOther"),
                                                            LineHeight);
         const QString prefix = QStringLiteral("T%1").arg(row);
-        band->addLabel(prefix + QStringLiteral("Title"), QRectF(0, 0, columnLeft("F6") - 1, LineHeight));
+        band->addLabel(prefix + QStringLiteral("Title"), QRectF(0, 0, columnLeft("F7") - 1, LineHeight));
         typeFigures_[static_cast<std::size_t>(row)] = addFigures(band, prefix, fonts, false);
         typePercent_[static_cast<std::size_t>(row)] =
             band->addLabel(prefix + QStringLiteral("Percent"), QRectF(columnLeft("MilesOut"), 0, 17, LineHeight));
@@ -129,7 +129,7 @@ TQRBookAnl::TQRBookAnl(TDMReport& module, TBookAnlEngine& engine)
     }
     report::Band* totals = previous->addChild(QStringLiteral("Totals"), 12);
     totals->setFrame(report::PageItem::Top);
-    totals->addLabel(QStringLiteral("TotalsCaption"), QRectF(0, 0.5, columnLeft("F6") - 1, LineHeight),
+    totals->addLabel(QStringLiteral("TotalsCaption"), QRectF(0, 0.5, columnLeft("F7") - 1, LineHeight),
                      QStringLiteral("Report totals"))
         ->setFont(fonts.bold);
     totalFigures_ = addFigures(totals, QStringLiteral("Total"), fonts, true);

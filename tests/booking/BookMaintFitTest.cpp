@@ -1,0 +1,206 @@
+// The agreement screen as a clerk meets it in a 1024x768 main window: in every state (no
+// booking, the new-booking panel, a new reservation, a new agreement, a book-in, a credit
+// note) every page of every tab shows its captions, box titles, column headings and values
+// whole and at their full height, every shown button can be reached, and the command bar
+// and "Next screen" stay in view. At 1280x1024 the Booking details page needs no scrolling.
+#include "BookingFixture.h"
+
+#include "booking/BookingScreens.h"
+#include "main/shell/MainWindow.h"
+#include "support/LoggedOnMain.h"
+#include "support/ScreenFit.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QImage>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+
+using namespace bookingtest;
+using Op = TBookingOperation;
+
+namespace {
+
+struct BookMaintFit : BookingFixture {
+    std::unique_ptr<TMain> main;
+
+    void TearDown() override
+    {
+        testsupport::closeQuietly(main);
+        settle();
+        BookingFixture::TearDown();
+    }
+
+    TBookMaint* openAt(int width, int height)
+    {
+        RegisterBookingScreens();
+        makeFolder();
+        main = testsupport::startLoggedOn(folder, QDir(dir.path()).filePath("Program"), "ANN", [] { settle(); });
+        if (!main)
+            return nullptr;
+        main->showNormal();
+        main->resize(width, height);
+        settle();
+        main->RunMenuCommand("Marquenta2Click");
+        settle();
+        const QList<QMdiSubWindow*> children = main->MdiArea()->subWindowList();
+        return children.size() == 1 ? qobject_cast<TBookMaint*>(children[0]->widget()) : nullptr;
+    }
+
+    QRect area() const
+    {
+        QWidget* view = main->MdiArea()->viewport();
+        return {view->mapToGlobal(QPoint(0, 0)), view->size()};
+    }
+};
+
+// Values as long as a counter meets them in the boxes that show them.
+void fillLongValues(TBookMaint* s)
+{
+    const std::pair<const char*, const char*> values[] = {
+        {"RenterSurname", "Featherstonehaugh-Smythe"}, {"RenterForename", "Christopher James"},
+        {"RenterLAdd1", "Flat 12, The Old Grain Warehouse"}, {"RenterLAdd2", "Riverside Industrial Estate"},
+        {"RenterLAdd4", "Newcastle upon Tyne"}, {"RenterLP", "NE12 3AB"},
+        {"RenterLEmail", "christopher.featherstonehaugh@example.com"},
+        {"RDHireCharge", "12345.67"}, {"RDDailyRate", "1234.56"}, {"DamageLiability", "1500.00"},
+        {"TheftLiability", "25000.00"}, {"UnitNumber", "123456"}, {"MileageOut", "1234567"},
+        {"MileageIn", "1234567"}, {"DamageOut1", "Scratch on rear bumper near side, chip"},
+        {"CreditCardNumber", "4111111111111111"}, {"CardholderName", "MR C J FEATHERSTONEHAUGH"},
+    };
+    for (const auto& [box, text] : values)
+        if (auto* e = s->findChild<QLineEdit*>(box))
+            e->setText(text);
+    // Each list at its longest entry.
+    for (QComboBox* c : s->findChildren<QComboBox*>()) {
+        int longest = -1;
+        for (int i = 0; i < c->count(); ++i)
+            if (longest < 0 || c->itemText(i).size() > c->itemText(longest).size())
+                longest = i;
+        if (longest >= 0) {
+            const QSignalBlocker quiet(c);
+            c->setCurrentIndex(longest);
+        }
+    }
+}
+
+// The command bar and the shown page's "Next screen" lie within the window, outside any
+// scroll area.
+void expectCommandsInView(TBookMaint* s, const QRect& area, const std::string& what)
+{
+    for (QPushButton* b : s->findChildren<QPushButton*>()) {
+        if (!b->isVisible())
+            continue;
+        const bool bar = b->parentWidget()->objectName() == QLatin1String("ButtonPanel");
+        const bool next = b->text() == QLatin1String("&Next screen");
+        if (!bar && !next)
+            continue;
+        const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
+        EXPECT_TRUE(area.contains(r)) << what << " " << b->objectName().toStdString();
+        for (QWidget* p = b->parentWidget(); p && p != s; p = p->parentWidget())
+            EXPECT_EQ(qobject_cast<QScrollArea*>(p), nullptr) << what << " " << b->objectName().toStdString();
+    }
+}
+
+// Saves a picture of the screen when QN_SCREENSHOTS names a folder (for looking at the form).
+void picture(TBookMaint* s, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("QN_SCREENSHOTS");
+    if (!folder.isEmpty())
+        s->window()->grab().save(QDir(folder).filePath(name + ".png"));
+}
+
+void checkState(BookMaintFit& t, TBookMaint* s, const std::string& state)
+{
+    fillLongValues(s);
+    settle();
+    testsupport::checkEveryPage(s, t.area(), state, true);
+    expectCommandsInView(s, t.area(), state);
+    // Each page as the tabs show it (without the page checks that leaving a page runs).
+    auto* tabs = s->findChild<QTabWidget*>("MaintTab");
+    if (!tabs->isVisible())
+        return;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (!tabs->isTabVisible(i))
+            continue;
+        {
+            const QSignalBlocker quiet(tabs);
+            tabs->setCurrentIndex(i);
+            testsupport::reveal(tabs->widget(i));
+        }
+        const QList<QTabWidget*> inner = tabs->widget(i)->findChildren<QTabWidget*>();
+        const int pages = inner.isEmpty() ? 1 : inner.first()->count();
+        for (int p = 0; p < pages; ++p) {
+            if (!inner.isEmpty()) {
+                if (!inner.first()->isTabVisible(p))
+                    continue;
+                const QSignalBlocker quiet(inner.first());
+                inner.first()->setCurrentIndex(p);
+                testsupport::reveal(inner.first()->widget(p));
+            }
+            settle();
+            expectCommandsInView(s, t.area(), state + " " + tabs->tabText(i).toStdString());
+            picture(s, QStringLiteral("%1-%2-%3").arg(QString::fromStdString(state)).arg(i).arg(p));
+        }
+    }
+}
+
+TEST_F(BookMaintFit, EveryPageOfEveryStateFitsA1024x768MainWindow)
+{
+    TBookMaint* s = openAt(1024, 768);
+    ASSERT_NE(s, nullptr) << texts().join("|").toStdString();
+    ASSERT_TRUE(s->Ready());
+    QWidget* child = s->parentWidget();
+    EXPECT_LE(child->width(), main->MdiArea()->viewport()->width());
+    EXPECT_LE(child->height(), main->MdiArea()->viewport()->height());
+    checkState(*this, s, "idle");
+    picture(s, "idle");
+
+    // The new-booking panel.
+    responder->fallback = platform::Answer::Yes;
+    s->findChild<QPushButton*>("btnInsert")->click();
+    settle();
+    ASSERT_TRUE(s->findChild<QFrame*>("InsertPanel")->isVisible());
+    testsupport::checkEveryPage(s, area(), "new-booking panel", true);
+    picture(s, "insert");
+    s->findChild<QPushButton*>("btnCancelInsert")->click();
+    settle();
+
+    for (const auto& [op, name] : {std::pair{Op::boNewReservation, "new reservation"},
+                                   std::pair{Op::boNewAgreement, "new agreement"}, std::pair{Op::boBookIn, "book-in"},
+                                   std::pair{Op::boCreditNote, "credit note"}}) {
+        s->StartOperation(op, 1, false);
+        if (op == Op::boCreditNote)
+            s->findChild<QWidget*>("CreditPanel")->show();
+        settle();
+        checkState(*this, s, name);
+        s->CancelTheLot(false);
+        settle();
+    }
+}
+
+TEST_F(BookMaintFit, TheBookingPageIsWhollyInViewAt1280x1024)
+{
+    TBookMaint* s = openAt(1280, 1024);
+    ASSERT_NE(s, nullptr) << texts().join("|").toStdString();
+    for (const Op op : {Op::boNewAgreement, Op::boBookIn}) {
+        s->StartOperation(op, 1, false);
+        fillLongValues(s);
+        settle();
+        auto* scroll = s->findChild<QScrollArea*>("BookDetScroll");
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << int(op);
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << int(op);
+        picture(s, QStringLiteral("booking-1280-%1").arg(int(op)));
+        s->CancelTheLot(false);
+        settle();
+    }
+}
+
+} // namespace

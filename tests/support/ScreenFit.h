@@ -1,0 +1,26 @@
+#pragma once
+// How a screen fits the screen it is shown on: texts shown whole, boxes of their full height,
+// buttons that can be reached. Used by the fit tests of the screens.
+#include <QRect>
+#include <QStringList>
+#include <string>
+
+class QWidget;
+
+namespace testsupport {
+
+// Every shown widget of `root` whose text (caption, box title, column heading, grid cell) does
+// not fit its width, and every shown box or caption drawn lower than its text.
+QStringList cutTexts(QWidget* root);
+// Every shown line edit or list of `root` whose value does not fit its width.
+QStringList cutValues(QWidget* root);
+// Every shown button of `root` that lies outside `area` (in global coordinates) and is not
+// inside a scroll area that can bring it into view; every shown scroll area outside it.
+QStringList unreachableButtons(QWidget* root, const QRect& area);
+// Brings `w` to the front of every page control it sits on.
+void reveal(QWidget* w);
+// Checks the screen as shown, then each page of each of its page controls (a failure names
+// `what` and the page); with `values` also the values of its boxes.
+void checkEveryPage(QWidget* screen, const QRect& area, const std::string& what, bool values = false);
+
+} // namespace testsupport
