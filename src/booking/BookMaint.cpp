@@ -558,11 +558,11 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
         working_.ResetTotals();
     // The figures shown follow the totals back to nothing: none is left from the booking before.
     for (int n = 1; n <= TotalField::Count; ++n)
-        if (auto* label = Find<QLabel>("Charge" + TotalField::Name(n)))
+        if (auto* label = FindIfAny<QLabel>("Charge" + TotalField::Name(n)))
             label->setText("0.00");
     for (const char* figure : {"TopInvoice", "TopOwing", "AmountStillOwing", "ExtHire", "ExtCDW", "ExtExtras", "ExtVat",
                                "ExtIPT", "RDDailyVat", "RDDailyTotal", "RDHireVat", "RDHireTotal"})
-        if (auto* label = Find<QLabel>(figure))
+        if (auto* label = FindIfAny<QLabel>(figure))
             label->setText("0.00");
     if (working_.TempExtra().isOpen())
         working_.ClearExtras();

@@ -229,7 +229,7 @@ bool CopyTablesFrom(db::Database& target, const QString& sourceFile, const QStri
                     const TArchiveLog& log, QString* error, const std::function<void()>& inTransaction)
 {
     if (target.isServer())
-        return CopyTablesToServer(target, sourceFile, tables, log, error);
+        return CopyTablesToServer(target, sourceFile, tables, log, error, inTransaction);
     Detach detach{target};
     try {
         {

@@ -2,6 +2,8 @@
 
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/IndexKey.h"
+#include "db/RecordBuffer.h"
 #include "db/Statement.h"
 
 #include <QHash>
@@ -26,26 +28,38 @@ qint64 valueOf(db::Database& database, const QString& sql)
     return st->step() ? st->columnInt(0) : 0;
 }
 
-// Copies the records of one table; both sides have the same layout and indexes.
+// Copies the records of one table; both sides have the same layout and indexes. The field
+// values are taken; the index keys are not trusted but computed afresh from them.
 void copyRecords(db::Database& source, db::Database& target, const db::TableDef& def)
 {
-    QStringList columns = {"_recno"};
+    QStringList fields = {"_recno"};
     for (const db::FieldDef& f : def.fields)
-        columns << db::quoteIdent(f.name);
-    for (const db::IndexDef& ix : def.indexes)
+        fields << db::quoteIdent(f.name);
+    QStringList columns = fields;
+    QList<db::IndexKey> keys;
+    for (const db::IndexDef& ix : def.indexes) {
         columns << db::quoteIdent("_k_" + ix.tag.toUpper());
+        keys << db::IndexKey(def.fields, ix);
+    }
     const QString table = db::quoteIdent(def.name);
-    const QString list = columns.join(", ");
     QStringList marks;
     for (qsizetype i = 0; i < columns.size(); ++i)
         marks << "?";
 
     target.exec("DELETE FROM " + table);
-    auto select = source.newStatement(QString("SELECT %1 FROM %2 ORDER BY _recno").arg(list, table));
-    auto insert = target.newStatement(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, list, marks.join(", ")));
+    auto select = source.newStatement(QString("SELECT %1 FROM %2 ORDER BY _recno").arg(fields.join(", "), table));
+    auto insert = target.newStatement(
+        QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(", "), marks.join(", ")));
+    const int fieldColumns = int(fields.size());
     while (select->step()) {
-        for (int c = 0; c < int(columns.size()); ++c)
+        for (int c = 0; c < fieldColumns; ++c)
             insert->bind(c + 1, select->columnValue(c));
+        db::RecordValues values(def.fields.size());
+        for (int i = 0; i < def.fields.size(); ++i)
+            values[i] = db::fromColumn(def.fields[i], *select, i + 1);
+        const db::BufferContext record(def.fields, values);
+        for (int k = 0; k < keys.size(); ++k)
+            insert->bind(fieldColumns + k + 1, keys[k].keyFor(record));
         insert->exec();
     }
     // A record number is never given twice: the next one lies above the restored records
@@ -59,7 +73,7 @@ void copyRecords(db::Database& source, db::Database& target, const db::TableDef&
 } // namespace
 
 bool CopyTablesToServer(db::Database& target, const QString& sourceFile, const QStringList& tables,
-                        const TArchiveLog& log, QString* error)
+                        const TArchiveLog& log, QString* error, const std::function<void()>& inTransaction)
 {
     std::shared_ptr<db::Database> source;
     bool ok = true;
@@ -88,6 +102,9 @@ bool CopyTablesToServer(db::Database& target, const QString& sourceFile, const Q
             copyRecords(*source, target, def);
             log.step(done, tables.size());
         }
+        // What must be written with the tables (the restore's log row) goes in the same transaction.
+        if (inTransaction)
+            inTransaction();
         tx.commit();
     } catch (const db::DbError& e) {
         if (error)

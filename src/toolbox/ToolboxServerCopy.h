@@ -9,6 +9,6 @@ namespace toolbox {
 // As CopyTablesFrom, for a target on a server. Record numbers are kept, and new records
 // get numbers above every number restored or used before.
 bool CopyTablesToServer(db::Database& target, const QString& sourceFile, const QStringList& tables,
-                        const TArchiveLog& log, QString* error);
+                        const TArchiveLog& log, QString* error, const std::function<void()>& inTransaction = {});
 
 } // namespace toolbox

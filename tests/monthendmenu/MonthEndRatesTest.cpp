@@ -4,6 +4,7 @@
 #include "ReportFixture.h"
 #include "TableFile.h"
 
+#include "main/genfunc/SealedTables.h"
 #include "main/shell/MainWindow.h"
 #include "main/transfer/FileTransfer.h"
 #include "platform/FileNames.h"
@@ -130,8 +131,7 @@ TEST_F(MonthEndRates, PremiumsAndReturnsTakeTheRatesDownloadedForTheMonth)
     EXPECT_EQ(main->GetCurrency(0), Currency::fromInt(10));
     // The insurance declaration's return: the revenue and the premium at 10%.
     db::Table insdec;
-    insdec.setFile(platform::entryIgnoringCase(QDir(folder).filePath("MonthEnd"), "Insdec.adt"));
-    insdec.open();
+    OpenNamedTable(insdec, platform::entryIgnoringCase(QDir(folder).filePath("MonthEnd"), "Insdec.adt"));
     ASSERT_FALSE(insdec.eof());
     EXPECT_EQ(exchangeFieldText(insdec.field("I_REV")), "360.00");
     EXPECT_EQ(exchangeFieldText(insdec.field("R_THIRD")), "10.00");

@@ -248,8 +248,7 @@ TEST_F(MonthlySummary, TheFiguresOfALargeSiteFitTheirExchangeFields)
     const TDMTarq::Rpt02Figures f = run(dm);
     EXPECT_EQ(f.totalMiles, 7000000);
     db::Table m;
-    m.setFile(dm.MthSumPath());
-    m.open();
+    OpenNamedTable(m, dm.MthSumPath());
     m.first();
     EXPECT_EQ(exchangeFieldText(m.field("RENTREV")), "99999999.99");
     EXPECT_EQ(exchangeFieldText(m.field("CLOSEDA")), "62000");
@@ -435,7 +434,7 @@ TEST_P(MonthlySummarySections, EverySectionPrintsWholeOnAllSites)
     if (c.creditNote)
         EXPECT_TRUE(has("105 06/09/2006 1160490.00 101")) << text.toStdString();
     EXPECT_TRUE(has("Agreement sequence exceptions")) << text.toStdString();
-    EXPECT_TRUE(has("103 20060902 11:00 (N 104 04/09/2006 12:00) (P 102 03/09/2006 10:00)")) << text.toStdString();
+    EXPECT_TRUE(has("103 20060902 11:00(N 104 04/09/2006 12:00)(P 102 03/09/2006 10:00)")) << text.toStdString();
     EXPECT_TRUE(has("Uninvoiced agreements")) << text.toStdString();
     EXPECT_TRUE(has("104 07/09/2006")) << text.toStdString();
     // The large figures whole, with their signs.

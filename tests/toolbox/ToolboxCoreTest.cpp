@@ -1101,7 +1101,9 @@ TEST_F(Toolbox, ARestoreComputesTheIndexKeysFromTheFields)
         EXPECT_EQ(units, expected) << index.toStdString();
     }
     auto db = db::Database::openFolder(dataFolder);
-    auto keys = db->newStatement("SELECT _k_UNIT, _k_REGNO FROM VEHICLE WHERE UNIT = 1 OR UNIT = 2 ORDER BY UNIT");
+    auto keys = db->newStatement(QString("SELECT %1, %2 FROM %3 WHERE %4 = 1 OR %4 = 2 ORDER BY %4")
+                                     .arg(db::quoteIdent("_k_UNIT"), db::quoteIdent("_k_REGNO"), db::quoteIdent("VEHICLE"),
+                                          db::quoteIdent("UNIT")));
     ASSERT_TRUE(keys->step());
     EXPECT_EQ(keys->columnText(0), "     1");
     ASSERT_TRUE(keys->step());
