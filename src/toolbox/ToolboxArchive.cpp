@@ -190,34 +190,43 @@ bool CheckArchive(const QString& path, const QString& password, QString* problem
     return true;
 }
 
+TRecordKeys::TRecordKeys(const db::TableDef& def) : fields_(def.fields)
+{
+    for (const db::IndexDef& ix : def.indexes)
+        keys_ << db::IndexKey(def.fields, ix);
+}
+
+void TRecordKeys::bind(db::Statement& target, int firstParam, const db::Statement& row, int firstColumn) const
+{
+    db::RecordValues values(fields_.size());
+    for (int i = 0; i < fields_.size(); ++i)
+        values[i] = db::fromColumn(fields_[i], row, firstColumn + i);
+    const db::BufferContext record(fields_, values);
+    for (int k = 0; k < keys_.size(); ++k)
+        target.bind(firstParam + k, keys_[k].keyFor(record));
+}
+
 namespace {
 
 // Computes the index keys of every record of a table from its field values.
 void rebuildKeys(db::Database& target, const db::TableDef& def)
 {
-    if (def.indexes.isEmpty())
+    const TRecordKeys keys(def);
+    if (keys.count() == 0)
         return;
-    QList<db::IndexKey> keys;
     QString columns;
     QString sets;
     for (const db::FieldDef& f : def.fields)
         columns += ", " + db::quoteIdent(f.name);
     int n = 0;
-    for (const db::IndexDef& ix : def.indexes) {
-        keys << db::IndexKey(def.fields, ix);
+    for (const db::IndexDef& ix : def.indexes)
         sets += QString(n++ ? ", %1 = ?%2" : "%1 = ?%2").arg(db::quoteIdent("_k_" + ix.tag.toUpper())).arg(n);
-    }
     const QString table = db::quoteIdent(def.name);
     auto select = target.newStatement(QString("SELECT _recno%1 FROM main.%2").arg(columns, table));
     auto update =
         target.newStatement(QString("UPDATE main.%1 SET %2 WHERE _recno = ?%3").arg(table, sets).arg(n + 1));
     while (select->step()) {
-        db::RecordValues values(def.fields.size());
-        for (int i = 0; i < def.fields.size(); ++i)
-            values[i] = db::fromColumn(def.fields[i], *select, i + 1);
-        const db::BufferContext record(def.fields, values);
-        for (int k = 0; k < keys.size(); ++k)
-            update->bind(k + 1, keys[k].keyFor(record));
+        keys.bind(*update, 1, *select, 1);
         update->bindInt(n + 1, select->columnInt(0));
         update->exec();
     }

@@ -12,6 +12,10 @@
 // only a complete and readable copy is applied. The tables are copied from the archive's
 // database into the data folder's database in one transaction, so a restore that fails
 // changes nothing.
+#include "db/IndexKey.h"
+#include "db/TableDef.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -21,6 +25,7 @@ class QTemporaryDir;
 
 namespace db {
 class Database;
+class Statement;
 class Table;
 } // namespace db
 
@@ -39,6 +44,21 @@ inline constexpr int MaxExpansionRatio = 100;
 inline constexpr qint64 ExpansionAllowanceBytes = qint64(16) << 20;
 // Space a restore leaves free on the data folder's disk.
 inline constexpr qint64 FreeSpaceReserveBytes = qint64(64) << 20;
+
+// The index keys of a table's records, worked out from their field values: a restore never
+// trusts the keys an archive brings.
+class TRecordKeys {
+public:
+    explicit TRecordKeys(const db::TableDef& def);
+    int count() const { return int(keys_.size()); }
+    // Binds the keys of the record whose field values `row` holds from column `firstColumn` on
+    // to `target`'s parameters from `firstParam` on.
+    void bind(db::Statement& target, int firstParam, const db::Statement& row, int firstColumn) const;
+
+private:
+    QList<db::FieldDef> fields_;
+    QList<db::IndexKey> keys_;
+};
 
 // What an archive operation tells the user while it runs.
 struct TArchiveLog {

@@ -2,8 +2,6 @@
 
 #include "db/Database.h"
 #include "db/DbError.h"
-#include "db/IndexKey.h"
-#include "db/RecordBuffer.h"
 #include "db/Statement.h"
 
 #include <QHash>
@@ -36,11 +34,9 @@ void copyRecords(db::Database& source, db::Database& target, const db::TableDef&
     for (const db::FieldDef& f : def.fields)
         fields << db::quoteIdent(f.name);
     QStringList columns = fields;
-    QList<db::IndexKey> keys;
-    for (const db::IndexDef& ix : def.indexes) {
+    for (const db::IndexDef& ix : def.indexes)
         columns << db::quoteIdent("_k_" + ix.tag.toUpper());
-        keys << db::IndexKey(def.fields, ix);
-    }
+    const TRecordKeys keys(def);
     const QString table = db::quoteIdent(def.name);
     QStringList marks;
     for (qsizetype i = 0; i < columns.size(); ++i)
@@ -54,12 +50,7 @@ void copyRecords(db::Database& source, db::Database& target, const db::TableDef&
     while (select->step()) {
         for (int c = 0; c < fieldColumns; ++c)
             insert->bind(c + 1, select->columnValue(c));
-        db::RecordValues values(def.fields.size());
-        for (int i = 0; i < def.fields.size(); ++i)
-            values[i] = db::fromColumn(def.fields[i], *select, i + 1);
-        const db::BufferContext record(def.fields, values);
-        for (int k = 0; k < keys.size(); ++k)
-            insert->bind(fieldColumns + k + 1, keys[k].keyFor(record));
+        keys.bind(*insert, fieldColumns + 1, *select, 1);
         insert->exec();
     }
     // A record number is never given twice: the next one lies above the restored records
