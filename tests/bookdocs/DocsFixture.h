@@ -14,6 +14,7 @@
 namespace reporttest {
 // From the report tests' read-back helpers.
 QString pdfText(const QString& path);
+int pdfPageCount(const QString& path);
 QStringList allTexts(const report::PreparedReport& r);
 } // namespace reporttest
 

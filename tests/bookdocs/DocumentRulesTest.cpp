@@ -170,6 +170,11 @@ TEST(DocumentTexts, CardDates)
     EXPECT_EQ(documents::CardDateDigits("03/27"), "0327");
     EXPECT_EQ(documents::CardDateDigits(" 3/ 7"), "37  ");
     EXPECT_EQ(CardDateSlashed("03/27"), "03/27");
+    // A date not entered prints nothing, however the empty box reads.
+    for (const char* empty : {"", "  /  ", "00/00", "0000", "0 / 0"}) {
+        EXPECT_EQ(documents::CardDateDigits(empty), "") << empty;
+        EXPECT_EQ(CardDateSlashed(empty), "") << empty;
+    }
 }
 
 TEST(DocumentTexts, PdfNamesCarryKindAndInvoiceSequence)

@@ -18,6 +18,8 @@ struct Flow {
     Band* band;
     double top = 0;
     double rowHeight = 3.6;
+    // Room left below each box.
+    double gap = 0.8;
     std::vector<double> x, width, y;
 
     Flow(Band* b, std::initializer_list<std::pair<double, double>> columns, double row = 3.6) : band(b), rowHeight(row)
@@ -52,7 +54,37 @@ struct Flow {
             label(col, v, QString(), 2);
             advance(col);
         }
-        y[col] += 0.8;
+        y[col] += gap;
+    }
+    // Boxes of one value each, side by side across the column: caption over value.
+    void boxes(int col, std::initializer_list<std::pair<const char*, const char*>> captionsAndValues)
+    {
+        const double n = double(captionsAndValues.size());
+        const double w = (width[col] - 2 * (n - 1)) / n;
+        double offset = 0;
+        for (const auto& [caption, value] : captionsAndValues) {
+            label(col, QString(), QString::fromLatin1(caption), offset, w, true);
+            y[col] += rowHeight;
+            label(col, QString::fromLatin1(value), QString(), offset + 2, w - 2);
+            y[col] -= rowHeight;
+            offset += w + 2;
+        }
+        advance(col, 2);
+        y[col] += gap;
+    }
+    // Captions with their values side by side on one line.
+    void pairs(int col, std::initializer_list<std::pair<const char*, const char*>> captionsAndValues,
+               double captionWidth)
+    {
+        const double n = double(captionsAndValues.size());
+        const double w = (width[col] - 2 * (n - 1)) / n;
+        double offset = 0;
+        for (const auto& [caption, value] : captionsAndValues) {
+            label(col, QString(), QString::fromLatin1(caption), offset, captionWidth);
+            label(col, QString::fromLatin1(value), QString(), offset + captionWidth, w - captionWidth);
+            offset += w + 2;
+        }
+        advance(col);
     }
     // A caption and its value on one line.
     report::Label* pair(int col, const QString& caption, const QString& value, double captionWidth,
@@ -88,6 +120,19 @@ void titleLabel(Band* band, const QString& name, double width, double points)
     t->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 }
 
+// The site's address (column 0) and its numbers with the order number (column 1).
+void siteBlock(Flow& f, double captionWidth)
+{
+    f.box(0, QString(), {"LocationName", "LocAdd1", "LocAdd2", "LocAdd3", "LocAdd4", "LocAdd5"});
+    f.pair(1, "VAT number", "VATNumber", captionWidth);
+    f.pair(1, "Telephone", "LocTel", captionWidth);
+    f.pair(1, "Fax", "LocFax", captionWidth);
+    f.pair(1, "e-mail", "EMail", captionWidth);
+    f.label(1, "WebDomain", QString());
+    f.advance(1);
+    f.pair(1, "Order No.", "BookRef", captionWidth, "OrderNumberCaption");
+}
+
 // The site block of the agreement and the invoice, with the small print below the form.
 void companyHead(Band* head, double width)
 {
@@ -95,14 +140,7 @@ void companyHead(Band* head, double width)
     head->addPicture(QStringLiteral("PracMan"), QRectF(0, 10, 30, 15));
     Flow f(head, {{35, 70}, {110, width - 110}});
     f.y = {10, 10};
-    f.box(0, QString(), {"LocationName", "LocAdd1", "LocAdd2", "LocAdd3", "LocAdd4", "LocAdd5"});
-    f.pair(1, "VAT number", "VATNumber", 22);
-    f.pair(1, "Telephone", "LocTel", 22);
-    f.pair(1, "Fax", "LocFax", 22);
-    f.pair(1, "e-mail", "EMail", 22);
-    f.label(1, "WebDomain", QString());
-    f.advance(1);
-    f.pair(1, "Order No.", "BookRef", 22, "OrderNumberCaption");
+    siteBlock(f, 22);
     f.label(1, "Licensee", QString());
     f.advance(1);
     f.label(1, "UserName", QString());
@@ -267,10 +305,37 @@ void TQRConfirmation::SetExtras(const QString& cdwDescription, const QString& cd
 
 // ---- the agreement ------------------------------------------------------------------------
 
+namespace {
+
+// The agreement's rows: 7 point text on rows a little taller than its line.
+constexpr double AgreementRow = 3.3;
+// Room between one numbered box and the next.
+constexpr double AgreementGap = 0.5;
+
+// The agreement's company head: the title over the logo, the site block and the site's
+// numbers side by side, and a line across for the breakdown cover, the licensee and the user.
+void agreementHead(Band* head, double width)
+{
+    titleLabel(head, QStringLiteral("ReportTitle"), width, 14);
+    const double top = 7.5;
+    head->addPicture(QStringLiteral("PracMan"), QRectF(0, top, 28, 14));
+    head->addLabel(QStringLiteral("Delivered"), QRectF(0, top + 15, 28, AgreementRow - 0.2), QStringLiteral("Delivered"));
+    Flow f(head, {{32, 72}, {108, width - 108}}, AgreementRow);
+    f.y = {top, top};
+    siteBlock(f, 18);
+    const double line = top + 6 * AgreementRow + 0.3;
+    head->addLabel(QStringLiteral("BreakDownLine"), QRectF(0, line, 104, AgreementRow - 0.2));
+    head->addLabel(QStringLiteral("Licensee"), QRectF(108, line, 58, AgreementRow - 0.2));
+    head->addLabel(QStringLiteral("UserName"), QRectF(168, line, width - 168, AgreementRow - 0.2));
+    head->setHeight(line + AgreementRow + 0.5);
+}
+
+} // namespace
+
 TQRAgreement::TQRAgreement()
 {
     report::Report& r = *report_;
-    r.setMargins(QMarginsF(5, 15, 9, 15));
+    r.setMargins(QMarginsF(5, 10, 9, 10));
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(7);
     r.setFont(font);
@@ -283,47 +348,53 @@ TQRAgreement::TQRAgreement()
     });
     Band* topSpace = r.addBand(BandKind::Detail, QStringLiteral("TopSpace"), 0);
 
-    Band* head = topSpace->addChild(QStringLiteral("CompanyHead"), 40);
-    companyHead(head, w);
-    head->addLabel(QStringLiteral("BreakDownLine"), QRectF(0, 27, 105, 3.4));
-    head->addLabel(QStringLiteral("Delivered"), QRectF(0, 31, 40, 3.4), QStringLiteral("Delivered"));
+    Band* head = topSpace->addChild(QStringLiteral("CompanyHead"), 30);
+    agreementHead(head, w);
 
+    // Three columns of numbered boxes; short boxes stand side by side in a column.
     const double c = (w - 4) / 3;
     Band* top = topSpace->addChild(QStringLiteral("TopHalf"), 100);
-    Flow f(top, {{0, c}, {c + 2, c}, {2 * c + 4, c}});
+    Flow f(top, {{0, c}, {c + 2, c}, {2 * c + 4, c}}, AgreementRow);
+    f.gap = AgreementGap;
     f.box(0, "1. Renter's Full Name", {"RenterName"});
-    f.box(0, "2. Renter's Account No", {"RenterAccount"});
-    f.box(0, "3. Rental Agreement No.", {"AgreementNo"});
+    f.boxes(0, {{"2. Renter's Account No", "RenterAccount"}, {"3. Rental Agreement No.", "AgreementNo"}});
     f.box(0, "5. Type of Document", {"DocumentType"});
     f.box(0, "6. Driver's Name (if different)", {"DriverName"});
     report::Label* box7 = f.label(0, "Box7", "7. To take the vehicle abroad the renter must carry an authorised "
                                              "European travel document (see clause 3.3 overleaf)");
     box7->setWordWrap(true);
-    box7->setHeight(f.rowHeight * 2);
-    f.advance(0, 2);
+    box7->setHeight(f.rowHeight * 3 - 0.2);
+    f.advance(0, 3);
+    f.y[0] += f.gap;
     f.box(0, QString(), {"LicAdd1", "LicAdd2", "LicAdd3", "LicAdd4", "LicPCode"}, "Heading8");
+    f.y[0] -= f.gap;
     f.pair(0, "Tel. No.", "LicPhone", 14, "LicPhoneCaption");
-    f.box(0, "9. Date of Birth", {"Driver1DOB"});
-    f.box(0, "10. Occupation", {"Occupation"});
+    f.y[0] += f.gap;
+    f.boxes(0, {{"9. Date of Birth", "Driver1DOB"}, {"10. Occupation", "Occupation"}});
     f.box(0, "11. Driver Number", {"Driver1Licence"});
-    f.box(0, "12. Expiry Date", {"Driver1Expiry"});
-    f.box(0, "13. Date of Test", {"Driver1TestDate"});
+    f.boxes(0, {{"12. Expiry Date", "Driver1Expiry"}, {"13. Date of Test", "Driver1TestDate"}});
     f.box(0, "14. Issued By", {"Driver1IssuedBy"});
 
     f.box(1, QString(), {"ConAdd1", "ConAdd2", "ConAdd3", "ConAdd4", "ConPCode"}, "Heading15");
+    f.y[1] -= f.gap;
     f.pair(1, "Tel. No.", "ConPhone", 14, "ConPhoneCaption");
+    f.y[1] += f.gap;
     f.box(1, "16 &17. Identification Type and Reference No.", {"RenterID1", "RenterID2", "RenterID3"});
     f.box(1, "18. Primary method of Payment", {"PaymentMethod"});
-    f.pair(1, "Starts", "ValidFrom", 14);
-    f.pair(1, "Ends", "ValidTo", 14);
+    f.y[1] -= f.gap;
+    f.pairs(1, {{"Starts", "ValidFrom"}, {"Ends", "ValidTo"}}, 14);
     f.pair(1, "Number", "CreditCardNumber", 14);
-    f.pair(1, "Issue", "Issue", 14);
-    f.pair(1, "Auth. Code", "AuthNumber", 14);
+    f.pairs(1, {{"Issue", "Issue"}, {"Auth. Code", "AuthNumber"}}, 14);
+    f.y[1] += f.gap;
     f.box(1, QString(), {"CoAdd1", "CoAdd2", "CoAdd3", "CoAdd4", "CoPCode"}, "Heading19");
+    f.y[1] -= f.gap;
     f.pair(1, "Tel. No.", "CoPhone", 14, "CoPhoneCaption");
+    f.y[1] += f.gap;
     f.box(1, "21. Customer Source", {"Source"});
     f.box(1, "22. Special Remarks", {});
-    f.memo(1, "Remarks", 3);
+    f.y[1] -= f.gap;
+    // The remarks end the column: a longer note stretches the band, never over another box.
+    f.memo(1, "Remarks", 4);
 
     for (int d : {2, 3}) {
         const QString D = QStringLiteral("Driver%1").arg(d);
@@ -331,17 +402,21 @@ TQRAgreement::TQRAgreement()
         f.advance(2);
         f.label(2, D + "Name", QString(), 2);
         f.advance(2);
-        f.pair(2, "D.L. No.", D + "Licence", 20, D + "LicenceCaption");
-        f.pair(2, "Expiry Date", D + "Expiry", 20, D + "ExpiryCaption");
-        f.pair(2, "Date of Birth", D + "DOB", 20, D + "DOBCaption");
-        f.pair(2, "Issued By", D + "IssuedBy", 20, D + "IssuedByCaption");
+        f.pair(2, "D.L. No.", D + "Licence", 18, D + "LicenceCaption");
+        f.pair(2, "Expiry Date", D + "Expiry", 18, D + "ExpiryCaption");
+        f.pair(2, "Date of Birth", D + "DOB", 18, D + "DOBCaption");
+        f.pair(2, "Issued By", D + "IssuedBy", 18, D + "IssuedByCaption");
         f.label(2, D + "SignatureLine", "X ____________________________");
-        f.advance(2, 1.3);
+        f.advance(2);
+        f.y[2] += f.gap * 2;
     }
     f.box(2, "Insurance proposal to be answered by all drivers", {});
+    f.y[2] -= f.gap;
     for (int i = 1; i <= 4; ++i) {
         const char* answers[] = {"Defects", "Accidents", "Refused", "Convictions"};
-        f.label(2, QStringLiteral("Condition%1").arg(i), QString(), 0, c - 10)->setWordWrap(true);
+        report::Label* question = f.label(2, QStringLiteral("Condition%1").arg(i), QString(), 0, c - 10);
+        question->setWordWrap(true);
+        question->setHeight(f.rowHeight * 1.6 - 0.2);
         f.label(2, answers[i - 1], QString(), c - 9, 9);
         f.advance(2, 1.6);
     }
@@ -349,8 +424,12 @@ TQRAgreement::TQRAgreement()
     f.label(2, QString(), "IF YES SHOW DETAILS :", 0, -1, true);
     f.advance(2);
     const char* who[] = {"Renter", "Additional Driver1", "Additional Driver 2"};
-    for (int d = 1; d <= 3; ++d) {
+    for (int d = 1; d <= 3; ++d)
         f.label(2, QStringLiteral("Driver%1Column").arg(d), who[d - 1], (d - 1) * c / 3, c / 3);
+    f.advance(2);
+    for (int d = 1; d <= 3; ++d) {
+        f.label(2, QStringLiteral("Driver%1CodeHead").arg(d), "Code", (d - 1) * c / 3, c / 6);
+        f.label(2, QStringLiteral("Driver%1YearHead").arg(d), "Year", (d - 1) * c / 3 + c / 6, c / 6);
     }
     f.advance(2);
     for (int row = 1; row <= 4; ++row) {
@@ -363,14 +442,13 @@ TQRAgreement::TQRAgreement()
     f.finish();
 
     Band* bottom = topSpace->addChild(QStringLiteral("BottomHalf"), 90);
-    Flow b(bottom, {{0, c}, {c + 2, c}, {2 * c + 4, c}});
-    b.label(0, QString(), "Insurance cover from :", 0, 28);
-    b.label(0, "CoverFrom", QString(), 28, 20);
-    b.advance(0);
-    b.label(0, QString(), "to :", 0, 28);
-    b.label(0, "CoverTo", QString(), 28, 20);
-    b.advance(0);
+    Flow b(bottom, {{0, c}, {c + 2, c}, {2 * c + 4, c}}, AgreementRow);
+    b.gap = AgreementGap;
+    b.pair(0, "Insurance cover from :", "CoverFrom", 28);
+    b.pair(0, "to :", "CoverTo", 28);
+    b.y[0] += b.gap;
     b.box(0, "27. Non-waivable excesses", {});
+    b.y[0] -= b.gap;
     b.label(0, QString(), "Renter's Liability per occurrence");
     b.advance(0);
     b.pair(0, "Damage", "Excess1", 28);
@@ -389,61 +467,74 @@ TQRAgreement::TQRAgreement()
     report::Label* coi8 =
         b.label(0, "COI8", "I confirm that the hire will be covered by Renter's own insurance. See clause 7.2 overleaf");
     coi8->setWordWrap(true);
-    coi8->setHeight(b.rowHeight * 2);
+    coi8->setHeight(b.rowHeight * 2 - 0.2);
     b.advance(0, 2);
     b.label(0, "COISignature", "Signature of Renter. Accepts ______________");
     b.advance(0);
 
-    b.box(1, "30. Vehicle Reg. No.", {"RegNo"});
-    b.box(1, "31. Unit no.", {"UnitNo"});
+    b.boxes(1, {{"30. Vehicle Reg. No.", "RegNo"}, {"31. Unit no.", "UnitNo"}});
     b.box(1, "32. Grp", {"GroupNo"});
     b.box(1, "33. Make and Model", {"MakeModel"});
     b.box(1, "34. Charged", {"Charged"});
     b.pair(1, "35. Spare/tools/radio", "IsSpare", 30);
     b.pair(1, "37. Immobiliser", "IsImmobiliser", 30);
     b.pair(1, "38. Fuel", "FuelType", 30);
+    b.y[1] += b.gap;
     b.box(1, "39. Damage Out", {"DamageOut1", "DamageOut2"});
     b.box(1, "41. Date and Time Due Back and Insurance Expires", {"DateDueBack"});
+    b.y[1] -= b.gap;
     b.label(1, "ActualDateBack", "Actual date and time back______________________");
     b.advance(1);
+    b.y[1] += b.gap;
     b.pair(1, "44. Miles Out", "MilesOut", 30, "MilesOutCaption");
     b.pair(1, "45. Time Out", "TimeOut", 30);
     b.pair(1, "Date Out", "DateOut", 30);
 
+    // Box 47: its lists take as many rows as they hold lines (see StackBox47).
     b.label(2, QString(), "Box 47.", 0, -1, true);
     b.advance(2);
     b.pair(2, "Daily rate", "VclHire", 25);
     b.pair(2, QString(), "AddHours", 25, "AddHoursCaption");
+    box47Top_ = b.y[2];
     const double third = c / 3;
-    bottom->addMemo(QStringLiteral("ExtraDesc"), QRectF(b.x[2], b.y[2], third * 1.5, 3.6 * 5));
-    bottom->addMemo(QStringLiteral("ExtraRate"), QRectF(b.x[2] + third * 1.5, b.y[2], third * 0.8, 3.6 * 5));
-    bottom->addMemo(QStringLiteral("ExtraMulti"), QRectF(b.x[2] + third * 2.3, b.y[2], third * 0.7, 3.6 * 5));
-    b.advance(2, 5);
-    bottom->addMemo(QStringLiteral("ExtendDate"), QRectF(b.x[2], b.y[2], third, 3.6 * 4));
-    bottom->addMemo(QStringLiteral("ExtendTime"), QRectF(b.x[2] + third, b.y[2], third, 3.6 * 4));
-    bottom->addMemo(QStringLiteral("ExtendAmount"), QRectF(b.x[2] + 2 * third, b.y[2], third, 3.6 * 4));
-    report::Memo* payType = bottom->addMemo(QStringLiteral("ExtendPayType"), QRectF(b.x[2], b.y[2], 1, 1));
+    const double x = b.x[2];
+    auto list = [&](const char* name, double left, double width) {
+        report::Memo* m = bottom->addMemo(QString::fromLatin1(name), QRectF(x + left, box47Top_, width, AgreementRow));
+        m->setWordWrap(false);
+        return m;
+    };
+    list("ExtraDesc", 0, third * 1.5);
+    list("ExtraRate", third * 1.5, third * 0.8)->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    list("ExtraMulti", third * 2.3 + 1, third * 0.7 - 1);
+    list("ExtendDate", 0, third);
+    list("ExtendTime", third, third * 0.8);
+    list("ExtendAmount", third * 1.8, third * 1.2)->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    report::Memo* payType = bottom->addMemo(QStringLiteral("ExtendPayType"), QRectF(x, box47Top_, 1, 1));
     payType->setVisible(false);
-    b.advance(2, 4);
-    b.pair(2, "Total deposited", "TotalDeposited", 25, "TotalDepositCaption");
-    b.label(2, "CashSummary", QString());
-    b.advance(2);
-    b.label(2, "ExcessMiles", QString());
-    b.advance(2);
+    const double lead = 25;
+    bottom->addLabel(QStringLiteral("TotalDepositCaption"), QRectF(x, 0, lead, AgreementRow - 0.2), "Total deposited");
+    bottom->addLabel(QStringLiteral("TotalDeposited"), QRectF(x + lead, 0, c - lead, AgreementRow - 0.2));
+    bottom->addLabel(QStringLiteral("CashSummary"), QRectF(x, 0, c, AgreementRow - 0.2));
+    bottom->addLabel(QStringLiteral("ExcessMiles"), QRectF(x, 0, c, AgreementRow - 0.2));
+    b.y[2] = 0;
     b.finish();
+    designedBottom_ = bottom->height();
+    bottom->setBeforePrint([this](bool&) { StackBox47(); });
+    StackBox47();
 
     Band* footer = topSpace->addChild(QStringLiteral("AgreementFooter"), 40);
-    Flow ft(footer, {{0, w / 2 - 2}, {w / 2 + 2, w / 2 - 2}});
-    ft.memo(0, "RAText", 3);
+    Flow ft(footer, {{0, w / 2 - 2}, {w / 2 + 2, w / 2 - 2}}, AgreementRow);
     for (const char* note : {"All prices shown exclude VAT and include IPT where applicable.",
                              "Prices may alter if the time and date of return varies.",
                              "All prices are shown in local currency.", "We ALWAYS prosecute fraudulent claimants"}) {
         ft.label(0, QString(), note);
         ft.advance(0);
     }
+    // The site's agreement text ends its column: a long text stretches the band downwards.
+    ft.memo(0, "RAText", 3);
     ft.label(1, QString(), "46. Statement of Liability", 0, -1, true);
     ft.advance(1);
-    ft.memo(1, "SLText", 2)->setText(
+    ft.memo(1, "SLText", 3)->setText(
         "I have read and agree to the terms and conditions overleaf and accept liability for the vehicle, its "
         "charges and any damage during the rental as set out in them.");
     ft.memo(1, "CDWStatement", 2)->setText(
@@ -451,19 +542,55 @@ TQRAgreement::TQRAgreement()
     ft.memo(1, "Exchange", 2);
     const char* small[] = {"RentalType", "PrintDate", "BookDate", "AgreeDate"};
     for (int i = 0; i < 4; ++i)
-        footer->addLabel(QString::fromLatin1(small[i]), QRectF(ft.x[1] + i * 23, ft.y[1], 22, 3.4));
+        footer->addLabel(QString::fromLatin1(small[i]), QRectF(ft.x[1] + i * 23, ft.y[1], 22, AgreementRow - 0.2));
     ft.advance(1);
     ft.finish();
 
-    Band* signature = topSpace->addChild(QStringLiteral("SignatureBand"), 16);
-    signature->addLabel(QString(), QRectF(0, 2, 60, 3.4), "X ____________________  Renter's Signature");
-    signature->addLabel(QString(), QRectF(62, 2, 30, 3.4), "Date __________");
-    signature->addLabel(QString(), QRectF(94, 2, 60, 3.4), "X ____________________  Owner's Signature");
-    signature->addLabel(QString(), QRectF(0, 6, w, 3.4),
+    Band* signature = topSpace->addChild(QStringLiteral("SignatureBand"), 13);
+    const double row = AgreementRow - 0.2;
+    signature->addLabel(QString(), QRectF(0, 2, 60, row), "X ____________________  Renter's Signature");
+    signature->addLabel(QString(), QRectF(62, 2, 30, row), "Date __________");
+    signature->addLabel(QString(), QRectF(94, 2, 60, row), "X ____________________  Owner's Signature");
+    signature->addLabel(QString(), QRectF(0, 5.5, w, row),
                         "FOR HIMSELF/HERSELF AND (WHERE APPLICABLE) AS A DULY AUTHORISED REPRESENTATIVE OF RENTER");
-    signature->addLabel(QStringLiteral("VersionNo"), QRectF(0, 11, 50, 3.4));
-    signature->addLabel(QStringLiteral("ProgramName"), QRectF(52, 11, 50, 3.4));
-    signature->addLabel(QStringLiteral("ComputerName"), QRectF(104, 11, 50, 3.4));
+    signature->addLabel(QStringLiteral("VersionNo"), QRectF(0, 9.5, 50, row));
+    signature->addLabel(QStringLiteral("ProgramName"), QRectF(52, 9.5, 50, row));
+    signature->addLabel(QStringLiteral("ComputerName"), QRectF(104, 9.5, 50, row));
+}
+
+void TQRAgreement::StackBox47()
+{
+    // Each list takes a row per line it holds (one at least), the lines below it follow.
+    auto rowsOf = [this](std::initializer_list<const char*> names) {
+        qsizetype n = 1;
+        for (const char* name : names)
+            if (report::Memo* m = Memo(QString::fromLatin1(name)))
+                n = std::max(n, m->lines().size());
+        return double(n) * AgreementRow;
+    };
+    double y = box47Top_;
+    const double extras = rowsOf({"ExtraDesc", "ExtraRate", "ExtraMulti"});
+    for (const char* name : {"ExtraDesc", "ExtraRate", "ExtraMulti"}) {
+        Memo(QString::fromLatin1(name))->setTop(y);
+        Memo(QString::fromLatin1(name))->setHeight(extras);
+    }
+    y += extras;
+    const double deposits = rowsOf({"ExtendDate", "ExtendTime", "ExtendAmount"});
+    for (const char* name : {"ExtendDate", "ExtendTime", "ExtendAmount"}) {
+        Memo(QString::fromLatin1(name))->setTop(y);
+        Memo(QString::fromLatin1(name))->setHeight(deposits);
+    }
+    Memo(QStringLiteral("ExtendPayType"))->setTop(y);
+    y += deposits + AgreementGap;
+    for (const char* name : {"TotalDepositCaption", "TotalDeposited"})
+        Label(QString::fromLatin1(name))->setTop(y);
+    y += AgreementRow;
+    Label(QStringLiteral("CashSummary"))->setTop(y);
+    y += AgreementRow;
+    Label(QStringLiteral("ExcessMiles"))->setTop(y);
+    y += AgreementRow;
+    Band* bottom = report_->band(QStringLiteral("BottomHalf"));
+    bottom->setHeight(std::max(designedBottom_, y + 1));
 }
 
 // ---- the invoice --------------------------------------------------------------------------
@@ -498,8 +625,9 @@ TQRInvoice::TQRInvoice()
     f.pair(2, "Make and Model", "MakeModel", 24, "MMCaption");
     f.label(2, "ChargeCaption", "Group Charged        Actual");
     f.advance(2);
+    // The actual group prints its description with the vehicle type: the rest of the column.
     f.label(2, "Charged", QString(), 2, 20);
-    f.label(2, "GroupNo", QString(), 24, 20);
+    f.label(2, "GroupNo", QString(), 24);
     f.advance(2);
     f.pair(2, "Vehicle Reg. No.", "RegNo", 24, "RegCaption");
     f.pair(2, "Unit No.", "UnitNo", 24, "UnitCaption");

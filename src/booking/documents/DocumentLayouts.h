@@ -64,6 +64,13 @@ private:
 class TQRAgreement : public TDocumentLayout {
 public:
     TQRAgreement();
+    // Places box 47's lists (extras, deposits) one under the other by the lines they hold
+    // and the totals below them; done before each printing of the lower half.
+    void StackBox47();
+
+private:
+    double box47Top_ = 0;
+    double designedBottom_ = 0;
 };
 
 // The invoice and its variants.

@@ -41,12 +41,20 @@ TCommandBar CommandBarFor(const TCommandBarInput& in)
     return bar;
 }
 
-QString CardDateDigits(const QString& date) { return LeftStr(RemoveSpacesAndSlashes(date), 4); }
+QString CardDateDigits(const QString& date)
+{
+    // A date not entered (empty, or the "00/00" an empty box is stored as) prints nothing.
+    const QString digits = RemoveSpacesAndSlashes(date);
+    bool entered = false;
+    for (const QChar c : digits)
+        entered = entered || c != QLatin1Char('0');
+    return entered ? LeftStr(digits, 4) : QString();
+}
 
 QString CardDateSlashed(const QString& date)
 {
     const QString d = CardDateDigits(date);
-    return d.left(2) + QLatin1Char('/') + d.mid(2, 2);
+    return d.isEmpty() ? QString() : d.left(2) + QLatin1Char('/') + d.mid(2, 2);
 }
 
 std::array<QString, 5> ScrunchAddress(const QStringList& lines)

@@ -49,9 +49,10 @@ TCommandBar CommandBarFor(const TCommandBarInput& in);
 
 // The masked card number and its groups of four are the card details' own
 // (CreditCardMask, CreditSpace).
-// The card's mm/yy date without blanks and slashes, cut or padded to four characters.
+// The card's mm/yy date without blanks and slashes, cut or padded to four characters; empty
+// for a date not entered (no digit but 0).
 QString CardDateDigits(const QString& date);
-// The same as "mm/yy".
+// The same as "mm/yy" (empty for a date not entered).
 QString CardDateSlashed(const QString& date);
 // The non-empty lines in order, then empty ones, five in all.
 std::array<QString, 5> ScrunchAddress(const QStringList& lines);

@@ -763,7 +763,8 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
         const bool shown = !Box(screen, D + "Surname").trimmed().isEmpty();
         for (const QString& n : {D + "Heading", D + "Name", D + "Licence", D + "LicenceCaption", D + "Expiry",
                                  D + "ExpiryCaption", D + "DOB", D + "DOBCaption", D + "IssuedBy",
-                                 D + "IssuedByCaption", D + "SignatureLine", D + "Column"})
+                                 D + "IssuedByCaption", D + "SignatureLine", D + "Column", D + "CodeHead",
+                                 D + "YearHead"})
             a.Show(n, shown);
         for (int e = 1; e <= 4; ++e) {
             a.Show(QStringLiteral("Driver%1C%2").arg(d).arg(e), shown);
