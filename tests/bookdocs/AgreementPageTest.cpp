@@ -225,3 +225,43 @@ TEST_F(AgreementPage, ThreeDriversExtrasAndRemarksFitOnePage)
                           "Call the mobile on arrival;", "Saturdays."})
         EXPECT_TRUE(text.contains(t)) << t << "\n" << text.toStdString();
 }
+
+TEST_F(AgreementPage, TheGroupAndTheCardDatesPrintWholeOnEveryDocument)
+{
+    // The confirmation names the charged group with its vehicle type.
+    reserve(false);
+    const report::PreparedReport confirmation = docs->Confirmation().Prepare();
+    EXPECT_TRUE(report::textProblems(confirmation).empty());
+    EXPECT_TRUE(reporttest::allTexts(confirmation).contains("Medium car (Car)"))
+        << reporttest::allTexts(confirmation).join("|").toStdString();
+    // The agreement's box 32 holds the vehicle's group and type.
+    bookOutAndPdf();
+    EXPECT_EQ(docs->Agreement().Caption("GroupNo"), "Medium car(Cars)");
+    EXPECT_TRUE(report::textProblems(docs->Agreement().Prepare()).empty());
+    // The invoice at the book-in: the actual group whole, no card start printed.
+    db::setFixedNow(QDateTime(QDate(2026, 12, 17), QTime(9, 0)));
+    choose(true, lastBooking("RESNO", "RA_NO"));
+    responder->typed = {"JANE"};
+    answer("Has the vehicle been damaged", Answer::No);
+    click("btnBookIn");
+    ASSERT_EQ(s->State().OperationType, Op::boBookIn) << texts().join("|").toStdString();
+    setBox(s, "MileageIn", "1300");
+    pricing().MileageInExit(*s);
+    out->printed.clear();
+    save();
+    ASSERT_FALSE(out->printed.isEmpty());
+    const report::PreparedReport invoice = docs->Invoice().Prepare();
+    EXPECT_EQ(invoice.pageCount(), 1);
+    for (const report::TextProblem& t : report::textProblems(invoice))
+        ADD_FAILURE() << "cut: \"" << t.text.toStdString() << "\"";
+    EXPECT_EQ(docs->Invoice().Caption("GroupNo"), "Medium car(Cars)");
+    // ... at the form's own size, not squeezed into a box too small for it.
+    const report::PageItem* group = nullptr;
+    for (const report::PageItem& it : invoice.pages.value(0).items)
+        if (it.text == "Medium car(Cars)")
+            group = &it;
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->font.pointSizeF(), docs->Invoice().Report().font().pointSizeF());
+    EXPECT_EQ(docs->Invoice().Caption("ValidFrom"), "");
+    EXPECT_EQ(docs->Invoice().Caption("ValidTo"), "12/28");
+}
