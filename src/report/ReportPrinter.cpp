@@ -2,9 +2,13 @@
 
 #include "report/PreparedReport.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 
 namespace report {
 
@@ -16,9 +20,46 @@ ReportPrinter::ReportPrinter()
 
 ReportPrinter::~ReportPrinter() = default;
 
-bool ReportPrinter::setup(QWidget* parent, int pageCount)
+QString ReportPrinter::proposedFile(const QString& fileName) const
 {
+    const QFileInfo last(printer_->outputFileName());
+    const QFileInfo wanted(fileName);
+    const bool printedToFile = !printer_->outputFileName().isEmpty();
+    QString folder = QDir::homePath();
+    if (printedToFile)
+        folder = last.absolutePath();
+    else if (!fileName.isEmpty() && wanted.isAbsolute())
+        folder = wanted.absolutePath();
+    QString base = wanted.completeBaseName().trimmed();
+    if (base.isEmpty() && printedToFile) {
+        // The last file's name without the number it was given.
+        static const QRegularExpression numbered(QStringLiteral("^(.*) \\(\\d+\\)$"));
+        base = last.completeBaseName();
+        const QRegularExpressionMatch m = numbered.match(base);
+        if (m.hasMatch())
+            base = m.captured(1);
+    }
+    if (base.isEmpty())
+        base = QStringLiteral("print");
+    const QDir dir(folder);
+    QString path = dir.filePath(base + QStringLiteral(".pdf"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(base + QStringLiteral(" (%1).pdf").arg(n));
+    return path;
+}
+
+bool ReportPrinter::setup(QWidget* parent, int pageCount, const QString& fileName)
+{
+    const QString file = proposedFile(fileName);
+    // A printer that wrote the last job to a file offers the new file in its place (the
+    // dialog shows the printer's file); one that printed on paper keeps its printer chosen
+    // and offers the file in the dialog's file box, should the user print to a file.
+    if (!printer_->outputFileName().isEmpty())
+        printer_->setOutputFileName(file);
     QPrintDialog dialog(printer_.get(), parent);
+    if (printer_->outputFileName().isEmpty())
+        if (auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+            box->setText(file);
     if (pageCount > 0)
         dialog.setMinMax(1, pageCount);
     return dialog.exec() == QDialog::Accepted;

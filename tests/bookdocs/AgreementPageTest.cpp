@@ -3,6 +3,7 @@
 // A light booking (the renter alone) and a heavy one (three drivers with convictions, the
 // waiver, several extras, an extension and long remarks). On both backends.
 #include "DocsFixture.h"
+#include "../report/PrintDialogAnswerer.h"
 
 #include "booking/documents/DocumentLayouts.h"
 #include "booking/lifecycle/LifeCycle.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -264,4 +266,26 @@ TEST_F(AgreementPage, TheGroupAndTheCardDatesPrintWholeOnEveryDocument)
     EXPECT_EQ(group->font.pointSizeF(), docs->Invoice().Report().font().pointSizeF());
     EXPECT_EQ(docs->Invoice().Caption("ValidFrom"), "");
     EXPECT_EQ(docs->Invoice().Caption("ValidTo"), "12/28");
+}
+
+TEST_F(AgreementPage, PrintedToFilesOneAfterAnotherNoneTakesTheLastOnesPlace)
+{
+    reserve(false);
+    const QString pdf = bookOutAndPdf();
+    // The printer as the clerk has it, printing to files through its dialog.
+    docs->SetOutput(std::make_unique<TDocumentOutput>());
+    reporttest::PrintDialogAnswerer user;
+    const QDir exports(exportFolder());
+    // Printed, found wrong and printed again; then reprinted.
+    answer("Has the Rental Agreement printed correctly", Answer::No);
+    docs->PrintAgreement(*s, false, true, false, false, QString());
+    docs->PrintAgreement(*s, false, true, false, false, QString());
+    const QString ra = QFileInfo(pdf).completeBaseName();
+    EXPECT_EQ(user.offered, QStringList({exports.filePath(ra + " (2).pdf"), exports.filePath(ra + " (3).pdf"),
+                                         exports.filePath(ra + " (4).pdf")}));
+    // The PDF made first and the three prints are all there, each one page of the agreement.
+    for (const QString& file : QStringList{pdf} + user.offered) {
+        EXPECT_EQ(reporttest::pdfPageCount(file), 1) << file.toStdString();
+        EXPECT_TRUE(Flat(reporttest::pdfText(file)).contains("RENTAL AGREEMENT")) << file.toStdString();
+    }
 }

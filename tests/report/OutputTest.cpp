@@ -1,5 +1,6 @@
 // Outputs of a prepared report: PDF, spreadsheet, CSV, saved-report files and printing, each
 // read back from the real file.
+#include "PrintDialogAnswerer.h"
 #include "ReportFiles.h"
 
 #include "report/MemorySource.h"
@@ -423,6 +424,40 @@ TEST_F(Output, OnePrinterPrintsSeveralLayoutsAsOneJob)
     ASSERT_TRUE(printer.print(pa, &error));
     EXPECT_EQ(reporttest::pdfLines(next), FleetLines);
     EXPECT_FALSE(printer.print(PreparedReport{}, &error));
+}
+
+TEST_F(Output, ThePrinterDialogOffersAFileNotThereYet)
+{
+    FleetList a;
+    const PreparedReport p = a.r.prepare();
+    ReportPrinter printer;
+    reporttest::PrintDialogAnswerer user;
+    QString error;
+    // Never printed to a file: the job's name in its own folder.
+    ASSERT_TRUE(printer.setup(nullptr, 0, path("RA20.pdf")));
+    ASSERT_EQ(user.offered, QStringList({path("RA20.pdf")}));
+    EXPECT_EQ(printer.printer().outputFileName(), path("RA20.pdf"));
+    ASSERT_TRUE(printer.print(p, &error)) << error.toStdString();
+    // Two documents printed in a row to files, then the first again, then a job without a name:
+    // each offered a file of its own, in the folder of the last, and none replaced.
+    const struct {
+        QString job, offered;
+    } rows[] = {{path("Invoice20.pdf"), path("Invoice20.pdf")},
+                {"RA20", path("RA20 (2).pdf")},
+                {"RA20", path("RA20 (3).pdf")},
+                {QString(), path("RA20 (4).pdf")},
+                {"/elsewhere/Invoice20.pdf", path("Invoice20 (2).pdf")}};
+    for (const auto& row : rows) {
+        ASSERT_TRUE(printer.setup(nullptr, 0, row.job));
+        EXPECT_EQ(user.offered.last(), row.offered) << row.job.toStdString();
+        EXPECT_EQ(printer.printer().outputFileName(), row.offered);
+        ASSERT_TRUE(printer.print(p, &error)) << error.toStdString();
+    }
+    QStringList files = QDir(dir.path()).entryList({"*.pdf"}, QDir::Files, QDir::Name);
+    EXPECT_EQ(files, QStringList({"Invoice20 (2).pdf", "Invoice20.pdf", "RA20 (2).pdf", "RA20 (3).pdf",
+                                  "RA20 (4).pdf", "RA20.pdf"}));
+    for (const QString& f : files)
+        EXPECT_EQ(reporttest::pdfLines(path(f)), FleetLines) << f.toStdString();
 }
 
 TEST(ReportLines, AppendedReportsNumberTheirLinesOn)

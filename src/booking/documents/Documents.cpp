@@ -233,7 +233,7 @@ bool TDocumentOutput::ChoosePrinter(QWidget* parent)
 {
     if (!printer_)
         printer_ = std::make_unique<report::ReportPrinter>();
-    return printer_->setup(parent);
+    return printer_->setup(parent, 0, documentFile_);
 }
 
 bool TDocumentOutput::Print(const report::PreparedReport& report, QString* error)
@@ -619,6 +619,7 @@ void TDocuments::OutputDocument(TBookMaint& screen, TDocumentLayout& layout, con
         mainPanel->hide();
     if (buttonPanel)
         buttonPanel->hide();
+    output_->SetDocumentFile(pdfPath);
     for (;;) {
         if (!output_->ChoosePrinter(&screen)) {
             // A cancelled printer dialog prints nothing; the confirmation asks first, and a

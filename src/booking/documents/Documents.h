@@ -34,6 +34,9 @@ public:
     virtual ~TDocumentOutput();
     // The printer dialog; false when it was cancelled.
     virtual bool ChoosePrinter(QWidget* parent);
+    // The document the next printer dialog is for (its PDF file's path): printed to a file, it
+    // is offered under that name, numbered on when such a file is there already.
+    void SetDocumentFile(const QString& path) { documentFile_ = path; }
     virtual bool Print(const report::PreparedReport& report, QString* error);
     // The modal preview, returning when it is closed.
     virtual void Preview(const report::PreparedReport& report, QWidget* parent);
@@ -42,6 +45,7 @@ public:
 
 private:
     std::unique_ptr<report::ReportPrinter> printer_;
+    QString documentFile_;
 };
 
 // The claim and green-card windows of the run. Each shows its window modally for the booking
