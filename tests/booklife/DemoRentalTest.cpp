@@ -94,7 +94,6 @@ struct DemoRental : BookingFixture {
     }
 
     void click(const char* button) { s->Services().Command(*s, button, ""); }
-    TLifeCycle& life() { return static_cast<TLifeCycle&>(s->Services().LifeCycle()); }
     TPricing& pricing() { return dynamic_cast<TPricing&>(s->Services().Pricing()); }
     TPeople& people() { return dynamic_cast<TPeople&>(s->Services().People()); }
     QString stored(int resNo, const char* field)
@@ -139,6 +138,34 @@ struct DemoRental : BookingFixture {
         ASSERT_GE(index, 0) << list << " has no " << start.toStdString();
         box->setCurrentIndex(index);
         emit box->activated(index);
+    }
+    // "&Next screen" pressed page after page as a clerk does, up to the Charges page; the
+    // boxes shown on the way.
+    QStringList walk()
+    {
+        responder->seen.clear();
+        for (int step = 0; step < 40 && s->CurrentPage() != booking::BookPage::ChargeDetails; ++step) {
+            QPushButton* next = nullptr;
+            for (QPushButton* b : s->findChildren<QPushButton*>())
+                if (b->objectName().startsWith("btnNext") && b->isVisible() && b->isEnabled())
+                    next = b;
+            if (!next)
+                break;
+            const auto before = s->CurrentPage();
+            next->click();
+            settle();
+            if (s->CurrentPage() == before)
+                break; // held on a page by its check
+        }
+        return shown();
+    }
+    // "Accept", once the pages have been walked.
+    void accept()
+    {
+        auto* button = child<QPushButton>(s, "btnAccept");
+        ASSERT_TRUE(button->isVisible() && button->isEnabled());
+        button->click();
+        settle();
     }
     // A free vehicle of the group on the day, as the fleet holds it.
     int freeUnit(const QString& group)
@@ -203,11 +230,7 @@ TEST_F(DemoRental, ANewcomerRentsASmallCarFromReservationToRefund)
     child<QPushButton>(s, "Proceed")->click();
     ASSERT_EQ(s->State().OperationType, Op::boNewReservation) << texts().join("|").toStdString();
     EXPECT_EQ(shown(), QStringList{"Is this rental on your insurance"});
-    people().RenterBrowse(*s, 1);
-    for (const QChar c : QString("WALKER"))
-        s->SetText("RenterSearchText", people().SearchKey(*s, false, QString(c), false));
-    people().ChooseRenter(*s);
-    EXPECT_EQ(s->State().PersonNumbers[0], 1);
+    // The booking page: the group wanted, from tomorrow at 09.00 for three days.
     pick("ChargedGroup", "Small car");
     const QDate from = db::today().addDays(1);
     setBox(s, "RentalFromDate", FormatDateDMY(from));
@@ -215,6 +238,21 @@ TEST_F(DemoRental, ANewcomerRentsASmallCarFromReservationToRefund)
     setBox(s, "RentalToDate", FormatDateDMY(from.addDays(3)));
     setBox(s, "RentalToTime", "09.00");
     pricing().RentalToTimeExit(*s);
+    EXPECT_EQ(s->Text("DaysCharged").trimmed(), "3");
+    EXPECT_EQ(shown(), QStringList{});
+    // "Next screen": the renter has rented before, so he is looked up by name.
+    child<QPushButton>(s, "btnNext1")->click();
+    settle();
+    EXPECT_EQ(shown(), QStringList{"Has the renter rented before or are they already on your renter database"});
+    ASSERT_TRUE(child<QWidget>(s, "RenterSearch")->isVisible());
+    for (const QChar c : QString("WALKER"))
+        s->SetText("RenterSearchText", people().SearchKey(*s, false, QString(c), false));
+    people().ChooseRenter(*s);
+    EXPECT_EQ(s->State().PersonNumbers[0], 1);
+    EXPECT_EQ(s->Text("DRenterName"), "Mr James Walker");
+    // On through his pages, every detail on file, to the charges.
+    EXPECT_EQ(walk(), QStringList{});
+    EXPECT_EQ(s->CurrentPage(), booking::BookPage::ChargeDetails);
     // Paid by card: the card of his last hire is offered, and the clerk confirms it.
     EXPECT_EQ(shown(), QStringList{});
     setBox(s, "cbPayType", 0);
@@ -224,7 +262,7 @@ TEST_F(DemoRental, ANewcomerRentsASmallCarFromReservationToRefund)
     EXPECT_TRUE(card[0].contains("Card number : 4111111111111111\nCardholder name : J WALKER\n"))
         << card[0].toStdString();
     EXPECT_EQ(s->Text("CardholderName"), "J WALKER");
-    life().SaveBooking(*s);
+    accept();
     EXPECT_EQ(s->State().OperationType, Op::boIdle) << texts().join("|").toStdString();
     // No reservation fee is taken; the confirmation is printed.
     EXPECT_EQ(shown(), (QStringList{"Confirm record changes", "Confirm you are banking  0.00",
@@ -247,14 +285,25 @@ TEST_F(DemoRental, ANewcomerRentsASmallCarFromReservationToRefund)
     responder->typed = {"ANN"};
     click("btnBookOut");
     ASSERT_EQ(s->State().OperationType, Op::boBookOut) << texts().join("|").toStdString();
-    shown();
-    setBox(s, "UnitNumber", QString::number(unit));
-    setBox(s, "MileageOut", MasterFixture::stored("VEHICLE", "UNIT", FormatNumber6(std::int64_t(unit)), "MILEAGE"));
+    EXPECT_EQ(shown(), QStringList{"Please enter your user name"});
+    // The vehicle list opens at the charged group; Enter takes the first free car.
+    focus(child<QLineEdit>(s, "UnitNumber"));
+    settle();
+    ASSERT_TRUE(child<QFrame>(s, "VclPanel")->isVisible());
+    enter(child<QWidget>(s, "DBGVcl"));
+    settle();
+    EXPECT_EQ(shown(), QStringList{});
+    EXPECT_FALSE(child<QFrame>(s, "VclPanel")->isVisible());
+    EXPECT_EQ(s->Text("UnitNumber").trimmed().toInt(), unit);
+    EXPECT_EQ(s->Text("MileageOut").trimmed(),
+              MasterFixture::stored("VEHICLE", "UNIT", FormatNumber6(std::int64_t(unit)), "MILEAGE").trimmed());
+    EXPECT_EQ(walk(), QStringList{});
+    EXPECT_EQ(s->CurrentPage(), booking::BookPage::ChargeDetails);
     EXPECT_EQ(child<QComboBox>(s, "cbID1")->currentText(), "Passport");
     EXPECT_EQ(child<QComboBox>(s, "cbID2")->currentText(), "Electricity bill");
     payments.clear();
     printed.clear();
-    life().SaveBooking(*s);
+    accept();
     EXPECT_EQ(s->State().OperationType, Op::boIdle) << texts().join("|").toStdString();
     // Three days of a small car, 99.00 and VAT 19.80, and the damage excess of 500.00.
     EXPECT_EQ(shown(), (QStringList{"Confirm record changes", "Confirm the amount taken is 618.80",
@@ -274,11 +323,14 @@ TEST_F(DemoRental, ANewcomerRentsASmallCarFromReservationToRefund)
     responder->script = {Answer::Yes, Answer::Yes, Answer::No}; // name; invoice now; not damaged
     click("btnBookIn");
     ASSERT_EQ(s->State().OperationType, Op::boBookIn) << texts().join("|").toStdString();
-    shown();
+    EXPECT_EQ(shown(), (QStringList{"Please enter your user name", "Do you want to produce the invoice now",
+                                    "Has the vehicle been damaged"}));
     setBox(s, "MileageIn", QString::number(stored(res, "MILESOUT").toInt() + 240));
+    EXPECT_EQ(walk(), QStringList{});
+    EXPECT_EQ(s->CurrentPage(), booking::BookPage::ChargeDetails);
     payments.clear();
     printed.clear();
-    life().SaveBooking(*s);
+    accept();
     EXPECT_EQ(s->State().OperationType, Op::boIdle) << texts().join("|").toStdString();
     ASSERT_EQ(payments.size(), 1);
     EXPECT_EQ(payments[0].depositCaption, "REFUND - You must now refund the renter");

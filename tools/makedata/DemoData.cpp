@@ -234,6 +234,8 @@ bool AddDemoData(const QString& dataFolder, QString* why)
         set("WORK4", QString::fromLatin1(p.employerTown));
         set("RESTYPE", QStringLiteral("001")); // owner occupier
         set("ISSUENO", QStringLiteral("14"));
+        // Entitled to drive cars (the first entitlement box); no minibus entitlement.
+        set("LICGROUPS", QStringLiteral("YNN"));
         renter.field("D_BIRTH").setAsDate(p.born);
         renter.field("D_PASSTEST").setAsDate(p.born.addYears(18));
         renter.field("D_ISSUED").setAsDate(today.addYears(-2));

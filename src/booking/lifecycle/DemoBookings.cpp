@@ -70,9 +70,10 @@ int MakeDemoBookings(const QString& dataFolder)
         g.pencePerMile = Currency::fromDouble(groups.field("THRESHRATE").asFloat());
         terms.insert(groups.field("GROUP").asString().trimmed(), g);
     }
-    // A vehicle of the group for a booking that goes out, each one used once.
+    // A vehicle of the group for a booking that goes out, each one used once: the last of the
+    // group, so that the vehicle lists open on a free one.
     const auto takeUnit = [&units](const QString& group) -> qint64 {
-        for (int i = 0; i < units.size(); ++i)
+        for (int i = int(units.size()) - 1; i >= 0; --i)
             if (units[i].first == group)
                 return units.takeAt(i).second;
         return 0;
