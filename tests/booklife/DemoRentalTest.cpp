@@ -12,6 +12,7 @@
 #include "booking/documents/Documents.h"
 #include "booking/lifecycle/LifeCycle.h"
 #include "booking/people/People.h"
+#include "booking/people/PreCheckRules.h"
 #include "booking/pricing/Pricing.h"
 #include "db/Clock.h"
 #include "main/genfunc/DateFunctions.h"
@@ -19,6 +20,7 @@
 #include "main/genfunc/RemoteServerCheck.h"
 #include "main/shell/AboutBox.h"
 #include "main/shell/InstallSettings.h"
+#include "main/shell/MainCore.h"
 #include "main/shell/MainWindow.h"
 #include "report/PreparedReport.h"
 #include "support/LoggedOnMain.h"
@@ -418,4 +420,43 @@ TEST_F(DemoRental, TheDemonstrationIsMadeOnceAsASiteOfItsOwn)
     own.setValue("Site/Number", "00777");
     own.sync();
     EXPECT_EQ(TInstallSettings::Read(program, folder).siteNumber, "00777");
+}
+
+// Every renter of the demonstration passes the insurance pre-check for every group's kind of
+// vehicle under the site's own limits: ordinary ages, full licences held for years, no
+// convictions and occupations the insurer accepts.
+TEST_F(DemoRental, EveryRenterPassesThePreCheckForEveryGroup)
+{
+    makeFolder();
+    ASSERT_EQ(demo::MakeDemo(folder), "Demonstration data added, with 8 bookings");
+    TMainCore core;
+    ASSERT_TRUE(core.ReadSysData(false));
+    const precheck::Limits limits =
+        precheck::Limits::FromPeriodNumbers([](int n) { return MainState().PeriodNumbers(n); });
+    QList<int> vehicleTypes;
+    db::Table g;
+    open(g, "GROUPS");
+    for (g.first(); !g.eof(); g.next())
+        vehicleTypes << g.field("VCLTYPE").asString().trimmed().toInt();
+    db::Table r;
+    open(r, "RENTER");
+    int renters = 0;
+    for (r.first(); !r.eof(); r.next(), ++renters) {
+        const QString who = r.field("SURNAME").asString().trimmed();
+        EXPECT_FALSE(r.field("OCCUPATION").asString().trimmed().isEmpty()) << who.toStdString();
+        EXPECT_TRUE(r.field("D_ISSUED").asDate().isValid()) << who.toStdString();
+        EXPECT_FALSE(r.field("L_CONVICT").asBoolean()) << who.toStdString();
+        for (int type : vehicleTypes) {
+            precheck::CheckInput in;
+            in.dateOfBirth = r.field("D_BIRTH").asDate();
+            in.testPassed = r.field("D_PASSTEST").asDate();
+            in.vehicleType = type;
+            in.employmentPosition = r.field("EMPLOYTYPE").asString().trimmed().toInt() - 1;
+            in.nonUKLicence = r.field("LICTYPE").asString().trimmed() == "003";
+            in.limits = limits;
+            in.today = db::today();
+            EXPECT_EQ(precheck::ApplyRules(in).result, precheck::Accepted) << who.toStdString() << " type " << type;
+        }
+    }
+    EXPECT_EQ(renters, 4);
 }
