@@ -121,7 +121,7 @@ bool TToolboxCore::StartUp(const TStartOptions& options)
     MainState().SetLocation(TMainState::LocDataFolder, dataFolder_);
     MainState().SetLocation(TMainState::LocProgramFolder, programFolder_);
     currentBackupFolder_ = BackupFolder(dataFolder_);
-    siteNumber_ = TInstallSettings::Read(programFolder_).siteNumber;
+    siteNumber_ = TInstallSettings::Read(programFolder_, dataFolder_).siteNumber;
     if (!routeToServer(ini))
         return false;
 

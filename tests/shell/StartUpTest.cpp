@@ -353,7 +353,7 @@ TEST_F(StartUp, MakeDataToolMakesADemoFolder)
     };
     EXPECT_EQ(count("BREAK"), 3);
     EXPECT_EQ(count("VTYPE"), 7);
-    EXPECT_EQ(count("VEHICLE"), 12);
+    EXPECT_EQ(count("VEHICLE"), 16);
     EXPECT_EQ(count("RENTER"), 4);
     EXPECT_EQ(count("COMPANY"), 1);
 
@@ -414,12 +414,18 @@ TEST_F(StartUp, MakeDataToolMakesADemoFolder)
     run.start(tool, {"--demo", dataFolder});
     ASSERT_TRUE(run.waitForFinished(120000));
     EXPECT_EQ(run.exitCode(), 0);
-    EXPECT_EQ(count("VEHICLE"), 12);
+    EXPECT_EQ(count("VEHICLE"), 16);
     EXPECT_EQ(count("RENTER"), 4);
 
     TMainCore core;
     EXPECT_TRUE(core.StartUp(dataFolder, programFolder));
     EXPECT_TRUE(boxes().seen.isEmpty()) << boxes().texts().join("|").toStdString();
+    // The demonstration is a site of its own with its site number, taking no quotations.
+    EXPECT_EQ(core.Settings().siteNumber, "00001");
+    db::Table system;
+    openTable(system, "SYSTEM");
+    system.first();
+    EXPECT_EQ(system.field("RSITEID").asString().trimmed(), "");
 }
 
 TEST_F(StartUp, InsuranceShortNamesFromTheRatedTypes)

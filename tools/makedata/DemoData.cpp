@@ -1,10 +1,12 @@
 #include "DemoData.h"
 
+#include "booking/lifecycle/DemoBookings.h"
 #include "db/Clock.h"
 #include "db/Table.h"
 #include "main/SharedState.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/TableAccess.h"
+#include "main/shell/InstallSettings.h"
 #include "main/shell/MainCore.h"
 #include "master/fleet/FleetWrites.h"
 #include "master/renters/RenterRules.h"
@@ -63,6 +65,10 @@ struct Person {
     const char* phone;
     QDate born;
     const char* licence;
+    const char* occupation;
+    int employment; // position in the employment types (0 employed full-time, 3 self-employed)
+    const char* employer; // employer's name and town, for the employed
+    const char* employerTown;
 };
 
 } // namespace
@@ -131,15 +137,18 @@ bool AddDemoData(const QString& dataFolder, QString* why)
         m.vtype = master::WriteNewMakeModel(seqno, vtype, n);
     }
 
-    // A dozen vehicles across the price tariffs, as the addition writes them and the user
-    // then completes them on the detail pages.
+    // Sixteen vehicles across the price tariffs, as the addition writes them and the user then
+    // completes them on the detail pages: every group keeps a vehicle free while the
+    // demonstration bookings run.
     const Vehicle fleet[] = {
         {"DM24ABC", "A", 0, 0, 1200, "Red", 1200, 11500},    {"DM24ABD", "A", 0, 0, 1200, "Blue", 3400, 11500},
-        {"DM24ABE", "A", 0, 1, 1200, "White", 800, 11000},   {"DM23BCA", "B", 1, 0, 1600, "Silver", 14200, 16500},
-        {"DM23BCB", "B", 1, 0, 1600, "Grey", 9800, 16500},   {"DM23BCC", "B", 1, 1, 1600, "Black", 12100, 16000},
-        {"DM24CDA", "B", 2, 0, 1968, "Blue", 6100, 21000},   {"DM24CDB", "C", 3, 0, 1968, "Green", 4300, 26000},
+        {"DM24ABE", "A", 0, 1, 1200, "White", 800, 11000},   {"DM24ABF", "A", 0, 0, 1200, "Silver", 2600, 11500},
+        {"DM23BCA", "B", 1, 0, 1600, "Silver", 14200, 16500}, {"DM23BCB", "B", 1, 0, 1600, "Grey", 9800, 16500},
+        {"DM23BCC", "B", 1, 1, 1600, "Black", 12100, 16000}, {"DM24CDA", "B", 2, 0, 1968, "Blue", 6100, 21000},
+        {"DM24CDB", "C", 3, 0, 1968, "Green", 4300, 26000},  {"DM24CDC", "C", 3, 0, 1968, "Grey", 5200, 26000},
         {"DM22VAN", "V1", 4, 0, 1500, "White", 23400, 18500}, {"DM23VAN", "V1", 4, 0, 1500, "White", 15100, 18500},
-        {"DM23LWB", "V2", 5, 1, 2200, "White", 20800, 28000}, {"DM24BUS", "M", 6, 0, 2200, "Yellow", 7600, 34000},
+        {"DM23LWB", "V2", 5, 1, 2200, "White", 20800, 28000}, {"DM24LWB", "V2", 5, 0, 2200, "White", 9900, 28000},
+        {"DM24BUS", "M", 6, 0, 2200, "Yellow", 7600, 34000}, {"DM23BUS", "M", 6, 0, 2200, "White", 18300, 33000},
     };
     master::FleetTables t{vehicles, seqno, stats, sdata, system, CurrentYearMonth()};
     const QDate today = db::today();
@@ -187,16 +196,19 @@ bool AddDemoData(const QString& dataFolder, QString* why)
         PostRecord(edit);
     }
 
-    // Renters and a company, as the renter screen inserts and the clerk fills them.
+    // Renters and a company, as the renter screen inserts and the clerk fills them: drivers
+    // of ordinary age with a clean full licence held for years, an occupation and, for the
+    // employed, the employer, so that the agreement screen's checks and the insurance
+    // pre-check pass them.
     const Person people[] = {
         {"Mr", "James", "Walker", "12", "Station Road", "Bristol", "BS1 4QA", "0117 496 0123", QDate(1984, 3, 12),
-         "WALKE803124J99AB"},
+         "WALKE803124J99AB", "Engineer", 0, "Severn Aerospace Ltd", "Filton"},
         {"Mrs", "Sarah", "Patel", "7", "Church Lane", "Bath", "BA1 2HX", "01225 496 210", QDate(1979, 11, 2),
-         "PATEL761029S99CD"},
+         "PATEL761029S99CD", "Pharmacist", 0, "Abbey Pharmacy", "Bath"},
         {"Ms", "Emma", "Hughes", "Flat 3", "Mill Street", "Bristol", "BS3 1DE", "0117 496 0456", QDate(1992, 6, 25),
-         "HUGHE956252E99EF"},
+         "HUGHE956252E99EF", "Graphic designer", 3, "", ""},
         {"Mr", "Daniel", "Okafor", "44", "Park Avenue", "Weston", "BS23 2LP", "01934 496 777", QDate(1988, 1, 30),
-         "OKAFO801308D99GH"},
+         "OKAFO801308D99GH", "Teacher", 0, "Weston Academy", "Weston"},
     };
     // The licence issuer the renter screen proposes (location 12).
     const QString issuedBy = MainState().GetLocation(12);
@@ -216,6 +228,14 @@ bool AddDemoData(const QString& dataFolder, QString* why)
         set("HOMEP", QString::fromLatin1(p.postcode));
         set("HOMETEL", QString::fromLatin1(p.phone));
         set("LICENCE", QString::fromLatin1(p.licence));
+        set("OCCUPATION", QString::fromLatin1(p.occupation));
+        set("EMPLOYTYPE", QStringLiteral("%1").arg(p.employment + 1, 3, 10, QLatin1Char('0')));
+        set("ERNAME", QString::fromLatin1(p.employer));
+        set("WORK4", QString::fromLatin1(p.employerTown));
+        set("RESTYPE", QStringLiteral("001")); // owner occupier
+        set("ISSUENO", QStringLiteral("14"));
+        // Entitled to drive cars (the first entitlement box); no minibus entitlement.
+        set("LICGROUPS", QStringLiteral("YNN"));
         renter.field("D_BIRTH").setAsDate(p.born);
         renter.field("D_PASSTEST").setAsDate(p.born.addYears(18));
         renter.field("D_ISSUED").setAsDate(today.addYears(-2));
@@ -233,7 +253,28 @@ bool AddDemoData(const QString& dataFolder, QString* why)
     company.field("PHONE").setAsString(QStringLiteral("0117 496 0999"));
     company.field("CONTACT").setAsString(QStringLiteral("Tom Reed"));
     company.post();
+
+    // A site of its own, as a Setup installation makes it: its site number for the logon box
+    // and the files it sends, and no identifier at the insurance-quotation service, so that
+    // its bookings are made without asking the service.
+    if (!TInstallSettings::WriteSite(dataFolder, QString::fromLatin1(DemoSiteNumber), false)) {
+        if (why)
+            *why = QStringLiteral("The installation settings cannot be written in ") + dataFolder;
+        return false;
+    }
+    system.first();
+    system.edit();
+    system.field("RSITEID").setAsString(QString());
+    system.post();
     return true;
+}
+
+QString MakeDemo(const QString& dataFolder)
+{
+    QString why;
+    if (!AddDemoData(dataFolder, &why))
+        return why;
+    return QStringLiteral("Demonstration data added, with %1 bookings").arg(MakeDemoBookings(dataFolder));
 }
 
 } // namespace demo

@@ -10,10 +10,9 @@
 // are still made for the program's other files.
 //
 // With --demo it also adds a small set of master data to work with (breakdown covers,
-// makes and models, a dozen vehicles, renters and a company), once: a folder that already
-// has vehicles is left as it is.
+// makes and models, sixteen vehicles, renters and a company), a few bookings and the site's
+// installation settings, once: a folder that already has vehicles is left as it is.
 #include "DemoData.h"
-#include "booking/lifecycle/DemoBookings.h"
 #include "db/DbError.h"
 #include "db/Table.h"
 #include "platform/MessageResponder.h"
@@ -95,13 +94,8 @@ int main(int argc, char** argv)
             schema::createFolderTables(accounts, schema::FolderKind::Accounts);
             std::printf("Accounts folder: %s\n", qPrintable(accounts));
         }
-        if (withDemo) {
-            QString why;
-            if (demo::AddDemoData(dataFolder, &why))
-                std::printf("Demonstration data added, with %d bookings\n", MakeDemoBookings(dataFolder));
-            else
-                std::printf("%s\n", qPrintable(why));
-        }
+        if (withDemo)
+            std::printf("%s\n", qPrintable(demo::MakeDemo(dataFolder)));
     } catch (const db::DbError& e) {
         return fail(e.message());
     }

@@ -14,6 +14,7 @@
 #include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
+#include "main/genfunc/RemoteServerCheck.h"
 #include "main/genfunc/Statistics.h"
 #include "main/genfunc/TableAccess.h"
 #include "main/shell/AskBoxes.h"
@@ -810,8 +811,12 @@ void TLifeCycle::SaveBooking(TBookMaint& screen)
         || (st.InsuranceRevenue - st.LoadedInsuranceRevenue).raw < -10;
     const bool requote = revenueChanged || st.DatesExtended || st.InsuranceExtraChanged;
     bool stop = false;
+    // A site without a quotation-service identifier books without asking the service.
+    const bool quoting = SiteTakesQuotations(MainState().GetLocation(23));
     switch (op) {
     case TBookingOperation::boNewReservation:
+        if (!quoting)
+            break;
         st.QuoteNumber.clear();
         st.QuoteApproval.clear();
         quote = quotes.SendToVemko(screen, 0, 0, "quick quote");
@@ -821,6 +826,8 @@ void TLifeCycle::SaveBooking(TBookMaint& screen)
         quoted = true;
         break;
     case TBookingOperation::boAmend:
+        if (!quoting)
+            break;
         if (st.CurrentStatus == 0 && st.DatesExtended) {
             quote = quotes.SendToVemko(screen, 0, 0, "quick quote");
             stop = quote == TQuoteResult::Declined;
@@ -835,7 +842,7 @@ void TLifeCycle::SaveBooking(TBookMaint& screen)
         }
         break;
     case TBookingOperation::boBookIn:
-        if (!st.QuoteNumber.isEmpty() && screen.Table("Booking").field("STATUS").asInteger() == 1) {
+        if (quoting && !st.QuoteNumber.isEmpty() && screen.Table("Booking").field("STATUS").asInteger() == 1) {
             if (requote) {
                 stop = cancelled(quote = quotes.SendToVemko(screen, 1, 6, "get quote"));
                 if (!stop && quote == TQuoteResult::Answered)
@@ -861,6 +868,8 @@ void TLifeCycle::SaveBooking(TBookMaint& screen)
             AskOk(QString::fromUtf8(e.what()));
             return;
         }
+        if (!quoting)
+            break;
         quote = quotes.SendToVemko(screen, 1, 1, "get quote");
         stop = cancelled(quote) || (quote == TQuoteResult::Answered && !acceptQuote());
         if (!stop && quote == TQuoteResult::Answered)

@@ -142,6 +142,16 @@ QString GetGUID(const QString& identifier)
     return QLatin1Char('{') + text + QLatin1Char('}');
 }
 
+bool SiteTakesQuotations(const QString& siteGuid)
+{
+    QString inside = siteGuid.trimmed();
+    if (inside.startsWith(QLatin1Char('{')))
+        inside.remove(0, 1);
+    if (inside.endsWith(QLatin1Char('}')))
+        inside.chop(1);
+    return !inside.trimmed().isEmpty();
+}
+
 bool IsHexDigit(const QString& c)
 {
     if (c.size() != 1)

@@ -45,6 +45,11 @@ int CheckRemoteServer(db::Table& system, const QString& statusText, bool leaveDL
 // then a last one; "{" and "}" go around the rest.
 QString GetGUID(const QString& identifier);
 
+// True when the site asks the quotation service for insurance: it has a site identifier there
+// (location 23 holds more than its braces). A site installed without one (Setup asks "Are you
+// really not running Vemko") books its rentals without asking the service.
+bool SiteTakesQuotations(const QString& siteGuid);
+
 // True for one character "0" to "9", "A" to "F" or "a" to "f".
 bool IsHexDigit(const QString& c);
 

@@ -2,7 +2,8 @@
 // Settings of the installation that no table holds: the site number, whether the site runs
 // the system as a licensee of the insurance scheme, and the names and address of the scheme
 // firm and the insurance service firm. They are kept in "Installation.ini" in the program
-// folder; a missing file or key gives the default.
+// folder; a key that file lacks is taken from the "Installation.ini" of the data folder, which
+// every workstation of the site shares; a key neither holds gives the default.
 #include <QString>
 
 struct TInstallSettings {
@@ -13,5 +14,10 @@ struct TInstallSettings {
     QString schemeFirmAddress;                       // [Firms] SchemeFirmAddress
     QString schemeFirmPhoneLine;                     // [Firms] SchemeFirmPhoneLine
 
-    static TInstallSettings Read(const QString& programFolder);
+    static TInstallSettings Read(const QString& programFolder, const QString& dataFolder = QString());
+    // Writes the site's own keys (site number and scheme site) into the data folder's file.
+    static bool WriteSite(const QString& dataFolder, const QString& siteNumber, bool schemeSite);
 };
+
+// The file name of the installation settings.
+inline constexpr const char* InstallSettingsFileName = "Installation.ini";

@@ -173,8 +173,6 @@ bool TMainCore::StartUp(const QString& commandLineFolder, const QString& program
         programFolder_ = QDir::cleanPath(QDir(programFolder).absolutePath());
         state_.SetLocation(TMainState::LocProgramFolder, programFolder_);
         helpFile_ = QDir(programFolder_).filePath("QnRun.hlp");
-        settings_ = TInstallSettings::Read(programFolder_);
-        state_.SetFlags(TMainState::FlagScheme, settings_.schemeSite);
         state_.SetFlags(9, true); // GDS ordering is always enabled
 
         const QnRunIniDetails ini = GetMarquentaInidetails(programFolder_);
@@ -185,6 +183,10 @@ bool TMainCore::StartUp(const QString& commandLineFolder, const QString& program
         if (ini.remote)
             remoteAccess_ = true;
         const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(ResolveDataFolder(commandLineFolder, ini)));
+
+        // The installation's settings: the workstation's, else those the site's data folder keeps.
+        settings_ = TInstallSettings::Read(programFolder_, folder);
+        state_.SetFlags(TMainState::FlagScheme, settings_.schemeSite);
 
         state_.SetFlags(TMainState::FlagStartUp, true);
         state_.SetLocation(TMainState::LocDataFolder, folder);
