@@ -12,7 +12,8 @@
 //
 //   bench_booking [bookings] [--server] [--folder DIR] [--only open|pages]
 // --folder keeps the data in DIR and reuses it on the next run (for a profiler, which then
-// need not make the data); --only runs one measure (once), for a profiler's count of it.
+// need not make the data); --only runs one measure (once), for a profiler's count of it, on
+// the server alone with --server.
 #include "booking/BookMaint.h"
 #include "booking/BookingPages.h"
 #include "db/Clock.h"
@@ -41,6 +42,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -176,6 +178,10 @@ void fill(const QString& folder, int bookings)
         booking.post();
     }
     database->commit();
+    // A live server has long had its statistics gathered by its own vacuum runs; freshly
+    // filled tables get theirs now, or the server plans its queries on empty ones.
+    if (database->isServer())
+        database->exec(QStringLiteral("ANALYZE"));
 }
 
 // The screen made, shown at a clerk's screen size and waited for until it is ready for input;
@@ -397,6 +403,9 @@ int main(int argc, char** argv)
     for (const bool onServer : {false, true}) {
         if (onServer && !withServer)
             break;
+        // One measure for a profiler: on the server alone when the server is asked for.
+        if (!onServer && withServer && !only.isEmpty())
+            continue;
         const QString folder = QDir(root).filePath(onServer ? "ServerData" : "TarqData");
         const QString accounts = QDir(folder).filePath("Accounts");
         const bool reuse = !kept.isEmpty() && !onServer && QFileInfo::exists(QDir(folder).filePath("ready"));
@@ -420,11 +429,24 @@ int main(int argc, char** argv)
             if (!kept.isEmpty() && !onServer)
                 QFile(QDir(folder).filePath("ready")).open(QIODevice::WriteOnly);
         }
+        // The program's main window keeps the vehicle types and payment methods of the data
+        // folder open while it runs (and with them the folder's database).
+        db::Table r12, payMethods;
+        for (auto [table, name, index] : {std::tuple{&r12, "R12", "TYPE"}, std::tuple{&payMethods, "PAYTYPE", "PAYMETH"}}) {
+            table->setFolder(folder);
+            table->setTableName(name);
+            table->setIndexName(index);
+            table->open();
+        }
+        MainState().SetR12(&r12);
         std::printf("\n== %s: %d bookings, 1,000 vehicles, %s in %.1f s\n\n",
                     onServer ? "Database server" : "Database file", bookings, reuse ? "reused" : "made",
                     t.elapsed() / 1000.0);
         std::fflush(stdout);
         runs << measure(*silent, only);
+        MainState().SetR12(nullptr);
+        r12.close();
+        payMethods.close();
         db::Database::forget(db::Database::folderDatabasePath(accounts));
         db::Database::forget(db::Database::folderDatabasePath(folder));
     }
