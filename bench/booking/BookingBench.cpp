@@ -178,10 +178,11 @@ void fill(const QString& folder, int bookings)
         booking.post();
     }
     database->commit();
-    // A live server has long had its statistics gathered by its own vacuum runs; freshly
-    // filled tables get theirs now, or the server plans its queries on empty ones.
+    // A live server has long had its tables vacuumed and their statistics gathered by its
+    // own vacuum runs; freshly filled tables get that now, or the server plans its queries on
+    // empty ones and the first reads of the new rows write to them.
     if (database->isServer())
-        database->exec(QStringLiteral("ANALYZE"));
+        database->exec(QStringLiteral("VACUUM ANALYZE"));
 }
 
 // The screen made, shown at a clerk's screen size and waited for until it is ready for input;
