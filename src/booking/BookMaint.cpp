@@ -24,6 +24,7 @@
 #include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -114,6 +115,41 @@ void TBookMaint::MissingBox(const QString& name)
     qCCritical(lcBookingBoxes).noquote() << "The agreement screen has no box named" << name;
 }
 
+QObject* TBookMaint::Named(const QString& name) const
+{
+    if (const auto at = named_.constFind(name); at != named_.cend()) {
+        QObject* known = at->data();
+        if (known && known->objectName() == name)
+            for (QObject* p = known->parent(); p; p = p->parent())
+                if (p == this)
+                    return known;
+    }
+    QObject* found = findChild<QObject*>(name);
+    if (found)
+        named_.insert(name, found);
+    else
+        named_.remove(name);
+    return found;
+}
+
+void TBookMaint::IndexNames()
+{
+    QHash<QString, QPointer<QObject>> index;
+    QSet<QString> shared;
+    for (QObject* o : findChildren<QObject*>()) {
+        const QString name = o->objectName();
+        if (name.isEmpty())
+            continue;
+        if (index.contains(name))
+            shared.insert(name);
+        else
+            index.insert(name, o);
+    }
+    for (const QString& name : shared)
+        index.remove(name);
+    named_ = std::move(index);
+}
+
 db::Table& TBookMaint::Table(const QString& component)
 {
     if (component == QLatin1String("TempFile"))
@@ -171,6 +207,7 @@ bool TBookMaint::FormCreate()
     services_->SortExtraDefs(*this);
     services_->People().AttachScreen(*this);
     services_->LifeCycle().ScreenStarted(*this);
+    IndexNames();
     ArrangeForm();
     state_.AgreementMode = true;
     EditOn(false, true, false, false);
@@ -275,8 +312,13 @@ bool TBookMaint::ReadStandardData(const QString& list, const QString& caption, b
         items << (withType ? t.field("TYPE").asString().trimmed() + " - " + descr : descr);
     }
     for (QComboBox* box : boxes) {
-        box->clear();
-        box->addItems(items);
+        // Filled quietly: the list's handlers run once, for the empty choice it ends with, not
+        // for each step of the filling.
+        {
+            const QSignalBlocker quiet(box);
+            box->clear();
+            box->addItems(items);
+        }
         box->setCurrentIndex(-1);
     }
     if (closeAfter)
@@ -507,7 +549,7 @@ void TBookMaint::SetVisibles(bool emptyBooking)
     vehicle->setEnabled(emptyBooking || E || (bookIn && state_.CurrentStatus < 2));
     for (const char* name : {"MileageIn", "MileageInCaption", "DamageIn1", "DamageIn2", "DamageInCaption", "cbReturn",
                              "Tab1_17"})
-        findChild<QWidget*>(name)->setVisible(C);
+        FindIfAny<QWidget>(name)->setVisible(C);
     // The credit boxes are for credit notes only.
     findChild<QWidget*>("CreditPanel")->setVisible(credit);
     // The settlement at invoice: for invoiced bookings and while booking in.
@@ -516,7 +558,7 @@ void TBookMaint::SetVisibles(bool emptyBooking)
         && booking.field("LINVOICED").asBoolean();
     for (const char* name : {"Charge30Caption", "ChargeFLD30", "PaidAtInvoiceCaption", "ChargeFLD31",
                              "AmountStillOwingCaption", "AmountStillOwing"})
-        if (auto* w = findChild<QWidget*>(name))
+        if (auto* w = FindIfAny<QWidget>(name))
             w->setVisible(invoiced || bookIn);
     Find<QLineEdit>("MileageIn")->setEnabled(bookIn);
     const bool newBooking = state_.OperationType == TBookingOperation::boNewReservation ||
@@ -577,7 +619,7 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
 
     // Every box of every page empty; the Booking details page at its starting values.
     for (const BoxDef& b : Boxes()) {
-        QWidget* w = findChild<QWidget*>(b.box);
+        QWidget* w = FindIfAny<QWidget>(b.box);
         if (auto* e = qobject_cast<QLineEdit*>(w))
             e->clear();
         else if (auto* c = qobject_cast<QComboBox*>(w))
@@ -599,7 +641,7 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
     Find<QLabel>("DaysOnRent")->setText("0");
     // Nothing invoiced yet: no invoiced days, no invoiced-to date, nothing invoiced shown.
     for (const char* zero : {"InvDays", "DaysToInv"})
-        if (auto* l = findChild<QLabel*>(zero))
+        if (auto* l = FindIfAny<QLabel>(zero))
             l->setText("0");
     if (auto* l = findChild<QLabel*>("IVDate"))
         l->clear();

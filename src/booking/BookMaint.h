@@ -68,15 +68,15 @@ public:
     // than asked for gives null without a report.
     template <class T> T* Find(const QString& name) const
     {
-        T* found = findChild<T*>(name);
-        if (!found && !findChild<QObject*>(name))
+        QObject* named = Named(name);
+        if (!named)
             MissingBox(name);
-        return found;
+        return OfKind<T>(named, name);
     }
     // Whether the screen has a box of that name (for boxes an area adds only when installed).
-    bool HasBox(const QString& name) const { return findChild<QObject*>(name) != nullptr; }
+    bool HasBox(const QString& name) const { return Named(name) != nullptr; }
     // A box that may not be there yet (an area adds it when it is first used), without a report.
-    template <class T> T* FindIfAny(const QString& name) const { return findChild<T*>(name); }
+    template <class T> T* FindIfAny(const QString& name) const { return OfKind<T>(Named(name), name); }
     // Reports a look-up by a name the screen has no box of: logged (category
     // "quintarell.booking.boxes"), where the tests make such a log fail the test.
     static void MissingBox(const QString& name);
@@ -195,6 +195,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The screen's first object of that name (as findChild gives it), null when there is none.
+    // The screen has some two thousand objects and is asked for its boxes by name all the
+    // time: an object found is remembered, and used again while it is still the screen's and
+    // still has that name.
+    QObject* Named(const QString& name) const;
+    // Remembers every object of the screen by its name in one pass (a name two objects share is
+    // left to findChild), once the pages are built and once the areas have added their boxes.
+    void IndexNames();
+    // The object `named` as a T, else the first T of that name (another kind of object of the
+    // same name, such as a layout, stands before it).
+    template <class T> T* OfKind(QObject* named, const QString& name) const
+    {
+        if (!named)
+            return nullptr;
+        if (T* found = qobject_cast<T*>(named))
+            return found;
+        return findChild<T*>(name);
+    }
+
     // Building (BookMaintPages.cpp).
     void BuildScreen();
     QWidget* BuildButtonPanel();
@@ -265,6 +284,7 @@ private:
     QFrame* ExpiryPanel = nullptr;
     dataui::DataGrid* DBG28Days = nullptr;
     QHash<QString, QWidget*> pages_;
+    mutable QHash<QString, QPointer<QObject>> named_;
     // The panels that float over the pages for one task.
     QList<QWidget*> overlays_;
 };

@@ -65,7 +65,7 @@ bool TBookMaint::IsMandatory(QWidget* box) const
 
 bool TBookMaint::CheckBox(const QString& name)
 {
-    QWidget* box = findChild<QWidget*>(name);
+    QWidget* box = FindIfAny<QWidget>(name);
     if (!IsMandatory(box))
         return true;
     focusTarget_ = box;

@@ -29,7 +29,7 @@ using namespace booking;
 QTabWidget* TBookMaint::InnerTabs(MainPage page) const
 {
     const QString name = InnerControlName(page);
-    return name.isEmpty() ? nullptr : findChild<QTabWidget*>(name);
+    return name.isEmpty() ? nullptr : FindIfAny<QTabWidget>(name);
 }
 
 QWidget* TBookMaint::PageWidget(BookPage page) const { return pages_.value(Info(page).name); }

@@ -565,5 +565,6 @@ void TBookMaint::BuildScreen()
     ButtonPanel->hide();
     MainPanel->hide();
     MaintTab->hide();
+    IndexNames();
     WireEvents();
 }
