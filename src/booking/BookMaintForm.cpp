@@ -155,6 +155,7 @@ void placeRows(QWidget* container, const Rows& rows)
         return;
     const QList<Held> held = takeAll(g);
     QSet<QWidget*> placed;
+    QList<QWidget*> reading; // the boxes in the order a clerk reads them
     int widest = 0;
     for (int r = 0; r < rows.size(); ++r) {
         int column = 0;
@@ -183,6 +184,7 @@ void placeRows(QWidget* container, const Rows& rows)
                         cellRow->addWidget(caption);
                 }
                 placed << box;
+                reading << box;
                 any = true;
                 if (cellRow)
                     cellRow->addWidget(box);
@@ -199,6 +201,9 @@ void placeRows(QWidget* container, const Rows& rows)
         widest = std::max(widest, column);
     }
     const int end = putBackRest(g, held, placed, int(rows.size()));
+    // Tab follows the rows, whatever order the boxes were made in.
+    for (int i = 1; i < reading.size(); ++i)
+        QWidget::setTabOrder(reading[i - 1], reading[i]);
     g->setColumnStretch(std::max(widest, g->columnCount()), 1);
     if (!qobject_cast<QGroupBox*>(container))
         g->setRowStretch(end, 1);

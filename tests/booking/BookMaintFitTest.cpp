@@ -10,6 +10,7 @@
 #include "support/LoggedOnMain.h"
 #include "support/ScreenFit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
@@ -198,6 +199,58 @@ TEST_F(BookMaintFit, TheBookingPageIsWhollyInViewAt1280x1024)
         EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << int(op);
         EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << int(op);
         picture(s, QStringLiteral("booking-1280-%1").arg(int(op)));
+        s->CancelTheLot(false);
+        settle();
+    }
+}
+
+// The shown boxes of a panel that Tab stops at, in reading order: row by row as the panel
+// lays them out, left to right within a row.
+QStringList readingOrder(QWidget* panel)
+{
+    QList<QWidget*> boxes;
+    for (QWidget* w : panel->findChildren<QWidget*>())
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            boxes << w;
+    std::sort(boxes.begin(), boxes.end(), [panel](QWidget* a, QWidget* b) {
+        const QPoint pa = a->mapTo(panel, QPoint(0, a->height() / 2));
+        const QPoint pb = b->mapTo(panel, QPoint(0, b->height() / 2));
+        // Boxes of one row share their middle line within a few pixels.
+        if (std::abs(pa.y() - pb.y()) > 6)
+            return pa.y() < pb.y();
+        return pa.x() < pb.x();
+    });
+    QStringList names;
+    for (QWidget* w : boxes)
+        names << w->objectName();
+    return names;
+}
+
+TEST_F(BookMaintFit, TabWalksTheRentalDetailsInReadingOrder)
+{
+    TBookMaint* s = openAt(1280, 1024);
+    ASSERT_NE(s, nullptr) << texts().join("|").toStdString();
+    for (const Op op : {Op::boNewReservation, Op::boNewAgreement}) {
+        s->StartOperation(op, 1, false);
+        settle();
+        auto* rental = s->findChild<QWidget*>("RentalDetails");
+        const QStringList expected = readingOrder(rental);
+        ASSERT_GE(expected.size(), 8) << expected.join(", ").toStdString();
+        EXPECT_EQ(expected.mid(0, 9), QStringList({"ChargedGroup", "SpecialRate", "WeekendRate", "RentalFromDate",
+                                                   "RentalFromTime", "CreateDaysText", "RentalToDate", "RentalToTime",
+                                                   "DaysCharged"}))
+            << expected.join(", ").toStdString();
+        QStringList walked;
+        QWidget* at = s->findChild<QWidget*>(expected.first());
+        testsupport::focus(at);
+        walked << at->objectName();
+        for (int i = 1; i < expected.size(); ++i) {
+            testsupport::press(QApplication::focusWidget(), Qt::Key_Tab);
+            settle();
+            QWidget* now = QApplication::focusWidget();
+            walked << (now ? now->objectName() : QString("(none)"));
+        }
+        EXPECT_EQ(walked, expected) << int(op);
         s->CancelTheLot(false);
         settle();
     }
