@@ -382,10 +382,15 @@ void TBookMaint::PlaceOverlay(QWidget* panel)
         area = QRect(4, 4, width() - 8, height() - 8);
     } else if (name == QLatin1String("VclPanel") || name == QLatin1String("ReinstatePanel")
                || name == QLatin1String("ExchangePanel")) {
-        // Beside the vehicle details, over the boxes it fills.
+        // Level with the vehicle details and to the right of them as far as the window lets
+        // it, so that the unit number stays in sight; raised when that would leave the list
+        // fewer than some ten rows.
         if (auto* vehicle = findChild<QWidget*>("VehicleDetails"); vehicle && vehicle->isVisible()) {
-            const QPoint at = vehicle->mapTo(this, QPoint(0, 0));
-            area.setLeft(std::min(at.x(), std::max(4, width() - 620)));
+            const QRect at(vehicle->mapTo(this, QPoint(0, 0)), vehicle->size());
+            const int wide = std::max(panel->sizeHint().width(), 600);
+            area.setLeft(std::clamp(at.right() + 6, 4, std::max(4, width() - 4 - wide)));
+            const int least = 360;
+            area.setTop(std::clamp(at.top(), area.top(), std::max(area.top(), height() - 4 - least)));
         }
     } else if (name == QLatin1String("RenterSearch") || name == QLatin1String("CompanySearch")) {
         // Below the name being searched for.

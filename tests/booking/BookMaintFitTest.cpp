@@ -22,7 +22,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QHeaderView>
 #include <QTabWidget>
+#include <QTableView>
 
 using namespace bookingtest;
 using Op = TBookingOperation;
@@ -251,6 +253,34 @@ TEST_F(BookMaintFit, TabWalksTheRentalDetailsInReadingOrder)
             walked << (now ? now->objectName() : QString("(none)"));
         }
         EXPECT_EQ(walked, expected) << int(op);
+        s->CancelTheLot(false);
+        settle();
+    }
+}
+
+TEST_F(BookMaintFit, TheVehicleListShowsRowsEnoughToChooseFrom)
+{
+    TBookMaint* s = openAt(1280, 1024);
+    ASSERT_NE(s, nullptr) << texts().join("|").toStdString();
+    for (const QSize size : {QSize(1280, 1024), QSize(1024, 768)}) {
+        SCOPED_TRACE(size.width());
+        main->resize(size);
+        settle();
+        s->StartOperation(Op::boNewAgreement, 1, false);
+        settle();
+        // The unit number box opens the list as it takes the focus.
+        testsupport::focus(s->findChild<QWidget*>("UnitNumber"));
+        settle();
+        auto* list = s->findChild<QTableView*>("DBGVcl");
+        ASSERT_TRUE(list->isVisible());
+        picture(s, QStringLiteral("vehicle-list-%1").arg(size.width()));
+        const int rows = list->viewport()->height() / list->verticalHeader()->defaultSectionSize();
+        EXPECT_GE(rows, 8) << list->viewport()->height();
+        // Wholly within the window, the unit number box it fills still in sight.
+        const QRect panel(list->parentWidget()->mapTo(s, QPoint(0, 0)), list->parentWidget()->size());
+        EXPECT_TRUE(s->rect().contains(panel)) << panel.top() << " " << panel.bottom() << " " << s->height();
+        auto* unit = s->findChild<QWidget*>("UnitNumber");
+        EXPECT_FALSE(panel.intersects(QRect(unit->mapTo(s, QPoint(0, 0)), unit->size())));
         s->CancelTheLot(false);
         settle();
     }
