@@ -240,7 +240,7 @@ void placeBookingPanels(QWidget* content)
 }
 
 // A text box as wide as the longest value it takes (a date or time as its mask, a long
-// address line no wider than forty characters).
+// address line no wider than forty characters, an e-mail address of sixty).
 void fitWidth(QLineEdit* e)
 {
     const QFontMetrics fm = e->fontMetrics();
@@ -251,8 +251,11 @@ void fitWidth(QLineEdit* e)
         shape.remove(QRegularExpression(QStringLiteral("[<>!\\\\]")));
         need = fm.horizontalAdvance(shape);
     } else {
-        const int chars = e->maxLength() > 0 && e->maxLength() < 1000 ? std::min(e->maxLength(), 46) : 20;
+        const int chars = e->maxLength() > 0 && e->maxLength() < 1000 ? std::min(e->maxLength(), 60) : 20;
         need = fm.averageCharWidth() * std::max(chars, 4) + fm.horizontalAdvance(QLatin1Char('W'));
+        // A long address runs wider than the average letter: a tenth more room.
+        if (chars > 40)
+            need += need / 10;
     }
     e->setFixedWidth(need + 16);
 }
@@ -329,13 +332,33 @@ void TBookMaint::ArrangeForm()
         bool stretched = false;
         for (int c = 0; c < g->columnCount(); ++c)
             stretched = stretched || g->columnStretch(c) > 0;
-        // Lists, notes and panels take the whole width.
-        for (int i = 0; i < g->count() && !stretched; ++i) {
+        if (stretched)
+            continue;
+        // Lists, notes and panels take the whole width; the last column takes the room to
+        // spare, so that the captions' column is no wider than its captions.
+        QList<QWidget*> panels;
+        for (int i = 0; i < g->count(); ++i) {
             QWidget* item = g->itemAt(i)->widget();
-            stretched = qobject_cast<QGroupBox*>(item) || (qobject_cast<QFrame*>(item) && !qobject_cast<QLabel*>(item));
+            if (qobject_cast<QGroupBox*>(item) || (qobject_cast<QFrame*>(item) && !qobject_cast<QLabel*>(item)))
+                panels << item;
         }
-        if (!stretched)
-            g->setColumnStretch(g->columnCount(), 1);
+        const int spare = panels.isEmpty() ? g->columnCount() : std::max(0, g->columnCount() - 1);
+        g->setColumnStretch(spare, 1);
+        // What lies across the captions and boxes (a panel, a long note) reaches to the column
+        // that takes the room to spare, which takes what it needs beyond them.
+        QList<QWidget*> across;
+        for (int i = 0; i < g->count(); ++i) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            g->getItemPosition(i, &row, &column, &rows, &columns);
+            if (QWidget* item = g->itemAt(i)->widget(); item && column == 0 && columns >= 2 && columns <= spare)
+                across << item;
+        }
+        for (QWidget* item : across) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            g->getItemPosition(g->indexOf(item), &row, &column, &rows, &columns);
+            g->removeWidget(item);
+            g->addWidget(item, row, 0, rows, spare + 1);
+        }
     }
     // Each box as wide as what it holds; lists as wide as their longest entry.
     for (QWidget* area : QList<QWidget*>{MaintTab, findChild<QWidget*>("InsertPanel"), ExpiryPanel,

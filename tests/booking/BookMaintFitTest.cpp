@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QHeaderView>
@@ -77,6 +78,24 @@ void fillLongValues(TBookMaint* s)
         {"MileageIn", "1234567"}, {"DamageOut1", "Scratch on rear bumper near side, chip"},
         {"CreditCardNumber", "4111111111111111"}, {"CardholderName", "MR C J FEATHERSTONEHAUGH"},
     };
+    // Every other box full to its length: words for text, digits for figures.
+    const QString words = QStringLiteral("Christopher Featherstonehaugh, The Old Grain Warehouse, Riverside Estate, "
+                                         "Newcastle upon Tyne");
+    const QString address = QStringLiteral("christopher.featherstonehaugh@riverside-warehouse.example.co.uk");
+    for (QLineEdit* e : s->findChildren<QLineEdit*>()) {
+        if (!e->inputMask().isEmpty() || e->maxLength() <= 0 || e->maxLength() > 200)
+            continue;
+        if (e->objectName().endsWith(QLatin1String("Time"))) {
+            e->setText(QStringLiteral("23.59"));
+            continue;
+        }
+        const bool figure = e->text().contains(QRegularExpression(QStringLiteral("^[0-9.]+$")))
+                            || e->alignment() & Qt::AlignRight || e->objectName() == QLatin1String("ResNo");
+        const bool email = e->objectName().contains(QLatin1String("mail"), Qt::CaseInsensitive);
+        e->setText(figure  ? QString(e->maxLength(), QLatin1Char('8'))
+                   : email ? address.left(e->maxLength())
+                           : words.left(e->maxLength()));
+    }
     for (const auto& [box, text] : values)
         if (auto* e = s->findChild<QLineEdit*>(box))
             e->setText(text);
