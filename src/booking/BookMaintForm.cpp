@@ -306,6 +306,46 @@ void placeSettlement(QWidget* screen)
 void TBookMaint::ArrangeForm()
 {
     placeSettlement(this);
+    // The charges and the extras' totals: figures right-aligned under their headings, in
+    // columns apart from one another, each wide enough for a five-figure amount.
+    auto* extrasTotals = findChild<QLabel*>("ExtHire");
+    for (const auto& [g, first] : {std::pair{findChild<QGridLayout*>("ChargeGrid"), 1},
+                                   std::pair{extrasTotals ? qobject_cast<QGridLayout*>(extrasTotals->parentWidget()->layout())
+                                                          : nullptr, 0}}) {
+        if (!g)
+            continue;
+        g->setHorizontalSpacing(24);
+        for (int i = 0; i < g->count(); ++i) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            g->getItemPosition(i, &row, &column, &rows, &columns);
+            auto* figure = qobject_cast<QLabel*>(g->itemAt(i)->widget());
+            if (!figure || column < first)
+                continue;
+            figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            figure->setMinimumWidth(figure->fontMetrics().horizontalAdvance(QStringLiteral("99999.99")));
+        }
+    }
+    // The header: the rental type beside the number box and the drivers' caption heading the
+    // driver's column, so that the renter's and the driver's names share the width between
+    // the captions and the rental figures.
+    if (auto* header = qobject_cast<QGridLayout*>(MainPanel->layout())) {
+        const auto line = [this, header](std::initializer_list<const char*> names, int column) {
+            auto* row = new QHBoxLayout;
+            row->setSpacing(12);
+            for (const char* name : names)
+                if (auto* w = findChild<QWidget*>(name)) {
+                    header->removeWidget(w);
+                    row->addWidget(w);
+                }
+            row->addStretch();
+            header->addLayout(row, 0, column);
+        };
+        line({"ResNo", "RentalTypeCaption"}, 1);
+        line({"DriverCaption", "COILabel"}, 3);
+    }
+    // The extras page has no boxes of its own above its list: the list takes the height.
+    if (auto* content = findChild<QWidget*>(QString(Info(BookPage::Extras).name) + "Boxes"))
+        content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     for (const PanelPlan& p : panelPlans())
         if (auto* container = findChild<QWidget*>(p.container))
             placeRows(container, p.rows);

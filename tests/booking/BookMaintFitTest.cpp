@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -99,6 +100,18 @@ void fillLongValues(TBookMaint* s)
     for (const auto& [box, text] : values)
         if (auto* e = s->findChild<QLineEdit*>(box))
             e->setText(text);
+    // The header as a booking loaded shows it.
+    const std::pair<const char*, const char*> header[] = {
+        {"DRenterName", "Mr Christopher Featherstonehaugh-Smythe"}, {"DRenterAdd1", "Flat 12, The Old Grain Warehouse"},
+        {"DRenterAdd2", "Riverside Industrial Estate"}, {"DRenterAdd4", "Newcastle upon Tyne NE12 3AB"},
+        {"DRenterPhone", "0191 496 0123"}, {"DDriverName", "Mrs Alexandra Featherstonehaugh-Smythe"},
+        {"DDriverAdd1", "Flat 12, The Old Grain Warehouse"}, {"RentFromDate", "Wed 15/12/2026 at 09:00"},
+        {"RentToDate", "Sat 18/12/2026 at 17:30"}, {"ReserveNo", "123456"}, {"AgreeNo", "654321"},
+        {"Status", "Credit RA 123456"}, {"TopInvoice", "12345.67"}, {"TopOwing", "-12345.67"},
+    };
+    for (const auto& [name, text] : header)
+        if (auto* l = s->findChild<QLabel*>(name))
+            l->setText(text);
     // Each list at its longest entry.
     for (QComboBox* c : s->findChildren<QComboBox*>()) {
         int longest = -1;
