@@ -264,16 +264,22 @@ TEST_F(BookMaintFit, TabWalksTheRentalDetailsInReadingOrder)
 {
     TBookMaint* s = openAt(1280, 1024);
     ASSERT_NE(s, nullptr) << texts().join("|").toStdString();
-    for (const Op op : {Op::boNewReservation, Op::boNewAgreement}) {
+    for (const Op op : {Op::boNewReservation, Op::boNewAgreement, Op::boBookIn}) {
         s->StartOperation(op, 1, false);
         settle();
         auto* rental = s->findChild<QWidget*>("RentalDetails");
         const QStringList expected = readingOrder(rental);
         ASSERT_GE(expected.size(), 8) << expected.join(", ").toStdString();
-        EXPECT_EQ(expected.mid(0, 9), QStringList({"ChargedGroup", "SpecialRate", "WeekendRate", "RentalFromDate",
-                                                   "RentalFromTime", "CreateDaysText", "RentalToDate", "RentalToTime",
-                                                   "DaysCharged"}))
-            << expected.join(", ").toStdString();
+        // A book-in keeps the start as booked out: from the group to the end.
+        const QStringList start = op == Op::boBookIn
+                                      ? QStringList({"ChargedGroup", "SpecialRate", "WeekendRate", "RentalToDate",
+                                                     "RentalToTime", "DaysCharged", "RDHireCharge"})
+                                      : QStringList({"ChargedGroup", "SpecialRate", "WeekendRate", "RentalFromDate",
+                                                     "RentalFromTime", "CreateDaysText", "RentalToDate",
+                                                     "RentalToTime", "DaysCharged", "RDHireCharge"});
+        EXPECT_EQ(expected.mid(0, start.size()), start) << expected.join(", ").toStdString();
+        if (op == Op::boBookIn) // the days charged of the booking booked out
+            s->findChild<QLineEdit*>("DaysCharged")->setText("3");
         QStringList walked;
         QWidget* at = s->findChild<QWidget*>(expected.first());
         testsupport::focus(at);
