@@ -400,6 +400,27 @@ void TBookMaint::ArrangeForm()
             g->addWidget(item, row, 0, rows, spare + 1);
         }
     }
+    // Below the boxes of each page, or within its list, the room to spare: what the areas
+    // added after the page was built comes under its boxes, not after an empty band.
+    for (int i = 0; i < PageCount; ++i) {
+        const BookPage page = static_cast<BookPage>(i);
+        QWidget* content = findChild<QWidget*>(QString(Info(page).name) + "Boxes");
+        if (!content)
+            content = findChild<QWidget*>(Info(page).name);
+        auto* g = content ? qobject_cast<QGridLayout*>(content->layout()) : nullptr;
+        if (!g || page == BookPage::BookDet)
+            continue;
+        int listRow = -1;
+        for (int n = 0; n < g->count(); ++n) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            g->getItemPosition(n, &row, &column, &rows, &columns);
+            if (qobject_cast<QAbstractItemView*>(g->itemAt(n)->widget()))
+                listRow = row;
+        }
+        for (int r = 0; r < g->rowCount(); ++r)
+            g->setRowStretch(r, 0);
+        g->setRowStretch(listRow >= 0 ? listRow : g->rowCount(), 1);
+    }
     // Each box as wide as what it holds; lists as wide as their longest entry.
     for (QWidget* area : QList<QWidget*>{MaintTab, findChild<QWidget*>("InsertPanel"), ExpiryPanel,
                                          findChild<QWidget*>("ReinstatePanel")}) {

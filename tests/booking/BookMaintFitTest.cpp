@@ -181,7 +181,13 @@ void checkState(BookMaintFit& t, TBookMaint* s, const std::string& state)
             }
             settle();
             expectCommandsInView(s, t.area(), state + " " + tabs->tabText(i).toStdString());
-            picture(s, QStringLiteral("%1-%2-%3").arg(QString::fromStdString(state)).arg(i).arg(p));
+            // Named by state, page and inner page, as the tabs say them.
+            const QString sub = inner.isEmpty() ? QString() : QStringLiteral("-") + inner.first()->tabText(p);
+            picture(s, QStringLiteral("%1-%2-%3%4")
+                           .arg(QString::fromStdString(state))
+                           .arg(i)
+                           .arg(tabs->tabText(i), sub)
+                           .remove(QLatin1Char('/')));
         }
     }
 }
@@ -218,6 +224,16 @@ TEST_F(BookMaintFit, EveryPageOfEveryStateFitsA1024x768MainWindow)
         s->CancelTheLot(false);
         settle();
     }
+    // A company's agreement with every page and inner page shown: the company, the main
+    // driver's address, the GDS order, the additional drivers and the sundry lists too.
+    s->StartOperation(Op::boNewAgreement, 3, false);
+    for (QTabWidget* tabs : s->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            tabs->setTabVisible(i, true);
+    settle();
+    checkState(*this, s, "every page");
+    s->CancelTheLot(false);
+    settle();
 }
 
 TEST_F(BookMaintFit, TheBookingPageIsWhollyInViewAt1280x1024)
@@ -232,7 +248,7 @@ TEST_F(BookMaintFit, TheBookingPageIsWhollyInViewAt1280x1024)
         ASSERT_NE(scroll, nullptr);
         EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << int(op);
         EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << int(op);
-        picture(s, QStringLiteral("booking-1280-%1").arg(int(op)));
+        picture(s, op == Op::boBookIn ? QStringLiteral("booking-1280-book-in") : QStringLiteral("booking-1280-new agreement"));
         s->CancelTheLot(false);
         settle();
     }
