@@ -230,6 +230,14 @@ TEST_F(BookMaintFit, EveryPageOfEveryStateFitsA1024x768MainWindow)
     for (QTabWidget* tabs : s->findChildren<QTabWidget*>())
         for (int i = 0; i < tabs->count(); ++i)
             tabs->setTabVisible(i, true);
+    // The card and account boxes of the payment, the cash receipt, the credit note.
+    for (const char* panel : {"Pay001", "Pay002", "CashReceiptPanel", "CreditPanel", "OrderPanel"})
+        if (auto* w = s->findChild<QWidget*>(panel))
+            w->show();
+    // Paid by a card, with the card boxes it asks for.
+    s->findChild<QComboBox*>("cbPayType")->setCurrentIndex(0);
+    auto* card = s->findChild<QComboBox*>("CardType");
+    card->setCurrentIndex(card->findData("VISA", Qt::UserRole, Qt::MatchStartsWith));
     settle();
     checkState(*this, s, "every page");
     s->CancelTheLot(false);
