@@ -216,7 +216,14 @@ bool TBookMaint::ValidateTab25()
         const IdFault fault =
             CheckProofsOfIdentity(ListIndex("cbID1"), ListIndex("cbID2"), ListIndex("cbID3"), state_.IrishSite);
         if (fault != IdFault::None) {
+            // Too few proofs: the first empty list is the one asked for.
             focusTarget_ = findChild<QWidget*>("cbID1");
+            if (fault == IdFault::TooFew)
+                for (const char* id : {"cbID2", "cbID3"})
+                    if (ListIndex(id) < 0) {
+                        focusTarget_ = findChild<QWidget*>(id);
+                        break;
+                    }
             AskOk(IdFaultMessage(fault));
             ok = false;
         }

@@ -155,6 +155,7 @@ void placeRows(QWidget* container, const Rows& rows)
         return;
     const QList<Held> held = takeAll(g);
     QSet<QWidget*> placed;
+    QList<QWidget*> reading; // the boxes in the order a clerk reads them
     int widest = 0;
     for (int r = 0; r < rows.size(); ++r) {
         int column = 0;
@@ -183,6 +184,7 @@ void placeRows(QWidget* container, const Rows& rows)
                         cellRow->addWidget(caption);
                 }
                 placed << box;
+                reading << box;
                 any = true;
                 if (cellRow)
                     cellRow->addWidget(box);
@@ -199,6 +201,9 @@ void placeRows(QWidget* container, const Rows& rows)
         widest = std::max(widest, column);
     }
     const int end = putBackRest(g, held, placed, int(rows.size()));
+    // Tab follows the rows, whatever order the boxes were made in.
+    for (int i = 1; i < reading.size(); ++i)
+        QWidget::setTabOrder(reading[i - 1], reading[i]);
     g->setColumnStretch(std::max(widest, g->columnCount()), 1);
     if (!qobject_cast<QGroupBox*>(container))
         g->setRowStretch(end, 1);
@@ -235,7 +240,7 @@ void placeBookingPanels(QWidget* content)
 }
 
 // A text box as wide as the longest value it takes (a date or time as its mask, a long
-// address line no wider than forty characters).
+// address line no wider than forty characters, an e-mail address of sixty).
 void fitWidth(QLineEdit* e)
 {
     const QFontMetrics fm = e->fontMetrics();
@@ -246,8 +251,11 @@ void fitWidth(QLineEdit* e)
         shape.remove(QRegularExpression(QStringLiteral("[<>!\\\\]")));
         need = fm.horizontalAdvance(shape);
     } else {
-        const int chars = e->maxLength() > 0 && e->maxLength() < 1000 ? std::min(e->maxLength(), 46) : 20;
+        const int chars = e->maxLength() > 0 && e->maxLength() < 1000 ? std::min(e->maxLength(), 60) : 20;
         need = fm.averageCharWidth() * std::max(chars, 4) + fm.horizontalAdvance(QLatin1Char('W'));
+        // A long address runs wider than the average letter: a tenth more room.
+        if (chars > 40)
+            need += need / 10;
     }
     e->setFixedWidth(need + 16);
 }
@@ -298,6 +306,46 @@ void placeSettlement(QWidget* screen)
 void TBookMaint::ArrangeForm()
 {
     placeSettlement(this);
+    // The charges and the extras' totals: figures right-aligned under their headings, in
+    // columns apart from one another, each wide enough for a five-figure amount.
+    auto* extrasTotals = findChild<QLabel*>("ExtHire");
+    for (const auto& [g, first] : {std::pair{findChild<QGridLayout*>("ChargeGrid"), 1},
+                                   std::pair{extrasTotals ? qobject_cast<QGridLayout*>(extrasTotals->parentWidget()->layout())
+                                                          : nullptr, 0}}) {
+        if (!g)
+            continue;
+        g->setHorizontalSpacing(24);
+        for (int i = 0; i < g->count(); ++i) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            g->getItemPosition(i, &row, &column, &rows, &columns);
+            auto* figure = qobject_cast<QLabel*>(g->itemAt(i)->widget());
+            if (!figure || column < first)
+                continue;
+            figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            figure->setMinimumWidth(figure->fontMetrics().horizontalAdvance(QStringLiteral("99999.99")));
+        }
+    }
+    // The header: the rental type beside the number box and the drivers' caption heading the
+    // driver's column, so that the renter's and the driver's names share the width between
+    // the captions and the rental figures.
+    if (auto* header = qobject_cast<QGridLayout*>(MainPanel->layout())) {
+        const auto line = [this, header](std::initializer_list<const char*> names, int column) {
+            auto* row = new QHBoxLayout;
+            row->setSpacing(12);
+            for (const char* name : names)
+                if (auto* w = findChild<QWidget*>(name)) {
+                    header->removeWidget(w);
+                    row->addWidget(w);
+                }
+            row->addStretch();
+            header->addLayout(row, 0, column);
+        };
+        line({"ResNo", "RentalTypeCaption"}, 1);
+        line({"DriverCaption", "COILabel"}, 3);
+    }
+    // The extras page has no boxes of its own above its list: the list takes the height.
+    if (auto* content = findChild<QWidget*>(QString(Info(BookPage::Extras).name) + "Boxes"))
+        content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     for (const PanelPlan& p : panelPlans())
         if (auto* container = findChild<QWidget*>(p.container))
             placeRows(container, p.rows);
@@ -324,13 +372,54 @@ void TBookMaint::ArrangeForm()
         bool stretched = false;
         for (int c = 0; c < g->columnCount(); ++c)
             stretched = stretched || g->columnStretch(c) > 0;
-        // Lists, notes and panels take the whole width.
-        for (int i = 0; i < g->count() && !stretched; ++i) {
+        if (stretched)
+            continue;
+        // Lists, notes and panels take the whole width; the last column takes the room to
+        // spare, so that the captions' column is no wider than its captions.
+        QList<QWidget*> panels;
+        for (int i = 0; i < g->count(); ++i) {
             QWidget* item = g->itemAt(i)->widget();
-            stretched = qobject_cast<QGroupBox*>(item) || (qobject_cast<QFrame*>(item) && !qobject_cast<QLabel*>(item));
+            if (qobject_cast<QGroupBox*>(item) || (qobject_cast<QFrame*>(item) && !qobject_cast<QLabel*>(item)))
+                panels << item;
         }
-        if (!stretched)
-            g->setColumnStretch(g->columnCount(), 1);
+        const int spare = panels.isEmpty() ? g->columnCount() : std::max(0, g->columnCount() - 1);
+        g->setColumnStretch(spare, 1);
+        // What lies across the captions and boxes (a panel, a long note) reaches to the column
+        // that takes the room to spare, which takes what it needs beyond them.
+        QList<QWidget*> across;
+        for (int i = 0; i < g->count(); ++i) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            g->getItemPosition(i, &row, &column, &rows, &columns);
+            if (QWidget* item = g->itemAt(i)->widget(); item && column == 0 && columns >= 2 && columns <= spare)
+                across << item;
+        }
+        for (QWidget* item : across) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            g->getItemPosition(g->indexOf(item), &row, &column, &rows, &columns);
+            g->removeWidget(item);
+            g->addWidget(item, row, 0, rows, spare + 1);
+        }
+    }
+    // Below the boxes of each page, or within its list, the room to spare: what the areas
+    // added after the page was built comes under its boxes, not after an empty band.
+    for (int i = 0; i < PageCount; ++i) {
+        const BookPage page = static_cast<BookPage>(i);
+        QWidget* content = findChild<QWidget*>(QString(Info(page).name) + "Boxes");
+        if (!content)
+            content = findChild<QWidget*>(Info(page).name);
+        auto* g = content ? qobject_cast<QGridLayout*>(content->layout()) : nullptr;
+        if (!g || page == BookPage::BookDet)
+            continue;
+        int listRow = -1;
+        for (int n = 0; n < g->count(); ++n) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            g->getItemPosition(n, &row, &column, &rows, &columns);
+            if (qobject_cast<QAbstractItemView*>(g->itemAt(n)->widget()))
+                listRow = row;
+        }
+        for (int r = 0; r < g->rowCount(); ++r)
+            g->setRowStretch(r, 0);
+        g->setRowStretch(listRow >= 0 ? listRow : g->rowCount(), 1);
     }
     // Each box as wide as what it holds; lists as wide as their longest entry.
     for (QWidget* area : QList<QWidget*>{MaintTab, findChild<QWidget*>("InsertPanel"), ExpiryPanel,
@@ -377,10 +466,15 @@ void TBookMaint::PlaceOverlay(QWidget* panel)
         area = QRect(4, 4, width() - 8, height() - 8);
     } else if (name == QLatin1String("VclPanel") || name == QLatin1String("ReinstatePanel")
                || name == QLatin1String("ExchangePanel")) {
-        // Beside the vehicle details, over the boxes it fills.
+        // Level with the vehicle details and to the right of them as far as the window lets
+        // it, so that the unit number stays in sight; raised when that would leave the list
+        // fewer than some ten rows.
         if (auto* vehicle = findChild<QWidget*>("VehicleDetails"); vehicle && vehicle->isVisible()) {
-            const QPoint at = vehicle->mapTo(this, QPoint(0, 0));
-            area.setLeft(std::min(at.x(), std::max(4, width() - 620)));
+            const QRect at(vehicle->mapTo(this, QPoint(0, 0)), vehicle->size());
+            const int wide = std::max(panel->sizeHint().width(), 600);
+            area.setLeft(std::clamp(at.right() + 6, 4, std::max(4, width() - 4 - wide)));
+            const int least = 360;
+            area.setTop(std::clamp(at.top(), area.top(), std::max(area.top(), height() - 4 - least)));
         }
     } else if (name == QLatin1String("RenterSearch") || name == QLatin1String("CompanySearch")) {
         // Below the name being searched for.

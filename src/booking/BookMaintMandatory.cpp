@@ -19,6 +19,8 @@ MarkInput TBookMaint::CurrentMarkInput() const
     in.employmentIndex = ListIndex("cbEmploymentType");
     for (int d = 1; d <= 3; ++d)
         in.licenceTypes[d - 1] = ListIndex(LicenceListName(d));
+    for (int n = 1; n <= 3; ++n)
+        in.proofsOfId[n - 1] = ListIndex(QStringLiteral("cbID%1").arg(n));
     in.cardNumber = cardRequired_[0];
     in.cardExpiry = cardRequired_[1];
     in.cardName = cardRequired_[2];

@@ -766,6 +766,9 @@ void TBookMaint::WireEvents()
     }
     connect(Find<QComboBox>("cbReturn"), &QComboBox::currentIndexChanged, this, [this] { cbReturnChange(); });
     connect(Find<QComboBox>("cbEmploymentType"), &QComboBox::currentIndexChanged, this, [this] { SetTab23(); });
+    // A proof of identity at position 14 asks for a third.
+    for (const char* id : {"cbID1", "cbID2"})
+        connect(Find<QComboBox>(id), &QComboBox::currentIndexChanged, this, [this] { MarkPage(BookPage::RenterDetails); });
     for (int d = 1; d <= 3; ++d)
         connect(Find<QComboBox>(LicenceListName(d)), &QComboBox::currentIndexChanged, this,
                 [this, d] { SetDriverLicenceMarks(d); });

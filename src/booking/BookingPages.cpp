@@ -87,7 +87,7 @@ void addBookingDetails(QList<BoxDef>& l)
     add(l, p, "RentalDetails", "Hire charge", "RDHireCharge", "Tab1_8", K::Text, R::HireCharge, "rental ", 0, 10);
     add(l, p, "RentalDetails", "Daily rate", "RDDailyRate", "Tab1_9", K::Text, R::DailyRate, "rental ", 0, 10);
     add(l, p, "RentalDetails", "Special rate", "SpecialRate", "", K::List, R::Never);
-    add(l, p, "RentalDetails", "Expected mileage", "cbExpected", "Tab1_7", K::List, R::Never);
+    add(l, p, "RentalDetails", "Expected mileage", "cbExpected", "Tab1_7", K::List, R::NewBooking);
     add(l, p, "RentalDetails", "Free miles per day", "FreeMiles", "ExcessLabel", K::Text, R::Never, "", 0, 5);
     add(l, p, "RentalDetails", "Excess pence/mile", "ExcessPence", "MileCap01", K::Text, R::Never, "", 0, 8);
     add(l, p, "RentalDetails", "CDW per day", "CDWPerDay", "CDWCaption", K::Text, R::Never, "", 0, 8);
@@ -159,8 +159,8 @@ void addRenterPages(QList<BoxDef>& l)
     add(l, p, "", "Occupation", "RenterOccupation", "", K::Text, R::AgreementStage, pre, 0, 30);
     add(l, p, "", "Employment type", "cbEmploymentType", "", K::List, R::AgreementStage, pre);
     add(l, p, "", "Personal ID1", "cbID1", "", K::List, R::AgreementStage, pre);
-    add(l, p, "", "Personal ID2", "cbID2", "", K::List, R::Never, pre);
-    add(l, p, "", "Personal ID3", "cbID3", "", K::List, R::Never, pre);
+    add(l, p, "", "Personal ID2", "cbID2", "", K::List, R::SecondId, pre);
+    add(l, p, "", "Personal ID3", "cbID3", "", K::List, R::ThirdId, pre);
     add(l, p, "NewRenterPanel", "Source code", "RenterSource", "", K::List, R::AgreementStage, pre);
     add(l, p, "OldRenterPanel", "Last agreement", "LastRa", "", K::Show, R::Never);
 
@@ -386,6 +386,7 @@ MarkInput MarkInputOf(const TBookingState& state)
     in.status = state.CurrentStatus;
     in.rentalType = state.CurrentRentalType;
     in.keyedDailyRate = state.KeyedDailyRate;
+    in.irishSite = state.IrishSite;
     return in;
 }
 
@@ -430,6 +431,13 @@ bool IsRed(MarkRule rule, const MarkInput& in, int driver)
         return driverStage;
     case R::LicenceIssue:
         return driverStage && (driver < 1 || driver > 3 || in.licenceTypes[driver - 1] != 2);
+    case R::SecondId:
+        return agreement && !in.irishSite;
+    case R::ThirdId:
+        return agreement && !in.irishSite && (in.proofsOfId[0] == 14 || in.proofsOfId[1] == 14);
+    case R::NewBooking:
+        return in.operation == TBookingOperation::boNewReservation ||
+               in.operation == TBookingOperation::boNewAgreement;
     case R::CardNumber:
         return agreement && in.cardNumber;
     case R::CardValidation:

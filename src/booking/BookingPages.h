@@ -69,6 +69,9 @@ enum class MarkRule {
     MainDriverAddress, // agreement stage and rental type not 0
     DriverStage,
     LicenceIssue,   // driver stage and the driver's licence type not at position 2
+    SecondId,       // agreement stage away from an Irish site: two proofs of identity are asked for
+    ThirdId,        // as SecondId, when a proof at position 14 is among the first two
+    NewBooking,     // a new reservation or agreement
     CardNumber, CardValidation, CardIssue, CardFrom, CardExpiry, CardName, // agreement stage and the card flag
 };
 
@@ -110,6 +113,8 @@ struct MarkInput {
     bool keyedDailyRate = false;
     int employmentIndex = -1;
     std::array<int, 3> licenceTypes{-1, -1, -1}; // of the three drivers
+    bool irishSite = false;
+    std::array<int, 3> proofsOfId{-1, -1, -1}; // the positions chosen in the three proof-of-identity lists
     // The card requirements of the chosen payment type: number, expiry, name, from, issue, validation.
     bool cardNumber = false, cardExpiry = false, cardName = false, cardFrom = false, cardIssue = false,
          cardValidation = false;

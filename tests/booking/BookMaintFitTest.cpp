@@ -10,18 +10,23 @@
 #include "support/LoggedOnMain.h"
 #include "support/ScreenFit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QHeaderView>
 #include <QTabWidget>
+#include <QTableView>
 
 using namespace bookingtest;
 using Op = TBookingOperation;
@@ -74,9 +79,39 @@ void fillLongValues(TBookMaint* s)
         {"MileageIn", "1234567"}, {"DamageOut1", "Scratch on rear bumper near side, chip"},
         {"CreditCardNumber", "4111111111111111"}, {"CardholderName", "MR C J FEATHERSTONEHAUGH"},
     };
+    // Every other box full to its length: words for text, digits for figures.
+    const QString words = QStringLiteral("Christopher Featherstonehaugh, The Old Grain Warehouse, Riverside Estate, "
+                                         "Newcastle upon Tyne");
+    const QString address = QStringLiteral("christopher.featherstonehaugh@riverside-warehouse.example.co.uk");
+    for (QLineEdit* e : s->findChildren<QLineEdit*>()) {
+        if (!e->inputMask().isEmpty() || e->maxLength() <= 0 || e->maxLength() > 200)
+            continue;
+        if (e->objectName().endsWith(QLatin1String("Time"))) {
+            e->setText(QStringLiteral("23.59"));
+            continue;
+        }
+        const bool figure = e->text().contains(QRegularExpression(QStringLiteral("^[0-9.]+$")))
+                            || e->alignment() & Qt::AlignRight || e->objectName() == QLatin1String("ResNo");
+        const bool email = e->objectName().contains(QLatin1String("mail"), Qt::CaseInsensitive);
+        e->setText(figure  ? QString(e->maxLength(), QLatin1Char('8'))
+                   : email ? address.left(e->maxLength())
+                           : words.left(e->maxLength()));
+    }
     for (const auto& [box, text] : values)
         if (auto* e = s->findChild<QLineEdit*>(box))
             e->setText(text);
+    // The header as a booking loaded shows it.
+    const std::pair<const char*, const char*> header[] = {
+        {"DRenterName", "Mr Christopher Featherstonehaugh-Smythe"}, {"DRenterAdd1", "Flat 12, The Old Grain Warehouse"},
+        {"DRenterAdd2", "Riverside Industrial Estate"}, {"DRenterAdd4", "Newcastle upon Tyne NE12 3AB"},
+        {"DRenterPhone", "0191 496 0123"}, {"DDriverName", "Mrs Alexandra Featherstonehaugh-Smythe"},
+        {"DDriverAdd1", "Flat 12, The Old Grain Warehouse"}, {"RentFromDate", "Wed 15/12/2026 at 09:00"},
+        {"RentToDate", "Sat 18/12/2026 at 17:30"}, {"ReserveNo", "123456"}, {"AgreeNo", "654321"},
+        {"Status", "Credit RA 123456"}, {"TopInvoice", "12345.67"}, {"TopOwing", "-12345.67"},
+    };
+    for (const auto& [name, text] : header)
+        if (auto* l = s->findChild<QLabel*>(name))
+            l->setText(text);
     // Each list at its longest entry.
     for (QComboBox* c : s->findChildren<QComboBox*>()) {
         int longest = -1;
@@ -146,7 +181,13 @@ void checkState(BookMaintFit& t, TBookMaint* s, const std::string& state)
             }
             settle();
             expectCommandsInView(s, t.area(), state + " " + tabs->tabText(i).toStdString());
-            picture(s, QStringLiteral("%1-%2-%3").arg(QString::fromStdString(state)).arg(i).arg(p));
+            // Named by state, page and inner page, as the tabs say them.
+            const QString sub = inner.isEmpty() ? QString() : QStringLiteral("-") + inner.first()->tabText(p);
+            picture(s, QStringLiteral("%1-%2-%3%4")
+                           .arg(QString::fromStdString(state))
+                           .arg(i)
+                           .arg(tabs->tabText(i), sub)
+                           .remove(QLatin1Char('/')));
         }
     }
 }
@@ -183,6 +224,24 @@ TEST_F(BookMaintFit, EveryPageOfEveryStateFitsA1024x768MainWindow)
         s->CancelTheLot(false);
         settle();
     }
+    // A company's agreement with every page and inner page shown: the company, the main
+    // driver's address, the GDS order, the additional drivers and the sundry lists too.
+    s->StartOperation(Op::boNewAgreement, 3, false);
+    for (QTabWidget* tabs : s->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            tabs->setTabVisible(i, true);
+    // The card and account boxes of the payment, the cash receipt, the credit note.
+    for (const char* panel : {"Pay001", "Pay002", "CashReceiptPanel", "CreditPanel", "OrderPanel"})
+        if (auto* w = s->findChild<QWidget*>(panel))
+            w->show();
+    // Paid by a card, with the card boxes it asks for.
+    s->findChild<QComboBox*>("cbPayType")->setCurrentIndex(0);
+    auto* card = s->findChild<QComboBox*>("CardType");
+    card->setCurrentIndex(card->findData("VISA", Qt::UserRole, Qt::MatchStartsWith));
+    settle();
+    checkState(*this, s, "every page");
+    s->CancelTheLot(false);
+    settle();
 }
 
 TEST_F(BookMaintFit, TheBookingPageIsWhollyInViewAt1280x1024)
@@ -197,7 +256,93 @@ TEST_F(BookMaintFit, TheBookingPageIsWhollyInViewAt1280x1024)
         ASSERT_NE(scroll, nullptr);
         EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << int(op);
         EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << int(op);
-        picture(s, QStringLiteral("booking-1280-%1").arg(int(op)));
+        picture(s, op == Op::boBookIn ? QStringLiteral("booking-1280-book-in") : QStringLiteral("booking-1280-new agreement"));
+        s->CancelTheLot(false);
+        settle();
+    }
+}
+
+// The shown boxes of a panel that Tab stops at, in reading order: row by row as the panel
+// lays them out, left to right within a row.
+QStringList readingOrder(QWidget* panel)
+{
+    QList<QWidget*> boxes;
+    for (QWidget* w : panel->findChildren<QWidget*>())
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            boxes << w;
+    std::sort(boxes.begin(), boxes.end(), [panel](QWidget* a, QWidget* b) {
+        const QPoint pa = a->mapTo(panel, QPoint(0, a->height() / 2));
+        const QPoint pb = b->mapTo(panel, QPoint(0, b->height() / 2));
+        // Boxes of one row share their middle line within a few pixels.
+        if (std::abs(pa.y() - pb.y()) > 6)
+            return pa.y() < pb.y();
+        return pa.x() < pb.x();
+    });
+    QStringList names;
+    for (QWidget* w : boxes)
+        names << w->objectName();
+    return names;
+}
+
+TEST_F(BookMaintFit, TabWalksTheRentalDetailsInReadingOrder)
+{
+    TBookMaint* s = openAt(1280, 1024);
+    ASSERT_NE(s, nullptr) << texts().join("|").toStdString();
+    for (const Op op : {Op::boNewReservation, Op::boNewAgreement, Op::boBookIn}) {
+        s->StartOperation(op, 1, false);
+        settle();
+        auto* rental = s->findChild<QWidget*>("RentalDetails");
+        const QStringList expected = readingOrder(rental);
+        ASSERT_GE(expected.size(), 8) << expected.join(", ").toStdString();
+        // A book-in keeps the start as booked out: from the group to the end.
+        const QStringList start = op == Op::boBookIn
+                                      ? QStringList({"ChargedGroup", "SpecialRate", "WeekendRate", "RentalToDate",
+                                                     "RentalToTime", "DaysCharged", "RDHireCharge"})
+                                      : QStringList({"ChargedGroup", "SpecialRate", "WeekendRate", "RentalFromDate",
+                                                     "RentalFromTime", "CreateDaysText", "RentalToDate",
+                                                     "RentalToTime", "DaysCharged", "RDHireCharge"});
+        EXPECT_EQ(expected.mid(0, start.size()), start) << expected.join(", ").toStdString();
+        if (op == Op::boBookIn) // the days charged of the booking booked out
+            s->findChild<QLineEdit*>("DaysCharged")->setText("3");
+        QStringList walked;
+        QWidget* at = s->findChild<QWidget*>(expected.first());
+        testsupport::focus(at);
+        walked << at->objectName();
+        for (int i = 1; i < expected.size(); ++i) {
+            testsupport::press(QApplication::focusWidget(), Qt::Key_Tab);
+            settle();
+            QWidget* now = QApplication::focusWidget();
+            walked << (now ? now->objectName() : QString("(none)"));
+        }
+        EXPECT_EQ(walked, expected) << int(op);
+        s->CancelTheLot(false);
+        settle();
+    }
+}
+
+TEST_F(BookMaintFit, TheVehicleListShowsRowsEnoughToChooseFrom)
+{
+    TBookMaint* s = openAt(1280, 1024);
+    ASSERT_NE(s, nullptr) << texts().join("|").toStdString();
+    for (const QSize size : {QSize(1280, 1024), QSize(1024, 768)}) {
+        SCOPED_TRACE(size.width());
+        main->resize(size);
+        settle();
+        s->StartOperation(Op::boNewAgreement, 1, false);
+        settle();
+        // The unit number box opens the list as it takes the focus.
+        testsupport::focus(s->findChild<QWidget*>("UnitNumber"));
+        settle();
+        auto* list = s->findChild<QTableView*>("DBGVcl");
+        ASSERT_TRUE(list->isVisible());
+        picture(s, QStringLiteral("vehicle-list-%1").arg(size.width()));
+        const int rows = list->viewport()->height() / list->verticalHeader()->defaultSectionSize();
+        EXPECT_GE(rows, 8) << list->viewport()->height();
+        // Wholly within the window, the unit number box it fills still in sight.
+        const QRect panel(list->parentWidget()->mapTo(s, QPoint(0, 0)), list->parentWidget()->size());
+        EXPECT_TRUE(s->rect().contains(panel)) << panel.top() << " " << panel.bottom() << " " << s->height();
+        auto* unit = s->findChild<QWidget*>("UnitNumber");
+        EXPECT_FALSE(panel.intersects(QRect(unit->mapTo(s, QPoint(0, 0)), unit->size())));
         s->CancelTheLot(false);
         settle();
     }

@@ -415,11 +415,8 @@ bool TPricing::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (name == "RentalToTime" && (enter || key->key() == Qt::Key_Tab)
-        && screen.State().OperationType == Op::boBookIn) {
-        screen.Focus(Get<QWidget>(screen, "RDHireCharge"));
-        return true;
-    }
+    // From the end time, Tab and Enter go on to the days charged like every other box at
+    // book-in too: the days are checked before the hire charge.
     if ((name == "ChargeCode" || name == "ChargeUnitCost") && enter) {
         // Enter in the extra's edit box moves on as Tab does (the box is left and priced).
         QWidget* next = static_cast<QWidget*>(watched)->nextInFocusChain();
