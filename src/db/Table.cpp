@@ -396,6 +396,17 @@ QString Table::keyColumnSql() const
     return active_ >= 0 ? quoteIdent("_k_" + indexes_[active_].def().tag.toUpper()) : QString("_recno");
 }
 
+Statement& Table::statement(CachedStatement& c, const QString& sql)
+{
+    if (c.st && c.version == db_->statementsVersion()) {
+        c.st->reset();
+        return *c.st;
+    }
+    c.st = &db_->statement(sql);
+    c.version = db_->statementsVersion();
+    return *c.st;
+}
+
 void Table::buildSql()
 {
     const QString table = quoteIdent(def_.name);
@@ -420,13 +431,15 @@ void Table::buildSql()
         sqlInsert_ += " RETURNING _recno"; // the new record number comes back with the insert
     sqlUpdate_ = QString("UPDATE %1 SET %2 WHERE _recno = ?").arg(table, sets);
     sqlDelete_ = QString("DELETE FROM %1 WHERE _recno = ?").arg(table);
+    stLoad_ = stInsert_ = stUpdate_ = stDelete_ = CachedStatement();
     sqlScan_.clear();
     wanted_.assign(def_.fields.size(), 0);
     wantedList_.clear();
+    wantedSlots_.reset();
     sqlWanted_.clear();
 }
 
-const QString& Table::scanSql(Dir dir, bool from, bool inclusive, bool withValues, bool paged)
+Table::ScanSql& Table::scanSql(Dir dir, bool from, bool inclusive, bool withValues, bool paged)
 {
     const bool indexed = active_ >= 0;
     const bool useFilter = clientFilter();
@@ -473,7 +486,7 @@ const QString& Table::scanSql(Dir dir, bool from, bool inclusive, bool withValue
         sql += forward ? " ORDER BY _recno" : " ORDER BY _recno DESC";
     if (!useFilter || paged)
         sql += " LIMIT ?";
-    return sqlScan_.insert(key, sql).value();
+    return sqlScan_.insert(key, ScanSql{sql, {}}).value();
 }
 
 bool Table::sqlForward(Dir dir) const
@@ -519,7 +532,7 @@ std::vector<Table::Pos> Table::scanFilteredInPages(Dir dir, const Pos* from, int
         cursor = Pos{from->key, from->recno, nullptr};
     int page = std::clamp(want * 8, 64, 16384);
     for (;;) {
-        const QString sql = withLimit(scanSql(dir, haveFrom, inclusive, false, true), page);
+        const QString sql = withLimit(scanSql(dir, haveFrom, inclusive, false, true).sql, page);
         Statement& st = db_->statement(sql);
         int p = 1;
         bindScope(st, p, dir, haveFrom);
@@ -567,11 +580,11 @@ std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inc
         for (int f : filterExpr_->fieldsUsed())
             colOf[f] = valuesColumn++;
     }
-    const QString& sql = scanSql(dir, from != nullptr, inclusive, withValues);
+    ScanSql& sql = scanSql(dir, from != nullptr, inclusive, withValues);
     // A server is given the number of records in the text: it plans a statement with a known
     // limit well once and keeps that plan.
     const bool server = db_->isServer();
-    Statement& st = db_->statement(server ? withLimit(sql, want) : sql);
+    Statement& st = server ? db_->statement(withLimit(sql.sql, want)) : statement(sql.cached, sql.sql);
     int p = 1;
     bindScope(st, p, dir, from != nullptr);
     if (sqlFilter())
@@ -585,7 +598,9 @@ std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inc
         st.bindInt(p++, want);
 
     // The position of the statement's current row, with the fields read when asked for.
-    const RawRow::Slots placed = withValues ? RawRow::slotsOf(wantedList_, def_.fields.size()) : nullptr;
+    if (withValues && !wantedSlots_)
+        wantedSlots_ = RawRow::slotsOf(wantedList_, def_.fields.size());
+    const RawRow::Slots placed = withValues ? wantedSlots_ : nullptr;
     auto here = [&] {
         const qint64 r = st.columnInt(0);
         Pos p{indexed ? storedKey(st, 1) : QVariant(r), r, nullptr};
@@ -631,6 +646,7 @@ bool Table::windowValid()
 void Table::invalidateWindow()
 {
     window_.clear();
+    windowToEnd_ = false;
     windowSize_ = 1;
 }
 
@@ -888,7 +904,7 @@ QVariant Table::currentKey() const
 
 std::shared_ptr<const RawRow> Table::loadRecord(qint64 recno)
 {
-    Statement& st = db_->statement(sqlLoad_);
+    Statement& st = statement(stLoad_, sqlLoad_);
     st.bindInt(1, recno);
     if (!st.step()) {
         st.reset();
@@ -927,10 +943,16 @@ void Table::setRow(std::shared_ptr<const RawRow> row)
 
 void Table::setBlank()
 {
+    // No record: every field reads empty. The values of the record before stay in buf_ until
+    // a field is read or set (each is then replaced), so a new record costs no pass over
+    // all the fields.
     raw_.reset();
-    buf_.assign(def_.fields.size(), QVariant());
-    ready_.assign(def_.fields.size(), 1);
-    convertedAll_ = true;
+    const size_t n = def_.fields.size();
+    if (buf_.size() != n)
+        buf_.assign(n, QVariant());
+    ready_.assign(n, 0);
+    converted_.clear();
+    convertedAll_ = false;
     loaded_ = true;
 }
 
@@ -940,6 +962,7 @@ void Table::want(int field)
         return;
     wanted_[field] = 1;
     wantedList_.push_back(field);
+    wantedSlots_.reset();
     sqlWanted_ += ", " + quoteIdent(def_.fields[field].name);
     sqlScan_.clear();
 }
@@ -995,7 +1018,8 @@ const QVariant& Table::valueAt(int i)
 {
     ensureLoaded();
     if (!ready_[i]) {
-        want(i);
+        if (raw_)
+            want(i);
         if (raw_ && !raw_->has(i))
             ensureComplete();
         buf_[i] = raw_ && raw_->has(i) ? raw_->value(def_.fields[i], i) : QVariant();
@@ -1005,12 +1029,12 @@ const QVariant& Table::valueAt(int i)
     return buf_[i];
 }
 
-void Table::setValueAt(int i, const QVariant& stored)
+void Table::setValueAt(int i, QVariant stored)
 {
     if (state_ != TableState::Edit && state_ != TableState::Insert)
         throw DbError(QString("Table %1 is not in edit or insert mode").arg(def_.name), ErrGeneral);
     ensureLoaded();
-    buf_[i] = stored;
+    buf_[i] = std::move(stored);
     if (!ready_[i])
         converted_.push_back(i);
     ready_[i] = 1;
@@ -1078,10 +1102,10 @@ void Table::post()
     computeKeys(buf_, keys);
     qint64 recno = posRecno_;
     if (state_ == TableState::Edit) {
-        Statement& st = db_->statement(sqlUpdate_);
+        Statement& st = statement(stUpdate_, sqlUpdate_);
         int p = 1;
         for (int i = 0; i < def_.fields.size(); ++i)
-            st.bind(p++, toBindable(def_.fields[i], buf_[i]));
+            bindStored(st, p++, def_.fields[i], buf_[i]);
         for (const QVariant& k : keys)
             st.bind(p++, k);
         st.bindInt(p, lockedRecno_);
@@ -1089,10 +1113,10 @@ void Table::post()
         recno = lockedRecno_;
     } else {
         const bool server = db_->isServer();
-        Statement& st = db_->statement(sqlInsert_);
+        Statement& st = statement(stInsert_, sqlInsert_);
         int p = 1;
         for (int i = 0; i < def_.fields.size(); ++i)
-            st.bind(p++, toBindable(def_.fields[i], buf_[i]));
+            bindStored(st, p++, def_.fields[i], buf_[i]);
         for (const QVariant& k : keys)
             st.bind(p++, k);
         if (server) {
@@ -1163,7 +1187,7 @@ void Table::deleteRecord()
         throw DbError(QString("The record %1 of table %2 is locked by another user").arg(recno).arg(def_.name),
                       ErrRecordLocked);
     try {
-        Statement& st = db_->statement(sqlDelete_);
+        Statement& st = statement(stDelete_, sqlDelete_);
         st.bindInt(1, recno);
         st.exec();
     } catch (...) {
@@ -1285,7 +1309,7 @@ QString Field::asString() const
     }
 }
 
-void Field::setAsString(const QString& v) { setValue(QVariant(v)); }
+void Field::setAsString(const QString& v) { t_->setValueAt(i_, storedText(def(), v)); }
 
 qint64 Field::asInteger() const
 {
@@ -1304,7 +1328,7 @@ qint64 Field::asInteger() const
     }
 }
 
-void Field::setAsInteger(qint64 v) { setValue(QVariant(v)); }
+void Field::setAsInteger(qint64 v) { t_->setValueAt(i_, storedInteger(def(), v)); }
 
 double Field::asFloat() const
 {
@@ -1318,7 +1342,7 @@ double Field::asFloat() const
     return v.toDouble();
 }
 
-void Field::setAsFloat(double v) { setValue(QVariant(v)); }
+void Field::setAsFloat(double v) { t_->setValueAt(i_, storedNumber(def(), v)); }
 
 Currency Field::asCurrency() const
 {
@@ -1335,7 +1359,7 @@ void Field::setAsCurrency(Currency v)
     if (def().type == FieldType::Money)
         t_->setValueAt(i_, QVariant(static_cast<qlonglong>(v.raw)));
     else
-        setValue(QVariant(v.toDouble()));
+        t_->setValueAt(i_, storedNumber(def(), v.toDouble()));
 }
 
 QDate Field::asDate() const
