@@ -8,6 +8,7 @@
 #include "db/FieldDef.h"
 
 #include <QList>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <memory>
 #include <string>
@@ -62,7 +63,8 @@ private:
     };
     void readColumn(const Statement& st, int column, Col& col);
 
-    std::vector<Col> cols_;
+    // A walk reads the few fields a program uses: their columns fit in the row itself.
+    QVarLengthArray<Col, 4> cols_;
     Slots slot_; // field -> entry of cols_; none when all were read
     std::string bytes_;
 };

@@ -24,7 +24,14 @@ constexpr int MaxWindow = 1024;
 // statement costs a trip to the server.
 constexpr int ServerFirstWindow = 8;
 constexpr size_t ServerVersionEvery = 32;
-int windowGrowth(const Database& db) { return db.isServer() ? 16 : 4; }
+// Within a scope on a server a walk that goes on past the first window most likely goes
+// through the scope: the next window is the largest.
+int windowGrowth(const Database& db, bool scoped)
+{
+    if (!db.isServer())
+        return 4;
+    return scoped ? MaxWindow / ServerFirstWindow : 16;
+}
 
 QString rtrimmed(QString s)
 {
@@ -33,6 +40,14 @@ QString rtrimmed(QString s)
         --n;
     s.truncate(n);
     return s;
+}
+
+QByteArrayView rtrimmedBytes(QByteArrayView s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == ' ')
+        --n;
+    return s.first(n);
 }
 
 // A scan's text with its "LIMIT ?" given as a number.
@@ -248,6 +263,7 @@ void Table::close()
     hasPos_ = false;
     eof_ = bof_ = true;
     window_.clear();
+    windowToEnd_ = false;
     useFilterExpression(nullptr);
     if (!file_.isEmpty() || !folder_.isEmpty())
         db_.reset(); // reopened from the folder or file next time
@@ -439,14 +455,17 @@ void Table::buildSql()
     sqlWanted_.clear();
 }
 
-Table::ScanSql& Table::scanSql(Dir dir, bool from, bool inclusive, bool withValues, bool paged)
+// `fromKey`: the place to start from is given by its key alone (a seek: from the first record
+// of a key on), a bound the database checks more cheaply than a key and a record number.
+Table::ScanSql& Table::scanSql(Dir dir, bool from, bool inclusive, bool withValues, bool paged, bool fromKey)
 {
     const bool indexed = active_ >= 0;
     const bool useFilter = clientFilter();
     const bool inSql = sqlFilter();
-    const int key = (active_ + 1) << 8 | (dir == Dir::Forward ? 1 : 0) | (from ? 2 : 0) | (inclusive ? 4 : 0) |
+    fromKey = fromKey && from && indexed;
+    const int key = (active_ + 1) << 9 | (dir == Dir::Forward ? 1 : 0) | (from ? 2 : 0) | (inclusive ? 4 : 0) |
                     (withValues ? 8 : 0) | (useFilter ? 16 : 0) | (scopeOn_ ? 32 : 0) | (paged ? 64 : 0) |
-                    (inSql ? 128 : 0);
+                    (inSql ? 128 : 0) | (fromKey ? 256 : 0);
     auto it = sqlScan_.find(key);
     if (it != sqlScan_.end())
         return it.value();
@@ -463,7 +482,9 @@ Table::ScanSql& Table::scanSql(Dir dir, bool from, bool inclusive, bool withValu
     if (withValues)
         sql += sqlWanted_;
     sql += " FROM " + quoteIdent(def_.name) + " WHERE 1=1";
-    if (indexed)
+    // Records outside the index's condition have no key; any comparison with the key leaves
+    // them out as well.
+    if (indexed && !scopeOn_ && !from)
         sql += " AND " + k + " IS NOT NULL";
     // A scan that goes on from a place within the scope has that place as its bound on that
     // side, so that the database seeks to it instead of reading from the scope's start.
@@ -475,7 +496,9 @@ Table::ScanSql& Table::scanSql(Dir dir, bool from, bool inclusive, bool withValu
         sql += " AND " + filterSql_->sql();
     if (from) {
         const char* op = forward ? (inclusive ? ">=" : ">") : (inclusive ? "<=" : "<");
-        if (indexed)
+        if (fromKey)
+            sql += QString(" AND %1 %2 ?").arg(k, op);
+        else if (indexed)
             sql += QString(" AND (%1, _recno) %2 (?, ?)").arg(k, op);
         else
             sql += QString(" AND _recno %1 ?").arg(op);
@@ -580,7 +603,10 @@ std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inc
         for (int f : filterExpr_->fieldsUsed())
             colOf[f] = valuesColumn++;
     }
-    ScanSql& sql = scanSql(dir, from != nullptr, inclusive, withValues);
+    // From the first record of a key on (a seek): the key alone bounds the scan.
+    const bool fromKey = from && indexed && inclusive &&
+                         from->recno == (sqlForward(dir) ? 0 : std::numeric_limits<qint64>::max());
+    ScanSql& sql = scanSql(dir, from != nullptr, inclusive, withValues, false, fromKey);
     // A server is given the number of records in the text: it plans a statement with a known
     // limit well once and keeps that plan.
     const bool server = db_->isServer();
@@ -592,7 +618,8 @@ std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inc
     if (from) {
         if (indexed)
             bindKey(st, p++, from->key);
-        st.bindInt(p++, from->recno);
+        if (!fromKey)
+            st.bindInt(p++, from->recno);
     }
     if (!useFilter && !server)
         st.bindInt(p++, want);
@@ -633,7 +660,9 @@ std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inc
 
 bool Table::windowValid()
 {
-    if (window_.empty() || windowGen_ != db_->writeGeneration())
+    // A window that reached the last record in its direction stays good when it is used up:
+    // the end is known without asking, as long as nothing changed since.
+    if ((window_.empty() && !windowToEnd_) || windowGen_ != db_->writeGeneration())
         return false;
     // A database file's version moves only when a statement starts; a server's comes as
     // notifications read from the connection, a system call each time, so a walk reads them
@@ -659,6 +688,17 @@ void Table::moveTo(const Pos& p)
     loaded_ = false;
     if (p.row)
         setRow(p.row);
+}
+
+void Table::moveTo(Pos&& p)
+{
+    hasPos_ = true;
+    posKey_ = std::move(p.key);
+    posRecno_ = p.recno;
+    eof_ = bof_ = false;
+    loaded_ = false;
+    if (p.row)
+        setRow(std::move(p.row));
 }
 
 void Table::setEmptyPosition()
@@ -694,8 +734,9 @@ void Table::first()
     if (v.empty()) {
         setEmptyPosition();
     } else {
-        moveTo(v.front());
+        moveTo(std::move(v.front()));
         window_.assign(std::make_move_iterator(v.begin() + 1), std::make_move_iterator(v.end()));
+        windowToEnd_ = static_cast<int>(v.size()) < n;
         windowDir_ = Dir::Forward;
         windowSize_ = n;
         windowGen_ = db_->writeGeneration();
@@ -714,8 +755,9 @@ void Table::last()
     if (v.empty()) {
         setEmptyPosition();
     } else {
-        moveTo(v.front());
+        moveTo(std::move(v.front()));
         window_.assign(std::make_move_iterator(v.begin() + 1), std::make_move_iterator(v.end()));
+        windowToEnd_ = static_cast<int>(v.size()) < n;
         windowDir_ = Dir::Backward;
         windowSize_ = n;
         windowGen_ = db_->writeGeneration();
@@ -733,10 +775,11 @@ void Table::next()
     }
     if (!(windowDir_ == Dir::Forward && windowValid())) {
         const bool sequential = windowDir_ == Dir::Forward && windowGen_ == db_->writeGeneration();
-        windowSize_ = sequential ? std::min(windowSize_ * windowGrowth(*db_), MaxWindow) : 1;
+        windowSize_ = sequential ? std::min(windowSize_ * windowGrowth(*db_, scopeOn_), MaxWindow) : 1;
         windowDir_ = Dir::Forward;
         const Pos from{posKey_, posRecno_, {}};
         auto v = scan(Dir::Forward, &from, windowSize_, false, windowSize_ > 1);
+        windowToEnd_ = static_cast<int>(v.size()) < windowSize_;
         window_.assign(std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
         windowGen_ = db_->writeGeneration();
         windowVer_ = db_->dataVersion();
@@ -745,9 +788,9 @@ void Table::next()
         eof_ = true;
         bof_ = false;
     } else {
-        const Pos p = std::move(window_.front());
+        Pos p = std::move(window_.front());
         window_.pop_front();
-        moveTo(p);
+        moveTo(std::move(p));
     }
     notify(TableEvent::Scrolled);
 }
@@ -765,10 +808,11 @@ void Table::prior()
     }
     if (!(windowDir_ == Dir::Backward && windowValid())) {
         const bool sequential = windowDir_ == Dir::Backward && windowGen_ == db_->writeGeneration();
-        windowSize_ = sequential ? std::min(windowSize_ * windowGrowth(*db_), MaxWindow) : 1;
+        windowSize_ = sequential ? std::min(windowSize_ * windowGrowth(*db_, scopeOn_), MaxWindow) : 1;
         windowDir_ = Dir::Backward;
         const Pos from{posKey_, posRecno_, {}};
         auto v = scan(Dir::Backward, &from, windowSize_, false, windowSize_ > 1);
+        windowToEnd_ = static_cast<int>(v.size()) < windowSize_;
         window_.assign(std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
         windowGen_ = db_->writeGeneration();
         windowVer_ = db_->dataVersion();
@@ -777,9 +821,9 @@ void Table::prior()
         bof_ = true;
         eof_ = false;
     } else {
-        const Pos p = std::move(window_.front());
+        Pos p = std::move(window_.front());
         window_.pop_front();
-        moveTo(p);
+        moveTo(std::move(p));
     }
     notify(TableEvent::Scrolled);
 }
@@ -871,7 +915,12 @@ bool Table::seek(const QVariant& key, SeekMode mode)
     }
     const Pos& p = v.front();
     bool found;
-    if (k.typeId() == QMetaType::QString) {
+    if (k.typeId() == QMetaType::QString && p.key.typeId() == QMetaType::QByteArray) {
+        // The stored key as read, compared in UTF-8 without decoding it.
+        const QByteArray want = k.toString().toUtf8();
+        const QByteArray& got = *static_cast<const QByteArray*>(p.key.constData());
+        found = mode == SeekMode::Partial ? got.startsWith(want) : rtrimmedBytes(got) == rtrimmedBytes(want);
+    } else if (k.typeId() == QMetaType::QString) {
         const QString got = p.key.toString();
         const QString want = k.toString();
         found = mode == SeekMode::Partial ? got.startsWith(want) : rtrimmed(got) == rtrimmed(want);
@@ -883,7 +932,7 @@ bool Table::seek(const QVariant& key, SeekMode mode)
         notify(TableEvent::Scrolled);
         return false;
     }
-    moveTo(p);
+    moveTo(std::move(v.front()));
     notify(TableEvent::Scrolled);
     return found;
 }

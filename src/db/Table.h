@@ -193,13 +193,14 @@ private:
     void setValueAt(int i, QVariant stored);
     QString keyColumnSql() const;
     std::vector<Pos> scan(Dir dir, const Pos* from, int want, bool inclusive = false, bool withValues = false);
-    ScanSql& scanSql(Dir dir, bool from, bool inclusive, bool withValues, bool paged = false);
+    ScanSql& scanSql(Dir dir, bool from, bool inclusive, bool withValues, bool paged = false, bool fromKey = false);
     std::vector<Pos> scanFilteredInPages(Dir dir, const Pos* from, int want, bool inclusive);
     bool sqlForward(Dir dir) const; // the scan runs in ascending SQL order
     const Pos* withinScope(Dir dir, const Pos* from) const; // null when from lies before the scope
     void bindScope(Statement& st, int& p, Dir dir, bool from) const;
     void buildSql();
     void moveTo(const Pos& p);
+    void moveTo(Pos&& p); // the same, taking the place's key and record over
     void setEmptyPosition();
     void setEndPosition();
     std::shared_ptr<const RawRow> loadRecord(qint64 recno); // null when there is no such record
