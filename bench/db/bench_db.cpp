@@ -2,6 +2,10 @@
 // 100,000 records, measured through the engine and with direct SQLite statements reading the
 // same columns, side by side with their ratios; then the sequence-number counters.
 //   qnbench_db [records]
+// Wall-clock ratios move with the machine's load. Instruction counts do not: run it under
+//   valgrind --tool=callgrind --callgrind-out-file=cg.out qnbench_db 20000
+//   callgrind_annotate --inclusive=yes cg.out | grep -E 'bench::(engine|sqlite)[A-Z]'
+// and divide each engine phase's count by its direct one (engineAppend / sqliteAppend, ...).
 #include "../EngineBench.h"
 #include "main/SharedState.h"
 #include "main/genfunc/TableAccess.h"
@@ -29,7 +33,7 @@ int main(int argc, char** argv)
     const bench::Figures direct = bench::measureDirectSqlite(folder + "/raw.sqlite", work, sink);
     bench::printHeader({"engine", "direct SQLite"}, {"engine/direct"});
     bench::printFigures({engine, direct}, {{0, 1}});
-    std::printf("\n");
+    std::printf("goal: engine/direct at most 1.30\n\n");
 
     // Counters.
     schema::createTables(folder, schema::FolderKind::Data, {"SEQNO"});

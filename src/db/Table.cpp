@@ -20,6 +20,9 @@ const QString MaxChar = QString::fromUcs4(U"\U0010FFFF");
 // Records read ahead in one statement when moving on record by record: the window grows with
 // every window read in the same direction, up to this many.
 constexpr int MaxWindow = 1024;
+// On a server each window costs a trip there: a long walk (a filtered one through a whole
+// table) takes larger ones.
+constexpr int ServerMaxWindow = 4096;
 // A walk on a server starts with this many records, and its windows grow faster: there each
 // statement costs a trip to the server.
 constexpr int ServerFirstWindow = 8;
@@ -32,6 +35,8 @@ int windowGrowth(const Database& db, bool scoped)
         return 4;
     return scoped ? MaxWindow / ServerFirstWindow : 16;
 }
+
+int maxWindow(const Database& db) { return db.isServer() ? ServerMaxWindow : MaxWindow; }
 
 QString rtrimmed(QString s)
 {
@@ -92,6 +97,8 @@ void bindKey(Statement& st, int i, const QVariant& key)
 {
     if (key.typeId() == QMetaType::QByteArray)
         st.bindUtf8(i, key.toByteArray());
+    else if (key.typeId() == QMetaType::QString && !key.isNull())
+        st.bindText(i, *static_cast<const QString*>(key.constData()));
     else if (key.metaType() == QMetaType::fromType<BlobKey>())
         st.bind(i, QVariant(key.value<BlobKey>().bytes));
     else
@@ -775,7 +782,7 @@ void Table::next()
     }
     if (!(windowDir_ == Dir::Forward && windowValid())) {
         const bool sequential = windowDir_ == Dir::Forward && windowGen_ == db_->writeGeneration();
-        windowSize_ = sequential ? std::min(windowSize_ * windowGrowth(*db_, scopeOn_), MaxWindow) : 1;
+        windowSize_ = sequential ? std::min(windowSize_ * windowGrowth(*db_, scopeOn_), maxWindow(*db_)) : 1;
         windowDir_ = Dir::Forward;
         const Pos from{posKey_, posRecno_, {}};
         auto v = scan(Dir::Forward, &from, windowSize_, false, windowSize_ > 1);
@@ -808,7 +815,7 @@ void Table::prior()
     }
     if (!(windowDir_ == Dir::Backward && windowValid())) {
         const bool sequential = windowDir_ == Dir::Backward && windowGen_ == db_->writeGeneration();
-        windowSize_ = sequential ? std::min(windowSize_ * windowGrowth(*db_, scopeOn_), MaxWindow) : 1;
+        windowSize_ = sequential ? std::min(windowSize_ * windowGrowth(*db_, scopeOn_), maxWindow(*db_)) : 1;
         windowDir_ = Dir::Backward;
         const Pos from{posKey_, posRecno_, {}};
         auto v = scan(Dir::Backward, &from, windowSize_, false, windowSize_ > 1);

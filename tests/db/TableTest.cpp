@@ -340,6 +340,48 @@ TEST_P(TableEngine, SeveralCursorsSeeEachOthersPosts)
     EXPECT_EQ(b["UNIT"].asInteger(), 25);
 }
 
+TEST_P(TableEngine, AWalkThatReachedTheEndOfItsScopeFindsRecordsAddedThereAfterwards)
+{
+    Table a, b;
+    for (Table* t : {&a, &b}) {
+        t->setFolder(dir.path());
+        t->setTableName("VEHICLE");
+        t->setIndexName("UNIT");
+        t->open();
+    }
+    QList<int> all;
+    for (int unit = 100; unit < 140; ++unit) {
+        add(a, unit, "R" + QString::number(unit), "Ford");
+        all << unit;
+    }
+    b.setScope("    50", "   500");
+    EXPECT_EQ(units(b), all); // at the end of the scope, on its last record
+    add(a, 150, "LATE", "Kia");
+    b.next();
+    ASSERT_FALSE(b.eof());
+    EXPECT_EQ(b["UNIT"].asInteger(), 150);
+    b.next();
+    EXPECT_TRUE(b.eof());
+
+    QList<int> back;
+    for (b.last(); !b.bof(); b.prior())
+        back << int(b["UNIT"].asInteger());
+    EXPECT_EQ(back.size(), all.size() + 1);
+    EXPECT_EQ(back.front(), 150);
+    EXPECT_EQ(back.back(), 100);
+    add(a, 60, "EARLY", "Kia");
+    b.prior();
+    ASSERT_FALSE(b.bof());
+    EXPECT_EQ(b["UNIT"].asInteger(), 60);
+    b.prior();
+    EXPECT_TRUE(b.bof());
+    add(a, 600, "OUTSIDE", "Kia"); // beyond the scope: the walk still ends where it did
+    b.last();
+    EXPECT_EQ(b["UNIT"].asInteger(), 150);
+    b.next();
+    EXPECT_TRUE(b.eof());
+}
+
 TEST_P(TableEngine, FieldsFirstReadMidwayAndEditsAfterPartialReadsKeepEveryValue)
 {
     Table t;
