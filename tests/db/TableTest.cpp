@@ -43,6 +43,14 @@ struct TableEngine : BackendCase {
         t.post();
     }
 
+    void openOnUnit(Table& t)
+    {
+        t.setFolder(dir.path());
+        t.setTableName("VEHICLE");
+        t.setIndexName("UNIT");
+        t.open();
+    }
+
     void fill(Table& t)
     {
         add(t, 30, "AB12CDE", "Ford");
@@ -326,12 +334,8 @@ TEST_P(TableEngine, TransactionsOverSeveralTablesUndoEverything)
 TEST_P(TableEngine, SeveralCursorsSeeEachOthersPosts)
 {
     Table a, b;
-    for (Table* t : {&a, &b}) {
-        t->setFolder(dir.path());
-        t->setTableName("VEHICLE");
-        t->setIndexName("UNIT");
-        t->open();
-    }
+    openOnUnit(a);
+    openOnUnit(b);
     fill(a);
     b.first();
     b.next(); // 20, window of b now holds the next records
@@ -343,12 +347,8 @@ TEST_P(TableEngine, SeveralCursorsSeeEachOthersPosts)
 TEST_P(TableEngine, AWalkThatReachedTheEndOfItsScopeFindsRecordsAddedThereAfterwards)
 {
     Table a, b;
-    for (Table* t : {&a, &b}) {
-        t->setFolder(dir.path());
-        t->setTableName("VEHICLE");
-        t->setIndexName("UNIT");
-        t->open();
-    }
+    openOnUnit(a);
+    openOnUnit(b);
     QList<int> all;
     for (int unit = 100; unit < 140; ++unit) {
         add(a, unit, "R" + QString::number(unit), "Ford");
