@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <sqlite3.h>
 #include <vector>
@@ -242,6 +243,18 @@ inline Figures measureDirectSqlite(const QString& file, const Work& w, qint64& s
     f.filterMs = sqliteFilter(raw, f.passing);
     sqlite3_close(raw);
     return f;
+}
+
+// Both file sides once on a small table in a folder of their own, figures thrown away: the
+// side measured first would otherwise also pay for the process's first files, pages and
+// memory.
+inline void warmUp(qint64& sink)
+{
+    QTemporaryDir dir;
+    const Work small(2000);
+    measureEngine(db::Database::openFolder(dir.path(), true), small, sink);
+    db::Database::forget(db::Database::folderDatabasePath(dir.path()));
+    measureDirectSqlite(dir.path() + "/raw.sqlite", small, sink);
 }
 
 // One line of figures: each measured side, then each ratio of an engine to its direct side.

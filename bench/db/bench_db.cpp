@@ -29,6 +29,7 @@ int main(int argc, char** argv)
     std::printf("Table of %d fields and %d indexes, %d records\n", int(bench::bookingShape().fields.size()),
                 int(bench::bookingShape().indexes.size()), records);
     qint64 sink = 0;
+    bench::warmUp(sink);
     const bench::Figures engine = bench::measureEngine(db::Database::openFolder(folder, true), work, sink);
     const bench::Figures direct = bench::measureDirectSqlite(folder + "/raw.sqlite", work, sink);
     bench::printHeader({"engine", "direct SQLite"}, {"engine/direct"});

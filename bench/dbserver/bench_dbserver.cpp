@@ -167,6 +167,7 @@ int main(int argc, char** argv)
     std::printf("Table of %d fields and %d indexes, %d records\n", int(bookingShape().fields.size()),
                 int(bookingShape().indexes.size()), records);
     qint64 sink = 0;
+    warmUp(sink);
     const Figures file = measureEngine(db::Database::openFolder(fileFolder, true), work, sink);
     const Figures sqliteDirect = measureDirectSqlite(QDir(fileFolder).filePath("raw.sqlite"), work, sink);
     const Figures onServer = measureEngine(db::Database::openFolder(serverFolder, true), work, sink);
