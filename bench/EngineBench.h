@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <sqlite3.h>
 #include <vector>
@@ -50,81 +51,173 @@ struct Figures {
 inline QDate startDate(int i) { return QDate(2020, 1, 1).addDays(i % 2000); }
 inline QDate invDate(int i) { return QDate(2020, 1, 1).addDays(i % 1500); }
 
+// Each phase of each side is a function of its own that is never inlined, so that a run under
+// callgrind gives each one's instruction count (callgrind_annotate --inclusive=yes), a
+// figure that does not depend on the machine's load.
+#define QN_BENCH_PHASE [[gnu::noinline]] inline
+
+QN_BENCH_PHASE double engineAppend(std::shared_ptr<db::Database> database, const Work& w)
+{
+    db::Table t;
+    t.setDatabase(database);
+    t.setTableName("BOOKING");
+    t.open();
+    Timer tm;
+    db::Transaction tx(*database);
+    for (int i = 1; i <= w.records; ++i) {
+        t.append();
+        t.field(0).setAsInteger(i);
+        t.field(1).setAsInteger(i % 3 ? i : 0);
+        t.field(2).setAsInteger(1 + i % 5000);
+        t.field(3).setAsInteger(1 + i % 300);
+        t.field(4).setAsString(QString("Name%1").arg(w.surnames[i - 1]));
+        t.field(5).setAsDate(startDate(i));
+        t.field(6).setAsDate(invDate(i));
+        t.field(7).setAsInteger(i % 3);
+        for (int c = 9; c < 34; ++c)
+            t.field(c).setAsString("text");
+        for (int c = 34; c < 59; ++c)
+            t.field(c).setAsFloat(i * 0.01);
+        for (int c = 59; c < 80; ++c)
+            t.field(c).setAsCurrency(Currency::fromRaw(qint64(i) * 100));
+        t.post();
+    }
+    tx.commit();
+    return tm.ms() * 1000 / w.records;
+}
+
+QN_BENCH_PHASE double engineSeek(db::Table& t, const Work& w, qint64& sink)
+{
+    t.setIndexName("SURNAME");
+    Timer tm;
+    for (const QString& k : w.keys) {
+        t.seek(k);
+        sink += t.field("RESNO").asInteger();
+    }
+    return tm.ms() * 1000 / w.keys.size();
+}
+
+QN_BENCH_PHASE double engineScope(db::Table& t, const Work& w, qint64& sink)
+{
+    t.setIndexName("RESNO");
+    Timer tm;
+    for (int lo : w.scopes) {
+        t.setScope(key6(lo), key6(lo + ScopeSize - 1));
+        for (t.first(); !t.eof(); t.next())
+            sink += t.field("UNIT").asInteger();
+        for (t.last(); !t.bof(); t.prior())
+            sink += t.field("UNIT").asInteger();
+    }
+    const double us = tm.ms() * 1000 / w.scopes.size() / (2 * ScopeSize);
+    t.cancelScope();
+    return us;
+}
+
+QN_BENCH_PHASE double engineFilter(db::Table& t, qint64& passing)
+{
+    t.setIndexName("");
+    t.setFilter(FilterExpression);
+    t.setFiltered(true);
+    Timer tm;
+    for (t.first(); !t.eof(); t.next())
+        ++passing;
+    const double ms = tm.ms();
+    t.setFiltered(false);
+    return ms;
+}
+
 inline Figures measureEngine(std::shared_ptr<db::Database> database, const Work& w, qint64& sink)
 {
     Figures f;
     database->createTable(bookingShape());
-    {
-        db::Table t;
-        t.setDatabase(database);
-        t.setTableName("BOOKING");
-        t.open();
-        Timer tm;
-        db::Transaction tx(*database);
-        for (int i = 1; i <= w.records; ++i) {
-            t.append();
-            t.field(0).setAsInteger(i);
-            t.field(1).setAsInteger(i % 3 ? i : 0);
-            t.field(2).setAsInteger(1 + i % 5000);
-            t.field(3).setAsInteger(1 + i % 300);
-            t.field(4).setAsString(QString("Name%1").arg(w.surnames[i - 1]));
-            t.field(5).setAsDate(startDate(i));
-            t.field(6).setAsDate(invDate(i));
-            t.field(7).setAsInteger(i % 3);
-            for (int c = 9; c < 34; ++c)
-                t.field(c).setAsString("text");
-            for (int c = 34; c < 59; ++c)
-                t.field(c).setAsFloat(i * 0.01);
-            for (int c = 59; c < 80; ++c)
-                t.field(c).setAsCurrency(Currency::fromRaw(qint64(i) * 100));
-            t.post();
-        }
-        tx.commit();
-        f.appendUs = tm.ms() * 1000 / w.records;
-    }
+    f.appendUs = engineAppend(database, w);
     if (database->isServer())
         database->exec("ANALYZE \"BOOKING\"");
     db::Table t;
     t.setDatabase(database);
     t.setTableName("BOOKING");
     t.open();
-    {
-        t.setIndexName("SURNAME");
-        Timer tm;
-        for (const QString& k : w.keys) {
-            t.seek(k);
-            sink += t.field("RESNO").asInteger();
-        }
-        f.seekUs = tm.ms() * 1000 / w.keys.size();
-    }
-    {
-        t.setIndexName("RESNO");
-        Timer tm;
-        for (int lo : w.scopes) {
-            t.setScope(key6(lo), key6(lo + ScopeSize - 1));
-            for (t.first(); !t.eof(); t.next())
-                sink += t.field("UNIT").asInteger();
-            for (t.last(); !t.bof(); t.prior())
-                sink += t.field("UNIT").asInteger();
-        }
-        f.scopeUs = tm.ms() * 1000 / w.scopes.size() / (2 * ScopeSize);
-        t.cancelScope();
-    }
-    {
-        t.setIndexName("");
-        t.setFilter(FilterExpression);
-        t.setFiltered(true);
-        Timer tm;
-        for (t.first(); !t.eof(); t.next())
-            ++f.passing;
-        f.filterMs = tm.ms();
-        t.setFiltered(false);
-    }
+    f.seekUs = engineSeek(t, w, sink);
+    f.scopeUs = engineScope(t, w, sink);
+    f.filterMs = engineFilter(t, f.passing);
     return f;
 }
 
 // The same work with direct statements on a plain SQLite table of the same columns with
 // ordinary indexes, in a file of its own.
+QN_BENCH_PHASE double sqliteAppend(sqlite3* raw, const Work& w)
+{
+    const db::TableDef def = bookingShape();
+    QString marks, cols;
+    for (const auto& fd : def.fields) {
+        cols += (cols.isEmpty() ? "" : ",") + fd.name;
+        marks += marks.isEmpty() ? "?" : ",?";
+    }
+    db::Statement ins(raw, QString("INSERT INTO b(%1) VALUES(%2)").arg(cols, marks));
+    Timer tm;
+    sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+    for (int i = 1; i <= w.records; ++i) {
+        ins.reset();
+        ins.bindInt(1, i);
+        ins.bindInt(2, i % 3 ? i : 0);
+        ins.bindInt(3, 1 + i % 5000);
+        ins.bindInt(4, 1 + i % 300);
+        ins.bindText(5, QString("Name%1").arg(w.surnames[i - 1]));
+        ins.bindText(6, startDate(i).toString("yyyyMMdd"));
+        ins.bindText(7, invDate(i).toString("yyyyMMdd"));
+        ins.bindInt(8, i % 3);
+        for (int c = 9; c < 34; ++c)
+            ins.bindText(c + 1, "text");
+        for (int c = 34; c < 59; ++c)
+            ins.bindDouble(c + 1, i * 0.01);
+        for (int c = 59; c < 80; ++c)
+            ins.bindInt(c + 1, qint64(i) * 100);
+        ins.step();
+    }
+    sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+    return tm.ms() * 1000 / w.records;
+}
+
+QN_BENCH_PHASE double sqliteSeek(sqlite3* raw, const Work& w, qint64& sink)
+{
+    db::Statement st(raw, "SELECT id, upper(SURNAME), RESNO FROM b WHERE upper(SURNAME) >= ? "
+                          "ORDER BY upper(SURNAME), id LIMIT 1");
+    Timer tm;
+    for (const QString& k : w.keys) {
+        st.reset();
+        st.bindText(1, k);
+        if (st.step())
+            sink += st.columnInt(2);
+    }
+    return tm.ms() * 1000 / w.keys.size();
+}
+
+QN_BENCH_PHASE double sqliteScope(sqlite3* raw, const Work& w, qint64& sink)
+{
+    db::Statement fwd(raw, "SELECT id, RESNO, UNIT FROM b WHERE RESNO BETWEEN ? AND ? ORDER BY RESNO, id");
+    db::Statement back(raw, "SELECT id, RESNO, UNIT FROM b WHERE RESNO BETWEEN ? AND ? ORDER BY RESNO DESC, id DESC");
+    Timer tm;
+    for (int lo : w.scopes) {
+        for (db::Statement* st : {&fwd, &back}) {
+            st->reset();
+            st->bindInt(1, lo);
+            st->bindInt(2, lo + ScopeSize - 1);
+            while (st->step())
+                sink += st->columnInt(2);
+        }
+    }
+    return tm.ms() * 1000 / w.scopes.size() / (2 * ScopeSize);
+}
+
+QN_BENCH_PHASE double sqliteFilter(sqlite3* raw, qint64& passing)
+{
+    db::Statement st(raw, QString("SELECT id FROM b WHERE %1 ORDER BY id").arg(FilterSql));
+    Timer tm;
+    while (st.step())
+        ++passing;
+    return tm.ms();
+}
+
 inline Figures measureDirectSqlite(const QString& file, const Work& w, qint64& sink)
 {
     Figures f;
@@ -143,73 +236,25 @@ inline Figures measureDirectSqlite(const QString& file, const Work& w, qint64& s
                                "CREATE INDEX b5 ON b(STARTDATE)", "CREATE INDEX b6 ON b(UNIT, INVDATE)"})
             sqlite3_exec(raw, ix, nullptr, nullptr, nullptr);
     }
-    {
-        QString marks, cols;
-        for (const auto& fd : def.fields) {
-            cols += (cols.isEmpty() ? "" : ",") + fd.name;
-            marks += marks.isEmpty() ? "?" : ",?";
-        }
-        db::Statement ins(raw, QString("INSERT INTO b(%1) VALUES(%2)").arg(cols, marks));
-        Timer tm;
-        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
-        for (int i = 1; i <= w.records; ++i) {
-            ins.reset();
-            ins.bindInt(1, i);
-            ins.bindInt(2, i % 3 ? i : 0);
-            ins.bindInt(3, 1 + i % 5000);
-            ins.bindInt(4, 1 + i % 300);
-            ins.bindText(5, QString("Name%1").arg(w.surnames[i - 1]));
-            ins.bindText(6, startDate(i).toString("yyyyMMdd"));
-            ins.bindText(7, invDate(i).toString("yyyyMMdd"));
-            ins.bindInt(8, i % 3);
-            for (int c = 9; c < 34; ++c)
-                ins.bindText(c + 1, "text");
-            for (int c = 34; c < 59; ++c)
-                ins.bindDouble(c + 1, i * 0.01);
-            for (int c = 59; c < 80; ++c)
-                ins.bindInt(c + 1, qint64(i) * 100);
-            ins.step();
-        }
-        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
-        f.appendUs = tm.ms() * 1000 / w.records;
-    }
+    f.appendUs = sqliteAppend(raw, w);
     sqlite3_exec(raw, "ANALYZE", nullptr, nullptr, nullptr);
-    {
-        db::Statement st(raw, "SELECT id, upper(SURNAME), RESNO FROM b WHERE upper(SURNAME) >= ? "
-                              "ORDER BY upper(SURNAME), id LIMIT 1");
-        Timer tm;
-        for (const QString& k : w.keys) {
-            st.reset();
-            st.bindText(1, k);
-            if (st.step())
-                sink += st.columnInt(2);
-        }
-        f.seekUs = tm.ms() * 1000 / w.keys.size();
-    }
-    {
-        db::Statement fwd(raw, "SELECT id, RESNO, UNIT FROM b WHERE RESNO BETWEEN ? AND ? ORDER BY RESNO, id");
-        db::Statement back(raw, "SELECT id, RESNO, UNIT FROM b WHERE RESNO BETWEEN ? AND ? ORDER BY RESNO DESC, id DESC");
-        Timer tm;
-        for (int lo : w.scopes) {
-            for (db::Statement* st : {&fwd, &back}) {
-                st->reset();
-                st->bindInt(1, lo);
-                st->bindInt(2, lo + ScopeSize - 1);
-                while (st->step())
-                    sink += st->columnInt(2);
-            }
-        }
-        f.scopeUs = tm.ms() * 1000 / w.scopes.size() / (2 * ScopeSize);
-    }
-    {
-        db::Statement st(raw, QString("SELECT id FROM b WHERE %1 ORDER BY id").arg(FilterSql));
-        Timer tm;
-        while (st.step())
-            ++f.passing;
-        f.filterMs = tm.ms();
-    }
+    f.seekUs = sqliteSeek(raw, w, sink);
+    f.scopeUs = sqliteScope(raw, w, sink);
+    f.filterMs = sqliteFilter(raw, f.passing);
     sqlite3_close(raw);
     return f;
+}
+
+// Both file sides once on a small table in a folder of their own, figures thrown away: the
+// side measured first would otherwise also pay for the process's first files, pages and
+// memory.
+inline void warmUp(qint64& sink)
+{
+    QTemporaryDir dir;
+    const Work small(2000);
+    measureEngine(db::Database::openFolder(dir.path(), true), small, sink);
+    db::Database::forget(db::Database::folderDatabasePath(dir.path()));
+    measureDirectSqlite(dir.path() + "/raw.sqlite", small, sink);
 }
 
 // One line of figures: each measured side, then each ratio of an engine to its direct side.

@@ -2,6 +2,10 @@
 // 100,000 records, measured through the engine and with direct SQLite statements reading the
 // same columns, side by side with their ratios; then the sequence-number counters.
 //   qnbench_db [records]
+// Wall-clock ratios move with the machine's load. Instruction counts do not: run it under
+//   valgrind --tool=callgrind --callgrind-out-file=cg.out qnbench_db 20000
+//   callgrind_annotate --inclusive=yes cg.out | grep -E 'bench::(engine|sqlite)[A-Z]'
+// and divide each engine phase's count by its direct one (engineAppend / sqliteAppend, ...).
 #include "../EngineBench.h"
 #include "main/SharedState.h"
 #include "main/genfunc/TableAccess.h"
@@ -25,11 +29,12 @@ int main(int argc, char** argv)
     std::printf("Table of %d fields and %d indexes, %d records\n", int(bench::bookingShape().fields.size()),
                 int(bench::bookingShape().indexes.size()), records);
     qint64 sink = 0;
+    bench::warmUp(sink);
     const bench::Figures engine = bench::measureEngine(db::Database::openFolder(folder, true), work, sink);
     const bench::Figures direct = bench::measureDirectSqlite(folder + "/raw.sqlite", work, sink);
     bench::printHeader({"engine", "direct SQLite"}, {"engine/direct"});
     bench::printFigures({engine, direct}, {{0, 1}});
-    std::printf("\n");
+    std::printf("goal: engine/direct at most 1.30\n\n");
 
     // Counters.
     schema::createTables(folder, schema::FolderKind::Data, {"SEQNO"});

@@ -5,6 +5,8 @@
 // engine; the figures and the ratios side by side. The server is a throwaway one started for
 // the run with the server's normal durability (fsync, synchronous commit, full-page writes).
 //   qnbench_dbserver [records]
+// Under callgrind (see bench/db) the client's instruction counts of each phase come out as
+// bench::engine* and bench::sqlite*; the server's work is not among them.
 #include "../EngineBench.h"
 #include "db/Database.h"
 #include "db/PgConnection.h"
@@ -165,6 +167,7 @@ int main(int argc, char** argv)
     std::printf("Table of %d fields and %d indexes, %d records\n", int(bookingShape().fields.size()),
                 int(bookingShape().indexes.size()), records);
     qint64 sink = 0;
+    warmUp(sink);
     const Figures file = measureEngine(db::Database::openFolder(fileFolder, true), work, sink);
     const Figures sqliteDirect = measureDirectSqlite(QDir(fileFolder).filePath("raw.sqlite"), work, sink);
     const Figures onServer = measureEngine(db::Database::openFolder(serverFolder, true), work, sink);
@@ -172,7 +175,8 @@ int main(int argc, char** argv)
     printHeader({"file engine", "direct SQLite", "server engine", "direct libpq"},
                 {"file/SQLite", "server/libpq"});
     printFigures({file, sqliteDirect, onServer, direct}, {{0, 1}, {2, 3}});
-    std::printf("\n");
+    std::printf("goal: file/SQLite at most 1.30, server/libpq at most 2.00, the filtered scan on the server under "
+                "300 ms\n\n");
 
     // Counters drawn by four processes on the server.
     QTemporaryDir settingsDir;

@@ -449,8 +449,7 @@ void Database::dropTable(const QString& name)
     d2->exec();
     tx.commit();
     // Statements prepared on the dropped table are no longer valid.
-    qDeleteAll(statements_);
-    statements_.clear();
+    dropStatements();
     loadCatalog();
     noteWrite();
 }
@@ -473,8 +472,7 @@ void Database::addField(const QString& table, const FieldDef& field)
     upd->exec();
     tx.commit();
     // Prepared statements name the old columns.
-    qDeleteAll(statements_);
-    statements_.clear();
+    dropStatements();
     loadCatalog();
     noteWrite();
 }
@@ -611,6 +609,13 @@ void Database::rollback()
         exec("ROLLBACK");
     noteWrite();
     locks_->transactionEnded();
+}
+
+void Database::dropStatements()
+{
+    qDeleteAll(statements_);
+    statements_.clear();
+    ++statementsVersion_;
 }
 
 Statement& Database::statement(const QString& sql)

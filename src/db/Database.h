@@ -92,8 +92,10 @@ public:
     void rollback();
     bool inTransaction() const { return txDepth_ > 0; }
 
-    // A prepared statement cached by its text.
+    // A prepared statement cached by its text. It stays as long as the version below does:
+    // a caller may keep it and use it again without looking it up (after a reset()).
     Statement& statement(const QString& sql);
+    quint64 statementsVersion() const { return statementsVersion_; }
     // A new prepared statement owned by the caller.
     std::unique_ptr<Statement> newStatement(const QString& sql);
     void exec(const QString& sql);
@@ -133,7 +135,10 @@ private:
     std::unique_ptr<PgConnection> pg_;
     std::unique_ptr<LockFile> locks_;
     QHash<QString, CatalogEntry> catalog_; // by upper-case name
+    void dropStatements();
+
     QHash<QString, Statement*> statements_;
+    quint64 statementsVersion_ = 0;
     int txDepth_ = 0;
     bool txFailed_ = false;
     quint64 writeGen_ = 0;

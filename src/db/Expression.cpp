@@ -146,6 +146,9 @@ double snap15(double x)
 {
     if (!std::isfinite(x) || x == 0)
         return x;
+    // A whole number of up to 15 digits is its own 15-digit decimal.
+    if (std::fabs(x) < 1e15 && x == std::trunc(x))
+        return x;
     char buf[40];
     auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 15);
     double y = x;
@@ -347,6 +350,28 @@ QString str(double n, int len, int dec)
     QString t;
     if (std::isfinite(n)) {
         const double r = scaledRounded(n, dec);
+        if (dec == 0 && std::fabs(r) < 1e18) {
+            // A whole number (key expressions of record numbers): written straight into
+            // its field of blanks.
+            char buf[24];
+            char* const end = buf + sizeof buf;
+            char* p = end;
+            auto a = static_cast<unsigned long long>(std::fabs(r));
+            do {
+                *--p = static_cast<char>('0' + a % 10);
+                a /= 10;
+            } while (a);
+            if (r < 0)
+                *--p = '-';
+            const qsizetype k = end - p;
+            if (k > len)
+                return QString(len, u'*');
+            QString out(len, u' ');
+            QChar* o = out.data() + (len - k);
+            for (qsizetype i = 0; i < k; ++i)
+                o[i] = QLatin1Char(p[i]);
+            return out;
+        }
         std::string digits = digitsWithDecimals(r, dec);
         if (r < 0)
             digits.insert(0, 1, '-');
@@ -362,17 +387,18 @@ QString dtos(const QDate& d)
     if (!d.isValid())
         return QString(8, u' ');
     char buf[16];
-    const int y = d.year();
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day); // one calendar computation for all three
     if (y < 0 || y > 9999)
         return QString(8, u' ');
     buf[0] = char('0' + y / 1000);
     buf[1] = char('0' + y / 100 % 10);
     buf[2] = char('0' + y / 10 % 10);
     buf[3] = char('0' + y % 10);
-    buf[4] = char('0' + d.month() / 10);
-    buf[5] = char('0' + d.month() % 10);
-    buf[6] = char('0' + d.day() / 10);
-    buf[7] = char('0' + d.day() % 10);
+    buf[4] = char('0' + m / 10);
+    buf[5] = char('0' + m % 10);
+    buf[6] = char('0' + day / 10);
+    buf[7] = char('0' + day % 10);
     return QString::fromLatin1(buf, 8);
 }
 

@@ -146,6 +146,42 @@ QVariant toStored(const FieldDef& f, const QVariant& v)
     return v;
 }
 
+QVariant storedNumber(const FieldDef& f, double v)
+{
+    switch (f.type) {
+    case FieldType::Numeric: return QVariant(roundTo(v, f.decimals));
+    case FieldType::Double: return QVariant(v);
+    case FieldType::Integer:
+    case FieldType::ShortInt: return QVariant(static_cast<qint64>(std::llround(v)));
+    case FieldType::Money: return QVariant(static_cast<qint64>(std::llround(v * 10000.0)));
+    default: return toStored(f, QVariant(v));
+    }
+}
+
+QVariant storedInteger(const FieldDef& f, qint64 v)
+{
+    switch (f.type) {
+    case FieldType::Numeric: return QVariant(roundTo(static_cast<double>(v), f.decimals));
+    case FieldType::Double: return QVariant(static_cast<double>(v));
+    case FieldType::Integer:
+    case FieldType::ShortInt: return QVariant(static_cast<qint64>(std::llround(static_cast<double>(v))));
+    case FieldType::Money: return QVariant(v * 10000);
+    default: return toStored(f, QVariant(v));
+    }
+}
+
+QVariant storedText(const FieldDef& f, const QString& v)
+{
+    if (f.type != FieldType::Char)
+        return toStored(f, QVariant(v));
+    qsizetype n = f.width > 0 ? std::min<qsizetype>(v.size(), f.width) : v.size();
+    while (n > 0 && v[n - 1] == ' ')
+        --n;
+    if (n == 0)
+        return {};
+    return QVariant(n == v.size() ? v : v.left(n));
+}
+
 QVariant fromColumn(const FieldDef& f, const Statement& st, int col)
 {
     if (st.isNull(col))
@@ -181,6 +217,39 @@ QVariant toBindable(const FieldDef& f, const QVariant& stored)
     case FieldType::Logical: return QVariant(static_cast<qint64>(stored.toBool() ? 1 : 0));
     default: return stored;
     }
+}
+
+void bindStored(Statement& st, int i, const FieldDef& f, const QVariant& stored)
+{
+    if (!stored.isValid() || stored.isNull())
+        return st.bindNull(i);
+    const int type = stored.typeId();
+    switch (f.type) {
+    case FieldType::Char:
+    case FieldType::Time:
+    case FieldType::Memo:
+        if (type == QMetaType::QString)
+            return st.bindText(i, *static_cast<const QString*>(stored.constData()));
+        break;
+    case FieldType::Numeric:
+    case FieldType::Double:
+        if (type == QMetaType::Double)
+            return st.bindDouble(i, *static_cast<const double*>(stored.constData()));
+        break;
+    case FieldType::Integer:
+    case FieldType::ShortInt:
+    case FieldType::Money:
+        if (type == QMetaType::LongLong)
+            return st.bindInt(i, *static_cast<const qint64*>(stored.constData()));
+        break;
+    case FieldType::Logical: return st.bindInt(i, stored.toBool() ? 1 : 0);
+    case FieldType::Date:
+        if (type == QMetaType::QDate)
+            return st.bindText(i, xbase::dtos(*static_cast<const QDate*>(stored.constData())));
+        break;
+    default: break;
+    }
+    st.bind(i, toBindable(f, stored));
 }
 
 Value toExprValue(const FieldDef& f, const QVariant& stored)

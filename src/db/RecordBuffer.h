@@ -8,6 +8,7 @@
 #include "db/FieldDef.h"
 
 #include <QList>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <memory>
 #include <string>
@@ -23,10 +24,17 @@ using RecordValues = std::vector<QVariant>;
 // width and right-trimmed, numbers rounded to their decimals, ...). Throws DbError when the
 // value cannot be converted.
 QVariant toStored(const FieldDef& f, const QVariant& v);
+// The same for a number, a whole number and a text as the typed setters hand them in,
+// without going through a general value where the field's type takes it as it is.
+QVariant storedNumber(const FieldDef& f, double v);
+QVariant storedInteger(const FieldDef& f, qint64 v);
+QVariant storedText(const FieldDef& f, const QString& v);
 // Reads column `col` of a statement row into the stored form of the field.
 QVariant fromColumn(const FieldDef& f, const Statement& st, int col);
 // The value to bind for a stored value.
 QVariant toBindable(const FieldDef& f, const QVariant& stored);
+// Binds a stored value as toBindable gives it, without making a value on the way.
+void bindStored(Statement& st, int i, const FieldDef& f, const QVariant& stored);
 // The value an expression sees for a stored value (Char padded to width).
 Value toExprValue(const FieldDef& f, const QVariant& stored);
 // A record as read from a statement, kept unconverted: fields are turned into their stored
@@ -55,7 +63,8 @@ private:
     };
     void readColumn(const Statement& st, int column, Col& col);
 
-    std::vector<Col> cols_;
+    // A walk reads the few fields a program uses: their columns fit in the row itself.
+    QVarLengthArray<Col, 4> cols_;
     Slots slot_; // field -> entry of cols_; none when all were read
     std::string bytes_;
 };

@@ -11,6 +11,9 @@
 namespace db {
 namespace {
 
+// Texts up to this many characters are bound from a buffer the statement keeps.
+constexpr qsizetype LongText = 1024;
+
 // Server type numbers of the columns the engine reads.
 constexpr Oid BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, OidOid = 26,
               Float4Oid = 700, Float8Oid = 701, NumericOid = 1700;
@@ -126,6 +129,7 @@ Statement::Statement(sqlite3* db, const QString& sql)
         qWarning("SQL error: %s (in: %s)", sqlite3_errmsg(db), qPrintable(sql));
         throw DbError(QString("SQL error: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))), ErrGeneral);
     }
+    params_.resize(static_cast<size_t>(sqlite3_bind_parameter_count(stmt_)));
 }
 
 Statement::~Statement()
@@ -143,6 +147,11 @@ Statement::~Statement()
 
 void Statement::reset()
 {
+    // A statement fetched again from a cache is reset there and once more after its run: the
+    // second time there is nothing to undo.
+    if (!used_)
+        return;
+    used_ = false;
     if (pg_) {
         PQclear(res_);
         res_ = nullptr;
@@ -153,10 +162,15 @@ void Statement::reset()
     }
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
+    // Small text buffers stay for the next run; a long text is not kept.
+    for (QByteArray& b : params_)
+        if (b.capacity() > LongText)
+            b = QByteArray();
 }
 
 void Statement::bind(int i, const QVariant& v)
 {
+    used_ = true;
     if (pg_) {
         if (!v.isValid() || v.isNull()) {
             bindNull(i);
@@ -202,6 +216,7 @@ void Statement::bind(int i, const QVariant& v)
 
 void Statement::bindInt(int i, qint64 v)
 {
+    used_ = true;
     if (pg_)
         return setParam(i, QByteArray::number(v));
     sqlite3_bind_int64(stmt_, i, v);
@@ -209,6 +224,7 @@ void Statement::bindInt(int i, qint64 v)
 
 void Statement::bindDouble(int i, double v)
 {
+    used_ = true;
     if (pg_)
         return setParam(i, QByteArray::number(v, 'g', 17));
     sqlite3_bind_double(stmt_, i, v);
@@ -216,6 +232,7 @@ void Statement::bindDouble(int i, double v)
 
 void Statement::bindNull(int i)
 {
+    used_ = true;
     if (pg_) {
         if (i < 1 || i > paramCount_)
             throw DbError(QString("SQL error: parameter %1 out of range (%2)").arg(i).arg(sql_), ErrGeneral);
@@ -225,10 +242,42 @@ void Statement::bindNull(int i)
     sqlite3_bind_null(stmt_, i);
 }
 
-void Statement::bindText(int i, const QString& v) { bindUtf8(i, v.toUtf8()); }
+void Statement::bindText(int i, const QString& v)
+{
+    if (pg_ || i < 1 || static_cast<size_t>(i) > params_.size())
+        return bindUtf8(i, v.toUtf8());
+    used_ = true;
+    bindTextBytes(i, v);
+    const QByteArray& b = params_[i - 1];
+    sqlite3_bind_text64(stmt_, i, b.constData(), static_cast<sqlite3_uint64>(b.size()), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+// The UTF-8 form of a text into the parameter's own buffer, which SQLite reads in place until
+// the next reset: a plain ASCII text is copied into the buffer of the previous value without
+// allocating, which is what most records' fields are.
+void Statement::bindTextBytes(int i, const QString& v)
+{
+    QByteArray& b = params_[i - 1];
+    const qsizetype n = v.size();
+    if (n <= LongText) {
+        b.resize(n);
+        char* out = b.data();
+        const QChar* in = v.constData();
+        char16_t any = 0;
+        for (qsizetype k = 0; k < n; ++k) {
+            const char16_t c = in[k].unicode();
+            any |= c;
+            out[k] = static_cast<char>(c);
+        }
+        if (any < 0x80)
+            return;
+    }
+    b = v.toUtf8();
+}
 
 void Statement::bindUtf8(int i, const QByteArray& bytes)
 {
+    used_ = true;
     if (pg_)
         return setParam(i, bytes);
     sqlite3_bind_text64(stmt_, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
@@ -236,6 +285,7 @@ void Statement::bindUtf8(int i, const QByteArray& bytes)
 
 bool Statement::step()
 {
+    used_ = true;
     if (pg_)
         return stepServer();
     const int rc = sqlite3_step(stmt_);

@@ -24,7 +24,7 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    void reset();                        // resets and clears the bindings
+    void reset();                        // resets and clears the bindings (nothing to do when unused since)
     void bind(int i, const QVariant& v); // 1-based; null -> NULL, bool -> 0/1, QDate -> yyyymmdd
     void bindInt(int i, qint64 v);
     void bindDouble(int i, double v);
@@ -49,6 +49,7 @@ public:
 
 private:
     void setParam(int i, QByteArray value, bool binary = false);
+    void bindTextBytes(int i, const QString& v);
     void prepareOnServer();
     bool stepServer();
     const char* serverValue(int c) const;
@@ -57,10 +58,14 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     QString sql_;
 
+    bool used_ = false; // bound or stepped since the last reset
+
     PgConnection* pg_ = nullptr;
     QByteArray name_;
     quint64 generation_ = 0; // of the connection the statement was prepared on
     int paramCount_ = 0;
+    // The bound texts: a server's parameters, and on a file the texts SQLite reads in place
+    // (bound without a copy of its own), each buffer used again for the next value.
     std::vector<QByteArray> params_;
     std::vector<char> paramNull_;
     std::vector<int> paramBinary_;

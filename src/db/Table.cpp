@@ -20,11 +20,23 @@ const QString MaxChar = QString::fromUcs4(U"\U0010FFFF");
 // Records read ahead in one statement when moving on record by record: the window grows with
 // every window read in the same direction, up to this many.
 constexpr int MaxWindow = 1024;
+// On a server each window costs a trip there: a long walk (a filtered one through a whole
+// table) takes larger ones.
+constexpr int ServerMaxWindow = 4096;
 // A walk on a server starts with this many records, and its windows grow faster: there each
 // statement costs a trip to the server.
 constexpr int ServerFirstWindow = 8;
 constexpr size_t ServerVersionEvery = 32;
-int windowGrowth(const Database& db) { return db.isServer() ? 16 : 4; }
+// Within a scope on a server a walk that goes on past the first window most likely goes
+// through the scope: the next window is the largest.
+int windowGrowth(const Database& db, bool scoped)
+{
+    if (!db.isServer())
+        return 4;
+    return scoped ? MaxWindow / ServerFirstWindow : 16;
+}
+
+int maxWindow(const Database& db) { return db.isServer() ? ServerMaxWindow : MaxWindow; }
 
 QString rtrimmed(QString s)
 {
@@ -33,6 +45,14 @@ QString rtrimmed(QString s)
         --n;
     s.truncate(n);
     return s;
+}
+
+QByteArrayView rtrimmedBytes(QByteArrayView s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == ' ')
+        --n;
+    return s.first(n);
 }
 
 // A scan's text with its "LIMIT ?" given as a number.
@@ -77,6 +97,8 @@ void bindKey(Statement& st, int i, const QVariant& key)
 {
     if (key.typeId() == QMetaType::QByteArray)
         st.bindUtf8(i, key.toByteArray());
+    else if (key.typeId() == QMetaType::QString && !key.isNull())
+        st.bindText(i, *static_cast<const QString*>(key.constData()));
     else if (key.metaType() == QMetaType::fromType<BlobKey>())
         st.bind(i, QVariant(key.value<BlobKey>().bytes));
     else
@@ -248,6 +270,7 @@ void Table::close()
     hasPos_ = false;
     eof_ = bof_ = true;
     window_.clear();
+    windowToEnd_ = false;
     useFilterExpression(nullptr);
     if (!file_.isEmpty() || !folder_.isEmpty())
         db_.reset(); // reopened from the folder or file next time
@@ -396,6 +419,17 @@ QString Table::keyColumnSql() const
     return active_ >= 0 ? quoteIdent("_k_" + indexes_[active_].def().tag.toUpper()) : QString("_recno");
 }
 
+Statement& Table::statement(CachedStatement& c, const QString& sql)
+{
+    if (c.st && c.version == db_->statementsVersion()) {
+        c.st->reset();
+        return *c.st;
+    }
+    c.st = &db_->statement(sql);
+    c.version = db_->statementsVersion();
+    return *c.st;
+}
+
 void Table::buildSql()
 {
     const QString table = quoteIdent(def_.name);
@@ -420,20 +454,25 @@ void Table::buildSql()
         sqlInsert_ += " RETURNING _recno"; // the new record number comes back with the insert
     sqlUpdate_ = QString("UPDATE %1 SET %2 WHERE _recno = ?").arg(table, sets);
     sqlDelete_ = QString("DELETE FROM %1 WHERE _recno = ?").arg(table);
+    stLoad_ = stInsert_ = stUpdate_ = stDelete_ = CachedStatement();
     sqlScan_.clear();
     wanted_.assign(def_.fields.size(), 0);
     wantedList_.clear();
+    wantedSlots_.reset();
     sqlWanted_.clear();
 }
 
-const QString& Table::scanSql(Dir dir, bool from, bool inclusive, bool withValues, bool paged)
+// `fromKey`: the place to start from is given by its key alone (a seek: from the first record
+// of a key on), a bound the database checks more cheaply than a key and a record number.
+Table::ScanSql& Table::scanSql(Dir dir, bool from, bool inclusive, bool withValues, bool paged, bool fromKey)
 {
     const bool indexed = active_ >= 0;
     const bool useFilter = clientFilter();
     const bool inSql = sqlFilter();
-    const int key = (active_ + 1) << 8 | (dir == Dir::Forward ? 1 : 0) | (from ? 2 : 0) | (inclusive ? 4 : 0) |
+    fromKey = fromKey && from && indexed;
+    const int key = (active_ + 1) << 9 | (dir == Dir::Forward ? 1 : 0) | (from ? 2 : 0) | (inclusive ? 4 : 0) |
                     (withValues ? 8 : 0) | (useFilter ? 16 : 0) | (scopeOn_ ? 32 : 0) | (paged ? 64 : 0) |
-                    (inSql ? 128 : 0);
+                    (inSql ? 128 : 0) | (fromKey ? 256 : 0);
     auto it = sqlScan_.find(key);
     if (it != sqlScan_.end())
         return it.value();
@@ -450,7 +489,9 @@ const QString& Table::scanSql(Dir dir, bool from, bool inclusive, bool withValue
     if (withValues)
         sql += sqlWanted_;
     sql += " FROM " + quoteIdent(def_.name) + " WHERE 1=1";
-    if (indexed)
+    // Records outside the index's condition have no key; any comparison with the key leaves
+    // them out as well.
+    if (indexed && !scopeOn_ && !from)
         sql += " AND " + k + " IS NOT NULL";
     // A scan that goes on from a place within the scope has that place as its bound on that
     // side, so that the database seeks to it instead of reading from the scope's start.
@@ -462,7 +503,9 @@ const QString& Table::scanSql(Dir dir, bool from, bool inclusive, bool withValue
         sql += " AND " + filterSql_->sql();
     if (from) {
         const char* op = forward ? (inclusive ? ">=" : ">") : (inclusive ? "<=" : "<");
-        if (indexed)
+        if (fromKey)
+            sql += QString(" AND %1 %2 ?").arg(k, op);
+        else if (indexed)
             sql += QString(" AND (%1, _recno) %2 (?, ?)").arg(k, op);
         else
             sql += QString(" AND _recno %1 ?").arg(op);
@@ -473,7 +516,7 @@ const QString& Table::scanSql(Dir dir, bool from, bool inclusive, bool withValue
         sql += forward ? " ORDER BY _recno" : " ORDER BY _recno DESC";
     if (!useFilter || paged)
         sql += " LIMIT ?";
-    return sqlScan_.insert(key, sql).value();
+    return sqlScan_.insert(key, ScanSql{sql, {}}).value();
 }
 
 bool Table::sqlForward(Dir dir) const
@@ -519,7 +562,7 @@ std::vector<Table::Pos> Table::scanFilteredInPages(Dir dir, const Pos* from, int
         cursor = Pos{from->key, from->recno, nullptr};
     int page = std::clamp(want * 8, 64, 16384);
     for (;;) {
-        const QString sql = withLimit(scanSql(dir, haveFrom, inclusive, false, true), page);
+        const QString sql = withLimit(scanSql(dir, haveFrom, inclusive, false, true).sql, page);
         Statement& st = db_->statement(sql);
         int p = 1;
         bindScope(st, p, dir, haveFrom);
@@ -567,11 +610,14 @@ std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inc
         for (int f : filterExpr_->fieldsUsed())
             colOf[f] = valuesColumn++;
     }
-    const QString& sql = scanSql(dir, from != nullptr, inclusive, withValues);
+    // From the first record of a key on (a seek): the key alone bounds the scan.
+    const bool fromKey = from && indexed && inclusive &&
+                         from->recno == (sqlForward(dir) ? 0 : std::numeric_limits<qint64>::max());
+    ScanSql& sql = scanSql(dir, from != nullptr, inclusive, withValues, false, fromKey);
     // A server is given the number of records in the text: it plans a statement with a known
     // limit well once and keeps that plan.
     const bool server = db_->isServer();
-    Statement& st = db_->statement(server ? withLimit(sql, want) : sql);
+    Statement& st = server ? db_->statement(withLimit(sql.sql, want)) : statement(sql.cached, sql.sql);
     int p = 1;
     bindScope(st, p, dir, from != nullptr);
     if (sqlFilter())
@@ -579,13 +625,16 @@ std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inc
     if (from) {
         if (indexed)
             bindKey(st, p++, from->key);
-        st.bindInt(p++, from->recno);
+        if (!fromKey)
+            st.bindInt(p++, from->recno);
     }
     if (!useFilter && !server)
         st.bindInt(p++, want);
 
     // The position of the statement's current row, with the fields read when asked for.
-    const RawRow::Slots placed = withValues ? RawRow::slotsOf(wantedList_, def_.fields.size()) : nullptr;
+    if (withValues && !wantedSlots_)
+        wantedSlots_ = RawRow::slotsOf(wantedList_, def_.fields.size());
+    const RawRow::Slots placed = withValues ? wantedSlots_ : nullptr;
     auto here = [&] {
         const qint64 r = st.columnInt(0);
         Pos p{indexed ? storedKey(st, 1) : QVariant(r), r, nullptr};
@@ -618,7 +667,9 @@ std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inc
 
 bool Table::windowValid()
 {
-    if (window_.empty() || windowGen_ != db_->writeGeneration())
+    // A window that reached the last record in its direction stays good when it is used up:
+    // the end is known without asking, as long as nothing changed since.
+    if ((window_.empty() && !windowToEnd_) || windowGen_ != db_->writeGeneration())
         return false;
     // A database file's version moves only when a statement starts; a server's comes as
     // notifications read from the connection, a system call each time, so a walk reads them
@@ -631,6 +682,7 @@ bool Table::windowValid()
 void Table::invalidateWindow()
 {
     window_.clear();
+    windowToEnd_ = false;
     windowSize_ = 1;
 }
 
@@ -643,6 +695,17 @@ void Table::moveTo(const Pos& p)
     loaded_ = false;
     if (p.row)
         setRow(p.row);
+}
+
+void Table::moveTo(Pos&& p)
+{
+    hasPos_ = true;
+    posKey_ = std::move(p.key);
+    posRecno_ = p.recno;
+    eof_ = bof_ = false;
+    loaded_ = false;
+    if (p.row)
+        setRow(std::move(p.row));
 }
 
 void Table::setEmptyPosition()
@@ -678,8 +741,9 @@ void Table::first()
     if (v.empty()) {
         setEmptyPosition();
     } else {
-        moveTo(v.front());
+        moveTo(std::move(v.front()));
         window_.assign(std::make_move_iterator(v.begin() + 1), std::make_move_iterator(v.end()));
+        windowToEnd_ = static_cast<int>(v.size()) < n;
         windowDir_ = Dir::Forward;
         windowSize_ = n;
         windowGen_ = db_->writeGeneration();
@@ -698,8 +762,9 @@ void Table::last()
     if (v.empty()) {
         setEmptyPosition();
     } else {
-        moveTo(v.front());
+        moveTo(std::move(v.front()));
         window_.assign(std::make_move_iterator(v.begin() + 1), std::make_move_iterator(v.end()));
+        windowToEnd_ = static_cast<int>(v.size()) < n;
         windowDir_ = Dir::Backward;
         windowSize_ = n;
         windowGen_ = db_->writeGeneration();
@@ -717,10 +782,11 @@ void Table::next()
     }
     if (!(windowDir_ == Dir::Forward && windowValid())) {
         const bool sequential = windowDir_ == Dir::Forward && windowGen_ == db_->writeGeneration();
-        windowSize_ = sequential ? std::min(windowSize_ * windowGrowth(*db_), MaxWindow) : 1;
+        windowSize_ = sequential ? std::min(windowSize_ * windowGrowth(*db_, scopeOn_), maxWindow(*db_)) : 1;
         windowDir_ = Dir::Forward;
         const Pos from{posKey_, posRecno_, {}};
         auto v = scan(Dir::Forward, &from, windowSize_, false, windowSize_ > 1);
+        windowToEnd_ = static_cast<int>(v.size()) < windowSize_;
         window_.assign(std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
         windowGen_ = db_->writeGeneration();
         windowVer_ = db_->dataVersion();
@@ -729,9 +795,9 @@ void Table::next()
         eof_ = true;
         bof_ = false;
     } else {
-        const Pos p = std::move(window_.front());
+        Pos p = std::move(window_.front());
         window_.pop_front();
-        moveTo(p);
+        moveTo(std::move(p));
     }
     notify(TableEvent::Scrolled);
 }
@@ -749,10 +815,11 @@ void Table::prior()
     }
     if (!(windowDir_ == Dir::Backward && windowValid())) {
         const bool sequential = windowDir_ == Dir::Backward && windowGen_ == db_->writeGeneration();
-        windowSize_ = sequential ? std::min(windowSize_ * windowGrowth(*db_), MaxWindow) : 1;
+        windowSize_ = sequential ? std::min(windowSize_ * windowGrowth(*db_, scopeOn_), maxWindow(*db_)) : 1;
         windowDir_ = Dir::Backward;
         const Pos from{posKey_, posRecno_, {}};
         auto v = scan(Dir::Backward, &from, windowSize_, false, windowSize_ > 1);
+        windowToEnd_ = static_cast<int>(v.size()) < windowSize_;
         window_.assign(std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
         windowGen_ = db_->writeGeneration();
         windowVer_ = db_->dataVersion();
@@ -761,9 +828,9 @@ void Table::prior()
         bof_ = true;
         eof_ = false;
     } else {
-        const Pos p = std::move(window_.front());
+        Pos p = std::move(window_.front());
         window_.pop_front();
-        moveTo(p);
+        moveTo(std::move(p));
     }
     notify(TableEvent::Scrolled);
 }
@@ -855,7 +922,12 @@ bool Table::seek(const QVariant& key, SeekMode mode)
     }
     const Pos& p = v.front();
     bool found;
-    if (k.typeId() == QMetaType::QString) {
+    if (k.typeId() == QMetaType::QString && p.key.typeId() == QMetaType::QByteArray) {
+        // The stored key as read, compared in UTF-8 without decoding it.
+        const QByteArray want = k.toString().toUtf8();
+        const QByteArray& got = *static_cast<const QByteArray*>(p.key.constData());
+        found = mode == SeekMode::Partial ? got.startsWith(want) : rtrimmedBytes(got) == rtrimmedBytes(want);
+    } else if (k.typeId() == QMetaType::QString) {
         const QString got = p.key.toString();
         const QString want = k.toString();
         found = mode == SeekMode::Partial ? got.startsWith(want) : rtrimmed(got) == rtrimmed(want);
@@ -867,7 +939,7 @@ bool Table::seek(const QVariant& key, SeekMode mode)
         notify(TableEvent::Scrolled);
         return false;
     }
-    moveTo(p);
+    moveTo(std::move(v.front()));
     notify(TableEvent::Scrolled);
     return found;
 }
@@ -888,7 +960,7 @@ QVariant Table::currentKey() const
 
 std::shared_ptr<const RawRow> Table::loadRecord(qint64 recno)
 {
-    Statement& st = db_->statement(sqlLoad_);
+    Statement& st = statement(stLoad_, sqlLoad_);
     st.bindInt(1, recno);
     if (!st.step()) {
         st.reset();
@@ -927,10 +999,16 @@ void Table::setRow(std::shared_ptr<const RawRow> row)
 
 void Table::setBlank()
 {
+    // No record: every field reads empty. The values of the record before stay in buf_ until
+    // a field is read or set (each is then replaced), so a new record costs no pass over
+    // all the fields.
     raw_.reset();
-    buf_.assign(def_.fields.size(), QVariant());
-    ready_.assign(def_.fields.size(), 1);
-    convertedAll_ = true;
+    const size_t n = def_.fields.size();
+    if (buf_.size() != n)
+        buf_.assign(n, QVariant());
+    ready_.assign(n, 0);
+    converted_.clear();
+    convertedAll_ = false;
     loaded_ = true;
 }
 
@@ -940,6 +1018,7 @@ void Table::want(int field)
         return;
     wanted_[field] = 1;
     wantedList_.push_back(field);
+    wantedSlots_.reset();
     sqlWanted_ += ", " + quoteIdent(def_.fields[field].name);
     sqlScan_.clear();
 }
@@ -995,7 +1074,8 @@ const QVariant& Table::valueAt(int i)
 {
     ensureLoaded();
     if (!ready_[i]) {
-        want(i);
+        if (raw_)
+            want(i);
         if (raw_ && !raw_->has(i))
             ensureComplete();
         buf_[i] = raw_ && raw_->has(i) ? raw_->value(def_.fields[i], i) : QVariant();
@@ -1005,12 +1085,12 @@ const QVariant& Table::valueAt(int i)
     return buf_[i];
 }
 
-void Table::setValueAt(int i, const QVariant& stored)
+void Table::setValueAt(int i, QVariant stored)
 {
     if (state_ != TableState::Edit && state_ != TableState::Insert)
         throw DbError(QString("Table %1 is not in edit or insert mode").arg(def_.name), ErrGeneral);
     ensureLoaded();
-    buf_[i] = stored;
+    buf_[i] = std::move(stored);
     if (!ready_[i])
         converted_.push_back(i);
     ready_[i] = 1;
@@ -1078,10 +1158,10 @@ void Table::post()
     computeKeys(buf_, keys);
     qint64 recno = posRecno_;
     if (state_ == TableState::Edit) {
-        Statement& st = db_->statement(sqlUpdate_);
+        Statement& st = statement(stUpdate_, sqlUpdate_);
         int p = 1;
         for (int i = 0; i < def_.fields.size(); ++i)
-            st.bind(p++, toBindable(def_.fields[i], buf_[i]));
+            bindStored(st, p++, def_.fields[i], buf_[i]);
         for (const QVariant& k : keys)
             st.bind(p++, k);
         st.bindInt(p, lockedRecno_);
@@ -1089,10 +1169,10 @@ void Table::post()
         recno = lockedRecno_;
     } else {
         const bool server = db_->isServer();
-        Statement& st = db_->statement(sqlInsert_);
+        Statement& st = statement(stInsert_, sqlInsert_);
         int p = 1;
         for (int i = 0; i < def_.fields.size(); ++i)
-            st.bind(p++, toBindable(def_.fields[i], buf_[i]));
+            bindStored(st, p++, def_.fields[i], buf_[i]);
         for (const QVariant& k : keys)
             st.bind(p++, k);
         if (server) {
@@ -1163,7 +1243,7 @@ void Table::deleteRecord()
         throw DbError(QString("The record %1 of table %2 is locked by another user").arg(recno).arg(def_.name),
                       ErrRecordLocked);
     try {
-        Statement& st = db_->statement(sqlDelete_);
+        Statement& st = statement(stDelete_, sqlDelete_);
         st.bindInt(1, recno);
         st.exec();
     } catch (...) {
@@ -1285,7 +1365,7 @@ QString Field::asString() const
     }
 }
 
-void Field::setAsString(const QString& v) { setValue(QVariant(v)); }
+void Field::setAsString(const QString& v) { t_->setValueAt(i_, storedText(def(), v)); }
 
 qint64 Field::asInteger() const
 {
@@ -1304,7 +1384,7 @@ qint64 Field::asInteger() const
     }
 }
 
-void Field::setAsInteger(qint64 v) { setValue(QVariant(v)); }
+void Field::setAsInteger(qint64 v) { t_->setValueAt(i_, storedInteger(def(), v)); }
 
 double Field::asFloat() const
 {
@@ -1318,7 +1398,7 @@ double Field::asFloat() const
     return v.toDouble();
 }
 
-void Field::setAsFloat(double v) { setValue(QVariant(v)); }
+void Field::setAsFloat(double v) { t_->setValueAt(i_, storedNumber(def(), v)); }
 
 Currency Field::asCurrency() const
 {
@@ -1335,7 +1415,7 @@ void Field::setAsCurrency(Currency v)
     if (def().type == FieldType::Money)
         t_->setValueAt(i_, QVariant(static_cast<qlonglong>(v.raw)));
     else
-        setValue(QVariant(v.toDouble()));
+        t_->setValueAt(i_, storedNumber(def(), v.toDouble()));
 }
 
 QDate Field::asDate() const

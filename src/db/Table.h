@@ -171,6 +171,18 @@ private:
         std::shared_ptr<const RawRow> row; // the record as read with the position, when read
     };
     enum class Dir { Forward, Backward };
+    // A statement of the database's cache kept at hand: looked up by its text again only when
+    // the cache was emptied since.
+    struct CachedStatement {
+        Statement* st = nullptr;
+        quint64 version = 0;
+    };
+    struct ScanSql {
+        QString sql;
+        CachedStatement cached;
+    };
+    Statement& statement(CachedStatement& c, const QString& sql);
+
 
     void checkOpen() const;
     void useFilterExpression(std::shared_ptr<const Expression> e);
@@ -178,16 +190,17 @@ private:
     bool clientFilter() const; // the engine evaluates the filter on the records read
     void checkBrowse();
     const QVariant& valueAt(int i);
-    void setValueAt(int i, const QVariant& stored);
+    void setValueAt(int i, QVariant stored);
     QString keyColumnSql() const;
     std::vector<Pos> scan(Dir dir, const Pos* from, int want, bool inclusive = false, bool withValues = false);
-    const QString& scanSql(Dir dir, bool from, bool inclusive, bool withValues, bool paged = false);
+    ScanSql& scanSql(Dir dir, bool from, bool inclusive, bool withValues, bool paged = false, bool fromKey = false);
     std::vector<Pos> scanFilteredInPages(Dir dir, const Pos* from, int want, bool inclusive);
     bool sqlForward(Dir dir) const; // the scan runs in ascending SQL order
     const Pos* withinScope(Dir dir, const Pos* from) const; // null when from lies before the scope
     void bindScope(Statement& st, int& p, Dir dir, bool from) const;
     void buildSql();
     void moveTo(const Pos& p);
+    void moveTo(Pos&& p); // the same, taking the place's key and record over
     void setEmptyPosition();
     void setEndPosition();
     std::shared_ptr<const RawRow> loadRecord(qint64 recno); // null when there is no such record
@@ -255,14 +268,17 @@ private:
 
     // SQL texts built once per open table (and per index and filter for scans).
     QString sqlLoad_, sqlInsert_, sqlUpdate_, sqlDelete_, sqlColumns_;
-    QHash<int, QString> sqlScan_;
+    CachedStatement stLoad_, stInsert_, stUpdate_, stDelete_;
+    QHash<int, ScanSql> sqlScan_;
     // Fields the program has read: moving through records reads only these, and the rest of
     // a record when another field is asked for.
     std::vector<char> wanted_;
     std::vector<int> wantedList_;
     QString sqlWanted_;
+    RawRow::Slots wantedSlots_; // where each of them is among a scan's values; made on use
 
     std::deque<Pos> window_;
+    bool windowToEnd_ = false; // the window holds every record left in its direction
     Dir windowDir_ = Dir::Forward;
     int windowSize_ = 1;
     quint64 windowGen_ = 0;

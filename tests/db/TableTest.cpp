@@ -43,6 +43,14 @@ struct TableEngine : BackendCase {
         t.post();
     }
 
+    void openOnUnit(Table& t)
+    {
+        t.setFolder(dir.path());
+        t.setTableName("VEHICLE");
+        t.setIndexName("UNIT");
+        t.open();
+    }
+
     void fill(Table& t)
     {
         add(t, 30, "AB12CDE", "Ford");
@@ -326,18 +334,52 @@ TEST_P(TableEngine, TransactionsOverSeveralTablesUndoEverything)
 TEST_P(TableEngine, SeveralCursorsSeeEachOthersPosts)
 {
     Table a, b;
-    for (Table* t : {&a, &b}) {
-        t->setFolder(dir.path());
-        t->setTableName("VEHICLE");
-        t->setIndexName("UNIT");
-        t->open();
-    }
+    openOnUnit(a);
+    openOnUnit(b);
     fill(a);
     b.first();
     b.next(); // 20, window of b now holds the next records
     add(a, 25, "NEW", "Kia");
     b.next();
     EXPECT_EQ(b["UNIT"].asInteger(), 25);
+}
+
+TEST_P(TableEngine, AWalkThatReachedTheEndOfItsScopeFindsRecordsAddedThereAfterwards)
+{
+    Table a, b;
+    openOnUnit(a);
+    openOnUnit(b);
+    QList<int> all;
+    for (int unit = 100; unit < 140; ++unit) {
+        add(a, unit, "R" + QString::number(unit), "Ford");
+        all << unit;
+    }
+    b.setScope("    50", "   500");
+    EXPECT_EQ(units(b), all); // at the end of the scope, on its last record
+    add(a, 150, "LATE", "Kia");
+    b.next();
+    ASSERT_FALSE(b.eof());
+    EXPECT_EQ(b["UNIT"].asInteger(), 150);
+    b.next();
+    EXPECT_TRUE(b.eof());
+
+    QList<int> back;
+    for (b.last(); !b.bof(); b.prior())
+        back << int(b["UNIT"].asInteger());
+    EXPECT_EQ(back.size(), all.size() + 1);
+    EXPECT_EQ(back.front(), 150);
+    EXPECT_EQ(back.back(), 100);
+    add(a, 60, "EARLY", "Kia");
+    b.prior();
+    ASSERT_FALSE(b.bof());
+    EXPECT_EQ(b["UNIT"].asInteger(), 60);
+    b.prior();
+    EXPECT_TRUE(b.bof());
+    add(a, 600, "OUTSIDE", "Kia"); // beyond the scope: the walk still ends where it did
+    b.last();
+    EXPECT_EQ(b["UNIT"].asInteger(), 150);
+    b.next();
+    EXPECT_TRUE(b.eof());
 }
 
 TEST_P(TableEngine, FieldsFirstReadMidwayAndEditsAfterPartialReadsKeepEveryValue)
