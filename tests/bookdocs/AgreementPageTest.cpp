@@ -78,18 +78,8 @@ struct AgreementPage : DocsFixture {
         for (const auto& [name, value] : boxes)
             setBox(s, name, value);
     }
-    void mode(bool agreement)
-    {
-        if (s->State().AgreementMode != agreement)
-            click("IsAgreement");
-    }
-    void choose(bool agreement, qint64 number)
-    {
-        mode(agreement);
-        auto* box = child<QLineEdit>(s, "ResNo");
-        box->setText(QString::number(number));
-        emit box->returnPressed();
-    }
+    void mode(bool agreement) { numberMode(s, agreement); }
+    void choose(bool agreement, qint64 number) { chooseBooking(s, agreement, number); }
     void save()
     {
         responder->seen.clear();

@@ -88,4 +88,18 @@ void setBox(TBookMaint* s, const QString& name, const QVariant& value)
         l->setText(value.toString());
 }
 
+void numberMode(TBookMaint* s, bool agreement)
+{
+    if (s->State().AgreementMode != agreement)
+        s->Services().Command(*s, "IsAgreement", "");
+}
+
+void chooseBooking(TBookMaint* s, bool agreement, qint64 number)
+{
+    numberMode(s, agreement);
+    auto* box = s->findChild<QLineEdit*>("ResNo");
+    box->setText(QString::number(number));
+    emit box->returnPressed();
+}
+
 } // namespace bookingtest

@@ -31,6 +31,10 @@ struct BookingFixture : MasterFixture {
 
 // Sets a box's text (line edits and labels) or list position (lists).
 void setBox(TBookMaint* s, const QString& name, const QVariant& value);
+// Puts the number box into agreement or reservation mode, as a clerk does by clicking its label.
+void numberMode(TBookMaint* s, bool agreement);
+// Chooses a booking by its number in the number box, as a clerk does.
+void chooseBooking(TBookMaint* s, bool agreement, qint64 number);
 // A sales-ledger customer (branch "0000", balances and turnover 0.00) in the accounts folder.
 void addLedgerCustomer(const QString& accountsFolder, const QString& account);
 

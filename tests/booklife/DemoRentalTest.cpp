@@ -116,18 +116,8 @@ struct DemoRental : BookingFixture {
         responder->seen.clear();
         return t;
     }
-    void mode(bool agreement)
-    {
-        if (s->State().AgreementMode != agreement)
-            click("IsAgreement");
-    }
-    void choose(bool agreement, int number)
-    {
-        mode(agreement);
-        auto* box = child<QLineEdit>(s, "ResNo");
-        box->setText(QString::number(number));
-        emit box->returnPressed();
-    }
+    void mode(bool agreement) { numberMode(s, agreement); }
+    void choose(bool agreement, int number) { chooseBooking(s, agreement, number); }
     // A list's entry by the start of its text, chosen as a clerk picks it.
     void pick(const char* list, const QString& start)
     {

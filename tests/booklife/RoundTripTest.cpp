@@ -98,19 +98,12 @@ struct RoundTrip : BookingFixture, ::testing::WithParamInterface<Backend> {
     TPricing& pricing() { return dynamic_cast<TPricing&>(s->Services().Pricing()); }
     void click(const char* button) { s->Services().Command(*s, button, ""); }
     void now(int day, int hour) { db::setFixedNow(QDateTime(QDate(2026, 12, day), QTime(hour, 0))); }
-    void mode(bool agreement)
-    {
-        if (s->State().AgreementMode != agreement)
-            click("IsAgreement");
-    }
-    // Chooses a booking by its number in the number box, as a clerk does.
+    void mode(bool agreement) { numberMode(s, agreement); }
     void choose(bool agreement, int number)
     {
         mode(agreement);
         responder->seen.clear();
-        auto* box = child<QLineEdit>(s, "ResNo");
-        box->setText(QString::number(number));
-        emit box->returnPressed();
+        chooseBooking(s, agreement, number);
     }
     int lastReservation()
     {
