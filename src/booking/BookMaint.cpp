@@ -312,6 +312,11 @@ bool TBookMaint::ReadStandardData(const QString& list, const QString& caption, b
         items << (withType ? t.field("TYPE").asString().trimmed() + " - " + descr : descr);
     }
     for (QComboBox* box : boxes) {
+        // An empty table leaves the list empty, and its handlers hear of the choice it loses.
+        if (items.isEmpty()) {
+            box->clear();
+            continue;
+        }
         // Filled quietly: the list's handlers run once, for the empty choice it ends with, not
         // for each step of the filling.
         {

@@ -184,7 +184,8 @@ void placeRows(QWidget* container, const Rows& rows)
                         cellRow->addWidget(caption);
                 }
                 placed << box;
-                reading << box;
+                if (box->focusPolicy() != Qt::NoFocus) // Tab cannot pass through a label
+                    reading << box;
                 any = true;
                 if (cellRow)
                     cellRow->addWidget(box);
@@ -376,13 +377,13 @@ void TBookMaint::ArrangeForm()
             continue;
         // Lists, notes and panels take the whole width; the last column takes the room to
         // spare, so that the captions' column is no wider than its captions.
-        QList<QWidget*> panels;
+        bool hasPanel = false;
         for (int i = 0; i < g->count(); ++i) {
             QWidget* item = g->itemAt(i)->widget();
-            if (qobject_cast<QGroupBox*>(item) || (qobject_cast<QFrame*>(item) && !qobject_cast<QLabel*>(item)))
-                panels << item;
+            hasPanel = hasPanel || qobject_cast<QGroupBox*>(item)
+                       || (qobject_cast<QFrame*>(item) && !qobject_cast<QLabel*>(item));
         }
-        const int spare = panels.isEmpty() ? g->columnCount() : std::max(0, g->columnCount() - 1);
+        const int spare = hasPanel ? std::max(0, g->columnCount() - 1) : g->columnCount();
         g->setColumnStretch(spare, 1);
         // What lies across the captions and boxes (a panel, a long note) reaches to the column
         // that takes the room to spare, which takes what it needs beyond them.
@@ -469,7 +470,7 @@ void TBookMaint::PlaceOverlay(QWidget* panel)
         // Level with the vehicle details and to the right of them as far as the window lets
         // it, so that the unit number stays in sight; raised when that would leave the list
         // fewer than some ten rows.
-        if (auto* vehicle = findChild<QWidget*>("VehicleDetails"); vehicle && vehicle->isVisible()) {
+        if (auto* vehicle = FindIfAny<QWidget>(QStringLiteral("VehicleDetails")); vehicle && vehicle->isVisible()) {
             const QRect at(vehicle->mapTo(this, QPoint(0, 0)), vehicle->size());
             const int wide = std::max(panel->sizeHint().width(), 600);
             area.setLeft(std::clamp(at.right() + 6, 4, std::max(4, width() - 4 - wide)));
@@ -479,7 +480,7 @@ void TBookMaint::PlaceOverlay(QWidget* panel)
     } else if (name == QLatin1String("RenterSearch") || name == QLatin1String("CompanySearch")) {
         // Below the name being searched for.
         const char* box = name == QLatin1String("RenterSearch") ? "RenterSurname" : "CompanyName";
-        if (auto* w = findChild<QWidget*>(box); w && w->isVisible()) {
+        if (auto* w = FindIfAny<QWidget>(QString::fromLatin1(box)); w && w->isVisible()) {
             const QPoint at = w->mapTo(this, QPoint(0, w->height() + 2));
             area.setTop(std::min(at.y(), height() - 200));
             area.setLeft(std::max(4, std::min(at.x() - 100, width() - 640)));

@@ -160,12 +160,13 @@ QVariant storedNumber(const FieldDef& f, double v)
 
 QVariant storedInteger(const FieldDef& f, qint64 v)
 {
+    // Money keeps the whole number exact; the other number types store it as any number.
     switch (f.type) {
-    case FieldType::Numeric: return QVariant(roundTo(static_cast<double>(v), f.decimals));
-    case FieldType::Double: return QVariant(static_cast<double>(v));
-    case FieldType::Integer:
-    case FieldType::ShortInt: return QVariant(static_cast<qint64>(std::llround(static_cast<double>(v))));
     case FieldType::Money: return QVariant(v * 10000);
+    case FieldType::Numeric:
+    case FieldType::Double:
+    case FieldType::Integer:
+    case FieldType::ShortInt: return storedNumber(f, static_cast<double>(v));
     default: return toStored(f, QVariant(v));
     }
 }

@@ -219,6 +219,7 @@ void Table::open()
     }
     def_ = db_->tableDef(name_); // throws naming the table when absent
     fieldNumbers_.clear();
+    literalFields_.clear();
     tableId_ = db_->tableId(name_);
     indexes_.clear();
     for (const IndexDef& ix : def_.indexes)
@@ -269,8 +270,7 @@ void Table::close()
     state_ = TableState::Inactive;
     hasPos_ = false;
     eof_ = bof_ = true;
-    window_.clear();
-    windowToEnd_ = false;
+    invalidateWindow();
     useFilterExpression(nullptr);
     if (!file_.isEmpty() || !folder_.isEmpty())
         db_.reset(); // reopened from the folder or file next time
@@ -667,9 +667,11 @@ std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inc
 
 bool Table::windowValid()
 {
-    // A window that reached the last record in its direction stays good when it is used up:
-    // the end is known without asking, as long as nothing changed since.
-    if ((window_.empty() && !windowToEnd_) || windowGen_ != db_->writeGeneration())
+    // On a server, a window that reached the last record in its direction stays good when it
+    // is used up: the end is known without asking, as long as no notification says otherwise.
+    // A database file's version is not read afresh without a statement, so there the end is
+    // asked for again.
+    if ((window_.empty() && (!windowToEnd_ || !db_->isServer())) || windowGen_ != db_->writeGeneration())
         return false;
     // A database file's version moves only when a statement starts; a server's comes as
     // notifications read from the connection, a system call each time, so a walk reads them

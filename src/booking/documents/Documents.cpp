@@ -196,12 +196,15 @@ QStringList AddressOf(TBookMaint& s, const QString& p, const QString& county, co
 std::int64_t NumberOf(const QString& text) { return text.trimmed().toLongLong(); }
 
 // The scheme firm's trading name: the installation's setting of the scheme firm's name (the
-// running main window's, else read from the program folder's installation settings).
+// running main window's, else read from the installation settings of the program folder and,
+// for what they leave out, of the data folder).
 QString SchemeFirmTradingName()
 {
     if (TMain* main = TMain::Instance())
         return main->Core().Settings().schemeFirmName;
-    return TInstallSettings::Read(MainState().GetLocation(TMainState::LocProgramFolder)).schemeFirmName;
+    return TInstallSettings::Read(MainState().GetLocation(TMainState::LocProgramFolder),
+                                  MainState().GetLocation(TMainState::LocDataFolder))
+        .schemeFirmName;
 }
 
 // Whether the booking has had a vehicle (a cancelled reservation refunded without one has not).

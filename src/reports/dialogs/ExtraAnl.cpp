@@ -119,9 +119,7 @@ bool TExtraAnl::ReportSetVars()
 {
     dm_->Rpt14ClearRunFilter();
     const bool optionsShown = !RunOptions->isHidden();
-    if (!dm_->Rpt14CheckMonths(StartYear->text(), EndYear->text(), StartMonth->currentIndex(), EndMonth->currentIndex(),
-                               optionsShown)) {
-        StartYear->setFocus();
+    if (!RunOptionsExit()) {
         platform::showOk(QStringLiteral("There is no data to print"));
         return false;
     }

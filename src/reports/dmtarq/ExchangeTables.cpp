@@ -5,7 +5,6 @@
 #include "db/Table.h"
 #include "db/TableDef.h"
 #include "main/SharedState.h"
-#include "main/genfunc/SealedTables.h"
 #include "platform/FileNames.h"
 
 #include <QDir>
@@ -36,16 +35,6 @@ void RemoveTable(const QString& path)
 {
     db::Database::forget(path);
     QFile::remove(path);
-}
-
-void Seal(const QString& path)
-{
-    SealNamedTable(path);
-}
-
-void Unseal(const QString& path)
-{
-    UnsealNamedTable(path);
 }
 
 void Set(db::Table& table, const QString& field, const QVariant& value)

@@ -17,10 +17,6 @@ QString MonthEndFile(const QString& name);
 void CreateTable(const QString& path, const QString& tableName, const QString& fields);
 // Removes the table's file, if there is one.
 void RemoveTable(const QString& path);
-// Seals the finished table with the data-table password before it leaves the machine;
-// Unseal turns it back into a table in clear for working it out again.
-void Seal(const QString& path);
-void Unseal(const QString& path);
 // A value into a field, refused with a message naming the field when it is wider than the
 // field: the scheme must never receive a figure cut short.
 void Set(db::Table& table, const QString& field, const QVariant& value);

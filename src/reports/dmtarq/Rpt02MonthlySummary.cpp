@@ -15,6 +15,7 @@
 #include "main/SharedState.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
+#include "main/genfunc/SealedTables.h"
 #include "main/genfunc/MoneyFunctions.h"
 #include "main/genfunc/Statistics.h"
 #include "main/genfunc/TableAccess.h"
@@ -426,7 +427,7 @@ void TDMTarq::AddToMonthlySummary()
     TMainState& st = MainState();
     const Rpt02Figures& r = rpt02_;
     db::Table m;
-    exchange::Unseal(MthSumPath());
+    UnsealNamedTable(MthSumPath());
     m.setFile(MthSumPath());
     m.open();
     db::Transaction tx(*m.database());
@@ -502,5 +503,5 @@ void TDMTarq::AddToMonthlySummary()
     m.post();
     tx.commit();
     m.close();
-    exchange::Seal(MthSumPath());
+    SealNamedTable(MthSumPath());
 }

@@ -287,7 +287,7 @@ void TDMTarq::Rpt03Initialise()
     const MonthYear period = PeriodToMonthYear(accPeriod);
     {
         db::Table t;
-        exchange::Unseal(InsDecPath());
+        UnsealNamedTable(InsDecPath());
         t.setFile(InsDecPath());
         t.open();
         db::Transaction tx(*t.database());
@@ -338,7 +338,7 @@ void TDMTarq::Rpt03Initialise()
         t.post();
         tx.commit();
     }
-    exchange::Seal(InsDecPath());
+    SealNamedTable(InsDecPath());
     // Silent risk is decided by this run's rate, and its table is made by this run: the
     // second page never prints from a table an earlier run left, and without a rate an older
     // SilentRisk table is not left for this month's return.
@@ -363,5 +363,5 @@ void TDMTarq::Rpt03Initialise()
         t.post();
         tx.commit();
     }
-    exchange::Seal(SilentRiskPath());
+    SealNamedTable(SilentRiskPath());
 }

@@ -59,9 +59,9 @@ std::vector<TMonthEndReport> MonthEndReports(TMonthEndRun& run)
                         return &run.QRVehicleStatus->report();
                     },
                     {}});
-    list.push_back({"001", "Holding cost and WIP report", O::Landscape, false, false, always, holding(0), {}});
-    list.push_back({"019", QString(), O::Landscape, false, false, always, holding(2), {}});
-    list.push_back({"020", QString(), O::Landscape, false, false, always, holding(3), {}});
+    list.push_back({"001", "Holding cost and WIP report", O::Landscape, false, false, always, holding(0), {}, true});
+    list.push_back({"019", QString(), O::Landscape, false, false, always, holding(2), {}, true});
+    list.push_back({"020", QString(), O::Landscape, false, false, always, holding(3), {}, true});
     list.push_back({"004", "Usability", O::Portrait, false, false, optional(TMonthEndRun::Usability),
                     [&run, &dm]() -> report::Report* {
                         dm.Rpt04Initialise();

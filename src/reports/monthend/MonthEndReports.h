@@ -23,6 +23,7 @@ struct TMonthEndReport {
     std::function<report::Report*()> prepare;
     // Runs after the PDF was written (clean-up of the report's filters).
     std::function<void()> after;
+    bool byUnit = false; // works through the fleet: the unit in hand is shown meanwhile
 };
 
 // The month end's reports for a run.

@@ -196,8 +196,7 @@ bool TMonthEndRun::ProduceReports(report::ReportPrinter* printer, const std::fun
             continue;
         if (!r.progress.isEmpty() && progress)
             progress(r.progress);
-        const bool byUnit = r.number == QLatin1String("001") || r.number == QLatin1String("019")
-            || r.number == QLatin1String("020");
+        const bool byUnit = r.byUnit;
         if (byUnit && UnitProgress)
             UnitProgress(true);
         report::Report* layout = r.prepare ? r.prepare() : nullptr;
