@@ -382,6 +382,31 @@ TEST_P(TableEngine, AWalkThatReachedTheEndOfItsScopeFindsRecordsAddedThereAfterw
     EXPECT_TRUE(b.eof());
 }
 
+// Another workstation adds a record after the last one while this walk stands at the end: the
+// next step finds it. (On a server such a change arrives as a notification, in its own time.)
+TEST_P(TableEngine, AWalkAtTheEndOfAFileFindsARecordAnotherWorkstationAddedThere)
+{
+    if (GetParam() == Backend::Server)
+        GTEST_SKIP() << "a server's change notification arrives in its own time";
+    Table here;
+    openOnUnit(here);
+    for (int unit = 100; unit < 110; ++unit)
+        add(here, unit, "R" + QString::number(unit), "Ford");
+    here.setScope("    50", "   500");
+    for (here.first(); !here.eof(); here.next()) {
+    }
+    // The other workstation: its own connection to the same file.
+    Database::forget(Database::folderDatabasePath(dir.path()));
+    {
+        Table there;
+        openOnUnit(there);
+        add(there, 150, "LATE", "Kia");
+    }
+    here.next();
+    ASSERT_FALSE(here.eof());
+    EXPECT_EQ(here["UNIT"].asInteger(), 150);
+}
+
 TEST_P(TableEngine, FieldsFirstReadMidwayAndEditsAfterPartialReadsKeepEveryValue)
 {
     Table t;
