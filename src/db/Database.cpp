@@ -677,6 +677,8 @@ void Database::snapshotTo(const QString& file)
         sqlite3_close(out);
         throw DbError(QString("Cannot write %1: %2").arg(file, msg), ErrGeneral);
     }
+    // The copy reads this connection's file as a statement would.
+    Statement::noteStart();
     sqlite3_backup* b = sqlite3_backup_init(out, "main", db_, "main");
     int rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
     sqlite3_backup_finish(b);

@@ -297,6 +297,27 @@ namespace db {
 
 void RawRow::readCell(const Statement& st, int column, Cell& cell, std::string& bytes)
 {
+    if (sqlite3_stmt* h = st.handle()) {
+        // A file's column: its parts read from its value, without entering the connection
+        // again for each (a walk reads a few for each of many records).
+        sqlite3_value* v = sqlite3_column_value(h, column);
+        cell.type = static_cast<unsigned char>(sqlite3_value_type(v));
+        switch (cell.type) {
+        case SQLITE_INTEGER: cell.i = sqlite3_value_int64(v); break;
+        case SQLITE_FLOAT: cell.d = sqlite3_value_double(v); break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const void* p = cell.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v)) : sqlite3_value_blob(v);
+            cell.off = static_cast<quint32>(bytes.size());
+            cell.len = p ? static_cast<quint32>(sqlite3_value_bytes(v)) : 0;
+            if (cell.len)
+                bytes.append(static_cast<const char*>(p), cell.len);
+            break;
+        }
+        default: break;
+        }
+        return;
+    }
     const Statement::Cell c = st.column(column);
     cell.type = static_cast<unsigned char>(c.type);
     switch (c.type) {
@@ -331,7 +352,8 @@ RawRow::Slots RawRow::slotsOf(const std::vector<int>& fields, int fieldCount)
 
 void RawRow::readSome(const Statement& st, int firstColumn, int count, const Slots& placed)
 {
-    cols_.resize(count);
+    if (cols_.size() != count)
+        cols_.resize(count);
     if (slot_ != placed)
         slot_ = placed;
     bytes_.clear();
@@ -357,11 +379,17 @@ void RowBlock::restart(const std::vector<int>& fields, RawRow::Slots placed)
     slots_ = std::move(placed);
 }
 
-void RowBlock::add(const Statement& st, int firstField)
+void RowBlock::add(const Statement& st, int firstField, bool keyIsNumber)
 {
     const size_t r = recnos_.size();
-    recnos_.push_back(st.columnInt(0));
-    RawRow::readCell(st, 1, keys_.emplace_back(), keyBytes_);
+    const qint64 recno = recnos_.emplace_back(st.handle() ? sqlite3_column_int64(st.handle(), 0) : st.columnInt(0));
+    RawRow::Cell& key = keys_.emplace_back();
+    if (keyIsNumber) {
+        key.type = SQLITE_INTEGER;
+        key.i = recno;
+    } else {
+        RawRow::readCell(st, 1, key, keyBytes_);
+    }
     if (!fields_)
         return;
     if (rows_.size() <= r)
@@ -387,7 +415,10 @@ bool isNumberType(FieldType t)
 
 bool RawRow::number(const FieldDef& f, int i, StoredNumber& n) const
 {
-    const Cell& c = cols_[slot_ ? (*slot_)[i] : i];
+    const int k = slot_ ? (*slot_)[i] : i;
+    if (k < 0)
+        return false;
+    const Cell& c = cols_[k];
     n = StoredNumber();
     if (c.type == SQLITE_NULL || c.type == 0)
         return true;

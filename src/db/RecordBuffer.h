@@ -73,7 +73,8 @@ public:
     bool has(int i) const { return !slot_ || (*slot_)[i] >= 0; }
     bool complete() const { return !slot_; }
     QVariant value(const FieldDef& f, int i) const; // the field must be present (has(i))
-    // The same for a number field without making a value; false when its column holds text.
+    // The same for a number field without making a value; false when the field was not read
+    // or its column holds text.
     bool number(const FieldDef& f, int i, StoredNumber& n) const;
 
 private:
@@ -92,9 +93,10 @@ public:
     // Empties the block for rows without fields, or with the fields `fields` (placed by `slots`).
     void restart();
     void restart(const std::vector<int>& fields, RawRow::Slots placed);
-    // Adds the statement's current row: record number in column 0, key in column 1, the
-    // fields (when the block takes them) from column firstField on.
-    void add(const Statement& st, int firstField);
+    // Adds the statement's current row: record number in column 0, key in column 1 (or, in
+    // record-number order, the record number), the fields (when the block takes them) from
+    // column firstField on.
+    void add(const Statement& st, int firstField, bool keyIsNumber = false);
     size_t size() const { return recnos_.size(); }
     bool empty() const { return recnos_.empty(); }
     bool hasFields() const { return fields_; }

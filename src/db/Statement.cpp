@@ -4,7 +4,6 @@
 #include "db/PgConnection.h"
 
 #include <QDate>
-#include <atomic>
 #include <cstdlib>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -14,8 +13,6 @@ namespace {
 
 // Texts up to this many characters are bound from a buffer the statement keeps.
 constexpr qsizetype LongText = 1024;
-
-std::atomic<quint64> fileStarts{0};
 
 // Server type numbers of the columns the engine reads.
 constexpr Oid BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, OidOid = 26,
@@ -147,10 +144,6 @@ Statement::~Statement()
     }
     sqlite3_finalize(stmt_);
 }
-
-quint64 Statement::starts() { return fileStarts.load(std::memory_order_relaxed); }
-
-void Statement::noteStart() { fileStarts.fetch_add(1, std::memory_order_relaxed); }
 
 void Statement::reset()
 {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <atomic>
 #include <string_view>
 #include <vector>
 
@@ -58,8 +59,8 @@ public:
     // How many times database file statements have started, in this process: a connection
     // reads a file's changes by others only when a statement starts. Running SQL on a file
     // by other means counts itself with noteStart().
-    static quint64 starts();
-    static void noteStart();
+    static quint64 starts() { return starts_.load(std::memory_order_relaxed); }
+    static void noteStart() { starts_.fetch_add(1, std::memory_order_relaxed); }
     const QString& sql() const { return sql_; }
 
 private:
@@ -90,6 +91,7 @@ private:
     int rows_ = 0;
     std::vector<int> colType_;
     mutable QByteArray decoded_; // a server's blob column as column() last gave it
+    static inline std::atomic<quint64> starts_{0};
 };
 
 // Quotes an identifier for SQL after checking that it is a plain name (letters, digits, underscore).

@@ -682,10 +682,10 @@ void Table::scanPart(RowBlock& out, Dir dir, const Pos* from, From start, int wa
             StatementContext ctx(def_.fields, st, colOf);
             while (out.size() < target && st.step())
                 if (filterExpr_->evaluateLogical(ctx))
-                    out.add(st, valuesColumn);
+                    out.add(st, valuesColumn, active_ < 0);
         } else {
             while (st.step())
-                out.add(st, valuesColumn);
+                out.add(st, valuesColumn, active_ < 0);
         }
     } catch (...) {
         st.reset();
@@ -1151,8 +1151,9 @@ bool Table::numberAt(int i, StoredNumber& n)
     if (!isNumberType(f.type))
         return false;
     // Browsing, a field not read yet comes straight from the record as read.
-    if (state_ == TableState::Browse && loaded_ && !ready_[i] && raw_ && raw_->has(i) && raw_->number(f, i, n)) {
-        want(i);
+    if (state_ == TableState::Browse && loaded_ && !ready_[i] && raw_ && raw_->number(f, i, n)) {
+        if (!wanted_[i])
+            want(i);
         return true;
     }
     const QVariant& v = valueAt(i);
