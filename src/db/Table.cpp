@@ -780,41 +780,25 @@ void Table::checkBrowse()
         post();
 }
 
-void Table::first()
-{
-    checkBrowse();
-    invalidateWindow();
-    // A walk begins here: on a server the next few records come with the first one.
-    const int n = db_->isServer() ? ServerFirstWindow : 1;
-    scan(window_, Dir::Forward, nullptr, n, false, true);
-    if (window_.empty()) {
-        setEmptyPosition();
-    } else {
-        moveTo(window_, 0);
-        windowAt_ = 1;
-        windowToEnd_ = static_cast<int>(window_.size()) < n;
-        windowDir_ = Dir::Forward;
-        windowSize_ = n;
-        windowGen_ = db_->writeGeneration();
-        windowVer_ = db_->dataVersion();
-    }
-    notify(TableEvent::Scrolled);
-}
+void Table::first() { startWalk(Dir::Forward); }
 
-void Table::last()
+void Table::last() { startWalk(Dir::Backward); }
+
+// To the first record in the walk's direction.
+void Table::startWalk(Dir dir)
 {
     checkBrowse();
     invalidateWindow();
     // A walk begins here: on a server the next few records come with the first one.
     const int n = db_->isServer() ? ServerFirstWindow : 1;
-    scan(window_, Dir::Backward, nullptr, n, false, true);
+    scan(window_, dir, nullptr, n, false, true);
     if (window_.empty()) {
         setEmptyPosition();
     } else {
         moveTo(window_, 0);
         windowAt_ = 1;
         windowToEnd_ = static_cast<int>(window_.size()) < n;
-        windowDir_ = Dir::Backward;
+        windowDir_ = dir;
         windowSize_ = n;
         windowGen_ = db_->writeGeneration();
         windowVer_ = db_->dataVersion();
@@ -829,24 +813,7 @@ void Table::next()
         eof_ = true;
         return;
     }
-    if (!(windowDir_ == Dir::Forward && windowValid())) {
-        const bool sequential = windowDir_ == Dir::Forward && windowGen_ == db_->writeGeneration();
-        windowSize_ = sequential ? std::min(windowSize_ * windowGrowth(*db_, scopeOn_), maxWindow(*db_)) : 1;
-        windowDir_ = Dir::Forward;
-        const Pos from{positionKey(), posRecno_};
-        scan(window_, Dir::Forward, &from, windowSize_, false, windowSize_ > 1);
-        windowAt_ = 0;
-        windowToEnd_ = static_cast<int>(window_.size()) < windowSize_;
-        windowGen_ = db_->writeGeneration();
-        windowVer_ = db_->dataVersion();
-    }
-    if (windowAt_ >= window_.size()) {
-        eof_ = true;
-        bof_ = false;
-    } else {
-        moveTo(window_, windowAt_++);
-    }
-    notify(TableEvent::Scrolled);
+    step(Dir::Forward);
 }
 
 void Table::prior()
@@ -860,20 +827,27 @@ void Table::prior()
             bof_ = true;
         return;
     }
-    if (!(windowDir_ == Dir::Backward && windowValid())) {
-        const bool sequential = windowDir_ == Dir::Backward && windowGen_ == db_->writeGeneration();
+    step(Dir::Backward);
+}
+
+// One record on from the current one, from the window read ahead in that direction; at the
+// end, the position stays and the end flag of that direction is set.
+void Table::step(Dir dir)
+{
+    if (!(windowDir_ == dir && windowValid())) {
+        const bool sequential = windowDir_ == dir && windowGen_ == db_->writeGeneration();
         windowSize_ = sequential ? std::min(windowSize_ * windowGrowth(*db_, scopeOn_), maxWindow(*db_)) : 1;
-        windowDir_ = Dir::Backward;
+        windowDir_ = dir;
         const Pos from{positionKey(), posRecno_};
-        scan(window_, Dir::Backward, &from, windowSize_, false, windowSize_ > 1);
+        scan(window_, dir, &from, windowSize_, false, windowSize_ > 1);
         windowAt_ = 0;
         windowToEnd_ = static_cast<int>(window_.size()) < windowSize_;
         windowGen_ = db_->writeGeneration();
         windowVer_ = db_->dataVersion();
     }
     if (windowAt_ >= window_.size()) {
-        bof_ = true;
-        eof_ = false;
+        eof_ = dir == Dir::Forward;
+        bof_ = dir == Dir::Backward;
     } else {
         moveTo(window_, windowAt_++);
     }

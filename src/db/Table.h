@@ -190,6 +190,8 @@ private:
     bool sqlFilter() const;    // the database applies (part of) the filter
     bool clientFilter() const; // the engine evaluates the filter on the records read
     void checkBrowse();
+    void startWalk(Dir dir);
+    void step(Dir dir);
     const QVariant& valueAt(int i);
     bool numberAt(int i, StoredNumber& n); // a number field's value; false for other fields
     void setValueAt(int i, QVariant stored);
