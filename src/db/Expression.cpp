@@ -396,13 +396,23 @@ QString str(double n, int len, int dec)
 
 void appendDtos(std::string& out, const QDate& d)
 {
-    int y = 0, m = 0, day = 0;
-    if (d.isValid())
-        d.getDate(&y, &m, &day); // one calendar computation for all three
-    if (!d.isValid() || y < 0 || y > 9999) {
+    // Years 1 to 9999 only, worked out from the day number with whole numbers (the calendar's
+    // own general way costs several times more, and keys and stored dates ask for it often).
+    constexpr qint64 FirstDay = 1721426, LastDay = 5373484; // 0001-01-01 and 9999-12-31
+    const qint64 jd = d.isValid() ? d.toJulianDay() : 0;
+    if (jd < FirstDay || jd > LastDay) {
         out.append(8, ' ');
         return;
     }
+    const qint64 a = jd + 32044;
+    const qint64 b = (4 * a + 3) / 146097;
+    const qint64 c = a - 146097 * b / 4;
+    const qint64 dd = (4 * c + 3) / 1461;
+    const qint64 e = c - 1461 * dd / 4;
+    const qint64 mm = (5 * e + 2) / 153;
+    const int y = static_cast<int>(100 * b + dd - 4800 + mm / 10);
+    const int m = static_cast<int>(mm + 3 - 12 * (mm / 10));
+    const int day = static_cast<int>(e - (153 * mm + 2) / 5 + 1);
     const char buf[8] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10),
                          char('0' + m / 10),   char('0' + m % 10),       char('0' + day / 10),    char('0' + day % 10)};
     out.append(buf, 8);

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <tuple>
 
@@ -240,6 +241,27 @@ TEST(IndexKey, StrAndDtosAppendTheTextsOfTheirFunctions)
         std::string out;
         xbase::appendDtos(out, d);
         EXPECT_EQ(QString::fromLatin1(out.data(), qsizetype(out.size())), xbase::dtos(d));
+    }
+    // Every day of four centuries and every 97th day of the calendar's years 1 to 9999, against
+    // the date's own parts.
+    auto expectDay = [](const QDate& d) {
+        std::string out;
+        xbase::appendDtos(out, d);
+        char want[16];
+        std::snprintf(want, sizeof want, "%04d%02d%02d", d.year(), d.month(), d.day());
+        if (out != want)
+            ADD_FAILURE() << want << " written as " << out;
+    };
+    for (QDate d(1800, 1, 1); d.year() < 2200; d = d.addDays(1))
+        expectDay(d);
+    for (qint64 jd = QDate(1, 1, 1).toJulianDay(); jd <= QDate(9999, 12, 31).toJulianDay(); jd += 97)
+        expectDay(QDate::fromJulianDay(jd));
+    for (const QDate& d : {QDate(1, 1, 1), QDate(9999, 12, 31), QDate(1582, 10, 15), QDate(1600, 2, 29), QDate(2000, 2, 29)})
+        expectDay(d);
+    for (const QDate& d : {QDate(-1, 12, 31), QDate(10000, 1, 1), QDate(-4713, 1, 1)}) {
+        std::string out;
+        xbase::appendDtos(out, d);
+        EXPECT_EQ(out, "        ");
     }
     EXPECT_EQ(xbase::str(-12345, 6, 0), "-12345");
     EXPECT_EQ(xbase::str(1234567, 6, 0), "******");
