@@ -1330,9 +1330,11 @@ Field Table::field(const char* name)
 
 Field Table::field(int index)
 {
-    checkOpen();
-    if (index < 0 || index >= def_.fields.size())
+    // Programs loop over fields by number: the checks cost little when they pass.
+    if (state_ == TableState::Inactive || index < 0 || index >= def_.fields.size()) [[unlikely]] {
+        checkOpen();
         throw DbError(QString("Field number %1 does not exist in table %2").arg(index).arg(def_.name), ErrNotFound);
+    }
     return Field(this, index);
 }
 
