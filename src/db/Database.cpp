@@ -634,6 +634,7 @@ void Database::exec(const QString& sql)
 {
     if (pg_)
         return pg_->exec(sql);
+    Statement::noteStart();
     char* err = nullptr;
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : "unknown error");
@@ -648,15 +649,22 @@ qint64 Database::dataVersion()
 {
     if (pg_)
         return pg_->dataVersion();
+    // Another connection's commit shows only when this one starts reading again, with a
+    // statement: until one starts, the version read last still holds.
+    if (Statement::starts() == versionStarts_)
+        return version_;
     // The file-control form reads the counter without running a statement.
     unsigned int v = 0;
-    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &v) == SQLITE_OK)
-        return v;
-    Statement& st = statement("PRAGMA data_version");
-    st.step();
-    const qint64 r = st.columnInt(0);
-    st.reset();
-    return r;
+    if (sqlite3_file_control(db_, nullptr, SQLITE_FCNTL_DATA_VERSION, &v) == SQLITE_OK) {
+        version_ = v;
+    } else {
+        Statement& st = statement("PRAGMA data_version");
+        st.step();
+        version_ = st.columnInt(0);
+        st.reset();
+    }
+    versionStarts_ = Statement::starts();
+    return version_;
 }
 
 void Database::snapshotTo(const QString& file)
@@ -669,6 +677,8 @@ void Database::snapshotTo(const QString& file)
         sqlite3_close(out);
         throw DbError(QString("Cannot write %1: %2").arg(file, msg), ErrGeneral);
     }
+    // The copy reads this connection's file as a statement would.
+    Statement::noteStart();
     sqlite3_backup* b = sqlite3_backup_init(out, "main", db_, "main");
     int rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
     sqlite3_backup_finish(b);

@@ -142,6 +142,10 @@ private:
     int txDepth_ = 0;
     bool txFailed_ = false;
     quint64 writeGen_ = 0;
+    // A file's data version as last read, and the count of statement starts then: it can
+    // change only when a statement starts.
+    qint64 version_ = 0;
+    quint64 versionStarts_ = ~quint64(0);
 };
 
 // Commits on commit(), rolls back when left without it (also by exception).

@@ -182,7 +182,9 @@ private:
                 return std::nullopt;
             return Part{"(COALESCE(" + column(t.field) + ", 0) <> 0)"};
         case Kind::Not: {
+            ++negations_;
             auto a = logical(t.args[0]);
+            --negations_;
             if (!a || !a->exact)
                 return std::nullopt; // the negation of a weaker condition is no condition
             return Part{"(NOT " + a->sql + ")"};
@@ -211,6 +213,17 @@ private:
     }
 
     QString truth(bool b) const { return b ? "(1 = 1)" : "(1 = 0)"; }
+
+    // A field that may be empty, as a comparison reads it: empty counts as `emptyValue`. Where
+    // an empty field fails the comparison anyway and no negation is above it, the column is
+    // compared as it is, which the database reads more cheaply: its empty value then makes the
+    // comparison unknown, which a condition without negation takes as false, as it should.
+    QString orEmpty(int field, const char* emptyValue, bool emptyPasses) const
+    {
+        if (!emptyPasses && negations_ % 2 == 0)
+            return column(field);
+        return QString("COALESCE(%1, %2)").arg(column(field), emptyValue);
+    }
 
     QString column(int field) const { return quoteIdent(fields_[field].name); }
 
@@ -265,7 +278,11 @@ private:
         const NumberDomain d{whole, type == FieldType::Money ? 10000.0 : 1.0};
         const auto lo = firstWhere(d.lowest(), d.highest(), [&](quint64 k) { return round8(d.valueOf(k)) >= r; });
         const auto above = firstWhere(d.lowest(), d.highest(), [&](quint64 k) { return round8(d.valueOf(k)) > r; });
-        const QString v = "COALESCE(" + column(field) + ", 0)";
+        // Whether an empty field, which counts 0, passes (the negation of an equality is made below).
+        const bool zeroPasses = op == Op::Lt ? 0 < r : op == Op::Le ? 0 <= r : op == Op::Gt ? 0 > r
+                                : op == Op::Ge                      ? 0 >= r
+                                                                    : op != Op::Ne && r == 0;
+        const QString v = op == Op::Ne ? "COALESCE(" + column(field) + ", 0)" : orEmpty(field, "0", zeroPasses);
         // hi: the last stored value whose rounded value is r or less.
         std::optional<quint64> hi;
         if (!above)
@@ -282,10 +299,13 @@ private:
         case Op::ExactEq:
         case Op::Ne: {
             QString in = truth(false);
-            if (lo && hi && *lo <= *hi) {
-                // One statement per mark: the values are kept in the order of the marks.
-                in = "(" + v + " >= " + param(d.stored(*lo));
-                in += " AND " + v + " <= " + param(d.stored(*hi)) + ")";
+            if (lo && hi && *lo == *hi) {
+                // One stored value rounds to c: the database compares once.
+                in = "(" + v + " = " + param(d.stored(*lo)) + ")";
+            } else if (lo && hi && *lo < *hi) {
+                // The value is read once for both bounds.
+                in = "(" + v + " BETWEEN " + param(d.stored(*lo));
+                in += " AND " + param(d.stored(*hi)) + ")";
             }
             sql = op == Op::Ne ? "(NOT " + in + ")" : in;
             break;
@@ -302,11 +322,20 @@ private:
     // (stored empty) comes before every date, as the evaluator has it.
     std::optional<Part> dateCompare(int field, Op op, const ExprTerm& value)
     {
-        const QString bound = param([value] {
+        const auto stored = [value] {
             const QDate d = Expression::termValue(value).d;
-            return QVariant(d.isValid() ? xbase::dtos(d) : QString(""));
-        });
-        return Part{QString("(COALESCE(%1, '') %2 %3)").arg(column(field), sqlOperator(op), bound)};
+            return d.isValid() ? xbase::dtos(d) : QString("");
+        };
+        // Whether the empty date passes, known here for a constant date.
+        bool emptyPasses = true;
+        if (value.constant) {
+            const int c = QString().compare(stored());
+            emptyPasses = op == Op::Lt ? c < 0 : op == Op::Le ? c <= 0 : op == Op::Gt ? c > 0 : op == Op::Ge ? c >= 0
+                          : op == Op::Ne                      ? c != 0
+                                                              : c == 0;
+        }
+        const QString bound = param([stored] { return QVariant(stored()); });
+        return Part{QString("(%1 %2 %3)").arg(orEmpty(field, "''", emptyPasses), sqlOperator(op), bound)};
     }
 
     // The text an operand stands for, right-trimmed, as SQL: a text field or UPPER of one.
@@ -431,6 +460,7 @@ private:
     const QList<FieldDef>& fields_;
     bool server_;
     std::vector<std::function<QVariant()>>& params_;
+    int negations_ = 0; // negations above the term being translated
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "db/Statement.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -336,26 +337,40 @@ QVariant keyFromValue(const Value& v)
 
 namespace db {
 
-void RawRow::readColumn(const Statement& st, int sc, Col& col)
+void RawRow::readCell(const Statement& st, int column, Cell& cell, std::string& bytes)
 {
-    col.type = static_cast<unsigned char>(st.columnType(sc));
-    switch (col.type) {
-    case SQLITE_INTEGER: col.i = st.columnInt(sc); break;
-    case SQLITE_FLOAT: col.d = st.columnDouble(sc); break;
-    case SQLITE_TEXT: {
-        const std::string_view b = st.columnBytes(sc);
-        col.off = static_cast<quint32>(bytes_.size());
-        col.len = static_cast<quint32>(b.size());
-        bytes_.append(b.data(), b.size());
-        break;
+    if (sqlite3_stmt* h = st.handle()) {
+        // A file's column: its parts read from its value, without entering the connection
+        // again for each (a walk reads a few for each of many records).
+        sqlite3_value* v = sqlite3_column_value(h, column);
+        cell.type = static_cast<unsigned char>(sqlite3_value_type(v));
+        switch (cell.type) {
+        case SQLITE_INTEGER: cell.i = sqlite3_value_int64(v); break;
+        case SQLITE_FLOAT: cell.d = sqlite3_value_double(v); break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const void* p = cell.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v)) : sqlite3_value_blob(v);
+            cell.off = static_cast<quint32>(bytes.size());
+            cell.len = p ? static_cast<quint32>(sqlite3_value_bytes(v)) : 0;
+            if (cell.len)
+                bytes.append(static_cast<const char*>(p), cell.len);
+            break;
+        }
+        default: break;
+        }
+        return;
     }
-    case SQLITE_BLOB: {
-        const QByteArray blob = st.columnBlob(sc);
-        col.off = static_cast<quint32>(bytes_.size());
-        col.len = static_cast<quint32>(blob.size());
-        bytes_.append(blob.constData(), blob.size());
+    const Statement::Cell c = st.column(column);
+    cell.type = static_cast<unsigned char>(c.type);
+    switch (c.type) {
+    case SQLITE_INTEGER: cell.i = c.i; break;
+    case SQLITE_FLOAT: cell.d = c.d; break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        cell.off = static_cast<quint32>(bytes.size());
+        cell.len = static_cast<quint32>(c.bytes.size());
+        bytes.append(c.bytes.data(), c.bytes.size());
         break;
-    }
     default: break;
     }
 }
@@ -366,7 +381,7 @@ void RawRow::read(const Statement& st, int firstColumn, int count)
     slot_.reset();
     bytes_.clear();
     for (int c = 0; c < count; ++c)
-        readColumn(st, firstColumn + c, cols_[c]);
+        readCell(st, firstColumn + c, cols_[c], bytes_);
 }
 
 RawRow::Slots RawRow::slotsOf(const std::vector<int>& fields, int fieldCount)
@@ -377,18 +392,92 @@ RawRow::Slots RawRow::slotsOf(const std::vector<int>& fields, int fieldCount)
     return placed;
 }
 
-void RawRow::readSome(const Statement& st, int firstColumn, const std::vector<int>& fields, Slots placed)
+void RawRow::readSome(const Statement& st, int firstColumn, int count, const Slots& placed)
 {
-    cols_.resize(fields.size());
-    slot_ = std::move(placed);
+    if (cols_.size() != count)
+        cols_.resize(count);
+    if (slot_ != placed)
+        slot_ = placed;
     bytes_.clear();
-    for (size_t k = 0; k < fields.size(); ++k)
-        readColumn(st, firstColumn + static_cast<int>(k), cols_[k]);
+    for (int k = 0; k < count; ++k)
+        readCell(st, firstColumn + k, cols_[k], bytes_);
+}
+
+void RowBlock::restart()
+{
+    recnos_.clear();
+    keys_.clear();
+    keyBytes_.clear();
+    perRow_ = 0;
+    fields_ = false;
+    slots_.reset();
+}
+
+void RowBlock::restart(const std::vector<int>& fields, RawRow::Slots placed)
+{
+    restart();
+    perRow_ = static_cast<int>(fields.size());
+    fields_ = true;
+    slots_ = std::move(placed);
+}
+
+void RowBlock::add(const Statement& st, int firstField, bool keyIsNumber)
+{
+    const size_t r = recnos_.size();
+    const qint64 recno = recnos_.emplace_back(st.handle() ? sqlite3_column_int64(st.handle(), 0) : st.columnInt(0));
+    RawRow::Cell& key = keys_.emplace_back();
+    if (keyIsNumber) {
+        key.type = SQLITE_INTEGER;
+        key.i = recno;
+    } else {
+        RawRow::readCell(st, 1, key, keyBytes_);
+    }
+    if (!fields_)
+        return;
+    if (rows_.size() <= r)
+        rows_.resize(r + 1);
+    if (!rows_[r])
+        rows_[r] = std::make_unique<RawRow>();
+    rows_[r]->readSome(st, firstField, perRow_, slots_);
+}
+
+void RowBlock::swapRow(size_t r, std::unique_ptr<RawRow>& row) { rows_[r].swap(row); }
+
+bool isNumberType(FieldType t)
+{
+    switch (t) {
+    case FieldType::Numeric:
+    case FieldType::Double:
+    case FieldType::Integer:
+    case FieldType::ShortInt:
+    case FieldType::Money: return true;
+    default: return false;
+    }
+}
+
+bool RawRow::number(const FieldDef& f, int i, StoredNumber& n) const
+{
+    const int k = slot_ ? (*slot_)[i] : i;
+    if (k < 0)
+        return false;
+    const Cell& c = cols_[k];
+    n = StoredNumber();
+    if (c.type == SQLITE_NULL || c.type == 0)
+        return true;
+    if (c.type != SQLITE_INTEGER && c.type != SQLITE_FLOAT)
+        return false;
+    n.null = false;
+    n.whole = f.type != FieldType::Numeric && f.type != FieldType::Double;
+    if (n.whole)
+        n.i = c.type == SQLITE_INTEGER ? c.i : static_cast<qint64>(std::llround(c.d));
+    else
+        n.d = c.type == SQLITE_INTEGER ? static_cast<double>(c.i) : c.d;
+    return true;
 }
 
 QVariant RawRow::value(const FieldDef& f, int i) const
 {
-    const Col& c = cols_[slot_ ? (*slot_)[i] : i];
+    const Cell& c = cols_[slot_ ? (*slot_)[i] : i];
     if (c.type == SQLITE_NULL || c.type == 0)
         return {};
     const char* text = bytes_.data() + c.off;
@@ -401,19 +490,16 @@ QVariant RawRow::value(const FieldDef& f, int i) const
         return QVariant(c.type == SQLITE_INTEGER ? QString::number(c.i) : QString::number(c.d, 'g', 15));
     case FieldType::Numeric:
     case FieldType::Double:
-        if (c.type == SQLITE_INTEGER)
-            return QVariant(static_cast<double>(c.i));
-        if (c.type == SQLITE_FLOAT)
-            return QVariant(c.d);
-        return QVariant(QByteArray(text, c.len).toDouble());
     case FieldType::Integer:
     case FieldType::ShortInt:
-    case FieldType::Money:
-        if (c.type == SQLITE_INTEGER)
-            return QVariant(c.i);
-        if (c.type == SQLITE_FLOAT)
-            return QVariant(static_cast<qint64>(std::llround(c.d)));
+    case FieldType::Money: {
+        StoredNumber n;
+        if (number(f, i, n))
+            return n.whole ? QVariant(n.i) : QVariant(n.d);
+        if (f.type == FieldType::Numeric || f.type == FieldType::Double)
+            return QVariant(QByteArray(text, c.len).toDouble());
         return QVariant(QByteArray(text, c.len).toLongLong());
+    }
     case FieldType::Logical: return QVariant(c.type == SQLITE_INTEGER ? c.i != 0 : c.d != 0);
     case FieldType::Date: {
         if (c.type != SQLITE_TEXT)

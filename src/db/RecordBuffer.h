@@ -49,10 +49,31 @@ QVariant toBindable(const FieldDef& f, const QVariant& stored);
 void bindStored(Statement& st, int i, const FieldDef& f, const QVariant& stored);
 // The value an expression sees for a stored value (Char padded to width).
 Value toExprValue(const FieldDef& f, const QVariant& stored);
+// A number field's stored form read without making a value: Numeric and Double fields as a
+// double, Integer, ShortInt and Money fields as a whole number.
+struct StoredNumber {
+    bool null = true;
+    bool whole = false;
+    qint64 i = 0;
+    double d = 0;
+};
+bool isNumberType(FieldType t);
+
 // A record as read from a statement, kept unconverted: fields are turned into their stored
 // form only when read, so moving through many records costs little.
 class RawRow {
 public:
+    // One column as SQLite gave it: a number in place, text and blob bytes in the row's bytes.
+    struct Cell {
+        qint64 i = 0;
+        double d = 0;
+        quint32 off = 0;
+        quint32 len = 0;
+        unsigned char type = 0; // SQLite's column type; 0 when not read
+    };
+    // Reads column `column` into `cell`, its bytes appended to `bytes`.
+    static void readCell(const Statement& st, int column, Cell& cell, std::string& bytes);
+
     // Reads every field: field i from column firstColumn + i.
     void read(const Statement& st, int firstColumn, int count);
     // Where each field is among the columns read: slots[i] is the entry of field i, -1 when
@@ -60,25 +81,52 @@ public:
     using Slots = std::shared_ptr<const std::vector<int>>;
     static Slots slotsOf(const std::vector<int>& fields, int fieldCount);
     // Reads some fields only: fields[k] from column firstColumn + k, placed by `slots`.
-    void readSome(const Statement& st, int firstColumn, const std::vector<int>& fields, Slots placed);
+    void readSome(const Statement& st, int firstColumn, int count, const Slots& placed);
     bool has(int i) const { return !slot_ || (*slot_)[i] >= 0; }
     bool complete() const { return !slot_; }
     QVariant value(const FieldDef& f, int i) const; // the field must be present (has(i))
+    // The same for a number field without making a value; false when the field was not read
+    // or its column holds text.
+    bool number(const FieldDef& f, int i, StoredNumber& n) const;
 
 private:
-    struct Col {
-        qint64 i = 0;
-        double d = 0;
-        quint32 off = 0;
-        quint32 len = 0;
-        unsigned char type = 0; // SQLite's column type
-    };
-    void readColumn(const Statement& st, int column, Col& col);
-
     // A walk reads the few fields a program uses: their columns fit in the row itself.
-    QVarLengthArray<Col, 4> cols_;
+    QVarLengthArray<Cell, 4> cols_;
     Slots slot_; // field -> entry of cols_; none when all were read
     std::string bytes_;
+};
+
+// The rows one statement read while walking a table: for each its record number, its key as
+// stored (column 1) and, when asked for, some fields (placed by slots) unconverted. A walk
+// reads its records ahead a window at a time into one block; the block's storage and rows are
+// used again for the next window, so that moving on costs no allocation per record.
+class RowBlock {
+public:
+    // Empties the block for rows without fields, or with the fields `fields` (placed by `slots`).
+    void restart();
+    void restart(const std::vector<int>& fields, RawRow::Slots placed);
+    // Adds the statement's current row: record number in column 0, key in column 1 (or, in
+    // record-number order, the record number), the fields (when the block takes them) from
+    // column firstField on.
+    void add(const Statement& st, int firstField, bool keyIsNumber = false);
+    size_t size() const { return recnos_.size(); }
+    bool empty() const { return recnos_.empty(); }
+    bool hasFields() const { return fields_; }
+    qint64 recno(size_t r) const { return recnos_[r]; }
+    const RawRow::Cell& key(size_t r) const { return keys_[r]; }
+    const char* keyBytes() const { return keyBytes_.data(); }
+    // Exchanges row r's fields with `row` (made when null): the row is handed over without a
+    // copy, and `row`'s storage is used for a later window.
+    void swapRow(size_t r, std::unique_ptr<RawRow>& row);
+
+private:
+    std::vector<qint64> recnos_;
+    std::vector<RawRow::Cell> keys_; // their bytes in keyBytes_
+    std::string keyBytes_;
+    std::vector<std::unique_ptr<RawRow>> rows_; // the first size() are this window's
+    int perRow_ = 0;
+    bool fields_ = false;
+    RawRow::Slots slots_;
 };
 
 // SQLite column type for a field.

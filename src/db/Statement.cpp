@@ -153,6 +153,7 @@ void Statement::reset()
     if (!used_)
         return;
     used_ = false;
+    stepped_ = false;
     if (pg_) {
         PQclear(res_);
         res_ = nullptr;
@@ -302,9 +303,14 @@ bool Statement::step()
     used_ = true;
     if (pg_)
         return stepServer();
+    if (!stepped_) {
+        stepped_ = true;
+        noteStart();
+    }
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return true;
+    stepped_ = false; // a step after the end starts the statement again
     if (rc == SQLITE_DONE)
         return false;
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
@@ -389,6 +395,45 @@ QByteArray Statement::columnBlob(int c) const
     }
     const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, c));
     return p ? QByteArray(p, sqlite3_column_bytes(stmt_, c)) : QByteArray();
+}
+
+Statement::Cell Statement::column(int c) const
+{
+    Cell cell;
+    if (pg_) {
+        switch (cell.type = columnType(c)) {
+        case SQLITE_INTEGER: cell.i = columnInt(c); break;
+        case SQLITE_FLOAT: cell.d = columnDouble(c); break;
+        case SQLITE_TEXT: cell.bytes = columnBytes(c); break;
+        case SQLITE_BLOB: {
+            // A server's blob is decoded from its text form: kept for the caller until the next step.
+            decoded_ = columnBlob(c);
+            cell.bytes = std::string_view(decoded_.constData(), static_cast<size_t>(decoded_.size()));
+            break;
+        }
+        default: break;
+        }
+        return cell;
+    }
+    // One call for the column, and its parts from the value: each column call enters the
+    // connection once more.
+    sqlite3_value* v = sqlite3_column_value(stmt_, c);
+    switch (cell.type = sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: cell.i = sqlite3_value_int64(v); break;
+    case SQLITE_FLOAT: cell.d = sqlite3_value_double(v); break;
+    case SQLITE_TEXT: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        cell.bytes = p ? std::string_view(p, static_cast<size_t>(sqlite3_value_bytes(v))) : std::string_view();
+        break;
+    }
+    case SQLITE_BLOB: {
+        const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+        cell.bytes = p ? std::string_view(p, static_cast<size_t>(sqlite3_value_bytes(v))) : std::string_view();
+        break;
+    }
+    default: break;
+    }
+    return cell;
 }
 
 std::string_view Statement::columnBytes(int c) const

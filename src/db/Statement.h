@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <atomic>
 #include <string_view>
 #include <vector>
 
@@ -44,8 +45,23 @@ public:
     std::string_view columnBytes(int c) const; // text of a column without copying; valid until the next step
     QVariant columnValue(int c) const;   // as stored: qint64, double, QString, QByteArray or null
     int columnType(int c) const;         // SQLITE_INTEGER, ...
+    // A column read at once: its type and its number, or its bytes (text or blob, valid until
+    // the next step), as a walk reads many.
+    struct Cell {
+        int type = 0; // SQLITE_INTEGER, ...
+        qint64 i = 0;
+        double d = 0;
+        std::string_view bytes;
+    };
+    Cell column(int c) const;
 
     sqlite3_stmt* handle() const { return stmt_; }
+
+    // How many times database file statements have started, in this process: a connection
+    // reads a file's changes by others only when a statement starts. Running SQL on a file
+    // by other means counts itself with noteStart().
+    static quint64 starts() { return starts_.load(std::memory_order_relaxed); }
+    static void noteStart() { starts_.fetch_add(1, std::memory_order_relaxed); }
     const QString& sql() const { return sql_; }
 
 private:
@@ -59,7 +75,8 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     QString sql_;
 
-    bool used_ = false; // bound or stepped since the last reset
+    bool used_ = false;    // bound or stepped since the last reset
+    bool stepped_ = false; // stepped since it last started
 
     PgConnection* pg_ = nullptr;
     QByteArray name_;
@@ -74,6 +91,8 @@ private:
     int row_ = -1;
     int rows_ = 0;
     std::vector<int> colType_;
+    mutable QByteArray decoded_; // a server's blob column as column() last gave it
+    static inline std::atomic<quint64> starts_{0};
 };
 
 // Quotes an identifier for SQL after checking that it is a plain name (letters, digits, underscore).

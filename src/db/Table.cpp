@@ -27,12 +27,12 @@ constexpr int ServerMaxWindow = 4096;
 // statement costs a trip to the server.
 constexpr int ServerFirstWindow = 8;
 constexpr size_t ServerVersionEvery = 32;
-// Within a scope on a server a walk that goes on past the first window most likely goes
-// through the scope: the next window is the largest.
+// A walk that goes on past its first record within a scope most likely goes through the
+// scope: its windows grow fast (on a server the next is the largest).
 int windowGrowth(const Database& db, bool scoped)
 {
     if (!db.isServer())
-        return 4;
+        return scoped ? 64 : 4;
     return scoped ? MaxWindow / ServerFirstWindow : 16;
 }
 
@@ -88,6 +88,18 @@ QVariant storedKey(const Statement& st, int c)
         return QVariant(QByteArray(b.data(), static_cast<qsizetype>(b.size())));
     }
     case SQLITE_BLOB: return QVariant::fromValue(BlobKey{st.columnBlob(c)});
+    default: return {};
+    }
+}
+
+// The same for a key a scan kept unconverted.
+QVariant keyValue(const RawRow::Cell& c, const char* bytes)
+{
+    switch (c.type) {
+    case SQLITE_INTEGER: return QVariant(c.i);
+    case SQLITE_FLOAT: return QVariant(c.d);
+    case SQLITE_TEXT: return QVariant(QByteArray(bytes + c.off, c.len));
+    case SQLITE_BLOB: return QVariant::fromValue(BlobKey{QByteArray(bytes + c.off, c.len)});
     default: return {};
     }
 }
@@ -462,17 +474,19 @@ void Table::buildSql()
     sqlWanted_.clear();
 }
 
-// `fromKey`: the place to start from is given by its key alone (a seek: from the first record
-// of a key on), a bound the database checks more cheaply than a key and a record number.
-Table::ScanSql& Table::scanSql(Dir dir, bool from, bool inclusive, bool withValues, bool paged, bool fromKey)
+// `start` says how the scan goes on from a place (see From). In record-number order a place is
+// its number alone.
+Table::ScanSql& Table::scanSql(Dir dir, From start, bool inclusive, bool withValues, bool paged)
 {
     const bool indexed = active_ >= 0;
     const bool useFilter = clientFilter();
     const bool inSql = sqlFilter();
-    fromKey = fromKey && from && indexed;
-    const int key = (active_ + 1) << 9 | (dir == Dir::Forward ? 1 : 0) | (from ? 2 : 0) | (inclusive ? 4 : 0) |
-                    (withValues ? 8 : 0) | (useFilter ? 16 : 0) | (scopeOn_ ? 32 : 0) | (paged ? 64 : 0) |
-                    (inSql ? 128 : 0) | (fromKey ? 256 : 0);
+    if (!indexed && start != From::Start)
+        start = From::Place;
+    const bool from = start != From::Start;
+    const int key = (active_ + 1) << 10 | (dir == Dir::Forward ? 1 : 0) | static_cast<int>(start) << 1 |
+                    (inclusive ? 8 : 0) | (withValues ? 16 : 0) | (useFilter ? 32 : 0) | (scopeOn_ ? 64 : 0) |
+                    (paged ? 128 : 0) | (inSql ? 256 : 0);
     auto it = sqlScan_.find(key);
     if (it != sqlScan_.end())
         return it.value();
@@ -501,14 +515,17 @@ Table::ScanSql& Table::scanSql(Dir dir, bool from, bool inclusive, bool withValu
         sql += " AND " + k + " <= ?";
     if (inSql)
         sql += " AND " + filterSql_->sql();
-    if (from) {
-        const char* op = forward ? (inclusive ? ">=" : ">") : (inclusive ? "<=" : "<");
-        if (fromKey)
-            sql += QString(" AND %1 %2 ?").arg(k, op);
-        else if (indexed)
+    const char* op = forward ? (inclusive ? ">=" : ">") : (inclusive ? "<=" : "<");
+    switch (start) {
+    case From::Start: break;
+    case From::Key: sql += QString(" AND %1 %2 ?").arg(k, op); break;
+    case From::SameKey: sql += QString(" AND %1 = ? AND _recno %2 ?").arg(k, op); break;
+    case From::Place:
+        if (indexed)
             sql += QString(" AND (%1, _recno) %2 (?, ?)").arg(k, op);
         else
             sql += QString(" AND _recno %1 ?").arg(op);
+        break;
     }
     if (indexed)
         sql += forward ? QString(" ORDER BY %1, _recno").arg(k) : QString(" ORDER BY %1 DESC, _recno DESC").arg(k);
@@ -547,22 +564,22 @@ void Table::bindScope(Statement& st, int& p, Dir dir, bool from) const
 
 // A filtered scan on a server: the records come in pages of growing size, so a scan that
 // stops early does not fetch the rest of the table, and one that goes on costs few trips.
-std::vector<Table::Pos> Table::scanFilteredInPages(Dir dir, const Pos* from, int want, bool inclusive)
+void Table::scanFilteredInPages(RowBlock& out, Dir dir, const Pos* from, int want, bool inclusive)
 {
     const bool indexed = active_ >= 0;
     std::vector<int> colOf(def_.fields.size(), -1);
     int col = 2;
     for (int f : filterExpr_->fieldsUsed())
         colOf[f] = col++;
-    std::vector<Pos> out;
+    out.restart();
     Pos cursor;
     from = withinScope(dir, from);
     bool haveFrom = from != nullptr;
     if (from)
-        cursor = Pos{from->key, from->recno, nullptr};
+        cursor = *from;
     int page = std::clamp(want * 8, 64, 16384);
     for (;;) {
-        const QString sql = withLimit(scanSql(dir, haveFrom, inclusive, false, true).sql, page);
+        const QString sql = withLimit(scanSql(dir, haveFrom ? From::Place : From::Start, inclusive, false, true).sql, page);
         Statement& st = db_->statement(sql);
         int p = 1;
         bindScope(st, p, dir, haveFrom);
@@ -579,9 +596,9 @@ std::vector<Table::Pos> Table::scanFilteredInPages(Dir dir, const Pos* from, int
             while (st.step()) {
                 ++rows;
                 const qint64 r = st.columnInt(0);
-                cursor = Pos{indexed ? storedKey(st, 1) : QVariant(r), r, nullptr};
+                cursor = Pos{indexed ? storedKey(st, 1) : QVariant(r), r};
                 if (static_cast<int>(out.size()) < want && filterExpr_->evaluateLogical(ctx))
-                    out.push_back(cursor);
+                    out.add(st, 0);
             }
         } catch (...) {
             st.reset();
@@ -589,20 +606,53 @@ std::vector<Table::Pos> Table::scanFilteredInPages(Dir dir, const Pos* from, int
         }
         st.reset();
         if (static_cast<int>(out.size()) >= want || rows < page)
-            return out;
+            return;
         haveFrom = true;
         inclusive = false;
         page = std::min(page * 4, 16384);
     }
 }
 
-std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inclusive, bool withValues)
+void Table::scan(RowBlock& out, Dir dir, const Pos* from, int want, bool inclusive, bool withValues)
 {
-    const bool indexed = active_ >= 0;
-    const bool useFilter = clientFilter();
-    if (useFilter && db_->isServer())
-        return scanFilteredInPages(dir, from, want, inclusive);
+    if (clientFilter() && db_->isServer()) {
+        scanFilteredInPages(out, dir, from, want, inclusive);
+        return;
+    }
+    if (withValues) {
+        if (!wantedSlots_)
+            wantedSlots_ = RawRow::slotsOf(wantedList_, def_.fields.size());
+        out.restart(wantedList_, wantedSlots_);
+    } else {
+        out.restart();
+    }
     from = withinScope(dir, from);
+    if (!from || active_ < 0) {
+        scanPart(out, dir, from, from ? From::Place : From::Start, want, inclusive, withValues);
+        return;
+    }
+    // From the first record of a key on (a seek): the key alone bounds the scan.
+    if (inclusive && from->recno == (sqlForward(dir) ? 0 : std::numeric_limits<qint64>::max())) {
+        scanPart(out, dir, from, From::Key, want, true, withValues);
+        return;
+    }
+    // A file's database checks a bound of a key and a record number on every record it reads,
+    // but seeks on a key alone and on a record number within one key: the rest of the place's
+    // own key is read first, then the keys after it. A server seeks on the pair itself.
+    if (db_->isServer()) {
+        scanPart(out, dir, from, From::Place, want, inclusive, withValues);
+        return;
+    }
+    scanPart(out, dir, from, From::SameKey, want, inclusive, withValues);
+    const int got = static_cast<int>(out.size());
+    if (got < want)
+        scanPart(out, dir, from, From::Key, want - got, false, withValues);
+}
+
+// One statement of a scan: adds up to `want` records to `out`.
+void Table::scanPart(RowBlock& out, Dir dir, const Pos* from, From start, int want, bool inclusive, bool withValues)
+{
+    const bool useFilter = clientFilter();
     std::vector<int> colOf;
     int valuesColumn = 2; // where the fields the program reads begin
     if (useFilter) {
@@ -610,59 +660,38 @@ std::vector<Table::Pos> Table::scan(Dir dir, const Pos* from, int want, bool inc
         for (int f : filterExpr_->fieldsUsed())
             colOf[f] = valuesColumn++;
     }
-    // From the first record of a key on (a seek): the key alone bounds the scan.
-    const bool fromKey = from && indexed && inclusive &&
-                         from->recno == (sqlForward(dir) ? 0 : std::numeric_limits<qint64>::max());
-    ScanSql& sql = scanSql(dir, from != nullptr, inclusive, withValues, false, fromKey);
+    ScanSql& sql = scanSql(dir, start, inclusive, withValues);
     // A server is given the number of records in the text: it plans a statement with a known
     // limit well once and keeps that plan.
     const bool server = db_->isServer();
     Statement& st = server ? db_->statement(withLimit(sql.sql, want)) : statement(sql.cached, sql.sql);
     int p = 1;
-    bindScope(st, p, dir, from != nullptr);
+    bindScope(st, p, dir, start != From::Start);
     if (sqlFilter())
         filterSql_->bind(st, p);
-    if (from) {
-        if (indexed)
-            bindKey(st, p++, from->key);
-        if (!fromKey)
-            st.bindInt(p++, from->recno);
-    }
+    if (start != From::Start && active_ >= 0)
+        bindKey(st, p++, from->key);
+    if (start == From::Place || start == From::SameKey)
+        st.bindInt(p++, from->recno);
     if (!useFilter && !server)
         st.bindInt(p++, want);
 
-    // The position of the statement's current row, with the fields read when asked for.
-    if (withValues && !wantedSlots_)
-        wantedSlots_ = RawRow::slotsOf(wantedList_, def_.fields.size());
-    const RawRow::Slots placed = withValues ? wantedSlots_ : nullptr;
-    auto here = [&] {
-        const qint64 r = st.columnInt(0);
-        Pos p{indexed ? storedKey(st, 1) : QVariant(r), r, nullptr};
-        if (withValues) {
-            auto row = std::make_shared<RawRow>();
-            row->readSome(st, valuesColumn, wantedList_, placed);
-            p.row = std::move(row);
-        }
-        return p;
-    };
-    std::vector<Pos> out;
-    out.reserve(static_cast<size_t>(std::min(want, MaxWindow)));
+    const size_t target = out.size() + static_cast<size_t>(want);
     try {
         if (useFilter) {
             StatementContext ctx(def_.fields, st, colOf);
-            while (static_cast<int>(out.size()) < want && st.step())
+            while (out.size() < target && st.step())
                 if (filterExpr_->evaluateLogical(ctx))
-                    out.push_back(here());
+                    out.add(st, valuesColumn, active_ < 0);
         } else {
             while (st.step())
-                out.push_back(here());
+                out.add(st, valuesColumn, active_ < 0);
         }
     } catch (...) {
         st.reset();
         throw;
     }
     st.reset();
-    return out;
 }
 
 bool Table::windowValid()
@@ -671,19 +700,21 @@ bool Table::windowValid()
     // is used up: the end is known without asking, as long as no notification says otherwise.
     // A database file's version is not read afresh without a statement, so there the end is
     // asked for again.
-    if ((window_.empty() && (!windowToEnd_ || !db_->isServer())) || windowGen_ != db_->writeGeneration())
+    const size_t left = window_.size() - std::min(windowAt_, window_.size());
+    if ((left == 0 && (!windowToEnd_ || !db_->isServer())) || windowGen_ != db_->writeGeneration())
         return false;
     // A database file's version moves only when a statement starts; a server's comes as
     // notifications read from the connection, a system call each time, so a walk reads them
     // every so many records.
-    if (db_->isServer() && window_.size() % ServerVersionEvery != 0)
+    if (db_->isServer() && left % ServerVersionEvery != 0)
         return true;
     return windowVer_ == db_->dataVersion();
 }
 
 void Table::invalidateWindow()
 {
-    window_.clear();
+    window_.restart();
+    windowAt_ = 0;
     windowToEnd_ = false;
     windowSize_ = 1;
 }
@@ -692,28 +723,44 @@ void Table::moveTo(const Pos& p)
 {
     hasPos_ = true;
     posKey_ = p.key;
+    posKeyMade_ = true;
     posRecno_ = p.recno;
     eof_ = bof_ = false;
     loaded_ = false;
-    if (p.row)
-        setRow(p.row);
 }
 
-void Table::moveTo(Pos&& p)
+void Table::moveTo(RowBlock& rows, size_t r)
 {
     hasPos_ = true;
-    posKey_ = std::move(p.key);
-    posRecno_ = p.recno;
+    posRecno_ = rows.recno(r);
+    posKeyCell_ = rows.key(r);
+    if (posKeyCell_.type == SQLITE_TEXT || posKeyCell_.type == SQLITE_BLOB) {
+        posKeyBytes_.assign(rows.keyBytes() + posKeyCell_.off, posKeyCell_.len);
+        posKeyCell_.off = 0;
+    }
+    posKeyMade_ = false;
     eof_ = bof_ = false;
     loaded_ = false;
-    if (p.row)
-        setRow(std::move(p.row));
+    if (rows.hasFields()) {
+        rows.swapRow(r, raw_);
+        forgetConverted();
+    }
+}
+
+const QVariant& Table::positionKey() const
+{
+    if (!posKeyMade_) {
+        posKey_ = keyValue(posKeyCell_, posKeyBytes_.data());
+        posKeyMade_ = true;
+    }
+    return posKey_;
 }
 
 void Table::setEmptyPosition()
 {
     hasPos_ = false;
     posKey_ = QVariant();
+    posKeyMade_ = true;
     posRecno_ = 0;
     eof_ = bof_ = true;
     loaded_ = false;
@@ -739,13 +786,13 @@ void Table::first()
     invalidateWindow();
     // A walk begins here: on a server the next few records come with the first one.
     const int n = db_->isServer() ? ServerFirstWindow : 1;
-    auto v = scan(Dir::Forward, nullptr, n, false, true);
-    if (v.empty()) {
+    scan(window_, Dir::Forward, nullptr, n, false, true);
+    if (window_.empty()) {
         setEmptyPosition();
     } else {
-        moveTo(std::move(v.front()));
-        window_.assign(std::make_move_iterator(v.begin() + 1), std::make_move_iterator(v.end()));
-        windowToEnd_ = static_cast<int>(v.size()) < n;
+        moveTo(window_, 0);
+        windowAt_ = 1;
+        windowToEnd_ = static_cast<int>(window_.size()) < n;
         windowDir_ = Dir::Forward;
         windowSize_ = n;
         windowGen_ = db_->writeGeneration();
@@ -760,13 +807,13 @@ void Table::last()
     invalidateWindow();
     // A walk begins here: on a server the next few records come with the first one.
     const int n = db_->isServer() ? ServerFirstWindow : 1;
-    auto v = scan(Dir::Backward, nullptr, n, false, true);
-    if (v.empty()) {
+    scan(window_, Dir::Backward, nullptr, n, false, true);
+    if (window_.empty()) {
         setEmptyPosition();
     } else {
-        moveTo(std::move(v.front()));
-        window_.assign(std::make_move_iterator(v.begin() + 1), std::make_move_iterator(v.end()));
-        windowToEnd_ = static_cast<int>(v.size()) < n;
+        moveTo(window_, 0);
+        windowAt_ = 1;
+        windowToEnd_ = static_cast<int>(window_.size()) < n;
         windowDir_ = Dir::Backward;
         windowSize_ = n;
         windowGen_ = db_->writeGeneration();
@@ -786,20 +833,18 @@ void Table::next()
         const bool sequential = windowDir_ == Dir::Forward && windowGen_ == db_->writeGeneration();
         windowSize_ = sequential ? std::min(windowSize_ * windowGrowth(*db_, scopeOn_), maxWindow(*db_)) : 1;
         windowDir_ = Dir::Forward;
-        const Pos from{posKey_, posRecno_, {}};
-        auto v = scan(Dir::Forward, &from, windowSize_, false, windowSize_ > 1);
-        windowToEnd_ = static_cast<int>(v.size()) < windowSize_;
-        window_.assign(std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
+        const Pos from{positionKey(), posRecno_};
+        scan(window_, Dir::Forward, &from, windowSize_, false, windowSize_ > 1);
+        windowAt_ = 0;
+        windowToEnd_ = static_cast<int>(window_.size()) < windowSize_;
         windowGen_ = db_->writeGeneration();
         windowVer_ = db_->dataVersion();
     }
-    if (window_.empty()) {
+    if (windowAt_ >= window_.size()) {
         eof_ = true;
         bof_ = false;
     } else {
-        Pos p = std::move(window_.front());
-        window_.pop_front();
-        moveTo(std::move(p));
+        moveTo(window_, windowAt_++);
     }
     notify(TableEvent::Scrolled);
 }
@@ -819,20 +864,18 @@ void Table::prior()
         const bool sequential = windowDir_ == Dir::Backward && windowGen_ == db_->writeGeneration();
         windowSize_ = sequential ? std::min(windowSize_ * windowGrowth(*db_, scopeOn_), maxWindow(*db_)) : 1;
         windowDir_ = Dir::Backward;
-        const Pos from{posKey_, posRecno_, {}};
-        auto v = scan(Dir::Backward, &from, windowSize_, false, windowSize_ > 1);
-        windowToEnd_ = static_cast<int>(v.size()) < windowSize_;
-        window_.assign(std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
+        const Pos from{positionKey(), posRecno_};
+        scan(window_, Dir::Backward, &from, windowSize_, false, windowSize_ > 1);
+        windowAt_ = 0;
+        windowToEnd_ = static_cast<int>(window_.size()) < windowSize_;
         windowGen_ = db_->writeGeneration();
         windowVer_ = db_->dataVersion();
     }
-    if (window_.empty()) {
+    if (windowAt_ >= window_.size()) {
         bof_ = true;
         eof_ = false;
     } else {
-        Pos p = std::move(window_.front());
-        window_.pop_front();
-        moveTo(std::move(p));
+        moveTo(window_, windowAt_++);
     }
     notify(TableEvent::Scrolled);
 }
@@ -842,7 +885,9 @@ bool Table::isEmpty()
     checkOpen();
     if (state_ == TableState::Insert)
         return false;
-    return scan(Dir::Forward, nullptr, 1).empty();
+    RowBlock rows;
+    scan(rows, Dir::Forward, nullptr, 1);
+    return rows.empty();
 }
 
 bool Table::gotoRecord(qint64 recno)
@@ -852,7 +897,7 @@ bool Table::gotoRecord(qint64 recno)
     if (!row)
         return false;
     invalidateWindow();
-    Pos p{QVariant(recno), recno, {}};
+    Pos p{QVariant(recno), recno};
     if (active_ >= 0) {
         Statement& st = db_->statement(QString("SELECT %1 FROM %2 WHERE _recno = ?").arg(keyColumnSql(), quoteIdent(def_.name)));
         st.bindInt(1, recno);
@@ -861,7 +906,7 @@ bool Table::gotoRecord(qint64 recno)
         st.reset();
     }
     moveTo(p);
-    setRow(row);
+    setRow(std::move(row));
     notify(TableEvent::Scrolled);
     return true;
 }
@@ -871,13 +916,15 @@ qint64 Table::recordCount()
     checkOpen();
     if (clientFilter()) {
         qint64 n = 0;
-        std::vector<Pos> chunk = scan(Dir::Forward, nullptr, 4096);
+        RowBlock chunk;
+        scan(chunk, Dir::Forward, nullptr, 4096);
         while (!chunk.empty()) {
             n += static_cast<qint64>(chunk.size());
             if (chunk.size() < 4096)
                 break;
-            const Pos last = chunk.back();
-            chunk = scan(Dir::Forward, &last, 4096);
+            const size_t r = chunk.size() - 1;
+            const Pos last{keyValue(chunk.key(r), chunk.keyBytes()), chunk.recno(r)};
+            scan(chunk, Dir::Forward, &last, 4096);
         }
         return n;
     }
@@ -914,34 +961,38 @@ bool Table::seek(const QVariant& key, SeekMode mode)
     // From the first record of that key in index order: record number 0 ascending, the
     // highest possible number on a descending index.
     const bool desc = ix.def().descending;
-    const Pos from{k, desc ? std::numeric_limits<qint64>::max() : 0, {}};
-    auto v = scan(Dir::Forward, &from, 1, true, true);
-    if (v.empty()) {
+    const Pos from{k, desc ? std::numeric_limits<qint64>::max() : 0};
+    scan(window_, Dir::Forward, &from, 1, true, true);
+    windowAt_ = window_.size(); // read for the seek alone: a walk on from here reads again
+    if (window_.empty()) {
         // Nothing at or above the key: the end of the table, where every field is empty.
         setEndPosition();
         notify(TableEvent::Scrolled);
         return false;
     }
-    const Pos& p = v.front();
+    const RawRow::Cell& cell = window_.key(0);
     bool found;
-    if (k.typeId() == QMetaType::QString && p.key.typeId() == QMetaType::QByteArray) {
+    if (k.typeId() == QMetaType::QString && cell.type == SQLITE_TEXT) {
         // The stored key as read, compared in UTF-8 without decoding it.
         const QByteArray want = k.toString().toUtf8();
-        const QByteArray& got = *static_cast<const QByteArray*>(p.key.constData());
+        const QByteArrayView got(window_.keyBytes() + cell.off, cell.len);
         found = mode == SeekMode::Partial ? got.startsWith(want) : rtrimmedBytes(got) == rtrimmedBytes(want);
-    } else if (k.typeId() == QMetaType::QString) {
-        const QString got = p.key.toString();
-        const QString want = k.toString();
-        found = mode == SeekMode::Partial ? got.startsWith(want) : rtrimmed(got) == rtrimmed(want);
     } else {
-        found = p.key == k || (p.key.toDouble() == k.toDouble() && k.typeId() == QMetaType::Double);
+        const QVariant got = keyValue(cell, window_.keyBytes());
+        if (k.typeId() == QMetaType::QString) {
+            const QString text = got.typeId() == QMetaType::QByteArray ? QString::fromUtf8(got.toByteArray()) : got.toString();
+            const QString want = k.toString();
+            found = mode == SeekMode::Partial ? text.startsWith(want) : rtrimmed(text) == rtrimmed(want);
+        } else {
+            found = got == k || (got.toDouble() == k.toDouble() && k.typeId() == QMetaType::Double);
+        }
     }
     if (!found && mode != SeekMode::Soft) {
         setEndPosition();
         notify(TableEvent::Scrolled);
         return false;
     }
-    moveTo(std::move(v.front()));
+    moveTo(window_, 0);
     notify(TableEvent::Scrolled);
     return found;
 }
@@ -951,16 +1002,17 @@ QVariant Table::currentKey() const
     if (!hasPos_)
         return {};
     // Text as a string and a damaged blob key as its bytes, whatever the position keeps.
-    if (posKey_.typeId() == QMetaType::QByteArray)
-        return QVariant(QString::fromUtf8(posKey_.toByteArray()));
-    if (posKey_.metaType() == QMetaType::fromType<BlobKey>())
-        return QVariant(posKey_.value<BlobKey>().bytes);
-    return posKey_;
+    const QVariant& key = positionKey();
+    if (key.typeId() == QMetaType::QByteArray)
+        return QVariant(QString::fromUtf8(key.toByteArray()));
+    if (key.metaType() == QMetaType::fromType<BlobKey>())
+        return QVariant(key.value<BlobKey>().bytes);
+    return key;
 }
 
 // ---- records ----------------------------------------------------------------------------
 
-std::shared_ptr<const RawRow> Table::loadRecord(qint64 recno)
+std::unique_ptr<RawRow> Table::loadRecord(qint64 recno)
 {
     Statement& st = statement(stLoad_, sqlLoad_);
     st.bindInt(1, recno);
@@ -968,15 +1020,21 @@ std::shared_ptr<const RawRow> Table::loadRecord(qint64 recno)
         st.reset();
         return nullptr;
     }
-    auto row = std::make_shared<RawRow>();
+    auto row = std::make_unique<RawRow>();
     row->read(st, 1, def_.fields.size());
     st.reset();
     return row;
 }
 
-void Table::setRow(std::shared_ptr<const RawRow> row)
+void Table::setRow(std::unique_ptr<RawRow> row)
 {
     raw_ = std::move(row);
+    forgetConverted();
+}
+
+// The fields converted from the record before are dropped, for the new record to fill on use.
+void Table::forgetConverted()
+{
     const size_t n = def_.fields.size();
     if (buf_.size() != n || ready_.size() != n) {
         buf_.assign(n, QVariant());
@@ -1054,7 +1112,7 @@ void Table::ensureLoaded()
         return;
     auto row = hasPos_ ? loadRecord(posRecno_) : nullptr;
     if (row)
-        setRow(row);
+        setRow(std::move(row));
     else
         setBlank();
 }
@@ -1073,7 +1131,7 @@ void Table::refresh()
     if (!row)
         throw DbError(QString("The record %1 of table %2 has been deleted").arg(posRecno_).arg(def_.name), ErrRecordDeleted);
     if (state_ == TableState::Browse)
-        setRow(row);
+        setRow(std::move(row));
 }
 
 const QVariant& Table::valueAt(int i)
@@ -1089,6 +1147,30 @@ const QVariant& Table::valueAt(int i)
         converted_.push_back(i);
     }
     return buf_[i];
+}
+
+bool Table::numberAt(int i, StoredNumber& n)
+{
+    const FieldDef& f = def_.fields[i];
+    if (!isNumberType(f.type))
+        return false;
+    // Browsing, a field not read yet comes straight from the record as read.
+    if (state_ == TableState::Browse && loaded_ && !ready_[i] && raw_ && raw_->number(f, i, n)) {
+        if (!wanted_[i])
+            want(i);
+        return true;
+    }
+    const QVariant& v = valueAt(i);
+    n = StoredNumber();
+    n.null = v.isNull();
+    n.whole = f.type != FieldType::Numeric && f.type != FieldType::Double;
+    if (n.null)
+        return true;
+    if (n.whole)
+        n.i = v.toLongLong();
+    else
+        n.d = v.toDouble();
+    return true;
 }
 
 void Table::setValueAt(int i, QVariant stored)
@@ -1131,7 +1213,7 @@ void Table::edit()
         throw DbError(QString("The record %1 of table %2 has been deleted").arg(posRecno_).arg(def_.name), ErrRecordDeleted);
     }
     lockedRecno_ = posRecno_;
-    setRow(row);
+    setRow(std::move(row));
     materialize();
     modified_ = false;
     state_ = TableState::Edit;
@@ -1143,7 +1225,7 @@ void Table::insert()
     checkBrowse();
     beforeInsert_.reset();
     if (hasPos_)
-        beforeInsert_ = Pos{posKey_, posRecno_, {}};
+        beforeInsert_ = Pos{positionKey(), posRecno_};
     setBlank();
     // Fields set on the new record are not listed one by one: whatever comes next looks at
     // every field once.
@@ -1213,7 +1295,7 @@ void Table::post()
     beforeInsert_.reset();
     invalidateWindow();
     // A record outside the active index's condition (no key) stays current by number only.
-    Pos pos{active_ >= 0 ? std::move(activeKey) : QVariant(recno), recno, {}};
+    Pos pos{active_ >= 0 ? std::move(activeKey) : QVariant(recno), recno};
     moveTo(pos);
     loaded_ = true;
     notify(TableEvent::Posted);
@@ -1278,14 +1360,15 @@ void Table::deleteRecord()
     modified_ = false;
     invalidateWindow();
     // The next record becomes current; at the end, the one before.
-    const Pos from{posKey_, posRecno_, {}};
-    auto v = scan(Dir::Forward, &from, 1);
-    if (v.empty())
-        v = scan(Dir::Backward, &from, 1);
-    if (v.empty())
+    const Pos from{positionKey(), posRecno_};
+    RowBlock rows;
+    scan(rows, Dir::Forward, &from, 1);
+    if (rows.empty())
+        scan(rows, Dir::Backward, &from, 1);
+    if (rows.empty())
         setEmptyPosition();
     else
-        moveTo(v.front());
+        moveTo(rows, 0);
     notify(TableEvent::Deleted);
 }
 
@@ -1394,6 +1477,14 @@ void Field::setAsString(const QString& v)
 
 qint64 Field::asInteger() const
 {
+    StoredNumber n;
+    if (t_->numberAt(i_, n)) {
+        if (n.null)
+            return 0;
+        if (!n.whole)
+            return static_cast<qint64>(std::llround(n.d));
+        return def().type == FieldType::Money ? n.i / 10000 : n.i;
+    }
     const QVariant& v = t_->valueAt(i_);
     if (v.isNull())
         return 0;
@@ -1416,6 +1507,14 @@ void Field::setAsInteger(qint64 v)
 
 double Field::asFloat() const
 {
+    StoredNumber n;
+    if (t_->numberAt(i_, n)) {
+        if (n.null)
+            return 0;
+        if (!n.whole)
+            return n.d;
+        return def().type == FieldType::Money ? static_cast<double>(n.i) / 10000.0 : static_cast<double>(n.i);
+    }
     const QVariant& v = t_->valueAt(i_);
     if (v.isNull())
         return 0;
@@ -1433,6 +1532,9 @@ void Field::setAsFloat(double v)
 
 Currency Field::asCurrency() const
 {
+    StoredNumber n;
+    if (def().type == FieldType::Money && t_->numberAt(i_, n))
+        return n.null ? Currency() : Currency::fromRaw(n.i);
     const QVariant& v = t_->valueAt(i_);
     if (v.isNull())
         return Currency();

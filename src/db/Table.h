@@ -16,7 +16,6 @@
 #include <QStringList>
 #include <QDateTime>
 #include <QVariant>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -168,9 +167,11 @@ private:
     struct Pos {
         QVariant key;
         qint64 recno = 0;
-        std::shared_ptr<const RawRow> row; // the record as read with the position, when read
     };
     enum class Dir { Forward, Backward };
+    // How a scan starts from a place: after (or at) a key and record number, after (or at) a
+    // key alone, or within the place's own key, after (or at) its record number.
+    enum class From { Start, Place, Key, SameKey };
     // A statement of the database's cache kept at hand: looked up by its text again only when
     // the cache was emptied since.
     struct CachedStatement {
@@ -190,21 +191,25 @@ private:
     bool clientFilter() const; // the engine evaluates the filter on the records read
     void checkBrowse();
     const QVariant& valueAt(int i);
+    bool numberAt(int i, StoredNumber& n); // a number field's value; false for other fields
     void setValueAt(int i, QVariant stored);
     QString keyColumnSql() const;
-    std::vector<Pos> scan(Dir dir, const Pos* from, int want, bool inclusive = false, bool withValues = false);
-    ScanSql& scanSql(Dir dir, bool from, bool inclusive, bool withValues, bool paged = false, bool fromKey = false);
-    std::vector<Pos> scanFilteredInPages(Dir dir, const Pos* from, int want, bool inclusive);
+    void scan(RowBlock& out, Dir dir, const Pos* from, int want, bool inclusive = false, bool withValues = false);
+    void scanPart(RowBlock& out, Dir dir, const Pos* from, From start, int want, bool inclusive, bool withValues);
+    ScanSql& scanSql(Dir dir, From start, bool inclusive, bool withValues, bool paged = false);
+    void scanFilteredInPages(RowBlock& out, Dir dir, const Pos* from, int want, bool inclusive);
     bool sqlForward(Dir dir) const; // the scan runs in ascending SQL order
     const Pos* withinScope(Dir dir, const Pos* from) const; // null when from lies before the scope
     void bindScope(Statement& st, int& p, Dir dir, bool from) const;
     void buildSql();
     void moveTo(const Pos& p);
-    void moveTo(Pos&& p); // the same, taking the place's key and record over
+    void moveTo(RowBlock& rows, size_t r); // to row r of a scan, taking its fields when read
+    const QVariant& positionKey() const;
     void setEmptyPosition();
     void setEndPosition();
-    std::shared_ptr<const RawRow> loadRecord(qint64 recno); // null when there is no such record
-    void setRow(std::shared_ptr<const RawRow> row);
+    std::unique_ptr<RawRow> loadRecord(qint64 recno); // null when there is no such record
+    void setRow(std::unique_ptr<RawRow> row);
+    void forgetConverted();
     void setBlank();
     void materialize();
     void ensureComplete();
@@ -230,7 +235,7 @@ private:
     QString pendingIndex_;
 
     TableState state_ = TableState::Inactive;
-    std::shared_ptr<const RawRow> raw_; // the current record as read
+    std::unique_ptr<RawRow> raw_; // the current record as read
     RecordValues buf_;                  // its fields in stored form, converted on first use
     std::vector<char> ready_;           // which fields of buf_ are converted
     // Sets field i by `store(slot)` writing its stored form into buf_[i] in place.
@@ -244,7 +249,11 @@ private:
     std::optional<Pos> beforeInsert_;
 
     bool hasPos_ = false;
-    QVariant posKey_;
+    // The current record's key: as read by a scan, made a value only when asked for.
+    mutable QVariant posKey_;
+    mutable bool posKeyMade_ = true;
+    RawRow::Cell posKeyCell_;
+    std::string posKeyBytes_;
     qint64 posRecno_ = 0;
     bool eof_ = true;
     bool bof_ = true;
@@ -279,7 +288,9 @@ private:
     QString sqlWanted_;
     RawRow::Slots wantedSlots_; // where each of them is among a scan's values; made on use
 
-    std::deque<Pos> window_;
+    // Records read ahead in the walk's direction; those before windowAt_ are used.
+    RowBlock window_;
+    size_t windowAt_ = 0;
     bool windowToEnd_ = false; // the window holds every record left in its direction
     Dir windowDir_ = Dir::Forward;
     int windowSize_ = 1;

@@ -5,6 +5,7 @@
 #include "db/Table.h"
 #include "support/PgTestServer.h"
 
+#include <QHash>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -406,6 +407,72 @@ TEST_P(TableEngine, AWalkAtTheEndOfAFileFindsARecordAnotherWorkstationAddedThere
     here.next();
     ASSERT_FALSE(here.eof());
     EXPECT_EQ(here["UNIT"].asInteger(), 150);
+}
+
+// Many records share each key: walks go on from a place within a key's records, through
+// windows of read-ahead, in both directions, after a change of direction and after a post.
+TEST_P(TableEngine, WalksThroughRecordsThatShareTheirKeys)
+{
+    Table t;
+    openOnUnit(t);
+    t.setIndexName("MAKEDATE");
+    const QStringList makes{"Ford", "Kia", "Audi"};
+    QHash<QString, QList<int>> byMake; // units of each make in record order
+    for (int unit = 1; unit <= 900; ++unit) {
+        const QString make = makes[unit % 3];
+        t.append();
+        t["UNIT"].setAsInteger(unit);
+        t["MAKE"].setAsString(make);
+        t["PRICE"].setAsCurrency(Currency::fromRaw(qint64(unit) * 12345));
+        t.post();
+        byMake[make] << unit;
+    }
+    const QList<int> forward = byMake["Audi"] + byMake["Ford"] + byMake["Kia"];
+    QList<int> reversed(forward.rbegin(), forward.rend());
+
+    QList<int> seen;
+    for (t.first(); !t.eof(); t.next()) {
+        const int unit = int(t["UNIT"].asInteger());
+        seen << unit;
+        ASSERT_EQ(t["PRICE"].asCurrency(), Currency::fromRaw(qint64(unit) * 12345));
+        ASSERT_DOUBLE_EQ(t["UNIT"].asFloat(), unit);
+    }
+    EXPECT_EQ(seen, forward);
+    seen.clear();
+    for (t.last(); !t.bof(); t.prior())
+        seen << int(t["UNIT"].asInteger());
+    EXPECT_EQ(seen, reversed);
+
+    // Within the scope of one make; the key of each record as stored.
+    t.setScope("KIA", "KIA");
+    seen.clear();
+    for (t.first(); !t.eof(); t.next()) {
+        seen << int(t["UNIT"].asInteger());
+        ASSERT_EQ(t.currentKey().toString(), QString("KIA").leftJustified(28));
+    }
+    EXPECT_EQ(seen, byMake["Kia"]);
+    seen.clear();
+    for (t.last(); !t.bof(); t.prior())
+        seen << int(t["UNIT"].asInteger());
+    EXPECT_EQ(seen, QList<int>(byMake["Kia"].rbegin(), byMake["Kia"].rend()));
+    t.cancelScope();
+
+    // Forwards into the Ford records, back a few, on again past a window's end; a post on the
+    // way leaves the walk where it stood.
+    t.first();
+    for (int i = 0; i < 400; ++i)
+        t.next();
+    EXPECT_EQ(t["UNIT"].asInteger(), forward[400]);
+    for (int i = 0; i < 150; ++i)
+        t.prior();
+    EXPECT_EQ(t["UNIT"].asInteger(), forward[250]);
+    t.edit();
+    t["STATUS"].setAsInteger(7);
+    t.post();
+    seen.clear();
+    for (t.next(); !t.eof(); t.next())
+        seen << int(t["UNIT"].asInteger());
+    EXPECT_EQ(seen, forward.mid(251));
 }
 
 TEST_P(TableEngine, FieldsFirstReadMidwayAndEditsAfterPartialReadsKeepEveryValue)
