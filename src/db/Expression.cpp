@@ -339,20 +339,21 @@ double roundHalfAway(double n, int dec)
     return std::round(snap15(n / p)) * p;
 }
 
-QString str(double n, int len, int dec)
+void appendStr(std::string& out, double n, int len, int dec)
 {
     if (len <= 0)
-        return QString();
+        return;
     if (dec < 0)
         dec = 0;
-    if (dec >= len) // the decimals alone do not fit: stars, without writing them all out
-        return QString(len, u'*');
-    QString t;
+    if (dec >= len) { // the decimals alone do not fit: stars, without writing them all out
+        out.append(static_cast<size_t>(len), '*');
+        return;
+    }
     if (std::isfinite(n)) {
         const double r = scaledRounded(n, dec);
         if (dec == 0 && std::fabs(r) < 1e18) {
-            // A whole number (key expressions of record numbers): written straight into
-            // its field of blanks.
+            // A whole number (key expressions of record numbers): its digits written
+            // straight after the blanks before them.
             char buf[24];
             char* const end = buf + sizeof buf;
             char* p = end;
@@ -363,43 +364,65 @@ QString str(double n, int len, int dec)
             } while (a);
             if (r < 0)
                 *--p = '-';
-            const qsizetype k = end - p;
-            if (k > len)
-                return QString(len, u'*');
-            QString out(len, u' ');
-            QChar* o = out.data() + (len - k);
-            for (qsizetype i = 0; i < k; ++i)
-                o[i] = QLatin1Char(p[i]);
-            return out;
+            const int k = static_cast<int>(end - p);
+            if (k > len) {
+                out.append(static_cast<size_t>(len), '*');
+                return;
+            }
+            out.append(static_cast<size_t>(len - k), ' ');
+            out.append(p, static_cast<size_t>(k));
+            return;
         }
         std::string digits = digitsWithDecimals(r, dec);
         if (r < 0)
             digits.insert(0, 1, '-');
-        t = QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size()));
+        if (!digits.empty() && digits.size() <= static_cast<size_t>(len)) {
+            out.append(static_cast<size_t>(len) - digits.size(), ' ');
+            out += digits;
+            return;
+        }
     }
-    if (t.isEmpty() || t.size() > len)
-        return QString(len, u'*');
-    return t.rightJustified(len, u' ');
+    out.append(static_cast<size_t>(len), '*');
+}
+
+QString str(double n, int len, int dec)
+{
+    if (len <= 0)
+        return QString();
+    std::string out;
+    appendStr(out, n, len, dec);
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+void appendDtos(std::string& out, const QDate& d)
+{
+    // Years 1 to 9999 only, worked out from the day number with whole numbers (the calendar's
+    // own general way costs several times more, and keys and stored dates ask for it often).
+    constexpr qint64 FirstDay = 1721426, LastDay = 5373484; // 0001-01-01 and 9999-12-31
+    const qint64 jd = d.isValid() ? d.toJulianDay() : 0;
+    if (jd < FirstDay || jd > LastDay) {
+        out.append(8, ' ');
+        return;
+    }
+    const qint64 a = jd + 32044;
+    const qint64 b = (4 * a + 3) / 146097;
+    const qint64 c = a - 146097 * b / 4;
+    const qint64 dd = (4 * c + 3) / 1461;
+    const qint64 e = c - 1461 * dd / 4;
+    const qint64 mm = (5 * e + 2) / 153;
+    const int y = static_cast<int>(100 * b + dd - 4800 + mm / 10);
+    const int m = static_cast<int>(mm + 3 - 12 * (mm / 10));
+    const int day = static_cast<int>(e - (153 * mm + 2) / 5 + 1);
+    const char buf[8] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10),
+                         char('0' + m / 10),   char('0' + m % 10),       char('0' + day / 10),    char('0' + day % 10)};
+    out.append(buf, 8);
 }
 
 QString dtos(const QDate& d)
 {
-    if (!d.isValid())
-        return QString(8, u' ');
-    char buf[16];
-    int y = 0, m = 0, day = 0;
-    d.getDate(&y, &m, &day); // one calendar computation for all three
-    if (y < 0 || y > 9999)
-        return QString(8, u' ');
-    buf[0] = char('0' + y / 1000);
-    buf[1] = char('0' + y / 100 % 10);
-    buf[2] = char('0' + y / 10 % 10);
-    buf[3] = char('0' + y % 10);
-    buf[4] = char('0' + m / 10);
-    buf[5] = char('0' + m % 10);
-    buf[6] = char('0' + day / 10);
-    buf[7] = char('0' + day % 10);
-    return QString::fromLatin1(buf, 8);
+    std::string out;
+    appendDtos(out, d);
+    return QString::fromLatin1(out.data(), 8);
 }
 
 QString dtoc(const QDate& d)
@@ -878,6 +901,14 @@ struct IifNode : Node {
     }
 };
 
+// A number handed to a function as a count or a length: its whole part, kept within +-1e9.
+int wholeArgument(double v)
+{
+    if (!(v > -1e9 && v < 1e9))
+        return v > 0 ? 1000000000 : -1000000000;
+    return static_cast<int>(std::trunc(v));
+}
+
 enum class Fn {
     Date, Ctod, Dtos, Dtoc, Stod, Empty, Upper, Lower, Trim, Ltrim, Alltrim, Left, Right, Substr, Len,
     Space, Replicate, At, Val, Str, StrZero, PadL, PadR, Transform, Year, Month, Day, Dow, Abs, Int,
@@ -901,12 +932,7 @@ struct FuncNode : Node {
     }
     int intArg(const RecordContext& r, size_t i, int dflt) const
     {
-        if (i >= args.size())
-            return dflt;
-        const double v = args[i]->num(r);
-        if (!(v > -1e9 && v < 1e9))
-            return v > 0 ? 1000000000 : -1000000000;
-        return static_cast<int>(std::trunc(v));
+        return i < args.size() ? wholeArgument(args[i]->num(r)) : dflt;
     }
 
     double num(const RecordContext& r) const override
@@ -1879,7 +1905,85 @@ ExprTerm termOf(const Node& n)
     return t;
 }
 
+// The key parts of a text node, appended to `parts`; false when it has other nodes.
+bool appendKeyParts(const Node& n, std::vector<KeyPart>& parts)
+{
+    using K = KeyPart::Kind;
+    auto textField = [](const Node& x) {
+        const auto* f = dynamic_cast<const FieldNode*>(&x);
+        return f && f->type == ValueType::String ? f : nullptr;
+    };
+    auto constNumber = [](const Node& x, int& out) {
+        const auto* c = dynamic_cast<const ConstNode*>(&x);
+        if (!c || c->type != ValueType::Number)
+            return false;
+        out = wholeArgument(c->v.n);
+        return true;
+    };
+    if (const auto* c = dynamic_cast<const ConcatNode*>(&n))
+        return !c->minus && appendKeyParts(*c->a, parts) && appendKeyParts(*c->b, parts);
+    KeyPart part;
+    if (const auto* c = dynamic_cast<const ConstNode*>(&n)) {
+        if (c->type != ValueType::String)
+            return false;
+        for (QChar ch : c->v.s) {
+            if (ch.unicode() >= 0x80)
+                return false;
+            part.literal += static_cast<char>(ch.unicode());
+        }
+        part.kind = K::Literal;
+    } else if (const FieldNode* f = textField(n)) {
+        part.kind = K::Text;
+        part.field = f->index;
+        part.pad = f->pad;
+    } else if (const auto* x = dynamic_cast<const FuncNode*>(&n)) {
+        if (x->fn == Fn::Upper && textField(*x->args[0])) {
+            part.kind = K::UpperText;
+            part.field = textField(*x->args[0])->index;
+            part.pad = textField(*x->args[0])->pad;
+        } else if (x->fn == Fn::Dtos && dynamic_cast<const FieldNode*>(x->args[0].get())
+                   && x->args[0]->type == ValueType::Date) {
+            part.kind = K::Dtos;
+            part.field = static_cast<const FieldNode&>(*x->args[0]).index;
+        } else if (x->fn == Fn::Str && dynamic_cast<const FieldNode*>(x->args[0].get())
+                   && x->args[0]->type == ValueType::Number) {
+            part.kind = K::Str;
+            part.field = static_cast<const FieldNode&>(*x->args[0]).index;
+            part.len = 10;
+            if (x->args.size() > 1 && !constNumber(*x->args[1], part.len))
+                return false;
+            if (x->args.size() > 2 && !constNumber(*x->args[2], part.dec))
+                return false;
+            if (part.len > MaxTextLength) // the expression refuses it when evaluated
+                return false;
+        } else {
+            return false;
+        }
+    } else {
+        return false;
+    }
+    parts.push_back(std::move(part));
+    return true;
+}
+
 } // namespace
+
+bool Expression::keyParts(std::vector<KeyPart>& parts) const
+{
+    parts.clear();
+    if (root_->type == ValueType::Date && dynamic_cast<const FieldNode*>(root_.get())) {
+        KeyPart part;
+        part.kind = KeyPart::Kind::Dtos;
+        part.field = static_cast<const FieldNode&>(*root_).index;
+        parts.push_back(part);
+        return true;
+    }
+    if (root_->type != ValueType::String || !appendKeyParts(*root_, parts)) {
+        parts.clear();
+        return false;
+    }
+    return true;
+}
 
 ExprTerm Expression::terms() const { return termOf(*root_); }
 

@@ -28,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace db {
@@ -80,6 +81,24 @@ struct ExprTerm {
     const expr::Node* node = nullptr;
 };
 
+// One part of a text key expression that can be written straight from a record's stored
+// values (see Expression::keyParts): the parts' texts one after the other are the key.
+struct KeyPart {
+    enum class Kind {
+        Text,      // a text field: a Char field padded with blanks or cut to its width (pad)
+        UpperText, // UPPER() of such a field
+        Str,       // STR(number field, len, dec) with a fixed length and decimals
+        Dtos,      // DTOS() of a date field (or a date field as the whole key)
+        Literal,   // a text of ASCII characters
+    };
+    Kind kind = Kind::Literal;
+    int field = -1;
+    int pad = 0;
+    int len = 0;
+    int dec = 0;
+    std::string literal;
+};
+
 class Expression {
 public:
     ~Expression();
@@ -114,6 +133,11 @@ public:
     ExprTerm terms() const;
     static Value termValue(const ExprTerm& term);
 
+    // The parts of a key expression made only of text fields, UPPER() of a text field, STR()
+    // of a number field with a fixed length and decimals, DTOS() of a date field, ASCII text
+    // literals and "+" of these, or of a date field alone; false for any other expression.
+    bool keyParts(std::vector<KeyPart>& parts) const;
+
     // Typed fast paths, valid only when resultType() is that type (else they throw DbError).
     double evaluateNumber(const RecordContext& rec) const;
     QString evaluateString(const RecordContext& rec) const;
@@ -132,6 +156,9 @@ private:
 namespace xbase {
 QString str(double n, int len = 10, int dec = 0); // STR(): right-aligned, half away from zero, '*' on overflow
 QString dtos(const QDate& d);                     // "yyyymmdd", 8 blanks for the empty date
+// The same two as characters appended to `out`.
+void appendStr(std::string& out, double n, int len = 10, int dec = 0);
+void appendDtos(std::string& out, const QDate& d);
 QString dtoc(const QDate& d);                     // "dd/mm/yyyy", "  /  /    " for the empty date
 QDate ctod(const QString& s);                     // dd/mm/yyyy (also d/m/yy); empty/invalid -> empty date
 QDate stod(const QString& s);                     // yyyymmdd; blank/invalid -> empty date

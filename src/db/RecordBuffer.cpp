@@ -147,41 +147,74 @@ QVariant toStored(const FieldDef& f, const QVariant& v)
     return v;
 }
 
-QVariant storedNumber(const FieldDef& f, double v)
+namespace {
+
+// Writes a value of the type numbered Id into a slot, over the one there when it has that type.
+template <int Id, typename T>
+void put(QVariant& slot, T&& v)
+{
+    using VT = std::decay_t<T>;
+    QVariant::Private& d = slot.data_ptr();
+    if (!d.is_shared && !d.is_null && d.typeId() == Id)
+        *static_cast<VT*>(const_cast<void*>(slot.constData())) = std::forward<T>(v);
+    else
+        slot = QVariant::fromValue<VT>(std::forward<T>(v));
+}
+
+} // namespace
+
+void storeNumber(QVariant& slot, const FieldDef& f, double v)
 {
     switch (f.type) {
-    case FieldType::Numeric: return QVariant(roundTo(v, f.decimals));
-    case FieldType::Double: return QVariant(v);
+    case FieldType::Numeric: return put<QMetaType::Double>(slot, roundTo(v, f.decimals));
+    case FieldType::Double: return put<QMetaType::Double>(slot, v);
     case FieldType::Integer:
-    case FieldType::ShortInt: return QVariant(static_cast<qint64>(std::llround(v)));
-    case FieldType::Money: return QVariant(static_cast<qint64>(std::llround(v * 10000.0)));
-    default: return toStored(f, QVariant(v));
+    case FieldType::ShortInt: return put<QMetaType::LongLong>(slot, static_cast<qint64>(std::llround(v)));
+    case FieldType::Money: return put<QMetaType::LongLong>(slot, static_cast<qint64>(std::llround(v * 10000.0)));
+    default: slot = toStored(f, QVariant(v));
     }
 }
 
-QVariant storedInteger(const FieldDef& f, qint64 v)
+void storeInteger(QVariant& slot, const FieldDef& f, qint64 v)
 {
     // Money keeps the whole number exact; the other number types store it as any number.
     switch (f.type) {
-    case FieldType::Money: return QVariant(v * 10000);
+    case FieldType::Money: return put<QMetaType::LongLong>(slot, v * 10000);
     case FieldType::Numeric:
     case FieldType::Double:
     case FieldType::Integer:
-    case FieldType::ShortInt: return storedNumber(f, static_cast<double>(v));
-    default: return toStored(f, QVariant(v));
+    case FieldType::ShortInt: return storeNumber(slot, f, static_cast<double>(v));
+    default: slot = toStored(f, QVariant(v));
     }
 }
 
-QVariant storedText(const FieldDef& f, const QString& v)
+void storeText(QVariant& slot, const FieldDef& f, const QString& v)
 {
-    if (f.type != FieldType::Char)
-        return toStored(f, QVariant(v));
+    if (f.type != FieldType::Char) {
+        slot = toStored(f, QVariant(v));
+        return;
+    }
     qsizetype n = f.width > 0 ? std::min<qsizetype>(v.size(), f.width) : v.size();
-    while (n > 0 && v[n - 1] == ' ')
+    while (n > 0 && v[n - 1] == u' ')
         --n;
     if (n == 0)
-        return {};
-    return QVariant(n == v.size() ? v : v.left(n));
+        slot = QVariant();
+    else if (n == v.size())
+        put<QMetaType::QString>(slot, v);
+    else
+        put<QMetaType::QString>(slot, v.left(n));
+}
+
+void storeStoredInteger(QVariant& slot, qint64 v) { put<QMetaType::LongLong>(slot, v); }
+
+void storeDate(QVariant& slot, const FieldDef& f, const QDate& v)
+{
+    if (f.type != FieldType::Date)
+        slot = toStored(f, v.isValid() ? QVariant(v) : QVariant());
+    else if (!v.isValid())
+        slot = QVariant();
+    else
+        put<QMetaType::QDate>(slot, v);
 }
 
 QVariant fromColumn(const FieldDef& f, const Statement& st, int col)
@@ -223,9 +256,12 @@ QVariant toBindable(const FieldDef& f, const QVariant& stored)
 
 void bindStored(Statement& st, int i, const FieldDef& f, const QVariant& stored)
 {
-    if (!stored.isValid() || stored.isNull())
+    // The types the engine stores for each field type are bound from the value in place; any
+    // other value (and a null of any type) goes the general way.
+    const QVariant::Private& d = stored.data_ptr();
+    if (d.is_null || !d.typeInterface())
         return st.bindNull(i);
-    const int type = stored.typeId();
+    const int type = d.typeId();
     switch (f.type) {
     case FieldType::Char:
     case FieldType::Time:
@@ -244,10 +280,16 @@ void bindStored(Statement& st, int i, const FieldDef& f, const QVariant& stored)
         if (type == QMetaType::LongLong)
             return st.bindInt(i, *static_cast<const qint64*>(stored.constData()));
         break;
-    case FieldType::Logical: return st.bindInt(i, stored.toBool() ? 1 : 0);
+    case FieldType::Logical:
+        if (type == QMetaType::Bool)
+            return st.bindInt(i, *static_cast<const bool*>(stored.constData()) ? 1 : 0);
+        break;
     case FieldType::Date:
-        if (type == QMetaType::QDate)
-            return st.bindText(i, xbase::dtos(*static_cast<const QDate*>(stored.constData())));
+        if (type == QMetaType::QDate) {
+            std::string text; // eight characters: no allocation
+            xbase::appendDtos(text, *static_cast<const QDate*>(stored.constData()));
+            return st.bindUtf8Text(i, text);
+        }
         break;
     default: break;
     }

@@ -24,11 +24,23 @@ using RecordValues = std::vector<QVariant>;
 // width and right-trimmed, numbers rounded to their decimals, ...). Throws DbError when the
 // value cannot be converted.
 QVariant toStored(const FieldDef& f, const QVariant& v);
-// The same for a number, a whole number and a text as the typed setters hand them in,
-// without going through a general value where the field's type takes it as it is.
-QVariant storedNumber(const FieldDef& f, double v);
-QVariant storedInteger(const FieldDef& f, qint64 v);
-QVariant storedText(const FieldDef& f, const QString& v);
+// The same for a number, a whole number, a text and a date as the typed setters hand them
+// in, written into a record's slot without going through a general value where the field's
+// type takes it as it is. A slot that held a value of the same type keeps its storage. When
+// the value cannot be converted (DbError) the slot is left as it was.
+void storeNumber(QVariant& slot, const FieldDef& f, double v);
+void storeInteger(QVariant& slot, const FieldDef& f, qint64 v);
+void storeText(QVariant& slot, const FieldDef& f, const QString& v);
+void storeDate(QVariant& slot, const FieldDef& f, const QDate& v);
+// A whole number already in stored form (Money in ten-thousandths), written the same way.
+void storeStoredInteger(QVariant& slot, qint64 v);
+// True when a stored value is empty, told without a call; a value it passes may still be a
+// null of a pointer type, which bindStored and toExprValue take as empty.
+inline bool surelyEmpty(const QVariant& v)
+{
+    const QVariant::Private& d = v.data_ptr();
+    return d.is_null || !d.typeInterface();
+}
 // Reads column `col` of a statement row into the stored form of the field.
 QVariant fromColumn(const FieldDef& f, const Statement& st, int col);
 // The value to bind for a stored value.

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <cstdlib>
+#include <cstring>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -274,6 +275,19 @@ void Statement::bindTextBytes(int i, const QString& v)
             return;
     }
     b = v.toUtf8();
+}
+
+void Statement::bindUtf8Text(int i, std::string_view bytes)
+{
+    const auto n = static_cast<qsizetype>(bytes.size());
+    if (pg_ || i < 1 || static_cast<size_t>(i) > params_.size() || n > LongText)
+        return bindUtf8(i, QByteArray(bytes.data(), n));
+    used_ = true;
+    QByteArray& b = params_[i - 1];
+    b.resize(n);
+    if (n > 0)
+        std::memcpy(b.data(), bytes.data(), bytes.size());
+    sqlite3_bind_text64(stmt_, i, b.constData(), static_cast<sqlite3_uint64>(n), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 void Statement::bindUtf8(int i, const QByteArray& bytes)

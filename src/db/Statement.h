@@ -31,6 +31,7 @@ public:
     void bindDouble(int i, double v);
     void bindText(int i, const QString& v);
     void bindUtf8(int i, const QByteArray& bytes); // text given as its bytes, bound unchanged
+    void bindUtf8Text(int i, std::string_view bytes); // the same, copied into the statement's own buffer
     void bindNull(int i);
     bool step();                         // true when a row is ready; throws DbError on failure
     void exec();                         // steps to the end and resets

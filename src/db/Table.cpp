@@ -1068,9 +1068,13 @@ void Table::ensureComplete()
 void Table::materialize()
 {
     ensureComplete();
-    for (int i = 0; i < def_.fields.size(); ++i)
+    const int n = def_.fields.size();
+    for (int i = 0; i < n; ++i)
         if (!ready_[i]) {
-            buf_[i] = raw_ && raw_->has(i) ? raw_->value(def_.fields[i], i) : QVariant();
+            if (raw_ && raw_->has(i))
+                buf_[i] = raw_->value(def_.fields[i], i);
+            else if (!surelyEmpty(buf_[i])) // a new record's fields never set hold nothing to drop
+                buf_[i] = QVariant();
             ready_[i] = 1;
         }
     convertedAll_ = true;
@@ -1145,15 +1149,26 @@ bool Table::numberAt(int i, StoredNumber& n)
 
 void Table::setValueAt(int i, QVariant stored)
 {
-    if (state_ != TableState::Edit && state_ != TableState::Insert)
+    setStoredAt(i, [&stored](QVariant& slot) { slot = std::move(stored); });
+}
+
+template <typename Store>
+void Table::setStoredAt(int i, Store&& store)
+{
+    if (state_ != TableState::Edit && state_ != TableState::Insert) {
+        // A value that cannot be converted is refused for that first.
+        QVariant converted;
+        store(converted);
         throw DbError(QString("Table %1 is not in edit or insert mode").arg(def_.name), ErrGeneral);
+    }
     ensureLoaded();
-    buf_[i] = std::move(stored);
-    if (!ready_[i])
+    store(buf_[i]);
+    if (!ready_[i] && !convertedAll_)
         converted_.push_back(i);
     ready_[i] = 1;
     modified_ = true;
-    notify(TableEvent::FieldChanged);
+    if (!listeners_.empty())
+        notify(TableEvent::FieldChanged);
 }
 
 void Table::edit()
@@ -1186,17 +1201,12 @@ void Table::insert()
     if (hasPos_)
         beforeInsert_ = Pos{positionKey(), posRecno_};
     setBlank();
+    // Fields set on the new record are not listed one by one: whatever comes next looks at
+    // every field once.
+    convertedAll_ = true;
     modified_ = false;
     state_ = TableState::Insert;
     notify(TableEvent::StateChanged);
-}
-
-void Table::computeKeys(const RecordValues& values, std::vector<QVariant>& keys) const
-{
-    keys.clear();
-    BufferContext ctx(def_.fields, values);
-    for (const IndexKey& ix : indexes_)
-        keys.push_back(ix.keyFor(ctx));
 }
 
 QVariant Table::keyOfRecord(const RecordValues& values) const
@@ -1212,34 +1222,45 @@ void Table::post()
     if (state_ != TableState::Edit && state_ != TableState::Insert)
         return;
     materialize();
-    std::vector<QVariant> keys;
-    computeKeys(buf_, keys);
+    const bool editing = state_ == TableState::Edit;
+    Statement& st = editing ? statement(stUpdate_, sqlUpdate_) : statement(stInsert_, sqlInsert_);
+    // The statement comes with every parameter NULL: an empty field binds nothing.
+    const int fields = def_.fields.size();
+    for (int i = 0; i < fields; ++i)
+        if (!surelyEmpty(buf_[i]))
+            bindStored(st, i + 1, def_.fields[i], buf_[i]);
+    QVariant activeKey;
+    int p = fields + 1;
+    for (size_t k = 0; k < indexes_.size(); ++k, ++p) {
+        const IndexKey& ix = indexes_[k];
+        const bool active = static_cast<int>(k) == active_;
+        switch (ix.writeKey(def_.fields, buf_)) {
+        case IndexKey::Write::Written:
+            st.bindUtf8Text(p, ix.keyText());
+            if (active)
+                activeKey = QVariant(QString::fromUtf8(ix.keyText().data(), static_cast<qsizetype>(ix.keyText().size())));
+            break;
+        case IndexKey::Write::Excluded: break; // no key: NULL
+        case IndexKey::Write::NotWritten: {
+            QVariant key = ix.keyFor(BufferContext(def_.fields, buf_));
+            st.bind(p, key);
+            if (active)
+                activeKey = std::move(key);
+            break;
+        }
+        }
+    }
     qint64 recno = posRecno_;
-    if (state_ == TableState::Edit) {
-        Statement& st = statement(stUpdate_, sqlUpdate_);
-        int p = 1;
-        for (int i = 0; i < def_.fields.size(); ++i)
-            bindStored(st, p++, def_.fields[i], buf_[i]);
-        for (const QVariant& k : keys)
-            st.bind(p++, k);
+    if (editing) {
         st.bindInt(p, lockedRecno_);
         st.exec();
         recno = lockedRecno_;
+    } else if (db_->isServer()) {
+        recno = st.step() ? st.columnInt(0) : 0;
+        st.reset();
     } else {
-        const bool server = db_->isServer();
-        Statement& st = statement(stInsert_, sqlInsert_);
-        int p = 1;
-        for (int i = 0; i < def_.fields.size(); ++i)
-            bindStored(st, p++, def_.fields[i], buf_[i]);
-        for (const QVariant& k : keys)
-            st.bind(p++, k);
-        if (server) {
-            recno = st.step() ? st.columnInt(0) : 0;
-            st.reset();
-        } else {
-            st.exec();
-            recno = sqlite3_last_insert_rowid(db_->handle());
-        }
+        st.exec();
+        recno = sqlite3_last_insert_rowid(db_->handle());
     }
     db_->noteWrite();
     releaseLock();
@@ -1247,12 +1268,9 @@ void Table::post()
     modified_ = false;
     beforeInsert_.reset();
     invalidateWindow();
-    Pos p{active_ >= 0 ? keys[active_] : QVariant(recno), recno};
-    if (active_ >= 0 && p.key.isNull()) {
-        // The record fell outside the index's condition: it stays current by number only.
-        p.key = QVariant();
-    }
-    moveTo(p);
+    // A record outside the active index's condition (no key) stays current by number only.
+    Pos pos{active_ >= 0 ? std::move(activeKey) : QVariant(recno), recno};
+    moveTo(pos);
     loaded_ = true;
     notify(TableEvent::Posted);
 }
@@ -1369,9 +1387,11 @@ Field Table::field(const char* name)
 
 Field Table::field(int index)
 {
-    checkOpen();
-    if (index < 0 || index >= def_.fields.size())
+    // Programs loop over fields by number: the checks cost little when they pass.
+    if (state_ == TableState::Inactive || index < 0 || index >= def_.fields.size()) [[unlikely]] {
+        checkOpen();
         throw DbError(QString("Field number %1 does not exist in table %2").arg(index).arg(def_.name), ErrNotFound);
+    }
     return Field(this, index);
 }
 
@@ -1398,7 +1418,7 @@ void Table::notify(TableEvent e)
 // ---- Field ------------------------------------------------------------------------------
 
 QString Field::name() const { return t_->def_.fields[i_].name; }
-const FieldDef& Field::def() const { return t_->def_.fields[i_]; }
+const FieldDef& Field::def() const { return t_->def_.fields.at(i_); }
 QVariant Field::value() const { return t_->valueAt(i_); }
 bool Field::isNull() const { return t_->valueAt(i_).isNull(); }
 void Field::clear() { t_->setValueAt(i_, QVariant()); }
@@ -1424,7 +1444,10 @@ QString Field::asString() const
     }
 }
 
-void Field::setAsString(const QString& v) { t_->setValueAt(i_, storedText(def(), v)); }
+void Field::setAsString(const QString& v)
+{
+    t_->setStoredAt(i_, [&](QVariant& slot) { storeText(slot, def(), v); });
+}
 
 qint64 Field::asInteger() const
 {
@@ -1451,7 +1474,10 @@ qint64 Field::asInteger() const
     }
 }
 
-void Field::setAsInteger(qint64 v) { t_->setValueAt(i_, storedInteger(def(), v)); }
+void Field::setAsInteger(qint64 v)
+{
+    t_->setStoredAt(i_, [&](QVariant& slot) { storeInteger(slot, def(), v); });
+}
 
 double Field::asFloat() const
 {
@@ -1473,7 +1499,10 @@ double Field::asFloat() const
     return v.toDouble();
 }
 
-void Field::setAsFloat(double v) { t_->setValueAt(i_, storedNumber(def(), v)); }
+void Field::setAsFloat(double v)
+{
+    t_->setStoredAt(i_, [&](QVariant& slot) { storeNumber(slot, def(), v); });
+}
 
 Currency Field::asCurrency() const
 {
@@ -1490,10 +1519,11 @@ Currency Field::asCurrency() const
 
 void Field::setAsCurrency(Currency v)
 {
-    if (def().type == FieldType::Money)
-        t_->setValueAt(i_, QVariant(static_cast<qlonglong>(v.raw)));
+    const FieldDef& f = def();
+    if (f.type == FieldType::Money)
+        t_->setStoredAt(i_, [&](QVariant& slot) { storeStoredInteger(slot, v.raw); });
     else
-        t_->setValueAt(i_, storedNumber(def(), v.toDouble()));
+        t_->setStoredAt(i_, [&](QVariant& slot) { storeNumber(slot, f, v.toDouble()); });
 }
 
 QDate Field::asDate() const
@@ -1508,7 +1538,10 @@ QDate Field::asDate() const
     return QDate::fromString(v.toString().trimmed(), "dd/MM/yyyy");
 }
 
-void Field::setAsDate(const QDate& v) { setValue(v.isValid() ? QVariant(v) : QVariant()); }
+void Field::setAsDate(const QDate& v)
+{
+    t_->setStoredAt(i_, [&](QVariant& slot) { storeDate(slot, def(), v); });
+}
 
 QDateTime Field::asDateTime() const
 {

@@ -219,7 +219,6 @@ private:
     void ensureLoaded();
     void invalidateWindow();
     bool windowValid();
-    void computeKeys(const RecordValues& values, std::vector<QVariant>& keys) const;
     QVariant keyOfRecord(const RecordValues& values) const;
     void notify(TableEvent e);
     void releaseLock();
@@ -241,6 +240,9 @@ private:
     std::unique_ptr<RawRow> raw_; // the current record as read
     RecordValues buf_;                  // its fields in stored form, converted on first use
     std::vector<char> ready_;           // which fields of buf_ are converted
+    // Sets field i by `store(slot)` writing its stored form into buf_[i] in place.
+    template <typename Store>
+    void setStoredAt(int i, Store&& store);
     std::vector<int> converted_;        // those fields, unless convertedAll_
     bool convertedAll_ = false;
     bool loaded_ = false;

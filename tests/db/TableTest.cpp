@@ -1,6 +1,7 @@
 #include "BackendCase.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Statement.h"
 #include "db/Table.h"
 #include "support/PgTestServer.h"
 
@@ -616,6 +617,144 @@ TEST_P(TableEngine, DamagedStoredKeysNeverMakeAWalkEndless)
     ASSERT_TRUE(t.gotoRecord(3));
     t.prior();
     EXPECT_EQ(t["UNIT"].asInteger(), 40);
+}
+
+namespace {
+
+struct StoredRow {
+    QStringList keys; // UNIT, REGNO, ONFLEET, MAKEDATE; "NULL" for none
+    QList<bool> empty; // MAKE, D_TOFF, PRICE, TEMP, NOTES stored as NULL
+};
+
+// The records as stored, read past the engine.
+QList<StoredRow> storedRows(Database& database)
+{
+    auto st = database.newStatement("SELECT \"_k_UNIT\", \"_k_REGNO\", \"_k_ONFLEET\", \"_k_MAKEDATE\", \"MAKE\", "
+                                    "\"D_TOFF\", \"PRICE\", \"TEMP\", \"NOTES\" FROM \"VEHICLE\" ORDER BY _recno");
+    QList<StoredRow> out;
+    while (st->step()) {
+        StoredRow r;
+        for (int c = 0; c < 4; ++c)
+            r.keys << (st->isNull(c) ? QString("NULL") : st->columnText(c));
+        for (int c = 4; c < 9; ++c)
+            r.empty << st->isNull(c);
+        out << r;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_P(TableEngine, PostedRecordsStoreTheKeysOfTheirExpressionsAndNullForEmptyFields)
+{
+    Table t;
+    openOnUnit(t);
+    int changes = 0;
+    t.addListener([&changes](TableEvent e) { changes += e == TableEvent::FieldChanged ? 1 : 0; });
+
+    t.append();
+    t["UNIT"].setAsInteger(7);
+    t["REGNO"].setAsString(QString::fromUtf8("\xc3\xb1u12"));  // ñu12
+    t["MAKE"].setAsString(QString::fromUtf8("\xc5\xa0koda")); // Škoda
+    t.post();
+    EXPECT_EQ(changes, 3);
+
+    t.append();
+    t["UNIT"].setAsFloat(-8.4);
+    t["REGNO"].setAsString("ab1  ");
+    t["MAKE"].setAsString("ford");
+    t["D_TOFF"].setAsDate(QDate(2024, 2, 29));
+    t["PRICE"].setAsCurrency(Currency::fromRaw(-15000));
+    t["TEMP"].setAsBoolean(false);
+    t["NOTES"].setValue("a note");
+    t["STATUS"].setAsString("2");
+    t.post();
+    EXPECT_EQ(changes, 11);
+    EXPECT_EQ(t["UNIT"].asInteger(), -8);
+
+    t.append(); // nothing set
+    t.post();
+    EXPECT_EQ(changes, 11);
+
+    const QString blanks20(20, ' ');
+    const QList<StoredRow> rows = storedRows(*db);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].keys, (QStringList{"     7", QString::fromUtf8("\xc3\x91U12    "), "     7",
+                                         QString::fromUtf8("\xc5\xa0KODA") + QString(15, ' ') + "        "}));
+    EXPECT_EQ(rows[0].empty, (QList<bool>{false, true, true, true, true}));
+    EXPECT_EQ(rows[1].keys, (QStringList{"    -8", "AB1     ", "NULL", "FORD" + QString(16, ' ') + "20240229"}));
+    EXPECT_EQ(rows[1].empty, (QList<bool>{false, false, false, false, false}));
+    EXPECT_EQ(rows[2].keys, (QStringList{"     0", "        ", "     0", blanks20 + "        "}));
+    EXPECT_EQ(rows[2].empty, (QList<bool>{true, true, true, true, true}));
+
+    // Edited: an emptied field is stored as NULL and the keys follow.
+    ASSERT_TRUE(t.seek("    -8", SeekMode::Exact));
+    t.edit();
+    t["D_TOFF"].clear();
+    t["MAKE"].setAsString("   ");
+    t["UNIT"].setAsInteger(9);
+    t.post();
+    EXPECT_EQ(changes, 14);
+    const StoredRow edited = storedRows(*db)[1];
+    EXPECT_EQ(edited.keys, (QStringList{"     9", "AB1     ", "     9", blanks20 + "        "}));
+    EXPECT_EQ(edited.empty, (QList<bool>{true, true, false, false, false}));
+    EXPECT_EQ(t.recNo(), 2);
+    EXPECT_EQ(t["NOTES"].asString(), "a note");
+    EXPECT_EQ(t["PRICE"].asCurrency().raw, -15000);
+
+    t.setIndexName("REGNO");
+    ASSERT_TRUE(t.seek(QString::fromUtf8("\xc3\x91U12"), SeekMode::Exact));
+    EXPECT_EQ(t["UNIT"].asInteger(), 7);
+    EXPECT_EQ(t["MAKE"].asString(), QString::fromUtf8("\xc5\xa0koda"));
+
+    // Outside edit mode a value that cannot be converted is refused for that, any other for the mode.
+    try {
+        t["D_TOFF"].setAsString("not a date");
+        ADD_FAILURE() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), "\"not a date\" is not a valid date for field D_TOFF");
+    }
+    try {
+        t["UNIT"].setAsInteger(3);
+        ADD_FAILURE() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), "Table VEHICLE is not in edit or insert mode");
+    }
+    EXPECT_EQ(changes, 14);
+}
+
+TEST_P(TableEngine, AnInsertAfterAnotherStartsFromEmptyFields)
+{
+    Table t;
+    openOnUnit(t);
+    t.append();
+    t["UNIT"].setAsInteger(1);
+    t["MAKE"].setAsString("Ford");
+    t["D_TOFF"].setAsDate(QDate(2024, 1, 2));
+    t["PRICE"].setAsCurrency(Currency::fromRaw(10000));
+    t.post();
+    EXPECT_EQ(t["MAKE"].asString(), "Ford");
+
+    // A new record reads empty fields whatever the record before held, before and after its post.
+    t.append();
+    EXPECT_TRUE(t["MAKE"].isNull());
+    t["UNIT"].setAsInteger(2);
+    t.post();
+    EXPECT_TRUE(t["MAKE"].isNull());
+    EXPECT_FALSE(t["D_TOFF"].asDate().isValid());
+    EXPECT_EQ(t["PRICE"].asCurrency().raw, 0);
+
+    // A cancelled insert leaves nothing behind in the record gone back to.
+    t.append();
+    t["MAKE"].setAsString("Seat");
+    t["REGNO"].setAsString("X1");
+    t.cancel();
+    EXPECT_EQ(t["UNIT"].asInteger(), 2);
+    EXPECT_TRUE(t["MAKE"].isNull());
+    EXPECT_TRUE(t["REGNO"].isNull());
+    t.first();
+    EXPECT_EQ(t["MAKE"].asString(), "Ford");
+    EXPECT_EQ(units(t), (QList<int>{1, 2}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TableEngine, ::testing::Values(Backend::File, Backend::Server), backendName);
