@@ -566,8 +566,7 @@ void TBookMaint::SetVisibles(bool emptyBooking)
         if (auto* w = FindIfAny<QWidget>(name))
             w->setVisible(invoiced || bookIn);
     Find<QLineEdit>("MileageIn")->setEnabled(bookIn);
-    const bool newBooking = state_.OperationType == TBookingOperation::boNewReservation ||
-                            state_.OperationType == TBookingOperation::boNewAgreement;
+    const bool newBooking = IsNewBooking(state_.OperationType);
     Find<QLineEdit>("CreateDaysText")->setVisible(newBooking);
     Find<QLabel>("CreateDaysCaption")->setVisible(newBooking);
     const bool unitEnabled = state_.CurrentStatus == 1 && (state_.OperationType == TBookingOperation::boNewAgreement || bookOut);
@@ -730,7 +729,7 @@ void TBookMaint::StartOperation(TBookingOperation operation, int rentalType, boo
     SetPageShown(BookPage::Driver1ContactDetails, rentalType == 7);
     for (int d = 1; d <= 3; ++d)
         DriverEnter(d);
-    SetVisibles(operation == TBookingOperation::boNewReservation || operation == TBookingOperation::boNewAgreement);
+    SetVisibles(IsNewBooking(operation));
     services_->People().SetCompanyTabs(*this);
     EditOn(true, true, true, false);
     Find<QLabel>("COILabel")->setVisible(state_.OwnInsuranceRental);

@@ -217,11 +217,11 @@ bool TBookMaint::ValidateTab25()
             CheckProofsOfIdentity(ListIndex("cbID1"), ListIndex("cbID2"), ListIndex("cbID3"), state_.IrishSite);
         if (fault != IdFault::None) {
             // Too few proofs: the first empty list is the one asked for.
-            focusTarget_ = findChild<QWidget*>("cbID1");
+            focusTarget_ = FindIfAny<QWidget>("cbID1");
             if (fault == IdFault::TooFew)
                 for (const char* id : {"cbID2", "cbID3"})
                     if (ListIndex(id) < 0) {
-                        focusTarget_ = findChild<QWidget*>(id);
+                        focusTarget_ = FindIfAny<QWidget>(id);
                         break;
                     }
             AskOk(IdFaultMessage(fault));

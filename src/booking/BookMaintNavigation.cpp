@@ -372,9 +372,7 @@ bool TBookMaint::MaintTabChanging(MainPage from)
             Focus(findChild<QWidget*>("MileageIn"));
             return false;
         }
-        const bool newBooking = state_.OperationType == TBookingOperation::boNewReservation ||
-                                state_.OperationType == TBookingOperation::boNewAgreement;
-        if (newBooking && ListIndex("cbExpected") < 0) {
+        if (IsNewBooking(state_.OperationType) && ListIndex("cbExpected") < 0) {
             AskOk("You have not entered the expected mileage");
             ShowPage(BookPage::BookDet);
             Focus(findChild<QWidget*>("cbExpected"));

@@ -436,8 +436,7 @@ bool IsRed(MarkRule rule, const MarkInput& in, int driver)
     case R::ThirdId:
         return agreement && !in.irishSite && (in.proofsOfId[0] == 14 || in.proofsOfId[1] == 14);
     case R::NewBooking:
-        return in.operation == TBookingOperation::boNewReservation ||
-               in.operation == TBookingOperation::boNewAgreement;
+        return IsNewBooking(in.operation);
     case R::CardNumber:
         return agreement && in.cardNumber;
     case R::CardValidation:

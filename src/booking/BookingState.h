@@ -74,6 +74,12 @@ enum class TBookingOperation {
     boInterimInvoice = 7,
 };
 
+// A booking being made: a new reservation or a new agreement.
+inline bool IsNewBooking(TBookingOperation op)
+{
+    return op == TBookingOperation::boNewReservation || op == TBookingOperation::boNewAgreement;
+}
+
 // The fields of the working-totals record (TempFile): FLDn is TotalField n.
 namespace TotalField {
 enum : int {

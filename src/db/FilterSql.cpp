@@ -30,6 +30,21 @@ Op swapped(Op op)
     }
 }
 
+// Whether a comparison holds for operands that compare as c (negative, zero, positive).
+bool holds(Op op, int c)
+{
+    switch (op) {
+    case Op::Lt: return c < 0;
+    case Op::Le: return c <= 0;
+    case Op::Gt: return c > 0;
+    case Op::Ge: return c >= 0;
+    case Op::Ne: return c != 0;
+    case Op::Eq:
+    case Op::ExactEq: return c == 0;
+    }
+    return false;
+}
+
 const char* sqlOperator(Op op)
 {
     switch (op) {
@@ -279,9 +294,7 @@ private:
         const auto lo = firstWhere(d.lowest(), d.highest(), [&](quint64 k) { return round8(d.valueOf(k)) >= r; });
         const auto above = firstWhere(d.lowest(), d.highest(), [&](quint64 k) { return round8(d.valueOf(k)) > r; });
         // Whether an empty field, which counts 0, passes (the negation of an equality is made below).
-        const bool zeroPasses = op == Op::Lt ? 0 < r : op == Op::Le ? 0 <= r : op == Op::Gt ? 0 > r
-                                : op == Op::Ge                      ? 0 >= r
-                                                                    : op != Op::Ne && r == 0;
+        const bool zeroPasses = holds(op, r > 0 ? -1 : r < 0 ? 1 : 0);
         const QString v = op == Op::Ne ? "COALESCE(" + column(field) + ", 0)" : orEmpty(field, "0", zeroPasses);
         // hi: the last stored value whose rounded value is r or less.
         std::optional<quint64> hi;
@@ -329,10 +342,7 @@ private:
         // Whether the empty date passes, known here for a constant date.
         bool emptyPasses = true;
         if (value.constant) {
-            const int c = QString().compare(stored());
-            emptyPasses = op == Op::Lt ? c < 0 : op == Op::Le ? c <= 0 : op == Op::Gt ? c > 0 : op == Op::Ge ? c >= 0
-                          : op == Op::Ne                      ? c != 0
-                                                              : c == 0;
+            emptyPasses = holds(op, QString().compare(stored()));
         }
         const QString bound = param([stored] { return QVariant(stored()); });
         return Part{QString("(%1 %2 %3)").arg(orEmpty(field, "''", emptyPasses), sqlOperator(op), bound)};

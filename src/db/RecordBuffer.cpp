@@ -339,27 +339,6 @@ namespace db {
 
 void RawRow::readCell(const Statement& st, int column, Cell& cell, std::string& bytes)
 {
-    if (sqlite3_stmt* h = st.handle()) {
-        // A file's column: its parts read from its value, without entering the connection
-        // again for each (a walk reads a few for each of many records).
-        sqlite3_value* v = sqlite3_column_value(h, column);
-        cell.type = static_cast<unsigned char>(sqlite3_value_type(v));
-        switch (cell.type) {
-        case SQLITE_INTEGER: cell.i = sqlite3_value_int64(v); break;
-        case SQLITE_FLOAT: cell.d = sqlite3_value_double(v); break;
-        case SQLITE_TEXT:
-        case SQLITE_BLOB: {
-            const void* p = cell.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v)) : sqlite3_value_blob(v);
-            cell.off = static_cast<quint32>(bytes.size());
-            cell.len = p ? static_cast<quint32>(sqlite3_value_bytes(v)) : 0;
-            if (cell.len)
-                bytes.append(static_cast<const char*>(p), cell.len);
-            break;
-        }
-        default: break;
-        }
-        return;
-    }
     const Statement::Cell c = st.column(column);
     cell.type = static_cast<unsigned char>(c.type);
     switch (c.type) {
@@ -424,7 +403,7 @@ void RowBlock::restart(const std::vector<int>& fields, RawRow::Slots placed)
 void RowBlock::add(const Statement& st, int firstField, bool keyIsNumber)
 {
     const size_t r = recnos_.size();
-    const qint64 recno = recnos_.emplace_back(st.handle() ? sqlite3_column_int64(st.handle(), 0) : st.columnInt(0));
+    const qint64 recno = recnos_.emplace_back(st.columnInt(0));
     RawRow::Cell& key = keys_.emplace_back();
     if (keyIsNumber) {
         key.type = SQLITE_INTEGER;
@@ -467,7 +446,7 @@ bool RawRow::number(const FieldDef& f, int i, StoredNumber& n) const
     if (c.type != SQLITE_INTEGER && c.type != SQLITE_FLOAT)
         return false;
     n.null = false;
-    n.whole = f.type != FieldType::Numeric && f.type != FieldType::Double;
+    n.whole = StoredNumber::wholeFor(f.type);
     if (n.whole)
         n.i = c.type == SQLITE_INTEGER ? c.i : static_cast<qint64>(std::llround(c.d));
     else
@@ -496,7 +475,7 @@ QVariant RawRow::value(const FieldDef& f, int i) const
         StoredNumber n;
         if (number(f, i, n))
             return n.whole ? QVariant(n.i) : QVariant(n.d);
-        if (f.type == FieldType::Numeric || f.type == FieldType::Double)
+        if (!StoredNumber::wholeFor(f.type))
             return QVariant(QByteArray(text, c.len).toDouble());
         return QVariant(QByteArray(text, c.len).toLongLong());
     }

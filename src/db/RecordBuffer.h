@@ -56,6 +56,7 @@ struct StoredNumber {
     bool whole = false;
     qint64 i = 0;
     double d = 0;
+    static bool wholeFor(FieldType t) { return t != FieldType::Numeric && t != FieldType::Double; }
 };
 bool isNumberType(FieldType t);
 

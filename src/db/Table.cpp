@@ -74,25 +74,10 @@ struct BlobKey {
     QByteArray bytes;
 };
 
-// The key in a statement's column exactly as stored, so that a scan continues from exactly
-// where it stopped whatever the stored bytes are: text keeps its stored bytes (text that is
-// not valid UTF-8 would change when read as a string and, bound again as the place to go on
-// from, would find the same record again and again), and a blob stays a blob.
-QVariant storedKey(const Statement& st, int c)
-{
-    switch (st.columnType(c)) {
-    case SQLITE_INTEGER: return QVariant(st.columnInt(c));
-    case SQLITE_FLOAT: return QVariant(st.columnDouble(c));
-    case SQLITE_TEXT: {
-        const std::string_view b = st.columnBytes(c);
-        return QVariant(QByteArray(b.data(), static_cast<qsizetype>(b.size())));
-    }
-    case SQLITE_BLOB: return QVariant::fromValue(BlobKey{st.columnBlob(c)});
-    default: return {};
-    }
-}
-
-// The same for a key a scan kept unconverted.
+// A key exactly as stored, from a scan's unconverted column, so that a scan continues from
+// exactly where it stopped whatever the stored bytes are: text keeps its stored bytes (text
+// that is not valid UTF-8 would change when read as a string and, bound again as the place to
+// go on from, would find the same record again and again), and a blob stays a blob.
 QVariant keyValue(const RawRow::Cell& c, const char* bytes)
 {
     switch (c.type) {
@@ -102,6 +87,15 @@ QVariant keyValue(const RawRow::Cell& c, const char* bytes)
     case SQLITE_BLOB: return QVariant::fromValue(BlobKey{QByteArray(bytes + c.off, c.len)});
     default: return {};
     }
+}
+
+// The same for the key in a statement's column.
+QVariant storedKey(const Statement& st, int c)
+{
+    RawRow::Cell cell;
+    std::string bytes;
+    RawRow::readCell(st, c, cell, bytes);
+    return keyValue(cell, bytes.data());
 }
 
 // Binds a key as storedKey read it (or as a caller or the key expression gave it).
@@ -1137,7 +1131,7 @@ bool Table::numberAt(int i, StoredNumber& n)
     const QVariant& v = valueAt(i);
     n = StoredNumber();
     n.null = v.isNull();
-    n.whole = f.type != FieldType::Numeric && f.type != FieldType::Double;
+    n.whole = StoredNumber::wholeFor(f.type);
     if (n.null)
         return true;
     if (n.whole)
