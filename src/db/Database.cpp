@@ -645,14 +645,10 @@ void Database::exec(const QString& sql)
     }
 }
 
-qint64 Database::dataVersion()
+qint64 Database::readDataVersion()
 {
     if (pg_)
         return pg_->dataVersion();
-    // Another connection's commit shows only when this one starts reading again, with a
-    // statement: until one starts, the version read last still holds.
-    if (Statement::starts() == versionStarts_)
-        return version_;
     // The file-control form reads the counter without running a statement.
     unsigned int v = 0;
     if (sqlite3_file_control(db_, nullptr, SQLITE_FCNTL_DATA_VERSION, &v) == SQLITE_OK) {

@@ -10,6 +10,7 @@
 // tables of one schema there, with the same layouts, record numbers, keys and locks, and
 // everything above this class works on them unchanged. Standalone table files stay local.
 #include "db/ServerAddress.h"
+#include "db/Statement.h"
 #include "db/TableDef.h"
 
 #include <QHash>
@@ -23,7 +24,6 @@ namespace db {
 class IndexKey;
 class LockFile;
 class PgConnection;
-class Statement;
 
 class Database : public std::enable_shared_from_this<Database> {
 public:
@@ -104,13 +104,21 @@ public:
     // another connection commits. Cursors use both to know when a cached window is stale.
     quint64 writeGeneration() const { return writeGen_; }
     void noteWrite() { ++writeGen_; }
-    qint64 dataVersion();
+    qint64 dataVersion()
+    {
+        // Another connection's commit shows only when this one starts reading again, with a
+        // statement: until one starts, the version read last still holds.
+        if (!pg_ && Statement::starts() == versionStarts_)
+            return version_;
+        return readDataVersion();
+    }
 
     // Copies the whole database into `file` as a consistent snapshot (SQLite backup API; from
     // a server, a copy of every table into a database file of the same layout).
     void snapshotTo(const QString& file);
 
 private:
+    qint64 readDataVersion();
     Database(const QString& path, bool standalone, bool create);
     Database(const ServerAddress& address, bool create);
     void prepareServerSchema(bool create);

@@ -337,23 +337,6 @@ QVariant keyFromValue(const Value& v)
 
 namespace db {
 
-void RawRow::readCell(const Statement& st, int column, Cell& cell, std::string& bytes)
-{
-    const Statement::Cell c = st.column(column);
-    cell.type = static_cast<unsigned char>(c.type);
-    switch (c.type) {
-    case SQLITE_INTEGER: cell.i = c.i; break;
-    case SQLITE_FLOAT: cell.d = c.d; break;
-    case SQLITE_TEXT:
-    case SQLITE_BLOB:
-        cell.off = static_cast<quint32>(bytes.size());
-        cell.len = static_cast<quint32>(c.bytes.size());
-        bytes.append(c.bytes.data(), c.bytes.size());
-        break;
-    default: break;
-    }
-}
-
 void RawRow::read(const Statement& st, int firstColumn, int count)
 {
     cols_.resize(count);
@@ -421,38 +404,6 @@ void RowBlock::add(const Statement& st, int firstField, bool keyIsNumber)
 }
 
 void RowBlock::swapRow(size_t r, std::unique_ptr<RawRow>& row) { rows_[r].swap(row); }
-
-bool isNumberType(FieldType t)
-{
-    switch (t) {
-    case FieldType::Numeric:
-    case FieldType::Double:
-    case FieldType::Integer:
-    case FieldType::ShortInt:
-    case FieldType::Money: return true;
-    default: return false;
-    }
-}
-
-bool RawRow::number(const FieldDef& f, int i, StoredNumber& n) const
-{
-    const int k = slot_ ? (*slot_)[i] : i;
-    if (k < 0)
-        return false;
-    const Cell& c = cols_[k];
-    n = StoredNumber();
-    if (c.type == SQLITE_NULL || c.type == 0)
-        return true;
-    if (c.type != SQLITE_INTEGER && c.type != SQLITE_FLOAT)
-        return false;
-    n.null = false;
-    n.whole = StoredNumber::wholeFor(f.type);
-    if (n.whole)
-        n.i = c.type == SQLITE_INTEGER ? c.i : static_cast<qint64>(std::llround(c.d));
-    else
-        n.d = c.type == SQLITE_INTEGER ? static_cast<double>(c.i) : c.d;
-    return true;
-}
 
 QVariant RawRow::value(const FieldDef& f, int i) const
 {

@@ -6,17 +6,17 @@
 // Blob QByteArray, TimeStamp QDateTime. A null QVariant is an empty field.
 #include "db/Expression.h"
 #include "db/FieldDef.h"
+#include "db/Statement.h"
 
 #include <QList>
 #include <QVarLengthArray>
 #include <QVariant>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace db {
-
-class Statement;
 
 using RecordValues = std::vector<QVariant>;
 
@@ -58,7 +58,17 @@ struct StoredNumber {
     double d = 0;
     static bool wholeFor(FieldType t) { return t != FieldType::Numeric && t != FieldType::Double; }
 };
-bool isNumberType(FieldType t);
+inline bool isNumberType(FieldType t)
+{
+    switch (t) {
+    case FieldType::Numeric:
+    case FieldType::Double:
+    case FieldType::Integer:
+    case FieldType::ShortInt:
+    case FieldType::Money: return true;
+    default: return false;
+    }
+}
 
 // A record as read from a statement, kept unconverted: fields are turned into their stored
 // form only when read, so moving through many records costs little.
@@ -73,7 +83,23 @@ public:
         unsigned char type = 0; // SQLite's column type; 0 when not read
     };
     // Reads column `column` into `cell`, its bytes appended to `bytes`.
-    static void readCell(const Statement& st, int column, Cell& cell, std::string& bytes);
+    // A walk reads a few cells of every record: inline, so that it costs no call of its own.
+    [[gnu::always_inline]] static void readCell(const Statement& st, int column, Cell& cell, std::string& bytes)
+    {
+        const Statement::Cell c = st.column(column);
+        cell.type = static_cast<unsigned char>(c.type);
+        switch (c.type) {
+        case SQLITE_INTEGER: cell.i = c.i; break;
+        case SQLITE_FLOAT: cell.d = c.d; break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            cell.off = static_cast<quint32>(bytes.size());
+            cell.len = static_cast<quint32>(c.bytes.size());
+            bytes.append(c.bytes.data(), c.bytes.size());
+            break;
+        default: break;
+        }
+    }
 
     // Reads every field: field i from column firstColumn + i.
     void read(const Statement& st, int firstColumn, int count);
@@ -88,7 +114,25 @@ public:
     QVariant value(const FieldDef& f, int i) const; // the field must be present (has(i))
     // The same for a number field without making a value; false when the field was not read
     // or its column holds text.
-    bool number(const FieldDef& f, int i, StoredNumber& n) const;
+    bool number(const FieldDef& f, int i, StoredNumber& n) const
+    {
+        const int k = slot_ ? (*slot_)[i] : i;
+        if (k < 0)
+            return false;
+        const Cell& c = cols_[k];
+        n = StoredNumber();
+        if (c.type == SQLITE_NULL || c.type == 0)
+            return true;
+        if (c.type != SQLITE_INTEGER && c.type != SQLITE_FLOAT)
+            return false;
+        n.null = false;
+        n.whole = StoredNumber::wholeFor(f.type);
+        if (n.whole)
+            n.i = c.type == SQLITE_INTEGER ? c.i : static_cast<qint64>(std::llround(c.d));
+        else
+            n.d = c.type == SQLITE_INTEGER ? static_cast<double>(c.i) : c.d;
+        return true;
+    }
 
 private:
     // A walk reads the few fields a program uses: their columns fit in the row itself.

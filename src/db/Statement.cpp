@@ -341,19 +341,16 @@ bool Statement::isNull(int c) const
     return sqlite3_column_type(stmt_, c) == SQLITE_NULL;
 }
 
-qint64 Statement::columnInt(int c) const
+qint64 Statement::serverInt(int c) const
 {
-    if (pg_) {
-        if (isNull(c))
-            return 0;
-        const char* v = serverValue(c);
-        if (colType_[c] == SQLITE_FLOAT)
-            return static_cast<qint64>(std::strtod(v, nullptr));
-        if (*v == 't')
-            return 1; // a logical result
-        return std::strtoll(v, nullptr, 10);
-    }
-    return sqlite3_column_int64(stmt_, c);
+    if (isNull(c))
+        return 0;
+    const char* v = serverValue(c);
+    if (colType_[c] == SQLITE_FLOAT)
+        return static_cast<qint64>(std::strtod(v, nullptr));
+    if (*v == 't')
+        return 1; // a logical result
+    return std::strtoll(v, nullptr, 10);
 }
 
 double Statement::columnDouble(int c) const
@@ -397,38 +394,17 @@ QByteArray Statement::columnBlob(int c) const
     return p ? QByteArray(p, sqlite3_column_bytes(stmt_, c)) : QByteArray();
 }
 
-Statement::Cell Statement::column(int c) const
+Statement::Cell Statement::serverColumn(int c) const
 {
     Cell cell;
-    if (pg_) {
-        switch (cell.type = columnType(c)) {
-        case SQLITE_INTEGER: cell.i = columnInt(c); break;
-        case SQLITE_FLOAT: cell.d = columnDouble(c); break;
-        case SQLITE_TEXT: cell.bytes = columnBytes(c); break;
-        case SQLITE_BLOB: {
-            // A server's blob is decoded from its text form: kept for the caller until the next step.
-            decoded_ = columnBlob(c);
-            cell.bytes = std::string_view(decoded_.constData(), static_cast<size_t>(decoded_.size()));
-            break;
-        }
-        default: break;
-        }
-        return cell;
-    }
-    // One call for the column, and its parts from the value: each column call enters the
-    // connection once more.
-    sqlite3_value* v = sqlite3_column_value(stmt_, c);
-    switch (cell.type = sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: cell.i = sqlite3_value_int64(v); break;
-    case SQLITE_FLOAT: cell.d = sqlite3_value_double(v); break;
-    case SQLITE_TEXT: {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        cell.bytes = p ? std::string_view(p, static_cast<size_t>(sqlite3_value_bytes(v))) : std::string_view();
-        break;
-    }
+    switch (cell.type = columnType(c)) {
+    case SQLITE_INTEGER: cell.i = columnInt(c); break;
+    case SQLITE_FLOAT: cell.d = columnDouble(c); break;
+    case SQLITE_TEXT: cell.bytes = columnBytes(c); break;
     case SQLITE_BLOB: {
-        const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
-        cell.bytes = p ? std::string_view(p, static_cast<size_t>(sqlite3_value_bytes(v))) : std::string_view();
+        // A server's blob is decoded from its text form: kept for the caller until the next step.
+        decoded_ = columnBlob(c);
+        cell.bytes = std::string_view(decoded_.constData(), static_cast<size_t>(decoded_.size()));
         break;
     }
     default: break;

@@ -4,11 +4,10 @@
 #include <QString>
 #include <QVariant>
 #include <atomic>
+#include <sqlite3.h>
 #include <string_view>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
 struct pg_result;
 
 namespace db {
@@ -38,7 +37,7 @@ public:
 
     int columnCount() const;
     bool isNull(int c) const;
-    qint64 columnInt(int c) const;
+    qint64 columnInt(int c) const { return pg_ ? serverInt(c) : sqlite3_column_int64(stmt_, c); }
     double columnDouble(int c) const;
     QString columnText(int c) const;
     QByteArray columnBlob(int c) const;
@@ -53,7 +52,7 @@ public:
         double d = 0;
         std::string_view bytes;
     };
-    Cell column(int c) const;
+    Cell column(int c) const { return pg_ ? serverColumn(c) : fileColumn(c); }
 
     sqlite3_stmt* handle() const { return stmt_; }
 
@@ -65,6 +64,28 @@ public:
     const QString& sql() const { return sql_; }
 
 private:
+    Cell serverColumn(int c) const;
+    qint64 serverInt(int c) const;
+    // A walk reads many columns: one call for the column, and its parts from the value (each
+    // column call enters the connection once more), written where the caller can keep them.
+    Cell fileColumn(int c) const
+    {
+        Cell cell;
+        sqlite3_value* v = sqlite3_column_value(stmt_, c);
+        switch (cell.type = sqlite3_value_type(v)) {
+        case SQLITE_INTEGER: cell.i = sqlite3_value_int64(v); break;
+        case SQLITE_FLOAT: cell.d = sqlite3_value_double(v); break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const void* p = cell.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v)) : sqlite3_value_blob(v);
+            if (p)
+                cell.bytes = std::string_view(static_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(v)));
+            break;
+        }
+        default: break;
+        }
+        return cell;
+    }
     void setParam(int i, QByteArray value, bool binary = false);
     void bindTextBytes(int i, const QString& v);
     void prepareOnServer();

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <sqlite3.h>
 
@@ -26,6 +27,9 @@ constexpr int ServerMaxWindow = 4096;
 // A walk on a server starts with this many records, and its windows grow faster: there each
 // statement costs a trip to the server.
 constexpr int ServerFirstWindow = 8;
+// A field not read in a walk's whole window of at least this many records is no longer read
+// ahead.
+constexpr size_t ForgetAfter = 64;
 constexpr size_t ServerVersionEvery = 32;
 // A walk that goes on past its first record within a scope most likely goes through the
 // scope: its windows grow fast (on a server the next is the largest).
@@ -37,6 +41,17 @@ int windowGrowth(const Database& db, bool scoped)
 }
 
 int maxWindow(const Database& db) { return db.isServer() ? ServerMaxWindow : MaxWindow; }
+
+// A number rounded to a whole one; a whole number (most are) without a call.
+qint64 roundedWhole(double d)
+{
+    if (d > -1e15 && d < 1e15) {
+        const auto t = static_cast<qint64>(d);
+        if (static_cast<double>(t) == d)
+            return t;
+    }
+    return std::llround(d);
+}
 
 QString rtrimmed(QString s)
 {
@@ -609,6 +624,8 @@ void Table::scanFilteredInPages(RowBlock& out, Dir dir, const Pos* from, int wan
 
 void Table::scan(RowBlock& out, Dir dir, const Pos* from, int want, bool inclusive, bool withValues)
 {
+    if (&out == &window_)
+        keepPositionKey();
     if (clientFilter() && db_->isServer()) {
         scanFilteredInPages(out, dir, from, want, inclusive);
         return;
@@ -707,6 +724,7 @@ bool Table::windowValid()
 
 void Table::invalidateWindow()
 {
+    keepPositionKey();
     window_.restart();
     windowAt_ = 0;
     windowToEnd_ = false;
@@ -728,7 +746,10 @@ void Table::moveTo(RowBlock& rows, size_t r)
     hasPos_ = true;
     posRecno_ = rows.recno(r);
     posKeyCell_ = rows.key(r);
-    if (posKeyCell_.type == SQLITE_TEXT || posKeyCell_.type == SQLITE_BLOB) {
+    // A key's bytes stay in the walk's window until it is read again (keepPositionKey);
+    // from any other block they are copied.
+    posKeyInWindow_ = &rows == &window_;
+    if (!posKeyInWindow_ && (posKeyCell_.type == SQLITE_TEXT || posKeyCell_.type == SQLITE_BLOB)) {
         posKeyBytes_.assign(rows.keyBytes() + posKeyCell_.off, posKeyCell_.len);
         posKeyCell_.off = 0;
     }
@@ -744,10 +765,22 @@ void Table::moveTo(RowBlock& rows, size_t r)
 const QVariant& Table::positionKey() const
 {
     if (!posKeyMade_) {
-        posKey_ = keyValue(posKeyCell_, posKeyBytes_.data());
+        posKey_ = keyValue(posKeyCell_, posKeyInWindow_ ? window_.keyBytes() : posKeyBytes_.data());
         posKeyMade_ = true;
     }
     return posKey_;
+}
+
+// Before the window is emptied or read again: a position's key still in it is copied out.
+void Table::keepPositionKey()
+{
+    if (!posKeyInWindow_)
+        return;
+    posKeyInWindow_ = false;
+    if (!posKeyMade_ && (posKeyCell_.type == SQLITE_TEXT || posKeyCell_.type == SQLITE_BLOB)) {
+        posKeyBytes_.assign(window_.keyBytes() + posKeyCell_.off, posKeyCell_.len);
+        posKeyCell_.off = 0;
+    }
 }
 
 void Table::setEmptyPosition()
@@ -830,6 +863,8 @@ void Table::step(Dir dir)
 {
     if (!(windowDir_ == dir && windowValid())) {
         const bool sequential = windowDir_ == dir && windowGen_ == db_->writeGeneration();
+        if (sequential && window_.hasFields() && window_.size() >= ForgetAfter && windowAt_ >= window_.size())
+            forgetUnread();
         windowSize_ = sequential ? std::min(windowSize_ * windowGrowth(*db_, scopeOn_), maxWindow(*db_)) : 1;
         windowDir_ = dir;
         const Pos from{positionKey(), posRecno_};
@@ -1004,6 +1039,17 @@ void Table::setRow(std::unique_ptr<RawRow> row)
 void Table::forgetConverted()
 {
     const size_t n = def_.fields.size();
+    if (converted_.empty() && !convertedAll_ && ready_.size() == n && buf_.size() == n) {
+        // Nothing was converted: a walk that reads numbers in place passes here each record.
+        loaded_ = true;
+        return;
+    }
+    dropConverted();
+}
+
+void Table::dropConverted()
+{
+    const size_t n = def_.fields.size();
     if (buf_.size() != n || ready_.size() != n) {
         buf_.assign(n, QVariant());
         ready_.assign(n, 0);
@@ -1042,12 +1088,35 @@ void Table::setBlank()
 
 void Table::want(int field)
 {
-    if (wanted_[field])
+    if (wanted_[field] == WantedAndRead)
         return;
-    wanted_[field] = 1;
-    wantedList_.push_back(field);
+    if (!wanted_[field]) {
+        wantedList_.push_back(field);
+        wantedSlots_.reset();
+        sqlWanted_ += ", " + quoteIdent(def_.fields[field].name);
+        sqlScan_.clear();
+    }
+    wanted_[field] = WantedAndRead;
+}
+
+// A program's walk reads some fields of each record; which ones can change from one loop to
+// the next over the same open table. After a whole window of records in which a field was
+// never read, the walk stops reading it; the next read of it loads the record once and
+// wants it again.
+void Table::forgetUnread()
+{
+    bool dropped = false;
+    for (int f : wantedList_) {
+        dropped = dropped || wanted_[f] != WantedAndRead;
+        wanted_[f] = wanted_[f] == WantedAndRead ? Wanted : 0;
+    }
+    if (!dropped)
+        return;
+    std::erase_if(wantedList_, [this](int f) { return !wanted_[f]; });
+    sqlWanted_.clear();
+    for (int f : wantedList_)
+        sqlWanted_ += ", " + quoteIdent(def_.fields[f].name);
     wantedSlots_.reset();
-    sqlWanted_ += ", " + quoteIdent(def_.fields[field].name);
     sqlScan_.clear();
 }
 
@@ -1124,21 +1193,27 @@ bool Table::numberAt(int i, StoredNumber& n)
         return false;
     // Browsing, a field not read yet comes straight from the record as read.
     if (state_ == TableState::Browse && loaded_ && !ready_[i] && raw_ && raw_->number(f, i, n)) {
-        if (!wanted_[i])
+        if (wanted_[i] != WantedAndRead)
             want(i);
         return true;
     }
+    numberFromValue(i, n);
+    return true;
+}
+
+void Table::numberFromValue(int i, StoredNumber& n)
+{
+    const FieldDef& f = def_.fields[i];
     const QVariant& v = valueAt(i);
     n = StoredNumber();
     n.null = v.isNull();
     n.whole = StoredNumber::wholeFor(f.type);
     if (n.null)
-        return true;
+        return;
     if (n.whole)
         n.i = v.toLongLong();
     else
         n.d = v.toDouble();
-    return true;
 }
 
 void Table::setValueAt(int i, QVariant stored)
@@ -1363,12 +1438,18 @@ Field Table::field(const QString& name)
 
 Field Table::field(const char* name)
 {
-    checkOpen();
     // Programs name fields by literal texts: the number is found once per text, and the text
     // is compared again on each use, since the same address may hold another name later.
-    for (const LiteralField& f : literalFields_)
-        if (f.address == name && qstrcmp(f.text.constData(), name) == 0)
-            return Field(this, f.number);
+    if (state_ != TableState::Inactive)
+        for (const LiteralField& f : literalFields_)
+            if (f.address == name && std::strcmp(f.text.constData(), name) == 0)
+                return Field(this, f.number);
+    return Field(this, literalField(name));
+}
+
+int Table::literalField(const char* name)
+{
+    checkOpen();
     const QString n = QString::fromUtf8(name);
     const int i = fieldIndex(n);
     if (i < 0)
@@ -1376,7 +1457,7 @@ Field Table::field(const char* name)
     std::erase_if(literalFields_, [name](const LiteralField& f) { return f.address == name; });
     if (literalFields_.size() < 64)
         literalFields_.push_back(LiteralField{name, QByteArray(name), i});
-    return Field(this, i);
+    return i;
 }
 
 Field Table::field(int index)
@@ -1450,9 +1531,14 @@ qint64 Field::asInteger() const
         if (n.null)
             return 0;
         if (!n.whole)
-            return static_cast<qint64>(std::llround(n.d));
+            return roundedWhole(n.d);
         return def().type == FieldType::Money ? n.i / 10000 : n.i;
     }
+    return integerFromValue();
+}
+
+qint64 Field::integerFromValue() const
+{
     const QVariant& v = t_->valueAt(i_);
     if (v.isNull())
         return 0;

@@ -67,6 +67,8 @@ public:
     void setAsBytes(const QByteArray& v);
 
 private:
+    qint64 integerFromValue() const;
+
     Table* t_;
     int i_;
 };
@@ -212,12 +214,17 @@ private:
     std::unique_ptr<RawRow> loadRecord(qint64 recno); // null when there is no such record
     void setRow(std::unique_ptr<RawRow> row);
     void forgetConverted();
+    void dropConverted();
+    void numberFromValue(int i, StoredNumber& n);
+    int literalField(const char* name);
     void setBlank();
     void materialize();
     void ensureComplete();
     void want(int field);
+    void forgetUnread();
     void ensureLoaded();
     void invalidateWindow();
+    void keepPositionKey();
     bool windowValid();
     QVariant keyOfRecord(const RecordValues& values) const;
     void notify(TableEvent e);
@@ -255,6 +262,7 @@ private:
     mutable QVariant posKey_;
     mutable bool posKeyMade_ = true;
     RawRow::Cell posKeyCell_;
+    bool posKeyInWindow_ = false; // its bytes are window_'s, else posKeyBytes_
     std::string posKeyBytes_;
     qint64 posRecno_ = 0;
     bool eof_ = true;
@@ -285,6 +293,8 @@ private:
     QHash<int, ScanSql> sqlScan_;
     // Fields the program has read: moving through records reads only these, and the rest of
     // a record when another field is asked for.
+    // For each field: 0, Wanted, or WantedAndRead once read since the walk's window began.
+    enum : char { Wanted = 1, WantedAndRead = 2 };
     std::vector<char> wanted_;
     std::vector<int> wantedList_;
     QString sqlWanted_;

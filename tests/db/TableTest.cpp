@@ -512,6 +512,70 @@ TEST_P(TableEngine, FieldsFirstReadMidwayAndEditsAfterPartialReadsKeepEveryValue
     EXPECT_EQ(check["D_TOFF"].asDate(), QDate(2024, 1, 1).addDays(30));
 }
 
+// A walk stops reading ahead the fields a loop no longer reads; a later read of one of them,
+// a delete on the way and walks back must still give every record's own values.
+TEST_P(TableEngine, FieldsALoopStopsReadingStillReadRightWhenAskedForAgain)
+{
+    Table t;
+    openOnUnit(t);
+    for (int i = 1; i <= 700; ++i)
+        add(t, i, QString("R%1").arg(i), QString("Make%1").arg(i % 7), QDate(2024, 1, 1).addDays(i % 400), i % 5);
+    const auto regOf = [](int unit) { return QString("R%1").arg(unit); };
+
+    QList<int> seen;
+    for (t.first(); !t.eof(); t.next()) {
+        const int unit = static_cast<int>(t["UNIT"].asInteger());
+        seen << unit;
+        // The registration and the status on the first records and again from 500 on;
+        // in between only the unit, over windows of many records.
+        if (unit <= 80 || unit >= 500) {
+            ASSERT_EQ(t["REGNO"].asString(), regOf(unit));
+            ASSERT_EQ(t["STATUS"].asInteger(), unit % 5);
+        }
+        if (unit == 600) {
+            t.deleteRecord(); // the next record becomes current
+            ASSERT_EQ(t["UNIT"].asInteger(), 601);
+            ASSERT_EQ(t["REGNO"].asString(), regOf(601));
+            seen << 601;
+        }
+    }
+    QList<int> expected;
+    for (int i = 1; i <= 700; ++i)
+        expected << i;
+    EXPECT_EQ(seen, expected);
+    expected.removeOne(600);
+
+    // Backwards: the status only, then the registration again once past a few hundred.
+    seen.clear();
+    for (t.last(); !t.bof(); t.prior()) {
+        const int unit = static_cast<int>(t["UNIT"].asInteger());
+        seen << unit;
+        ASSERT_EQ(t["STATUS"].asInteger(), unit % 5);
+        if (unit < 150)
+            ASSERT_EQ(t["REGNO"].asString(), regOf(unit));
+    }
+    EXPECT_EQ(seen, QList<int>(expected.rbegin(), expected.rend()));
+
+    // Within a scope, forwards and back across a window's end, the key as stored.
+    t.setScope("   200", "   499");
+    seen.clear();
+    for (t.first(); !t.eof(); t.next()) {
+        const int unit = static_cast<int>(t["UNIT"].asInteger());
+        seen << unit;
+        if (unit == 480) {
+            for (int i = 0; i < 100; ++i)
+                t.prior();
+            ASSERT_EQ(t["UNIT"].asInteger(), 380);
+            ASSERT_EQ(t.currentKey().toString(), "   380");
+            ASSERT_EQ(t["MAKE"].asString(), QString("Make%1").arg(380 % 7));
+            for (int i = 0; i < 100; ++i)
+                t.next();
+            ASSERT_EQ(t.currentKey().toString(), "   480");
+        }
+    }
+    EXPECT_EQ(seen, expected.mid(199, 300));
+}
+
 TEST_P(TableEngine, FilteredWalksKeepTheFieldsReadAndFetchTheRestOnDemand)
 {
     Table t;
