@@ -140,7 +140,7 @@ int main(int argc, char** argv)
     QString whyNot;
     testsupport::PgTestServer* server = nullptr;
     try {
-        testsupport::PgTestServer::useNormalDurability();
+        testsupport::PgTestServer::useNormalSettings();
         server = testsupport::PgTestServer::instance(&whyNot);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
@@ -153,8 +153,9 @@ int main(int argc, char** argv)
     const Work work(records);
     {
         db::PgConnection c(server->address("bench"));
-        std::printf("Server: fsync %s, synchronous_commit %s, full_page_writes %s\n", qPrintable(c.queryValue("SHOW fsync")),
-                    qPrintable(c.queryValue("SHOW synchronous_commit")), qPrintable(c.queryValue("SHOW full_page_writes")));
+        std::printf("Server: fsync %s, synchronous_commit %s, full_page_writes %s, shared_buffers %s\n",
+                    qPrintable(c.queryValue("SHOW fsync")), qPrintable(c.queryValue("SHOW synchronous_commit")),
+                    qPrintable(c.queryValue("SHOW full_page_writes")), qPrintable(c.queryValue("SHOW shared_buffers")));
     }
 
     QTemporaryDir dir;

@@ -59,6 +59,52 @@ int columnKind(Oid type)
     }
 }
 
+
+// Numbers as a server writes them in text. Plain ones, as nearly every stored number is, are
+// read here; the rest (exponents, many digits, NaN, Infinity) by the C library.
+qint64 wholeFromText(const char* v)
+{
+    const char* p = v + (*v == '-');
+    qint64 n = 0;
+    int digits = 0;
+    for (; *p >= '0' && *p <= '9' && digits < 18; ++p, ++digits)
+        n = n * 10 + (*p - '0');
+    if (*p == 0 && digits > 0)
+        return *v == '-' ? -n : n;
+    return std::strtoll(v, nullptr, 10);
+}
+
+double numberFromText(const char* v)
+{
+    // Up to 15 digits make a whole number a double holds exactly, and so is a power of ten
+    // up to 1e22: one division then gives the nearest double, the same as strtod.
+    static constexpr double tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                      1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = v + (*v == '-');
+    qint64 m = 0;
+    int digits = 0;
+    int decimals = -1;
+    for (;; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            if (++digits > 15)
+                break;
+            m = m * 10 + (*p - '0');
+            if (decimals >= 0)
+                ++decimals;
+        } else if (*p == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            break;
+        }
+    }
+    if (*p != 0 || digits == 0 || digits > 15)
+        return std::strtod(v, nullptr);
+    double d = static_cast<double>(m);
+    if (decimals > 0)
+        d /= tens[decimals];
+    return *v == '-' ? -d : d;
+}
+
 } // namespace
 
 Statement::Statement(PgConnection* server, const QString& sql)
@@ -347,16 +393,16 @@ qint64 Statement::serverInt(int c) const
         return 0;
     const char* v = serverValue(c);
     if (colType_[c] == SQLITE_FLOAT)
-        return static_cast<qint64>(std::strtod(v, nullptr));
+        return static_cast<qint64>(numberFromText(v));
     if (*v == 't')
         return 1; // a logical result
-    return std::strtoll(v, nullptr, 10);
+    return wholeFromText(v);
 }
 
 double Statement::columnDouble(int c) const
 {
     if (pg_)
-        return isNull(c) ? 0.0 : std::strtod(serverValue(c), nullptr);
+        return isNull(c) ? 0.0 : numberFromText(serverValue(c));
     return sqlite3_column_double(stmt_, c);
 }
 
@@ -397,10 +443,15 @@ QByteArray Statement::columnBlob(int c) const
 Statement::Cell Statement::serverColumn(int c) const
 {
     Cell cell;
-    switch (cell.type = columnType(c)) {
-    case SQLITE_INTEGER: cell.i = columnInt(c); break;
-    case SQLITE_FLOAT: cell.d = columnDouble(c); break;
-    case SQLITE_TEXT: cell.bytes = columnBytes(c); break;
+    if (isNull(c)) {
+        cell.type = SQLITE_NULL;
+        return cell;
+    }
+    const char* v = serverValue(c);
+    switch (cell.type = colType_[c]) {
+    case SQLITE_INTEGER: cell.i = *v == 't' ? 1 : wholeFromText(v); break; // 't': a logical result
+    case SQLITE_FLOAT: cell.d = numberFromText(v); break;
+    case SQLITE_TEXT: cell.bytes = std::string_view(v, static_cast<size_t>(PQgetlength(res_, row_, c))); break;
     case SQLITE_BLOB: {
         // A server's blob is decoded from its text form: kept for the caller until the next step.
         decoded_ = columnBlob(c);

@@ -722,6 +722,12 @@ bool Table::windowValid()
     return windowVer_ == db_->dataVersion();
 }
 
+// The walk went through the whole window, one long enough to tell which fields its loop reads.
+bool Table::windowReadThrough() const
+{
+    return window_.hasFields() && window_.size() >= ForgetAfter && windowAt_ >= window_.size();
+}
+
 void Table::invalidateWindow()
 {
     keepPositionKey();
@@ -815,6 +821,10 @@ void Table::last() { startWalk(Dir::Backward); }
 void Table::startWalk(Dir dir)
 {
     checkBrowse();
+    // A loop that went through the whole window before has ended: what it read tells which
+    // fields the next one reads too.
+    if (windowReadThrough())
+        forgetUnread();
     invalidateWindow();
     // A walk begins here: on a server the next few records come with the first one.
     const int n = db_->isServer() ? ServerFirstWindow : 1;
@@ -863,7 +873,7 @@ void Table::step(Dir dir)
 {
     if (!(windowDir_ == dir && windowValid())) {
         const bool sequential = windowDir_ == dir && windowGen_ == db_->writeGeneration();
-        if (sequential && window_.hasFields() && window_.size() >= ForgetAfter && windowAt_ >= window_.size())
+        if (sequential && windowReadThrough())
             forgetUnread();
         windowSize_ = sequential ? std::min(windowSize_ * windowGrowth(*db_, scopeOn_), maxWindow(*db_)) : 1;
         windowDir_ = dir;

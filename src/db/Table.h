@@ -225,6 +225,7 @@ private:
     void ensureLoaded();
     void invalidateWindow();
     void keepPositionKey();
+    bool windowReadThrough() const;
     bool windowValid();
     QVariant keyOfRecord(const RecordValues& values) const;
     void notify(TableEvent e);

@@ -576,6 +576,50 @@ TEST_P(TableEngine, FieldsALoopStopsReadingStillReadRightWhenAskedForAgain)
     EXPECT_EQ(seen, expected.mid(199, 300));
 }
 
+// Numbers come back from either store exactly as they were posted, whether a walk reads them
+// in place or as values, including those with many digits, exponents and extremes.
+TEST_P(TableEngine, NumbersReadBackExactlyAsPosted)
+{
+    TableDef d;
+    d.name = "FIGURES";
+    d.fields = {numField("N", 6), doubleField("D"), numField("P", 12, 4), moneyField("M")};
+    d.indexes = {{"N", "STR(N,6)", "", false, false}};
+    db->createTable(d);
+    const QList<double> doubles{0.1, -0.1, 1234.56, 1e-7, 1e22, 1e23, 123456789012345.6, 0.30000000000000004, 42,
+                                -7, 5e-324, 1.7976931348623157e308, 2.5e-10, 999999999999999.0, 0.000123};
+    const QList<double> fixed{1234.5678, -0.0001, 99999999.9999, 0.5, -12.25, 0, 3, 7.1, 0.0009, 100.01,
+                              -99999999.9999, 1, 2.2, 33.33, 4444.4444};
+    Table t;
+    t.setFolder(dir.path());
+    t.setTableName("FIGURES");
+    t.setIndexName("N");
+    t.open();
+    for (int i = 0; i < doubles.size(); ++i) {
+        t.append();
+        t["N"].setAsInteger(i + 1);
+        t["D"].setAsFloat(doubles[i]);
+        t["P"].setAsFloat(fixed[i]);
+        t["M"].setAsCurrency(Currency::fromRaw(qint64(i) * 123456789 - 5000));
+        t.post();
+    }
+    for (bool asValues : {false, true}) {
+        int i = 0;
+        for (t.first(); !t.eof(); t.next(), ++i) {
+            ASSERT_LT(i, doubles.size());
+            EXPECT_EQ(t["N"].asInteger(), i + 1);
+            if (asValues) {
+                EXPECT_EQ(t["D"].value().toDouble(), doubles[i]) << i;
+                EXPECT_EQ(t["P"].value().toDouble(), fixed[i]) << i;
+            } else {
+                EXPECT_EQ(t["D"].asFloat(), doubles[i]) << i;
+                EXPECT_EQ(t["P"].asFloat(), fixed[i]) << i;
+            }
+            EXPECT_EQ(t["M"].asCurrency(), Currency::fromRaw(qint64(i) * 123456789 - 5000)) << i;
+        }
+        EXPECT_EQ(i, doubles.size());
+    }
+}
+
 TEST_P(TableEngine, FilteredWalksKeepTheFieldsReadAndFetchTheRestOnDemand)
 {
     Table t;

@@ -118,7 +118,7 @@ std::unique_ptr<PgTestServer>& theServer()
     return s;
 }
 
-bool& normalDurability()
+bool& normalSettings()
 {
     static bool on = false;
     return on;
@@ -126,7 +126,7 @@ bool& normalDurability()
 
 } // namespace
 
-void PgTestServer::useNormalDurability() { normalDurability() = true; }
+void PgTestServer::useNormalSettings() { normalSettings() = true; }
 
 PgTestServer* PgTestServer::instance(QString* whyNot)
 {
@@ -162,11 +162,13 @@ void PgTestServer::start(const QString& binFolder)
                       folder_, &rc);
     if (rc != 0)
         throw std::runtime_error(("initdb failed: " + out).toStdString());
-    const QString durability = normalDurability() ? QString()
-                                                  : QString("-c fsync=off -c synchronous_commit=off -c full_page_writes=off ");
-    options_ = QString("-k %1 -c listen_addresses='' %2-c shared_buffers=32MB -c max_connections=200 "
-                       "-c dynamic_shared_memory_type=mmap")
-                   .arg(folder_, durability);
+    // Many test programs run a server each at once: theirs trade durability and memory for speed.
+    const QString forTests = normalSettings()
+                                 ? QString()
+                                 : QString("-c fsync=off -c synchronous_commit=off -c full_page_writes=off "
+                                           "-c shared_buffers=32MB ");
+    options_ = QString("-k %1 -c listen_addresses='' %2-c max_connections=200 -c dynamic_shared_memory_type=mmap")
+                   .arg(folder_, forTests);
     startServer();
     startWatchdog(bin_ + "/pg_ctl", folder_ + "/data");
 }

@@ -18,10 +18,11 @@ public:
     // are not installed (`whyNot` says so); a server that fails to start is a test failure
     // (thrown as std::runtime_error with the server's log).
     static PgTestServer* instance(QString* whyNot = nullptr);
-    // Before the first instance(): the server then runs with its normal durability (fsync,
-    // synchronous commit, full-page writes) instead of the tests' faster settings; for the
-    // benchmarks, which compare like with like.
-    static void useNormalDurability();
+    // Before the first instance(): the server then runs with its own default settings, its
+    // normal durability (fsync, synchronous commit, full-page writes) and its default shared
+    // buffers, instead of the tests' faster and smaller ones; for the benchmarks, which compare
+    // like with like.
+    static void useNormalSettings();
     ~PgTestServer();
 
     // The address of a schema on the server (the schema is not made here).
