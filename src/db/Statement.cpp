@@ -59,7 +59,6 @@ int columnKind(Oid type)
     }
 }
 
-
 // Numbers as a server writes them in text. Plain ones, as nearly every stored number is, are
 // read here; the rest (exponents, many digits, NaN, Infinity) by the C library.
 qint64 wholeFromText(const char* v)
@@ -73,6 +72,9 @@ qint64 wholeFromText(const char* v)
         return *v == '-' ? -n : n;
     return std::strtoll(v, nullptr, 10);
 }
+
+// A whole-number column's text; a logical result comes as "t" or "f".
+qint64 wholeOrLogicalFromText(const char* v) { return *v == 't' ? 1 : wholeFromText(v); }
 
 double numberFromText(const char* v)
 {
@@ -394,9 +396,7 @@ qint64 Statement::serverInt(int c) const
     const char* v = serverValue(c);
     if (colType_[c] == SQLITE_FLOAT)
         return static_cast<qint64>(numberFromText(v));
-    if (*v == 't')
-        return 1; // a logical result
-    return wholeFromText(v);
+    return wholeOrLogicalFromText(v);
 }
 
 double Statement::columnDouble(int c) const
@@ -449,7 +449,7 @@ Statement::Cell Statement::serverColumn(int c) const
     }
     const char* v = serverValue(c);
     switch (cell.type = colType_[c]) {
-    case SQLITE_INTEGER: cell.i = *v == 't' ? 1 : wholeFromText(v); break; // 't': a logical result
+    case SQLITE_INTEGER: cell.i = wholeOrLogicalFromText(v); break;
     case SQLITE_FLOAT: cell.d = numberFromText(v); break;
     case SQLITE_TEXT: cell.bytes = std::string_view(v, static_cast<size_t>(PQgetlength(res_, row_, c))); break;
     case SQLITE_BLOB: {

@@ -823,8 +823,7 @@ void Table::startWalk(Dir dir)
     checkBrowse();
     // A loop that went through the whole window before has ended: what it read tells which
     // fields the next one reads too.
-    if (windowReadThrough())
-        forgetUnread();
+    countReadsAfresh(windowReadThrough());
     invalidateWindow();
     // A walk begins here: on a server the next few records come with the first one.
     const int n = db_->isServer() ? ServerFirstWindow : 1;
@@ -873,8 +872,7 @@ void Table::step(Dir dir)
 {
     if (!(windowDir_ == dir && windowValid())) {
         const bool sequential = windowDir_ == dir && windowGen_ == db_->writeGeneration();
-        if (sequential && windowReadThrough())
-            forgetUnread();
+        countReadsAfresh(sequential && windowReadThrough());
         windowSize_ = sequential ? std::min(windowSize_ * windowGrowth(*db_, scopeOn_), maxWindow(*db_)) : 1;
         windowDir_ = dir;
         const Pos from{positionKey(), posRecno_};
@@ -1110,15 +1108,16 @@ void Table::want(int field)
 }
 
 // A program's walk reads some fields of each record; which ones can change from one loop to
-// the next over the same open table. After a whole window of records in which a field was
-// never read, the walk stops reading it; the next read of it loads the record once and
-// wants it again.
-void Table::forgetUnread()
+// the next over the same open table. As a walk reads a new window, the reads start to count
+// afresh; after a whole window of records in which a field was never read (`dropUnread`), the
+// walk stops reading it. The next read of it loads the record once and wants it again.
+void Table::countReadsAfresh(bool dropUnread)
 {
     bool dropped = false;
     for (int f : wantedList_) {
-        dropped = dropped || wanted_[f] != WantedAndRead;
-        wanted_[f] = wanted_[f] == WantedAndRead ? Wanted : 0;
+        const bool drop = dropUnread && wanted_[f] != WantedAndRead;
+        dropped = dropped || drop;
+        wanted_[f] = drop ? 0 : Wanted;
     }
     if (!dropped)
         return;

@@ -221,7 +221,7 @@ private:
     void materialize();
     void ensureComplete();
     void want(int field);
-    void forgetUnread();
+    void countReadsAfresh(bool dropUnread);
     void ensureLoaded();
     void invalidateWindow();
     void keepPositionKey();
@@ -293,8 +293,8 @@ private:
     CachedStatement stLoad_, stInsert_, stUpdate_, stDelete_;
     QHash<int, ScanSql> sqlScan_;
     // Fields the program has read: moving through records reads only these, and the rest of
-    // a record when another field is asked for.
-    // For each field: 0, Wanted, or WantedAndRead once read since the walk's window began.
+    // a record when another field is asked for. For each field: 0, Wanted, or WantedAndRead
+    // once read since the walk read its window.
     enum : char { Wanted = 1, WantedAndRead = 2 };
     std::vector<char> wanted_;
     std::vector<int> wantedList_;
