@@ -58,6 +58,17 @@ struct StoredNumber {
     double d = 0;
     static bool wholeFor(FieldType t) { return t != FieldType::Numeric && t != FieldType::Double; }
 };
+// A number rounded to a whole one, as a whole-number field keeps it; a whole number (most
+// are) without a call.
+inline qint64 roundedWhole(double d)
+{
+    if (d > -1e15 && d < 1e15) {
+        const auto t = static_cast<qint64>(d);
+        if (static_cast<double>(t) == d)
+            return t;
+    }
+    return std::llround(d);
+}
 inline bool isNumberType(FieldType t)
 {
     switch (t) {
@@ -128,7 +139,7 @@ public:
         n.null = false;
         n.whole = StoredNumber::wholeFor(f.type);
         if (n.whole)
-            n.i = c.type == SQLITE_INTEGER ? c.i : static_cast<qint64>(std::llround(c.d));
+            n.i = c.type == SQLITE_INTEGER ? c.i : roundedWhole(c.d);
         else
             n.d = c.type == SQLITE_INTEGER ? static_cast<double>(c.i) : c.d;
         return true;

@@ -42,17 +42,6 @@ int windowGrowth(const Database& db, bool scoped)
 
 int maxWindow(const Database& db) { return db.isServer() ? ServerMaxWindow : MaxWindow; }
 
-// A number rounded to a whole one; a whole number (most are) without a call.
-qint64 roundedWhole(double d)
-{
-    if (d > -1e15 && d < 1e15) {
-        const auto t = static_cast<qint64>(d);
-        if (static_cast<double>(t) == d)
-            return t;
-    }
-    return std::llround(d);
-}
-
 QString rtrimmed(QString s)
 {
     int n = s.size();
@@ -755,10 +744,8 @@ void Table::moveTo(RowBlock& rows, size_t r)
     // A key's bytes stay in the walk's window until it is read again (keepPositionKey);
     // from any other block they are copied.
     posKeyInWindow_ = &rows == &window_;
-    if (!posKeyInWindow_ && (posKeyCell_.type == SQLITE_TEXT || posKeyCell_.type == SQLITE_BLOB)) {
-        posKeyBytes_.assign(rows.keyBytes() + posKeyCell_.off, posKeyCell_.len);
-        posKeyCell_.off = 0;
-    }
+    if (!posKeyInWindow_)
+        copyPositionKeyBytes(rows.keyBytes());
     posKeyMade_ = false;
     eof_ = bof_ = false;
     loaded_ = false;
@@ -783,10 +770,17 @@ void Table::keepPositionKey()
     if (!posKeyInWindow_)
         return;
     posKeyInWindow_ = false;
-    if (!posKeyMade_ && (posKeyCell_.type == SQLITE_TEXT || posKeyCell_.type == SQLITE_BLOB)) {
-        posKeyBytes_.assign(window_.keyBytes() + posKeyCell_.off, posKeyCell_.len);
-        posKeyCell_.off = 0;
-    }
+    if (!posKeyMade_)
+        copyPositionKeyBytes(window_.keyBytes());
+}
+
+// The position's key bytes (text or blob), from the block they were read into, into its own.
+void Table::copyPositionKeyBytes(const char* blockBytes)
+{
+    if (posKeyCell_.type != SQLITE_TEXT && posKeyCell_.type != SQLITE_BLOB)
+        return;
+    posKeyBytes_.assign(blockBytes + posKeyCell_.off, posKeyCell_.len);
+    posKeyCell_.off = 0;
 }
 
 void Table::setEmptyPosition()
@@ -1554,7 +1548,7 @@ qint64 Field::integerFromValue() const
     switch (def().type) {
     case FieldType::Money: return v.toLongLong() / 10000;
     case FieldType::Numeric:
-    case FieldType::Double: return static_cast<qint64>(std::llround(v.toDouble()));
+    case FieldType::Double: return roundedWhole(v.toDouble());
     case FieldType::Logical: return v.toBool() ? 1 : 0;
     case FieldType::Char:
     case FieldType::Memo:

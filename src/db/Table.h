@@ -225,6 +225,7 @@ private:
     void ensureLoaded();
     void invalidateWindow();
     void keepPositionKey();
+    void copyPositionKeyBytes(const char* blockBytes);
     bool windowReadThrough() const;
     bool windowValid();
     QVariant keyOfRecord(const RecordValues& values) const;
