@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 #include <vector>
@@ -22,6 +23,16 @@ namespace bench {
 inline const char* const FilterExpression = "STATUS = 1 .AND. INVDATE >= CTOD('01/06/2022')";
 inline const char* const FilterSql = "STATUS = 1 AND INVDATE >= '20220601'";
 constexpr int ScopeSize = 1000;
+// The scope walks and the filtered scan take a few milliseconds each: every side runs them
+// this many times and gives the median, so that one stall of a shared machine does not make
+// the figure.
+constexpr int Rounds = 5;
+
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 struct Work {
     int records = 0;
@@ -100,17 +111,20 @@ QN_BENCH_PHASE double engineSeek(db::Table& t, const Work& w, qint64& sink)
 QN_BENCH_PHASE double engineScope(db::Table& t, const Work& w, qint64& sink)
 {
     t.setIndexName("RESNO");
-    Timer tm;
-    for (int lo : w.scopes) {
-        t.setScope(key6(lo), key6(lo + ScopeSize - 1));
-        for (t.first(); !t.eof(); t.next())
-            sink += t.field("UNIT").asInteger();
-        for (t.last(); !t.bof(); t.prior())
-            sink += t.field("UNIT").asInteger();
+    std::vector<double> us;
+    for (int round = 0; round < Rounds; ++round) {
+        Timer tm;
+        for (int lo : w.scopes) {
+            t.setScope(key6(lo), key6(lo + ScopeSize - 1));
+            for (t.first(); !t.eof(); t.next())
+                sink += t.field("UNIT").asInteger();
+            for (t.last(); !t.bof(); t.prior())
+                sink += t.field("UNIT").asInteger();
+        }
+        us.push_back(tm.ms() * 1000 / w.scopes.size() / (2 * ScopeSize));
     }
-    const double us = tm.ms() * 1000 / w.scopes.size() / (2 * ScopeSize);
     t.cancelScope();
-    return us;
+    return median(us);
 }
 
 QN_BENCH_PHASE double engineFilter(db::Table& t, qint64& passing)
@@ -118,12 +132,16 @@ QN_BENCH_PHASE double engineFilter(db::Table& t, qint64& passing)
     t.setIndexName("");
     t.setFilter(FilterExpression);
     t.setFiltered(true);
-    Timer tm;
-    for (t.first(); !t.eof(); t.next())
-        ++passing;
-    const double ms = tm.ms();
+    std::vector<double> ms;
+    for (int round = 0; round < Rounds; ++round) {
+        Timer tm;
+        passing = 0;
+        for (t.first(); !t.eof(); t.next())
+            ++passing;
+        ms.push_back(tm.ms());
+    }
     t.setFiltered(false);
-    return ms;
+    return median(ms);
 }
 
 inline Figures measureEngine(std::shared_ptr<db::Database> database, const Work& w, qint64& sink)
@@ -196,26 +214,36 @@ QN_BENCH_PHASE double sqliteScope(sqlite3* raw, const Work& w, qint64& sink)
 {
     db::Statement fwd(raw, "SELECT id, RESNO, UNIT FROM b WHERE RESNO BETWEEN ? AND ? ORDER BY RESNO, id");
     db::Statement back(raw, "SELECT id, RESNO, UNIT FROM b WHERE RESNO BETWEEN ? AND ? ORDER BY RESNO DESC, id DESC");
-    Timer tm;
-    for (int lo : w.scopes) {
-        for (db::Statement* st : {&fwd, &back}) {
-            st->reset();
-            st->bindInt(1, lo);
-            st->bindInt(2, lo + ScopeSize - 1);
-            while (st->step())
-                sink += st->columnInt(2);
+    std::vector<double> us;
+    for (int round = 0; round < Rounds; ++round) {
+        Timer tm;
+        for (int lo : w.scopes) {
+            for (db::Statement* st : {&fwd, &back}) {
+                st->reset();
+                st->bindInt(1, lo);
+                st->bindInt(2, lo + ScopeSize - 1);
+                while (st->step())
+                    sink += st->columnInt(2);
+            }
         }
+        us.push_back(tm.ms() * 1000 / w.scopes.size() / (2 * ScopeSize));
     }
-    return tm.ms() * 1000 / w.scopes.size() / (2 * ScopeSize);
+    return median(us);
 }
 
 QN_BENCH_PHASE double sqliteFilter(sqlite3* raw, qint64& passing)
 {
     db::Statement st(raw, QString("SELECT id FROM b WHERE %1 ORDER BY id").arg(FilterSql));
-    Timer tm;
-    while (st.step())
-        ++passing;
-    return tm.ms();
+    std::vector<double> ms;
+    for (int round = 0; round < Rounds; ++round) {
+        Timer tm;
+        st.reset();
+        passing = 0;
+        while (st.step())
+            ++passing;
+        ms.push_back(tm.ms());
+    }
+    return median(ms);
 }
 
 inline Figures measureDirectSqlite(const QString& file, const Work& w, qint64& sink)
@@ -295,6 +323,7 @@ inline void printFigures(const std::vector<Figures>& f, const std::vector<std::p
     for (const Figures& x : f)
         std::printf(" %14lld", x.passing);
     std::printf("\n");
+    std::printf("(the scope walks and the filtered scan: the median of %d rounds on each side)\n", Rounds);
 }
 
 } // namespace bench

@@ -109,24 +109,32 @@ Figures measureDirect(const db::ServerAddress& address, const Work& w, qint64& s
     prepare(c, "fwd", "SELECT id, RESNO, UNIT FROM b WHERE RESNO BETWEEN $1 AND $2 ORDER BY RESNO, id");
     prepare(c, "back", "SELECT id, RESNO, UNIT FROM b WHERE RESNO BETWEEN $1 AND $2 ORDER BY RESNO DESC, id DESC");
     {
-        Timer tm;
-        for (int lo : w.scopes) {
-            for (const char* name : {"fwd", "back"}) {
-                PGresult* r = execPrepared(c, name, {QByteArray::number(lo), QByteArray::number(lo + ScopeSize - 1)});
-                for (int i = 0; i < PQntuples(r); ++i)
-                    sink += std::atoll(PQgetvalue(r, i, 2));
-                PQclear(r);
+        std::vector<double> us;
+        for (int round = 0; round < Rounds; ++round) {
+            Timer tm;
+            for (int lo : w.scopes) {
+                for (const char* name : {"fwd", "back"}) {
+                    PGresult* r = execPrepared(c, name, {QByteArray::number(lo), QByteArray::number(lo + ScopeSize - 1)});
+                    for (int i = 0; i < PQntuples(r); ++i)
+                        sink += std::atoll(PQgetvalue(r, i, 2));
+                    PQclear(r);
+                }
             }
+            us.push_back(tm.ms() * 1000 / w.scopes.size() / (2 * ScopeSize));
         }
-        f.scopeUs = tm.ms() * 1000 / w.scopes.size() / (2 * ScopeSize);
+        f.scopeUs = median(us);
     }
     prepare(c, "filter", QString("SELECT id FROM b WHERE %1 ORDER BY id").arg(FilterSql));
     {
-        Timer tm;
-        PGresult* r = execPrepared(c, "filter", {});
-        f.passing = PQntuples(r);
-        PQclear(r);
-        f.filterMs = tm.ms();
+        std::vector<double> ms;
+        for (int round = 0; round < Rounds; ++round) {
+            Timer tm;
+            PGresult* r = execPrepared(c, "filter", {});
+            f.passing = PQntuples(r);
+            PQclear(r);
+            ms.push_back(tm.ms());
+        }
+        f.filterMs = median(ms);
     }
     return f;
 }
