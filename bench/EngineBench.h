@@ -28,8 +28,13 @@ constexpr int ScopeSize = 1000;
 // the figure.
 constexpr int Rounds = 5;
 
-inline double median(std::vector<double> v)
+// Runs `once` Rounds times and gives the median of the figures it returns.
+template <typename Once>
+double medianOfRounds(Once&& once)
 {
+    std::vector<double> v;
+    for (int round = 0; round < Rounds; ++round)
+        v.push_back(once());
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
@@ -111,8 +116,7 @@ QN_BENCH_PHASE double engineSeek(db::Table& t, const Work& w, qint64& sink)
 QN_BENCH_PHASE double engineScope(db::Table& t, const Work& w, qint64& sink)
 {
     t.setIndexName("RESNO");
-    std::vector<double> us;
-    for (int round = 0; round < Rounds; ++round) {
+    const double us = medianOfRounds([&] {
         Timer tm;
         for (int lo : w.scopes) {
             t.setScope(key6(lo), key6(lo + ScopeSize - 1));
@@ -121,10 +125,10 @@ QN_BENCH_PHASE double engineScope(db::Table& t, const Work& w, qint64& sink)
             for (t.last(); !t.bof(); t.prior())
                 sink += t.field("UNIT").asInteger();
         }
-        us.push_back(tm.ms() * 1000 / w.scopes.size() / (2 * ScopeSize));
-    }
+        return tm.ms() * 1000 / w.scopes.size() / (2 * ScopeSize);
+    });
     t.cancelScope();
-    return median(us);
+    return us;
 }
 
 QN_BENCH_PHASE double engineFilter(db::Table& t, qint64& passing)
@@ -132,16 +136,15 @@ QN_BENCH_PHASE double engineFilter(db::Table& t, qint64& passing)
     t.setIndexName("");
     t.setFilter(FilterExpression);
     t.setFiltered(true);
-    std::vector<double> ms;
-    for (int round = 0; round < Rounds; ++round) {
+    const double ms = medianOfRounds([&] {
         Timer tm;
         passing = 0;
         for (t.first(); !t.eof(); t.next())
             ++passing;
-        ms.push_back(tm.ms());
-    }
+        return tm.ms();
+    });
     t.setFiltered(false);
-    return median(ms);
+    return ms;
 }
 
 inline Figures measureEngine(std::shared_ptr<db::Database> database, const Work& w, qint64& sink)
@@ -214,8 +217,7 @@ QN_BENCH_PHASE double sqliteScope(sqlite3* raw, const Work& w, qint64& sink)
 {
     db::Statement fwd(raw, "SELECT id, RESNO, UNIT FROM b WHERE RESNO BETWEEN ? AND ? ORDER BY RESNO, id");
     db::Statement back(raw, "SELECT id, RESNO, UNIT FROM b WHERE RESNO BETWEEN ? AND ? ORDER BY RESNO DESC, id DESC");
-    std::vector<double> us;
-    for (int round = 0; round < Rounds; ++round) {
+    return medianOfRounds([&] {
         Timer tm;
         for (int lo : w.scopes) {
             for (db::Statement* st : {&fwd, &back}) {
@@ -226,24 +228,21 @@ QN_BENCH_PHASE double sqliteScope(sqlite3* raw, const Work& w, qint64& sink)
                     sink += st->columnInt(2);
             }
         }
-        us.push_back(tm.ms() * 1000 / w.scopes.size() / (2 * ScopeSize));
-    }
-    return median(us);
+        return tm.ms() * 1000 / w.scopes.size() / (2 * ScopeSize);
+    });
 }
 
 QN_BENCH_PHASE double sqliteFilter(sqlite3* raw, qint64& passing)
 {
     db::Statement st(raw, QString("SELECT id FROM b WHERE %1 ORDER BY id").arg(FilterSql));
-    std::vector<double> ms;
-    for (int round = 0; round < Rounds; ++round) {
+    return medianOfRounds([&] {
         Timer tm;
         st.reset();
         passing = 0;
         while (st.step())
             ++passing;
-        ms.push_back(tm.ms());
-    }
-    return median(ms);
+        return tm.ms();
+    });
 }
 
 inline Figures measureDirectSqlite(const QString& file, const Work& w, qint64& sink)

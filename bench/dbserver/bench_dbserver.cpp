@@ -108,34 +108,26 @@ Figures measureDirect(const db::ServerAddress& address, const Work& w, qint64& s
     }
     prepare(c, "fwd", "SELECT id, RESNO, UNIT FROM b WHERE RESNO BETWEEN $1 AND $2 ORDER BY RESNO, id");
     prepare(c, "back", "SELECT id, RESNO, UNIT FROM b WHERE RESNO BETWEEN $1 AND $2 ORDER BY RESNO DESC, id DESC");
-    {
-        std::vector<double> us;
-        for (int round = 0; round < Rounds; ++round) {
-            Timer tm;
-            for (int lo : w.scopes) {
-                for (const char* name : {"fwd", "back"}) {
-                    PGresult* r = execPrepared(c, name, {QByteArray::number(lo), QByteArray::number(lo + ScopeSize - 1)});
-                    for (int i = 0; i < PQntuples(r); ++i)
-                        sink += std::atoll(PQgetvalue(r, i, 2));
-                    PQclear(r);
-                }
+    f.scopeUs = medianOfRounds([&] {
+        Timer tm;
+        for (int lo : w.scopes) {
+            for (const char* name : {"fwd", "back"}) {
+                PGresult* r = execPrepared(c, name, {QByteArray::number(lo), QByteArray::number(lo + ScopeSize - 1)});
+                for (int i = 0; i < PQntuples(r); ++i)
+                    sink += std::atoll(PQgetvalue(r, i, 2));
+                PQclear(r);
             }
-            us.push_back(tm.ms() * 1000 / w.scopes.size() / (2 * ScopeSize));
         }
-        f.scopeUs = median(us);
-    }
+        return tm.ms() * 1000 / w.scopes.size() / (2 * ScopeSize);
+    });
     prepare(c, "filter", QString("SELECT id FROM b WHERE %1 ORDER BY id").arg(FilterSql));
-    {
-        std::vector<double> ms;
-        for (int round = 0; round < Rounds; ++round) {
-            Timer tm;
-            PGresult* r = execPrepared(c, "filter", {});
-            f.passing = PQntuples(r);
-            PQclear(r);
-            ms.push_back(tm.ms());
-        }
-        f.filterMs = median(ms);
-    }
+    f.filterMs = medianOfRounds([&] {
+        Timer tm;
+        PGresult* r = execPrepared(c, "filter", {});
+        f.passing = PQntuples(r);
+        PQclear(r);
+        return tm.ms();
+    });
     return f;
 }
 
