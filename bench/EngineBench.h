@@ -5,6 +5,7 @@
 // the loop reads) and run with the same durability as the engine's database files (WAL,
 // synchronous NORMAL).
 #include "BookingShape.h"
+#include "Median.h"
 #include "db/Database.h"
 #include "db/Statement.h"
 #include "db/Table.h"
@@ -35,8 +36,7 @@ double medianOfRounds(Once&& once)
     std::vector<double> v;
     for (int round = 0; round < Rounds; ++round)
         v.push_back(once());
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return median(std::move(v));
 }
 
 struct Work {

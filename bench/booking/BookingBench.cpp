@@ -14,6 +14,7 @@
 // --folder keeps the data in DIR and reuses it on the next run (for a profiler, which then
 // need not make the data); --only runs one measure (once), for a profiler's count of it, on
 // the server alone with --server.
+#include "../Median.h"
 #include "booking/BookMaint.h"
 #include "booking/BookingPages.h"
 #include "db/Clock.h"
@@ -76,14 +77,6 @@ void note(const QString& what, double ms)
 {
     std::printf("  %-58s %9.1f ms\n", qPrintable(what), ms);
     std::fflush(stdout);
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // Counts the events the application delivers, to tell when its event loop has gone idle, and
@@ -292,7 +285,7 @@ Figures measure(Silent& silent, const QString& only)
     }
     print(figures, "first opening, shown and ready for input", shown.front(), 300);
     const std::vector<double> again(shown.begin() + 1, shown.end());
-    print(figures, "opening again, shown and ready for input (median of 4)", median(again), 300);
+    print(figures, "opening again, shown and ready for input (median of 4)", bench::median(again), 300);
     note(QStringLiteral("best of 5"), *std::min_element(shown.begin(), shown.end()));
     std::printf("  widgets painted as it opened: %d\n", paints);
     {
@@ -305,7 +298,7 @@ Figures measure(Silent& silent, const QString& only)
             made.push_back(t.nsecsElapsed() / 1e6);
             delete screen;
         }
-        note(QStringLiteral("of which the screen made, not shown (median of 3)"), median(made));
+        note(QStringLiteral("of which the screen made, not shown (median of 3)"), bench::median(made));
         TWorkingTables working;
         t.restart();
         working.CreateWorkingTables();

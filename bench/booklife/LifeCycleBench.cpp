@@ -2,6 +2,7 @@
 // rows) and 1,000 vehicles: loading a booking onto the agreement screen by its number, and
 // the save of an accept in one transaction (a book-out with its deposit, a book-in with its
 // invoice, postings and cash, and a new reservation from the screen), dialogs excluded.
+#include "../Median.h"
 #include "booking/BookMaint.h"
 #include "booking/query/AgQueryCore.h"
 #include "booking/lifecycle/BookingSaver.h"
@@ -113,12 +114,6 @@ void fill(const QString& folder)
     database->commit();
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -174,7 +169,7 @@ int main(int argc, char** argv)
         emit number->returnPressed();
         loads.push_back(t.nsecsElapsed() / 1e6);
     }
-    line("load an agreement by its number (median of 60)", median(loads), "< 150 ms");
+    line("load an agreement by its number (median of 60)", bench::median(loads), "< 150 ms");
     line("load an agreement by its number (slowest of 60)", *std::max_element(loads.begin(), loads.end()), "< 150 ms");
 
     // The agreement query's card search: every stored number deciphered and compared.
@@ -189,7 +184,7 @@ int main(int argc, char** argv)
             searches.push_back(t.nsecsElapsed() / 1e6);
         }
         std::printf("card search over 100,000 enciphered numbers found %zu bookings\n", found);
-        line("query by the first digits of a card number (median of 5)", median(searches), "none set");
+        line("query by the first digits of a card number (median of 5)", bench::median(searches), "none set");
     }
 
     // Saves through the saver on the folder's own tables.
@@ -252,8 +247,8 @@ int main(int argc, char** argv)
         }
         bookIns.push_back(t.nsecsElapsed() / 1e6);
     }
-    line("save a book-out with its deposit (median of 30)", median(bookOuts), "< 300 ms");
-    line("save a book-in with invoice, postings, cash (median of 30)", median(bookIns), "< 300 ms");
+    line("save a book-out with its deposit (median of 30)", bench::median(bookOuts), "< 300 ms");
+    line("save a book-in with invoice, postings, cash (median of 30)", bench::median(bookIns), "< 300 ms");
     line("save a book-in with invoice, postings, cash (slowest)", *std::max_element(bookIns.begin(), bookIns.end()),
          "< 300 ms");
 
@@ -269,7 +264,7 @@ int main(int argc, char** argv)
         reservations.push_back(t.nsecsElapsed() / 1e6);
         screen->CancelTheLot(false);
     }
-    line("save a new reservation from the screen (median of 30)", median(reservations), "< 300 ms");
+    line("save a new reservation from the screen (median of 30)", bench::median(reservations), "< 300 ms");
     if (silent->boxes)
         std::printf("note: %d message boxes came up\n", silent->boxes);
     delete screen;

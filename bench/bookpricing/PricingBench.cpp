@@ -2,6 +2,7 @@
 // again on leaving a date, time, days or CDW box (with five extras lines), and the vehicle
 // list's search on each key typed (the list works out its make and model for the rows it
 // shows only). Prints the figures.
+#include "../Median.h"
 #include "booking/BookMaint.h"
 #include "booking/pricing/Pricing.h"
 #include "db/Clock.h"
@@ -88,14 +89,7 @@ struct Timing {
         return ms.empty() ? 0 : s / ms.size();
     }
     double worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-    double median() const
-    {
-        if (ms.empty())
-            return 0;
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    }
+    double median() const { return bench::median(ms); }
 };
 
 } // namespace
