@@ -13,7 +13,6 @@
 #include <QDate>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 #include <vector>

@@ -169,6 +169,11 @@ bool Statement::stepServer()
 
 const char* Statement::serverValue(int c) const { return PQgetvalue(res_, row_, c); }
 
+std::string_view Statement::serverBytes(int c) const
+{
+    return std::string_view(serverValue(c), static_cast<size_t>(PQgetlength(res_, row_, c)));
+}
+
 Statement::Statement(sqlite3* db, const QString& sql)
     : db_(db), sql_(sql)
 {
@@ -416,7 +421,7 @@ int Statement::columnType(int c) const
 QString Statement::columnText(int c) const
 {
     if (pg_)
-        return isNull(c) ? QString() : QString::fromUtf8(serverValue(c), PQgetlength(res_, row_, c));
+        return isNull(c) ? QString() : QString::fromUtf8(serverBytes(c));
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c));
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, c)) : QString();
 }
@@ -427,7 +432,7 @@ QByteArray Statement::columnBlob(int c) const
         if (isNull(c))
             return QByteArray();
         if (colType_[c] != SQLITE_BLOB)
-            return QByteArray(serverValue(c), PQgetlength(res_, row_, c));
+            return QByteArrayView(serverBytes(c)).toByteArray();
         size_t n = 0;
         unsigned char* p = PQunescapeBytea(reinterpret_cast<const unsigned char*>(serverValue(c)), &n);
         if (!p)
@@ -451,7 +456,7 @@ Statement::Cell Statement::serverColumn(int c) const
     switch (cell.type = colType_[c]) {
     case SQLITE_INTEGER: cell.i = wholeOrLogicalFromText(v); break;
     case SQLITE_FLOAT: cell.d = numberFromText(v); break;
-    case SQLITE_TEXT: cell.bytes = std::string_view(v, static_cast<size_t>(PQgetlength(res_, row_, c))); break;
+    case SQLITE_TEXT: cell.bytes = serverBytes(c); break;
     case SQLITE_BLOB: {
         // A server's blob is decoded from its text form: kept for the caller until the next step.
         decoded_ = columnBlob(c);
@@ -466,7 +471,7 @@ Statement::Cell Statement::serverColumn(int c) const
 std::string_view Statement::columnBytes(int c) const
 {
     if (pg_)
-        return isNull(c) ? std::string_view() : std::string_view(serverValue(c), static_cast<size_t>(PQgetlength(res_, row_, c)));
+        return isNull(c) ? std::string_view() : serverBytes(c);
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c));
     return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, c))) : std::string_view();
 }

@@ -91,6 +91,7 @@ private:
     void prepareOnServer();
     bool stepServer();
     const char* serverValue(int c) const;
+    std::string_view serverBytes(int c) const; // a column not null: its text as the server sent it
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;

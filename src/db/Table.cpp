@@ -465,11 +465,9 @@ void Table::buildSql()
     sqlUpdate_ = QString("UPDATE %1 SET %2 WHERE _recno = ?").arg(table, sets);
     sqlDelete_ = QString("DELETE FROM %1 WHERE _recno = ?").arg(table);
     stLoad_ = stInsert_ = stUpdate_ = stDelete_ = CachedStatement();
-    sqlScan_.clear();
     wanted_.assign(def_.fields.size(), 0);
     wantedList_.clear();
-    wantedSlots_.reset();
-    sqlWanted_.clear();
+    wantedChanged();
 }
 
 // `start` says how the scan goes on from a place (see From). In record-number order a place is
@@ -1092,13 +1090,12 @@ void Table::want(int field)
 {
     if (wanted_[field] == WantedAndRead)
         return;
-    if (!wanted_[field]) {
-        wantedList_.push_back(field);
-        wantedSlots_.reset();
-        sqlWanted_ += ", " + quoteIdent(def_.fields[field].name);
-        sqlScan_.clear();
-    }
+    const bool added = !wanted_[field];
     wanted_[field] = WantedAndRead;
+    if (added) {
+        wantedList_.push_back(field);
+        wantedChanged();
+    }
 }
 
 // A program's walk reads some fields of each record; which ones can change from one loop to
@@ -1116,6 +1113,13 @@ void Table::countReadsAfresh(bool dropUnread)
     if (!dropped)
         return;
     std::erase_if(wantedList_, [this](int f) { return !wanted_[f]; });
+    wantedChanged();
+}
+
+// The list of fields read ahead changed: the columns walks select, where each field is among
+// them and the statements made for the old list go with it.
+void Table::wantedChanged()
+{
     sqlWanted_.clear();
     for (int f : wantedList_)
         sqlWanted_ += ", " + quoteIdent(def_.fields[f].name);

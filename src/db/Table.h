@@ -222,6 +222,7 @@ private:
     void ensureComplete();
     void want(int field);
     void countReadsAfresh(bool dropUnread);
+    void wantedChanged();
     void ensureLoaded();
     void invalidateWindow();
     void keepPositionKey();

@@ -551,8 +551,9 @@ TEST_P(TableEngine, FieldsALoopStopsReadingStillReadRightWhenAskedForAgain)
         const int unit = static_cast<int>(t["UNIT"].asInteger());
         seen << unit;
         ASSERT_EQ(t["STATUS"].asInteger(), unit % 5);
-        if (unit < 150)
+        if (unit < 150) {
             ASSERT_EQ(t["REGNO"].asString(), regOf(unit));
+        }
     }
     EXPECT_EQ(seen, QList<int>(expected.rbegin(), expected.rend()));
 
@@ -655,8 +656,9 @@ TEST_P(TableEngine, FilteredWalksKeepTheFieldsReadAndFetchTheRestOnDemand)
             other["MAKE"].setAsString("Changed");
             other.post();
         }
-        if (unit == 34)
+        if (unit == 34) {
             EXPECT_EQ(t["MAKE"].asString(), "Changed");
+        }
     }
     ASSERT_EQ(seen.size(), 20);
     EXPECT_EQ(seen.front(), 1);
