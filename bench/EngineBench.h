@@ -231,15 +231,18 @@ QN_BENCH_PHASE double sqliteScope(sqlite3* raw, const Work& w, qint64& sink)
     });
 }
 
-QN_BENCH_PHASE double sqliteFilter(sqlite3* raw, qint64& passing)
+// The record number of each passing record is read, as the engine reads it.
+QN_BENCH_PHASE double sqliteFilter(sqlite3* raw, qint64& passing, qint64& sink)
 {
     db::Statement st(raw, QString("SELECT id FROM b WHERE %1 ORDER BY id").arg(FilterSql));
     return medianOfRounds([&] {
         Timer tm;
         st.reset();
         passing = 0;
-        while (st.step())
+        while (st.step()) {
+            sink += st.columnInt(0);
             ++passing;
+        }
         return tm.ms();
     });
 }
@@ -266,7 +269,7 @@ inline Figures measureDirectSqlite(const QString& file, const Work& w, qint64& s
     sqlite3_exec(raw, "ANALYZE", nullptr, nullptr, nullptr);
     f.seekUs = sqliteSeek(raw, w, sink);
     f.scopeUs = sqliteScope(raw, w, sink);
-    f.filterMs = sqliteFilter(raw, f.passing);
+    f.filterMs = sqliteFilter(raw, f.passing, sink);
     sqlite3_close(raw);
     return f;
 }

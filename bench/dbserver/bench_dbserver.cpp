@@ -125,6 +125,8 @@ Figures measureDirect(const db::ServerAddress& address, const Work& w, qint64& s
         Timer tm;
         PGresult* r = execPrepared(c, "filter", {});
         f.passing = PQntuples(r);
+        for (int i = 0; i < PQntuples(r); ++i) // each passing record's number, as the engine reads it
+            sink += std::atoll(PQgetvalue(r, i, 0));
         PQclear(r);
         return tm.ms();
     });
