@@ -675,6 +675,9 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
     SetPageShown(BookPage::CompanyTab, false);
     Find<QPushButton>("btnAddAdditional")->hide();
     findChild<QFrame*>("ExchangePanel")->hide();
+    // No extra is left half-entered from the booking before.
+    if (auto* extra = FindIfAny<QWidget>("EditCharge"))
+        extra->hide();
     for (const char* panel : {"Pay001", "Pay002"})
         PageWidget(BookPage::PaymentDetails)->findChild<QWidget*>(panel)->hide();
     PageWidget(BookPage::RenterDetails)->findChild<QWidget*>("NewRenterPanel")->hide();

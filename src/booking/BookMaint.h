@@ -158,6 +158,9 @@ public:
     void MoveToExtrasTab();
     void SetNextButtonFocus();
     bool MaintTabChanging(booking::MainPage from);
+    // An extra is being sold or edited in the Extras page's edit box: the page is not left
+    // and nothing is accepted until it is accepted or rejected there.
+    bool ExtraBeingEdited() const;
     void MaintTabChange();
     bool RenterTabChanging(booking::BookPage from);
     void DriverEnter(int driver);

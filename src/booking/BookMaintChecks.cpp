@@ -541,6 +541,14 @@ void TBookMaint::btnAcceptClick()
     const int op = state_.Operation();
     if (op < 0)
         return;
+    // An extra half entered is accepted or rejected in its own box first: the clerk is put
+    // back on it.
+    if (ExtraBeingEdited()) {
+        ShowPage(BookPage::Extras);
+        auto* code = FindIfAny<QWidget>(QStringLiteral("ChargeCode"));
+        Focus(code && code->isEnabled() ? code : FindIfAny<QWidget>(QStringLiteral("ChargeUnitCost")));
+        return;
+    }
     // Closing now and invoicing later: the revenue is confirmed before anything is checked,
     // since it cannot be changed when the invoice is made.
     if (!state_.InvoiceNow

@@ -257,6 +257,10 @@ void fitWidth(QLineEdit* e)
         // A long address runs wider than the average letter: a tenth more room.
         if (chars > 40)
             need += need / 10;
+        // A code typed in capitals (a licence number) is shown whole at its full length,
+        // however wide its letters.
+        if (e->property("upperCase").toBool())
+            need = std::max(need, fm.horizontalAdvance(QString(chars, QLatin1Char('W'))));
     }
     e->setFixedWidth(need + 16);
 }

@@ -202,11 +202,13 @@ void TBookMaint::btnNextClick(MainPage page)
         return;
     }
     case MainPage::Extras:
+        if (ExtraBeingEdited())
+            return;
         ShowPage(PageShown(BookPage::PaymentDetails) ? BookPage::PaymentDetails : BookPage::ChargeDetails);
         SetNextButtonFocus();
         return;
     case MainPage::Charges: {
-        if (!ValidateTab91(false))
+        if (!ValidateTab91(false) || ExtraBeingEdited())
             return;
         ShowPage(BookPage::ChargeDetails);
         Find<QPushButton>("btnNext8")->hide();
@@ -359,6 +361,12 @@ void TBookMaint::SetNextButtonFocus()
 
 // ---- leaving and entering pages by their tabs --------------------------------------------
 
+bool TBookMaint::ExtraBeingEdited() const
+{
+    const auto* box = FindIfAny<QWidget>(QStringLiteral("EditCharge"));
+    return box && !box->isHidden();
+}
+
 bool TBookMaint::MaintTabChanging(MainPage from)
 {
     if (state_.Rejecting)
@@ -397,6 +405,8 @@ bool TBookMaint::MaintTabChanging(MainPage from)
         return ValidateDriver(3, false);
     case MainPage::Extensions:
         return !OnPage(PageWidget(BookPage::CashPanel)->findChild<QWidget*>("CashReceiptPanel"));
+    case MainPage::Extras:
+        return !ExtraBeingEdited();
     case MainPage::Charges: {
         QTabWidget* inner = InnerTabs(MainPage::Charges);
         changingTabs_ = true;
@@ -510,6 +520,13 @@ void TBookMaint::PressEscape()
 bool TBookMaint::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Show && overlays_.contains(static_cast<QWidget*>(watched))) {
+        PlaceOverlay(static_cast<QWidget*>(watched));
+        return false;
+    }
+    // A shown overlay whose content grows or shrinks (a part of it shown or hidden) is placed
+    // again at its new size: a floating panel has no layout above it to make room.
+    if (event->type() == QEvent::LayoutRequest && overlays_.contains(static_cast<QWidget*>(watched))
+        && static_cast<QWidget*>(watched)->isVisible()) {
         PlaceOverlay(static_cast<QWidget*>(watched));
         return false;
     }

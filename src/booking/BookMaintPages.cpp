@@ -422,11 +422,28 @@ void TBookMaint::BuildOverlayPanels()
     auto* delivered = new QCheckBox("Vehicle delivered", insert);
     delivered->setObjectName("IsDelivered");
     ig->addWidget(delivered, 4, 1);
+    // A delivered vehicle: the terms the clerk accepts before the booking is made.
     auto* deliveryPanel = new QFrame(insert);
     deliveryPanel->setObjectName("DeliveryPanel");
+    deliveryPanel->setFrameShape(QFrame::Box);
+    auto* dl = new QVBoxLayout(deliveryPanel);
+    auto* deliveryTitle = makeLabel(deliveryPanel, "DeliveryTitle", "Deliveries");
+    QFont titleFont = deliveryTitle->font();
+    titleFont.setBold(true);
+    deliveryTitle->setFont(titleFont);
+    dl->addWidget(deliveryTitle);
+    auto* deliveryText = makeLabel(
+        deliveryPanel, "DeliveryText",
+        "Every driver of a delivered vehicle must be approved before the vehicle is delivered. Enter each "
+        "driver's licence details on the agreement now; the driving licence of each driver must be seen and "
+        "checked against them when the vehicle is handed over, and the vehicle must not be left with a driver "
+        "who has not been approved.");
+    deliveryText->setWordWrap(true);
+    deliveryText->setMinimumWidth(360);
+    dl->addWidget(deliveryText);
     auto* agree = new QCheckBox("I agree", deliveryPanel);
-    agree->setObjectName("cbAgree");
-    (new QVBoxLayout(deliveryPanel))->addWidget(agree);
+    agree->setObjectName("cbAgreeDelivered");
+    dl->addWidget(agree);
     deliveryPanel->hide();
     ig->addWidget(deliveryPanel, 5, 1);
     // The note on special rates, shown for customer-own-insurance rentals only.

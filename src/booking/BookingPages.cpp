@@ -1,6 +1,7 @@
 #include "booking/BookingPages.h"
 
 #include "booking/BookingRules.h"
+#include "schema/Schema.h"
 
 #include <QHash>
 
@@ -309,6 +310,82 @@ void addSundryAndPayment(QList<BoxDef>& l)
     add(l, p, "Dates", "Cash received on", "CashReceivedOn", "", K::Show, R::Never);
 }
 
+// The text fields the boxes are stored in: the booking's own, the renter's and drivers'
+// records, the company's record and the GDS order.
+QHash<QString, QString> boxFields()
+{
+    QHash<QString, QString> h;
+    const auto put = [&h](const QString& box, const QString& field) { h.insert(box, field); };
+    for (const char* damage : {"DamageOut1", "DamageOut2", "DamageIn1", "DamageIn2"})
+        put(damage, QStringLiteral("BOOKING.") + QString::fromLatin1(damage).toUpper());
+    put("BookingReference", "BOOKING.BOOKREF");
+    put("COICompany", "BOOKING.COICOMPANY");
+    put("COIPolicy", "BOOKING.COIPOLICY");
+    put("COIContact", "BOOKING.COICONTACT");
+    put("COITelephone", "BOOKING.COITEL");
+    put("CardholderName", "BOOKING.CARDNAME");
+    put("Issue", "BOOKING.CARDISS");
+    put("AuthNumber", "BOOKING.CARDAPP");
+    put("InvoiceFAO", "BOOKING.INVOICEFAO");
+    put("RenterTimeAtResidence", "BOOKING.TIMEATRES1");
+    put("GDSRenterEMail", "GDSORD.EMAIL");
+    put("GDSResNo", "GDSORD.RESNO");
+    put("GDSIata", "GDSORD.IATA");
+
+    const std::pair<const char*, const char*> company[] = {
+        {"CompanyName", "CONAME"},       {"Company1", "COADDRESS"},        {"Company2", "COSTREET"},
+        {"Company3", "COLOCALITY"},      {"Company4", "COTOWN"},           {"CompanyCounty", "COCOUNTY"},
+        {"CompanyCountry", "COCOUNTRY"}, {"CompanyPostcode", "COPOSTCODE"}, {"CompanyPhone", "PHONE"},
+        {"CompanyFax", "FAX"},           {"CompanyEmail", "EMAIL"},        {"CompanyContact", "CONTACT"},
+        {"CompanyAccount", "ACCOUNT"}};
+    for (const auto& [box, field] : company)
+        put(box, QStringLiteral("COMPANY.") + field);
+
+    // A person's name and licence address, on the renter's page and on each driver's.
+    const std::pair<const char*, const char*> person[] = {
+        {"Title", "TITLE"},   {"Surname", "SURNAME"}, {"Forename", "FORENAME"}, {"LAdd1", "HOME1"},
+        {"LAdd2", "HOME2"},   {"LAdd3", "HOME3"},     {"LAdd4", "HOME4"},       {"LCounty", "HOME5"},
+        {"LCountry", "HOME6"}, {"LP", "HOMEP"},       {"LPhone", "HOMETEL"},    {"LMobile", "MOBILE"},
+        {"LEmail", "EMAIL"}};
+    for (const QString& who : {QStringLiteral("Renter"), QStringLiteral("Driver1"), QStringLiteral("Driver2"),
+                               QStringLiteral("Driver3")})
+        for (const auto& [suffix, field] : person)
+            put(who + suffix, QStringLiteral("RENTER.") + field);
+    // The renter's work and contact addresses; the main driver's contact address.
+    const std::pair<const char*, const char*> renter[] = {
+        {"RenterOccupation", "OCCUPATION"}, {"RenterWName", "ERNAME"},  {"RenterWAdd1", "WORK1"},
+        {"RenterWAdd2", "WORK2"},           {"RenterWAdd3", "WORK3"},   {"RenterWAdd4", "WORK4"},
+        {"RenterWCounty", "WORK5"},         {"RenterWCountry", "WORK6"}, {"RenterWP", "WORKP"},
+        {"RenterWPhone", "WORKTEL"}};
+    for (const auto& [box, field] : renter)
+        put(box, QStringLiteral("RENTER.") + field);
+    const std::pair<const char*, const char*> contact[] = {
+        {"CName", "CONTNAME"}, {"CAdd1", "CONT1"},     {"CAdd2", "CONT2"}, {"CAdd3", "CONT3"}, {"CAdd4", "CONT4"},
+        {"CCounty", "CONT5"},  {"CCountry", "CONT6"}, {"CP", "CONTP"},    {"CPhone", "CONTTEL"}};
+    for (const QString& who : {QStringLiteral("Renter"), QStringLiteral("Driver1")})
+        for (const auto& [suffix, field] : contact)
+            put(who + suffix, QStringLiteral("RENTER.") + field);
+    for (int d = 1; d <= 3; ++d) {
+        const QString D = QStringLiteral("Driver%1").arg(d);
+        put(D + "Licence", "RENTER.LICENCE");
+        put(D + "Issue", "RENTER.ISSUENO");
+        put(D + "IssuedBy", "RENTER.ISSUEFROM");
+        put(D + "TimeAtResidence", QStringLiteral("BOOKING.TIMEATRES%1").arg(d + 1));
+    }
+    return h;
+}
+
+// Each box stored in a text field takes that field's width as its maximum length.
+void bindFields(QList<BoxDef>& l)
+{
+    const QHash<QString, QString> fields = boxFields();
+    for (BoxDef& b : l) {
+        b.field = fields.value(b.box);
+        if (const int width = TextFieldWidth(b.field); width > 0)
+            b.maxLength = width;
+    }
+}
+
 QList<BoxDef> makeBoxes()
 {
     QList<BoxDef> l;
@@ -318,6 +395,7 @@ QList<BoxDef> makeBoxes()
     for (int d = 1; d <= 3; ++d)
         addDriver(l, d);
     addSundryAndPayment(l);
+    bindFields(l);
     return l;
 }
 
@@ -357,6 +435,22 @@ const QList<BoxDef>& Boxes()
 {
     static const QList<BoxDef> boxes = makeBoxes();
     return boxes;
+}
+
+int TextFieldWidth(const QString& tableField)
+{
+    const QString table = tableField.section(QLatin1Char('.'), 0, 0);
+    const QString field = tableField.section(QLatin1Char('.'), 1);
+    if (table.isEmpty() || field.isEmpty())
+        return 0;
+    for (const schema::TableSchema& t : schema::allTables()) {
+        if (t.def.name.compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        const int i = t.def.fieldIndex(field);
+        if (i >= 0 && t.def.fields[i].type == db::FieldType::Char)
+            return t.def.fields[i].width;
+    }
+    return 0;
 }
 
 QList<const BoxDef*> BoxesOf(BookPage page)

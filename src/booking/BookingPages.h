@@ -99,8 +99,14 @@ struct BoxDef {
     int driver = 0;  // 1 to 3 for the boxes of a driver's licence details
     int maxLength = 0;
     bool hidden = false; // sits on its page with its caption but is never shown
+    // The text field of a table that the box's value is stored in ("RENTER.SURNAME"), or empty;
+    // such a box takes no more than the field holds (its maximum length is the field's width).
+    QString field = {};
 };
 const QList<BoxDef>& Boxes();
+// The width of a text field named as "TABLE.FIELD" in the tables' declared layouts; 0 when the
+// table or field is unknown or the field is not text.
+int TextFieldWidth(const QString& tableField);
 // The boxes of one page in order.
 QList<const BoxDef*> BoxesOf(BookPage page);
 const BoxDef* FindBox(const QString& box);

@@ -203,7 +203,7 @@ TEST_F(Commands, DeliveryPanelFollowsTheDeliveredBox)
 {
     openDocs();
     auto* delivered = child<QCheckBox>(s, "IsDelivered");
-    auto* agree = child<QCheckBox>(s, "cbAgree");
+    auto* agree = child<QCheckBox>(s, "cbAgreeDelivered");
     delivered->setChecked(false);
     agree->setChecked(true);
     delivered->click();

@@ -6,12 +6,15 @@
 #include "BookingFixture.h"
 
 #include "booking/BookingScreens.h"
+#include "booking/lifecycle/PaymentSteps.h"
 #include "main/shell/MainWindow.h"
 #include "support/LoggedOnMain.h"
 #include "support/ScreenFit.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFrame>
 #include <QImage>
@@ -27,6 +30,7 @@
 #include <QHeaderView>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 
 using namespace bookingtest;
 using Op = TBookingOperation;
@@ -78,6 +82,9 @@ void fillLongValues(TBookMaint* s)
         {"TheftLiability", "25000.00"}, {"UnitNumber", "123456"}, {"MileageOut", "1234567"},
         {"MileageIn", "1234567"}, {"DamageOut1", "Scratch on rear bumper near side, chip"},
         {"CreditCardNumber", "4111111111111111"}, {"CardholderName", "MR C J FEATHERSTONEHAUGH"},
+        // Licence numbers of the widest letters at their full sixteen characters.
+        {"Driver1Licence", "WMWMW612310MW9WM"}, {"Driver2Licence", "WMWMW612310MW9WM"},
+        {"Driver3Licence", "WMWMW612310MW9WM"},
     };
     // Every other box full to its length: words for text, digits for figures.
     const QString words = QStringLiteral("Christopher Featherstonehaugh, The Old Grain Warehouse, Riverside Estate, "
@@ -210,6 +217,22 @@ TEST_F(BookMaintFit, EveryPageOfEveryStateFitsA1024x768MainWindow)
     ASSERT_TRUE(s->findChild<QFrame*>("InsertPanel")->isVisible());
     testsupport::checkEveryPage(s, area(), "new-booking panel", true);
     picture(s, "insert");
+    // A delivered vehicle: the panel grows to show the delivery terms and "I agree" whole.
+    s->findChild<QCheckBox*>("IsDelivered")->click();
+    settle();
+    auto* insert = s->findChild<QFrame*>("InsertPanel");
+    for (const char* name : {"DeliveryPanel", "DeliveryTitle", "DeliveryText", "cbAgreeDelivered"}) {
+        auto* w = s->findChild<QWidget*>(name);
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_TRUE(w->isVisible()) << name;
+        EXPECT_GE(w->height(), w->minimumSizeHint().height()) << name;
+        EXPECT_TRUE(insert->rect().contains(QRect(w->mapTo(insert, QPoint(0, 0)), w->size()))) << name;
+    }
+    EXPECT_EQ(s->findChild<QLabel*>("DeliveryTitle")->text(), "Deliveries");
+    EXPECT_EQ(s->findChild<QCheckBox*>("cbAgreeDelivered")->text(), "I agree");
+    EXPECT_TRUE(s->rect().contains(insert->geometry()));
+    testsupport::checkEveryPage(s, area(), "new-booking panel, delivered", true);
+    picture(s, "insert-delivered");
     s->findChild<QPushButton*>("btnCancelInsert")->click();
     settle();
 
@@ -242,6 +265,84 @@ TEST_F(BookMaintFit, EveryPageOfEveryStateFitsA1024x768MainWindow)
     checkState(*this, s, "every page");
     s->CancelTheLot(false);
     settle();
+}
+
+// What a payment box shows wrongly: captions cut, a wrapped warning taller than its place, the
+// box larger than the screen.
+QStringList payBoxFaults(QDialog* box)
+{
+    QStringList faults = testsupport::cutTexts(box);
+    for (QLabel* l : box->findChildren<QLabel*>())
+        if (l->isVisible() && l->wordWrap() && l->heightForWidth(l->width()) > l->height())
+            faults << QStringLiteral("%1 wraps to %2 > %3").arg(l->objectName()).arg(l->heightForWidth(l->width())).arg(l->height());
+    if (box->frameGeometry().width() > 1024 || box->frameGeometry().height() > 768 - 100)
+        faults << QStringLiteral("box %1x%2").arg(box->frameGeometry().width()).arg(box->frameGeometry().height());
+    return faults;
+}
+
+TEST_F(BookMaintFit, EveryPaymentBoxShowsItsCaptionsWholeAt1024x768)
+{
+    TBookMaint* s = openAt(1024, 768);
+    ASSERT_NE(s, nullptr) << texts().join("|").toStdString();
+    responder->fallback = platform::Answer::Yes; // each amount confirmed
+    // Each box as the payment steps show it through the main window: looked at, then accepted.
+    QStringList faults;
+    QStringList captions;
+    const TPayer payer = [&](TPaymentRequest& r) {
+        QTimer::singleShot(0, main.get(), [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no payment box";
+                return;
+            }
+            settle();
+            faults << payBoxFaults(box);
+            for (QLabel* l : box->findChildren<QLabel*>())
+                if (l->isVisible() && !l->text().isEmpty())
+                    captions << l->text();
+            box->done(1);
+        });
+        return main->GetPayment(r);
+    };
+    const auto money = [](double v) { return Currency::fromDouble(v); };
+    const auto figures = [&] {
+        TPaymentFigures f;
+        f.method = "VISA";
+        f.methodDescription = "Visa / Mastercard credit card";
+        f.invoiceTotal = money(1234.56);
+        f.totalPaid = money(100);
+        f.damageExcess = money(1250);
+        f.theftExcess = money(1500);
+        return f;
+    };
+    {
+        TPaymentFigures f = figures();
+        ProcessReservationFee(f, payer);
+    }
+    {
+        TPaymentFigures f = figures();
+        ProcessBookOutDeposit(f, money(250), money(500), payer);
+    }
+    {
+        TPaymentFigures f = figures();
+        f.hireExtended = true;
+        ProcessAmendmentFee(f, payer);
+    }
+    for (const bool now : {true, false})
+        for (const double owing : {150.0, -150.0, 0.0}) {
+            TPaymentFigures f = figures();
+            f.invoiceNow = now;
+            ProcessFinalAmount(f, money(owing), payer);
+        }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(" | ").toStdString();
+    for (const char* caption :
+         {"How much are you banking now", "The damage excess has been increased from",
+          "The theft excess has been increased from", "Please enter the amount you are banking now",
+          "REFUND - You must now refund the renter", "DEBT - The renter still owes you",
+          "There are no further monies outstanding",
+          "If this is not taken at the time of invoice then this amount will be posted to the Aged Debt list",
+          "All refunds are assumed to be by the primary method of payment"})
+        EXPECT_TRUE(captions.contains(QString::fromLatin1(caption))) << caption;
 }
 
 TEST_F(BookMaintFit, TheBookingPageIsWhollyInViewAt1280x1024)

@@ -5,6 +5,7 @@
 #include "BookingFixture.h"
 
 #include "db/Clock.h"
+#include "support/UserInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +14,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 using namespace bookingtest;
@@ -212,6 +215,38 @@ TEST_F(BookMaintWalk, ANewAgreementWalksEveryPageWithItsChecks)
     s->btnAcceptClick();
     EXPECT_EQ(texts(), QStringList({"Confirm record changes"}));
     EXPECT_EQ(s->State().OperationType, Op::boNewAgreement);
+
+    // An extra half entered holds the clerk on the Extras page: neither "Next screen", nor the
+    // Charges/Payment tab, nor accepting from the Charges page gets past it.
+    auto* tabs = child<QTabWidget>(s, "MaintTab");
+    tabs->setCurrentIndex(int(booking::MainPage::Extras));
+    ASSERT_EQ(s->CurrentPage(), BookPage::Extras);
+    child<QPushButton>(s, "btnSellExtra")->click();
+    ASSERT_FALSE(child<QWidget>(s, "EditCharge")->isHidden());
+    fill({{"ChargeCode", "CSE"}});
+    responder->seen.clear();
+    next("btnNext6");
+    EXPECT_EQ(s->CurrentPage(), BookPage::Extras);
+    tabs->setCurrentIndex(int(booking::MainPage::Charges));
+    EXPECT_EQ(s->CurrentPage(), BookPage::Extras);
+    auto* go = child<QPushButton>(s, "btnGoForIt");
+    go->setEnabled(true);
+    script({platform::Answer::Cancel});
+    go->click();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    EXPECT_EQ(s->CurrentPage(), BookPage::Extras);
+    EXPECT_FALSE(child<QWidget>(s, "EditCharge")->isHidden());
+    EXPECT_EQ(s->State().OperationType, Op::boNewAgreement);
+    // Rejected in its box, the extra lets the page go.
+    child<QPushButton>(s, "btnRejectExtra")->click();
+    next("btnNext6");
+    EXPECT_EQ(s->CurrentPage(), BookPage::PaymentDetails);
+    tabs->setCurrentIndex(int(booking::MainPage::Extras));
+    tabs->setCurrentIndex(int(booking::MainPage::Charges));
+    EXPECT_EQ(tabs->currentIndex(), int(booking::MainPage::Charges));
+    script({platform::Answer::Cancel});
+    go->click();
+    EXPECT_EQ(texts(), QStringList({"Confirm record changes"}));
 }
 
 TEST_F(BookMaintWalk, OwnInsuranceNeedsACertificateThatLastsTheRental)
@@ -328,6 +363,47 @@ TEST_F(BookMaintWalk, TheCardDatesOfThePaymentPage)
     EXPECT_TRUE(s->ValidateTab91(false)) << lastText().toStdString();
     EXPECT_EQ(s->Text("ValidFrom"), "01/20");
     EXPECT_EQ(s->Text("ValidTo"), "05/27");
+}
+
+// A click on a box as the application delivers one: the box takes the focus by the mouse, then
+// the press and the release reach it.
+void click(QWidget* w)
+{
+    QWidget* window = w->window();
+    if (!window->isVisible())
+        window->show();
+    QApplication::setActiveWindow(window);
+    w->setFocus(Qt::MouseFocusReason);
+    const QPointF at(4, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+    QApplication::processEvents();
+}
+
+TEST_F(BookMaintWalk, ClickingAnEmptyTimeBoxFillsItAndSelectsTheTime)
+{
+    start(Op::boNewReservation, 1);
+    for (const char* box : {"RentalFromTime", "RentalToTime"}) {
+        SCOPED_TRACE(box);
+        auto* e = child<QLineEdit>(s, box);
+        e->clear();
+        testsupport::focus(child<QWidget>(s, "ChargedGroup"));
+        click(e);
+        ASSERT_EQ(QApplication::focusWidget(), e);
+        EXPECT_TRUE(QRegularExpression("^[0-2][0-9][.][0-5][0-9]$").match(e->text()).hasMatch()) << e->text().toStdString();
+        EXPECT_EQ(e->selectedText(), e->text());
+        // The time typed takes the place of the one shown.
+        testsupport::type(e, "10.30");
+        EXPECT_EQ(e->text(), "10.30");
+    }
+    // A click into a box already entered places the cursor as usual.
+    auto* to = child<QLineEdit>(s, "RentalToTime");
+    click(to);
+    EXPECT_TRUE(to->selectedText().isEmpty());
 }
 
 TEST_F(BookMaintWalk, RejectingLetsEveryPagePass)

@@ -129,7 +129,7 @@ struct RoundTrip : BookingFixture, ::testing::WithParamInterface<Backend> {
         child<QComboBox>(s, "cbRentalType")->setCurrentIndex(typePosition);
         if (delivered) {
             child<QCheckBox>(s, "IsDelivered")->setChecked(true);
-            child<QCheckBox>(s, "cbAgree")->setChecked(true);
+            child<QCheckBox>(s, "cbAgreeDelivered")->setChecked(true);
         }
         child<QPushButton>(s, "Proceed")->click();
         ASSERT_EQ(s->State().OperationType, agreement ? Op::boNewAgreement : Op::boNewReservation);

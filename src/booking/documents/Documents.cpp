@@ -423,7 +423,7 @@ void TDocuments::IsDeliveredClick(TBookMaint& screen)
 {
     if (auto* panel = screen.Find<QWidget>(QStringLiteral("DeliveryPanel")))
         panel->setVisible(Ticked(screen, QStringLiteral("IsDelivered")));
-    if (auto* agree = screen.Find<QCheckBox>(QStringLiteral("cbAgree")))
+    if (auto* agree = screen.Find<QCheckBox>(QStringLiteral("cbAgreeDelivered")))
         agree->setChecked(false);
 }
 

@@ -194,7 +194,7 @@ void TLifeCycle::btnInsertClick(TBookMaint& screen)
         gds->setVisible(st.GDSInUse);
     }
     screen.Find<QCheckBox>("IsDelivered")->setChecked(false);
-    screen.Find<QCheckBox>("cbAgree")->setChecked(false);
+    screen.Find<QCheckBox>("cbAgreeDelivered")->setChecked(false);
     screen.Find<QFrame>("DeliveryPanel")->hide();
     panel->show();
     panel->raise();
@@ -217,7 +217,7 @@ void TLifeCycle::ProceedClick(TBookMaint& screen)
         list->setFocus();
         return;
     }
-    if (screen.Find<QFrame>("DeliveryPanel")->isVisibleTo(&screen) && !screen.Find<QCheckBox>("cbAgree")->isChecked()) {
+    if (screen.Find<QFrame>("DeliveryPanel")->isVisibleTo(&screen) && !screen.Find<QCheckBox>("cbAgreeDelivered")->isChecked()) {
         AskOk("You must accept the terms and conditions of selecting a delivered vehicle before proceeding");
         return;
     }

@@ -32,6 +32,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <tuple>
 
 using namespace booking;
 using namespace people;
@@ -209,16 +210,13 @@ void TPeople::BuildLayoutWidgets(TBookMaint& screen)
         });
     }
 
-    // The licence number and its issuer are typed in upper case; the issuer as long as the
-    // record holds it.
+    // The licence number and its issuer are typed in upper case.
     for (int d = 1; d <= 3; ++d)
         for (const char* suffix : {"Licence", "IssuedBy"}) {
             auto* edit = screen.Find<QLineEdit>(DriverPrefix(d) + QString::fromLatin1(suffix));
             if (!edit || edit->property("upperCase").toBool())
                 continue;
             edit->setProperty("upperCase", true);
-            if (QString::fromLatin1(suffix) == QLatin1String("IssuedBy"))
-                edit->setMaxLength(20);
             QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& t) {
                 const int pos = edit->cursorPosition();
                 edit->setText(t.toUpper());
@@ -309,12 +307,14 @@ void TPeople::BuildLayoutWidgets(TBookMaint& screen)
         panel->setObjectName(D + "NamePanel");
         auto* g = new QGridLayout(panel);
         int column = 0;
-        for (const auto& [suffix, caption] : {std::pair{"TitleReview", "Title"}, std::pair{"ForenameReview", "Forenames"},
-                                              std::pair{"SurnameReview", "Surname"}}) {
+        for (const auto& [suffix, caption, field] :
+             {std::tuple{"TitleReview", "Title", "TITLE"}, std::tuple{"ForenameReview", "Forenames", "FORENAME"},
+              std::tuple{"SurnameReview", "Surname", "SURNAME"}}) {
             g->addWidget(new QLabel(QString::fromLatin1(caption), panel), 0, column);
             auto* e = new QLineEdit(panel);
             e->setObjectName(D + suffix);
-            e->setMaxLength(QString::fromLatin1(suffix) == QLatin1String("TitleReview") ? 10 : 30);
+            // As long as the driver's record holds the name.
+            e->setMaxLength(booking::TextFieldWidth(QStringLiteral("RENTER.") + QString::fromLatin1(field)));
             g->addWidget(e, 1, column++);
             Watch(screen, D + suffix, BoxEvents::Exit, [this, &screen, d] {
                 if (!screen.State().Rejecting)

@@ -303,6 +303,8 @@ bool TPricing::eventFilter(QObject* watched, QEvent* event)
         ~Guard() { flag = false; }
     };
     if (event->type() == QEvent::FocusOut) {
+        if (name == "RentalFromTime" || name == "RentalToTime")
+            watched->setProperty("selectOnClick", false);
         // A message box or list coming up does not leave the box.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
@@ -332,6 +334,10 @@ bool TPricing::eventFilter(QObject* watched, QEvent* event)
         }
         if (name == "RentalFromTime" || name == "RentalToTime") {
             TimeEnter(screen, name);
+            // Entered by a click: the click itself would put the cursor where it fell and
+            // drop the selection, so the time typed next would be added to the one shown.
+            watched->setProperty("selectOnClick",
+                                 static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason);
         } else if (name == "DaysCharged") {
             watched->setProperty("tag", Whole(screen, "DaysCharged"));
         } else if (name == "CreateDaysText") {
@@ -356,6 +362,12 @@ bool TPricing::eventFilter(QObject* watched, QEvent* event)
                 UnitNumberEnter(screen);
         }
         return false;
+    }
+    if (event->type() == QEvent::MouseButtonPress && (name == "RentalFromTime" || name == "RentalToTime")
+        && watched->property("selectOnClick").toBool()) {
+        // The click that entered a time box leaves its time selected.
+        watched->setProperty("selectOnClick", false);
+        return true;
     }
     if (event->type() == QEvent::MouseButtonDblClick && name == "ChargeCode") {
         Guard g(inHandler_);

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 const Currency kHighest = Currency::fromRaw(999999900); // 99,999.99
@@ -89,9 +91,6 @@ TPayBoxDlg::TPayBoxDlg(QWidget* parent)
     btnOK->setObjectName(QStringLiteral("btnOK"));
     for (QPushButton* b : {btnAccept, btnDecline, btnOK})
         b->setAutoDefault(false);
-    btnAccept->setGeometry(240, 300, 100, 30);
-    btnDecline->setGeometry(380, 300, 100, 30);
-    btnOK->setGeometry(310, 300, 100, 30);
     connect(btnAccept, &QPushButton::clicked, this, &TPayBoxDlg::btnAcceptClick);
     connect(btnOK, &QPushButton::clicked, this, &TPayBoxDlg::btnAcceptClick);
     connect(btnDecline, &QPushButton::clicked, this, &TPayBoxDlg::btnDeclineClick);
@@ -181,47 +180,92 @@ void TPayBoxDlg::fill(const TPaymentRequest& r, db::Table& paytype)
 
 void TPayBoxDlg::stackLines()
 {
+    const bool method1 = Method1Caption->property("shownWithLine").toBool();
+    const bool method2 = Method2Caption->property("shownWithLine").toBool();
+    // Which widgets show: each line with its caller's say, the minimum and the method columns
+    // only where asked for.
+    const auto visibleIn = [&](int line, QWidget* widget) {
+        bool visible = lineShown_[line];
+        if (widget == MinimumCaption || widget == Minimum)
+            visible = visible && minimumShown_;
+        if (widget == Method1Caption || widget == Method1)
+            visible = visible && method1;
+        if (widget == Method2Caption || widget == BankedMethod2)
+            visible = visible && method2;
+        return visible;
+    };
+    // A caption is as wide as its text (a little spare), and never narrower than the form has it.
+    const auto fit = [](QLabel* l, int least) {
+        return std::max(least, l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->margin() + 8);
+    };
+    // The captions stand in one column as wide as the widest shown; the figures after it.
+    int captions = 240;
+    QLabel* const lineCaptions[] = {DamageCaption, TheftCaption,   DepositCaption, RecommendCaption,
+                                          Banked1Caption, Banked2Caption, TotalCaption};
+    const int captionLine[] = {0, 1, 2, 3, 5, 6, 7};
+    for (int i = 0; i < 7; ++i)
+        if (lineShown_[captionLine[i]])
+            captions = std::max(captions, fit(lineCaptions[i], 0));
+    const int x = 8 + captions + 10;
+    const int minimumCaption = fit(MinimumCaption, 170);
+    const int methodCaption = std::max(fit(Method1Caption, 135), fit(Method2Caption, 135));
+
     struct Line {
         QList<QWidget*> widgets; // caption first
         QList<int> lefts;
         QList<int> widths;
     };
-    const bool method1 = Method1Caption->property("shownWithLine").toBool();
-    const bool method2 = Method2Caption->property("shownWithLine").toBool();
     const Line lines[9] = {
-        {{DamageCaption, DamageFrom, DamageTo, DamageNew}, {8, 290, 400, 450}, {280, 90, 40, 90}},
-        {{TheftCaption, TheftFrom, TheftTo, TheftNew}, {8, 290, 400, 450}, {280, 90, 40, 90}},
-        {{DepositCaption, DepositTaken}, {8, 250}, {240, 90}},
-        {{RecommendCaption, Recommended, MinimumCaption, Minimum}, {8, 250, 360, 540}, {240, 90, 170, 90}},
-        {{BankWarning}, {8}, {700}},
-        {{Banked1Caption, Banked1, Method1Caption, Method1}, {8, 250, 350, 490}, {240, 90, 135, 220}},
-        {{Banked2Caption, Banked2, Method2Caption, BankedMethod2}, {8, 250, 350, 490}, {240, 90, 135, 220}},
-        {{TotalCaption, Total}, {8, 250}, {240, 90}},
-        {{InsuranceWarning}, {8}, {700}},
+        {{DamageCaption, DamageFrom, DamageTo, DamageNew}, {8, x, x + 110, x + 160}, {captions, 90, 40, 90}},
+        {{TheftCaption, TheftFrom, TheftTo, TheftNew}, {8, x, x + 110, x + 160}, {captions, 90, 40, 90}},
+        {{DepositCaption, DepositTaken}, {8, x}, {captions, 90}},
+        {{RecommendCaption, Recommended, MinimumCaption, Minimum},
+         {8, x, x + 110, x + 110 + minimumCaption + 10},
+         {captions, 90, minimumCaption, 90}},
+        {{BankWarning}, {8}, {fit(BankWarning, 0)}},
+        {{Banked1Caption, Banked1, Method1Caption, Method1},
+         {8, x, x + 100, x + 100 + methodCaption + 5},
+         {captions, 90, methodCaption, 220}},
+        {{Banked2Caption, Banked2, Method2Caption, BankedMethod2},
+         {8, x, x + 100, x + 100 + methodCaption + 5},
+         {captions, 90, methodCaption, 220}},
+        {{TotalCaption, Total}, {8, x}, {captions, 90}},
+        {{InsuranceWarning}, {8}, {0}},
     };
+    // The box is as wide as its widest shown line, and at least as the form has it.
+    int width = 720;
+    for (int i = 0; i < 9; ++i)
+        for (int w = 0; w < lines[i].widgets.size(); ++w)
+            if (visibleIn(i, lines[i].widgets[w]))
+                width = std::max(width, lines[i].lefts[w] + lines[i].widths[w] + 8);
     int shown = 0;
+    int bottom = 0;
     for (int i = 0; i < 9; ++i) {
         const Line& line = lines[i];
         for (int w = 0; w < line.widgets.size(); ++w) {
             QWidget* widget = line.widgets[w];
-            bool visible = lineShown_[i];
-            if (widget == MinimumCaption || widget == Minimum)
-                visible = visible && minimumShown_;
-            if (widget == Method1Caption || widget == Method1)
-                visible = visible && method1;
-            if (widget == Method2Caption || widget == BankedMethod2)
-                visible = visible && method2;
-            widget->setVisible(visible);
+            widget->setVisible(visibleIn(i, widget));
             if (!lineShown_[i])
                 continue;
             const bool edit = qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget);
             const int top = PaymentLineTop(shown) - (edit ? 4 : 0);
-            const int height = widget == InsuranceWarning ? 36 : 24;
-            widget->setGeometry(line.lefts[w], top, line.widths[w], height);
+            // The warnings run the width of the box; the insurance warning over as many lines
+            // as it needs.
+            const int across = (widget == BankWarning || widget == InsuranceWarning) ? width - 16 : line.widths[w];
+            const int height = widget == InsuranceWarning ? std::max(36, InsuranceWarning->heightForWidth(across)) : 24;
+            widget->setGeometry(line.lefts[w], top, across, height);
+            if (widget->isVisibleTo(this))
+                bottom = std::max(bottom, top + height);
         }
         if (lineShown_[i])
             ++shown;
     }
+    // The buttons below the lines, in the middle.
+    const int buttons = std::max(300, bottom + 16);
+    btnAccept->setGeometry(width / 2 - 120, buttons, 100, 30);
+    btnDecline->setGeometry(width / 2 + 20, buttons, 100, 30);
+    btnOK->setGeometry(width / 2 - 50, buttons, 100, 30);
+    setFixedSize(width, buttons + 40);
 }
 
 void TPayBoxDlg::SetMaxValue(Currency maximum, bool recommendation)
