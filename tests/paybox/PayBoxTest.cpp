@@ -10,6 +10,7 @@
 #include "platform/Settings.h"
 #include "schema/Schema.h"
 #include "support/QtPrinters.h"
+#include "support/ScreenFit.h"
 #include "support/ScriptedResponder.h"
 
 #include <QApplication>
@@ -249,6 +250,66 @@ TEST_F(PayBox, LinesShowWhatTheCallerAsksFor)
     EXPECT_FALSE(r.accepted);
     // Declined: the amounts handed in stay as they were.
     EXPECT_EQ(r.banked1, money(60));
+}
+
+TEST_F(PayBox, EveryCaptionShowsWholeAndTheBoxFitsA1024x768Screen)
+{
+    owner->setGeometry(0, 0, 1024, 768);
+    struct Case {
+        const char* what;
+        std::function<void(TPaymentRequest&)> set;
+    };
+    const Case cases[] = {
+        {"refund", [](TPaymentRequest& r) {
+             r.depositCaption = "REFUND - You must now refund the renter";
+             r.bankWarning = "This must be refunded when this agreement is invoiced";
+             r.showBanked1 = r.showBanked2 = r.showMethod1 = r.showMethod2 = false;
+             r.okOnly = true;
+         }},
+        {"debt", [](TPaymentRequest& r) {
+             r.depositCaption = "DEBT - The renter still owes you";
+             r.bankWarning = "If this is not taken at the time of invoice then this amount will be posted to the "
+                             "Aged Debt list";
+             r.bankedCaption = "How much are you taking now";
+         }},
+        {"deposit", [](TPaymentRequest& r) {
+             r.damageCaption = "The damage excess has been increased from";
+             r.oldDamage = "1,250.00";
+             r.damageTo = "to";
+             r.newDamage = "12,500.00";
+             r.theftCaption = "The theft excess has been increased from";
+             r.oldTheft = "1,500.00";
+             r.theftTo = "to";
+             r.newTheft = "15,000.00";
+             r.depositCaption = "You have already taken a deposit of";
+             r.bankedCaption = "Please enter the amount you are banking now";
+             r.method1Description = "Visa / Mastercard credit card";
+             r.showWarning = true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TPaymentRequest r = depositRequest();
+        c.set(r);
+        QStringList cut;
+        QSize size;
+        run(r, [&] {
+            QApplication::processEvents();
+            cut = testsupport::cutTexts(dialog);
+            for (QLabel* l : dialog->findChildren<QLabel*>())
+                if (l->isVisible() && l->wordWrap() && l->heightForWidth(l->width()) > l->height())
+                    cut << l->objectName() + " wraps below its place";
+            // Each button below the lines.
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->isVisible() && b->geometry().bottom() > dialog->height())
+                    cut << b->objectName() + " below the box";
+            size = dialog->frameGeometry().size();
+            dialog->btnDeclineClick();
+        });
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
+        EXPECT_LE(size.width(), 1024);
+        EXPECT_LE(size.height(), 768 - 100); // shown 100 below the main window's top
+    }
 }
 
 TEST_F(PayBox, AcceptHandsTheAmountsAndTheSecondMethodBack)
