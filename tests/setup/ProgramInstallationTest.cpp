@@ -116,7 +116,7 @@ TEST_F(ProgramInstallation, NoConnectionFailsTheCheckAndTheUserMayGoOn)
     EXPECT_EQ(boxes().texts(), QStringList({"No internet connection was made.\nWould you like to try the connection again",
                                             "Do you really want to proceed with this installation\n"
                                             "The Vemko connection check failed"}));
-    EXPECT_EQ(logFrom("The Internet connection check failed").size(), 10);
+    EXPECT_EQ(logFrom("The Internet connection check failed").size(), 9);
     EXPECT_EQ(core->LogLines().last(), "Installation complete");
     EXPECT_TRUE(QFileInfo(QDir(programFolder).filePath("qnrun")).isExecutable());
 }

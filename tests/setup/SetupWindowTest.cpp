@@ -128,13 +128,7 @@ TEST_F(SetupWindow, ProceedChecksTheRatesAndRunsTheOption)
     EXPECT_EQ(window->VemkoSiteID->text(), "AB12");
     window->COIRate->setText("100");
 
-    window->btnOption->click();
-    EXPECT_EQ(boxes().texts(), QStringList({"The maximum value is 99.99"}));
-    EXPECT_TRUE(window->ProgressPanel->isHidden());
-    EXPECT_FALSE(QFileInfo::exists(dataFolder));
-
-    window->COIRate->setText("6");
-    boxes().seen.clear();
+    // The site number is asked first.
     window->btnOption->click();
     EXPECT_EQ(boxes().texts(), QStringList({"You must enter the site number before proceeding"}));
     EXPECT_TRUE(window->ProgressPanel->isHidden());
@@ -142,6 +136,14 @@ TEST_F(SetupWindow, ProceedChecksTheRatesAndRunsTheOption)
     testsupport::type(window->SiteNumber, "00a12-3456789");
     EXPECT_EQ(window->SiteNumber->text(), "0012345678");
     window->SiteNumber->setText("00123");
+
+    boxes().seen.clear();
+    window->btnOption->click();
+    EXPECT_EQ(boxes().texts(), QStringList({"The maximum value is 99.99"}));
+    EXPECT_TRUE(window->ProgressPanel->isHidden());
+    EXPECT_FALSE(QFileInfo::exists(dataFolder));
+
+    window->COIRate->setText("6");
     boxes().seen.clear();
     window->btnOption->click();
     EXPECT_TRUE(boxes().seen.isEmpty()) << boxes().texts().join('|').toStdString();

@@ -91,8 +91,7 @@ int main(int argc, char** argv)
             if (!demo::PastMidRules(dataFolder, db::today(), &days))
                 return 0;
             std::printf("The demo data folder %s last submitted its MID return %lld days ago. A site whose MID "
-                        "return is more than 14 days old may not open the agreement screen.
-",
+                        "return is more than 14 days old may not open the agreement screen.\n",
                         qPrintable(dataFolder), static_cast<long long>(days));
             return 3;
         } catch (const db::DbError& e) {
