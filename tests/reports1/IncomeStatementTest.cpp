@@ -152,7 +152,8 @@ TEST_F(Income, EveryLineTheSystemWritesPrintsFromTheStartingData)
         UpdateIncomeStatement(sdata, l.category, true, Currency::fromDouble(l.amount), l.code);
     sdata.close();
 
-    const QString text = printed(5); // the current period, 6
+    // (The PDF's text gives "fi" as its ligature.)
+    const QString text = printed(5).replace(QChar(0xFB01), QLatin1String("fi")); // the current period, 6
     for (const Line& l : lines)
         EXPECT_TRUE(text.contains(QString("%1 %2 %2 0.00 0.00").arg(l.description).arg(l.amount, 0, 'f', 2)))
             << l.description << "\n" << text.toStdString();
