@@ -3,11 +3,12 @@
 // nominal-code totals (NOMINAL), closed cash outs (CASHOUT) and the revenue-analysis scratch
 // table (CASHSUM), the quotation error and agreement exception logs (VEMKOERR, QUOTELOG),
 // travel-document requests (GCARD) and the statement-of-income line definitions (S_DEF).
-// All start empty.
+// S_DEF starts with the lines the system writes; the others start empty.
 //
 // It also adds the indexes the reports walk on the bookings (by vehicle and cash out, closed
 // agreements still to invoice, by vehicle and start date, by reservation) and on the cash
 // rows (by cash out) to those tables' layouts when their own declarations lack them.
+#include "schema/IncomeLines.h"
 #include "schema/Tables.h"
 
 namespace schema {
@@ -185,8 +186,9 @@ void addReportTables(QList<TableSchema>& tables)
 {
     const QList<FolderKind> data = {FolderKind::Data};
     for (const TableDef& def : {interimDef(), auditDef(), nominalDef(), cashOutDef(), cashSummaryDef(),
-                                quotationErrorsDef(), quoteLogDef(), travelDocumentsDef(), incomeLinesDef()})
+                                quotationErrorsDef(), quoteLogDef(), travelDocumentsDef()})
         tables << TableSchema{def, data, {}};
+    tables << TableSchema{incomeLinesDef(), data, [](db::Database& database, FolderKind) { addMissingIncomeLines(database); }};
 }
 
 void addReportIndexes(QList<TableSchema>& tables)

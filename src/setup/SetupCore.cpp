@@ -7,6 +7,7 @@
 #include "main/SharedState.h"
 #include "main/settings/SharedSettings.h"
 #include "main/shell/AskBoxes.h"
+#include "main/shell/InstallSettings.h"
 #include "main/startofday/CheckSettings.h"
 #include "platform/DesktopEntry.h"
 #include "platform/DialUp.h"
@@ -115,6 +116,14 @@ bool TSetupCore::CheckOption(int option)
         AskOk(QStringLiteral("You must enter the year end month before proceeding"));
         return false;
     }
+    if (InstallsData(option) && Site.siteNumber.trimmed().isEmpty()) {
+        AskOk(QStringLiteral("You must enter the site number before proceeding"));
+        return false;
+    }
+    if (InstallsData(option) && !ValidSiteNumber(Site.siteNumber.trimmed())) {
+        AskOk(QStringLiteral("The site number must be a number of up to 10 digits"));
+        return false;
+    }
     if (option >= OptionProgramAndData && option <= OptionProgram) {
         if (SystemEntry < 0) {
             AskOk(QStringLiteral("Please select your version of Windows"));
@@ -198,6 +207,9 @@ bool TSetupCore::ServerCreate()
     } catch (const db::DbError& e) {
         fail(QStringLiteral("The system file cannot be updated - ") + e.message());
     }
+    // The site number goes where every workstation's counter program and toolbox read it.
+    if (!TInstallSettings::WriteSiteNumber(data, Site.siteNumber.trimmed()))
+        fail(QStringLiteral("Unable to write ") + QDir(data).filePath(QString::fromLatin1(InstallSettingsFileName)));
 
     log(QStringLiteral("Updating sequence file"));
     try {
@@ -269,8 +281,11 @@ bool TSetupCore::WSCreate()
     if (!copied)
         return abortInstallation();
 
+    // A shortcut only to a program that is there: the system manager is not installed by this
+    // program and has none unless it is in the program folder.
     for (const TShortcut& s : Shortcuts())
-        AddShortcut(s);
+        if (QFileInfo(QDir(ProgramFolder).filePath(s.program)).isFile())
+            AddShortcut(s);
     WriteIniFile();
     AddFavourite(true);
     AddFavourite(false);

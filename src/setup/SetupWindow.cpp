@@ -122,6 +122,10 @@ void TMain::buildControls()
         cbYearEnd->addItem(MonthName(m));
     cbYearEnd->setCurrentIndex(-1);
     extra->addRow(QStringLiteral("Select the month when your financial year end is"), cbYearEnd);
+    SiteNumber = new QLineEdit;
+    SiteNumber->setMaxLength(10);
+    SiteNumber->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), this));
+    extra->addRow(QStringLiteral("Please enter your site number"), SiteNumber);
     VemkoSiteID = new QLineEdit;
     VemkoSiteID->setMaxLength(40);
     connect(VemkoSiteID, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -250,6 +254,7 @@ void TMain::btnOptionClick()
     core_.ProgramFolder = ProgLoc->text();
     core_.SystemEntry = cbWindows->currentIndex();
     core_.Site.yearEnd = cbYearEnd->currentIndex() + 1;
+    core_.Site.siteNumber = SiteNumber->text().trimmed();
     core_.Site.siteId = VemkoSiteID->text().trimmed();
     if (!core_.CheckOption(option_))
         return;

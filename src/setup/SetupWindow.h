@@ -36,6 +36,7 @@ public:
     QPushButton* btnDataChange = nullptr;
     QWidget* ExtraData = nullptr;
     QComboBox* cbYearEnd = nullptr;
+    QLineEdit* SiteNumber = nullptr;
     QLineEdit* VemkoSiteID = nullptr;
     QLineEdit* InsRate = nullptr;
     QLineEdit* COIRate = nullptr;

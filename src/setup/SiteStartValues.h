@@ -16,6 +16,7 @@ namespace setup {
 // What the user entered for the site.
 struct TSiteEntries {
     int yearEnd = 0;  // 1 to 12
+    QString siteNumber; // the site's number at the scheme (one to ten digits)
     QString siteId;   // the quotation service's site identifier (may be empty)
     Currency insRate; // insurance premium rate (%)
     Currency coiRate; // customer-own-insurance premium rate (%)

@@ -468,10 +468,12 @@ bool ApplyRestore(TStagedRestore& staged, const QString& dataFolder, const TArch
     QString error;
     try {
         auto target = db::Database::openFolder(dataFolder);
+        // A name of the list that neither this system nor the archive has a table of is no
+        // table of the data at all: nothing is said about it.
         for (const QString& t : UsedTables()) {
-            if (!target->hasTable(t) && (staged.tables.contains(t) || staged.absent.contains(t)))
+            if (!target->hasTable(t) && staged.tables.contains(t))
                 log.write("Table " + t + " is not used by this system and was skipped");
-            else if (staged.absent.contains(t))
+            else if (target->hasTable(t) && staged.absent.contains(t))
                 log.write("Table " + t + " is not in the archive and was kept as it is");
         }
         TArchiveLog copyLog{log.line, [&](qint64 tablesDone, qint64 tables) {

@@ -529,12 +529,14 @@ void TToolboxCore::Restore(const QString& folder)
 // ---- Transfers ----
 
 bool TToolboxCore::SendDataToWeb(const QString& fileName, const QString& localFolder, const QString& remoteFolder,
-                                 bool disconnect)
+                                 bool disconnect, const QString& remoteName)
 {
+    if (!siteNumberGiven())
+        return false;
     BusyScope busy(busy_);
     if (!transfer_.Connected() && !transfer_.ConnectToWeb(0, 0))
         return false;
-    if (transfer_.SendDataToWeb(fileName, localFolder, siteNumber_, remoteFolder, 0, 0, disconnect))
+    if (transfer_.SendDataToWeb(fileName, localFolder, siteNumber_, remoteFolder, 0, 0, disconnect, remoteName))
         return true;
     if (disconnect && transfer_.Connected())
         transfer_.DisconnectFromWeb();
@@ -545,6 +547,8 @@ bool TToolboxCore::SendDataToWeb(const QString& fileName, const QString& localFo
 int TToolboxCore::GetDataFromWeb(const QString& fileName, const QString& localFolder, const QString& remoteFolder,
                                  bool deleteOnServer, bool disconnect)
 {
+    if (!siteNumberGiven())
+        return TFileTransfer::GetFailed;
     BusyScope busy(busy_);
     if (!transfer_.Connected() && !transfer_.ConnectToWeb(0, 0))
         return TFileTransfer::GetFailed;
@@ -567,18 +571,26 @@ bool TToolboxCore::SendFile(int kind, const QString& file)
     switch (kind) {
     case 0:
         return SendDataToWeb(QFileInfo(platform::entryIgnoringCase(currentBackupFolder_, BackupArchiveName)).fileName(),
-                             currentBackupFolder_, BackupRemoteFolder, true);
+                             currentBackupFolder_, BackupRemoteFolder, true, BackupRemoteName);
     case 1:
         return SendDataToWeb(QFileInfo(platform::entryIgnoringCase(currentBackupFolder_, ErrorLogArchiveName)).fileName(),
-                             currentBackupFolder_, BackupRemoteFolder, true);
+                             currentBackupFolder_, BackupRemoteFolder, true, ErrorLogRemoteName);
     case 2:
         return SendDataToWeb(file, backup, MonthEndRemoteFolder, true);
     case 3:
         return SendDataToWeb(file, platform::entryIgnoringCase(dataFolder_, "Export"), MidRemoteFolder, true);
     default:
         return SendDataToWeb(QFileInfo(platform::entryIgnoringCase(currentBackupFolder_, TransferArchiveName)).fileName(),
-                             currentBackupFolder_, BackupRemoteFolder, true);
+                             currentBackupFolder_, BackupRemoteFolder, true, TransferRemoteName);
     }
+}
+
+bool TToolboxCore::siteNumberGiven()
+{
+    if (!siteNumber_.trimmed().isEmpty())
+        return true;
+    tell(QString::fromLatin1(NoSiteNumberText));
+    return false;
 }
 
 void TToolboxCore::Cleanup()
@@ -689,18 +701,19 @@ void TToolboxCore::Receive()
     success_ = false;
     int result = TFileTransfer::GetFailed;
     QString received;
-    if (stage.isValid()) {
+    if (stage.isValid() && siteNumberGiven()) {
         BusyScope busy(busy_);
         if (transfer_.Connected() || transfer_.ConnectToWeb(0, 0)) {
-            result = transfer_.GetDataFromWeb(BackupArchiveName, stage.path(), siteNumber_, BackupRemoteFolder, 0, 0, false);
+            result = transfer_.GetDataFromWeb(BackupArchiveName, stage.path(), siteNumber_, BackupRemoteFolder, 0, 0, false,
+                                              BackupRemoteName);
             received = QDir(stage.path()).filePath(BackupArchiveName);
             QString problem;
             if (result == TFileTransfer::GetReceived && !CheckArchive(received, DataTablePassword(), &problem)) {
                 log(problem);
                 result = TFileTransfer::GetFailed;
             } else if (result == TFileTransfer::GetReceived && !debugging_) {
-                log("Deleting " + siteNumber_ + BackupArchiveName);
-                if (!transfer_.Client().remove(BackupRemoteFolder, siteNumber_ + BackupArchiveName))
+                log("Deleting " + siteNumber_ + BackupRemoteName);
+                if (!transfer_.Client().remove(BackupRemoteFolder, siteNumber_ + BackupRemoteName))
                     log(transfer_.Client().errorText());
             } else if (result == TFileTransfer::GetNotOnServer) {
                 log("There is no backup file waiting on the Internet");

@@ -139,7 +139,9 @@ public:
     bool ExtractFromZip(const QString& archive, const QString& user = QString());
     void AddBackup(bool backup, const QString& user);
     void AddMailTran(int type, const QString& text);
-    bool SendDataToWeb(const QString& fileName, const QString& localFolder, const QString& remoteFolder, bool disconnect);
+    // remoteName, when given, names the file on the server (after the site number).
+    bool SendDataToWeb(const QString& fileName, const QString& localFolder, const QString& remoteFolder, bool disconnect,
+                       const QString& remoteName = QString());
     int GetDataFromWeb(const QString& fileName, const QString& localFolder, const QString& remoteFolder,
                        bool deleteOnServer, bool disconnect);
     bool SendFile(int kind, const QString& file = QString());
@@ -163,6 +165,8 @@ private:
     void writeBackupRow(db::Table& log, bool backup, const QString& user, bool complete);
     void log(const QString& line);
     void tell(const QString& text); // log and OK box
+    // False (after telling why) when the installation has no site number to send under.
+    bool siteNumberGiven();
 
     TToolboxView* view_;
     TFileTransfer transfer_;

@@ -185,7 +185,7 @@ QList<TMonthOffer> RegenerateOffers(const QString& dataFolder, const QString& si
 QList<TMonthOffer> MidFiles(const QString& dataFolder)
 {
     QList<TMonthOffer> offers;
-    const QStringList files = FilesMatching(platform::entryIgnoringCase(dataFolder, "Export"), "????????MID.XLS");
+    const QStringList files = FilesMatching(platform::entryIgnoringCase(dataFolder, "Export"), MidSheetPattern);
     for (auto it = files.crbegin(); it != files.crend(); ++it) {
         const QString name = QFileInfo(*it).fileName();
         const QDate day = STOD(name.left(8));

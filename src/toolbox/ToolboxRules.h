@@ -18,6 +18,10 @@ inline constexpr char ProductName[] = "Quintarell";
 inline constexpr char BackupArchiveName[] = "MarquentaBackup.Zip";
 inline constexpr char ErrorLogArchiveName[] = "ExceptionReport.Zip";
 inline constexpr char TransferArchiveName[] = "transfer.zip";
+// The names the scheme's service knows these archives by (after the site number).
+inline constexpr char BackupRemoteName[] = "MarquentaBackup.ZIP";
+inline constexpr char ErrorLogRemoteName[] = "ExceptionReport.ZIP";
+inline constexpr char TransferRemoteName[] = "transfer.ZIP";
 // The copy of the data a restore keeps before it changes anything: "BeforeRestore" +
 // yyyymmddhhmmss + ".Zip" in the data folder's Backup folder.
 QString SafetyCopyName(const QDateTime& when);
@@ -63,7 +67,7 @@ QList<TMonthOffer> MonthEndArchives(const QString& dataFolder, const QString& si
 // The months whose saved insurance declaration ("003*.*" in the MonthEnd folder) has no
 // archive yet, newest report name first; one offer per report file.
 QList<TMonthOffer> RegenerateOffers(const QString& dataFolder, const QString& siteNumber, int yearEnd);
-// The MID spreadsheets of the Export folder ("????????MID.XLS"), newest first, labelled
+// The MID spreadsheets of the Export folder (MidSheetPattern), newest first, labelled
 // dd/mm/yyyy.
 QList<TMonthOffer> MidFiles(const QString& dataFolder);
 

@@ -60,6 +60,26 @@ TEST_F(Transfer, UploadGoesUnderTheSiteNumberAndIsConfirmed)
     EXPECT_EQ(server.countOf("DISCONNECT"), 1);
 }
 
+// Without a site number nothing goes and nothing is fetched: the server could not tell the
+// site's files from another's. The user is told why; no connection is made.
+TEST_F(Transfer, NoSiteNumberNoTransfer)
+{
+    writeFile(path("system.adt"), pattern(100));
+    writeFile(server.path("data/rates/Rates.adt"), "any site's rates");
+    for (const QString& prefix : {QString(), QString("   ")}) {
+        responder->seen.clear();
+        EXPECT_FALSE(transfer.SendDataToWeb("system.adt", dataFolder, prefix, "/data/test/", 0, 8, true));
+        EXPECT_EQ(transfer.GetDataFromWeb("Rates.adt", dataFolder, prefix, "/data/rates/", 0, 8, true),
+                  TFileTransfer::GetFailed);
+        EXPECT_EQ(transfer.LastError(), QString(NoSiteNumberText));
+        EXPECT_EQ(responder->texts(), QStringList({NoSiteNumberText, NoSiteNumberText}));
+    }
+    EXPECT_FALSE(QFile::exists(server.path("data/test/system.adt")));
+    EXPECT_FALSE(QFile::exists(path("Rates.adt")));
+    EXPECT_EQ(server.countOf("CONNECT"), 0);
+    EXPECT_TRUE(panel.calls.isEmpty());
+}
+
 TEST_F(Transfer, ASecondUploadReusesTheConnection)
 {
     writeFile(path("Export/MID.zip"), "mid return");

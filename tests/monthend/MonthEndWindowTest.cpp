@@ -14,10 +14,14 @@
 #include "platform/ZipArchive.h"
 #include "report/ReportPrinter.h"
 #include "reports/monthend/MonthEnd.h"
+#include "reports/monthend/MonthEndRun.h"
 #include "schema/Schema.h"
 #include "support/FtpTestServer.h"
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -184,6 +188,80 @@ TEST_F(MonthEndWindow, ARunSavesTheReportsClosesThePeriodAndBuildsTheArchive)
     EXPECT_EQ(QProcess::execute("unzip", {"-tqq", archive}), 0);
     // The printed reports went to the chosen printer.
     EXPECT_TRUE(QFile::exists(printed));
+}
+
+// The insurable analysis is saved in portrait, as the month end's table of reports has it, and
+// its columns fit the page.
+TEST_F(MonthEndWindow, TheInsurableAnalysisIsSavedInPortrait)
+{
+    {
+        TMonthEnd window;
+        ASSERT_TRUE(window.Opened());
+        window.btnGoClick();
+    }
+    const QString pdf = QDir(folder).filePath("MonthEnd/0122007 6.PDF");
+    ASSERT_TRUE(QFile::exists(pdf));
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    const QRegularExpressionMatch size = QRegularExpression("Page size:\\s+([0-9.]+) x ([0-9.]+)").match(text);
+    ASSERT_TRUE(size.hasMatch()) << text.toStdString();
+    EXPECT_LT(size.captured(1).toDouble(), size.captured(2).toDouble()) << text.toStdString();
+    const QString page = pdfLines(pdf).join(' ');
+    for (const char* caption : {"RA number", "COI insurable", "Credit note", "Below minimum", "Grace period"})
+        EXPECT_TRUE(page.contains(caption)) << caption << "\n" << page.toStdString();
+}
+
+// The program ended after the period was closed and before the archive was written: the next
+// opening (in resend mode) makes the archive from the saved reports and exchange tables that
+// run left, as the run would have made it, so that there is something to resend.
+TEST_F(MonthEndWindow, AnArchiveTheRunDidNotWriteIsMadeAtTheNextOpening)
+{
+    const QString archive = QDir(folder).filePath("Backup/     200612.ZIP");
+    const QDir monthEnd(QDir(folder).filePath("MonthEnd"));
+    {
+        TMonthEnd window;
+        ASSERT_TRUE(window.Opened());
+        TMonthEndRun& run = window.Run();
+        ASSERT_TRUE(run.SetVars());
+        QStringList files;
+        QString error;
+        ASSERT_TRUE(run.ProduceReports(nullptr, {}, files, &error)) << error.toStdString();
+        run.ClosePeriod(run.CashOutFigures(), "ANN", "BOB", QString());
+        // Ended here.
+    }
+    EXPECT_EQ(systemField("ACC_PERIOD").toInt(), 7);
+    EXPECT_TRUE(systemField("AUTOEMAIL").toBool());
+    EXPECT_FALSE(QFile::exists(archive));
+    EXPECT_TRUE(monthEnd.exists("0022007 6.QRP"));
+
+    MainState().SetFlags(TMainState::FlagMonthEndData, true); // as the next start reads AUTOEMAIL
+    {
+        TMonthEnd window;
+        ASSERT_TRUE(window.Opened()) << texts().join(" | ").toStdString();
+        EXPECT_FALSE(window.ReEMailPanel->isHidden());
+    }
+    ASSERT_TRUE(QFile::exists(archive));
+    EXPECT_EQ(zipEntries(archive),
+              QStringList({"0142007 6.PDF", "0152007 6.PDF", "0012007 6.PDF", "0192007 6.PDF", "0202007 6.PDF",
+                           "0042007 6.PDF", "0052007 6.PDF", "0062007 6.PDF", "0092007 6.PDF", "0162007 6.PDF",
+                           "0172007 6.PDF", "0022007 6.PDF", "0022007 6.QRP", "0032007 6.PDF", "0032007 6.QRP",
+                           "0082007 6.PDF", "0072007 6.PDF", "0112007 6.PDF", "0122007 6.PDF", "0132007 6.PDF",
+                           "0182007 6.PDF", "0222007 6.PDF", "Insdec.ADT", "Mthsum.ADT"}));
+    EXPECT_EQ(QProcess::execute("unzip", {"-tqq", archive}), 0);
+    EXPECT_FALSE(monthEnd.exists("0022007 6.QRP"));
+    EXPECT_FALSE(monthEnd.exists("0032007 6.QRP"));
+    EXPECT_EQ(systemField("ACC_PERIOD").toInt(), 7);
+
+    // Opened again, the archive is there and stays as it is.
+    const QDateTime made = QFileInfo(archive).lastModified();
+    {
+        TMonthEnd window;
+        ASSERT_TRUE(window.Opened());
+    }
+    EXPECT_EQ(QFileInfo(archive).lastModified(), made);
+    EXPECT_EQ(zipEntries(archive).size(), 24);
 }
 
 TEST_F(MonthEndWindow, TheSilentRiskTableGoesUpOnlyWhenThisRunMadeIt)

@@ -24,6 +24,17 @@ namespace {
 struct MidFromTheMenu : ReportFixture {
     std::unique_ptr<TMain> main;
 
+    // The child windows still on screen that hold the MID window, or nothing at all (an empty
+    // frame left behind by a window that closed only itself).
+    int midFramesShown()
+    {
+        int n = 0;
+        for (QMdiSubWindow* sub : main->MdiArea()->subWindowList())
+            if (sub->isVisible() && (!sub->widget() || !sub->widget()->isVisible() || qobject_cast<TVclValue*>(sub->widget())))
+                ++n;
+        return n;
+    }
+
     void TearDown() override
     {
         testsupport::closeQuietly(main);
@@ -58,10 +69,10 @@ TEST_F(MidFromTheMenu, ClosingAfterTheSubmissionWorksOutTheMidStateAgain)
     main = testsupport::startLoggedOn(folder, QDir(dir.path()).filePath("Program"), "ANN", settle);
     ASSERT_NE(main, nullptr);
     settle();
-    for (QMdiSubWindow* sub : main->MdiArea()->subWindowList())
-        if (qobject_cast<TVclValue*>(sub->widget()))
-            sub->close();
-    settle();
+    // Refused, the window closes with its frame.
+    EXPECT_TRUE(texts().contains("The MID report must be submitted today\nDo you want to submit the MID report"))
+        << texts().join('|').toStdString();
+    EXPECT_EQ(midFramesShown(), 0);
     EXPECT_TRUE(main->Core().MidDue());
     (*boxes)->seen.clear();
     (*boxes)->fallback = platform::Answer::Yes;
@@ -77,6 +88,7 @@ TEST_F(MidFromTheMenu, ClosingAfterTheSubmissionWorksOutTheMidStateAgain)
     settle();
     EXPECT_TRUE(texts().contains("The MID information has now been submitted and updated")) << texts().join('|').toStdString();
     EXPECT_TRUE(QFile::exists(server.path("data/mid/0012320060920MID.zip")));
-    // The last return is today's now: no longer due.
+    // The last return is today's now: no longer due. The window went, frame and all.
     EXPECT_FALSE(main->Core().MidDue());
+    EXPECT_EQ(midFramesShown(), 0);
 }

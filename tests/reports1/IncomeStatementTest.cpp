@@ -6,6 +6,7 @@
 #include "dataui/DataLink.h"
 #include "dataui/DataNavigator.h"
 #include "db/Database.h"
+#include "main/genfunc/Statistics.h"
 #include "main/shell/MainWindow.h"
 #include "report/ReportPrinter.h"
 #include "reports/ReportScreens.h"
@@ -107,6 +108,60 @@ TEST_F(Income, CategoriesMarginAndNetIncome)
     settle();
     const QString first = printed(0);
     EXPECT_TRUE(first.contains("Rental income 100.00 100.00 0.00 0.00")) << first.toStdString();
+}
+
+// Every line the system writes has its definition in the starting data: a month's lines,
+// written as the invoices, disposals, service entries and the month-end reports write them,
+// all print, and the totals hold every one of them.
+TEST_F(Income, EveryLineTheSystemWritesPrintsFromTheStartingData)
+{
+    struct Line {
+        const char* category;
+        const char* code;
+        double amount;
+        const char* description;
+    };
+    const Line lines[] = {
+        // An invoice (category "0", codes blank-padded to three).
+        {"0", "1  ", 1000.00, "Rental revenue"},
+        {"0", "2  ", 200.00, "Lease revenue"},
+        {"0", "6  ", 50.00, "Damage charges"},
+        {"0", "7  ", 25.00, "Sundry income"},
+        // A disposal.
+        {"0", "3", 300.00, "Profit or loss on vehicle disposals"},
+        // The monthly summary's work in progress, lease and temporary-vehicle costs and fees.
+        {"0", "0", -80.00, "Work in progress brought forward"},
+        {"0", "8", 90.00, "Work in progress carried forward"},
+        {"0", "0A", -10.00, "Cross hire work in progress brought forward"},
+        {"0", "8A", 15.00, "Cross hire work in progress carried forward"},
+        {"1", "9", 120.00, "Vehicle lease cost"},
+        {"1", "A", 60.00, "Temporary vehicle cost"},
+        {"1", "7", 40.00, "System fees"},
+        {"1", "8", 30.00, "Marketing fees"},
+        // The insurance declaration's premium.
+        {"1", "3", 70.00, "Insurance premium"},
+        // Service history entries.
+        {"1", "2", 11.00, "Bodywork"},
+        {"1", "6", 12.00, "Road fund licences"},
+        {"1", "4", 13.00, "Servicing and repairs"},
+    };
+    db::Table sdata;
+    open(sdata, "S_DATA");
+    sdata.setIndexName("SDATA");
+    for (const Line& l : lines)
+        UpdateIncomeStatement(sdata, l.category, true, Currency::fromDouble(l.amount), l.code);
+    sdata.close();
+
+    // (The PDF's text gives "fi" as its ligature.)
+    const QString text = printed(5).replace(QChar(0xFB01), QLatin1String("fi")); // the current period, 6
+    for (const Line& l : lines)
+        EXPECT_TRUE(text.contains(QString("%1 %2 %2 0.00 0.00").arg(l.description).arg(l.amount, 0, 'f', 2)))
+            << l.description << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("not on file"));
+    // Revenue 1590.00, direct expenses 356.00.
+    EXPECT_TRUE(text.contains("Gross Revenue 1590.00 1590.00 0.00 0.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Total Direct Expenses 356.00 356.00 0.00 0.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Net Income 1234.00 1234.00 0.00 0.00")) << text.toStdString();
 }
 
 TEST_F(Income, WithoutDirectExpensesThereIsNoMarginAndHigherCategoriesAreExpenses)

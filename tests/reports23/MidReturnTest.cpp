@@ -11,6 +11,7 @@
 #include "report/Report.h"
 #include "reports/dmtarq/DMTarq.h"
 #include "reports/dmtarq/MidReturn.h"
+#include "toolbox/ToolboxRules.h"
 #include "reports/layouts/QRVclValue.h"
 #include "support/FtpTestServer.h"
 
@@ -202,6 +203,19 @@ TEST_F(MidSubmission, SentReturnMarksTheVehiclesWrittenToIt)
     QStringList regs = midRegs();
     regs.sort();
     EXPECT_EQ(regs, QStringList({"OWN1|2005", "SOLD3|"}));
+}
+
+// The toolbox offers the spreadsheet the submission wrote for a resend, dated by its name.
+TEST_F(MidSubmission, TheToolboxOffersTheReturnTheSubmissionWrote)
+{
+    EXPECT_TRUE(toolbox::MidFiles(folder).isEmpty());
+    TMidReturn mid(*dm, *layout, transfer);
+    ASSERT_TRUE(mid.Submit("00123", false));
+    const QList<toolbox::TMonthOffer> offers = toolbox::MidFiles(folder);
+    ASSERT_EQ(offers.size(), 1);
+    EXPECT_EQ(offers[0].file, mid.SheetName());
+    EXPECT_TRUE(QFile::exists(QDir(mid.ExportFolder()).filePath(offers[0].file)));
+    EXPECT_EQ(offers[0].label, "20/09/2006");
 }
 
 TEST_F(MidSubmission, DebuggingSendsToTheTestFolder)

@@ -4,6 +4,7 @@
 
 #include "db/Database.h"
 #include "db/Table.h"
+#include "main/shell/InstallSettings.h"
 #include "platform/ZipArchive.h"
 #include "setup/SetupArchive.h"
 #include "support/FolderTables.h"
@@ -80,6 +81,11 @@ TEST_F(DataInstallation, InstallsTheStartingDataWithTheSiteValues)
     testsupport::openFolderTable(seqno, dataFolder, "SEQNO");
     ASSERT_TRUE(seqno.gotoRecord(5));
     EXPECT_EQ(seqno.field("SEQNO").asInteger(), 1);
+
+    // The site number, where every workstation's counter program and toolbox read it (a
+    // workstation without its own setting).
+    const TInstallSettings installed = TInstallSettings::Read(QDir(root.path()).filePath("NoSettings"), dataFolder);
+    EXPECT_EQ(installed.siteNumber, "00123");
 }
 
 TEST_F(DataInstallation, AVersionDescriptionOfAnotherEditionNamesItsPayee)

@@ -41,8 +41,8 @@ TEST_F(ProgramInstallation, InstallsProgramsShortcutsSettingsFileAndSupportLink)
     EXPECT_EQ(core->LogLines(),
               QStringList({"Please wait... checking Internet connection", "Vemko check complete",
                            "The Internet connection check was successful (remote server)", "Copying qnrun",
-                           "Copying qntbackup", "Adding Quintarell shortcut", "Adding Quintarell system manager shortcut",
-                           "Adding Quintarell toolbox shortcut", "Writing QnRun.ini file",
+                           "Copying qntbackup", "Adding Quintarell shortcut", "Adding Quintarell toolbox shortcut",
+                           "Writing QnRun.ini file",
                            "Adding Quintarell support Internet shortcut", "Adding Quintarell support Internet shortcut",
                            "Installation complete"}));
 
@@ -67,8 +67,9 @@ TEST_F(ProgramInstallation, InstallsProgramsShortcutsSettingsFileAndSupportLink)
         const char* program;
     };
     const Shortcut shortcuts[] = {{"Quintarell.desktop", "Quintarell", "qnrun"},
-                                  {"Quintarell system manager.desktop", "Quintarell system manager", "dravon"},
                                   {"Quintarell toolbox.desktop", "Quintarell toolbox", "qntbackup"}};
+    // The system manager is not installed here, so it gets no shortcut.
+    EXPECT_FALSE(QFileInfo::exists(QDir(applications()).filePath("Quintarell system manager.desktop")));
     for (const Shortcut& s : shortcuts) {
         const QString path = QDir(applications()).filePath(s.file);
         EXPECT_EQ(ValidateDesktopFile(path), "") << s.file;
@@ -115,7 +116,7 @@ TEST_F(ProgramInstallation, NoConnectionFailsTheCheckAndTheUserMayGoOn)
     EXPECT_EQ(boxes().texts(), QStringList({"No internet connection was made.\nWould you like to try the connection again",
                                             "Do you really want to proceed with this installation\n"
                                             "The Vemko connection check failed"}));
-    EXPECT_EQ(logFrom("The Internet connection check failed").size(), 10);
+    EXPECT_EQ(logFrom("The Internet connection check failed").size(), 9);
     EXPECT_EQ(core->LogLines().last(), "Installation complete");
     EXPECT_TRUE(QFileInfo(QDir(programFolder).filePath("qnrun")).isExecutable());
 }
@@ -252,6 +253,34 @@ TEST_F(ProgramInstallation, ProceedChecksStopWithTheirMessages)
                            "You cannot run Quintarell on this version of Windows", "Are you really not running Vemko",
                            "Are you really not running Vemko"}));
     EXPECT_TRUE(boxes().seen[3].defaultNo);
+}
+
+// The data installation needs the site's number: it stands in front of every file the site
+// sends. Only the program installation does without one.
+TEST_F(ProgramInstallation, TheDataInstallationNeedsANumericSiteNumber)
+{
+    makeCore();
+    struct Case {
+        const char* number;
+        const char* message;
+    };
+    const Case cases[] = {{"", "You must enter the site number before proceeding"},
+                          {"   ", "You must enter the site number before proceeding"},
+                          {"12A45", "The site number must be a number of up to 10 digits"},
+                          {"-123", "The site number must be a number of up to 10 digits"},
+                          {"12345678901", "The site number must be a number of up to 10 digits"},
+                          {"0012345678", nullptr},
+                          {"7", nullptr}};
+    for (const Case& c : cases) {
+        boxes().seen.clear();
+        core->Site.siteNumber = c.number;
+        EXPECT_EQ(core->CheckOption(setup::OptionData), c.message == nullptr) << c.number;
+        EXPECT_EQ(core->CheckOption(setup::OptionProgramAndData), c.message == nullptr) << c.number;
+        EXPECT_EQ(boxes().texts(), c.message ? QStringList({c.message, c.message}) : QStringList()) << c.number;
+        boxes().seen.clear();
+        EXPECT_TRUE(core->CheckOption(setup::OptionProgram)) << c.number;
+        EXPECT_TRUE(boxes().seen.isEmpty()) << c.number;
+    }
 }
 
 TEST_F(ProgramInstallation, ReinstallingReplacesTheProgramsWhenTheUserSaysSo)

@@ -134,6 +134,7 @@ void SetupFixture::makeCore()
     core->DataFolder = dataFolder;
     core->ProgramFolder = programFolder;
     core->Site.yearEnd = 3;
+    core->Site.siteNumber = "00123";
     core->Site.siteId = "6B29FC40-CA47-1067-B31D-00DD010662DA";
     core->Site.insRate = Currency::fromDouble(17.5);
     core->Site.coiRate = Currency::fromDouble(7);

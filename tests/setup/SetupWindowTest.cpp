@@ -2,6 +2,7 @@
 // through to the log, and closing while an archive is unpacked.
 #include "SetupFixture.h"
 
+#include "main/shell/InstallSettings.h"
 #include "platform/ProgramIcon.h"
 #include "setup/SetupWindow.h"
 #include "support/QtPrinters.h"
@@ -127,6 +128,16 @@ TEST_F(SetupWindow, ProceedChecksTheRatesAndRunsTheOption)
     EXPECT_EQ(window->VemkoSiteID->text(), "AB12");
     window->COIRate->setText("100");
 
+    // The site number is asked first.
+    window->btnOption->click();
+    EXPECT_EQ(boxes().texts(), QStringList({"You must enter the site number before proceeding"}));
+    EXPECT_TRUE(window->ProgressPanel->isHidden());
+    // Only digits can be typed, ten at most.
+    testsupport::type(window->SiteNumber, "00a12-3456789");
+    EXPECT_EQ(window->SiteNumber->text(), "0012345678");
+    window->SiteNumber->setText("00123");
+
+    boxes().seen.clear();
     window->btnOption->click();
     EXPECT_EQ(boxes().texts(), QStringList({"The maximum value is 99.99"}));
     EXPECT_TRUE(window->ProgressPanel->isHidden());
@@ -146,6 +157,7 @@ TEST_F(SetupWindow, ProceedChecksTheRatesAndRunsTheOption)
     EXPECT_TRUE(window->btnClosePanel->isEnabled());
     EXPECT_EQ(window->Core().Site.coiRate, Currency::fromInt(6));
     EXPECT_EQ(window->Core().Site.siteId, "AB12");
+    EXPECT_EQ(TInstallSettings::Read(QDir(root.path()).filePath("NoSettings"), dataFolder).siteNumber, "00123");
 
     window->btnClosePanel->click();
     EXPECT_FALSE(window->isVisible());
@@ -157,6 +169,7 @@ TEST_F(SetupWindow, ClosingWaitsForTheUnzipping)
     choose(setup::OptionData);
     window->btnDataChange->click();
     window->cbYearEnd->setCurrentIndex(0);
+    window->SiteNumber->setText("42");
     window->VemkoSiteID->setText("X1");
     int shownPercent = -1;
     bool closedWhileBusy = false;

@@ -7,6 +7,8 @@
 #include "main/shell/MainCore.h"
 #include "platform/MessageResponder.h"
 #include "report/PreviewDialog.h"
+#include "schema/IncomeLines.h"
+#include "support/FolderTables.h"
 #include "main/shell/ProgramPaths.h"
 #include "platform/Settings.h"
 #include "support/PgTestServer.h"
@@ -53,7 +55,7 @@ TEST(StartUpSettings, DataFolderFromCommandLineAndSettingsFile)
         {"argument only", "/data/a", none, "/data/a"},
         {"settings file replaces the argument", "/data/a", folderLine, "/srv/site/TarqData"},
         {"empty first line falls back to the default", "/data/a", emptyLine, DefaultDataFolder()},
-        {"settings file without lines keeps the argument", "/data/a", emptyFile, "/data/a"},
+        {"settings file without lines falls back to the default", "/data/a", emptyFile, DefaultDataFolder()},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ResolveDataFolder(c.commandLine, c.ini), c.expected) << c.name;
@@ -97,8 +99,46 @@ TEST_F(StartUp, SettingsFileLines)
         EXPECT_EQ(d.dataFolder, c.folder) << c.content.constData();
         EXPECT_EQ(d.remote, c.remote) << c.content.constData();
     }
+    // An empty file: no line 1, so the default folder, not the command line's.
+    writeIni("");
+    EXPECT_EQ(ResolveDataFolder("/data/a", GetMarquentaInidetails(programFolder)), DefaultDataFolder());
     QFile::remove(QDir(programFolder).filePath("QnRun.ini"));
     EXPECT_FALSE(GetMarquentaInidetails(programFolder).present);
+}
+
+// A data folder made before the statement-of-income lines had definitions gains them when the
+// counter program opens it; a definition the site has already worded its own way is kept.
+TEST_F(StartUp, AnOlderFolderGainsTheStatementOfIncomeDefinitions)
+{
+    makeDataFolder();
+    {
+        db::Table defs;
+        openTable(defs, "S_DEF");
+        while (!defs.eof())
+            defs.deleteRecord();
+        defs.append();
+        defs.field("CAT").setAsInteger(0);
+        defs.field("INCODE").setAsString("1");
+        defs.field("DESC").setAsString("Hire income");
+        defs.post();
+    }
+    TMainCore core;
+    ASSERT_TRUE(core.StartUp(dataFolder, programFolder)) << boxes().texts().join("|").toStdString();
+    QMap<QString, QString> found;
+    db::Table defs;
+    openTable(defs, "S_DEF");
+    for (; !defs.eof(); defs.next())
+        found.insert(QString::number(defs.field("CAT").asInteger()) + defs.field("INCODE").asString().trimmed(),
+                     defs.field("DESC").asString().trimmed());
+    EXPECT_EQ(found.size(), int(schema::incomeLines().size()));
+    EXPECT_EQ(found.value("01"), "Hire income");
+    EXPECT_EQ(found.value("1A"), "Temporary vehicle cost");
+    EXPECT_EQ(found.value("08A"), "Cross hire work in progress carried forward");
+    // Opened again, nothing is added twice.
+    core.Close();
+    TMainCore again;
+    ASSERT_TRUE(again.StartUp(dataFolder, programFolder));
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "S_DEF"), int(schema::incomeLines().size()));
 }
 
 TEST_F(StartUp, StartsOnTheNewSiteData)
@@ -538,6 +578,34 @@ TEST_F(StartUp, MakeDataToolMakesAndCompletesAFolder)
     EXPECT_TRUE(core.StartUp(dataFolder, programFolder));
     EXPECT_TRUE(core.ReadSysData(true));
     EXPECT_TRUE(boxes().seen.isEmpty());
+}
+
+// The demo command asks the tool whether the demo folder is past the MID rules: more than 14
+// days since its last MID return locks the agreement screen, and the tool says so.
+TEST_F(StartUp, MakeDataToolTellsWhenADemoFolderIsPastTheMidRules)
+{
+    const QString tool = QDir(testsupport::binaryDir()).filePath("tools/makedata/qnmakedata");
+    ASSERT_EQ(QProcess::execute(tool, {dataFolder}), 0);
+    struct Case {
+        int daysAgo;
+        int status;
+    };
+    for (const Case& c : {Case{0, 0}, Case{14, 0}, Case{15, 3}, Case{40, 3}}) {
+        editSystem([&](db::Table& t) { t.field("DMID").setAsDate(QDate::currentDate().addDays(-c.daysAgo)); });
+        db::Database::forget(db::Database::folderDatabasePath(dataFolder));
+        QProcess p;
+        p.start(tool, {"--check-demo", dataFolder});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), c.status) << c.daysAgo;
+        const QString said = QString::fromUtf8(p.readAllStandardOutput());
+        if (c.status == 3)
+            EXPECT_TRUE(said.contains(QString("last submitted its MID return %1 days ago").arg(c.daysAgo)))
+                << said.toStdString();
+        else
+            EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+    }
+    // A folder without data is an error, not a locked demo.
+    EXPECT_EQ(QProcess::execute(tool, {"--check-demo", QDir(dir.path()).filePath("Nothing")}), 1);
 }
 
 TEST_F(StartUp, TheFirstCopyRemovesWhatAnInterruptedRestoreOrBackupLeft)

@@ -326,8 +326,9 @@ TEST_F(Toolbox, BackupAndRestoreRoundTrip)
               QStringList({"Do you really want to proceed with the restore", "The restore is complete"}));
     EXPECT_TRUE(responder->seen.first().defaultNo);
     EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 1);
-    EXPECT_TRUE(view.log.contains("Table EXCEPT is not used by this system and was skipped"))
-        << view.log.join('\n').toStdString();
+    // The restore of the toolbox's own backup calls none of the tables unknown or missing.
+    EXPECT_FALSE(view.log.join('\n').contains("is not used by this system")) << view.log.join('\n').toStdString();
+    EXPECT_FALSE(view.log.join('\n').contains("is not in the archive")) << view.log.join('\n').toStdString();
     EXPECT_FALSE(view.log.join('\n').contains("BACKUP")) << "the logs are not restored";
     EXPECT_EQ(testsupport::recordCount(dataFolder, "MAIL"), 1) << "the transfer log is kept";
     EXPECT_EQ(testsupport::recordCount(dataFolder, "BACKUP"), 2) << "the restore is added to the log that was there";
@@ -501,7 +502,7 @@ TEST_F(ToolboxFtp, SendTheCurrentDataThenReceiveAndRestoreIt)
     EXPECT_EQ(responder->lastText(), "Please select the option to send the data");
     core->SendData(0, false);
     EXPECT_EQ(responder->lastText(), "This file has been sent successfully");
-    const QString onServer = server.path("data/backup/123MarquentaBackup.Zip");
+    const QString onServer = server.path("data/backup/123MarquentaBackup.ZIP");
     ASSERT_TRUE(QFile::exists(onServer));
     EXPECT_FALSE(run("unzip", {"-P", ArchivePassword, "-t", onServer}).startsWith("exit"));
     EXPECT_TRUE(core->Success());
@@ -527,7 +528,7 @@ TEST_F(ToolboxFtp, ABrokenDownloadIsNotRestoredAndStaysOnTheServer)
     addRenter("KEEP");
     ASSERT_TRUE(startWithLogin());
     writeFile(data("Backup/MarquentaBackup.Zip"), "the previous manual backup");
-    const QString onServer = server.path("data/backup/123MarquentaBackup.Zip");
+    const QString onServer = server.path("data/backup/123MarquentaBackup.ZIP");
     writeFile(onServer, "this is no archive");
     core->Receive();
     EXPECT_EQ(responder->lastText(), "The restore was not successful");
@@ -616,7 +617,7 @@ TEST_F(ToolboxFtp, ErrorLogsGoUnencrypted)
     writeFile(QDir(programFolder).filePath("QnRun crash.log"), "crash log");
     writeFile(QDir(programFolder).filePath("notes.log"), "not a crash log");
     core->SendErrorLog();
-    const QString onServer = server.path("data/backup/123ExceptionReport.Zip");
+    const QString onServer = server.path("data/backup/123ExceptionReport.ZIP");
     ASSERT_TRUE(QFile::exists(onServer));
     EXPECT_EQ(run("unzip", {"-p", onServer, "QnRun crash.log"}), "crash log") << "readable without a password";
     EXPECT_FALSE(run("unzip", {"-l", onServer}).contains("notes.log"));
@@ -625,7 +626,8 @@ TEST_F(ToolboxFtp, ErrorLogsGoUnencrypted)
 
 TEST_F(ToolboxFtp, ChosenFilesAndMidSpreadsheetsAreSent)
 {
-    writeFile(data("Export/20080105MID.XLS"), "mid return");
+    writeFile(data("Export/20080105MID.xlsx"), "mid return");
+    writeFile(data("Export/20080106MID.zip"), "the archive of a return");
     writeFile(data("Export/notes.txt"), "notes");
     ASSERT_TRUE(startWithLogin());
     ASSERT_EQ(core->MidList().size(), 1);
@@ -633,17 +635,17 @@ TEST_F(ToolboxFtp, ChosenFilesAndMidSpreadsheetsAreSent)
     core->ResendMID(-1);
     EXPECT_EQ(responder->lastText(), "Please select the MID data to send");
     core->ResendMID(0);
-    EXPECT_EQ(readFile(server.path("data/mid/12320080105MID.XLS")), "mid return");
+    EXPECT_EQ(readFile(server.path("data/mid/12320080105MID.xlsx")), "mid return");
 
     responder->script = {Answer::No};
     core->SendSelected({data("Export/notes.txt")});
     EXPECT_EQ(responder->lastText(), "Do you really want to send the seleced files");
     EXPECT_TRUE(responder->seen.last().defaultNo);
-    EXPECT_FALSE(QFile::exists(server.path("data/backup/123transfer.zip")));
+    EXPECT_FALSE(QFile::exists(server.path("data/backup/123transfer.ZIP")));
 
     responder->script = {Answer::Yes};
-    core->SendSelected({data("Export/notes.txt"), data("Export/20080105MID.XLS")});
-    const QString onServer = server.path("data/backup/123transfer.zip");
+    core->SendSelected({data("Export/notes.txt"), data("Export/20080105MID.xlsx")});
+    const QString onServer = server.path("data/backup/123transfer.ZIP");
     ASSERT_TRUE(QFile::exists(onServer));
     EXPECT_EQ(run("unzip", {"-P", ArchivePassword, "-p", onServer, "notes.txt"}), "notes");
     EXPECT_TRUE(run("unzip", {"-P", "wrong", "-t", onServer}).startsWith("exit"));
@@ -654,6 +656,45 @@ TEST_F(ToolboxFtp, ChosenFilesAndMidSpreadsheetsAreSent)
     for (; !mail.eof(); mail.next())
         users << mail.field("USER").asString().trimmed();
     EXPECT_EQ(users, QStringList({"Resend MID", "Transfer"}));
+}
+
+// Every file the toolbox sends or asks for goes under the names the scheme's service knows,
+// whatever the case of the local file; the local archives keep their own names.
+TEST_F(ToolboxFtp, TheServiceKnowsTheArchivesByItsOwnNames)
+{
+    ASSERT_TRUE(startWithLogin());
+    core->SendData(0, false);
+    EXPECT_TRUE(QFile::exists(data("Backup/MarquentaBackup.Zip")));
+    const QStringList sent = QDir(server.path("data/backup")).entryList(QDir::Files);
+    EXPECT_EQ(sent, QStringList({"123MarquentaBackup.ZIP"}));
+    // Receive asks for that name: the support desk's file is found and fetched.
+    responder->script = {Answer::Yes, Answer::Ok};
+    core->Receive();
+    EXPECT_EQ(responder->lastText(), "The restore is complete");
+    EXPECT_TRUE(QDir(server.path("data/backup")).entryList(QDir::Files).isEmpty());
+}
+
+// A toolbox whose installation has no site number sends and fetches nothing, and says why.
+TEST_F(ToolboxFtp, NoSiteNumberNoTransfer)
+{
+    QFile::remove(QDir(programFolder).filePath("Installation.ini"));
+    writeFile(data("Export/20080105MID.xlsx"), "mid return");
+    writeFile(server.path("data/backup/MarquentaBackup.ZIP"), "any site's backup");
+    ASSERT_TRUE(startWithLogin());
+    EXPECT_EQ(core->SiteNumber(), "");
+    core->SendData(0, false);
+    EXPECT_EQ(responder->lastText(), QString(NoSiteNumberText));
+    EXPECT_FALSE(core->Success());
+    core->ResendMID(0);
+    EXPECT_EQ(responder->lastText(), QString(NoSiteNumberText));
+    responder->seen.clear();
+    core->Receive();
+    EXPECT_EQ(responder->texts(), QStringList({NoSiteNumberText, "The restore was not successful"}));
+    core->ReceiveRates();
+    EXPECT_TRUE(view.log.contains(QString(NoSiteNumberText)));
+    EXPECT_EQ(QDir(server.path("data/backup")).entryList(QDir::Files), QStringList({"MarquentaBackup.ZIP"}));
+    EXPECT_TRUE(QDir(server.path("data/mid")).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(server.countOf("CONNECT"), 0);
 }
 
 TEST_F(ToolboxFtp, NothingWaitingToReceive)
@@ -1172,7 +1213,7 @@ TEST_F(ToolboxFtp, ADownloadCutOffPartWayIsNeitherRestoredNorImported)
         c = char(random.bounded(256));
     writeFile(data("DBF1.DAT"), noise);
     core->Backup(data("Backup"), false);
-    const QString onServer = slow.path("data/backup/123MarquentaBackup.Zip");
+    const QString onServer = slow.path("data/backup/123MarquentaBackup.ZIP");
     ASSERT_TRUE(QFile::copy(data("Backup/MarquentaBackup.Zip"), onServer));
     writeFile(data("Backup/MarquentaBackup.Zip"), "the previous manual backup");
     QFile::remove(data("DBF1.DAT"));

@@ -143,12 +143,15 @@ TEST(ToolboxRules, MonthEndListsAndRebuildOffers)
 TEST(ToolboxRules, MidFiles)
 {
     QTemporaryDir dir;
-    touch(dir.path() + "/Export/20080105MID.XLS");
-    touch(dir.path() + "/Export/20080212mid.xls");
-    touch(dir.path() + "/Export/2008021MID.XLS");
+    // The spreadsheets the MID submission writes (yyyymmdd + "MID.xlsx"), whatever the case;
+    // not its archives, nor names without a date.
+    touch(dir.path() + "/Export/20080105MID.xlsx");
+    touch(dir.path() + "/Export/20080212mid.XLSX");
+    touch(dir.path() + "/Export/20080212MID.zip");
+    touch(dir.path() + "/Export/2008021MID.xlsx");
     const QList<TMonthOffer> mids = MidFiles(dir.path());
     ASSERT_EQ(mids.size(), 2);
-    EXPECT_EQ(mids[0].file, "20080212mid.xls");
+    EXPECT_EQ(mids[0].file, "20080212mid.XLSX");
     EXPECT_EQ(mids[0].label, "12/02/2008");
     EXPECT_EQ(mids[1].label, "05/01/2008");
 }

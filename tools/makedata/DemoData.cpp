@@ -277,4 +277,19 @@ QString MakeDemo(const QString& dataFolder)
     return QStringLiteral("Demonstration data added, with %1 bookings").arg(MakeDemoBookings(dataFolder));
 }
 
+bool PastMidRules(const QString& dataFolder, const QDate& today, qint64* days)
+{
+    db::Table system;
+    system.setFolder(dataFolder);
+    system.setTableName(QStringLiteral("SYSTEM"));
+    system.open();
+    system.first();
+    const QDate dmid = system.eof() ? QDate() : system.field("DMID").asDate();
+    const QDate dlocal = system.eof() ? QDate() : system.field("DLOCAL").asDate();
+    system.close();
+    if (days)
+        *days = DaysBetween(dmid, today);
+    return ApplyServerRules(MainState(), dmid, dlocal, 0, 0, today).suspended;
+}
+
 } // namespace demo

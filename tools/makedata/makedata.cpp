@@ -12,7 +12,13 @@
 // With --demo it also adds a small set of master data to work with (breakdown covers,
 // makes and models, sixteen vehicles, renters and a company), a few bookings and the site's
 // installation settings, once: a folder that already has vehicles is left as it is.
+//
+// qnmakedata --check-demo <data folder> tells whether the folder's site is past the MID rules
+// (its MID return more than 14 days old), under which the counter program refuses the
+// agreement screen: exit status 3 with a line saying so, 0 when it is not, 1 on an error.
 #include "DemoData.h"
+#include "db/Clock.h"
+#include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Table.h"
 #include "platform/MessageResponder.h"
@@ -72,10 +78,26 @@ int main(int argc, char** argv)
     QStringList args = app.arguments();
     const bool onServer = args.removeAll(QStringLiteral("--server")) > 0;
     const bool withDemo = args.removeAll(QStringLiteral("--demo")) > 0;
+    const bool checkDemo = args.removeAll(QStringLiteral("--check-demo")) > 0;
     if (args.size() != 2)
-        return fail("usage: qnmakedata [--server] [--demo] <data folder>");
+        return fail("usage: qnmakedata [--server] [--demo] <data folder> | qnmakedata --check-demo <data folder>");
     platform::setResponder(std::make_shared<ConsoleResponder>());
     const QString dataFolder = QDir::cleanPath(QDir::current().absoluteFilePath(args[1]));
+    if (checkDemo) {
+        if (!QFileInfo::exists(db::Database::folderDatabasePath(dataFolder)))
+            return fail("The folder " + dataFolder + " holds no data");
+        try {
+            qint64 days = 0;
+            if (!demo::PastMidRules(dataFolder, db::today(), &days))
+                return 0;
+            std::printf("The demo data folder %s last submitted its MID return %lld days ago. A site whose MID "
+                        "return is more than 14 days old may not open the agreement screen.\n",
+                        qPrintable(dataFolder), static_cast<long long>(days));
+            return 3;
+        } catch (const db::DbError& e) {
+            return fail(e.message());
+        }
+    }
     if (!QDir().mkpath(dataFolder))
         return fail("The folder " + dataFolder + " cannot be created");
     if (onServer && !platform::routeFolderToServer(dataFolder, platform::ServerFolder::Data))

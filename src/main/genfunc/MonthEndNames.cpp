@@ -49,3 +49,8 @@ QString PreMonthEndBackupName(int accYear, int period)
 {
     return PeriodKey(accYear, period) + QStringLiteral(".Zip");
 }
+
+QString MidSheetName(const QDate& day)
+{
+    return FormatDateYMD(day) + QStringLiteral("MID.xlsx");
+}

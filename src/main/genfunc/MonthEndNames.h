@@ -2,6 +2,7 @@
 // The names the month end gives its files, shared by the month-end run, the saved-report
 // window and the toolbox: the site code, the month of an accounting period, the month-end
 // archive (months counted from October), the saved reports and the pre-month-end backup.
+#include <QDate>
 #include <QString>
 
 // The last five characters of the site number, blank-padded on the left to five.
@@ -20,3 +21,7 @@ QString MonthEndArchiveName(const QString& siteNumber, int accYear, int period, 
 QString SavedReportName(const QString& number, int accYear, int period, const QString& extension);
 // The pre-month-end backup of an accounting period: the period key and ".Zip".
 QString PreMonthEndBackupName(int accYear, int period);
+// The spreadsheet of a MID return, written into the data folder's Export folder: yyyymmdd +
+// "MID.xlsx"; the toolbox offers these files for a resend.
+QString MidSheetName(const QDate& day);
+inline constexpr char MidSheetPattern[] = "????????MID.xlsx";

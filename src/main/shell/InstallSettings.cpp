@@ -34,3 +34,21 @@ bool TInstallSettings::WriteSite(const QString& dataFolder, const QString& siteN
     ini.sync();
     return ini.status() == QSettings::NoError;
 }
+
+bool TInstallSettings::WriteSiteNumber(const QString& dataFolder, const QString& siteNumber)
+{
+    QSettings ini(QDir(dataFolder).filePath(InstallSettingsFileName), QSettings::IniFormat);
+    ini.setValue("Site/Number", siteNumber);
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}
+
+bool ValidSiteNumber(const QString& siteNumber)
+{
+    if (siteNumber.isEmpty() || siteNumber.size() > 10)
+        return false;
+    for (const QChar c : siteNumber)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}

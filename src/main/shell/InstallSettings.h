@@ -17,7 +17,13 @@ struct TInstallSettings {
     static TInstallSettings Read(const QString& programFolder, const QString& dataFolder = QString());
     // Writes the site's own keys (site number and scheme site) into the data folder's file.
     static bool WriteSite(const QString& dataFolder, const QString& siteNumber, bool schemeSite);
+    // Writes the site number alone into the data folder's file (the data installation).
+    static bool WriteSiteNumber(const QString& dataFolder, const QString& siteNumber);
 };
+
+// A site number is what stands in front of every file sent to the scheme's service: one to
+// ten digits.
+bool ValidSiteNumber(const QString& siteNumber);
 
 // The file name of the installation settings.
 inline constexpr const char* InstallSettingsFileName = "Installation.ini";

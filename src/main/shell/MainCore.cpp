@@ -14,6 +14,7 @@
 #include "main/shell/ProgramAccess.h"
 #include "main/shell/ProgramPaths.h"
 #include "platform/ServerSettings.h"
+#include "schema/IncomeLines.h"
 #include "report/PreviewDialog.h"
 
 #include <QCoreApplication>
@@ -206,6 +207,9 @@ bool TMainCore::StartUp(const QString& commandLineFolder, const QString& program
             return false;
         if (!readSiteRecordAtStartUp())
             return false;
+        // A folder made before a statement-of-income line was known gains its definition,
+        // so that the statement prints the line.
+        schema::addMissingIncomeLines(*db::Database::openFolder(folder));
         return openReferenceTables();
     } catch (const db::DbError& e) {
         AskOk(e.message());

@@ -47,9 +47,11 @@ QnRunIniDetails GetMarquentaInidetails(const QString& programFolder)
 
 QString ResolveDataFolder(const QString& commandLineFolder, const QnRunIniDetails& ini)
 {
+    // A settings file replaces the command line's folder with its line 1; a file without a
+    // line 1 (an empty file) gives an empty folder, which means the default, as an empty line does.
     QString folder = commandLineFolder;
-    if (ini.present && ini.hasFirstLine)
-        folder = ini.dataFolder;
+    if (ini.present && ini.readable)
+        folder = ini.hasFirstLine ? ini.dataFolder : QString();
     if (folder.isEmpty())
         folder = DefaultDataFolder();
     return folder;

@@ -25,5 +25,5 @@ struct QnRunIniDetails {
 QnRunIniDetails GetMarquentaInidetails(const QString& programFolder);
 
 // The data folder of a start: the command-line folder, replaced by line 1 of QnRun.ini when
-// the file has one (even an empty one); empty gives the default data folder.
+// the file is there (a file without lines counts as an empty line 1); empty gives the default.
 QString ResolveDataFolder(const QString& commandLineFolder, const QnRunIniDetails& ini);

@@ -50,6 +50,15 @@ void TFileTransfer::setMaximum(qint64 maximum)
     }
 }
 
+bool TFileTransfer::siteNumberGiven(const QString& remotePrefix)
+{
+    if (!remotePrefix.trimmed().isEmpty())
+        return true;
+    lastError_ = QString::fromLatin1(NoSiteNumberText);
+    AskOk(lastError_);
+    return false;
+}
+
 void TFileTransfer::FTPClientWork(qint64 bytes)
 {
     if (panel_)
@@ -80,9 +89,12 @@ void TFileTransfer::DisconnectFromWeb()
 }
 
 bool TFileTransfer::SendDataToWeb(const QString& fileName, const QString& localFolder, const QString& remotePrefix,
-                                  const QString& remoteFolder, int panelTop, int panelLeft, bool disconnect)
+                                  const QString& remoteFolder, int panelTop, int panelLeft, bool disconnect,
+                                  const QString& remoteFileName)
 {
     lastError_.clear();
+    if (!siteNumberGiven(remotePrefix))
+        return false;
     if (!client_.isConnected()) {
         if (!ConnectToWeb(panelTop, panelLeft)) {
             hidePanel();
@@ -98,7 +110,8 @@ bool TFileTransfer::SendDataToWeb(const QString& fileName, const QString& localF
     } else {
         const QString localFile = QDir(localFolder).filePath(fileName);
         setMaximum(QFileInfo(localFile).size() / 128 * 128);
-        sent = client_.upload(localFile, remoteFolder, remotePrefix + fileName);
+        sent = client_.upload(localFile, remoteFolder,
+                              remotePrefix + (remoteFileName.isEmpty() ? fileName : remoteFileName));
         if (!sent)
             lastError_ = client_.errorText();
     }
@@ -111,10 +124,13 @@ bool TFileTransfer::SendDataToWeb(const QString& fileName, const QString& localF
 }
 
 int TFileTransfer::GetDataFromWeb(const QString& fileName, const QString& localFolder, const QString& remotePrefix,
-                                  const QString& remoteFolder, int panelTop, int panelLeft, bool disconnect)
+                                  const QString& remoteFolder, int panelTop, int panelLeft, bool disconnect,
+                                  const QString& remoteFileName)
 {
     lastError_.clear();
-    const QString remoteName = remotePrefix + fileName;
+    if (!siteNumberGiven(remotePrefix))
+        return GetFailed;
+    const QString remoteName = remotePrefix + (remoteFileName.isEmpty() ? fileName : remoteFileName);
     if (!client_.isConnected()) {
         if (!ConnectToWeb(panelTop, panelLeft)) {
             hidePanel();

@@ -13,6 +13,12 @@
 
 #include <QString>
 
+// Why a transfer is refused when the installation has no site number: the scheme's service
+// tells its sites' files apart by the number in front of their names.
+inline constexpr char NoSiteNumberText[] =
+    "This installation has no site number, so no file can be sent or received. "
+    "The site number is entered when the data is installed";
+
 class TFileTransfer {
 public:
     // Results of GetDataFromWeb.
@@ -36,14 +42,19 @@ public:
     // Sends localFolder/fileName as remotePrefix + fileName into remoteFolder, replacing a file
     // of that name, connecting first when not connected, and disconnecting afterwards when
     // asked. Confirms with "This file has been sent successfully". True when the file went;
-    // false when no connection was made or the transfer failed.
+    // false when no connection was made or the transfer failed. Without a prefix (no site
+    // number) nothing is tried: NoSiteNumberText is shown and the result is false.
+    // A remoteFileName, when given, stands for fileName on the server.
     bool SendDataToWeb(const QString& fileName, const QString& localFolder, const QString& remotePrefix,
-                       const QString& remoteFolder, int panelTop, int panelLeft, bool disconnect);
+                       const QString& remoteFolder, int panelTop, int panelLeft, bool disconnect,
+                       const QString& remoteFileName = QString());
     // Fetches remotePrefix + fileName from remoteFolder into localFolder/fileName (replaced only
     // when the whole file came; the server's copy stays). GetReceived, GetNotOnServer (the
-    // server has no such file, or an empty one; nothing is written) or GetFailed.
+    // server has no such file, or an empty one; nothing is written) or GetFailed; GetFailed
+    // after NoSiteNumberText without a prefix.
     int GetDataFromWeb(const QString& fileName, const QString& localFolder, const QString& remotePrefix,
-                       const QString& remoteFolder, int panelTop, int panelLeft, bool disconnect);
+                       const QString& remoteFolder, int panelTop, int panelLeft, bool disconnect,
+                       const QString& remoteFileName = QString());
 
     // Transfer progress: the bytes moved so far.
     void FTPClientWork(qint64 bytes);
@@ -53,6 +64,8 @@ public:
     platform::FtpClient& Client() { return client_; }
 
 private:
+    // False (after telling the user) when there is no site number to put in front.
+    bool siteNumberGiven(const QString& remotePrefix);
     void showPanel(int top, int left);
     void status(const QString& text);
     void hidePanel();

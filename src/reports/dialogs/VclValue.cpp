@@ -4,6 +4,7 @@
 #include "main/SharedState.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/shell/MainWindow.h"
+#include "main/shell/ScreenRegistry.h"
 #include "platform/MessageResponder.h"
 #include "reports/dialogs/DialogParts.h"
 #include "reports/dmtarq/DMTarq.h"
@@ -168,7 +169,7 @@ bool TVclValue::btnMIDClick()
 {
     if (cbOptions->count() < 6) {
         if (automatic())
-            close();
+            CloseChildScreen(this);
         return false;
     }
     cbOptions->setCurrentIndex(5);
@@ -182,7 +183,7 @@ bool TVclValue::SubmitMID()
         question = QStringLiteral("The MID report must be submitted today\n") + question;
     if (!platform::askYesNo(question)) {
         if (automatic())
-            close();
+            CloseChildScreen(this);
         return false;
     }
     TFileTransfer* transfer = transfer_;
@@ -216,7 +217,7 @@ bool TVclValue::SubmitMID()
     }
     dm_->Vehicle.setFiltered(false);
     // After a submission the window closes.
-    QTimer::singleShot(0, this, [this] { close(); });
+    QTimer::singleShot(0, this, [this] { CloseChildScreen(this); });
     return sent;
 }
 

@@ -5,6 +5,7 @@
 #include "main/SharedState.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
+#include "main/genfunc/MonthEndNames.h"
 #include "main/genfunc/TableAccess.h"
 #include "main/transfer/FileTransfer.h"
 #include "platform/MessageResponder.h"
@@ -29,7 +30,7 @@ bool TMidReturn::prepare()
     exportFolder_ = TMainState::ReturnFolder(MainState().GetLocation(TMainState::LocDataFolder)) + QStringLiteral("Export");
     QDir().mkpath(exportFolder_);
     const QString day = FormatDateYMD(db::today());
-    sheet_ = day + QStringLiteral("MID.xlsx");
+    sheet_ = MidSheetName(db::today());
     zip_ = day + QStringLiteral("MID.zip");
     module_.System.first();
     const QDate dmid = module_.System.eof() ? QDate() : module_.System.field("DMID").asDate();

@@ -28,7 +28,7 @@ TQRIRAnalysis::TQRIRAnalysis(TDMTarq& module)
 {
     report::Report& r = report_;
     r.setTitle(QStringLiteral("Insurable analysis"));
-    r.setOrientation(QPageLayout::Landscape);
+    r.setOrientation(QPageLayout::Portrait);
     const Fonts fonts = SetUpFonts(r, 8);
     AddPageHeader(r, fonts);
 

@@ -15,7 +15,8 @@ public:
     static constexpr double InsurableColumn = 220;
     static constexpr double CoiColumn = 350;
     static constexpr double PremiumOffset = 60;
-    static double Mm(double units) { return units * 0.4; }
+    // The columns reach 679 units: they fit the width of a portrait A4 page.
+    static double Mm(double units) { return units * 0.275; }
 
     explicit TQRIRAnalysis(TDMTarq& module);
     TQRIRAnalysis(const TQRIRAnalysis&) = delete;

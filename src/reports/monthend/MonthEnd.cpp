@@ -351,6 +351,7 @@ bool TMonthEnd::FormCreate()
         ReEMailPanel->show();
         btnPrint->setEnabled(false);
         ResendMessage->setText(SubmissionDeadlineText(run.LastRun, run.Today));
+        MakeMissingArchive();
         return true;
     }
     MonthEndPeriod->setText(run.Period.Caption());
@@ -656,9 +657,38 @@ void TMonthEnd::ClearSubmissionFlags()
     MainState().SetFlags(TMainState::FlagMonthEndData, false);
 }
 
+void TMonthEnd::MakeMissingArchive()
+{
+    TMonthEndRun& run = *run_;
+    const TMonthEndPeriod current = run.Period;
+    run.Period = PreviousMonthEndPeriod(current.accYear, current.accPeriod, current.yearEnd);
+    if (!QFileInfo::exists(run.ArchivePath())) {
+        const QStringList files = run.SavedRunFiles();
+        if (!files.isEmpty()) {
+            zipping_ = true;
+            QString problem;
+            const bool written = run.WriteArchive(files, &problem, [this](const QString& line, int percent) {
+                if (!line.isEmpty())
+                    BUMemo->appendPlainText(line);
+                if (percent >= 0)
+                    ZipProgress->setValue(percent);
+            });
+            zipping_ = false;
+            if (written) {
+                for (const char* number : {"002", "003"})
+                    QFile::remove(run.SavedReportPath(QString::fromLatin1(number), QStringLiteral(".QRP")));
+            } else {
+                BUMemo->appendPlainText(problem);
+            }
+        }
+    }
+    run.Period = current;
+}
+
 void TMonthEnd::btnResendEMailClick()
 {
     TMonthEndRun& run = *run_;
+    MakeMissingArchive();
     run.Period = PreviousMonthEndPeriod(run.Period.accYear, run.Period.accPeriod, run.Period.yearEnd);
     BUMemo->clear();
     const bool success = SendMonthEndData();

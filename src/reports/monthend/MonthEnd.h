@@ -94,6 +94,10 @@ private:
     bool FormCreate();
     void FormClose();
     bool PreMonthEndBackup();
+    // When the last period's archive is missing (the program ended between closing the period
+    // and writing the archive), makes it from the saved reports and exchange tables that run
+    // left, as the run would have, so that a resend has it to send.
+    void MakeMissingArchive();
     void ShowCashOut();
     void CashoutTotals();
     // The run itself, between taking the data and the final message; false when it stopped.

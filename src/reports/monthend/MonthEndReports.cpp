@@ -130,7 +130,7 @@ std::vector<TMonthEndReport> MonthEndReports(TMonthEndRun& run)
                         return &run.QRVclValue->report();
                     },
                     [&dm] { dm.Vehicle.setFiltered(false); }});
-    list.push_back({"012", "Insurance revenue analysis", O::Landscape, false, false, always,
+    list.push_back({"012", "Insurance revenue analysis", O::Portrait, false, false, always,
                     [&run, &dm]() -> report::Report* {
                         dm.Rpt19Initialise();
                         return &run.QRIRAnalysis->report();

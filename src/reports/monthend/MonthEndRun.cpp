@@ -32,6 +32,7 @@
 #include "reports/monthend/MonthEndData.h"
 #include "reports/monthend/MonthEndReports.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -251,6 +252,37 @@ QStringList TMonthEndRun::ExchangeFiles() const
             continue;
         if (platform::existsIgnoringCase(folder, file))
             files << platform::entryIgnoringCase(folder, file);
+    }
+    return files;
+}
+
+QStringList TMonthEndRun::SavedRunFiles()
+{
+    QStringList files;
+    QDateTime first;
+    for (const TMonthEndReport& r : MonthEndReports(*this)) {
+        const QString pdf = SavedReportPath(r.number, QStringLiteral(".PDF"));
+        if (!QFileInfo::exists(pdf))
+            continue;
+        files << pdf;
+        const QDateTime made = QFileInfo(pdf).lastModified();
+        if (!first.isValid() || made < first)
+            first = made;
+        const QString qrp = SavedReportPath(r.number, QStringLiteral(".QRP"));
+        if (r.savedAsReportFile && QFileInfo::exists(qrp))
+            files << qrp;
+    }
+    if (files.isEmpty())
+        return files;
+    const QString folder = MonthEndFolder();
+    for (const char* name : {"Insdec.adt", "Mthsum.adt", "SilentRisk.adt"}) {
+        const QString file = QString::fromLatin1(name);
+        if (!platform::existsIgnoringCase(folder, file))
+            continue;
+        const QString path = platform::entryIgnoringCase(folder, file);
+        if (file == QStringLiteral("SilentRisk.adt") && QFileInfo(path).lastModified() < first)
+            continue;
+        files << path;
     }
     return files;
 }

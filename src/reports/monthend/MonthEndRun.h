@@ -136,6 +136,12 @@ public:
     // The exchange tables of the returns made by this run's reports (SilentRisk only when the
     // declaration made it), added to the archive after the reports.
     QStringList ExchangeFiles() const;
+    // What a run of the period in hand left in the month-end folder, in the order the run
+    // archives it: the saved reports (each PDF, then the report file where the run also saves
+    // one) and the exchange tables (SilentRisk only when it is not older than the period's
+    // first saved report, so an earlier month's table is left out). Empty when the period has
+    // no saved report.
+    QStringList SavedRunFiles();
     // Writes the month-end archive of the files (plain zip, level 9), replacing one of the same
     // name; false with `problem` when any file could not be added (no archive is left then).
     // The files are deflated off the calling thread (the windows stay painted); `progress`
