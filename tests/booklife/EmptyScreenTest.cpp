@@ -8,6 +8,7 @@
 #include "booking/documents/Documents.h"
 #include "booking/documents/InterimInvoice.h"
 #include "booking/lifecycle/LifeCycle.h"
+#include "booking/people/People.h"
 #include "booking/pricing/Pricing.h"
 #include "db/Clock.h"
 #include "main/genfunc/DateFunctions.h"
@@ -317,7 +318,14 @@ TEST_F(EmptyScreen, EveryOperationLeavesTheScreenAsFreshlyOpened)
     const Snapshot idle = snapshot(s);
     start(true, true, 0);
     const Snapshot started = snapshot(s);
-    // Rejected straight away.
+    // Rejected once the main driver's age and licence entitlements are shown.
+    setBox(s, "cbLicence1", 0);
+    s->SetLicenceGroupBoxes(1);
+    s->ShowLicenceTypeText(1);
+    setBox(s, "Driver1DOB", "01/01/1980");
+    dynamic_cast<TPeople&>(s->Services().People()).DriverDOBExit(*s, 1);
+    ASSERT_FALSE(s->Text("Driver1Age").isEmpty());
+    ASSERT_FALSE(s->findChild<QCheckBox*>("Driver1Group1")->text().isEmpty());
     responder->script = {Answer::Yes};
     s->findChild<QPushButton*>("btnReject")->click();
     expectFresh(idle, started, "reject of a new agreement");
