@@ -15,17 +15,23 @@
 #include "main/shell/MainWindow.h"
 #include "main/shell/ScreenRegistry.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -209,8 +215,11 @@ bool TBookMaint::FormCreate()
     services_->LifeCycle().ScreenStarted(*this);
     IndexNames();
     ArrangeForm();
+    RememberFreshBoxes();
     state_.AgreementMode = true;
     EditOn(false, true, false, false);
+    // The screen opens as it stands between operations: empty, nothing loaded.
+    InitBook(state_.AgreementMode, false);
     MainPanel->show();
     ButtonPanel->show();
     ready_ = true;
@@ -596,6 +605,103 @@ void TBookMaint::SetVisibles(bool emptyBooking)
     }
 }
 
+namespace {
+
+// Whether a widget of a page is one of its boxes: a named box, label, list, tick box, button,
+// grid or panel of the page, not a part of another box (a list's edit, a grid's scroll bars,
+// the lines of a memo) and not a page or page control itself.
+bool IsPageBox(QWidget* w, const QWidget* page)
+{
+    const QString name = w->objectName();
+    if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+        return false;
+    if (qobject_cast<QTabWidget*>(w) || qobject_cast<QScrollArea*>(w) || qobject_cast<QScrollBar*>(w)
+        || w->property("bookPage").isValid())
+        return false;
+    for (QWidget* p = w->parentWidget(); p && p != page; p = p->parentWidget())
+        if (qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractItemView*>(p) || qobject_cast<QPlainTextEdit*>(p)
+            || qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QTabBar*>(p))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void TBookMaint::RememberFreshBoxes()
+{
+    freshBoxes_.clear();
+    for (int m = 0; m < MainPageCount; ++m) {
+        QWidget* page = pages_.value(MainPageName(static_cast<MainPage>(m)));
+        if (!page)
+            continue;
+        for (QWidget* w : page->findChildren<QWidget*>()) {
+            if (!IsPageBox(w, page))
+                continue;
+            FreshBox f;
+            f.box = w;
+            f.enabled = !w->testAttribute(Qt::WA_Disabled);
+            f.hidden = w->isHidden();
+            if (auto* e = qobject_cast<QLineEdit*>(w)) {
+                f.text = e->text();
+                f.readOnly = e->isReadOnly();
+            } else if (auto* l = qobject_cast<QLabel*>(w)) {
+                f.text = l->text();
+            } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+                f.index = c->currentIndex();
+            } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+                f.text = b->text();
+                f.checked = b->isChecked();
+            } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+                f.text = m->toPlainText();
+                f.readOnly = m->isReadOnly();
+            } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+                f.text = g->title();
+            }
+            freshBoxes_.push_back(f);
+        }
+    }
+    // The header's captions and figures (not the number box and its label, which follow the
+    // number box's mode).
+    for (QLabel* l : MainPanel->findChildren<QLabel*>()) {
+        if (l->objectName().isEmpty() || l->objectName() == QLatin1String("IsAgreement"))
+            continue;
+        FreshBox f;
+        f.box = l;
+        f.text = l->text();
+        f.enabled = !l->testAttribute(Qt::WA_Disabled);
+        f.hidden = l->isHidden();
+        freshBoxes_.push_back(f);
+    }
+}
+
+void TBookMaint::RestoreFreshBoxes()
+{
+    for (const FreshBox& f : freshBoxes_) {
+        QWidget* w = f.box.data();
+        if (!w)
+            continue;
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            e->setText(f.text);
+            e->setReadOnly(f.readOnly);
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            l->setText(f.text);
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            c->setCurrentIndex(f.index < c->count() ? f.index : -1);
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            b->setText(f.text);
+            if (b->isCheckable())
+                b->setChecked(f.checked);
+        } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+            m->setPlainText(f.text);
+            m->setReadOnly(f.readOnly);
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            g->setTitle(f.text);
+        }
+        w->setEnabled(f.enabled);
+        w->setHidden(f.hidden);
+    }
+}
+
 void TBookMaint::InitBook(bool asAgreement, bool readGroup)
 {
     state_.InitBook(asAgreement);
@@ -621,22 +727,15 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
     Find<QLineEdit>("DamageLiability")->setReadOnly(false);
     Find<QLineEdit>("TheftLiability")->setReadOnly(false);
 
-    // Every box of every page empty; the Booking details page at its starting values.
-    for (const BoxDef& b : Boxes()) {
-        QWidget* w = FindIfAny<QWidget>(b.box);
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            e->clear();
-        else if (auto* c = qobject_cast<QComboBox*>(w))
-            c->setCurrentIndex(-1);
-        else if (auto* k = qobject_cast<QCheckBox*>(w))
-            k->setChecked(false);
-        else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
-            m->clear();
-        else if (auto* l = qobject_cast<QLabel*>(w))
-            l->clear();
-    }
+    // Every box of every page as the screen was built (nothing left of the booking before:
+    // the miles driven, the weekday names, a driver's age, the entitlement captions, ...);
+    // then the Booking details page at its starting values.
+    RestoreFreshBoxes();
     SetText("RentalFromDate", state_.TodayText);
     SetText("RentalToDate", state_.TodayText);
+    for (const char* day : {"FromDay", "ToDay"})
+        if (auto* l = FindIfAny<QLabel>(day))
+            l->setText(ShortDayName(state_.Today));
     for (const char* zero : {"CreateDaysText", "DaysCharged", "FreeMiles", "UnitNumber", "MileageOut", "MileageIn"})
         SetText(zero, "0");
     for (const char* amount : {"RDHireCharge", "RDDailyRate", "ExcessPence", "CDWPerDay", "DamageLiability",
@@ -650,6 +749,12 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
     if (auto* l = findChild<QLabel*>("IVDate"))
         l->clear();
     services_->Pricing().SetInterimData(*this, false);
+    // The special rates are those of the charged group: the list is filled again as the
+    // group is read.
+    if (auto* special = Find<QComboBox>("SpecialRate")) {
+        const QSignalBlocker quiet(special);
+        special->clear();
+    }
     for (const char* first : {"ChargedGroup", "cbExpected", "SpecialRate"}) {
         auto* c = Find<QComboBox>(first);
         c->setCurrentIndex(c->count() > 0 ? 0 : -1);
@@ -667,6 +772,13 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
     Find<QLineEdit>("ResNo")->clear();
 
     SetVisibles(true);
+    // Nothing loaded: no command of a booking is offered, and book-in has its own caption.
+    for (const char* name : {"btnPrint", "btnAcrobat", "btnAddAdditional"})
+        Find<QPushButton>(name)->hide();
+    for (const char* name : {"btnGreenCard", "btnAddAdditional", "btnPanic", "btnAccident"})
+        Find<QPushButton>(name)->setEnabled(false);
+    Find<QPushButton>("btnBookIn")->setText("Book &in");
+    Find<QPushButton>("btnBookIn")->setToolTip("Book in a rental agreement");
     // Pages of an empty booking.
     SetMainShown(MainPage::Driver2, false);
     SetMainShown(MainPage::Driver3, false);
@@ -745,8 +857,9 @@ void TBookMaint::CancelTheLot(bool print)
     state_.Rejecting = true;
     services_->AbandonOperation(*this, print);
     EditOn(false, true, false, false);
-    InitBook(state_.AgreementMode, false);
+    // Idle before the screen is emptied, so that it is emptied as the selection state has it.
     state_.OperationType = TBookingOperation::boIdle;
+    InitBook(state_.AgreementMode, false);
     state_.Rejecting = false;
     setWindowTitle("Agreement processing");
     CancelClick();
@@ -763,6 +876,12 @@ void TBookMaint::btnRejectClick()
 {
     if (state_.OperationType == TBookingOperation::boIdle)
         return;
+    // While the invoice panel is open, reject is the panel's own.
+    if (auto* interim = FindIfAny<QFrame>("InterimPanel"); interim && !interim->isHidden()) {
+        if (auto* reject = FindIfAny<QPushButton>("btnRejectInterim"))
+            reject->click();
+        return;
+    }
     if (!AskYesNo("Do you really want to reject the amendments", false))
         return;
     CancelTheLot(true);

@@ -256,6 +256,18 @@ private:
     void SetDriverLicenceMarks(int driver);
     booking::MarkInput CurrentMarkInput() const;
 
+    // The boxes of the pages as the screen stood once built: their texts, ticks, list
+    // positions and whether each is usable, shown and read-only. Every empty booking starts
+    // again from them (InitBook), so a box added to a page is emptied with the rest.
+    struct FreshBox {
+        QPointer<QWidget> box;
+        QString text;
+        int index = -1;
+        bool checked = false, enabled = true, hidden = false, readOnly = false;
+    };
+    void RememberFreshBoxes();
+    void RestoreFreshBoxes();
+
     void PressEscape();
     // Accept's hint tells why it waits while an operation's pages are still to be checked.
     void ShowAcceptHint();
@@ -275,6 +287,7 @@ private:
     QHash<QTabWidget*, int> lastInner_;
     QPointer<QWidget> focusTarget_;
     QStringList chargedGroupCodes_, sourceCodes_, medicalCodes_;
+    std::vector<FreshBox> freshBoxes_;
     int previousRenterSource_ = -1;
     // The card requirements of the payment type chosen (SetTab91): number, expiry, name,
     // valid from, issue, validation digits.

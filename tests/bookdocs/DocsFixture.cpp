@@ -109,6 +109,8 @@ void DocsFixture::putBooking(const QList<QPair<QString, QVariant>>& fields)
     st.CurrentRANumber = int(b.field("RA_NO").asInteger());
     setBox(s, "ReserveNo", FormatNumber6(resNo));
     setBox(s, "AgreeNo", FormatNumber6(b.field("RA_NO").asInteger()));
+    // A booking loaded has its Sundry page.
+    s->SetMainShown(booking::MainPage::Extensions, true);
 }
 
 void DocsFixture::totals(const QList<QPair<int, QString>>& figures)

@@ -264,6 +264,11 @@ void TInterimInvoices::Open(TBookMaint& screen, bool final)
     auto* add = screen.Find<QPushButton>(QStringLiteral("btnAddInterim"));
     auto* reject = screen.Find<QPushButton>(QStringLiteral("btnRejectInterim"));
     if (!final) {
+        // The screen goes into editing (the pages shown, the commands of the selection state
+        // and the number box out of use, reject in use) with nothing to accept; a closing
+        // agreement is in editing already.
+        screen.EditOn(true, true, false, false);
+        screen.Find<QLineEdit>(QStringLiteral("MileageOut"))->setEnabled(false);
         for (const char* b : {"btnAccept", "btnGoForIt"})
             screen.Find<QPushButton>(QLatin1String(b))->setEnabled(false);
         for (const char* b : {"btnPrint", "btnAcrobat"})
@@ -738,8 +743,10 @@ void TInterimInvoices::Close(TBookMaint& screen)
         panel->hide();
     if (auto* tabs = screen.Find<QTabWidget>(QStringLiteral("MaintTab")))
         tabs->setEnabled(true);
-    screen.InitBook(true, false);
+    // Editing off: back to the selection state, whether the invoice was raised or rejected.
+    screen.EditOn(false, true, false, false);
     screen.State().OperationType = TBookingOperation::boIdle;
+    screen.InitBook(screen.State().AgreementMode, false);
     screen.setWindowTitle(QStringLiteral("Agreement processing"));
 }
 

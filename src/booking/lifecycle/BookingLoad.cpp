@@ -339,8 +339,8 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     // 23-26. Payer and drivers; a missing person empties the screen, the booking released first.
     if (!screen.Services().People().ShowPeople(screen)) {
         UnlockBooking(screen);
-        screen.InitBook(st.AgreementMode, false);
         st.OperationType = TBookingOperation::boIdle;
+        screen.InitBook(st.AgreementMode, false);
         return false;
     }
     setSourceChoice(screen, b.field("SOURCE").asString());

@@ -608,8 +608,9 @@ void TLifeCycle::endOperation(TBookMaint& screen)
     UnlockBooking(screen);
     db::Table& booking = screen.Table("Booking");
     screen.EditOn(false, true, false, false);
-    screen.InitBook(st.AgreementMode, false);
+    // Idle before the screen is emptied, so that it is emptied as the selection state has it.
     st.OperationType = TBookingOperation::boIdle;
+    screen.InitBook(st.AgreementMode, false);
     screen.setWindowTitle("Agreement processing");
     screen.Find<QPushButton>("btnPanic")->setEnabled(false);
     booking.first();
