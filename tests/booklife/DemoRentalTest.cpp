@@ -459,6 +459,12 @@ TEST_F(DemoRental, TheReadmeWalkEndsWithAWalkInOfItsOwnFigures)
     const int ra = stored(res, "RA_NO").toInt();
     ASSERT_GT(ra, 0);
     EXPECT_EQ(numberBox->text(), "");
+    // The printed rental agreement gives its number.
+    ASSERT_EQ(printed.size(), 1);
+    const qsizetype caption = printed[0].indexOf("3. Rental Agreement No.");
+    ASSERT_GE(caption, 0);
+    ASSERT_LT(caption + 1, printed[0].size());
+    EXPECT_EQ(printed[0][caption + 1].trimmed(), QString::number(ra));
 
     // Book in three days later, 240 miles driven: the agreement by its number.
     db::setFixedNow(QDateTime(from.addDays(3), QTime(9, 0)));
