@@ -131,12 +131,12 @@ struct DemoRental : BookingFixture {
         box->setCurrentIndex(index);
         emit box->activated(index);
     }
-    // "&Next screen" pressed page after page as a clerk does, up to the Charges page; the
-    // boxes shown on the way.
-    QStringList walk()
+    // "&Next screen" pressed page after page as a clerk does, up to the Charges page (or the
+    // page given); the boxes shown on the way.
+    QStringList walk(booking::BookPage to = booking::BookPage::ChargeDetails)
     {
         responder->seen.clear();
-        for (int step = 0; step < 40 && s->CurrentPage() != booking::BookPage::ChargeDetails; ++step) {
+        for (int step = 0; step < 40 && s->CurrentPage() != to; ++step) {
             QPushButton* next = nullptr;
             for (QPushButton* b : s->findChildren<QPushButton*>())
                 if (b->objectName().startsWith("btnNext") && b->isVisible() && b->isEnabled())
@@ -343,6 +343,222 @@ TEST_F(DemoRental, ANewcomerRentsASmallCarFromReservationToRefund)
     EXPECT_TRUE(siteField("DLOCAL").isEmpty()) << siteField("DLOCAL").toStdString();
     EXPECT_FALSE(main->windowTitle().contains("Remote server")) << main->windowTitle().toStdString();
     EXPECT_EQ(count("VEMKOERR"), 0);
+}
+
+// The README's walk on the demonstration: a reservation, booked out and booked in, then,
+// without closing the screen, a walk-in agreement. Each step as the README tells it; the
+// walk-in's figures are its own, with nothing of the hire before (its miles driven above all).
+TEST_F(DemoRental, TheReadmeWalkEndsWithAWalkInOfItsOwnFigures)
+{
+    makeFolder();
+    ASSERT_EQ(demo::MakeDemo(folder), "Demonstration data added, with 8 bookings");
+    main = std::make_unique<TMain>(folder, QDir(dir.path()).filePath("Program"));
+    main->CreateRunDialogs();
+    main->show();
+    main->FormActivate();
+    settle();
+    TAboutBox* box = main->findChild<TAboutBox*>();
+    ASSERT_NE(box, nullptr) << texts().join("|").toStdString();
+    box->LogonName->setText("ann");
+    box->LogonNameKeyPress(Qt::Key_Return);
+    settle();
+    shown();
+    main->RunMenuCommand("Marquenta2Click");
+    settle();
+    ASSERT_EQ(main->MdiArea()->subWindowList().size(), 1) << texts().join("|").toStdString();
+    s = qobject_cast<TBookMaint*>(main->MdiArea()->subWindowList()[0]->widget());
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->Ready());
+    shown();
+    TDocuments& documents = dynamic_cast<TDocuments&>(s->Services().Documents());
+    documents.SetOutput(std::make_unique<PrintedDocuments>(&printed));
+    auto* numberBox = child<QLineEdit>(s, "ResNo");
+    auto* numberLabel = child<QLabel>(s, "IsAgreement");
+    const auto button = [this](const char* name) { return child<QPushButton>(s, name); };
+
+    // "Agreement number" clicked switches to "Reservation number"; "&New" starts the booking.
+    EXPECT_EQ(numberLabel->text(), "Agreement number");
+    click("IsAgreement");
+    EXPECT_EQ(numberLabel->text(), "Reservation number");
+    responder->script = {Answer::Yes};
+    click("btnInsert");
+    EXPECT_EQ(shown(), QStringList{"Is this rental on your insurance"});
+    child<QLineEdit>(s, "InsertUserName")->setText("ann");
+    child<QComboBox>(s, "cbRentalType")->setCurrentIndex(0);
+    button("Proceed")->click();
+    ASSERT_EQ(s->State().OperationType, Op::boNewReservation) << texts().join("|").toStdString();
+    pick("ChargedGroup", "Small car");
+    const QDate from = db::today().addDays(1);
+    setBox(s, "RentalFromDate", FormatDateDMY(from));
+    setBox(s, "RentalFromTime", "09.00");
+    setBox(s, "RentalToDate", FormatDateDMY(from.addDays(3)));
+    setBox(s, "RentalToTime", "09.00");
+    pricing().RentalToTimeExit(*s);
+    button("btnNext1")->click();
+    settle();
+    EXPECT_EQ(shown(), QStringList{"Has the renter rented before or are they already on your renter database"});
+    for (const QChar c : QString("WALKER"))
+        s->SetText("RenterSearchText", people().SearchKey(*s, false, QString(c), false));
+    people().ChooseRenter(*s);
+    // Paid by card, chosen on the "Payment details" page: the card of his last hire is
+    // offered and confirmed.
+    EXPECT_EQ(walk(booking::BookPage::PaymentDetails), QStringList{});
+    ASSERT_EQ(s->CurrentPage(), booking::BookPage::PaymentDetails);
+    pick("cbPayType", "Credit or debit card");
+    const QStringList card = shown();
+    ASSERT_EQ(card.size(), 1);
+    EXPECT_TRUE(card[0].startsWith("This was the last credit card used by this renter\n")) << card[0].toStdString();
+    EXPECT_EQ(walk(), QStringList{});
+    ASSERT_EQ(s->CurrentPage(), booking::BookPage::ChargeDetails);
+    payments.clear();
+    printed.clear();
+    accept();
+    EXPECT_EQ(s->State().OperationType, Op::boIdle) << texts().join("|").toStdString();
+    // The save asks what is banked now ("How much are you banking now").
+    ASSERT_EQ(payments.size(), 1);
+    EXPECT_EQ(payments[0].bankedCaption, "How much are you banking now");
+    shown();
+    db::Table b;
+    open(b, "BOOKING", "RESNO");
+    b.last();
+    const int res = int(b.field("RESNO").asInteger());
+    EXPECT_EQ(stored(res, "STATUS"), "0");
+    // The number leaves the number box; the printed confirmation gives it.
+    EXPECT_EQ(numberBox->text(), "");
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed[0].contains("Reservation number " + QString::number(res)))
+        << printed[0].join("|").toStdString();
+
+    // Book out: "Book &out" is usable only once the number is entered with Enter.
+    db::setFixedNow(QDateTime(from, QTime(9, 0)));
+    numberBox->setText(QString::number(res));
+    EXPECT_FALSE(button("btnBookOut")->isEnabled());
+    enter(numberBox);
+    settle();
+    ASSERT_TRUE(button("btnBookOut")->isEnabled()) << texts().join("|").toStdString();
+    responder->typed = {"ANN"};
+    button("btnBookOut")->click();
+    settle();
+    ASSERT_EQ(s->State().OperationType, Op::boBookOut) << texts().join("|").toStdString();
+    EXPECT_EQ(shown(), QStringList{"Please enter your user name"});
+    // The vehicle list opens on entering the unit box, not before.
+    EXPECT_FALSE(child<QFrame>(s, "VclPanel")->isVisible());
+    focus(child<QLineEdit>(s, "UnitNumber"));
+    settle();
+    ASSERT_TRUE(child<QFrame>(s, "VclPanel")->isVisible());
+    enter(child<QWidget>(s, "DBGVcl"));
+    settle();
+    EXPECT_EQ(shown(), QStringList{});
+    EXPECT_EQ(walk(), QStringList{});
+    payments.clear();
+    printed.clear();
+    accept();
+    EXPECT_EQ(s->State().OperationType, Op::boIdle) << texts().join("|").toStdString();
+    shown();
+    EXPECT_EQ(stored(res, "STATUS"), "1");
+    const int ra = stored(res, "RA_NO").toInt();
+    ASSERT_GT(ra, 0);
+    EXPECT_EQ(numberBox->text(), "");
+    // The printed rental agreement gives its number.
+    ASSERT_EQ(printed.size(), 1);
+    const qsizetype caption = printed[0].indexOf("3. Rental Agreement No.");
+    ASSERT_GE(caption, 0);
+    ASSERT_LT(caption + 1, printed[0].size());
+    EXPECT_EQ(printed[0][caption + 1].trimmed(), QString::number(ra));
+
+    // Book in three days later, 240 miles driven: the agreement by its number.
+    db::setFixedNow(QDateTime(from.addDays(3), QTime(9, 0)));
+    click("IsAgreement");
+    EXPECT_EQ(numberLabel->text(), "Agreement number");
+    numberBox->setText(QString::number(ra));
+    enter(numberBox);
+    settle();
+    ASSERT_TRUE(button("btnBookIn")->isEnabled()) << texts().join("|").toStdString();
+    responder->typed = {"ANN"};
+    responder->script = {Answer::Yes, Answer::Yes, Answer::No}; // name; invoice now; not damaged
+    button("btnBookIn")->click();
+    settle();
+    ASSERT_EQ(s->State().OperationType, Op::boBookIn) << texts().join("|").toStdString();
+    EXPECT_EQ(shown(), (QStringList{"Please enter your user name", "Do you want to produce the invoice now",
+                                    "Has the vehicle been damaged"}));
+    // The mileage in typed and the box left: the miles driven show beside it.
+    auto* mileageIn = child<QLineEdit>(s, "MileageIn");
+    focus(mileageIn);
+    mileageIn->selectAll();
+    type(mileageIn, QString::number(stored(res, "MILESOUT").toInt() + 240));
+    press(mileageIn, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(s->Text("TotalMiles").trimmed(), "240");
+    EXPECT_EQ(walk(), QStringList{});
+    accept();
+    EXPECT_EQ(s->State().OperationType, Op::boIdle) << texts().join("|").toStdString();
+    EXPECT_EQ(stored(res, "LINVOICED"), "True");
+    EXPECT_EQ(stored(res, "MILESIN").toInt(), stored(res, "MILESOUT").toInt() + 240);
+    shown();
+
+    // Straight on, a walk-in: a new agreement for one of the demonstration's renters, Patel,
+    // for one day from now.
+    const int before = count("BOOKING");
+    responder->script = {Answer::Yes};
+    click("btnInsert");
+    EXPECT_EQ(shown(), QStringList{"Is this rental on your insurance"});
+    child<QLineEdit>(s, "InsertUserName")->setText("ann");
+    child<QComboBox>(s, "cbRentalType")->setCurrentIndex(0);
+    button("Proceed")->click();
+    ASSERT_EQ(s->State().OperationType, Op::boNewAgreement) << texts().join("|").toStdString();
+    pick("ChargedGroup", "Small car");
+    const QDate today = db::today();
+    setBox(s, "RentalFromDate", FormatDateDMY(today));
+    setBox(s, "RentalFromTime", "09.00");
+    setBox(s, "RentalToDate", FormatDateDMY(today.addDays(1)));
+    setBox(s, "RentalToTime", "09.00");
+    pricing().RentalToTimeExit(*s);
+    EXPECT_EQ(s->Text("DaysCharged").trimmed(), "1");
+    focus(child<QLineEdit>(s, "UnitNumber"));
+    settle();
+    ASSERT_TRUE(child<QFrame>(s, "VclPanel")->isVisible());
+    enter(child<QWidget>(s, "DBGVcl"));
+    settle();
+    const int unit = s->Text("UnitNumber").trimmed().toInt();
+    EXPECT_GT(unit, 0);
+    shown();
+    button("btnNext1")->click();
+    settle();
+    EXPECT_EQ(shown(), QStringList{"Has the renter rented before or are they already on your renter database"});
+    for (const QChar c : QString("PATEL"))
+        s->SetText("RenterSearchText", people().SearchKey(*s, false, QString(c), false));
+    people().ChooseRenter(*s);
+    // On the "Payment details" page the card is chosen before going on to the charges.
+    EXPECT_EQ(walk(booking::BookPage::PaymentDetails), QStringList{});
+    ASSERT_EQ(s->CurrentPage(), booking::BookPage::PaymentDetails);
+    pick("cbPayType", "Credit or debit card");
+    const QStringList lastCard = shown();
+    ASSERT_EQ(lastCard.size(), 1);
+    EXPECT_TRUE(lastCard[0].startsWith("This was the last credit card used by this renter\n"))
+        << lastCard[0].toStdString();
+    EXPECT_EQ(walk(), QStringList{});
+    ASSERT_EQ(s->CurrentPage(), booking::BookPage::ChargeDetails);
+    payments.clear();
+    accept();
+    EXPECT_EQ(s->State().OperationType, Op::boIdle) << texts().join("|").toStdString();
+    ASSERT_EQ(count("BOOKING"), before + 1);
+    b.close();
+    open(b, "BOOKING", "RESNO");
+    b.last();
+    const int walkIn = int(b.field("RESNO").asInteger());
+    EXPECT_EQ(stored(walkIn, "STATUS"), "1");
+    EXPECT_EQ(stored(walkIn, "UNIT").toInt(), unit);
+    EXPECT_EQ(stored(walkIn, "PAYDAYS"), "1");
+    // One day of a small car, 35.00 and VAT 7.00, and nothing else: none of the 240 miles of the
+    // hire before are charged as excess over its 100 free miles. The deposit proposed is the
+    // invoice and the damage excess of 500.00.
+    const auto money = [&b](const char* field) { return b.field(field).asCurrency().toString(2); };
+    EXPECT_EQ(money("TOTPRICE"), "35.00");
+    EXPECT_EQ(money("GRANDTOTAL"), "35.00");
+    EXPECT_EQ(money("VAT"), "7.00");
+    EXPECT_EQ(money("DAMAGE"), "500.00");
+    ASSERT_EQ(payments.size(), 1);
+    EXPECT_EQ(payments[0].recommended.toString(2), "542.00");
 }
 
 // Every demonstration booking names its vehicle group, and every group keeps a vehicle free on

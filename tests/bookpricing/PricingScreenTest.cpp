@@ -707,6 +707,112 @@ TEST_F(PricingScreen, TheVehicleListSearchesAndRefusesWhatCannotBeRented)
     EXPECT_EQ(texts(), QStringList({"Vehicle unit number 77 is not on file"}));
 }
 
+// The list shows each vehicle's status; a vehicle refused for it is not kept in the unit box
+// once the list is left with Escape, so the page cannot pass without a vehicle.
+TEST_F(PricingScreen, ARefusedVehicleLeavesTheUnitBoxEmpty)
+{
+    addType(1, "Zetec");
+    addVehicle(1, "A", "AA11AAA", 0, 1);
+    addVehicle(2, "A", "AB22BBB", 1, 1, 8);
+    TBookMaint* s = startOperation(Op::boNewAgreement, 1);
+    ASSERT_TRUE(s->Ready());
+    hire(s, 0, 0, 3, QnTime(db::now()).replace(':', '.').toLatin1().constData(), "23.59");
+    // Entering the unit box opens the list at the charged group.
+    focus(child<QLineEdit>(s, "UnitNumber"));
+    settle();
+    ASSERT_TRUE(child<QFrame>(s, "VclPanel")->isVisible());
+    auto* grid = child<QTableView>(s, "DBGVcl");
+    const QAbstractItemModel* rows = grid->model();
+    ASSERT_EQ(rows->columnCount(), 6);
+    EXPECT_EQ(rows->headerData(5, Qt::Horizontal).toString(), "Status");
+    ASSERT_EQ(rows->rowCount(), 2);
+    EXPECT_EQ(rows->index(0, 1).data().toString(), "AA11AAA");
+    EXPECT_EQ(rows->index(0, 5).data().toString(), "Available");
+    EXPECT_EQ(rows->index(1, 5).data().toString(), "Booked out on RA     8");
+    // The booked-out vehicle chosen: refused, and the list opens again at it.
+    responder->seen.clear();
+    press(grid, Qt::Key_Down);
+    enter(grid);
+    settle();
+    EXPECT_EQ(texts(), QStringList({"This vehicle is Booked out on RA     8"}));
+    EXPECT_TRUE(child<QFrame>(s, "VclPanel")->isVisible());
+    EXPECT_EQ(s->Table("Vehicle").field("UNIT").asInteger(), 2);
+    EXPECT_EQ(s->Text("UnitNumber").trimmed(), "0");
+    // Escape leaves the list without a vehicle: the page asks for one.
+    press(grid, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(child<QFrame>(s, "VclPanel")->isVisible());
+    EXPECT_EQ(s->Text("UnitNumber").trimmed(), "0");
+    EXPECT_EQ(s->Text("Registration").trimmed(), "");
+    responder->seen.clear();
+    EXPECT_FALSE(s->ValidateTab(1));
+    EXPECT_EQ(texts(), QStringList({"Please enter the Unit number"}));
+    // The free vehicle is taken from the list opened again.
+    focus(child<QLineEdit>(s, "UnitNumber"));
+    settle();
+    ASSERT_TRUE(child<QFrame>(s, "VclPanel")->isVisible());
+    responder->seen.clear();
+    enter(grid);
+    settle();
+    EXPECT_EQ(texts(), QStringList{});
+    EXPECT_EQ(s->Text("UnitNumber").trimmed(), "1");
+    EXPECT_TRUE(s->ValidateTab(1));
+}
+
+// Rejecting a new agreement for which a removed temporary vehicle was reinstated offers to
+// remove it, and removes that vehicle, not the one of the booking the table stands on.
+TEST_F(PricingScreen, RejectingTakesAReinstatedVehicleOffTheFleetAgain)
+{
+    addType(1, "Zetec");
+    addVehicle(1, "A", "AA11AAA", 0, 1);
+    addVehicle(5, "A", "TMP1", 4, 1, 0, true, db::today().addDays(-3));
+    addBooking(3, 3, 2, db::today().addDays(-5), 0, true);
+    {
+        db::Table b;
+        open(b, "BOOKING", "RESNO");
+        ASSERT_TRUE(b.seek(FormatNumber6(std::int64_t(3)), db::SeekMode::Exact));
+        b.edit();
+        b.field("UNIT").setAsInteger(1);
+        b.post();
+    }
+    TBookMaint* s = startOperation(Op::boNewAgreement, 1);
+    ASSERT_TRUE(s->Ready());
+    hire(s, 0, 0, 3, QnTime(db::now()).replace(':', '.').toLatin1().constData(), "23.59");
+    s->Table("Booking").first(); // where an operation before left it
+    focus(child<QLineEdit>(s, "UnitNumber"));
+    settle();
+    ASSERT_TRUE(child<QFrame>(s, "VclPanel")->isVisible());
+    script({Answer::Yes});
+    child<QPushButton>(s, "btnReinstateTemp")->click();
+    settle();
+    ASSERT_TRUE(child<QFrame>(s, "ReinstatePanel")->isVisible());
+    script({Answer::Yes});
+    setBox(s, "TempReg", "TMP1");
+    enter(child<QLineEdit>(s, "TempReg"));
+    settle();
+    ASSERT_TRUE(s->State().TemporaryReinstated) << texts().join("|").toStdString();
+    const int unit = s->Text("UnitNumber").trimmed().toInt();
+    ASSERT_GT(unit, 0);
+    ASSERT_NE(unit, 1);
+    ASSERT_NE(unit, 5);
+    EXPECT_EQ(stored("VEHICLE", "UNIT", FormatNumber6(std::int64_t(unit)), "STATUS").trimmed(), "0");
+    const Currency sold = statsTotal("FLEETSOLD");
+    responder->seen.clear();
+    script({Answer::Yes, Answer::No, Answer::Yes});
+    auto* reject = child<QPushButton>(s, "btnReject");
+    ASSERT_TRUE(reject->isEnabled());
+    reject->click();
+    settle();
+    EXPECT_EQ(texts(), QStringList({"Do you really want to reject the amendments",
+                                    "Would you like to print these details as a booking quote enquiry",
+                                    "You reinstated a temporary vehicle for this agreement.\nDo you want to remove it now"}));
+    EXPECT_EQ(s->State().OperationType, Op::boIdle);
+    EXPECT_FALSE(s->State().TemporaryReinstated);
+    EXPECT_EQ(stored("VEHICLE", "UNIT", FormatNumber6(std::int64_t(unit)), "STATUS").trimmed(), "4");
+    EXPECT_EQ(statsTotal("FLEETSOLD"), sold + Currency::fromInt(1));
+    EXPECT_EQ(stored("VEHICLE", "UNIT", FormatNumber6(std::int64_t(1)), "STATUS").trimmed(), "0");
+}
+
 TEST_F(PricingScreen, ReinstatingARemovedTemporaryVehicle)
 {
     addType(1, "Zetec");

@@ -589,7 +589,7 @@ void TLifeCycle::AbandonOperation(TBookMaint& screen, bool print)
         && AskYesNo("You reinstated a temporary vehicle for this agreement.\nDo you want to remove it now", true)) {
         try {
             db::Transaction tx(*screen.Table("Booking").database());
-            screen.Services().Pricing().RemoveTemporaryVehicle(screen);
+            screen.Services().Pricing().RemoveReinstatedVehicle(screen);
             tx.commit();
         } catch (const std::exception& e) {
             AskOk(QString::fromUtf8(e.what()));

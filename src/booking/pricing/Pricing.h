@@ -206,6 +206,9 @@ private:
     QStringList groupCodes_; // GROUP of each entry of the charged-group list
     QHash<QString, QPointer<QWidget>> widgets_;
     bool reinstating_ = false;
+    // The unit made by the last reinstatement: the vehicle an abandoned reinstatement takes
+    // off the fleet again, whatever the unit box or the booking table stand on by then.
+    std::int64_t reinstatedUnit_ = 0;
     // Why the box being left loses the focus (Tab, Shift+Tab, a click...).
     Qt::FocusReason exitReason_ = Qt::OtherFocusReason;
     QStandardItemModel* extrasModel_ = nullptr;

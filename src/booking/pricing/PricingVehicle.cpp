@@ -31,7 +31,7 @@ constexpr int ListRows = 20;
 QString Str(db::Table& t, const char* field) { return t.field(field).asString(); }
 
 // A vehicle refused leaves nothing of itself on screen: no registration, make, group, fuel or
-// mileage out (the unit typed stays, for the list to open at it).
+// mileage out.
 void ClearRefusedVehicle(TBookMaint& screen)
 {
     for (const char* name : {"Registration", "VehicleMake", "VehicleGroup", "VehicleFuel"})
@@ -283,7 +283,10 @@ void TPricing::FillVehicleList(TBookMaint& screen)
         row << new QStandardItem(FormatNumber6(v.field("UNIT").asInteger())) << new QStandardItem(Str(v, "REG_NO"))
             << new QStandardItem(typeFound ? Str(vtype, "MAKE") : QString())
             << new QStandardItem(typeFound ? Str(vtype, "MODEL") : QString())
-            << new QStandardItem(QString::number(v.field("MILEAGE").asInteger()));
+            << new QStandardItem(QString::number(v.field("MILEAGE").asInteger()))
+            << new QStandardItem(VehicleStatusText(static_cast<int>(v.field("STATUS").asInteger()),
+                                                   v.field("LEASE").asBoolean(), v.field("RA_NO").asInteger(),
+                                                   v.field("TEMPORARY").asBoolean()));
         vehicleModel_->appendRow(row);
     }
     v.gotoRecord(at);
@@ -367,7 +370,11 @@ bool TPricing::TakeListVehicle(TBookMaint& screen)
         taken = false;
     }
     if (!taken) {
+        // The list opens again at the vehicle refused; the refused choice itself is undone, so
+        // that leaving the list without a vehicle leaves none in the unit box either.
         UnitNumberEnter(screen);
+        Set(screen, "UnitNumber", "0");
+        screen.State().UnitVehicleType.clear();
         return false;
     }
     Get<QFrame>(screen, "VclPanel")->hide();
@@ -381,11 +388,12 @@ bool TPricing::TakeListVehicle(TBookMaint& screen)
 
 void TPricing::RemoveVehicle(TBookMaint& screen, bool whenInvoiced)
 {
-    // The booking's own vehicle, wherever the vehicle table stands.
+    // An invoiced booking's own vehicle, or the vehicle reinstated for the booking in hand,
+    // wherever the vehicle table stands. (A new booking's table stands on another booking.)
     db::Table& v = screen.Table("Vehicle");
     db::Table& booking = screen.Table("Booking");
     const bool onBooking = booking.isOpen() && !booking.eof() && booking.recNo() > 0;
-    std::int64_t unit = onBooking ? booking.field("UNIT").asInteger() : 0;
+    std::int64_t unit = whenInvoiced ? (onBooking ? booking.field("UNIT").asInteger() : 0) : reinstatedUnit_;
     if (unit <= 0)
         unit = Money(screen, "UnitNumber").wholeUnits();
     if (v.state() != db::TableState::Edit || v.field("UNIT").asInteger() != unit) {
@@ -410,6 +418,8 @@ void TPricing::RemoveVehicle(TBookMaint& screen, bool whenInvoiced)
     v.post();
     UpdateStats(screen.Table("Stats"), "FLEETSOLD", true, Currency::fromInt(1));
     ShowStatusMessage(QString());
+    if (!whenInvoiced)
+        reinstatedUnit_ = 0;
 }
 
 void TPricing::RemoveTemporaryVehicle(TBookMaint& screen) { RemoveVehicle(screen, true); }
@@ -547,6 +557,7 @@ bool TPricing::CheckReinstateTemp(TBookMaint& screen)
             AskOk("Cannot find \"" + group + reg + "\"");
     }
     screen.State().TemporaryReinstated = true;
+    reinstatedUnit_ = unit;
     reinstating_ = false;
     Get<QFrame>(screen, "ReinstatePanel")->hide();
     if (auto* bar = Get<QWidget>(screen, "ButtonPanel"))

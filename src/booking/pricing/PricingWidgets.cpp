@@ -201,8 +201,8 @@ void TPricing::Build(TBookMaint& screen)
         auto* grid = new QTableView(panel);
         grid->setObjectName("DBGVcl");
         grid->setToolTip("Press the Esc key to exit this search");
-        vehicleModel_ = new QStandardItemModel(0, 5, grid);
-        vehicleModel_->setHorizontalHeaderLabels({"Unit", "Reg. no", "Make", "Model", "Mileage"});
+        vehicleModel_ = new QStandardItemModel(0, 6, grid);
+        vehicleModel_->setHorizontalHeaderLabels({"Unit", "Reg. no", "Make", "Model", "Mileage", "Status"});
         grid->setModel(vehicleModel_);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
