@@ -186,6 +186,7 @@ void TPricingService::GetBaseRevenue(TBookMaint&, Currency hireGoods, int, Curre
     rental = insurance = hireGoods;
 }
 void TPricingService::SetCreditDayLimit(TBookMaint&, int) {}
+void TPricingService::StartCreditFigures(TBookMaint&) {}
 bool TPricingService::ValidateVehicle(TBookMaint&) { return true; }
 void TPricingService::RemoveReinstatedVehicle(TBookMaint&) {}
 void TPricingService::GetGroupInfo(TBookMaint&, bool) {}

@@ -93,6 +93,9 @@ public:
                                 Currency& rental, Currency& insurance);
     // The most days a credit note of the loaded agreement may charge (its hire days).
     virtual void SetCreditDayLimit(TBookMaint& screen, int days);
+    // A credit note loaded from the agreement it credits starts from nothing credited: no
+    // days, no rental, no CDW and no excess mileage, and its figures are worked out from that.
+    virtual void StartCreditFigures(TBookMaint& screen);
     // A vehicle given out leaves the first category (ValidateVehicle).
     virtual bool ValidateVehicle(TBookMaint& screen);
     // Takes the vehicle of an abandoned reinstatement off the fleet again.

@@ -210,12 +210,16 @@ TInvoicePostings WriteVATNominal(const TInvoicePostingTables& t, const TInvoiceF
     extras.setFiltered(wasFiltered);
 
     // The collision damage waiver, posted like an extra when it is charged; its levy is
-    // credited with the extras' levies.
+    // credited with the extras' levies. Below the minimum insurable value the base revenue
+    // is the minimum with the waiver in it already: the waiver counts once.
     const TCdwCharge cdw = CdwOfInvoice(t.extDefs, f);
     if (cdw.charged()) {
         add(cdw.rate, cdw.goods, cdw.vat);
+        const Currency insuranceBefore = p.InsuranceRevenue;
         ProcessExtra(p, t.nominal, cdw.rate, f.daysToInvoice, cdw.goods, cdw.vat, cdw.levy, "CDW", cdw.nominal,
                      cdw.rentalRevenue, cdw.insurance, ledger);
+        if (base.belowMinimum)
+            p.InsuranceRevenue = insuranceBefore;
         levies += cdw.levy;
     }
 

@@ -240,6 +240,19 @@ TEST_F(InvoicePostings, CollisionDamageWaiverOnlyWhenCharged)
     EXPECT_EQ(p.RentalRevenue, money(136));
     EXPECT_EQ(p.InsuranceRevenue, money(136));
 
+    // Below the insurer's minimum the base revenue holds the waiver already: it counts once
+    // (a minimum of 90.00 over 3 days and 18.00 of CDW make 108.00, not 126.00).
+    TInvoiceFigures low = hireOnly(true);
+    low.hireGoods = money(60);
+    low.cdwPerDay = money(6);
+    low.daysToInvoice = 3;
+    low.invoiceGoods = money(78);
+    low.invoiceTotal = money(93.60);
+    const TInvoicePostings below = WriteVATNominal(*tables, low, {money(60), money(108), true});
+    EXPECT_EQ(below.InsuranceRevenue, money(108));
+    EXPECT_EQ(below.RentalRevenue, money(78));
+    EXPECT_TRUE(below.BelowMinimumValue);
+
     // The own-insurance hire charges none, whatever rate is left on the booking.
     QTemporaryDir other;
     nominal.close();

@@ -453,6 +453,20 @@ TEST_P(RoundTrip, ACreditExtraIsNeverRevenueNorInsurance)
     pricing().GetRentalRevenue(*s, true);
     EXPECT_EQ(s->State().RentalRevenue, rental);
     EXPECT_EQ(s->State().InsuranceRevenue, insurance);
+    // The definition, once the screen stood on it, says so itself.
+    EXPECT_EQ(MasterFixture::stored("EXTDEF", "EXTDEF", "DIS", "RENTREV"), "False");
+    EXPECT_EQ(MasterFixture::stored("EXTDEF", "EXTDEF", "DIS", "INSURE"), "False");
+    // Nor is it credited insurance: a hire at the group's own charge logs no discount.
+    struct Logs : TQuoteService {
+        QList<QPair<int, Currency>> logged;
+        void AddQuoteLog(TBookMaint&, int type, const QString&, Currency amount) override { logged << qMakePair(type, amount); }
+    };
+    auto logs = std::make_unique<Logs>();
+    Logs* log = logs.get();
+    s->Services().SetQuotes(std::move(logs));
+    ASSERT_EQ(pricing().ReturnGroupDailyRate(*s), fld(TotalField::HireGoods));
+    pricing().CheckForDiscounts(*s);
+    EXPECT_TRUE(log->logged.isEmpty()) << (log->logged.isEmpty() ? 0.0 : log->logged[0].second.toDouble());
     s->CancelTheLot(false);
 }
 

@@ -326,6 +326,23 @@ TEST_F(PricingCore, RevenueAndMinimumInsurable)
     EXPECT_EQ(r.base, cur("300"));
     EXPECT_EQ(r.rental, cur("332"));    // 300 + CDW 15 + 10 + 7
     EXPECT_EQ(r.insurable, cur("314")); // 300 + 10 + 4 (CDW not insurance here)
+
+    // Below the minimum the waiver is in the minimum already and counts once: 3 days at 20.00
+    // with 6.00 a day of CDW (an insurance product) and a minimum of 30.00 a day.
+    BaseRevenueInput below;
+    below.hireGoods = cur("60");
+    below.daysCharged = 3;
+    below.insuranceDays = 3;
+    below.cdwPerDay = cur("6");
+    below.minimumPerDay = cur("30");
+    CdwDefinition insured;
+    insured.rentalRevenue = true;
+    insured.insurance = true;
+    const Revenue m = WorkOutRevenue(below, cur("18"), insured, {});
+    EXPECT_TRUE(m.belowMinimum);
+    EXPECT_EQ(m.base, cur("108"));
+    EXPECT_EQ(m.insurable, cur("108"));
+    EXPECT_EQ(m.rental, cur("78"));
 }
 
 TEST_F(PricingCore, DiscountAgainstThePriceList)

@@ -320,13 +320,14 @@ TEST_F(PricingScreen, CdwExcessesRevenueAndTheDiscountLog)
     EXPECT_EQ(texts().last(), "The minimum value is 150");
     // Revenue: hire 99 with the CDW (a rental-revenue and insurance extra here).
     // The group's type has a minimum insurable value a day: below it the insurable revenue is
-    // the minimum with the CDW of the days charged, and the CDW extra adds its goods again.
+    // the minimum with the CDW of the days charged, which the CDW extra does not add again.
     area(s).GetRentalRevenue(*s, true);
     const Currency minimum = InsuranceRate("001", false, 3) * 3;
-    const Currency base = minimum > cur("99") ? minimum + cur("15") : cur("99");
+    const bool below = minimum > cur("99");
+    const Currency base = below ? minimum + cur("15") : cur("99");
     EXPECT_EQ(s->State().RentalRevenue, cur("114"));
     EXPECT_EQ(fld(s, TotalField::QuoteRentalValue), base);
-    EXPECT_EQ(s->State().InsuranceRevenue, base + cur("15"));
+    EXPECT_EQ(s->State().InsuranceRevenue, below ? base : base + cur("15"));
     EXPECT_EQ(s->State().BelowMinimumValue, minimum > cur("99"));
     // Charged as the list gives it: nothing logged; 10.00 below: a discount of 10.00.
     area(s).CheckForDiscounts(*s);
@@ -1343,13 +1344,15 @@ TEST_F(PricingScreen, TheDiscountCountsTheInsuranceCreditedOnThisBooking)
     hire(s, 0, 1, 4, "10.00", "10.00"); // the list gives 99.00
     TPricing& a = area(s);
     db::Table& lines = s->WorkingTables().TempExtra();
+    // A credit extra is never insurance: its definition is put right as soon as the screen
+    // stands on it, and its line credits no insurance.
     struct Case {
         const char* hire;
-        bool credit;      // a line of the insurance credit of 20.00
+        bool credit;      // a line of the credit of 20.00
         const char* logged; // nullptr: nothing logged
     } cases[] = {
-        {"99", false, nullptr}, {"89", false, "10"},  {"99", true, "20"},
-        {"105", true, "14"},    {"130", true, nullptr}, {"99", false, nullptr},
+        {"99", false, nullptr}, {"89", false, "10"},  {"99", true, nullptr},
+        {"85", true, "14"},     {"130", true, nullptr}, {"99", false, nullptr},
     };
     for (const Case& c : cases) {
         for (lines.first(); !lines.eof();)
@@ -1374,6 +1377,7 @@ TEST_F(PricingScreen, TheDiscountCountsTheInsuranceCreditedOnThisBooking)
         EXPECT_EQ(logs[0].type, 2);
         EXPECT_EQ(logs[0].amount, cur(c.logged)) << c.hire << " " << c.credit;
     }
+    EXPECT_EQ(stored("EXTDEF", "EXTDEF", "ICR", "INSURE").trimmed(), "False");
 }
 
 TEST_F(PricingScreen, AFailedQuotationRaisesTheExcessesToTheirMinimums)

@@ -649,9 +649,11 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
     fig.cdwPerDay = Amount(screen.Text(QStringLiteral("CDWPerDay")));
     fig.ownInsurance = st.OwnInsuranceRental;
     fig.levyNominal = lifecycle::LevyNominalCode(screen);
+    // The base revenue is the hire and the excess mileage (only a final invoice charges it), as
+    // the booking's own revenues count them; the insurance extras are added as they post.
     TBaseRevenue base;
     base.rental = RoundMoney(figures_.rentGoods + fig.mileageGoods);
-    base.insurance = figures_.insurableRevenue;
+    base.insurance = RoundMoney(figures_.insurableRevenue + fig.mileageGoods);
     for (const TInterimExtra& e : extras_)
         if (e.insurance)
             base.insurance -= e.goods;

@@ -95,10 +95,11 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     s.bookingRef = screen.Text("BookingReference").trimmed();
     s.lastRa = screen.Text("LastRa").trimmed().toInt();
 
-    // The extras lines.
+    // The extras lines; a credit note's are new rows of its own (the credited agreement's rows
+    // stay as they are).
     db::Table& temp = screen.WorkingTables().TempExtra();
     db::Table& extDef = screen.Table("ExtDef");
-    if (temp.isOpen() && !s.creditNote) {
+    if (temp.isOpen()) {
         for (temp.first(); !temp.eof(); temp.next()) {
             TExtraLine l;
             l.item = temp.field("ITEM").asString();
@@ -106,8 +107,8 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
             l.vat = temp.field("VAT").asCurrency();
             l.totalCost = temp.field("TOTALCOST").asCurrency();
             l.ipt = temp.field("IPT").asCurrency();
-            l.recNo = temp.field("RECNO").asInteger();
-            l.status = temp.field("STATUS").asString();
+            l.recNo = s.creditNote ? 0 : temp.field("RECNO").asInteger();
+            l.status = s.creditNote ? QString() : temp.field("STATUS").asString();
             l.rentDays = int(temp.field("RENTDAYS").asInteger());
             l.multi = extDef.isOpen() && extDef.seek(l.item.leftJustified(3), db::SeekMode::Exact)
                 && extDef.hasField("MULTI") && extDef.field("MULTI").asBoolean();

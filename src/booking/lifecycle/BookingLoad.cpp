@@ -52,7 +52,9 @@ bool getExtras(TBookMaint& screen, std::int32_t resNo, bool credit)
         const QString item = extra.field("ITEM").asString();
         temp.append();
         temp.field("ITEM").setAsString(item);
-        temp.field("RECNO").setAsInteger(extra.recNo());
+        // A credit note's lines are rows of its own, never the credited agreement's: they keep
+        // no record number, so that saving them adds rows and leaves the agreement's alone.
+        temp.field("RECNO").setAsInteger(credit ? 0 : extra.recNo());
         temp.field("DESCR").setAsString(extDef.isOpen() && extDef.seek(item.leftJustified(3), db::SeekMode::Exact)
                                             ? extDef.field("DESC").asString()
                                             : QString());
@@ -459,6 +461,9 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     // 41. Book-in closes.
     if (op == TBookingOperation::boBookIn)
         st.CurrentStatus = 2;
+    // 42. A credit note credits what the clerk enters, starting from nothing.
+    if (creditOp)
+        pricing.StartCreditFigures(screen);
     // 44. Last agreement of the renter, the commands, the end as loaded.
     screen.SetText("LastRa", QString::number(b.field("LASTRA").asInteger()));
     screen.Services().Documents().SetupButtons(screen);

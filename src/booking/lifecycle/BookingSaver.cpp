@@ -303,7 +303,11 @@ void TBookingSaver::UpdateExtras(TBookingSave& s)
     for (TExtraLine& l : s.extras) {
         if (!l.status.trimmed().isEmpty())
             continue;
-        if (l.recNo < 1 || !extra.gotoRecord(l.recNo)) {
+        // A line updates its own row only: one of this booking not yet invoiced. A new booking
+        // (a credit note too) has none, so each of its lines is a row of its own.
+        const bool own = !s.newRecord && l.recNo >= 1 && extra.gotoRecord(l.recNo)
+            && extra.field("RESERVE").asInteger() == s.resNo && extra.field("INTERIM").asInteger() == 0;
+        if (!own) {
             extra.append();
             extra.field("RESERVE").setAsInteger(s.resNo);
             extra.field("ITEM").setAsString(l.item);

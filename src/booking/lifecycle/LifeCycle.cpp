@@ -484,6 +484,9 @@ void TLifeCycle::btnCreditClick(TBookMaint& screen)
         SetTotalFigure(screen, n, Currency());
     screen.SetText("TopOwing", "0.00");
     st.CashToDate = Currency();
+    // Nor does it take or refund anything: the credited agreement's final payment is not its.
+    st.FinalAmount = Currency();
+    st.RefundDue = false;
     if (auto* credit = screen.Find<QWidget>("CreditPanel"))
         credit->show();
     st.CurrentRANumber = 0;

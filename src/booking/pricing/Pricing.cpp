@@ -798,11 +798,45 @@ void TPricing::CreditMilesExit(TBookMaint& screen)
     if (screen.State().Rejecting || !ValidateCurrencyEdit(e, "%6.0f", Currency::fromInt(999999), Currency()))
         return;
     e->setText(SafeStrToCurr(e->text()).format(6, 0));
+    CalculateCreditExcess(screen);
+}
+
+void TPricing::CalculateCreditExcess(TBookMaint& screen)
+{
+    // The miles driven that make the excess charged the credit miles at the credit pence.
     const Currency total =
         pricing::CreditTotalMiles(Money(screen, "CreditMiles"), Money(screen, "FreeMiles"), Whole(screen, "DaysCharged"));
     Set(screen, "TotalMiles", FormatNumber7(total, true, true));
     Set(screen, "MileageIn", FormatNumber7(Money(screen, "MileageOut") + total, true, true));
     CalculateExcess(screen);
+}
+
+void TPricing::StartCreditFigures(TBookMaint& screen)
+{
+    Build(screen);
+    // Nothing is credited until the clerk enters it: no days, no rental, no CDW, no excess
+    // miles at the agreement's pence per mile, from the agreement's start date.
+    Set(screen, "CreditXS", Money(screen, "ExcessPence").format(3, 2).trimmed());
+    Set(screen, "CreditDays", "0");
+    if (auto* days = Get<QLabel>(screen, "DaysOnRent")) {
+        days->clear();
+        days->setProperty("tag", 0);
+        days->setProperty("tagFor", 0);
+    }
+    Set(screen, "DaysToInv", "0");
+    Set(screen, "CreditRental", "0.00");
+    Set(screen, "CreditStart", Txt(screen, "RentalFromDate"));
+    Set(screen, "CreditMiles", "0");
+    // The excess-miles boxes only for an agreement that charged excess mileage.
+    db::Table& t = screen.WorkingTables().TempFile();
+    const bool excess = t.isOpen() && t.field(TotalField::Name(TotalField::MileageGoods)).asCurrency() != Currency();
+    for (const char* name : {"CreditMiles", "CreditMilesCaption", "CreditXS", "CreditXSCaption"})
+        if (auto* w = Get<QWidget>(screen, name))
+            w->setVisible(excess);
+    Set(screen, "CreditCDW", "0.00");
+    CreditRentalExit(screen);
+    CreditCDWExit(screen);
+    CalculateCreditExcess(screen);
 }
 
 void TPricing::CreditXSExit(TBookMaint& screen)
@@ -820,7 +854,9 @@ void TPricing::CreditCDWExit(TBookMaint& screen)
     if (!ValidateFive(screen, "CreditCDW", Currency()))
         return;
     Set(screen, "CDWPerDay", FormatAmount5(Money(screen, "CreditCDW")));
-    // The CDW opens the extras totals: the extras are added back onto it, not dropped.
+    // The CDW opens the extras totals: the extras are added back onto it, not dropped (an
+    // agreement without extras has no extras page, and its totals are the CDW alone).
+    CalculateCDW(screen);
     RecalcExtras(screen);
     SetAllTotals(screen, true);
 }
@@ -933,7 +969,9 @@ void TPricing::DaysChargedExit(TBookMaint& screen)
     // hire charge typed by hand stays).
     if (days != e->property("tag").toInt())
         e->setProperty("tag", 0);
-    Set(screen, "DaysToInv", QString::number(days - Whole(screen, "InvDays")));
+    // A credit note's days to invoice are its days charged, its credit days.
+    const bool credit = screen.State().OperationType == Op::boCreditNote;
+    Set(screen, "DaysToInv", QString::number(credit ? days : days - Whole(screen, "InvDays")));
     DaysChargedChange(screen);
     e->setProperty("tag", 0);
 }
@@ -967,7 +1005,7 @@ void TPricing::DaysChargedChange(TBookMaint& screen)
         if (days != typed) {
             e->setText(QString::number(days));
             Set(screen, "CreateDaysText", QString::number(days));
-            Set(screen, "DaysToInv", QString::number(days - Whole(screen, "InvDays")));
+            Set(screen, "DaysToInv", QString::number(days));
         }
     }
     pricingDue_ = true;
@@ -1159,13 +1197,16 @@ void TPricing::CheckForDiscounts(TBookMaint& screen)
     db::Table& t = screen.WorkingTables().TempFile();
     const Currency hire = t.isOpen() ? t.field(TotalField::Name(TotalField::HireGoods)).asCurrency() : Currency();
     // The insurance credited, from the lines of this booking as they stand (not what the last
-    // repricing of some earlier booking left behind): each open credit line by its own amount.
+    // repricing of some earlier booking left behind): each open credit line of an insurance
+    // extra by its own amount; other credits are no insurance.
     Currency credited;
     db::Table& lines = screen.WorkingTables().TempExtra();
     if (lines.isOpen()) {
         for (lines.first(); !lines.eof(); lines.next()) {
             const Currency goods = lines.field("TOTALCOST").asCurrency();
-            if (lines.field("STATUS").asString().trimmed().isEmpty() && goods < Currency())
+            if (lines.field("STATUS").asString().trimmed().isEmpty() && goods < Currency()
+                && SeekExtDef(screen, lines.field("ITEM").asString())
+                && pricing::ExtraCountsAsInsurance(screen.Table("ExtDef")))
                 credited = RoundMoney(credited - goods);
         }
     }

@@ -64,6 +64,9 @@ public:
     int CreditDayLimit(TBookMaint& screen);
     // Empty credit-note boxes become zeros.
     void FillCreditBoxes(TBookMaint& screen);
+    void StartCreditFigures(TBookMaint& screen) override;
+    // The excess mileage of a credit note: its credit miles at its credit pence.
+    void CalculateCreditExcess(TBookMaint& screen);
 
     // Exit handlers of the rental-details boxes.
     void RentalFromDateExit(TBookMaint& screen);
@@ -178,6 +181,9 @@ private:
     void ShowExtraLine(TBookMaint& screen, const pricing::Figures& figures);
     void CalculateExtraCost(TBookMaint& screen);
     bool SeekExtDef(TBookMaint& screen, const QString& code);
+    // The definition the extras table stands on: a credit extra marked as rental revenue or
+    // insurance is rewritten as neither.
+    void ExtDefCodeChange(TBookMaint& screen);
     void SetExtraPanel(TBookMaint& screen, bool show);
     void FillExtrasGrid(TBookMaint& screen);
     void SetGroupColour(TBookMaint& screen);

@@ -311,7 +311,9 @@ Revenue WorkOutRevenue(const BaseRevenueInput& base, Currency cdwGoods, const Cd
     r.belowMinimum = b.belowMinimum;
     if (cdw.rentalRevenue)
         r.rental = RoundMoney(r.rental + cdwGoods);
-    if (cdw.insurance)
+    // Below the minimum the insurable revenue is the minimum with the waiver already in it:
+    // the waiver counts once.
+    if (cdw.insurance && !b.belowMinimum)
         r.insurable = RoundMoney(r.insurable + cdwGoods);
     for (const RevenueLine& line : lines) {
         if (line.rentalRevenue)

@@ -205,6 +205,8 @@ struct Revenue {
     bool belowMinimum = false;
 };
 // Base revenue, then the CDW charge by the CDW extra's own flags, then each line by its flags.
+// Below the minimum insurable value the base already holds the waiver, which is not added to
+// the insurable revenue a second time.
 Revenue WorkOutRevenue(const BaseRevenueInput& base, Currency cdwGoods, const CdwDefinition& cdw,
                        const std::vector<RevenueLine>& lines);
 

@@ -36,7 +36,24 @@ bool TPricing::SeekExtDef(TBookMaint& screen, const QString& code)
 {
     // Definitions are found by their whole code only: a code no longer on file finds nothing.
     db::Table& defs = screen.Table("ExtDef");
-    return defs.isOpen() && defs.seek(pricing::ExtraKey(code), db::SeekMode::Exact);
+    if (!defs.isOpen() || !defs.seek(pricing::ExtraKey(code), db::SeekMode::Exact))
+        return false;
+    ExtDefCodeChange(screen);
+    return true;
+}
+
+void TPricing::ExtDefCodeChange(TBookMaint& screen)
+{
+    // A credit is never rental revenue or insurance: a definition that says so is put right
+    // as soon as the screen stands on it.
+    db::Table& d = screen.Table("ExtDef");
+    if (!d.isOpen() || d.eof() || d.state() != db::TableState::Browse || d.field("ALLOW").asBoolean()
+        || (!d.field("RENTREV").asBoolean() && !d.field("INSURE").asBoolean()))
+        return;
+    LockRecord(d, "Extras definitions", false);
+    d.field("RENTREV").setAsBoolean(false);
+    d.field("INSURE").setAsBoolean(false);
+    d.post();
 }
 
 void TPricing::SortExtraDefs(TBookMaint& screen)
@@ -170,8 +187,8 @@ void TPricing::RecalcExtras(TBookMaint& screen)
                     t.field("RENTDAYS").setAsInteger(days);
                 t.post();
             }
-            // A credit line credits insurance by its own amount.
-            if (f.goods < Currency())
+            // A credit line of an insurance extra credits insurance by its own amount.
+            if (f.goods < Currency() && pricing::ExtraCountsAsInsurance(d))
                 creditedInsurance_ = RoundMoney(creditedInsurance_ - f.goods);
         }
         goods = RoundMoney(goods + t.field("TOTALCOST").asCurrency());
@@ -190,6 +207,10 @@ void TPricing::RecalcExtras(TBookMaint& screen)
 
 int TPricing::DaysToInvoice(TBookMaint& screen)
 {
+    // A credit note invoices its credit days (put into the days to invoice as they are entered);
+    // the days the credited agreement invoiced are no business of its own.
+    if (screen.State().OperationType == Op::boCreditNote)
+        return std::max(0, Whole(screen, "DaysToInv"));
     return pricing::PerDayExtraDays(Whole(screen, "DaysCharged"), Whole(screen, "InvDays"));
 }
 
@@ -415,13 +436,7 @@ void TPricing::ShowExtDefList(TBookMaint& screen)
         const QString code = d.field("ITEM").asString();
         if (code.trimmed() == QLatin1String("CDW"))
             continue; // charged from the CDW per day, never picked
-        // A credit is never rental revenue or insurance: a definition that says so is put right.
-        if (!d.field("ALLOW").asBoolean() && (d.field("RENTREV").asBoolean() || d.field("INSURE").asBoolean())) {
-            LockRecord(d, "Extras definitions", false);
-            d.field("RENTREV").setAsBoolean(false);
-            d.field("INSURE").setAsBoolean(false);
-            d.post();
-        }
+        ExtDefCodeChange(screen);
         QList<QStandardItem*> row;
         row << new QStandardItem(code) << new QStandardItem(d.field("DESC").asString())
             << new QStandardItem(d.field("ALLOW").asBoolean() ? "Charge" : "Credit")
