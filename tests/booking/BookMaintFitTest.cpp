@@ -389,8 +389,15 @@ TEST_F(BookMaintFit, TabWalksTheRentalDetailsInReadingOrder)
 {
     TBookMaint* s = openAt(1280, 1024);
     ASSERT_NE(s, nullptr) << texts().join("|").toStdString();
+    add("TARIFF", {{"GROUP", "A"}, {"TARIFF", "CORP"}}); // a site with special rates offers them
     for (const Op op : {Op::boNewReservation, Op::boNewAgreement, Op::boBookIn}) {
         s->StartOperation(op, 1, false);
+        if (op == Op::boBookIn) {
+            // The book-in of an open agreement: its boxes are set while it is still open.
+            s->State().CurrentStatus = 1;
+            s->SetVisibles(false);
+            s->State().CurrentStatus = 2;
+        }
         settle();
         auto* rental = s->findChild<QWidget*>("RentalDetails");
         const QStringList expected = readingOrder(rental);

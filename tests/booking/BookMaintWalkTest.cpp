@@ -79,14 +79,15 @@ TEST_F(BookMaintWalk, EachOperationChecksBookingDetailsFirst)
         int type;
         QString message; // empty: the page passes
     };
-    // An agreement's start is fixed once it is booked out: amending, booking in and receiving
-    // cash against one check its end first.
+    // An agreement's start is fixed once it is booked out: amending one checks its end first.
+    // A closed agreement is booked in (invoiced), paid and credited with the rental it closed
+    // with: its book-in asks for the damage first.
     const Case cases[] = {{Op::boNewReservation, 1, "Please enter the rental start at"},
                           {Op::boNewAgreement, 1, "Please enter the rental start at"},
                           {Op::boAmend, 1, "Please enter the rental end at"},
                           {Op::boBookOut, 3, "Please enter the rental start at"},
-                          {Op::boBookIn, 1, "Please enter the rental end at"},
-                          {Op::boReceiveCash, 1, "Please enter the rental end at"},
+                          {Op::boBookIn, 1, "Please enter the damage against this vehicle"},
+                          {Op::boReceiveCash, 1, ""},
                           {Op::boCreditNote, 1, ""}};
     TBookMaint* screen = openScreen();
     ASSERT_TRUE(screen->Ready());

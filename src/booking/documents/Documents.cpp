@@ -489,8 +489,10 @@ void TDocuments::SetupButtons(TBookMaint& screen)
     TBookingState& st = screen.State();
     TCommandBarInput in;
     in.status = st.CurrentStatus;
+    int storedStatus = st.CurrentStatus;
     if (HasBooking(screen)) {
         db::Table& b = BookingRow(screen);
+        storedStatus = int(b.field(QStringLiteral("STATUS")).asInteger());
         in.rentalType = int(b.field(QStringLiteral("RESTYPE")).asInteger());
         in.creditNote = b.field(QStringLiteral("CREDNOTE")).asBoolean();
         in.invoiced = b.field(QStringLiteral("LINVOICED")).asBoolean();
@@ -514,11 +516,16 @@ void TDocuments::SetupButtons(TBookMaint& screen)
     button("btnCash")->setEnabled(bar.cashEnabled);
     button("btnExchange")->setVisible(bar.exchangeVisible);
     button("btnEdit")->setEnabled(bar.editEnabled);
-    st.ClosedNotInvoiced = bar.closedNotInvoiced;
+    // Closed and not invoiced as the booking stands in the file: a booking being booked in is
+    // worked on as closed, yet until its book-in is saved it is open.
+    st.ClosedNotInvoiced = storedStatus == 2 && !in.invoiced;
     button("btnPrint")->setVisible(bar.printVisible);
     button("btnAcrobat")->setVisible(true);
-    button("btnAccident")->setEnabled(bar.claimEnabled);
-    button("btnGreenCard")->setEnabled(true);
+    // Claims belong to agreements, where the site records them; travel documents are asked for
+    // before the hire ends.
+    const TMain* main = TMain::Instance();
+    button("btnAccident")->setEnabled(bar.claimEnabled && (!main || main->Accident()));
+    button("btnGreenCard")->setEnabled(storedStatus < 2);
     SetAccidentScope(screen);
     SetGCScope(screen);
     Interims().ShowIssued(screen);

@@ -321,6 +321,8 @@ void TLifeCycle::btnBookOutClick(TBookMaint& screen)
     screen.setWindowTitle("Booking out reservation " + QString::number(ResNoOnScreen(screen)));
     ReadCashVariables(screen, false);
     screen.SetVisibles(false);
+    // The hire starts now unless the clerk says otherwise.
+    screen.Focus(screen.Find<QWidget>("RentalFromDate"));
 }
 
 void TLifeCycle::btnBookInClick(TBookMaint& screen)

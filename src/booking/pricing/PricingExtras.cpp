@@ -103,7 +103,11 @@ bool TPricing::CanAccessExtra(TBookMaint& screen, const QString& code)
     const bool allowed = pricing::AllowExtra(code.trimmed());
     if (!allowed)
         AskOk("This is not available as of 1st March 2004");
-    if (allowed && screen.State().ClosedNotInvoiced && SeekExtDef(screen, code))
+    // A closed agreement waiting for its invoice takes no more insurance: it is no longer on
+    // the road. Whether it is closed is read from the booking as stored.
+    db::Table& booking = screen.Table("Booking");
+    const bool closed = booking.isOpen() && !booking.eof() && booking.field("STATUS").asInteger() == 2;
+    if (allowed && screen.State().ClosedNotInvoiced && closed && SeekExtDef(screen, code))
         return !screen.Table("ExtDef").field("INSURE").asBoolean();
     return allowed;
 }
