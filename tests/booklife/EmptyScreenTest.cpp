@@ -45,6 +45,8 @@ const QStringList kCarriedOver = {
     // out today, now, by the user, and its damage out may be entered; a reservation neither.
     // (After "&New" every one of them is as on a fresh screen.)
     "Charges/BookedOutOn", "Charges/BookedOutAt", "Charges/BookedOutBy", "BookDet/DamageOut1", "BookDet/DamageOut2",
+    // Their captions are shown for an agreement only, by the same mode.
+    "Charges/BookedOutOnCaption", "Charges/BookedOutAtCaption", "Charges/BookedOutByCaption",
 };
 
 using Snapshot = QMap<QString, QString>;
