@@ -258,6 +258,7 @@ bool ZipReader::open(const QString& path, const QString& password)
         return false;
     }
     path_ = path;
+    archiveBytes_ = QFileInfo(path).size();
     if (!password.isEmpty())
         zip_set_default_password(archive_, password.toUtf8().constData());
     return true;
@@ -376,6 +377,11 @@ bool ZipReader::withinLimits(const zip_stat_t& st, qint64 total, qint64 block)
     if (limits_->maxRatio > 0 && (st.valid & ZIP_STAT_COMP_SIZE) &&
         total > limits_->ratioAllowance + qint64(st.comp_size) * limits_->maxRatio)
         return exceeded(QString("The entry %1 expands more than %2 times").arg(name).arg(limits_->maxRatio));
+    // The ratio holds for the whole archive too: many entries that each stay within it must
+    // not together write more than the archive could ever hold.
+    limits_->written += block;
+    if (limits_->maxRatio > 0 && limits_->written > limits_->ratioAllowance + archiveBytes_ * limits_->maxRatio)
+        return exceeded(QString("The archive expands more than %1 times").arg(limits_->maxRatio));
     if (limits_->remaining >= 0) {
         if (block > limits_->remaining) {
             limits_->remaining = 0;
@@ -405,6 +411,17 @@ bool ZipReader::read(const QString& entryName, QByteArray& data, qint64 maxBytes
     if (!ok)
         data.clear();
     return ok;
+}
+
+bool ZipReader::test(const QString& entryName, qint64 maxBytes)
+{
+    error_.clear();
+    const qint64 index = indexOf(entryName);
+    if (index < 0) {
+        error_ = "The archive holds no entry " + entryName;
+        return false;
+    }
+    return copyEntry(index, [](const char*, qint64) { return true; }, maxBytes);
 }
 
 QString ZipReader::extractTo(const QString& entryName, const QString& folder, qint64 maxBytes,
