@@ -439,8 +439,12 @@ QString ZipReader::extractTo(const QString& entryName, const QString& folder, qi
         return QString();
     }
     const QString target = QDir(folder).filePath(name);
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
+    // Written under a temporary name and renamed when complete. Not forced to the disk file
+    // by file, as unzip does not: a restore takes many small files, and what it puts in place
+    // is a copy of the archive, which stays.
+    const QString part = QDir(folder).filePath("." + name + ".part");
+    QFile out(part);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         error_ = "The file " + target + " cannot be written: " + out.errorString();
         return QString();
     }
@@ -456,12 +460,13 @@ QString ZipReader::extractTo(const QString& entryName, const QString& folder, qi
             return false;
         },
         maxBytes);
-    if (!ok) {
-        out.cancelWriting();
-        return QString();
-    }
-    if (!out.commit()) {
-        error_ = "The file " + target + " cannot be written: " + out.errorString();
+    const bool flushed = ok && out.flush();
+    out.close();
+    if (!ok || !flushed
+        || ::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+        if (ok)
+            error_ = "The file " + target + " cannot be written: " + out.errorString();
+        QFile::remove(part);
         return QString();
     }
     return target;

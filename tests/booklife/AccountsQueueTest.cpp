@@ -583,14 +583,14 @@ TEST_F(AccountsQueue, OnlyALineCutByAFailedWriteIsRemovedAndRepeatsAreKnownByThe
          "SI,OTHER,1\r\nSI,OTHER,2\r\n" + posting[0].toLatin1() + "\r\n"},
         {"lines ended by CR alone", "SI,OTHER,1\rSI,OTHER,2\r", "",
          "SI,OTHER,1\rSI,OTHER,2\r" + posting[0].toLatin1() + "\r\n"},
-        {"the same text from another posting", posting[0].toLatin1() + "\r\n", "begin 0 6\nend 55 6\n",
+        {"the same text from another posting", posting[0].toLatin1() + "\r\n", "begin 0 6\nend 56 6\n",
          posting[0].toLatin1() + "\r\n" + posting[0].toLatin1() + "\r\n"},
-        {"this posting written whole before", posting[0].toLatin1() + "\r\n", "begin 0 7\nend 55 7\n",
+        {"this posting written whole before", posting[0].toLatin1() + "\r\n", "begin 0 7\nend 56 7\n",
          posting[0].toLatin1() + "\r\n"},
         {"this posting's write cut short", "SI,OTHER,1\r\nSI,AB", "begin 12 7\n",
          "SI,OTHER,1\r\n" + posting[0].toLatin1() + "\r\n"},
     };
-    ASSERT_EQ(posting[0].size() + 2, 55);
+    ASSERT_EQ(posting[0].size() + 2, 56);
     for (const Case& c : cases) {
         CloseSageFile();
         {
