@@ -6,6 +6,12 @@
 
 namespace db {
 
+namespace {
+// The widest field a table declares (an xBase character field), and the most decimals.
+constexpr int MaxFieldWidth = 254;
+constexpr int MaxFieldDecimals = 20;
+} // namespace
+
 int TableDef::fieldIndex(const QString& fieldName) const
 {
     for (int i = 0; i < fields.size(); ++i)

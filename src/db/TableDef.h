@@ -8,10 +8,6 @@
 
 namespace db {
 
-// The widest field a table declares (an xBase character field), and the most decimals.
-inline constexpr int MaxFieldWidth = 254;
-inline constexpr int MaxFieldDecimals = 20;
-
 struct IndexDef {
     QString tag;          // index name, matched without regard to case
     QString expression;   // key expression, e.g. STR(UNIT,6)+DTOS(INVDATE)
@@ -31,8 +27,7 @@ struct TableDef {
     // The field-definition text: each field as name,type[,length[,decimals]]; e.g.
     // "NAME,C,30;AMOUNT,N,10,2;DATE,D;". Lengths are written for C and N (and T).
     QString definitionText() const;
-    // Parses a field-definition text into fields; throws DbError naming the bad entry (a width
-    // above MaxFieldWidth or decimals above MaxFieldDecimals among them).
+    // Parses a field-definition text into fields; throws DbError naming the bad entry.
     static QList<FieldDef> parseDefinition(const QString& text);
     // Builds a definition text from four parallel lists (names, type letters, lengths, decimals).
     static QString definitionFromLists(const QStringList& names, const QStringList& types,
