@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -439,34 +440,47 @@ QString ZipReader::extractTo(const QString& entryName, const QString& folder, qi
         return QString();
     }
     const QString target = QDir(folder).filePath(name);
-    // Written under a temporary name and renamed when complete. Not forced to the disk file
-    // by file, as unzip does not: a restore takes many small files, and what it puts in place
-    // is a copy of the archive, which stays.
-    const QString part = QDir(folder).filePath("." + name + ".part");
-    QFile out(part);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        error_ = "The file " + target + " cannot be written: " + out.errorString();
+    // A new file is written in place and removed when it fails; an existing one is replaced
+    // by a temporary file renamed over it when complete. Neither is forced to the disk file
+    // by file, as unzip does not: a restore takes many small files.
+    const QByteArray targetName = QFile::encodeName(target);
+    QByteArray writtenName = targetName;
+    int fd = ::open(targetName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        writtenName = QFile::encodeName(QDir(folder).filePath("." + name + ".part"));
+        fd = ::open(writtenName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    }
+    if (fd < 0) {
+        error_ = "The file " + target + " cannot be written: " + QString::fromLocal8Bit(std::strerror(errno));
         return QString();
     }
     const bool ok = copyEntry(
         index,
         [&](const char* bytes, qint64 n) {
-            if (out.write(bytes, n) == n) {
-                if (progress)
-                    progress(n);
-                return true;
+            qint64 done = 0;
+            while (done < n) {
+                const ssize_t w = ::write(fd, bytes + done, size_t(n - done));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0) {
+                    error_ = "The file " + target + " cannot be written: " + QString::fromLocal8Bit(std::strerror(errno));
+                    return false;
+                }
+                done += w;
             }
-            error_ = "The file " + target + " cannot be written: " + out.errorString();
-            return false;
+            if (progress)
+                progress(n);
+            return true;
         },
         maxBytes);
-    const bool flushed = ok && out.flush();
-    out.close();
-    if (!ok || !flushed
-        || ::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
-        if (ok)
-            error_ = "The file " + target + " cannot be written: " + out.errorString();
-        QFile::remove(part);
+    const bool closed = ::close(fd) == 0;
+    if (ok && !closed)
+        error_ = "The file " + target + " cannot be written: " + QString::fromLocal8Bit(std::strerror(errno));
+    if (!ok || !closed
+        || (writtenName != targetName && ::rename(writtenName.constData(), targetName.constData()) != 0)) {
+        if (ok && closed)
+            error_ = "The file " + target + " cannot be written: " + QString::fromLocal8Bit(std::strerror(errno));
+        ::unlink(writtenName.constData());
         return QString();
     }
     return target;
