@@ -284,6 +284,10 @@ Database::Database(const QString& path, bool standalone, bool create)
     }
     sqlite3_busy_timeout(db_, 15000);
     sqlite3_extended_result_codes(db_, 1);
+    // A name in double quotes is always a column: a column missing from a table is an error,
+    // never read as the text of its name.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     try {
         // A standalone exchange file stays one self-contained file; a folder's database is
         // shared by several programs and workstations and uses a write-ahead log.
@@ -680,6 +684,8 @@ void Database::snapshotTo(const QString& file)
         sqlite3_close(out);
         throw DbError(QString("Cannot write %1: %2").arg(file, msg), ErrGeneral);
     }
+    sqlite3_db_config(out, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(out, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     // The copy reads this connection's file as a statement would.
     Statement::noteStart();
     sqlite3_backup* b = sqlite3_backup_init(out, "main", db_, "main");

@@ -175,7 +175,13 @@ public:
     std::optional<Part> logical(const ExprTerm& t)
     {
         const size_t mark = params_.size();
-        auto part = translate(t);
+        // A condition nested deeper than the database's parser follows is left to the engine.
+        std::optional<Part> part;
+        if (depth_ < MaxDepth) {
+            ++depth_;
+            part = translate(t);
+            --depth_;
+        }
         if (!part)
             params_.resize(mark);
         return part;
@@ -197,33 +203,66 @@ private:
                 return std::nullopt;
             return Part{"(COALESCE(" + column(t.field) + ", 0) <> 0)"};
         case Kind::Not: {
-            ++negations_;
-            auto a = logical(t.args[0]);
-            --negations_;
+            // NOT NOT x is x in SQL as here (an unknown stays unknown): pairs of negations
+            // are dropped, so that a chain of them does not nest the condition.
+            const ExprTerm* inner = &t.args[0];
+            int count = 1;
+            while (inner->kind == Kind::Not) {
+                inner = &inner->args[0];
+                ++count;
+            }
+            negations_ += count;
+            auto a = logical(*inner);
+            negations_ -= count;
             if (!a || !a->exact)
                 return std::nullopt; // the negation of a weaker condition is no condition
-            return Part{"(NOT " + a->sql + ")"};
+            return count % 2 ? Part{"(NOT " + a->sql + ")"} : *a;
         }
-        case Kind::And: {
-            auto a = logical(t.args[0]);
-            auto b = logical(t.args[1]);
-            if (a && b)
-                return Part{"(" + a->sql + " AND " + b->sql + ")", a->exact && b->exact};
-            if (a || b)
-                return Part{(a ? a : b)->sql, false};
-            return std::nullopt;
-        }
+        case Kind::And:
         case Kind::Or: {
-            auto a = logical(t.args[0]);
-            auto b = logical(t.args[1]);
-            if (!a || !b)
+            // A chain of ANDs (or of ORs) becomes one flat list, however long, rather than one
+            // bracket level per operator, which the database's parser could not follow.
+            std::vector<const ExprTerm*> operands;
+            chain(t, t.kind, operands);
+            QStringList parts;
+            bool exact = true;
+            for (const ExprTerm* operand : operands) {
+                auto a = logical(*operand);
+                if (!a) {
+                    if (t.kind == Kind::Or)
+                        return std::nullopt;
+                    exact = false; // an AND keeps the halves that translate
+                    continue;
+                }
+                parts << a->sql;
+                exact = exact && a->exact;
+            }
+            if (parts.isEmpty())
                 return std::nullopt;
-            return Part{"(" + a->sql + " OR " + b->sql + ")", a->exact && b->exact};
+            if (parts.size() == 1)
+                return Part{parts.first(), exact};
+            return Part{"(" + parts.join(t.kind == Kind::And ? " AND " : " OR ") + ")", exact};
         }
         case Kind::Compare: return compare(t);
         case Kind::Contains: return contains(t.args[0], t.args[1]);
         case Kind::Empty: return empty(t.args[0]);
         default: return std::nullopt;
+        }
+    }
+
+    // The operands of a chain of one kind of operator (AND or OR), in the order of the text.
+    static void chain(const ExprTerm& t, ExprTerm::Kind kind, std::vector<const ExprTerm*>& out)
+    {
+        std::vector<const ExprTerm*> pending = {&t};
+        while (!pending.empty()) {
+            const ExprTerm* next = pending.back();
+            pending.pop_back();
+            if (next->kind == kind) {
+                for (auto it = next->args.rbegin(); it != next->args.rend(); ++it)
+                    pending.push_back(&*it);
+            } else {
+                out.push_back(next);
+            }
         }
     }
 
@@ -471,6 +510,10 @@ private:
     bool server_;
     std::vector<std::function<QVariant()>>& params_;
     int negations_ = 0; // negations above the term being translated
+    // Logical terms being translated, one inside the other. Each adds a bracket level (and a
+    // comparison a few more); the database's parser follows about a hundred.
+    static constexpr int MaxDepth = 24;
+    int depth_ = 0;
 };
 
 } // namespace

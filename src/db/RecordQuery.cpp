@@ -89,11 +89,15 @@ void RecordQuery::isFalse(const QString& field) { where_ << "COALESCE(" + column
 void RecordQuery::beginsWith(const QString& field, const QString& prefix)
 {
     const QString col = column(field);
-    if (prefix.isEmpty())
+    // A text ends at a NUL, as a server keeps it (and a database file then too).
+    const qsizetype nul = prefix.indexOf(QChar(0));
+    const QString text = nul < 0 ? prefix : prefix.left(nul);
+    if (text.isEmpty())
         return;
-    // substr and = compare characters as they are: no pattern characters, no escapes.
+    // substr and = compare characters as they are: no pattern characters, no escapes. Both
+    // databases count characters, not the UTF-16 units of a QString.
     where_ << "substr(" + col + ", 1, ?) = ?";
-    params_ << QVariant(qint64(prefix.size())) << QVariant(prefix);
+    params_ << QVariant(qint64(text.toUcs4().size())) << QVariant(text);
 }
 
 void RecordQuery::dayOffsetBetween(const QString& dateField, const QString& daysField, int offset,

@@ -297,6 +297,14 @@ void Statement::bindNull(int i)
     sqlite3_bind_null(stmt_, i);
 }
 
+// The length of a text as both databases keep it: up to a NUL character, where a server's
+// text ends, so that a text holding one is stored, found and filtered alike on either.
+static sqlite3_uint64 textLength(const char* bytes, qsizetype size)
+{
+    const void* nul = size > 0 ? std::memchr(bytes, 0, size_t(size)) : nullptr;
+    return static_cast<sqlite3_uint64>(nul ? static_cast<const char*>(nul) - bytes : size);
+}
+
 void Statement::bindText(int i, const QString& v)
 {
     if (pg_ || i < 1 || static_cast<size_t>(i) > params_.size())
@@ -304,7 +312,7 @@ void Statement::bindText(int i, const QString& v)
     used_ = true;
     bindTextBytes(i, v);
     const QByteArray& b = params_[i - 1];
-    sqlite3_bind_text64(stmt_, i, b.constData(), static_cast<sqlite3_uint64>(b.size()), SQLITE_STATIC, SQLITE_UTF8);
+    sqlite3_bind_text64(stmt_, i, b.constData(), textLength(b.constData(), b.size()), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 // The UTF-8 form of a text into the parameter's own buffer, which SQLite reads in place until
@@ -340,7 +348,7 @@ void Statement::bindUtf8Text(int i, std::string_view bytes)
     b.resize(n);
     if (n > 0)
         std::memcpy(b.data(), bytes.data(), bytes.size());
-    sqlite3_bind_text64(stmt_, i, b.constData(), static_cast<sqlite3_uint64>(n), SQLITE_STATIC, SQLITE_UTF8);
+    sqlite3_bind_text64(stmt_, i, b.constData(), textLength(b.constData(), n), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 void Statement::bindUtf8(int i, const QByteArray& bytes)
@@ -348,7 +356,8 @@ void Statement::bindUtf8(int i, const QByteArray& bytes)
     used_ = true;
     if (pg_)
         return setParam(i, bytes);
-    sqlite3_bind_text64(stmt_, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    sqlite3_bind_text64(stmt_, i, bytes.constData(), textLength(bytes.constData(), bytes.size()), SQLITE_TRANSIENT,
+                        SQLITE_UTF8);
 }
 
 bool Statement::step()

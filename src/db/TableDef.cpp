@@ -6,6 +6,12 @@
 
 namespace db {
 
+namespace {
+// The widest field a table declares (an xBase character field), and the most decimals.
+constexpr int MaxFieldWidth = 254;
+constexpr int MaxFieldDecimals = 20;
+} // namespace
+
 int TableDef::fieldIndex(const QString& fieldName) const
 {
     for (int i = 0; i < fields.size(); ++i)
@@ -59,6 +65,10 @@ QList<FieldDef> TableDef::parseDefinition(const QString& text)
             throw DbError(QString("Invalid field definition \"%1\"").arg(entry), ErrGeneral);
         if (f.type == FieldType::Char && f.width <= 0)
             throw DbError(QString("Invalid field definition \"%1\": a character field needs a length").arg(entry), ErrGeneral);
+        // Widths beyond what a table of this system ever declares are refused: a catalogue from
+        // elsewhere must not make every read of a field pad it to an absurd length.
+        if (f.width > MaxFieldWidth || f.decimals > MaxFieldDecimals)
+            throw DbError(QString("Invalid field definition \"%1\": the field is too wide").arg(entry), ErrGeneral);
         if (f.type == FieldType::Numeric && f.width <= 0)
             f.width = 10;
         if (f.type == FieldType::Time && f.width <= 0)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -258,6 +259,7 @@ bool ZipReader::open(const QString& path, const QString& password)
         return false;
     }
     path_ = path;
+    archiveBytes_ = QFileInfo(path).size();
     if (!password.isEmpty())
         zip_set_default_password(archive_, password.toUtf8().constData());
     return true;
@@ -376,6 +378,11 @@ bool ZipReader::withinLimits(const zip_stat_t& st, qint64 total, qint64 block)
     if (limits_->maxRatio > 0 && (st.valid & ZIP_STAT_COMP_SIZE) &&
         total > limits_->ratioAllowance + qint64(st.comp_size) * limits_->maxRatio)
         return exceeded(QString("The entry %1 expands more than %2 times").arg(name).arg(limits_->maxRatio));
+    // The ratio holds for the whole archive too: many entries that each stay within it must
+    // not together write more than the archive could ever hold.
+    limits_->written += block;
+    if (limits_->maxRatio > 0 && limits_->written > limits_->ratioAllowance + archiveBytes_ * limits_->maxRatio)
+        return exceeded(QString("The archive expands more than %1 times").arg(limits_->maxRatio));
     if (limits_->remaining >= 0) {
         if (block > limits_->remaining) {
             limits_->remaining = 0;
@@ -407,6 +414,17 @@ bool ZipReader::read(const QString& entryName, QByteArray& data, qint64 maxBytes
     return ok;
 }
 
+bool ZipReader::test(const QString& entryName, qint64 maxBytes)
+{
+    error_.clear();
+    const qint64 index = indexOf(entryName);
+    if (index < 0) {
+        error_ = "The archive holds no entry " + entryName;
+        return false;
+    }
+    return copyEntry(index, [](const char*, qint64) { return true; }, maxBytes);
+}
+
 QString ZipReader::extractTo(const QString& entryName, const QString& folder, qint64 maxBytes,
                              const std::function<void(qint64)>& progress)
 {
@@ -422,29 +440,47 @@ QString ZipReader::extractTo(const QString& entryName, const QString& folder, qi
         return QString();
     }
     const QString target = QDir(folder).filePath(name);
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        error_ = "The file " + target + " cannot be written: " + out.errorString();
+    // A new file is written in place and removed when it fails; an existing one is replaced
+    // by a temporary file renamed over it when complete. Neither is forced to the disk file
+    // by file, as unzip does not: a restore takes many small files.
+    const QByteArray targetName = QFile::encodeName(target);
+    QByteArray writtenName = targetName;
+    int fd = ::open(targetName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        writtenName = QFile::encodeName(QDir(folder).filePath("." + name + ".part"));
+        fd = ::open(writtenName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    }
+    if (fd < 0) {
+        error_ = "The file " + target + " cannot be written: " + QString::fromLocal8Bit(std::strerror(errno));
         return QString();
     }
     const bool ok = copyEntry(
         index,
         [&](const char* bytes, qint64 n) {
-            if (out.write(bytes, n) == n) {
-                if (progress)
-                    progress(n);
-                return true;
+            qint64 done = 0;
+            while (done < n) {
+                const ssize_t w = ::write(fd, bytes + done, size_t(n - done));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0) {
+                    error_ = "The file " + target + " cannot be written: " + QString::fromLocal8Bit(std::strerror(errno));
+                    return false;
+                }
+                done += w;
             }
-            error_ = "The file " + target + " cannot be written: " + out.errorString();
-            return false;
+            if (progress)
+                progress(n);
+            return true;
         },
         maxBytes);
-    if (!ok) {
-        out.cancelWriting();
-        return QString();
-    }
-    if (!out.commit()) {
-        error_ = "The file " + target + " cannot be written: " + out.errorString();
+    const bool closed = ::close(fd) == 0;
+    if (ok && !closed)
+        error_ = "The file " + target + " cannot be written: " + QString::fromLocal8Bit(std::strerror(errno));
+    if (!ok || !closed
+        || (writtenName != targetName && ::rename(writtenName.constData(), targetName.constData()) != 0)) {
+        if (ok && closed)
+            error_ = "The file " + target + " cannot be written: " + QString::fromLocal8Bit(std::strerror(errno));
+        ::unlink(writtenName.constData());
         return QString();
     }
     return target;

@@ -74,9 +74,12 @@ private:
 // an archive declares are not trusted). One budget may serve several extractions.
 struct ExtractLimits {
     qint64 remaining = -1; // bytes all extractions together may still write; -1: no limit
-    int maxRatio = 0;      // most bytes an entry may write per byte it takes in the archive; 0: none
-    qint64 ratioAllowance = 0; // bytes an entry may write before its ratio counts
+    // Most bytes an entry may write per byte it takes in the archive, and most bytes all
+    // extractions together may write per byte of the archive file; 0: none.
+    int maxRatio = 0;
+    qint64 ratioAllowance = 0; // bytes an entry, and the archive, may write before the ratio counts
     bool exceeded = false;     // set when an extraction was refused for passing a limit
+    qint64 written = 0;        // bytes all extractions together have written
 };
 
 class ZipReader {
@@ -108,6 +111,9 @@ public:
     // the bytes written by each block.
     QString extractTo(const QString& entryName, const QString& folder, qint64 maxBytes,
                       const std::function<void(qint64)>& progress = {});
+    // Reads an entry to its end without keeping it, as extraction would (the password, the
+    // checksum, the limits); false with errorText() when it could not be read.
+    bool test(const QString& entryName, qint64 maxBytes);
 
     QString errorText() const { return error_; }
     // True when open() failed because two entries have the same name.
@@ -127,6 +133,7 @@ private:
 
     zip* archive_ = nullptr;
     QString path_;
+    qint64 archiveBytes_ = 0; // the size of the archive file
     QString error_;
     bool duplicates_ = false;
     ExtractLimits* limits_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/ForeignDatabase.h"
 #include "db/IndexKey.h"
 #include "db/RecordBuffer.h"
 #include "db/Statement.h"
@@ -22,6 +23,8 @@
 #include <QSet>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+
+#include <cstdio>
 
 namespace toolbox {
 
@@ -153,40 +156,88 @@ bool IsSafeEntryName(const QString& name)
     return true;
 }
 
-bool CheckArchive(const QString& path, const QString& password, QString* problem)
+namespace {
+
+// The checks of an open archive that need not read its entries: safe and distinct names, no
+// entry above its limit, exactly one database copy at most and not an empty one.
+bool checkEntries(const platform::ZipReader& zip, const QString& path, QString* problem)
 {
     auto fail = [&](const QString& text) {
         if (problem)
             *problem = text;
         return false;
     };
-    platform::ZipReader zip;
-    if (!zip.open(path, password)) {
-        if (zip.duplicateEntries())
-            return fail("The archive " + path + " holds two entries of the same name. Nothing was taken from it");
-        return fail("The archive " + path + " cannot be read: " + zip.errorText());
-    }
     const QStringList entries = zip.entries();
     if (entries.isEmpty())
         return fail("The archive " + path + " is empty");
     QStringList databases;
+    QHash<QString, QString> names; // entries by upper-case base name
     for (const QString& entry : entries) {
         if (!IsSafeEntryName(entry))
             return fail("The archive " + path + " holds the entry " + entry +
                         " which names a place outside its folder. Nothing was taken from it");
-        const bool database =
-            platform::ZipReader::baseName(entry).compare(DatabaseEntryName, Qt::CaseInsensitive) == 0;
-        if (database)
-            databases << entry;
+        // Entries are taken by base name, so two that differ only in their folder or letter
+        // case would land on one file.
+        const QString base = platform::ZipReader::baseName(entry);
+        const bool database = base.compare(DatabaseEntryName, Qt::CaseInsensitive) == 0;
+        if (database) {
+            databases << entry; // more than one is refused below
+        } else {
+            const auto seen = names.constFind(base.toUpper());
+            if (seen != names.constEnd())
+                return fail("The archive " + path + " holds two entries of the name " + base + " (" + *seen +
+                            " and " + entry + "). Nothing was taken from it");
+            names.insert(base.toUpper(), entry);
+        }
         const qint64 limit = database ? MaxDatabaseEntryBytes : MaxFileEntryBytes;
         const qint64 size = zip.entrySize(entry);
         if (size < 0 || size > limit)
             return fail("The archive " + path + " holds the entry " + entry +
                         " which is larger than allowed. Nothing was taken from it");
+        if (database && size == 0)
+            return fail("The archive " + path + " holds an empty copy of the data (" + entry +
+                        "). Nothing was taken from it");
     }
     if (databases.size() > 1)
         return fail("The archive " + path + " holds more than one copy of the data (" + databases.join(", ") +
                     "). Nothing was taken from it");
+    return true;
+}
+
+bool openArchive(platform::ZipReader& zip, const QString& path, const QString& password, QString* problem)
+{
+    if (zip.open(path, password))
+        return true;
+    if (problem)
+        *problem = zip.duplicateEntries()
+                       ? "The archive " + path + " holds two entries of the same name. Nothing was taken from it"
+                       : "The archive " + path + " cannot be read: " + zip.errorText();
+    return false;
+}
+
+} // namespace
+
+bool CheckArchive(const QString& path, const QString& password, QString* problem)
+{
+    platform::ZipReader zip;
+    if (!openArchive(zip, path, password, problem) || !checkEntries(zip, path, problem))
+        return false;
+    // Every entry is read to its end: the password opens it and its checksum holds, within
+    // the limits of a restore, so that an archive that passes can really be restored.
+    platform::ExtractLimits limits;
+    limits.maxRatio = MaxExpansionRatio;
+    limits.ratioAllowance = ExpansionAllowanceBytes;
+    zip.setLimits(&limits);
+    for (const QString& entry : zip.entries()) {
+        const bool database =
+            platform::ZipReader::baseName(entry).compare(DatabaseEntryName, Qt::CaseInsensitive) == 0;
+        if (!zip.test(entry, database ? MaxDatabaseEntryBytes : MaxFileEntryBytes)) {
+            if (problem)
+                *problem = "The archive " + path + " cannot be read: " + zip.errorText() +
+                           ". Nothing was taken from it";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -235,11 +286,26 @@ void rebuildKeys(db::Database& target, const db::TableDef& def)
 } // namespace
 
 bool CopyTablesFrom(db::Database& target, const QString& sourceFile, const QStringList& tables,
-                    const TArchiveLog& log, QString* error, const std::function<void()>& inTransaction)
+                    const TArchiveLog& log, QString* error, const std::function<void()>& inTransaction,
+                    const QString& sourceName)
 {
+    // The source is checked first: real tables only, with every field and only values this
+    // system writes. The copy itself is bounded by the size of the source.
+    try {
+        QList<db::TableDef> layouts;
+        for (const QString& name : tables)
+            if (target.hasTable(name))
+                layouts << target.tableDef(name);
+        db::CheckForeignDatabase(sourceFile, layouts, sourceName);
+    } catch (const db::DbError& e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
     if (target.isServer())
         return CopyTablesToServer(target, sourceFile, tables, log, error, inTransaction);
     Detach detach{target};
+    db::StepBound bound(target, db::StepBound::forCopyOf(QFileInfo(sourceFile).size()));
     try {
         {
             db::Statement attach(target.handle(), "ATTACH DATABASE ?1 AS qn_source");
@@ -301,7 +367,8 @@ bool CopyTablesFrom(db::Database& target, const QString& sourceFile, const QStri
         tx.commit();
     } catch (const db::DbError& e) {
         if (error)
-            *error = e.message();
+            *error = bound.tripped() ? "The copy from " + sourceName + " was stopped: it took far longer than its size allows"
+                                     : e.message();
         return false;
     }
     target.noteWrite();
@@ -327,14 +394,11 @@ bool StageRestore(const QString& archivePath, const QString& dataFolder, const Q
 {
     if (archivePath.isEmpty())
         return false;
+    // The entries are checked here; taking them out below reads each one whole.
     QString problem;
-    if (!CheckArchive(archivePath, password, &problem)) {
-        log.write(problem);
-        return false;
-    }
     platform::ZipReader zip;
-    if (!zip.open(archivePath, password)) {
-        log.write("The archive " + archivePath + " cannot be read: " + zip.errorText());
+    if (!openArchive(zip, archivePath, password, &problem) || !checkEntries(zip, archivePath, &problem)) {
+        log.write(problem);
         return false;
     }
 
@@ -387,15 +451,12 @@ bool StageRestore(const QString& archivePath, const QString& dataFolder, const Q
             log.step(std::min(done, total), total);
         });
         if (written.isEmpty()) {
+            // An entry that cannot be read (a wrong password, a broken checksum, a limit
+            // passed) shows the archive is not what a backup writes: it is refused whole.
             log.write("File " + name + " cannot be opened - " + zip.errorText());
-            // Quotation copies and saved reports are not needed for the data, but an archive
-            // that passes a limit is refused whole.
-            if (data || limits.exceeded) {
-                log.write("Nothing was taken from the archive " + archivePath);
-                staged.folder.reset();
-                return false;
-            }
-            continue;
+            log.write("Nothing was taken from the archive " + archivePath);
+            staged.folder.reset();
+            return false;
         }
         if (kind == EntryKind::Database)
             staged.database = written;
@@ -416,6 +477,8 @@ bool StageRestore(const QString& archivePath, const QString& dataFolder, const Q
             QFile::rename(staged.database, upgraded);
         }
         staged.database = upgraded;
+        // Nothing in it may compute rows or write when it is read (views, triggers).
+        db::CheckForeignDatabase(staged.database, {}, "the archive");
         QStringList inArchive;
         {
             const QStringList names = db::Database::openFolder(dataStage)->tableNames();
@@ -429,9 +492,18 @@ bool StageRestore(const QString& archivePath, const QString& dataFolder, const Q
             if (!inArchive.contains(t))
                 staged.absent << t;
         staged.tables = inArchive;
+        // Its tables are checked against this system's layouts now, before anything of the
+        // data folder is touched; the copy checks them again.
+        auto target = db::Database::openFolder(dataFolder);
+        QList<db::TableDef> layouts;
+        for (const QString& t : staged.tables)
+            if (target->hasTable(t))
+                layouts << target->tableDef(t);
+        db::CheckForeignDatabase(staged.database, layouts, "the archive");
     } catch (const db::DbError& e) {
         db::Database::forget(upgraded);
         log.write("The archive " + archivePath + " holds data that cannot be read: " + e.message());
+        log.write("Nothing was taken from the archive " + archivePath);
         staged.folder.reset();
         return false;
     }
@@ -441,15 +513,35 @@ bool StageRestore(const QString& archivePath, const QString& dataFolder, const Q
 
 namespace {
 
-// Puts a staged file in place of the file of its name in `folder` (found without regard to
-// case).
-bool putInPlace(const QString& file, const QString& folder)
-{
-    const QString name = QFileInfo(file).fileName();
-    const QString target = platform::entryIgnoringCase(folder, name);
-    QFile::remove(target);
-    return QFile::rename(file, target) || QFile::copy(file, target);
-}
+// The files of a folder by their upper-case names, listed once: putting many files in place
+// looks each name up here rather than listing the folder again for each.
+class FolderNames {
+public:
+    explicit FolderNames(const QString& folder) : dir_(folder)
+    {
+        for (const QString& e : dir_.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            names_.insert(e.toUpper(), e);
+    }
+    // Puts a staged file in place of the file of its name (found without regard to case).
+    bool putInPlace(const QString& file)
+    {
+        const QString name = QFileInfo(file).fileName();
+        const QString existing = names_.value(name.toUpper(), name);
+        const QString target = dir_.filePath(existing);
+        // A rename replaces the old file in one step; a copy serves across file systems.
+        if (::rename(QFile::encodeName(file).constData(), QFile::encodeName(target).constData()) != 0) {
+            QFile::remove(target);
+            if (!QFile::copy(file, target))
+                return false;
+        }
+        names_.insert(existing.toUpper(), existing);
+        return true;
+    }
+
+private:
+    QDir dir_;
+    QHash<QString, QString> names_;
+};
 
 } // namespace
 
@@ -491,8 +583,9 @@ bool ApplyRestore(TStagedRestore& staged, const QString& dataFolder, const TArch
         log.write(e.message());
         return false;
     }
+    FolderNames dataNames(dataFolder);
     for (const QString& f : staged.dataFiles)
-        if (!putInPlace(f, dataFolder))
+        if (!dataNames.putInPlace(f))
             log.write("File " + QFileInfo(f).fileName() + " cannot be opened - error 0");
 
     // Quotation copies and saved reports follow; the outcome is that of the data.
@@ -500,8 +593,9 @@ bool ApplyRestore(TStagedRestore& staged, const QString& dataFolder, const TArch
                                      qMakePair(staged.reports, QString("MonthEnd"))}) {
         const QString folder = platform::entryIgnoringCase(dataFolder, sub);
         QDir().mkpath(folder);
+        FolderNames names(folder);
         for (const QString& f : files)
-            if (!putInPlace(f, folder))
+            if (!names.putInPlace(f))
                 log.write("File " + QFileInfo(f).fileName() + " cannot be opened - error 0");
     }
     staged.folder.reset();

@@ -38,8 +38,9 @@ namespace toolbox {
 // The largest database copy and the largest other entry taken from an archive.
 inline constexpr qint64 MaxDatabaseEntryBytes = qint64(16) << 30;
 inline constexpr qint64 MaxFileEntryBytes = qint64(1) << 30;
-// An entry may write this many bytes per byte it takes in the archive, beyond a first
-// allowance (a real backup compresses far less; a crafted entry expands a thousandfold).
+// An entry may write this many bytes per byte it takes in the archive, and the whole archive
+// this many per byte of its file, beyond a first allowance (a real backup compresses far
+// less; a crafted entry expands a thousandfold).
 inline constexpr int MaxExpansionRatio = 100;
 inline constexpr qint64 ExpansionAllowanceBytes = qint64(16) << 20;
 // Space a restore leaves free on the data folder's disk.
@@ -96,9 +97,11 @@ bool WriteFileArchive(const QStringList& files, const QString& archivePath, cons
 // path, no drive).
 bool IsSafeEntryName(const QString& name);
 
-// Opens an archive and checks it: it can be read with the password, no two entries share a
-// name, every entry name is safe, no entry declares more than its limit and at most one entry
-// is a database copy. `problem` gets the message for the user.
+// Opens an archive and checks it: no two entries share a base name (in any letter case),
+// every entry name is safe, no entry declares more than its limit, at most one entry is a
+// database copy and it is not empty, and every entry reads to its end with the password, its
+// checksum holding and the whole archive within the expansion limit. `problem` gets the
+// message for the user.
 bool CheckArchive(const QString& path, const QString& password, QString* problem);
 
 // A backup archive taken out into a work folder of the data folder and checked, ready to be
@@ -138,10 +141,12 @@ bool RestoreArchive(const QString& archivePath, const QString& dataFolder, const
 
 // Replaces the records of `tables` in `target` by those of the same tables in the database
 // file `sourceFile`, in one transaction; the index keys are computed afresh from the field
-// values. A table missing on either side is skipped with a log line; a table whose layout
-// differs fails the copy. `inTransaction` runs before the commit. False with `error` set on
-// failure.
+// values. The source is checked first (db::CheckForeignDatabase; `sourceName` names it in the
+// messages) and the copy is bounded by its size. A table missing on either side is skipped
+// with a log line; a table whose layout differs fails the copy. `inTransaction` runs before
+// the commit. False with `error` set on failure.
 bool CopyTablesFrom(db::Database& target, const QString& sourceFile, const QStringList& tables,
-                    const TArchiveLog& log, QString* error, const std::function<void()>& inTransaction = {});
+                    const TArchiveLog& log, QString* error, const std::function<void()>& inTransaction = {},
+                    const QString& sourceName = "the archive");
 
 } // namespace toolbox

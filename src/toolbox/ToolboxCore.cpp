@@ -781,7 +781,8 @@ void TToolboxCore::ReceiveRates()
                         }
                         QString error;
                         TArchiveLog quiet;
-                        if (!CopyTablesFrom(*target, readable, {table}, quiet, &error)) {
+                        if (!CopyTablesFrom(*target, readable, {table}, quiet, &error, {},
+                                            "the file " + QString(f.file))) {
                             log(error);
                             result = TFileTransfer::GetFailed;
                         }

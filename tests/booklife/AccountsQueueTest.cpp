@@ -543,13 +543,21 @@ TEST_F(AccountsQueue, AProcessKilledAfterWritingTheLinkFileLeavesEachLineOnce)
 TEST_F(AccountsQueue, ALinkFileLineCutShortByAnEndedProcessIsWrittenWhole)
 {
     // An earlier day's line, then the start of this invoice's line as a process ended while
-    // writing it left it.
-    saveInvoicedAgreement(data, false);
+    // writing it left it: its journal notes the write begun and never ended.
+    const std::int32_t resNo = saveInvoicedAgreement(data, false);
     const QString earlier = "SI,SUNDRY,4000,0,261213,7,7 XY99ZZZ ANN LEE,   50.00,T1,   10.00";
     {
         QFile f(SageFilePath(program, db::today()));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(earlier.toLatin1() + "\r\nSI,ABC1,40");
+        QFile journal(SageJournalPath(f.fileName()));
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        db::Table queue;
+        queue.setFolder(data);
+        queue.setTableName("ACCTQUEUE");
+        queue.open();
+        queue.first();
+        journal.write(QString("begin %1 %2 %3\n").arg(earlier.size() + 2).arg(queue.recNo()).arg(resNo).toUtf8());
     }
     ASSERT_TRUE(OpenSageFile(program));
     EXPECT_EQ(ApplyQueuedPostings(data, accounts), 1);
@@ -558,6 +566,49 @@ TEST_F(AccountsQueue, ALinkFileLineCutShortByAnEndedProcessIsWrittenWhole)
     EXPECT_EQ(lines[0], earlier);
     EXPECT_TRUE(lines[1].startsWith("SI,ABC1,4000,0,261214,1,")) << lines[1].toStdString();
     EXPECT_TRUE(lines[1].endsWith(",90.00,T1,18.00")) << lines[1].toStdString();
+}
+
+TEST_F(AccountsQueue, OnlyALineCutByAFailedWriteIsRemovedAndRepeatsAreKnownByTheirPosting)
+{
+    const QString path = SageFilePath(program, db::today());
+    const QStringList posting = {"SI,ABC1,4000,0,261214,1,1 AB12CDE,   90.00,T1,   18.00"};
+    struct Case {
+        const char* what;
+        QByteArray before;  // the file as found
+        QByteArray journal; // its journal as found
+        QByteArray after;   // the file once the posting "7" is appended
+    };
+    const Case cases[] = {
+        {"a whole last line without a line end", "SI,OTHER,1\r\nSI,OTHER,2", "",
+         "SI,OTHER,1\r\nSI,OTHER,2\r\n" + posting[0].toLatin1() + "\r\n"},
+        {"lines ended by CR alone", "SI,OTHER,1\rSI,OTHER,2\r", "",
+         "SI,OTHER,1\rSI,OTHER,2\r" + posting[0].toLatin1() + "\r\n"},
+        {"the same text from another posting", posting[0].toLatin1() + "\r\n", "begin 0 6\nend 56 6\n",
+         posting[0].toLatin1() + "\r\n" + posting[0].toLatin1() + "\r\n"},
+        {"this posting written whole before", posting[0].toLatin1() + "\r\n", "begin 0 7\nend 56 7\n",
+         posting[0].toLatin1() + "\r\n"},
+        {"this posting's write cut short", "SI,OTHER,1\r\nSI,AB", "begin 12 7\n",
+         "SI,OTHER,1\r\n" + posting[0].toLatin1() + "\r\n"},
+    };
+    ASSERT_EQ(posting[0].size() + 2, 56);
+    for (const Case& c : cases) {
+        CloseSageFile();
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.before);
+            QFile journal(SageJournalPath(path));
+            ASSERT_TRUE(journal.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            journal.write(c.journal);
+        }
+        ASSERT_TRUE(OpenSageFile(program));
+        EXPECT_TRUE(AppendSageLinesOnce("7", posting)) << c.what;
+        EXPECT_TRUE(AppendSageLinesOnce("7", posting)) << c.what << ": a second time writes nothing";
+        CloseSageFile();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.after) << c.what;
+    }
 }
 
 TEST_F(AccountsQueue, TwoProcessesApplyingTheLinkFileAtOnceWriteEachLineOnce)

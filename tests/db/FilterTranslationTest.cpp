@@ -275,4 +275,37 @@ TEST_P(FilterTranslation, DateOfTheClockIsTakenAtEachScan)
     EXPECT_EQ(walked(t), (QList<qint64>{4, 6, 8}));
 }
 
+TEST_P(FilterTranslation, LongChainsAndDeepNestingSelectAsTheEngineDoes)
+{
+    Table t;
+    t.setDatabase(db);
+    t.setTableName("CAR");
+    t.open();
+    QStringList ands;
+    for (int i = 0; i < 100; ++i)
+        ands << QString("QTY > %1").arg(-100 - i);
+    QString nested = "CNT > 3";
+    for (int i = 0; i < 60; ++i)
+        nested = QString(i % 2 ? "(QTY > %1 .AND. (%2))" : "(QTY < %1 .OR. (%2))").arg(i - 30).arg(nested);
+    const QString texts[] = {
+        QString(45, u'!') + "OK",
+        QString(44, u'!') + "(QTY > 1)",
+        ands.join(" .AND. "),
+        ands.join(" .OR. "),
+        nested,
+        QString(".NOT. ").repeated(45) + "(" + ands.join(" .AND. ") + ")",
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.left(60).toStdString());
+        const auto e = Expression::parse(text, t.tableDef().fields);
+        t.setIndexName("");
+        const QList<qint64> expected = evaluated(t, *e);
+        t.setFilter(text);
+        t.setFiltered(true);
+        EXPECT_EQ(walked(t), expected);
+        EXPECT_EQ(t.recordCount(), expected.size());
+        t.setFilter("");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, FilterTranslation, ::testing::Values(Backend::File, Backend::Server), backendName);

@@ -118,6 +118,29 @@ TEST_P(RecordQueryTest, BeginsWithTakesTheTextLiterally)
     }
 }
 
+TEST_P(RecordQueryTest, TextsBeyondTheBasicPlaneOrHoldingANulAreAlikeOnBothDatabases)
+{
+    add(7, QString::fromUtf8("\U0001F600AB"), QDate(), 0, false);
+    add(8, QString("AB") + QChar(0) + "XY", QDate(), 0, false);
+    struct Case {
+        QString prefix;
+        V found;
+    };
+    const Case cases[] = {
+        {QString::fromUtf8("\U0001F600"), {7}},
+        {QString::fromUtf8("\U0001F600A"), {7}},
+        {QString::fromUtf8("\U0001F600B"), {}},
+        {QString("AB") + QChar(0), {1, 2, 8}}, // a text ends at a NUL, as a server keeps it
+    };
+    for (const Case& c : cases) {
+        db::RecordQuery q(database, "HIRE");
+        q.beginsWith("CODE", c.prefix);
+        EXPECT_EQ(numbers(q), c.found) << c.prefix.toStdString();
+    }
+    ASSERT_TRUE(t.gotoRecord(8));
+    EXPECT_EQ(t.field("CODE").asString().trimmed(), "AB") << "stored up to the NUL on either database";
+}
+
 TEST_P(RecordQueryTest, KeyRangeOfAnIndex)
 {
     // Hires ending (start + days) on or after 12/05/2006: 1 and 3 (13/05), 2 and 4 (12/05).

@@ -244,9 +244,9 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
         extras.setScope(key, key);
         if (kind == QLatin1String("CSV")) {
             // The accounts-link file: its lines are written inside the data folder's transaction
-            // that marks the queue row done, leaving out what the file already holds, so that a
-            // write whose transaction never committed (the program ended in between) is not
-            // repeated. While the day's file is not open the row waits.
+            // that marks the queue row done, once for the queue row, so that a write whose
+            // transaction never committed (the program ended in between) is not repeated.
+            // While the day's file is not open the row waits.
             if (!SageFileOpen())
                 continue;
             TSageDocument doc;
@@ -261,7 +261,7 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
                                                 q.figures.mileageVAT, extras, extDefs, q.cdwGoods, q.cdwVAT, q.levy,
                                                 q.figures.levyNominal);
             if (markDone(id, [&] {
-                    AppendSageLinesOnce(lines);
+                    AppendSageLinesOnce(QString("%1 %2").arg(id).arg(resNo), lines);
                     if (between)
                         between(id);
                 }))

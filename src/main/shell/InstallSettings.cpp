@@ -1,38 +1,36 @@
 #include "main/shell/InstallSettings.h"
 
+#include "platform/IniValues.h"
+
 #include <QDir>
-#include <QSettings>
-#include <memory>
 
 TInstallSettings TInstallSettings::Read(const QString& programFolder, const QString& dataFolder)
 {
     TInstallSettings s;
-    QSettings ini(QDir(programFolder).filePath(InstallSettingsFileName), QSettings::IniFormat);
-    std::unique_ptr<QSettings> shared;
-    if (!dataFolder.isEmpty() && QDir(dataFolder).exists(InstallSettingsFileName))
-        shared = std::make_unique<QSettings>(QDir(dataFolder).filePath(InstallSettingsFileName), QSettings::IniFormat);
+    // Read as plain texts: the data folder's file is shared by every workstation of the site.
+    const platform::IniValues ini(QDir(programFolder).filePath(InstallSettingsFileName));
+    const platform::IniValues shared(dataFolder.isEmpty() ? QString()
+                                                          : QDir(dataFolder).filePath(InstallSettingsFileName));
     // The workstation's own value, else the site's, else the default.
-    const auto value = [&](const char* key, const QVariant& fallback) {
+    const auto value = [&](const char* key, const QString& fallback) {
         if (ini.contains(key))
             return ini.value(key);
-        return shared ? shared->value(key, fallback) : fallback;
+        return shared.value(key, fallback);
     };
-    s.siteNumber = value("Site/Number", s.siteNumber).toString();
-    s.schemeSite = value("Site/SchemeSite", s.schemeSite).toBool();
-    s.insuranceFirmName = value("Firms/InsuranceServiceName", s.insuranceFirmName).toString();
-    s.schemeFirmName = value("Firms/SchemeFirmName", s.schemeFirmName).toString();
-    s.schemeFirmAddress = value("Firms/SchemeFirmAddress", s.schemeFirmAddress).toString();
-    s.schemeFirmPhoneLine = value("Firms/SchemeFirmPhoneLine", s.schemeFirmPhoneLine).toString();
+    s.siteNumber = value("Site/Number", s.siteNumber);
+    s.schemeSite = ini.contains("Site/SchemeSite") ? ini.boolValue("Site/SchemeSite", s.schemeSite)
+                                                   : shared.boolValue("Site/SchemeSite", s.schemeSite);
+    s.insuranceFirmName = value("Firms/InsuranceServiceName", s.insuranceFirmName);
+    s.schemeFirmName = value("Firms/SchemeFirmName", s.schemeFirmName);
+    s.schemeFirmAddress = value("Firms/SchemeFirmAddress", s.schemeFirmAddress);
+    s.schemeFirmPhoneLine = value("Firms/SchemeFirmPhoneLine", s.schemeFirmPhoneLine);
     return s;
 }
 
 bool TInstallSettings::WriteSite(const QString& dataFolder, const QString& siteNumber, bool schemeSite)
 {
-    QSettings ini(QDir(dataFolder).filePath(InstallSettingsFileName), QSettings::IniFormat);
-    ini.setValue("Site/Number", siteNumber);
-    ini.setValue("Site/SchemeSite", schemeSite);
-    ini.sync();
-    return ini.status() == QSettings::NoError;
+    return platform::IniValues::write(QDir(dataFolder).filePath(InstallSettingsFileName),
+                                      {{"Site/Number", siteNumber}, {"Site/SchemeSite", schemeSite ? "true" : "false"}});
 }
 
 bool TInstallSettings::WriteSiteNumber(const QString& dataFolder, const QString& siteNumber)

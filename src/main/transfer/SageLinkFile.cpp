@@ -7,6 +7,7 @@
 #include "platform/FileNames.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include <QDir>
@@ -42,34 +43,93 @@ bool SageFileOpen()
     return sageOpen;
 }
 
-bool AppendSageLinesOnce(const QStringList& lines)
+QString SageJournalPath(const QString& sageFile)
+{
+    const QFileInfo info(sageFile);
+    return info.dir().filePath("." + info.fileName() + ".posted");
+}
+
+namespace {
+
+// Where each posting's lines begin and end in the day's file (-1: the write never ended).
+struct JournalEntry {
+    qint64 start = -1;
+    qint64 end = -1;
+};
+
+QHash<QString, JournalEntry> readJournal(const QString& path)
+{
+    QHash<QString, JournalEntry> entries;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return entries;
+    // Lines "begin <start> <posting>" and "end <end> <posting>"; a line cut short is ignored.
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QList<QByteArray> parts = raw.split(' ');
+        if (parts.size() < 3)
+            continue;
+        bool ok = false;
+        const qint64 offset = parts[1].toLongLong(&ok);
+        if (!ok)
+            continue;
+        const QString posting = QString::fromUtf8(raw.mid(parts[0].size() + parts[1].size() + 2));
+        if (parts[0] == "begin")
+            entries[posting] = JournalEntry{offset, -1};
+        else if (parts[0] == "end" && entries.contains(posting))
+            entries[posting].end = offset;
+    }
+    return entries;
+}
+
+bool note(const QString& path, const QByteArray& line)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const bool ok = f.write(line + '\n') == line.size() + 1 && f.flush();
+    return ok;
+}
+
+} // namespace
+
+bool AppendSageLinesOnce(const QString& posting, const QStringList& lines)
 {
     if (!sageOpen)
         return false;
-    QByteArray content;
-    {
-        QFile file(sagePath);
-        if (file.open(QIODevice::ReadOnly))
-            content = file.readAll();
+    const QString journal = SageJournalPath(sagePath);
+    const QHash<QString, JournalEntry> entries = readJournal(journal);
+    qint64 size = QFileInfo(sagePath).size();
+    const auto it = entries.constFind(posting);
+    if (it != entries.constEnd()) {
+        if (it->end >= 0 && it->end <= size)
+            return true; // written whole by an earlier attempt
+        // An attempt cut short: what it wrote goes, when nothing was written after it.
+        bool last = it->start <= size;
+        for (const JournalEntry& e : entries)
+            last = last && (e.start <= it->start);
+        if (last && it->start < size) {
+            CloseSageFile();
+            QFile::resize(sagePath, it->start);
+            sageOpen = AppendCSVFile(sagePath, "Sage link");
+            if (!sageOpen)
+                return false;
+            size = it->start;
+        }
     }
-    if (!content.isEmpty() && !content.endsWith('\n')) {
-        const qsizetype whole = content.lastIndexOf('\n') + 1;
-        QFile::resize(sagePath, whole);
-        content.truncate(whole);
+    const QByteArray postingBytes = posting.toUtf8();
+    if (!note(journal, "begin " + QByteArray::number(size) + ' ' + postingBytes))
+        return false;
+    // A last line without a line end is someone's whole line: it is ended, not removed.
+    if (size > 0) {
+        QFile f(sagePath);
+        if (f.open(QIODevice::ReadOnly) && f.seek(size - 1)) {
+            const QByteArray tail = f.read(1);
+            const char last = tail.isEmpty() ? '\n' : tail[0];
+            if (last != '\n' && last != '\r')
+                WriteCSVLine(QString()); // CR LF
+        }
     }
-    QHash<QByteArray, int> held;
-    for (QByteArray line : content.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (!line.isEmpty())
-            ++held[line];
-    }
-    for (const QString& line : lines) {
-        int& count = held[platform::toCodePage1252(line)];
-        if (count > 0)
-            --count;
-        else
-            WriteCSVLine(line);
-    }
-    return true;
+    for (const QString& line : lines)
+        WriteCSVLine(line);
+    return note(journal, "end " + QByteArray::number(QFileInfo(sagePath).size()) + ' ' + postingBytes);
 }

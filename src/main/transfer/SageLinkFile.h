@@ -14,9 +14,15 @@ bool OpenSageFile(const QString& programFolder);
 // Closes the file when it is open.
 void CloseSageFile();
 bool SageFileOpen();
-// Appends the lines of one document to the open file, leaving out every line the file already
-// holds (as many times as it holds it): each line names its document, so a line already there
-// was written by an earlier attempt at the same document that did not finish. A line cut short
-// at the end of the file by such an attempt is removed first. The caller keeps other writers
-// out meanwhile (its transaction). False when no file is open.
-bool AppendSageLinesOnce(const QStringList& lines);
+// Appends the lines of one posting to the open file, once: the posting's key (which no other
+// posting shares) is noted beside the file, in a hidden journal of the day, when its lines are
+// begun and when they are all written. A posting noted as written whole is not written again
+// (an earlier attempt wrote it and then did not finish); a posting noted as begun but not
+// finished had its write cut short, and what that write left at the end of the file is
+// removed first. Nothing else of the file is ever removed: a last line without a line end
+// is kept (a line end is put after it), and lines of other postings are kept whatever their
+// text. The caller keeps other writers out meanwhile (its transaction). False when no file is
+// open or the lines could not be written.
+bool AppendSageLinesOnce(const QString& posting, const QStringList& lines);
+// The journal of a day's file.
+QString SageJournalPath(const QString& sageFile);
