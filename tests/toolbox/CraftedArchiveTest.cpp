@@ -377,7 +377,7 @@ struct CraftedFtp : Crafted {
 TEST_F(CraftedFtp, AReceivedArchiveThatCannotBeRestoredKeepsEveryGoodCopy)
 {
     ASSERT_TRUE(startWithLogin());
-    const QString onServer = server.path("data/backup/123MarquentaBackup.Zip");
+    const QString onServer = server.path("data/backup/123MarquentaBackup.ZIP");
     const QString copy = snapshot();
     struct Case {
         const char* what;

@@ -35,10 +35,8 @@ bool TInstallSettings::WriteSite(const QString& dataFolder, const QString& siteN
 
 bool TInstallSettings::WriteSiteNumber(const QString& dataFolder, const QString& siteNumber)
 {
-    QSettings ini(QDir(dataFolder).filePath(InstallSettingsFileName), QSettings::IniFormat);
-    ini.setValue("Site/Number", siteNumber);
-    ini.sync();
-    return ini.status() == QSettings::NoError;
+    return platform::IniValues::write(QDir(dataFolder).filePath(InstallSettingsFileName),
+                                      {{"Site/Number", siteNumber}});
 }
 
 bool ValidSiteNumber(const QString& siteNumber)
