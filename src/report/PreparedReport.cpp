@@ -132,6 +132,11 @@ constexpr qint32 MaxPages = 1000000;
 constexpr qint32 MaxItems = 10000000;
 constexpr qint32 MaxImages = 100000;
 constexpr qint32 MaxFonts = 100000;
+// No page, position, box or pen in a report reaches this far (mm): a file that says otherwise
+// is damaged, and painting or measuring such a box would take minutes and gigabytes.
+constexpr double MaxExtentMm = 10000;
+// Largest font a report prints (points; pixel sizes of a 96 dpi screen alike).
+constexpr double MaxFontPoints = 1000;
 
 // No item takes fewer bytes in the file than this: a count of items is checked against the
 // bytes left before room is made for them.
@@ -144,21 +149,51 @@ bool fail(QString* error, const QString& text)
     return false;
 }
 
-bool finite(const QRectF& r)
+// A length within the bounds of a report (NaN and infinities are not).
+bool inBounds(double mm) { return std::isfinite(mm) && std::abs(mm) <= MaxExtentMm; }
+
+bool inBounds(const QRectF& r)
 {
-    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
+    return inBounds(r.x()) && inBounds(r.y()) && inBounds(r.width()) && inBounds(r.height());
 }
 
-bool finite(const QSizeF& s)
-{
-    return std::isfinite(s.width()) && std::isfinite(s.height());
-}
+bool inBounds(const QSizeF& s) { return inBounds(s.width()) && inBounds(s.height()); }
 
-// A font of a size that can be drawn: a finite point size or a pixel size.
+// A font of a size that can be drawn: a point size or a pixel size, neither beyond bounds.
 bool drawable(const QFont& f)
 {
     const double points = f.pointSizeF();
-    return (std::isfinite(points) && points > 0) || f.pixelSize() > 0;
+    const bool byPoints = std::isfinite(points) && points > 0;
+    if (byPoints && points > MaxFontPoints)
+        return false;
+    if (f.pixelSize() > MaxFontPoints)
+        return false;
+    return byPoints || f.pixelSize() > 0;
+}
+
+// Reads an item's export value, which is a plain number or nothing. The type is checked before
+// the value is read: a stored list (or map) nests without end and would be read recursively.
+bool readNumber(QDataStream& in, QVariant& number)
+{
+    char bytes[4];
+    if (in.status() != QDataStream::Ok || in.device()->peek(bytes, 4) != 4)
+        return false;
+    const quint32 type = (quint32(quint8(bytes[0])) << 24) | (quint32(quint8(bytes[1])) << 16)
+                         | (quint32(quint8(bytes[2])) << 8) | quint32(quint8(bytes[3]));
+    switch (type) {
+    case QMetaType::UnknownType:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        break;
+    default:
+        return false;
+    }
+    in >> number;
+    return in.status() == QDataStream::Ok;
 }
 
 // Reads a colour, refusing an unknown colour kind (the stream would store it as it is).
@@ -290,7 +325,7 @@ bool PreparedReport::load(const QString& path, QString* error)
         qint32 nItems = 0;
         in >> page.size >> nItems;
         if (in.status() != QDataStream::Ok || nItems < 0 || nItems > MaxItems || !page.size.isValid()
-            || !finite(page.size) || nItems > file.bytesAvailable() / MinItemBytes)
+            || !inBounds(page.size) || nItems > file.bytesAvailable() / MinItemBytes)
             return fail(error, damaged);
         page.items.reserve(size_t(nItems));
         for (qint32 ii = 0; ii < nItems; ++ii) {
@@ -300,13 +335,15 @@ bool PreparedReport::load(const QString& path, QString* error)
             in >> kind >> it.rect >> it.text >> font;
             if (!readColor(in, it.color) || !readColor(in, it.fill))
                 return fail(error, damaged);
-            in >> align >> it.wrap >> it.sides >> it.penWidth >> it.keepAspect >> image >> line >> it.number
-                >> it.numberFormat;
+            in >> align >> it.wrap >> it.sides >> it.penWidth >> it.keepAspect >> image >> line;
+            if (!readNumber(in, it.number))
+                return fail(error, damaged);
+            in >> it.numberFormat;
             if (version >= 2)
                 in >> it.overflow >> it.designedLeft;
             if (in.status() != QDataStream::Ok || kind > PageItem::Box || image >= nImages
-                || (kind == PageItem::Image && image < 0) || font < 0 || font >= nFonts || !finite(it.rect)
-                || !std::isfinite(it.penWidth) || !std::isfinite(it.designedLeft))
+                || (kind == PageItem::Image && image < 0) || font < 0 || font >= nFonts || !inBounds(it.rect)
+                || !inBounds(it.penWidth) || !inBounds(it.designedLeft))
                 return fail(error, damaged);
             it.font = fonts[font];
             it.kind = PageItem::Kind(kind);

@@ -260,8 +260,13 @@ QString overflowMark(const PageItem& item)
 {
     const QFontMetricsF& fm = metrics(item.font);
     const double width = std::max(0.0, item.rect.width() - FitMargin) * UnitsPerMm;
-    if (isFigure(item.text))
-        return QString(std::max(1, int(width / fm.horizontalAdvance(QLatin1Char('#')))), QLatin1Char('#'));
+    if (isFigure(item.text)) {
+        // Counted in floating point and capped before it becomes an int: a box of any width
+        // (or a font of no width) gives a mark of sensible length.
+        const double fit = width / fm.horizontalAdvance(QLatin1Char('#'));
+        const int count = fit >= 1 ? int(std::min(fit, double(MaxOverflowMarkLength))) : 1;
+        return QString(count, QLatin1Char('#'));
+    }
     const QString flat = item.text.simplified();
     const QString shown = fm.elidedText(flat, Qt::ElideRight, width);
     if (shown == flat || !shown.endsWith(Ellipsis))

@@ -32,6 +32,8 @@ bool isFigure(const QString& text);
 // Whether the page shows an overflow mark for the item, and the mark it shows: "#" across the
 // box for a figure, the text cut with "…" for other text.
 bool isOverflowMark(const PageItem& item);
+// Longest "#" mark drawn, however wide the box.
+constexpr int MaxOverflowMarkLength = 4000;
 QString overflowMark(const PageItem& item);
 
 // Fits the text items items[first..] (one band's, just placed) into their boxes, using the

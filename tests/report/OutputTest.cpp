@@ -9,9 +9,11 @@
 #include "report/ReportLines.h"
 #include "report/ReportPrinter.h"
 #include "report/SpreadsheetExport.h"
+#include "report/TextFit.h"
 
 #include <QDataStream>
 #include <QFile>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -304,6 +306,13 @@ struct RawItem {
     double penWidth = 0.2;
     QSizeF pageSize{210, 297};
     qint32 claimedItems = 1;
+    QString text = "Text";
+    double designedLeft = -1;
+    // Version 2 files carry the overflow flag and designed left edge.
+    quint16 version = 1;
+    bool overflow = false;
+    // The stored export value as written by the stream; empty: no value.
+    QByteArray number;
 };
 
 // A saved report of one page with one text item, written field by field.
@@ -312,15 +321,22 @@ QByteArray rawReport(const RawItem& r)
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_4);
-    out << quint32(0x514E5250) << quint16(1) << QString("Title") << qint32(0);
+    out << quint32(0x514E5250) << r.version << QString("Title") << qint32(0);
     QFont font("Sans");
     font.setPointSizeF(r.pointSize);
     out << qint32(1) << font;
     out << qint32(1) << r.pageSize << r.claimedItems;
-    out << quint8(PageItem::Text) << r.rect << QString("Text") << qint32(0);
+    out << quint8(PageItem::Text) << r.rect << r.text << qint32(0);
     out << r.colourKind << quint16(0xffff) << quint16(0) << quint16(0) << quint16(0) << quint16(0); // colour
     out << QColor(); // fill
-    out << qint32(0) << false << quint8(0) << r.penWidth << true << qint32(-1) << qint32(0) << QVariant() << QString();
+    out << qint32(0) << false << quint8(0) << r.penWidth << true << qint32(-1) << qint32(0);
+    if (r.number.isEmpty())
+        out << QVariant();
+    else
+        out.writeRawData(r.number.constData(), int(r.number.size()));
+    out << QString();
+    if (r.version >= 2)
+        out << r.overflow << r.designedLeft;
     return bytes;
 }
 
@@ -377,6 +393,131 @@ TEST_F(Output, SavedReportsWithImpossibleFiguresAreDamaged)
         EXPECT_FALSE(r.load(file, &error)) << c.name;
         EXPECT_EQ(error, "The report file is damaged") << c.name;
         EXPECT_EQ(r.title, "unchanged") << c.name;
+    }
+}
+
+namespace {
+
+// A stored export value that is a list holding a list ... `depth` deep.
+QByteArray nestedList(int depth)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    for (int i = 0; i < depth; ++i)
+        out << quint32(QMetaType::QVariantList) << qint8(0) << quint32(1);
+    out << QVariant();
+    return bytes;
+}
+
+QByteArray streamed(const QVariant& v)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << v;
+    return bytes;
+}
+
+} // namespace
+
+// Saved reports from outside (the month-end folder, restored archives) that once crashed the
+// program or took seconds and hundreds of megabytes to paint.
+TEST_F(Output, SavedReportsBeyondTheBoundsOfAReportAreRefused)
+{
+    auto with = [](auto change) {
+        RawItem r;
+        change(r);
+        return rawReport(r);
+    };
+    struct Case {
+        const char* name;
+        QByteArray content;
+    };
+    const QList<Case> cases = {
+        {"value nested 200,000 deep", with([](RawItem& r) { r.number = nestedList(200000); })},
+        {"value that is a list", with([](RawItem& r) { r.number = streamed(QVariantList{1.5}); })},
+        {"value that is a text", with([](RawItem& r) { r.number = streamed(QString("12")); })},
+        {"overflowing figure 2e8 mm wide", with([](RawItem& r) {
+             r.version = 2;
+             r.overflow = true;
+             r.text = "12345";
+             r.rect.setWidth(2e8);
+         })},
+        {"box 1e300 mm wide", with([](RawItem& r) { r.rect.setWidth(1e300); })},
+        {"box 2e8 mm high", with([](RawItem& r) { r.rect.setHeight(2e8); })},
+        {"box 2e8 mm to the left", with([](RawItem& r) { r.rect.moveLeft(-2e8); })},
+        {"box 2e8 mm down", with([](RawItem& r) { r.rect.moveTop(2e8); })},
+        {"pen 2e8 mm wide", with([](RawItem& r) { r.penWidth = 2e8; })},
+        {"page 2e8 mm wide", with([](RawItem& r) { r.pageSize = QSizeF(2e8, 297); })},
+        {"font of 1e9 points", with([](RawItem& r) { r.pointSize = 1e9; })},
+        {"designed left edge 2e8 mm", with([](RawItem& r) {
+             r.version = 2;
+             r.designedLeft = 2e8;
+         })},
+    };
+    for (const Case& c : cases) {
+        const QString file = path(QString("huge-%1.qrp").arg(c.name));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.content);
+        out.close();
+        PreparedReport r;
+        r.title = "unchanged";
+        QString error;
+        EXPECT_FALSE(r.load(file, &error)) << c.name;
+        EXPECT_EQ(error, "The report file is damaged") << c.name;
+        EXPECT_EQ(r.title, "unchanged") << c.name;
+    }
+
+    // Numbers as the report stores them still load.
+    for (const QVariant& v : {QVariant(12.5), QVariant(qint64(7)), QVariant(3), QVariant(QMetaType(QMetaType::Double))}) {
+        const QString file = path("number.qrp");
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(with([&](RawItem& r) { r.number = streamed(v); }));
+        out.close();
+        PreparedReport r;
+        QString error;
+        ASSERT_TRUE(r.load(file, &error)) << error.toStdString();
+        EXPECT_EQ(r.pages[0].items[0].number, v);
+    }
+}
+
+// The widest box a saved report may hold, with a figure too wide for it, loads and paints in
+// a moment with a mark of bounded length.
+TEST_F(Output, AVeryWideOverflowingFigurePaintsQuickly)
+{
+    RawItem raw;
+    raw.version = 2;
+    raw.overflow = true;
+    raw.text = "12345";
+    raw.rect = QRectF(0, 10, 10000, 5);
+    const QString file = path("wide.qrp");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(rawReport(raw));
+    }
+    PreparedReport r;
+    QString error;
+    ASSERT_TRUE(r.load(file, &error)) << error.toStdString();
+    const PageItem& it = r.pages[0].items[0];
+    const QString mark = overflowMark(it);
+    EXPECT_GT(mark.size(), 100);
+    EXPECT_LE(mark.size(), MaxOverflowMarkLength);
+    EXPECT_EQ(mark, QString(mark.size(), '#'));
+    QImage page(210, 297, QImage::Format_RGB32);
+    QPainter painter(&page);
+    r.paintPage(painter, 0, 1.0);
+    painter.end();
+    ASSERT_TRUE(exportPdf(r, path("wide.pdf")));
+
+    // However wide a box is made in memory, the mark's length stays a sensible int.
+    for (double width : {1e7, 1e12, 1e300, std::numeric_limits<double>::infinity()}) {
+        PageItem wide = it;
+        wide.rect.setWidth(width);
+        EXPECT_EQ(overflowMark(wide).size(), MaxOverflowMarkLength) << width;
     }
 }
 
