@@ -11,6 +11,7 @@
 #include "platform/FtpClient.h"
 #include "platform/ZipArchive.h"
 #include "schema/Schema.h"
+#include "toolbox/RestoreLedgerCheck.h"
 #include "toolbox/ToolboxRules.h"
 #include "toolbox/ToolboxServerCopy.h"
 
@@ -429,6 +430,12 @@ bool StageRestore(const QString& archivePath, const QString& dataFolder, const Q
             if (!inArchive.contains(t))
                 staged.absent << t;
         staged.tables = inArchive;
+        // The sales ledger is not in the backup: it must not hold what came after it.
+        if (const int later = LedgerPostingsAfterBackup(dataFolder, staged.database); later > 0) {
+            log.write(LedgerPostingsAfterBackupText(later));
+            staged.folder.reset();
+            return false;
+        }
     } catch (const db::DbError& e) {
         db::Database::forget(upgraded);
         log.write("The archive " + archivePath + " holds data that cannot be read: " + e.message());

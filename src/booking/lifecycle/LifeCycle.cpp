@@ -787,6 +787,8 @@ void TLifeCycle::SaveBooking(TBookMaint& screen)
         screen.Find<QPushButton>("btnPanic")->setEnabled(false);
         return;
     }
+    // What the figures are before the accept: a save that fails puts them back.
+    const TAcceptFigures before = TakeAcceptFigures(screen);
     // 12. Figures of the accept.
     st.CalcFieldsOn = false;
     TQuoteService& quotes = screen.Services().Quotes();
@@ -942,8 +944,12 @@ void TLifeCycle::SaveBooking(TBookMaint& screen)
         saved = WriteBooking(screen, save);
     }
     if (!saved) {
+        // Nothing was written: the money confirmed is not counted as taken, so that the next
+        // accept asks for it and records it once.
+        PutBackAcceptFigures(screen, before);
+        screen.Services().SetAllTotals(screen, true);
         st.CalcFieldsOn = true;
-        return; // nothing was written; the operation stays open
+        return; // the operation stays open
     }
     // 15. After the save.
     if (quoted && quote == TQuoteResult::ServiceFailed)
@@ -978,6 +984,12 @@ bool TLifeCycle::WriteBooking(TBookMaint& screen, TBookingSave& save)
     }
     try {
         db::Transaction tx(*db);
+        // A booking let go by an earlier failed save (the server was out of reach) is found again.
+        if (!save.newRecord && save.resNo > 0 && booking.state() != db::TableState::Edit) {
+            booking.setIndexName(QStringLiteral("RESNO"));
+            if (!booking.seek(FormatNumber6(std::int64_t(save.resNo)), db::SeekMode::Exact))
+                throw std::runtime_error(QStringLiteral("The booking %1 is no longer on file").arg(save.resNo).toStdString());
+        }
         const TBookingOperation op = st.OperationType;
         const bool countRental = op == TBookingOperation::boBookIn;
         screen.Services().People().SavePeople(screen, countRental);
