@@ -489,9 +489,9 @@ TEST_F(FailedBookOut, AServerGoneDuringTheSaveFailsItAndTheRetryTakesTheSameDepo
     responder->seen.clear();
     life().SaveBooking(*s);
     responder->onBox = nullptr;
+    pg->startServer(); // before the tables are looked at
     expectNothingTaken("The connection to the database server was lost, and the server cannot be reached now (" +
                        server.address().describe() + ")");
-    pg->startServer();
     retryTakesTheDepositOnce();
 }
 

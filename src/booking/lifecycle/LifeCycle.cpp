@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <exception>
 #include <stdexcept>
 
 using namespace lifecycle;
@@ -787,8 +788,25 @@ void TLifeCycle::SaveBooking(TBookMaint& screen)
         screen.Find<QPushButton>("btnPanic")->setEnabled(false);
         return;
     }
-    // What the figures are before the accept: a save that fails puts them back.
+    // What the figures are before the accept: a save that fails puts them back, also when a
+    // step of it leaves by exception (the server went out of reach).
     const TAcceptFigures before = TakeAcceptFigures(screen);
+    struct PutBackOnException {
+        TBookMaint& screen;
+        const TAcceptFigures& figures;
+        const int exceptions = std::uncaught_exceptions();
+        ~PutBackOnException()
+        {
+            if (std::uncaught_exceptions() <= exceptions)
+                return;
+            try {
+                PutBackAcceptFigures(screen, figures);
+                screen.Services().SetAllTotals(screen, true);
+                screen.State().CalcFieldsOn = true;
+            } catch (...) {
+            }
+        }
+    } putBackOnException{screen, before};
     // 12. Figures of the accept.
     st.CalcFieldsOn = false;
     TQuoteService& quotes = screen.Services().Quotes();
@@ -921,7 +939,17 @@ void TLifeCycle::SaveBooking(TBookMaint& screen)
         break;
     }
     storePaymentFigures(screen, pay_);
-    TBookingSave save = GatherSave(screen);
+    TBookingSave save;
+    try {
+        save = GatherSave(screen);
+    } catch (const db::DbError& e) {
+        // The values could not be read (the server went out of reach): nothing was saved.
+        PutBackAcceptFigures(screen, before);
+        screen.Services().SetAllTotals(screen, true);
+        st.CalcFieldsOn = true;
+        AskOk(e.message());
+        return;
+    }
     if (op == TBookingOperation::boNewReservation || (op == TBookingOperation::boAmend && st.CurrentStatus == 0))
         save.fee = op == TBookingOperation::boAmend ? pay_.amount1 + pay_.amount2 : Currency();
     if (op == TBookingOperation::boReceiveCash) {

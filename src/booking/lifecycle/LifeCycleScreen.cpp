@@ -178,13 +178,19 @@ void RefreshPeopleFields(TBookMaint& screen, TBookingSave& save)
 void RestoreAfterFailedSave(TBookMaint& screen, const TBookingSave& save, bool wasLocked)
 {
     db::Table& booking = screen.Table("Booking");
-    if (booking.state() == db::TableState::Insert || booking.state() == db::TableState::Edit)
-        booking.cancel();
-    for (const char* name : {"Vehicle", "Extra", "Cash", "Stats", "SeqNo", "Nominal", "VAT", "Audit", "Extend"}) {
-        db::Table& t = screen.Table(name);
-        if (t.isOpen() && (t.state() == db::TableState::Insert || t.state() == db::TableState::Edit))
-            t.cancel();
-    }
+    // A cancel moves back to where the table stood, which reads: with the server out of
+    // reach that read fails, and the tables are put right at the next accept.
+    const auto cancel = [](db::Table& t) {
+        if (t.isOpen() && (t.state() == db::TableState::Insert || t.state() == db::TableState::Edit)) {
+            try {
+                t.cancel();
+            } catch (const db::DbError&) {
+            }
+        }
+    };
+    cancel(booking);
+    for (const char* name : {"Vehicle", "Extra", "Cash", "Stats", "SeqNo", "Nominal", "VAT", "Audit", "Extend"})
+        cancel(screen.Table(name));
     if (save.newRecord || save.resNo <= 0)
         return;
     // With the server out of reach the booking is found and locked again at the next accept.
