@@ -1,6 +1,7 @@
 #include "db/Database.h"
 
 #include "db/DbError.h"
+#include "db/ErrorText.h"
 #include "db/IndexKey.h"
 #include "db/LockFile.h"
 #include "db/PgConnection.h"
@@ -178,6 +179,11 @@ QString Database::checkServerConnections(bool* mustStop)
         if (auto db = w.lock(); db && db->pg_)
             servers << db;
     for (const auto& db : servers) {
+        // A check that runs by itself does not hold the window up with another attempt to
+        // connect while the last one failed only a moment ago.
+        if (db->pg_->unreachableRecently())
+            return PgConnection::lostMessage() + QStringLiteral(", and the server cannot be reached now (%1)")
+                                                     .arg(db->pg_->address().describe());
         try {
             db->pg_->ensureUsable();
         } catch (const DbError& e) {
@@ -206,7 +212,7 @@ void Database::recoverServer()
         // in a new transaction that is rolled back at its end, never piecemeal on its own.
         txFailed_ = true;
         PQclear(PQexec(pg_->handle(), "BEGIN"));
-        throw DbError(PgConnection::lostMessage() + ". The change was not saved; please try again.", ErrConnection);
+        throw DbError(transactionLostText(), ErrConnection);
     }
 }
 
@@ -650,9 +656,9 @@ void Database::exec(const QString& sql)
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : "unknown error");
         sqlite3_free(err);
-        const int ext = sqlite3_extended_errcode(db_) & 0xff;
-        throw DbError(QString("Database error: %1").arg(msg),
-                      ext == SQLITE_BUSY || ext == SQLITE_LOCKED ? ErrRecordLocked : ErrGeneral);
+        const int ext = sqlite3_extended_errcode(db_);
+        throw DbError(fileErrorText(ext, msg),
+                      (ext & 0xff) == SQLITE_BUSY || (ext & 0xff) == SQLITE_LOCKED ? ErrRecordLocked : ErrGeneral);
     }
 }
 

@@ -22,6 +22,7 @@ private:
 enum ErrorCode {
     ErrGeneral = 5000,
     ErrRecordLocked = 5035,   // the record is locked by another user
+    ErrLockWait = 5036,       // a wait for a record lock was given up
     ErrRecordDeleted = 5022,  // the record was deleted meanwhile
     ErrNotFound = 7041,       // table, field or index does not exist
     ErrExclusive = 7008,      // open elsewhere / no access

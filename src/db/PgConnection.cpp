@@ -1,6 +1,7 @@
 #include "db/PgConnection.h"
 
 #include "db/DbError.h"
+#include "db/ErrorText.h"
 #include "db/Statement.h"
 
 #include <cstring>
@@ -71,10 +72,20 @@ void PgConnection::connect()
     add("user", user);
     add("password", password);
     add("options", options);
-    static const QByteArray appName("Quintarell"), encoding("UTF8"), timeout("15");
+    static const QByteArray appName("Quintarell"), encoding("UTF8"), timeout("8");
     add("application_name", appName);
     add("client_encoding", encoding);
+    // A server that does not answer (a network cut without a word) is given up within
+    // seconds, never waited for without end: the connection attempt has its time limit, and
+    // a connection that stands is probed while a statement waits for its answer (keepalives,
+    // ~11 s) and while what was sent is not acknowledged (10 s).
     add("connect_timeout", timeout);
+    static const QByteArray on("1"), idle("5"), interval("2"), count("3"), userTimeout("10000");
+    add("keepalives", on);
+    add("keepalives_idle", idle);
+    add("keepalives_interval", interval);
+    add("keepalives_count", count);
+    add("tcp_user_timeout", userTimeout);
     keys.push_back(nullptr);
     values.push_back(nullptr);
     conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
@@ -134,6 +145,11 @@ void PgConnection::ensureUsable()
         throw DbError(blocked_, ErrConnection);
 }
 
+bool PgConnection::unreachableRecently()
+{
+    return blocked_.isEmpty() && lastFailedConnect_.isValid() && lastFailedConnect_.elapsed() < RetryPauseMs && broken();
+}
+
 void PgConnection::reconnect()
 {
     if (conn_)
@@ -142,9 +158,11 @@ void PgConnection::reconnect()
     try {
         connect();
     } catch (const DbError&) {
+        lastFailedConnect_.start();
         throw DbError(lostMessage() + QStringLiteral(", and the server cannot be reached now (%1)").arg(address_.describe()),
                       ErrConnection);
     }
+    lastFailedConnect_.invalidate();
     // Changes made meanwhile were not announced on the old connection: cursors read again.
     ++version_;
 }
@@ -162,20 +180,20 @@ void PgConnection::check(pg_result* res, const QString& what)
     const ExecStatusType st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_SINGLE_TUPLE)
         return;
-    const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
-    const int code = !conn_ || PQstatus(conn_) == CONNECTION_BAD ? ErrConnection : pgErrorCode(state);
+    const QByteArray state = res ? QByteArray(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QByteArray();
+    const int code = !conn_ || PQstatus(conn_) == CONNECTION_BAD ? ErrConnection
+                                                                 : pgErrorCode(state.isEmpty() ? nullptr : state.constData());
     if (code == ErrConnection) {
         PQclear(res);
         throw DbError(lostMessage(), ErrConnection);
     }
-    // The server's own words go to the message; the statement's text only to the log, so
-    // that no SQL reaches a clerk's screen.
     QString msg = res ? QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY)) : QString();
     if (msg.isEmpty())
         msg = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
     PQclear(res);
-    qWarning("Database server error: %s (in: %s)", qPrintable(msg), qPrintable(what));
-    throw DbError(QString("Database error: %1").arg(msg), code);
+    // The statement's text and the server's words go to the log; the clerk is told in ours.
+    qWarning("Database server error: %s %s (in: %s)", state.constData(), qPrintable(msg), qPrintable(what));
+    throw DbError(serverErrorText(state.isEmpty() ? nullptr : state.constData(), msg), code);
 }
 
 void PgConnection::exec(const QString& sql)

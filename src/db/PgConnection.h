@@ -11,6 +11,7 @@
 #include "db/ServerAddress.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <functional>
 
@@ -45,6 +46,10 @@ public:
     // From now on every use throws `message` (the connection cannot be trusted any more).
     void block(const QString& message) { blocked_ = message; }
     bool isBlocked() const { return !blocked_.isEmpty(); }
+    // The connection is broken and the last attempt to connect again failed only a moment
+    // ago: a check that runs by itself (not a clerk's action) need not try again yet.
+    bool unreachableRecently();
+    static constexpr qint64 RetryPauseMs = 10000;
     // The message of a connection that broke.
     static QString lostMessage();
 
@@ -80,6 +85,7 @@ private:
     bool recovering_ = false;
     bool ended_ = false; // the server said it ends the connection
     QString blocked_;
+    QElapsedTimer lastFailedConnect_; // valid after a failed attempt to connect again
 };
 
 // The engine's error for a server error text and SQLSTATE.

@@ -1,6 +1,7 @@
 #include "db/Statement.h"
 
 #include "db/DbError.h"
+#include "db/ErrorText.h"
 #include "db/PgConnection.h"
 
 #include <QDate>
@@ -379,7 +380,9 @@ bool Statement::step()
     const int ext = sqlite3_extended_errcode(db_);
     sqlite3_reset(stmt_);
     const int code = (ext & 0xff) == SQLITE_BUSY || (ext & 0xff) == SQLITE_LOCKED ? ErrRecordLocked : ErrGeneral;
-    throw DbError(QString("Database error: %1").arg(msg), code);
+    if (code != ErrRecordLocked)
+        qWarning("Database error: %s", qPrintable(msg));
+    throw DbError(fileErrorText(ext, msg), code);
 }
 
 void Statement::exec()

@@ -1257,7 +1257,14 @@ void Table::edit()
     if (!db_->locks().lockRecord(tableId_, posRecno_, this))
         throw DbError(QString("The record %1 of table %2 is locked by another user").arg(posRecno_).arg(def_.name),
                       ErrRecordLocked);
-    auto row = loadRecord(posRecno_);
+    std::unique_ptr<RawRow> row;
+    try {
+        row = loadRecord(posRecno_);
+    } catch (...) {
+        // A read that fails (a lost connection) leaves no lock behind that nothing would give back.
+        db_->locks().unlockRecord(tableId_, posRecno_, this);
+        throw;
+    }
     if (!row) {
         db_->locks().unlockRecord(tableId_, posRecno_, this);
         throw DbError(QString("The record %1 of table %2 has been deleted").arg(posRecno_).arg(def_.name), ErrRecordDeleted);
@@ -1268,6 +1275,13 @@ void Table::edit()
     modified_ = false;
     state_ = TableState::Edit;
     notify(TableEvent::StateChanged);
+}
+
+bool Table::lockedElsewhereHere() const
+{
+    if (!isOpen() || !hasPos_ || lockedRecno_ == posRecno_)
+        return false;
+    return db_->locks().isRecordLockedHere(tableId_, posRecno_);
 }
 
 void Table::insert()

@@ -120,6 +120,9 @@ public:
     qint64 recNo() const { return hasPos_ ? posRecno_ : 0; }
     qint64 recordCount(); // records within the scope and the filter
     void refresh();       // re-reads the current record; throws ErrRecordDeleted when it is gone
+    // Whether the current record is locked by another cursor of this process: a wait for it
+    // cannot end while this process itself waits.
+    bool lockedElsewhereHere() const;
 
     // Seeks on the active index; the key is text for text keys, a number or a date otherwise.
     bool seek(const QVariant& key, SeekMode mode = SeekMode::Soft);

@@ -1,5 +1,7 @@
 #include "platform/CrashReportingApplication.h"
 
+#include "db/DbError.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <exception>
@@ -15,12 +17,27 @@ bool CrashReportingApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& e) {
-        reporter_(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        reporter_(QStringLiteral("Unknown error"));
+        handleUncaught(std::current_exception(), reporter_, lossHandler_);
     }
     return false;
+}
+
+void CrashReportingApplication::handleUncaught(std::exception_ptr error, const Reporter& reporter,
+                                               const Reporter& lossHandler)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::DbError& e) {
+        if (e.code() == db::ErrConnection && lossHandler)
+            lossHandler(e.message());
+        else
+            reporter(e.message());
+    } catch (const std::exception& e) {
+        reporter(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        reporter(QStringLiteral("Unknown error"));
+    }
 }
 
 void AppendCrashLog(const QString& path, const QString& what)

@@ -12,6 +12,7 @@
 #include "platform/FtpClient.h"
 #include "platform/ZipArchive.h"
 #include "schema/Schema.h"
+#include "toolbox/RestoreLedgerCheck.h"
 #include "toolbox/ToolboxRules.h"
 #include "toolbox/ToolboxServerCopy.h"
 
@@ -270,8 +271,10 @@ void rebuildKeys(db::Database& target, const db::TableDef& def)
     for (const db::FieldDef& f : def.fields)
         columns += ", " + db::quoteIdent(f.name);
     int n = 0;
-    for (const db::IndexDef& ix : def.indexes)
-        sets += QString(n++ ? ", %1 = ?%2" : "%1 = ?%2").arg(db::quoteIdent("_k_" + ix.tag.toUpper())).arg(n);
+    for (const db::IndexDef& ix : def.indexes) {
+        ++n;
+        sets += QString(n > 1 ? ", %1 = ?%2" : "%1 = ?%2").arg(db::quoteIdent("_k_" + ix.tag.toUpper())).arg(n);
+    }
     const QString table = db::quoteIdent(def.name);
     auto select = target.newStatement(QString("SELECT _recno%1 FROM main.%2").arg(columns, table));
     auto update =
@@ -500,6 +503,12 @@ bool StageRestore(const QString& archivePath, const QString& dataFolder, const Q
             if (target->hasTable(t))
                 layouts << target->tableDef(t);
         db::CheckForeignDatabase(staged.database, layouts, "the archive");
+        // The sales ledger is not in the backup: it must not hold what came after it.
+        if (const int later = LedgerPostingsAfterBackup(dataFolder, staged.database); later > 0) {
+            log.write(LedgerPostingsAfterBackupText(later));
+            staged.folder.reset();
+            return false;
+        }
     } catch (const db::DbError& e) {
         db::Database::forget(upgraded);
         log.write("The archive " + archivePath + " holds data that cannot be read: " + e.message());

@@ -7,6 +7,8 @@
 #include "booking/lifecycle/AccountsQueue.h"
 #include "booking/lifecycle/LifeCycle.h"
 #include "db/Clock.h"
+#include "booking/lifecycle/LifeCycleScreen.h"
+#include "main/genfunc/TableAccess.h"
 #include "support/QtPrinters.h"
 #include "support/TestPaths.h"
 
@@ -388,6 +390,109 @@ TEST_F(LifeCycleScreen, AFailedSaveKeepsTheOperationOpenAndWritesNothing)
     EXPECT_EQ(stored(5, "STATUS"), "1");
     EXPECT_EQ(stored(5, "RA_NO"), "1");
     EXPECT_EQ(s->State().OperationType, Op::boIdle);
+}
+
+// A save that fails (another workstation holds what it needs, the server goes away) leaves
+// the screen's figures as they were before the accept: the retry asks for the same deposit
+// and records it once.
+namespace {
+
+struct FailedBookOut : LifeCycleScreen {
+    void SetUp() override
+    {
+        LifeCycleScreen::SetUp();
+        booking({{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 14)}, {"HIREDAYS", 3}, {"PAYDAYS", 3},
+                 {"TIMEOUT", 9.0}, {"TIMEIN", 9.0}, {"TOTPRICE", 90.0}, {"GRANDTOTAL", 90.0}, {"VAT", 18.0},
+                 {"DAMAGE", 250.0}, {"THEFT", 1500.0}, {"METHOD", "VISA"}, {"PAYTYPE", "001"}});
+        screen();
+        reservationMode();
+        choose("5");
+        responder->typed = {"JANE"};
+        click("btnBookOut");
+        ASSERT_EQ(s->State().OperationType, Op::boBookOut);
+        paidBefore = lifecycle::TotalFigure(*s, TotalField::TotalPaid);
+        depositBefore = lifecycle::TotalFigure(*s, TotalField::BookOutDeposit);
+    }
+    void TearDown() override
+    {
+        SetLockWaitLimit(10000);
+        LifeCycleScreen::TearDown();
+    }
+    void expectNothingTaken(const QString& told)
+    {
+        EXPECT_EQ(texts(), (QStringList{"Confirm record changes", "Confirm the amount taken is 358.00", told}))
+            << texts().join("|").toStdString();
+        EXPECT_EQ(s->State().OperationType, Op::boBookOut);
+        EXPECT_EQ(lifecycle::TotalFigure(*s, TotalField::TotalPaid), paidBefore);
+        EXPECT_EQ(lifecycle::TotalFigure(*s, TotalField::BookOutDeposit), depositBefore);
+        EXPECT_EQ(s->State().CashToDate, Currency());
+        EXPECT_EQ(stored(5, "STATUS"), "0");
+        EXPECT_EQ(count("CASH"), 0);
+    }
+    void retryTakesTheDepositOnce()
+    {
+        responder->seen.clear();
+        life().SaveBooking(*s);
+        EXPECT_EQ(texts(), (QStringList{"Confirm record changes", "Confirm the amount taken is 358.00"}))
+            << texts().join("|").toStdString();
+        ASSERT_EQ(payments.size(), 2);
+        EXPECT_EQ(payments[1].recommended, Currency::fromInt(358));
+        EXPECT_EQ(stored(5, "STATUS"), "1");
+        EXPECT_EQ(stored(5, "ADVANCES"), "358");
+        EXPECT_EQ(cashRows(2), 1);
+        db::Table cash;
+        open(cash, "CASH");
+        cash.first();
+        EXPECT_EQ(cash.field("AMNT_PAID").asCurrency(), Currency::fromInt(358));
+        EXPECT_EQ(s->State().OperationType, Op::boIdle);
+    }
+    Currency paidBefore, depositBefore;
+};
+
+} // namespace
+
+TEST_F(FailedBookOut, ARecordHeldElsewhereForTooLongFailsTheSaveAndTheRetryTakesTheSameDeposit)
+{
+    add("STATS", {{"YEAR", 2027}, {"PERIOD", 9}});
+    db::Table stats;
+    open(stats, "STATS");
+    stats.last();
+    SetLockWaitLimit(400);
+    QProcess peer;
+    peer.start(QDir(testsupport::binaryDir()).filePath("tools/dbpeer/qndbpeer"),
+               {"hold", folder, "STATS", QString::number(stats.recNo()), "60000"});
+    ASSERT_TRUE(peer.waitForStarted(30000));
+    QByteArray out;
+    while (!out.contains("locked")) {
+        ASSERT_TRUE(peer.waitForReadyRead(30000));
+        out += peer.readAllStandardOutput();
+    }
+    responder->seen.clear();
+    life().SaveBooking(*s);
+    expectNothingTaken("Another workstation is still using the data on monthly statistics, so the change was not "
+                       "saved. Please try again in a moment.");
+    peer.kill();
+    peer.waitForFinished(30000);
+    SetLockWaitLimit(10000);
+    retryTakesTheDepositOnce();
+}
+
+TEST_F(FailedBookOut, AServerGoneDuringTheSaveFailsItAndTheRetryTakesTheSameDeposit)
+{
+    if (!testsupport::serverBackend())
+        GTEST_SKIP() << "a folder's database file has no server to lose";
+    testsupport::PgTestServer* pg = testsupport::PgTestServer::instance();
+    responder->onBox = [&](const platform::BoxRequest& r) {
+        if (r.text.startsWith("Confirm the amount taken"))
+            pg->stopServer();
+    };
+    responder->seen.clear();
+    life().SaveBooking(*s);
+    responder->onBox = nullptr;
+    pg->startServer(); // before the tables are looked at
+    expectNothingTaken("The connection to the database server was lost, and the server cannot be reached now (" +
+                       server.address().describe() + ")");
+    retryTakesTheDepositOnce();
 }
 
 TEST_F(LifeCycleScreen, DeletingAReservationWithoutAndWithADeposit)

@@ -446,6 +446,102 @@ TEST_P(TableAccess, AServerThatIsDownIsReportedAsSuchAndTheWorkGoesOnWhenItIsBac
     EXPECT_EQ(hold.exitCode, 0) << hold.errors.toStdString();
 }
 
+// A lock wait is bounded, says what it waits for and can be given up; a lock of this
+// workstation's own never makes it wait on itself, also after a read under the lock failed.
+TEST_P(TableAccess, AReadThatFailsUnderANewLockLeavesNoLockBehind)
+{
+    db::Table a, b;
+    openSeqno(a);
+    openSeqno(b);
+    ASSERT_TRUE(a.gotoRecord(1));
+    ASSERT_TRUE(b.gotoRecord(1));
+    auto database = db::Database::openFolder(folder);
+    // The read after the lock fails (the table changed under the cursor, as a lost connection
+    // fails it).
+    database->exec("ALTER TABLE \"SEQNO\" RENAME TO \"SEQNO_AWAY\"");
+    EXPECT_THROW(a.edit(), db::DbError);
+    database->exec("ALTER TABLE \"SEQNO_AWAY\" RENAME TO \"SEQNO\"");
+    EXPECT_EQ(a.state(), db::TableState::Browse);
+    EXPECT_FALSE(b.lockedElsewhereHere());
+    EXPECT_NO_THROW(b.edit());
+    b.cancel();
+    const PeerRun hold = runPeer({"hold", folder, "SEQNO", "1", "10"});
+    EXPECT_EQ(hold.exitCode, 0) << hold.errors.toStdString();
+}
+
+TEST_P(TableAccess, ALockHeldByThisWorkstationIsNotWaitedForOnTheStatusBar)
+{
+    db::Table holder, waiter;
+    openSeqno(holder);
+    openSeqno(waiter);
+    ASSERT_TRUE(holder.gotoRecord(2));
+    ASSERT_TRUE(waiter.gotoRecord(2));
+    holder.edit();
+    EXPECT_TRUE(waiter.lockedElsewhereHere());
+    EXPECT_FALSE(holder.lockedElsewhereHere());
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        LockRecord(waiter, "sequence numbers", true);
+        ADD_FAILURE() << "the lock was taken twice";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.code(), db::ErrLockWait);
+        EXPECT_EQ(e.message(), "The data on sequence numbers are being changed elsewhere on this workstation, so this "
+                               "change was not made. Finish the other change first, then try again.");
+    }
+    EXPECT_LT(timer.elapsed(), LockWaitLimit());
+    holder.cancel();
+    EXPECT_TRUE(LockRecord(waiter, "sequence numbers", true));
+    waiter.cancel();
+}
+
+TEST_P(TableAccess, AWaitInsideATransactionGivesUpByItselfAndOneOutsideCanBeGivenUp)
+{
+    SetLockWaitLimit(300);
+    QStringList statuses;
+    platform::setStatusSink([&](const QString& s) { statuses << s; });
+    auto peer = startPeer({"hold", folder, "SEQNO", "1", "60000"}, "locked");
+    db::Table t;
+    openSeqno(t);
+    ASSERT_TRUE(t.gotoRecord(1));
+    auto database = db::Database::openFolder(folder);
+    {
+        db::Transaction tx(*database);
+        try {
+            LockRecord(t, "sequence numbers", true);
+            ADD_FAILURE() << "the wait did not end";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.code(), db::ErrLockWait);
+            EXPECT_EQ(e.message(), "Another workstation is still using the data on sequence numbers, so the change was "
+                                   "not saved. Please try again in a moment.");
+        }
+    }
+    ASSERT_FALSE(statuses.isEmpty());
+    EXPECT_EQ(statuses.first(), "Waiting for data on sequence numbers");
+    EXPECT_EQ(statuses.last(), "");
+
+    // Outside a transaction the clerk is asked: Yes waits on, No gives up.
+    testsupport::ResponderScope boxes;
+    boxes->script = {platform::Answer::Yes, platform::Answer::No};
+    try {
+        LockRecord(t, "sequence numbers", true);
+        ADD_FAILURE() << "the wait did not end";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.code(), db::ErrLockWait);
+        EXPECT_EQ(e.message(), "The wait for data on sequence numbers was given up, so the change was not made.");
+    }
+    const QString question = "Waiting for data on sequence numbers, which another workstation is using. Do you want "
+                             "to keep waiting";
+    EXPECT_EQ(boxes->texts(), (QStringList{question, question}));
+    EXPECT_EQ(t.state(), db::TableState::Browse);
+    peer->kill();
+    peer->waitForFinished();
+    SetLockWaitLimit(10000);
+    platform::setStatusSink(nullptr);
+    EXPECT_TRUE(LockRecord(t, "sequence numbers", true));
+    t.cancel();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TableAccess, ::testing::Values(Backend::File, Backend::Server),
                          [](const ::testing::TestParamInfo<Backend>& i) {
                              return std::string(i.param == Backend::File ? "File" : "Server");

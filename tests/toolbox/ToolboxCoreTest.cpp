@@ -1342,3 +1342,73 @@ TEST_F(ToolboxFtp, RatesComeSealedOrInClearAndACutDownloadImportsNothing)
     EXPECT_FALSE(QFile::exists(data("R12.adt")));
     EXPECT_EQ(entriesOf(dataFolder, ".rates-*"), QStringList());
 }
+
+// The backup holds the data folder's tables but not the accounts folder's sales ledger: a
+// restore that took the data back behind postings the ledger already holds would let the next
+// invoices reuse their numbers and post them a second time. It is refused, saying so.
+namespace {
+
+void queuePosting(const QString& dataFolder, const QString& kind, int raNo)
+{
+    db::Table queue;
+    testsupport::openFolderTable(queue, dataFolder, "ACCTQUEUE");
+    queue.append();
+    queue.field("RESNO").setAsInteger(raNo + 100);
+    queue.field("RA_NO").setAsInteger(raNo);
+    queue.field("KIND").setAsString(kind);
+    queue.field("DATA").setAsString("{}");
+    queue.field("DONE").setAsBoolean(true);
+    queue.post();
+}
+
+} // namespace
+
+TEST_F(Toolbox, ARestoreIsRefusedWhileTheLedgerHoldsPostingsMadeAfterTheBackup)
+{
+    responder->fallback = Answer::Yes; // overwrite the backup, proceed with the restore
+    queuePosting(dataFolder, "INVOICE", 1); // posted before the backup: it is in the backup too
+    addRenter("BEFORE");
+    ASSERT_TRUE(start()) << responder->texts().join(" | ").toStdString();
+    core->Backup(data("Backup"), false);
+
+    // After the backup: accounts-link lines and a GDS order are not the ledger's postings.
+    queuePosting(dataFolder, "CSV", 2);
+    queuePosting(dataFolder, "GDS", 0);
+    addRenter("AFTER");
+    responder->seen.clear();
+    view.choose = 0;
+    core->Restore(data("Backup"));
+    ASSERT_EQ(responder->lastText(), "The restore is complete") << view.log.join('\n').toStdString();
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 1);
+
+    // An invoice and its receipt posted after the backup: nothing is restored.
+    core->Backup(data("Backup"), false);
+    queuePosting(dataFolder, "INVOICE", 3);
+    queuePosting(dataFolder, "CASH", 3);
+    addRenter("LATER");
+    const int logRows = testsupport::recordCount(dataFolder, "BACKUP");
+    const int safetyCopies = QDir(data("Backup")).entryList({"BeforeRestore*.Zip"}).size();
+    responder->seen.clear();
+    view.log.clear();
+    view.choose = 0;
+    core->Restore(data("Backup"));
+    EXPECT_EQ(responder->lastText(), "The restore was not successful");
+    EXPECT_TRUE(view.log.contains(
+        "The sales ledger of the accounts folder holds 2 postings of bookings saved after this backup was taken. The "
+        "backup does not hold the ledger, so restoring it would post those invoice numbers a second time. Nothing was "
+        "restored; restore a backup taken after the last of those postings, or ask for help."))
+        << view.log.join('\n').toStdString();
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 2);
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "BACKUP"), logRows);
+    EXPECT_EQ(QDir(data("Backup")).entryList({"BeforeRestore*.Zip"}).size(), safetyCopies);
+    EXPECT_EQ(entriesOf(dataFolder, ".restore-*"), QStringList());
+
+    // A backup taken after them restores.
+    core->Backup(data("Backup"), false);
+    addRenter("LAST");
+    responder->seen.clear();
+    view.choose = 0;
+    core->Restore(data("Backup"));
+    EXPECT_EQ(responder->lastText(), "The restore is complete") << view.log.join('\n').toStdString();
+    EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 2);
+}

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <exception>
 #include <stdexcept>
 
 using namespace lifecycle;
@@ -793,6 +794,25 @@ void TLifeCycle::SaveBooking(TBookMaint& screen)
         screen.Find<QPushButton>("btnPanic")->setEnabled(false);
         return;
     }
+    // What the figures are before the accept: a save that fails puts them back, also when a
+    // step of it leaves by exception (the server went out of reach).
+    const TAcceptFigures before = TakeAcceptFigures(screen);
+    struct PutBackOnException {
+        TBookMaint& screen;
+        const TAcceptFigures& figures;
+        const int exceptions = std::uncaught_exceptions();
+        ~PutBackOnException()
+        {
+            if (std::uncaught_exceptions() <= exceptions)
+                return;
+            try {
+                PutBackAcceptFigures(screen, figures);
+                screen.Services().SetAllTotals(screen, true);
+                screen.State().CalcFieldsOn = true;
+            } catch (...) {
+            }
+        }
+    } putBackOnException{screen, before};
     // 12. Figures of the accept.
     st.CalcFieldsOn = false;
     TQuoteService& quotes = screen.Services().Quotes();
@@ -925,7 +945,17 @@ void TLifeCycle::SaveBooking(TBookMaint& screen)
         break;
     }
     storePaymentFigures(screen, pay_);
-    TBookingSave save = GatherSave(screen);
+    TBookingSave save;
+    try {
+        save = GatherSave(screen);
+    } catch (const db::DbError& e) {
+        // The values could not be read (the server went out of reach): nothing was saved.
+        PutBackAcceptFigures(screen, before);
+        screen.Services().SetAllTotals(screen, true);
+        st.CalcFieldsOn = true;
+        AskOk(e.message());
+        return;
+    }
     if (op == TBookingOperation::boNewReservation || (op == TBookingOperation::boAmend && st.CurrentStatus == 0))
         save.fee = op == TBookingOperation::boAmend ? pay_.amount1 + pay_.amount2 : Currency();
     if (op == TBookingOperation::boReceiveCash) {
@@ -948,8 +978,12 @@ void TLifeCycle::SaveBooking(TBookMaint& screen)
         saved = WriteBooking(screen, save);
     }
     if (!saved) {
+        // Nothing was written: the money confirmed is not counted as taken, so that the next
+        // accept asks for it and records it once.
+        PutBackAcceptFigures(screen, before);
+        screen.Services().SetAllTotals(screen, true);
         st.CalcFieldsOn = true;
-        return; // nothing was written; the operation stays open
+        return; // the operation stays open
     }
     // 15. After the save.
     if (quoted && quote == TQuoteResult::ServiceFailed)
@@ -984,6 +1018,12 @@ bool TLifeCycle::WriteBooking(TBookMaint& screen, TBookingSave& save)
     }
     try {
         db::Transaction tx(*db);
+        // A booking let go by an earlier failed save (the server was out of reach) is found again.
+        if (!save.newRecord && save.resNo > 0 && booking.state() != db::TableState::Edit) {
+            booking.setIndexName(QStringLiteral("RESNO"));
+            if (!booking.seek(FormatNumber6(std::int64_t(save.resNo)), db::SeekMode::Exact))
+                throw std::runtime_error(QStringLiteral("The booking %1 is no longer on file").arg(save.resNo).toStdString());
+        }
         const TBookingOperation op = st.OperationType;
         const bool countRental = op == TBookingOperation::boBookIn;
         screen.Services().People().SavePeople(screen, countRental);

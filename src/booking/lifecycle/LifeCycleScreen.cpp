@@ -5,6 +5,8 @@
 #include "booking/lifecycle/AccountsQueue.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/ErrorText.h"
+#include "db/PgConnection.h"
 #include "main/SharedState.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
@@ -176,22 +178,81 @@ void RefreshPeopleFields(TBookMaint& screen, TBookingSave& save)
 void RestoreAfterFailedSave(TBookMaint& screen, const TBookingSave& save, bool wasLocked)
 {
     db::Table& booking = screen.Table("Booking");
-    if (booking.state() == db::TableState::Insert || booking.state() == db::TableState::Edit)
-        booking.cancel();
-    for (const char* name : {"Vehicle", "Extra", "Cash", "Stats", "SeqNo", "Nominal", "VAT", "Audit", "Extend"}) {
-        db::Table& t = screen.Table(name);
-        if (t.isOpen() && (t.state() == db::TableState::Insert || t.state() == db::TableState::Edit))
-            t.cancel();
-    }
+    // A cancel moves back to where the table stood, which reads: with the server out of
+    // reach that read fails, and the tables are put right at the next accept.
+    const auto cancel = [](db::Table& t) {
+        if (t.isOpen() && (t.state() == db::TableState::Insert || t.state() == db::TableState::Edit)) {
+            try {
+                t.cancel();
+            } catch (const db::DbError&) {
+            }
+        }
+    };
+    cancel(booking);
+    for (const char* name : {"Vehicle", "Extra", "Cash", "Stats", "SeqNo", "Nominal", "VAT", "Audit", "Extend"})
+        cancel(screen.Table(name));
     if (save.newRecord || save.resNo <= 0)
         return;
-    booking.setIndexName(QStringLiteral("RESNO"));
-    if (booking.seek(FormatNumber6(std::int64_t(save.resNo)), db::SeekMode::Exact) && wasLocked) {
-        try {
+    // With the server out of reach the booking is found and locked again at the next accept.
+    try {
+        booking.setIndexName(QStringLiteral("RESNO"));
+        if (booking.seek(FormatNumber6(std::int64_t(save.resNo)), db::SeekMode::Exact) && wasLocked)
             LockRecord(booking, QStringLiteral("booking"), true);
-        } catch (const db::DbError&) {
-        }
+    } catch (const db::DbError&) {
     }
+}
+
+namespace {
+
+// The boxes an accept may change before the save: the liabilities (raised to the minimum when
+// the quotation failed), the extensions received and the waiver per day.
+const char* const AcceptBoxes[] = {"DamageLiability", "TheftLiability", "TotalExtensions", "CDWPerDay"};
+
+} // namespace
+
+TAcceptFigures TakeAcceptFigures(TBookMaint& screen)
+{
+    TAcceptFigures f;
+    db::Table& totals = screen.Table("TempFile");
+    if (totals.isOpen() && !totals.eof())
+        for (int i = 0; i < totals.tableDef().fields.size(); ++i)
+            f.totals << totals.field(i).value();
+    const TBookingState& st = screen.State();
+    f.cashToDate = st.CashToDate;
+    f.extensionDeposit = st.ExtensionDeposit;
+    f.finalAmount = st.FinalAmount;
+    f.refundDue = st.RefundDue;
+    f.quoteNumber = st.QuoteNumber;
+    f.quoteApproval = st.QuoteApproval;
+    for (const char* name : AcceptBoxes)
+        f.boxes << qMakePair(QString::fromLatin1(name), screen.Text(name));
+    return f;
+}
+
+void PutBackAcceptFigures(TBookMaint& screen, const TAcceptFigures& f)
+{
+    db::Table& totals = screen.Table("TempFile");
+    if (totals.isOpen() && !f.totals.isEmpty()) {
+        if (totals.state() != db::TableState::Edit && totals.state() != db::TableState::Insert) {
+            totals.first();
+            if (totals.eof())
+                totals.append();
+            else
+                totals.edit();
+        }
+        for (int i = 0; i < f.totals.size() && i < totals.tableDef().fields.size(); ++i)
+            totals.field(i).setValue(f.totals[i]);
+    }
+    TBookingState& st = screen.State();
+    st.CashToDate = f.cashToDate;
+    st.ExtensionDeposit = f.extensionDeposit;
+    st.FinalAmount = f.finalAmount;
+    st.RefundDue = f.refundDue;
+    st.QuoteNumber = f.quoteNumber;
+    st.QuoteApproval = f.quoteApproval;
+    for (const auto& [name, text] : f.boxes)
+        if (screen.Text(name) != text)
+            screen.SetText(name, text);
 }
 
 bool WriteOrderAndNotes(TBookMaint& screen)
@@ -231,11 +292,16 @@ void ApplyPostingsNow(TBookMaint& screen, bool afterSave)
     try {
         ApplyQueuedPostings(data, accounts);
     } catch (const std::exception& e) {
-        // The postings wait in the queue for the next save or start of the screen.
+        // The postings wait in the queue for the next save or start of the screen. The reason
+        // is told as what happened; a lost connection's advice for a save does not fit here.
+        QString reason = QString::fromUtf8(e.what()).trimmed();
+        if (reason == db::transactionLostText())
+            reason = db::PgConnection::lostMessage();
+        while (reason.endsWith(QLatin1Char('.')))
+            reason.chop(1);
         AskOk((afterSave ? QStringLiteral("The booking has been saved but its accounts postings could not be made now: ")
                          : QStringLiteral("The accounts postings of earlier bookings could not be made now: "))
-              + QString::fromUtf8(e.what())
-              + QStringLiteral(". They are kept and will be made at the next save"));
+              + reason + QStringLiteral(". They are kept and will be made at the next save"));
     }
 }
 

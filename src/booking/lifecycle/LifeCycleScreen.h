@@ -4,7 +4,10 @@
 #include "booking/lifecycle/BookingSaver.h"
 #include "db/Currency.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 
 class TBookMaint;
 
@@ -52,6 +55,19 @@ void ClearExtrasOnScreen(TBookMaint& screen);
 void RefreshPeopleFields(TBookMaint& screen, TBookingSave& save);
 // After a failed save: the booking table back on the booking, locked again when it was.
 void RestoreAfterFailedSave(TBookMaint& screen, const TBookingSave& save, bool wasLocked);
+// The screen's working figures as they stand before an accept: every working total, the cash
+// received so far and the other money of the operation, and the boxes the accept fills. A
+// save that fails puts them back, so that the clerk's next accept asks for and records the
+// same money once.
+struct TAcceptFigures {
+    QList<QVariant> totals; // every field of the working-totals record (empty: none)
+    Currency cashToDate, extensionDeposit, finalAmount;
+    bool refundDue = false;
+    QString quoteNumber, quoteApproval;
+    QList<QPair<QString, QString>> boxes;
+};
+TAcceptFigures TakeAcceptFigures(TBookMaint& screen);
+void PutBackAcceptFigures(TBookMaint& screen, const TAcceptFigures& figures);
 // Amending an invoiced agreement: only the order number and the notes, in one transaction.
 bool WriteOrderAndNotes(TBookMaint& screen);
 // Logs the failed quotation step against the reservation, in its own transaction.

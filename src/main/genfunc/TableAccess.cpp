@@ -1,5 +1,6 @@
 #include "main/genfunc/TableAccess.h"
 
+#include "db/Database.h"
 #include "db/DbError.h"
 #include "main/SharedState.h"
 #include "platform/MessageResponder.h"
@@ -7,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
 
@@ -68,9 +70,27 @@ bool OpenTable(db::Table& table, const QString& indexName, int folderKind, const
     return true;
 }
 
+namespace {
+
+int& lockWaitLimit()
+{
+    static int ms = 10000;
+    return ms;
+}
+
+} // namespace
+
+void SetLockWaitLimit(int milliseconds) { lockWaitLimit() = milliseconds; }
+int LockWaitLimit() { return lockWaitLimit(); }
+
 bool LockRecord(db::Table& table, const QString& what, bool statusBarMode)
 {
     const QString wait = "Waiting for data on " + what;
+    QElapsedTimer waited;
+    const auto giveUp = [&](const QString& message) {
+        ShowStatusMessage(QString());
+        throw db::DbError(message, db::ErrLockWait);
+    };
     for (;;) {
         try {
             table.refresh();
@@ -79,13 +99,31 @@ bool LockRecord(db::Table& table, const QString& what, bool statusBarMode)
         } catch (const db::DbError& e) {
             if (e.code() != db::ErrRecordLocked)
                 throw;
+            if (!waited.isValid())
+                waited.start();
             if (statusBarMode) {
+                // Held by this workstation itself: nothing can give it back while it waits here.
+                if (table.lockedElsewhereHere())
+                    giveUp("The data on " + what + " are being changed elsewhere on this workstation, so this change "
+                           "was not made. Finish the other change first, then try again.");
                 ShowStatusMessage(wait);
                 // Keep the window painted while the other workstation finishes its change.
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 QThread::msleep(10);
             } else {
                 platform::showOk(wait);
+            }
+            // A wait is bounded. Inside a transaction it holds the other workstations' saves
+            // up as well, so there it gives up by itself; elsewhere the clerk chooses.
+            if (waited.elapsed() >= lockWaitLimit()) {
+                const auto database = table.database();
+                if (database && database->inTransaction())
+                    giveUp("Another workstation is still using the data on " + what +
+                           ", so the change was not saved. Please try again in a moment.");
+                ShowStatusMessage(QString());
+                if (!platform::askYesNo(wait + ", which another workstation is using. Do you want to keep waiting"))
+                    giveUp("The wait for data on " + what + " was given up, so the change was not made.");
+                waited.restart();
             }
         }
     }

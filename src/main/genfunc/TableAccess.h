@@ -19,9 +19,17 @@ bool OpenTable(db::Table& table, const QString& indexName, int folderKind, const
 
 // Re-reads the current record and puts it into edit state under a record lock. While
 // another workstation holds the record it keeps trying, showing "Waiting for data on " +
-// what on the status bar (statusBarMode) or in an OK box before each new try. It returns only
+// what on the status bar (statusBarMode) or in an OK box before each new try. It returns
 // once the lock is held; a record deleted meanwhile or any other failure leaves by exception.
+// The wait is bounded (LockWaitLimit): inside a transaction it then gives up (DbError
+// ErrLockWait), since the transaction holds the other workstations' saves up too; outside
+// one the clerk is asked whether to keep waiting, and No gives up the same way. A record that
+// another cursor of this process holds is not waited for on the status bar: nothing could
+// give it back meanwhile.
 bool LockRecord(db::Table& table, const QString& what, bool statusBarMode);
+// How long LockRecord waits before it gives up or asks (10 s; tests make it shorter).
+void SetLockWaitLimit(int milliseconds);
+int LockWaitLimit();
 
 void PostRecord(db::Table& table);
 

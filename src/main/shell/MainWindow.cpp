@@ -341,6 +341,35 @@ void TMain::checkServerConnection()
     close();
 }
 
+QString TMain::ServerOutOfReachText()
+{
+    return QStringLiteral("The database server cannot be reached, so this could not be done now. Please try again in a "
+                          "moment: the workstation connects again by itself at the next step.");
+}
+
+void TMain::ServerOutOfReach(const QString& what)
+{
+    bool mustStop = false;
+    const QString state = db::Database::checkServerConnections(&mustStop);
+    if (mustStop) {
+        // The idle check ends the program with this message.
+        if (serverWarned_ || closing_)
+            return;
+        serverWarned_ = true;
+        if (serverWatch_)
+            serverWatch_->stop();
+        AskOk(state.isEmpty() ? what : state);
+        SetFatalError(true);
+        close();
+        return;
+    }
+    if (!state.isEmpty() && !serverUnreachable_) {
+        serverUnreachable_ = true;
+        SetStatusText(4, QStringLiteral("The database server cannot be reached"));
+    }
+    AskOk(ServerOutOfReachText());
+}
+
 void TMain::FormActivate()
 {
     if (firstActivation_) {

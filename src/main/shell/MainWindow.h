@@ -170,6 +170,13 @@ public:
     // The claim-log switch: on for the whole run.
     bool Accident() const { return true; }
 
+    // A step of the clerk's found the database server out of reach (the exception left the
+    // step): the clerk is told, the status bar says so until the server is back, and the
+    // window stays; the next step connects again. A workstation whose locks were taken over
+    // meanwhile is told so and ends, as the idle check does.
+    void ServerOutOfReach(const QString& what);
+    static QString ServerOutOfReachText();
+
     // Status bar panels 0 to 4.
     QString StatusText(int panel) const;
     void SetStatusText(int panel, const QString& text);

@@ -35,6 +35,12 @@ bool DebugArgument(const QStringList& arguments) { return arguments.value(2) == 
 int RunQnRun(int argc, char** argv)
 {
     platform::CrashReportingApplication app(argc, argv, ReportCrash);
+    app.setConnectionLossHandler([](const QString& what) {
+        if (TMain* main = TMain::Instance())
+            main->ServerOutOfReach(what);
+        else
+            AskOk(what);
+    });
     QApplication::setApplicationName("Quintarell");
     QApplication::setWindowIcon(platform::ProgramIcon());
     const QStringList args = QApplication::arguments();
