@@ -1,5 +1,7 @@
 #include "BookingFixture.h"
 
+#include "booking/lifecycle/LifeCycle.h"
+#include "db/Clock.h"
 #include "db/Database.h"
 #include "db/Table.h"
 #include "db/TableDef.h"
@@ -100,6 +102,27 @@ void chooseBooking(TBookMaint* s, bool agreement, qint64 number)
     auto* box = s->findChild<QLineEdit*>("ResNo");
     box->setText(QString::number(number));
     emit box->returnPressed();
+}
+
+void BookingFixture::openCounterSite(const Currency& bank)
+{
+    db::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    MainState().SetMonthEndStatus(true);
+    MainState().SetLocation(TMainState::LocCashOut, "    42");
+    MainState().SetUser("JANE");
+    MainState().SetPeriodNumbers(TMainState::PeriodAccYear, 2027);
+    MainState().SetPeriodNumbers(TMainState::PeriodAccPeriod, 9);
+    for (int n = 0; n <= 12; ++n)
+        MainState().SetVATCodes(n, 1);
+    MainState().SetVATRates(0, Currency::fromInt(20));
+    MainState().SetVATRates(1, Currency());
+    TLifeCycle::SetPayer([&bank](TPaymentRequest& r) {
+        if (bank != Currency())
+            r.banked1 = bank;
+        r.accepted = true;
+        return true;
+    });
+    responder->fallback = platform::Answer::Yes;
 }
 
 } // namespace bookingtest

@@ -78,23 +78,7 @@ struct StatusScreen : BookingFixture {
     {
         BookingFixture::SetUp();
         makeFolder();
-        db::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
-        MainState().SetMonthEndStatus(true);
-        MainState().SetLocation(TMainState::LocCashOut, "    42");
-        MainState().SetUser("JANE");
-        MainState().SetPeriodNumbers(TMainState::PeriodAccYear, 2027);
-        MainState().SetPeriodNumbers(TMainState::PeriodAccPeriod, 9);
-        for (int n = 0; n <= 12; ++n)
-            MainState().SetVATCodes(n, 1);
-        MainState().SetVATRates(0, Currency::fromInt(20));
-        MainState().SetVATRates(1, Currency());
-        TLifeCycle::SetPayer([this](TPaymentRequest& r) {
-            if (bank != Currency())
-                r.banked1 = bank;
-            r.accepted = true;
-            return true;
-        });
-        responder->fallback = Answer::Yes;
+        openCounterSite(bank);
         add("VEHICLE", {{"UNIT", 12}, {"REG_NO", "AB12CDE"}, {"STATUS", 0}, {"GROUP", "A"}, {"MILEAGE", 1000}});
         // Tyre cover: an insurance extra that is rental revenue and charged.
         add("EXTDEF", {{"ITEM", "TYR"}, {"DESC", "Tyre cover"}, {"COST", 3.0}, {"VAT", 2}, {"IPTRATE", 12.0},
