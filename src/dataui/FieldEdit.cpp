@@ -127,7 +127,11 @@ bool FieldEdit::commit()
 
 void FieldEdit::focusOutEvent(QFocusEvent* e)
 {
-    if (pending_)
+    // The typed text is checked when the clerk moves on within the window. A box or menu that
+    // opens over it (the question whether to reject the changes, say) is no leaving: the text
+    // is still checked before a post, and a reject drops it unchecked.
+    const bool toAnotherWindow = e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
+    if (pending_ && !toAnotherWindow)
         commit();
     QLineEdit::focusOutEvent(e);
 }

@@ -2,8 +2,9 @@
 // A one-line edit bound to a field: it shows the current record's value (dates as
 // dd/mm/yyyy, numbers with '.'), takes at most the field's width, and the first keystroke
 // that changes its text puts the record into edit state (a refused edit swallows the key).
-// The typed text is written to the field when the edit is left and before a post; text
-// that is no value of the field is refused with a message and the edit keeps the focus.
+// The typed text is written to the field when the edit is left for another control of the
+// window and before a post; text that is no value of the field is refused with a message and
+// the edit keeps the focus. A message box or menu opening over the window leaves it unchecked.
 // Bound to a calculated field it only shows the value.
 #include "dataui/FieldBinder.h"
 

@@ -11,6 +11,7 @@
 // SEQNO (the ledger's counters) is declared with the data folder's counters.
 #include "db/Clock.h"
 #include "db/Table.h"
+#include "schema/Site.h"
 #include "schema/Tables.h"
 
 namespace schema {
@@ -170,9 +171,10 @@ TableDef ledgerSettingsDef()
 
 void seedLedgerSettings(Database& database, FolderKind)
 {
-    // In step with the site record's starting period, with the starting data's bank code.
+    // The starting data's period; a site's own ledger is put in step with its site record
+    // when the site is made.
     int year = 0, period = 0;
-    startingPeriod(db::today(), year, period);
+    periodOf(db::today(), 3, year, period);
     Table t;
     openSeedTable(t, database, "SYSTEM");
     t.append();

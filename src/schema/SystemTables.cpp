@@ -2,6 +2,7 @@
 // transfer login R15 and the payment methods PAYTYPE, with their starting data.
 #include "db/Clock.h"
 #include "db/Table.h"
+#include "schema/Site.h"
 #include "schema/Tables.h"
 
 namespace schema {
@@ -72,7 +73,7 @@ void seedSystem(Database& database, FolderKind)
     openSeedTable(t, database, "SYSTEM");
     const QDate today = db::today();
     int year = 0, period = 0;
-    startingPeriod(today, year, period);
+    periodOf(today, 3, year, period);
     t.append();
     auto set = [&](const char* name, const QVariant& v) { t.field(name).setValue(v); };
     set("NAME", "Demonstration rental site");
@@ -244,19 +245,6 @@ void seedPaymentMethods(Database& database, FolderKind)
 }
 
 } // namespace
-
-void startingPeriod(const QDate& today, int& year, int& period)
-{
-    const int yearEnd = 3;
-    const int m = today.month();
-    if (m > yearEnd) {
-        period = m - yearEnd;
-        year = today.year() + 1;
-    } else {
-        period = m + 12 - yearEnd;
-        year = today.year();
-    }
-}
 
 TableDef codeListDef(const QString& name, int typeWidth, int descrWidth)
 {

@@ -28,9 +28,6 @@ void addAccountsTables(QList<TableSchema>& tables);
 // The accounts postings of saved bookings waiting for the accounts folder (ACCTQUEUE) and
 // those applied there (ACCTDONE).
 void addLifeCycleTables(QList<TableSchema>& tables);
-// The accounting year and period of a date for a year ending in March (the starting data's
-// year end): period 1 is April; the year is the calendar year in which the financial year ends.
-void startingPeriod(const QDate& today, int& year, int& period);
 // A code list: its codes (TYPE) and their descriptions (DESCR), indexed on TYPE.
 db::TableDef codeListDef(const QString& name, int typeWidth, int descrWidth);
 // Gives a code list its entries in list order, coded by position ("001", "002", ...).

@@ -3,7 +3,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "platform/ZipArchive.h"
-#include "schema/Schema.h"
+#include "schema/Site.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -118,10 +118,13 @@ bool MakeDataArchive(const QString& archive, const QString& password, QString* e
     const QString folder = QDir(work.path()).filePath(QStringLiteral("data"));
     const QString copy = QDir(work.path()).filePath(QString::fromLatin1(db::Database::FolderFileName));
     try {
-        schema::createFolderTables(folder, schema::FolderKind::Data);
+        // The data folder of a new site; its accounts folder is made when the site is
+        // installed, in the period of the year end chosen then.
+        schema::makeSite(folder);
         // A snapshot holds every table in one file, whatever the journal still holds.
         db::Database::openFolder(folder)->snapshotTo(copy);
         db::Database::forget(db::Database::folderDatabasePath(folder));
+        db::Database::forget(db::Database::folderDatabasePath(QDir(folder).filePath(QStringLiteral("Accounts"))));
     } catch (const db::DbError& e) {
         if (error)
             *error = e.message();

@@ -12,6 +12,7 @@
 #include "platform/DesktopEntry.h"
 #include "platform/DialUp.h"
 #include "platform/FileNames.h"
+#include "schema/Site.h"
 #include "setup/SetupArchive.h"
 
 #include <QDir>
@@ -221,6 +222,14 @@ bool TSetupCore::ServerCreate()
         seqno.close();
     } catch (const db::DbError& e) {
         fail(QStringLiteral("The sequence file cannot be updated - ") + e.message());
+    }
+
+    // The accounts folder that the site record names, with its ledger in the site's period.
+    log(QStringLiteral("Creating accounts folder"));
+    try {
+        schema::completeSite(data);
+    } catch (const db::DbError& e) {
+        fail(QStringLiteral("The accounts folder cannot be created - ") + e.message());
     }
 
     finish(QStringLiteral("Installation complete"), QStringLiteral("Installation completed with errors"));

@@ -2,16 +2,14 @@
 
 #include "db/DbError.h"
 #include "db/Table.h"
-#include "main/genfunc/DateFunctions.h"
+#include "schema/Site.h"
 
 namespace setup {
 
 TSiteStartDates SiteStartDates(const QDate& today, int yearEnd)
 {
     TSiteStartDates d;
-    const AccountingMonth a = MonthToPeriod(today.month(), today.year(), yearEnd);
-    d.accYear = a.year;
-    d.accPeriod = a.period;
+    schema::periodOf(today, yearEnd, d.accYear, d.accPeriod);
     d.today = today;
     d.monthStart = QDate(today.year(), today.month(), 1);
     d.yesterday = today.addDays(-1);

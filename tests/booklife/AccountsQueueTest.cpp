@@ -16,6 +16,7 @@
 #include "main/transfer/SageLinkFile.h"
 #include "platform/Settings.h"
 #include "schema/Schema.h"
+#include "schema/Site.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -225,8 +226,7 @@ struct AccountsQueue : ::testing::Test {
         program = dir.filePath("Program");
         QDir().mkpath(accounts);
         QDir().mkpath(program + "/SageLink");
-        schema::createFolderTables(data, schema::FolderKind::Data);
-        schema::createFolderTables(accounts, schema::FolderKind::Accounts);
+        schema::makeSite(data);
         siteState(data, accounts);
         bookingtest::addLedgerCustomer(accounts, "ABC1");
     }

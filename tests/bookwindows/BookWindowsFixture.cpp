@@ -5,6 +5,7 @@
 #include "main/genfunc/FormatFunctions.h"
 #include "platform/StatusSink.h"
 #include "schema/Schema.h"
+#include "schema/Site.h"
 #include "support/FolderTables.h"
 
 #include <QDir>
@@ -40,7 +41,7 @@ void BookWindowsFixture::SetUp()
     platform::setStatusSink(nullptr);
     responder = std::make_shared<testsupport::ScriptedResponder>();
     oldResponder = platform::setResponder(responder);
-    schema::createFolderTables(folder, schema::FolderKind::Data);
+    schema::makeSite(folder);
 }
 
 void BookWindowsFixture::TearDown()

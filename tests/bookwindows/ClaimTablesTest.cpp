@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/Table.h"
 #include "schema/Schema.h"
+#include "schema/Site.h"
 #include "support/QtPrinters.h"
 
 #include <QTemporaryDir>
@@ -47,7 +48,7 @@ TEST(ClaimTables, AnOlderClaimLogKeepsItsClaims)
         t.field("ACC2").setAsString("10.15");
         t.post();
     }
-    schema::createFolderTables(dir.path(), schema::FolderKind::Data);
+    schema::makeSite(dir.path());
     auto database = db::Database::openFolder(dir.path());
     EXPECT_EQ(database->tableDef("ACCIDENT").fields.size(), 142);
     db::Table t;

@@ -450,3 +450,52 @@ TEST_F(FleetAddition, ARemovedPermanentVehicleComesBackThroughTheDialog)
     EXPECT_EQ(s->IVehicleType->currentIndex(), -1);
     EXPECT_EQ(s->ChosenMakeModel(), 0);
 }
+
+// A make and model added from the list comes back as the list's current entry, among the
+// others in their order, so that Enter takes it; and the details of a long one take the
+// room kept for them, so the fields below stay where the clerk types.
+TEST_F(FleetAddition, ANewMakeAndModelIsTheCurrentEntryOfTheList)
+{
+    setCounter(7, 300);
+    TFleetMaint* s = openScreen();
+    startAddition(s, "NE24WVJ");
+    s->IVehicleType->setCurrentIndex(1);
+    const QRect sizeBefore = s->ISize->geometry();
+    const QRect mileageBefore = s->IMileage->geometry();
+    s->btnSelectMakeClick();
+    ASSERT_TRUE(s->VTypeListPanel->isVisibleTo(s));
+    // The list stands on an entry of its own (the first by make and model) before the new one.
+    const QString before = s->VTypeLink().table().field("MAKE").asString().trimmed();
+    script({Answer::Yes});
+    s->btnInsertMakeModelClick();
+    ASSERT_TRUE(s->NewMakePanel->isVisibleTo(s));
+    s->NMake->setText("Mercedes-Benz");
+    s->NModel->setText("Sprinter 314 CDI Long Wheelbase High Roof Panel Van");
+    s->NDerivative->setText("314 CDI LWB");
+    s->NInsuranceType->setCurrentIndex(0);
+    s->NExtra->setText("3.5");
+    boxes().seen.clear();
+    s->btnAddMakeClick();
+    ASSERT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    ASSERT_TRUE(s->VTypeListPanel->isVisibleTo(s));
+    EXPECT_EQ(counter(7), 301);
+    EXPECT_NE(before, "Mercedes-Benz");
+    // The grid's current row is the new entry, and the list is in its usual order.
+    EXPECT_EQ(s->VTypeLink().table().field("VTYPE").asInteger(), 301);
+    EXPECT_EQ(s->VTypeLink().table().indexName().toUpper(), "DESC");
+    const QModelIndex current = s->VTypeGrid->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(s->VTypeGrid->model()->index(current.row(), 0).data().toString(), "Mercedes-Benz");
+    // Enter takes it.
+    enter(s->VTypeGrid);
+    settle();
+    EXPECT_EQ(s->ChosenMakeModel(), 301);
+    EXPECT_FALSE(s->VTypeListPanel->isVisibleTo(s));
+    EXPECT_TRUE(s->IMakeDetails->text().startsWith("Mercedes-Benz, Petrol")) << s->IMakeDetails->text().toStdString();
+    // The long details keep to their room: the fields below have not moved.
+    settle();
+    EXPECT_EQ(s->ISize->geometry(), sizeBefore);
+    EXPECT_EQ(s->IMileage->geometry(), mileageBefore);
+    EXPECT_LE(s->IMakeDetails->heightForWidth(s->IMakeDetails->width()), s->IMakeDetails->height())
+        << s->IMakeDetails->width();
+}

@@ -8,6 +8,7 @@
 #include "master/MasterScreens.h"
 #include "master/frame/MaintFrame.h"
 #include "schema/Schema.h"
+#include "schema/Site.h"
 #include "support/LoggedOnMain.h"
 
 #include <QAction>
@@ -43,7 +44,7 @@ struct FleetMenu : MasterFixture {
 TEST_F(FleetMenu, TheScreensOpenFromTheirMenuCommands)
 {
     RegisterMaintenanceScreens();
-    schema::createFolderTables(folder, schema::FolderKind::Data);
+    schema::makeSite(folder);
     startLoggedOn();
     ASSERT_NE(main, nullptr);
     const QStringList menu = visibleMenu();

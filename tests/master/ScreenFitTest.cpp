@@ -14,6 +14,7 @@
 #include "master/frame/MaintFrame.h"
 #include "platform/MessageResponder.h"
 #include "schema/Schema.h"
+#include "schema/Site.h"
 #include "support/LoggedOnMain.h"
 #include "support/ScreenFit.h"
 
@@ -58,7 +59,7 @@ struct ScreenFit : MasterFixture {
 TEST_F(ScreenFit, EveryMasterScreenFitsA1024x768MainWindow)
 {
     RegisterMasterScreens();
-    schema::createFolderTables(folder, schema::FolderKind::Data);
+    schema::makeSite(folder);
     // A record with values wider than the grid's default columns.
     add("BREAK", {{"BREAK", "NATIONWIDE"},
                   {"DESC", "Nationwide Motoring Assistance and Recovery"},

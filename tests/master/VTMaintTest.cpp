@@ -406,3 +406,40 @@ TEST_F(VTScreen, TheCloseQuestion)
         }
     }
 }
+
+// A number box holding text that is no number does not hold the clerk on the screen: the
+// question whether to reject opens without a word about the number, and Reject drops it.
+// Moving on to another box of the screen still refuses it.
+TEST_F(VTScreen, RejectDropsABadNumberWithoutAsking)
+{
+    TVTMaint* s = openScreen();
+    script({Answer::Yes});
+    s->btnInsert->click();
+    type(s->Make, "Skoda");
+    focus(s->ServiceWeeks);
+    s->ServiceWeeks->selectAll();
+    type(s->ServiceWeeks, "abc");
+    // Leaving it for another box of the screen is refused, and the box keeps the focus.
+    boxes().seen.clear();
+    QFocusEvent tabbedAway(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(s->ServiceWeeks, &tabbedAway);
+    EXPECT_EQ(texts(), QStringList({"'abc' is not a valid whole number"}));
+    // The reject question opens over the window: no word about the number.
+    boxes().seen.clear();
+    script({Answer::Yes});
+    boxes().onBox = [&](const platform::BoxRequest&) {
+        QFocusEvent toTheBox(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(s->ServiceWeeks, &toTheBox);
+    };
+    s->btnReject->click();
+    boxes().onBox = nullptr;
+    EXPECT_EQ(texts(), QStringList({"Do you really want to reject the amendments"}));
+    EXPECT_EQ(s->Mode(), MaintMode::Read);
+    EXPECT_FALSE(exists("VTYPE", "TYPE", key(1)));
+    EXPECT_NE(s->ServiceWeeks->text(), "abc");
+    // Nothing comes back once the clerk moves on.
+    boxes().seen.clear();
+    QFocusEvent tabbedAgain(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(s->ServiceWeeks, &tabbedAgain);
+    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+}

@@ -9,6 +9,7 @@
 #include "db/TableDef.h"
 #include "reports/monthend/MonthEndData.h"
 #include "schema/Schema.h"
+#include "schema/Site.h"
 
 #include <QDir>
 
@@ -20,7 +21,7 @@ struct MonthEndData : ReportFixture {
     void SetUp() override
     {
         ReportFixture::SetUp();
-        schema::createFolderTables(folder, schema::FolderKind::Data);
+        schema::makeSite(folder);
     }
 
     // A downloaded standalone table in the data folder with one record.

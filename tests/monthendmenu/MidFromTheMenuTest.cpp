@@ -7,6 +7,7 @@
 #include "reports/ReportScreens.h"
 #include "reports/dialogs/VclValue.h"
 #include "schema/Schema.h"
+#include "schema/Site.h"
 #include "support/FtpTestServer.h"
 #include "support/LoggedOnMain.h"
 #include "support/UserInput.h"
@@ -48,7 +49,7 @@ struct MidFromTheMenu : ReportFixture {
 TEST_F(MidFromTheMenu, ClosingAfterTheSubmissionWorksOutTheMidStateAgain)
 {
     RegisterReportScreens();
-    schema::createFolderTables(folder, schema::FolderKind::Data);
+    schema::makeSite(folder);
     db::Table system;
     open(system, "SYSTEM");
     system.edit();

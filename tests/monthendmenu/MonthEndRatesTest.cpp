@@ -12,6 +12,7 @@
 #include "reports/ReportScreens.h"
 #include "reports/monthend/MonthEnd.h"
 #include "schema/Schema.h"
+#include "schema/Site.h"
 #include "support/FtpTestServer.h"
 #include "support/LoggedOnMain.h"
 #include "support/TestPaths.h"
@@ -39,7 +40,7 @@ struct MonthEndRates : ReportFixture {
     {
         ReportFixture::SetUp();
         RegisterReportScreens();
-        schema::createFolderTables(folder, schema::FolderKind::Data);
+        schema::makeSite(folder);
         db::Table system;
         open(system, "SYSTEM");
         monthendtest::closingSeptember2006(system);

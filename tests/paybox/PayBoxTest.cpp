@@ -9,6 +9,7 @@
 #include "main/shell/MainWindow.h"
 #include "platform/Settings.h"
 #include "schema/Schema.h"
+#include "schema/Site.h"
 #include "support/QtPrinters.h"
 #include "support/ScreenFit.h"
 #include "support/ScriptedResponder.h"
@@ -477,7 +478,7 @@ TEST(PayBoxFromTheMainWindow, GetPaymentUsesTheRunDialog)
     platform::setSettingsFile(QDir(root.path()).filePath("Quintarell.ini"));
     MainState() = TMainState();
     testsupport::ResponderScope boxes;
-    schema::createFolderTables(data, schema::FolderKind::Data);
+    schema::makeSite(data);
     QFile(QDir(data).filePath("Backup/" + DailyArchiveName(db::today()))).open(QIODevice::WriteOnly);
     {
         TMain main(data, program);

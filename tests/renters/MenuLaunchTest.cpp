@@ -7,6 +7,7 @@
 #include "master/MasterScreens.h"
 #include "master/renters/RenterMaint.h"
 #include "schema/Schema.h"
+#include "schema/Site.h"
 #include "support/LoggedOnMain.h"
 
 #include <QAction>
@@ -44,7 +45,7 @@ struct RenterMenu : RenterFixture {
 TEST_F(RenterMenu, OpensFromItsMenuCommandAndClosesAgain)
 {
     RegisterMaintenanceScreens();
-    schema::createFolderTables(folder, schema::FolderKind::Data);
+    schema::makeSite(folder);
     startLoggedOn();
     ASSERT_NE(main, nullptr);
     const QStringList menu = visibleMenu();
@@ -76,7 +77,7 @@ TEST_F(RenterMenu, OpensFromItsMenuCommandAndClosesAgain)
 TEST_F(RenterMenu, EveryWayOfClosingAsksAboutAPendingChange)
 {
     RegisterMaintenanceScreens();
-    schema::createFolderTables(folder, schema::FolderKind::Data);
+    schema::makeSite(folder);
     addCompany(20, "Acme Hire Ltd");
     startLoggedOn();
     ASSERT_NE(main, nullptr);

@@ -13,6 +13,7 @@
 #include "master/renters/RenterMaint.h"
 #include "platform/Settings.h"
 #include "schema/Schema.h"
+#include "schema/Site.h"
 #include "support/LoggedOnMain.h"
 #include "support/PgTestServer.h"
 
@@ -76,8 +77,7 @@ TEST_F(ServerStart, QnRunStartsOnTheServerOpensTheFleetAndRenterScreensAndSavesA
         s.setValue("RemoteServer/AccountsSchema", accountsSchema);
     }
     platform::setSettingsFile(ini);
-    schema::createFolderTables(folder, schema::FolderKind::Data);
-    schema::createFolderTables(accounts, schema::FolderKind::Accounts);
+    schema::makeSite(folder);
     // From here on only the program's own start-up sends the folders to the server.
     db::Database::unrouteFolder(folder);
     db::Database::unrouteFolder(accounts);

@@ -11,6 +11,7 @@
 #include "reports/ReportScreens.h"
 #include "reports/dialogs/EndOfMonth.h"
 #include "schema/Schema.h"
+#include "schema/Site.h"
 
 #include <QAction>
 #include <QApplication>
@@ -283,7 +284,7 @@ TEST_F(Dialog, ExportsTheSpreadsheetToTheExportFolder)
 TEST_F(Dialog, OpensFromTheMenuAndClosesBackToIt)
 {
     RegisterReportScreens();
-    schema::createFolderTables(folder, schema::FolderKind::Data);
+    schema::makeSite(folder);
     const QString programFolder = QDir(dir.path()).filePath("Program");
     auto main = std::make_unique<TMain>(folder, programFolder);
     main->CreateRunDialogs();

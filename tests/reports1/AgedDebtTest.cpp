@@ -11,6 +11,7 @@
 #include "reports/ReportScreens.h"
 #include "reports/dialogs/AgedDebt.h"
 #include "schema/Schema.h"
+#include "schema/Site.h"
 #include "support/LoggedOnMain.h"
 #include "support/UserInput.h"
 
@@ -130,7 +131,7 @@ TEST_F(AgedDebt, NoDebtsPrintNothing)
 TEST_F(AgedDebt, ExportsTheSpreadsheetAndOpensFromTheMenu)
 {
     RegisterReportScreens();
-    schema::createFolderTables(folder, schema::FolderKind::Data);
+    schema::makeSite(folder);
     auto main = testsupport::startLoggedOn(folder, QDir(dir.path()).filePath("Program"), "ANN", settle);
     ASSERT_NE(main, nullptr);
     addDebts(); // after the logon, which would list the overdue agreements

@@ -11,6 +11,7 @@
 #include "reports/ReportScreens.h"
 #include "reports/dialogs/CashOut.h"
 #include "schema/Schema.h"
+#include "schema/Site.h"
 #include "support/LoggedOnMain.h"
 #include "support/TestPaths.h"
 #include "support/UserInput.h"
@@ -405,7 +406,7 @@ struct Menu : Window {
     void start()
     {
         RegisterReportScreens();
-        schema::createFolderTables(folder, schema::FolderKind::Data);
+        schema::makeSite(folder);
         main = testsupport::startLoggedOn(folder, QDir(dir.path()).filePath("Program"), "ANN", settle);
         ASSERT_NE(main, nullptr);
         (*boxes)->seen.clear();

@@ -10,6 +10,7 @@
 #include "reports/dmtarq/DMTarq.h"
 #include "reports/layouts/QRRevSummary.h"
 #include "schema/Schema.h"
+#include "schema/Site.h"
 #include "support/LoggedOnMain.h"
 #include "support/UserInput.h"
 
@@ -147,7 +148,7 @@ TEST_F(LocationStats, TheDialogChecksTheYearAndPrints)
 TEST_F(LocationStats, OpensFromTheMenu)
 {
     RegisterReportScreens();
-    schema::createFolderTables(folder, schema::FolderKind::Data);
+    schema::makeSite(folder);
     auto main = testsupport::startLoggedOn(folder, QDir(dir.path()).filePath("Program"), "ANN", settle);
     ASSERT_NE(main, nullptr);
     main->RunMenuCommand("PRpt15Click");

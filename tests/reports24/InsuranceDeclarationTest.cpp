@@ -14,6 +14,7 @@
 #include "main/genfunc/Version.h"
 #include "reports/layouts/QRInsDec.h"
 #include "schema/Schema.h"
+#include "schema/Site.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ struct InsuranceDeclaration : ReportFixture {
     void SetUp() override
     {
         ReportFixture::SetUp();
-        schema::createFolderTables(folder, schema::FolderKind::Data);
+        schema::makeSite(folder);
         db::Table system;
         open(system, "SYSTEM");
         system.edit();

@@ -1,6 +1,7 @@
 // The reports the month end saves (013, 014, 015, 018) run on the month end's open tables
 // through their engine steps; every report window opens from its menu command.
 #include "Reports25Fixture.h"
+#include "schema/Site.h"
 
 #include "main/shell/MainWindow.h"
 #include "reports/ReportScreens.h"
@@ -88,7 +89,7 @@ struct ReportMenus : Reports25Fixture {};
 TEST_F(ReportMenus, EveryWindowOpensFromItsMenuCommand)
 {
     RegisterReportScreens();
-    schema::createFolderTables(folder, schema::FolderKind::Data);
+    schema::makeSite(folder);
     auto main = testsupport::startLoggedOn(folder, QDir(dir.path()).filePath("Program"), "ANN", settle);
     ASSERT_NE(main, nullptr);
     // Each window needs a record or two to open on.

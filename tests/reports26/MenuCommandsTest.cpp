@@ -5,6 +5,7 @@
 #include "main/shell/MainWindow.h"
 #include "reports/ReportScreens.h"
 #include "schema/Schema.h"
+#include "schema/Site.h"
 #include "support/LoggedOnMain.h"
 
 #include <QMdiArea>
@@ -20,7 +21,7 @@ struct MenuCommands : ReportFixture {};
 TEST_F(MenuCommands, EachOpensItsWindow)
 {
     RegisterReportScreens();
-    schema::createFolderTables(folder, schema::FolderKind::Data);
+    schema::makeSite(folder);
     auto main = testsupport::startLoggedOn(folder, QDir(dir.path()).filePath("Program"), "ANN", settle);
     ASSERT_NE(main, nullptr);
     // Something for each list to show.

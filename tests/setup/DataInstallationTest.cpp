@@ -9,9 +9,11 @@
 #include "setup/SetupArchive.h"
 #include "support/FolderTables.h"
 #include "support/QtPrinters.h"
+#include "support/TestPaths.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDirIterator>
 #include <QProcess>
 
 using namespace setuptest;
@@ -48,7 +50,7 @@ TEST_F(DataInstallation, InstallsTheStartingDataWithTheSiteValues)
     makeCore();
     EXPECT_TRUE(core->ServerCreate());
     EXPECT_EQ(core->LogLines(), QStringList({"Extracting tables.sqlite", "Updating system file", "Updating sequence file",
-                                             "Installation complete"}));
+                                             "Creating accounts folder", "Installation complete"}));
     EXPECT_TRUE(boxes().seen.isEmpty()) << boxes().texts().join('|').toStdString();
     EXPECT_TRUE(core->Errors().isEmpty());
     EXPECT_TRUE(QFileInfo(QDir(dataFolder).filePath("MonthEnd")).isDir());
@@ -236,4 +238,118 @@ TEST_F(DataInstallation, ProgressOfALargeArchiveRunsUpToOneHundred)
         EXPECT_TRUE(p >= 0 && p <= 100) << p;
     EXPECT_TRUE(seen.contains(60)); // 14 of 23 MB
     EXPECT_EQ(QFileInfo(QDir(target).filePath("b.bin")).size(), 9 * 1024 * 1024);
+}
+
+namespace {
+
+// A folder's shape: each table with its columns (name, type, width, decimals), and each
+// folder and file below it (the database files themselves apart).
+QStringList tablesAndColumns(const QString& folder)
+{
+    QStringList lines;
+    auto database = db::Database::openFolder(folder);
+    for (const QString& table : database->tableNames()) {
+        const db::TableDef def = database->tableDef(table);
+        QStringList columns;
+        for (const db::FieldDef& f : def.fields)
+            columns << QString("%1 %2 %3.%4").arg(f.name).arg(int(f.type)).arg(f.width).arg(f.decimals);
+        lines << table.toUpper() + ": " + columns.join(", ");
+    }
+    lines.sort();
+    return lines;
+}
+
+QStringList foldersAndFiles(const QString& folder, const QStringList& leaveOut)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = QDir(folder).relativeFilePath(it.next());
+        if (!leaveOut.contains(QFileInfo(path).fileName()))
+            entries << path + (it.fileInfo().isDir() ? "/" : "");
+    }
+    entries.sort();
+    return entries;
+}
+
+QString ledgerField(const QString& accounts, const QString& field)
+{
+    db::Table t;
+    testsupport::openFolderTable(t, accounts, "SYSTEM");
+    return t.field(field).asString().trimmed();
+}
+
+} // namespace
+
+// A new site has the accounts folder its site record names, with the sales and nominal
+// ledgers in the site's own period, whatever month the year ends in.
+TEST_F(DataInstallation, TheAccountsFolderStartsInTheSitesPeriod)
+{
+    struct Case {
+        QDate today;
+        int yearEnd;
+        const char* year;
+        const char* period;
+    };
+    const Case cases[] = {{QDate(2008, 3, 15), 9, "2008", "6"},  {QDate(2008, 3, 15), 2, "2009", "1"},
+                          {QDate(2008, 3, 15), 3, "2008", "12"}, {QDate(2026, 10, 14), 9, "2027", "1"},
+                          {QDate(2026, 12, 31), 12, "2026", "12"}, {QDate(2027, 1, 1), 12, "2028", "1"}};
+    for (const Case& c : cases) {
+        const QString trace = QString("%1, year end %2").arg(c.today.toString(Qt::ISODate)).arg(c.yearEnd);
+        db::setFixedNow(QDateTime(c.today, QTime(10, 0)));
+        QDir(dataFolder).removeRecursively();
+        db::Database::forget(db::Database::folderDatabasePath(dataFolder));
+        db::Database::forget(db::Database::folderDatabasePath(QDir(dataFolder).filePath("Accounts")));
+        makeCore();
+        core->Site.yearEnd = c.yearEnd;
+        ASSERT_TRUE(core->ServerCreate()) << trace.toStdString();
+        EXPECT_TRUE(core->Errors().isEmpty()) << trace.toStdString() << core->Errors().join('|').toStdString();
+        EXPECT_EQ(systemField("ACC_YEAR"), c.year) << trace.toStdString();
+        EXPECT_EQ(systemField("ACC_PERIOD"), c.period) << trace.toStdString();
+        const QString accounts = QDir(dataFolder).filePath("Accounts");
+        ASSERT_TRUE(db::Database::folderHasDatabase(accounts)) << trace.toStdString();
+        for (const char* field : {"SALYEAR", "NOMYEAR"})
+            EXPECT_EQ(ledgerField(accounts, field), c.year) << trace.toStdString() << " " << field;
+        for (const char* field : {"SALMONTH", "NOMMONTH"})
+            EXPECT_EQ(ledgerField(accounts, field), c.period) << trace.toStdString() << " " << field;
+        // Every table the counter program opens there is present.
+        for (const char* table : {"CUSTOMER", "SALTRANS", "SALDAYBK", "SALCASH", "NOMMAST", "NOMTRANS", "VAT",
+                                  "CASHBOOK", "SYSTEM", "SEQNO", "GDSORD", "GDSSRC"})
+            EXPECT_TRUE(db::Database::openFolder(accounts)->hasTable(table)) << trace.toStdString() << " " << table;
+        db::Database::forget(db::Database::folderDatabasePath(dataFolder));
+        db::Database::forget(db::Database::folderDatabasePath(accounts));
+    }
+}
+
+// A site made by Setup and one made by the developers' tool are alike: the same tables and
+// columns in both folders, and the same folders and files (Setup's own mark of what it
+// installed apart).
+TEST_F(DataInstallation, ASetupSiteIsShapedAsAToolSite)
+{
+    makeCore();
+    core->Site.yearEnd = 9;
+    ASSERT_TRUE(core->ServerCreate());
+    ASSERT_TRUE(core->Errors().isEmpty()) << core->Errors().join('|').toStdString();
+
+    const QString toolSite = QDir(root.path()).filePath("ToolSite");
+    QProcess tool;
+    tool.start(testsupport::binaryDir() + "/tools/makedata/qnmakedata", {toolSite});
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+    const QString setupAccounts = QDir(dataFolder).filePath("Accounts");
+    const QString toolAccounts = QDir(toolSite).filePath("Accounts");
+    EXPECT_EQ(tablesAndColumns(dataFolder), tablesAndColumns(toolSite));
+    EXPECT_EQ(tablesAndColumns(setupAccounts), tablesAndColumns(toolAccounts));
+    EXPECT_FALSE(tablesAndColumns(toolAccounts).isEmpty());
+    // The database files themselves (and their journals) are what the tables above compare;
+    // Installation.ini holds the site number Setup asks for; the mark is Setup's alone.
+    const QStringList leaveOut = {"tables.sqlite", "tables.sqlite-wal", "tables.sqlite-shm", "tables.sqlite-journal",
+                                  ".quintarell-setup", "Installation.ini"};
+    db::Database::forget(db::Database::folderDatabasePath(dataFolder));
+    db::Database::forget(db::Database::folderDatabasePath(setupAccounts));
+    db::Database::forget(db::Database::folderDatabasePath(toolSite));
+    db::Database::forget(db::Database::folderDatabasePath(toolAccounts));
+    EXPECT_EQ(foldersAndFiles(dataFolder, leaveOut), foldersAndFiles(toolSite, leaveOut));
+    EXPECT_EQ(foldersAndFiles(dataFolder, leaveOut), QStringList({"Accounts/", "Backup/", "MonthEnd/"}));
 }

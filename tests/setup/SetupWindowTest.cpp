@@ -152,7 +152,8 @@ TEST_F(SetupWindow, ProceedChecksTheRatesAndRunsTheOption)
     EXPECT_EQ(window->ProgressOption->text(), "Quintarell data installation");
     EXPECT_EQ(window->ProgressDataLoc->text(), dataFolder);
     EXPECT_EQ(window->BUMemo->toPlainText(),
-              "Extracting tables.sqlite\nUpdating system file\nUpdating sequence file\nInstallation complete");
+              "Extracting tables.sqlite\nUpdating system file\nUpdating sequence file\nCreating accounts folder\n"
+              "Installation complete");
     EXPECT_TRUE(window->ProgressBar->isHidden());
     EXPECT_TRUE(window->btnClosePanel->isEnabled());
     EXPECT_EQ(window->Core().Site.coiRate, Currency::fromInt(6));

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "schema/Site.h"
 
 #include "support/TestPaths.h"
 
@@ -28,7 +29,7 @@ void ShellFixture::TearDown()
 void ShellFixture::makeDataFolder()
 {
     ASSERT_TRUE(QDir().mkpath(dataFolder));
-    schema::createFolderTables(dataFolder, schema::FolderKind::Data);
+    schema::makeSite(dataFolder);
 }
 
 db::Table* ShellFixture::openTable(db::Table& t, const QString& name)

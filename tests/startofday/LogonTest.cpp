@@ -16,6 +16,7 @@
 #include "report/PreviewDialog.h"
 #include "reports/ReportScreens.h"
 #include "schema/Schema.h"
+#include "schema/Site.h"
 #include "StartOfDayFixture.h"
 #include "support/ClosedPort.h"
 #include "support/FtpTestServer.h"
@@ -74,7 +75,7 @@ struct Logon : ::testing::Test {
         MainState() = TMainState();
         platform::setStatusSink(nullptr);
         responder = std::make_unique<testsupport::ResponderScope>();
-        schema::createFolderTables(dataFolder, schema::FolderKind::Data);
+        schema::makeSite(dataFolder);
         // Every table of a new folder (the month end opens them all).
         auto database = db::Database::openFolder(dataFolder);
         for (const db::TableDef& d : {sodtest::renterDef(), sodtest::companyDef()})

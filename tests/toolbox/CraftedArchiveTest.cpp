@@ -10,6 +10,7 @@
 #include "platform/Settings.h"
 #include "platform/ZipArchive.h"
 #include "schema/Schema.h"
+#include "schema/Site.h"
 #include "support/FolderTables.h"
 #include "support/FtpTestServer.h"
 #include "support/PgTestServer.h"
@@ -122,7 +123,7 @@ struct Crafted : ::testing::Test {
         }
         MainState() = TMainState();
         db::setFixedNow(QDateTime(QDate(2008, 10, 15), QTime(9, 30, 0)));
-        schema::createFolderTables(dataFolder, schema::FolderKind::Data);
+        schema::makeSite(dataFolder);
         db::Table system;
         testsupport::openFolderTable(system, dataFolder, "SYSTEM");
         if (system.eof())

@@ -21,6 +21,7 @@
 #include "quote/net/TransportPassword.h"
 #include "quoteservice/QuoteService.h"
 #include "schema/Schema.h"
+#include "schema/Site.h"
 #include "support/FolderTables.h"
 #include "support/FtpTestServer.h"
 #include "support/PgTestServer.h"
@@ -167,7 +168,7 @@ struct Toolbox : ::testing::Test {
         }
         MainState() = TMainState();
         db::setFixedNow(QDateTime(QDate(2008, 10, 15), QTime(9, 30, 0)));
-        schema::createFolderTables(dataFolder, schema::FolderKind::Data);
+        schema::makeSite(dataFolder);
         db::Table system;
         testsupport::openFolderTable(system, dataFolder, "SYSTEM");
         if (system.eof())
@@ -867,7 +868,7 @@ TEST_F(Toolbox, TheToolboxWorksOnTheSiteOfItsOwnProgramFolder)
 {
     // An older installation in the default program folder, on a data folder of its own.
     const QString olderData = QDir(root.path()).filePath("OlderData");
-    schema::createFolderTables(olderData, schema::FolderKind::Data);
+    schema::makeSite(olderData);
     const QString defaultFolder = QDir(root.path()).filePath("xdg-data/Quintarell/QnRun");
     writeFile(QDir(defaultFolder).filePath("QnRun.ini"), (olderData + "\n").toUtf8());
     {

@@ -24,6 +24,7 @@
 #include "platform/MessageResponder.h"
 #include "platform/ServerSettings.h"
 #include "schema/Schema.h"
+#include "schema/Site.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,23 +33,27 @@
 
 namespace {
 
-// The accounts folder named by the site record, or empty when it names none.
-QString accountsFolder(const QString& dataFolder)
+// The accounts folder named by the site record; empty when it names none, or before the site
+// record exists (it names "Accounts" then, as every new site's record does).
+QString siteAccountsFolder(const QString& dataFolder)
 {
-    db::Table system;
-    system.setFolder(dataFolder);
-    system.setTableName("SYSTEM");
-    system.open();
-    system.first();
-    const QString location = system.eof() ? QString() : system.field("ACCLOC").asString().trimmed();
-    system.close();
-    if (location.isEmpty())
-        return QString();
-    // A folder of another system's drive ("C:\...") is not made here.
-    if (location.size() >= 2 && location[1] == ':')
-        return QString();
-    const QString path = QDir::isAbsolutePath(location) ? location : QDir(dataFolder).filePath(location);
-    return QDir::cleanPath(path);
+    QString location = QStringLiteral("Accounts");
+    if (db::Database::folderHasDatabase(dataFolder) && db::Database::openFolder(dataFolder)->hasTable("SYSTEM")) {
+        db::Table system;
+        system.setFolder(dataFolder);
+        system.setTableName("SYSTEM");
+        system.open();
+        system.first();
+        location = system.eof() ? QString() : system.field("ACCLOC").asString();
+    }
+    return schema::accountsFolderFor(location, dataFolder);
+}
+
+void routeAccountsFolder(const QString& dataFolder)
+{
+    const QString accounts = siteAccountsFolder(dataFolder);
+    if (!accounts.isEmpty())
+        platform::routeFolderToServer(accounts, platform::ServerFolder::Accounts);
 }
 
 int fail(const QString& text)
@@ -103,19 +108,16 @@ int main(int argc, char** argv)
     if (onServer && !platform::routeFolderToServer(dataFolder, platform::ServerFolder::Data))
         return fail("The settings file names no database server (RemoteServer Host or Database)");
     try {
-        schema::createFolderTables(dataFolder, schema::FolderKind::Data);
+        // The accounts folder that the site record names is made on the same server.
+        if (onServer)
+            routeAccountsFolder(dataFolder);
+        schema::makeSite(dataFolder);
         std::printf("Data folder: %s\n", qPrintable(dataFolder));
         if (onServer)
             std::printf("Tables on the %s\n", qPrintable(platform::serverAddress(platform::ServerFolder::Data).describe()));
-        const QString accounts = accountsFolder(dataFolder);
-        if (!accounts.isEmpty()) {
-            if (!QDir().mkpath(accounts))
-                return fail("The folder " + accounts + " cannot be created");
-            if (onServer)
-                platform::routeFolderToServer(accounts, platform::ServerFolder::Accounts);
-            schema::createFolderTables(accounts, schema::FolderKind::Accounts);
+        const QString accounts = siteAccountsFolder(dataFolder);
+        if (!accounts.isEmpty())
             std::printf("Accounts folder: %s\n", qPrintable(accounts));
-        }
         if (withDemo)
             std::printf("%s\n", qPrintable(demo::MakeDemo(dataFolder)));
     } catch (const db::DbError& e) {

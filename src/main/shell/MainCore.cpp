@@ -15,6 +15,7 @@
 #include "main/shell/ProgramPaths.h"
 #include "platform/ServerSettings.h"
 #include "schema/IncomeLines.h"
+#include "schema/Site.h"
 #include "report/PreviewDialog.h"
 
 #include <QCoreApplication>
@@ -100,24 +101,7 @@ bool MonthEndMenuRule(const QDate& lastRun, bool autoEmail, bool forced, const Q
 
 QString AccountsFolderFor(const QString& accloc, const QString& dataFolderPath)
 {
-    const QString location = accloc.trimmed();
-    if (location.isEmpty())
-        return QString();
-    const bool onDrive = location.size() >= 2 && location[1] == ':';
-    const bool dataOnDrive = dataFolderPath.size() >= 2 && dataFolderPath[1] == ':';
-    if (onDrive && dataOnDrive)
-        return dataFolderPath.left(1) + location.mid(1);
-    if (onDrive) {
-        QString rest = location.mid(2);
-        rest.replace('\\', '/');
-        while (rest.startsWith('/'))
-            rest.remove(0, 1);
-        const QString root = QFileInfo(QDir::cleanPath(dataFolderPath)).absolutePath();
-        return QDir::cleanPath(QDir(root).filePath(rest));
-    }
-    if (QDir::isAbsolutePath(location))
-        return location;
-    return QDir::cleanPath(QDir(dataFolderPath).filePath(location));
+    return schema::accountsFolderFor(accloc, dataFolderPath);
 }
 
 void RewriteInsuranceShortNames(db::Table& r10, db::Table& r12)
@@ -319,6 +303,16 @@ bool TMainCore::readSiteRecordAtStartUp()
     state_.SetLocation(TMainState::LocAccountsFolder, accounts);
     if (remoteAccess_ && !accounts.isEmpty())
         platform::routeFolderToServer(accounts, platform::ServerFolder::Accounts);
+    // A site installed before its accounts folder was part of a new site gains it now, with
+    // its ledger in the site's period; only when no other workstation is using the site.
+    if (aloneAtStartUp_ && !accounts.isEmpty()) {
+        try {
+            schema::completeSite(dataFolder(state_));
+        } catch (const db::DbError& e) {
+            AskOk(e.message());
+            return false;
+        }
+    }
     if (!accounts.isEmpty())
         state_.SetFlags(TMainState::FlagAccountsLink, customerTableExists(accounts) && system.field("AGREE").asBoolean());
     StampLastUse(system, true);

@@ -31,6 +31,9 @@ using namespace master;
 
 namespace {
 
+// Lines of text the chosen make and model's details may take in the addition dialog.
+constexpr int MakeDetailLines = 3;
+
 enum Kind { KindOwned = 0, KindLeased = 1, KindTemporary = 2 };
 
 qint64 wholeNumber(const QLineEdit* e) { return SafeStrToCurr(e->text()).wholeUnits(); }
@@ -117,6 +120,11 @@ void TFleetMaint::buildAddPanel(QWidget* parent)
     btnSelectMake = new QPushButton(QStringLiteral("Select make and model"), makeRow);
     IMakeDetails = new QLabel(makeRow);
     IMakeDetails->setWordWrap(true);
+    // The details take the same room whatever their length, so that the fields below never
+    // move under the clerk's typing once a make and model is chosen.
+    IMakeDetails->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    IMakeDetails->setFixedHeight(IMakeDetails->fontMetrics().lineSpacing() * MakeDetailLines + 2);
+    IMakeDetails->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     makeLayout->addWidget(btnSelectMake);
     makeLayout->addWidget(IMakeDetails, 1);
     left->addRow(QStringLiteral("Make/model"), makeRow);
@@ -567,6 +575,7 @@ void TFleetMaint::ShowMakeDetails()
 {
     if (chosenVType_ <= 0 || !vtypeLook_.seek(FormatNumber6(chosenVType_), db::SeekMode::Exact)) {
         IMakeDetails->clear();
+        IMakeDetails->setToolTip(QString());
         return;
     }
     auto str = [this](const char* f) { return vtypeLook_.field(QString::fromLatin1(f)).asString().trimmed(); };
@@ -586,6 +595,7 @@ void TFleetMaint::ShowMakeDetails()
         parts << SizeUnitText(QStringLiteral("2")) + QLatin1Char(' ')
                      + QString::number(vtypeLook_.field(QStringLiteral("SEATS")).asInteger());
     IMakeDetails->setText(parts.join(QStringLiteral(", ")));
+    IMakeDetails->setToolTip(IMakeDetails->text());
 }
 
 void TFleetMaint::DBGVPanelExit()
