@@ -475,6 +475,28 @@ void TSetupCore::WSErase()
         finish(QStringLiteral("Removal complete"), QStringLiteral("Removal completed with errors"));
 }
 
+QString InstalledAccountsFolder(const QString& dataFolder)
+{
+    QString accloc;
+    try {
+        if (!db::Database::folderHasDatabase(dataFolder))
+            return QString();
+        db::Table system;
+        system.setFolder(dataFolder);
+        system.setTableName(QStringLiteral("SYSTEM"));
+        system.open();
+        system.first();
+        if (!system.eof())
+            accloc = system.field("ACCLOC").asString();
+    } catch (const db::DbError&) {
+        return QString();
+    }
+    const QString folder = schema::accountsFolderFor(accloc, dataFolder);
+    if (folder.isEmpty() || QFileInfo(folder).absolutePath() != QFileInfo(dataFolder).absoluteFilePath())
+        return QString();
+    return QFileInfo(folder).fileName();
+}
+
 bool TSetupCore::RemoveServer()
 {
     const QString data = DataFolder;
@@ -484,13 +506,20 @@ bool TSetupCore::RemoveServer()
         AskOk(refusal);
         return false;
     }
-    // This program lets go of the folder's database before its files go.
+    // The accounts folder that the data installation made inside the data folder goes with it.
+    QStringList subfolders = {QStringLiteral("Export"), QStringLiteral("VemkoQuotes"), QStringLiteral("MonthEnd"),
+                              QStringLiteral("Backup")};
+    const QString accounts = InstalledAccountsFolder(data);
+    if (!accounts.isEmpty())
+        subfolders << accounts;
+    // This program lets go of the folders' databases before their files go.
     db::Database::forget(db::Database::folderDatabasePath(data));
+    if (!accounts.isEmpty())
+        db::Database::forget(db::Database::folderDatabasePath(QDir(data).filePath(accounts)));
     auto logLine = [this](const QString& line) { log(line); };
     MoveAside(data, {QStringLiteral("MonthEnd"), QStringLiteral("Backup")}, db::now(), logLine, errors_);
-    for (const char* sub : {"Export", "VemkoQuotes", "MonthEnd", "Backup"})
-        EraseFilesAndFolder(platform::entryIgnoringCase(data, QString::fromLatin1(sub)), startFolder_, logLine,
-                            errors_);
+    for (const QString& sub : subfolders)
+        EraseFilesAndFolder(platform::entryIgnoringCase(data, sub), startFolder_, logLine, errors_);
     EraseFilesAndFolder(data, startFolder_, logLine, errors_);
     return true;
 }

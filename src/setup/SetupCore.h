@@ -40,6 +40,9 @@ QList<TShortcut> Shortcuts();
 
 // A folder as typed: "~" stands for the home folder, a relative folder lies in it.
 QString NormaliseFolder(const QString& text);
+// The name of the accounts folder that the site record of a data folder names, when it lies
+// directly inside the data folder (as a new site's does); empty otherwise.
+QString InstalledAccountsFolder(const QString& dataFolder);
 
 class TSetupCore {
 public:

@@ -460,6 +460,7 @@ TEST_F(FleetAddition, ANewMakeAndModelIsTheCurrentEntryOfTheList)
     TFleetMaint* s = openScreen();
     startAddition(s, "NE24WVJ");
     s->IVehicleType->setCurrentIndex(1);
+    settle();
     const QRect sizeBefore = s->ISize->geometry();
     const QRect mileageBefore = s->IMileage->geometry();
     s->btnSelectMakeClick();
@@ -476,6 +477,7 @@ TEST_F(FleetAddition, ANewMakeAndModelIsTheCurrentEntryOfTheList)
     s->NExtra->setText("3.5");
     boxes().seen.clear();
     s->btnAddMakeClick();
+    settle();
     ASSERT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
     ASSERT_TRUE(s->VTypeListPanel->isVisibleTo(s));
     EXPECT_EQ(counter(7), 301);

@@ -228,6 +228,8 @@ TEST_F(ProgramInstallation, DataRemovalKeepsBackupsAndMonthEndAside)
     // An empty month-end folder has nothing to keep.
     EXPECT_FALSE(QFileInfo::exists(saved + "/MonthEnd"));
     EXPECT_TRUE(core->LogLines().contains("Removing " + dataFolder + "/Export"));
+    // The accounts folder the installation made inside it goes too.
+    EXPECT_TRUE(core->LogLines().contains("Removing " + dataFolder + "/Accounts"));
     EXPECT_TRUE(core->LogLines().contains("Deleting " + dataFolder + "/tables.sqlite"));
 }
 

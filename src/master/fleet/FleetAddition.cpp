@@ -31,8 +31,10 @@ using namespace master;
 
 namespace {
 
-// Lines of text the chosen make and model's details may take in the addition dialog.
-constexpr int MakeDetailLines = 3;
+// The room of the chosen make and model's details in the addition dialog: lines, and
+// characters to a line.
+constexpr int MakeDetailLines = 5;
+constexpr int MakeDetailWidth = 48;
 
 enum Kind { KindOwned = 0, KindLeased = 1, KindTemporary = 2 };
 
@@ -123,8 +125,8 @@ void TFleetMaint::buildAddPanel(QWidget* parent)
     // The details take the same room whatever their length, so that the fields below never
     // move under the clerk's typing once a make and model is chosen.
     IMakeDetails->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    IMakeDetails->setFixedHeight(IMakeDetails->fontMetrics().lineSpacing() * MakeDetailLines + 2);
-    IMakeDetails->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    IMakeDetails->setFixedSize(IMakeDetails->fontMetrics().averageCharWidth() * MakeDetailWidth,
+                               IMakeDetails->fontMetrics().lineSpacing() * MakeDetailLines + 2);
     makeLayout->addWidget(btnSelectMake);
     makeLayout->addWidget(IMakeDetails, 1);
     left->addRow(QStringLiteral("Make/model"), makeRow);
@@ -687,9 +689,11 @@ void TFleetMaint::btnAddMakeClick()
         return;
     }
     ShowNewMakePanel(false);
-    vtypeLink_->resync();
-    SeekMakeModel(number);
+    // The list comes back in its own order, standing on the new entry, so that Enter takes it.
     ShowVTypeList(true);
+    vtypeLink_->refresh();
+    if (vtypeLook_.seek(FormatNumber6(number), db::SeekMode::Exact))
+        vtypeLink_->gotoRecord(vtypeLook_.recNo());
 }
 
 void TFleetMaint::btnRejectMakeClick()
