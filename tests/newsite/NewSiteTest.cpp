@@ -162,6 +162,9 @@ struct NewSite : BookingFixture, ::testing::WithParamInterface<bool> {
         // The middle of October: period 1 of the year to September 2027.
         db::setFixedNow(QDateTime(QDate(2026, 10, 14), QTime(9, 0)));
         responder->fallback = Answer::Yes;
+        // The programs move into the folders they work on; the file server starts from this
+        // test's own folder, not one of an earlier test that is gone.
+        QDir::setCurrent(dir.path());
         // The service's file server takes the returns the site sends and has no rates to give.
         ftp = std::make_unique<testsupport::FtpTestServer>();
         ASSERT_TRUE(ftp->ok()) << ftp->errors().toStdString();
@@ -186,6 +189,7 @@ struct NewSite : BookingFixture, ::testing::WithParamInterface<bool> {
         TLifeCycle::SetPayer({});
         TMonthEnd::SetPrinterSetup({});
         ftp.reset();
+        QDir::setCurrent(QDir::tempPath());
         db::setFixedNow(QDateTime());
         BookingFixture::TearDown();
         db::Database::forget(db::Database::folderDatabasePath(QDir(folder).filePath("Accounts")));
