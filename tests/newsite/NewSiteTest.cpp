@@ -716,19 +716,16 @@ TEST_P(NewSite, ASiteMadeBySetupRentsAtOnce)
     EXPECT_EQ(nominalRows, (QStringList{"1100 0.00", "1200 91.20", "2200 -15.20", "4000 -76.00"}));
     EXPECT_EQ(cashRows(res), (QStringList{"591.20 VISA 2", "-500.00 VISA 8", "-91.20 VISA 9", "91.20 VISA 4"}));
     EXPECT_EQ(vatRows(), QStringList{"1 2027/1 76.00 15.20"});
-    // With the ledger on, the invoice is in the sales ledger and its nominal postings in the
-    // site's period (no refusal for periods out of step came on the way), and the ledger's
-    // nominal postings balance; with it off, nothing goes there.
-    const QStringList ledger = accountsRows("SALTRANS", {"TYPE", "VALUE", "YEAR", "PERIOD"});
+    // With the ledger on, the invoice is in the sales ledger, settled by what was kept of the
+    // deposit (the refund is not a receipt), and its nominal postings balance in the site's
+    // period (no refusal for periods out of step came on the way); with it off, nothing goes
+    // there.
+    const QStringList ledger = accountsRows("SALTRANS", {"TYPE", "STATUS", "VALUE", "CASH", "YEAR", "PERIOD"});
     const QStringList ledgerNominal = accountsRows("NOMTRANS", {"CODE", "VALUE", "YEAR", "PERIOD"});
     if (ledgerOn()) {
-        EXPECT_TRUE(ledger.contains("1 91.20 2027 1")) << ledger.join("|").toStdString();
-        for (const char* row : {"1100 91.20 2027 1", "4000 -76.00 2027 1", "2200 -15.20 2027 1"})
-            EXPECT_TRUE(ledgerNominal.contains(row)) << row << " in " << ledgerNominal.join("|").toStdString();
-        Currency ledgerSum;
-        for (const QString& row : ledgerNominal)
-            ledgerSum += Currency::fromDouble(row.section(' ', 1, 1).toDouble());
-        EXPECT_EQ(ledgerSum.toString(2), "0.00");
+        EXPECT_EQ(ledger, (QStringList{"1 3 91.20 -91.20 2027 1", "4 3 -91.20 91.20 2027 1"}));
+        EXPECT_EQ(ledgerNominal, (QStringList{"1100 -91.20 2027 1", "1200 91.20 2027 1", "1100 91.20 2027 1",
+                                              "4000 -76.00 2027 1", "2200 -15.20 2027 1"}));
     } else {
         EXPECT_EQ(ledger, QStringList{});
         EXPECT_EQ(ledgerNominal, QStringList{});
