@@ -2,6 +2,7 @@
 // values, overwriting an earlier installation, and archives that must not be unpacked.
 #include "SetupFixture.h"
 
+#include "db/Clock.h"
 #include "db/Database.h"
 #include "db/Table.h"
 #include "main/shell/InstallSettings.h"
