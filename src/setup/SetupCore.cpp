@@ -486,9 +486,12 @@ bool TSetupCore::RemoveServer()
     }
     // This program lets go of the folder's database before its files go.
     db::Database::forget(db::Database::folderDatabasePath(data));
+    // and of the accounts folder that the installation made within it.
+    const QString accounts = platform::entryIgnoringCase(data, QStringLiteral("Accounts"));
+    db::Database::forget(db::Database::folderDatabasePath(accounts));
     auto logLine = [this](const QString& line) { log(line); };
     MoveAside(data, {QStringLiteral("MonthEnd"), QStringLiteral("Backup")}, db::now(), logLine, errors_);
-    for (const char* sub : {"Export", "VemkoQuotes", "MonthEnd", "Backup"})
+    for (const char* sub : {"Export", "VemkoQuotes", "MonthEnd", "Backup", "Accounts"})
         EraseFilesAndFolder(platform::entryIgnoringCase(data, QString::fromLatin1(sub)), startFolder_, logLine,
                             errors_);
     EraseFilesAndFolder(data, startFolder_, logLine, errors_);

@@ -294,7 +294,7 @@ TEST_F(DataInstallation, TheAccountsFolderStartsInTheSitesPeriod)
     };
     const Case cases[] = {{QDate(2008, 3, 15), 9, "2008", "6"},  {QDate(2008, 3, 15), 2, "2009", "1"},
                           {QDate(2008, 3, 15), 3, "2008", "12"}, {QDate(2026, 10, 14), 9, "2027", "1"},
-                          {QDate(2026, 12, 31), 12, "2026", "12"}, {QDate(2027, 1, 1), 12, "2028", "1"}};
+                          {QDate(2026, 12, 31), 12, "2026", "12"}, {QDate(2027, 1, 1), 12, "2027", "1"}};
     for (const Case& c : cases) {
         const QString trace = QString("%1, year end %2").arg(c.today.toString(Qt::ISODate)).arg(c.yearEnd);
         db::setFixedNow(QDateTime(c.today, QTime(10, 0)));
@@ -345,7 +345,7 @@ TEST_F(DataInstallation, ASetupSiteIsShapedAsAToolSite)
     EXPECT_FALSE(tablesAndColumns(toolAccounts).isEmpty());
     // The database files themselves (and their journals) are what the tables above compare;
     // Installation.ini holds the site number Setup asks for; the mark is Setup's alone.
-    const QStringList leaveOut = {"tables.sqlite", "tables.sqlite-wal", "tables.sqlite-shm", "tables.sqlite-journal",
+    const QStringList leaveOut = {"tables.sqlite", "tables.sqlite-wal", "tables.sqlite-shm", "tables.sqlite-journal", "tables.sqlite.lock",
                                   ".quintarell-setup", "Installation.ini"};
     db::Database::forget(db::Database::folderDatabasePath(dataFolder));
     db::Database::forget(db::Database::folderDatabasePath(setupAccounts));
