@@ -215,14 +215,8 @@ TEST_F(StartUp, SettingsFileChoosesFolderAndRemoteServer)
 
 TEST_F(StartUp, AccountsLinkNeedsTheLedgerAndTheSetting)
 {
+    // A new site's accounts folder holds the ledger; the setting decides.
     makeDataFolder();
-    const QString accounts = QDir(dataFolder).filePath("Accounts");
-    QDir().mkpath(accounts);
-    db::TableDef customer;
-    customer.name = "CUSTOMER";
-    customer.fields = {db::charField("ACCOUNT", 8)};
-    db::Database::openFolder(accounts, true)->createTable(customer);
-
     {
         TMainCore core;
         ASSERT_TRUE(core.StartUp(dataFolder, programFolder));
@@ -233,6 +227,60 @@ TEST_F(StartUp, AccountsLinkNeedsTheLedgerAndTheSetting)
     ASSERT_TRUE(core.StartUp(dataFolder, programFolder));
     EXPECT_TRUE(MainState().GetFlags(TMainState::FlagAccountsLink));
     EXPECT_EQ(core.StatusLinkText(), " Link");
+}
+
+// A site installed before its accounts folder was part of a new site gains the folder at the
+// first start alone on it, with the ledger in the site's own period (a September year end
+// here), and the accounts link works at once.
+TEST_F(StartUp, AnOlderSiteGainsItsAccountsFolder)
+{
+    makeDataFolder();
+    editSystem([](db::Table& t) {
+        t.field("YEAREND").setAsInteger(9);
+        t.field("ACC_YEAR").setAsInteger(2027);
+        t.field("ACC_PERIOD").setAsInteger(2);
+        t.field("AGREE").setAsBoolean(true);
+    });
+    const QString accounts = QDir(dataFolder).filePath("Accounts");
+    db::Database::forget(db::Database::folderDatabasePath(accounts));
+    ASSERT_TRUE(QDir(accounts).removeRecursively());
+
+    TMainCore core;
+    ASSERT_TRUE(core.StartUp(dataFolder, programFolder)) << boxes().texts().join("|").toStdString();
+    EXPECT_TRUE(boxes().seen.isEmpty()) << boxes().texts().join("|").toStdString();
+    ASSERT_TRUE(db::Database::folderHasDatabase(accounts));
+    db::Table ledger;
+    ledger.setFolder(accounts);
+    ledger.setTableName("SYSTEM");
+    ledger.open();
+    ledger.first();
+    EXPECT_EQ(ledger.field("SALYEAR").asInteger(), 2027);
+    EXPECT_EQ(ledger.field("SALMONTH").asInteger(), 2);
+    EXPECT_EQ(ledger.field("NOMYEAR").asInteger(), 2027);
+    EXPECT_EQ(ledger.field("NOMMONTH").asInteger(), 2);
+    ledger.close();
+    EXPECT_TRUE(MainState().GetFlags(TMainState::FlagAccountsLink));
+
+    // A ledger that is there is never touched again.
+    core.Close();
+    {
+        db::Table t;
+        t.setFolder(accounts);
+        t.setTableName("SYSTEM");
+        t.open();
+        t.first();
+        t.edit();
+        t.field("SALMONTH").setAsInteger(3);
+        t.post();
+    }
+    TMainCore again;
+    ASSERT_TRUE(again.StartUp(dataFolder, programFolder));
+    db::Table t;
+    t.setFolder(accounts);
+    t.setTableName("SYSTEM");
+    t.open();
+    t.first();
+    EXPECT_EQ(t.field("SALMONTH").asInteger(), 3);
 }
 
 TEST(AccountsFolder, FollowsTheDataFolder)

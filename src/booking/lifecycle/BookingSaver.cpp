@@ -448,7 +448,7 @@ void TBookingSaver::postInvoice(TBookingSave& s)
     q.invoiceGoods = s.invoiceGoods;
     q.invoiceVAT = s.invoiceVAT;
     q.levy = s.levy;
-    q.cashReceived = s.finalTaken;
+    q.cashReceived = s.totalPaid; // all the cash received against the booking, net of any refund
     // The waiver's lines and VAT analysis in the accounts as the postings below credit it.
     const TCdwCharge cdw = CdwOfInvoice(*t_.extDef, f);
     q.cdwGoods = cdw.goods;
