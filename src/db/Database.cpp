@@ -1,4 +1,5 @@
 #include "db/Database.h"
+#include "db/Connections.h"
 
 #include "db/DbError.h"
 #include "db/ErrorText.h"
@@ -158,6 +159,47 @@ std::shared_ptr<Database> Database::openFile(const QString& file, bool create)
 void Database::forget(const QString& path)
 {
     openDatabases().remove(canonical(path));
+}
+
+namespace {
+
+// The key openFolder gives a folder's database out by.
+QString folderDatabaseKey(const QString& folder)
+{
+    ServerAddress server;
+    if (Database::folderRoute(folder, &server))
+        return serverKey(server);
+    return canonical(Database::folderDatabasePath(folder));
+}
+
+} // namespace
+
+std::shared_ptr<Database> openAnotherConnection(const QString& folder)
+{
+    const QString key = folderDatabaseKey(folder);
+    const std::weak_ptr<Database> current = openDatabases().take(key);
+    const std::shared_ptr<Database> kept = keptServers().take(key);
+    std::shared_ptr<Database> another;
+    try {
+        another = Database::openFolder(folder);
+    } catch (...) {
+        openDatabases().insert(key, current);
+        if (kept)
+            keptServers().insert(key, kept);
+        throw;
+    }
+    openDatabases().insert(key, current);
+    if (kept)
+        keptServers().insert(key, kept);
+    return another;
+}
+
+void makeCurrentConnection(const QString& folder, const std::shared_ptr<Database>& db)
+{
+    const QString key = folderDatabaseKey(folder);
+    openDatabases().insert(key, db);
+    if (keptServers().contains(key))
+        keptServers().insert(key, db);
 }
 
 Database::Database(const ServerAddress& address, bool create)

@@ -355,16 +355,18 @@ TEST_P(RoundTrip, OtherKindsOfRental)
         int position; // in the rental types offered
         int type;
     } kinds[] = {{"courtesy car", true, 3, 8}, {"own insurance", false, 0, 0}, {"company", true, 1, 3}};
-    int unit = 12;
+    // Each goes out on a vehicle of its own: one out on an agreement is not booked out again.
+    add("VEHICLE", {{"UNIT", 15}, {"REG_NO", "EF56GHI"}, {"STATUS", 0}, {"GROUP", "A"}, {"MILEAGE", 3000}});
+    const int units[] = {12, 14, 15};
+    int n = 0;
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.what);
         const int res = reservation(k.ours, k.position);
         ASSERT_EQ(stored(res, "RESTYPE").toInt(), k.type);
         roundTrip(res, k.what);
-        bookOut(res, unit);
+        bookOut(res, units[n++]);
         ASSERT_EQ(stored(res, "STATUS"), "1");
         roundTrip(res, k.what);
-        unit = 14;
     }
 }
 

@@ -72,6 +72,7 @@ const char* const kColumns[] = {"RDHireCharge", "RDDailyRate",   "DaysCharged", 
 struct StatusScreen : BookingFixture {
     TBookMaint* s = nullptr;
     Currency bank; // what the scripted payment dialog banks (0: as recommended)
+    int unitsOut = 0; // the vehicles booked out so far
     QList<QStringList> printed;
 
     void SetUp() override
@@ -160,15 +161,20 @@ struct StatusScreen : BookingFixture {
         b.last();
         return int(b.field("RESNO").asInteger());
     }
-    // Booked out on unit 12 at 1000 miles: an open agreement.
+    // Booked out at 1000 miles on a vehicle of its own (unit 12 first, then 13, ...): an open
+    // agreement. A vehicle out on one agreement is not booked out on another.
     int openAgreement()
     {
+        const int unit = 12 + unitsOut++;
+        if (unit > 12)
+            add("VEHICLE", {{"UNIT", unit}, {"REG_NO", QString("AB%1CDE").arg(unit)}, {"STATUS", 0}, {"GROUP", "A"},
+                            {"MILEAGE", 1000}});
         const int res = reservation();
         choose(false, res);
         responder->typed = {"JANE"};
         press("btnBookOut");
         EXPECT_EQ(s->State().OperationType, Op::boBookOut);
-        setBox(s, "UnitNumber", "12");
+        setBox(s, "UnitNumber", QString::number(unit));
         setBox(s, "MileageOut", "1000");
         save();
         EXPECT_EQ(stored(res, "STATUS"), "1");

@@ -50,14 +50,14 @@ TEST(RateRows, DayBandsFromTheDayLimits)
         {{3, 7, 0, 0, 0, 0, 0, 0, 0},
          {"1-3 days hire rate per day = DBAND1", "4-7 days hire rate per day = DBAND2",
           "8+ days hire rate per day = DBAND3", "Weekend hire rate = WEEKEND", "-", "-", "-", "-", "-", "-", "-"}},
-        // All nine set: the ninth row is the open band from the ninth limit on, DBAND10 is
-        // not shown and the band from 112 to 139 has no row of its own.
+        // All nine set: the ninth row is the open band from the day after the eighth limit,
+        // as pricing charges it (the set-up screen labels it the same); DBAND10 is not shown.
         {{1, 3, 6, 13, 27, 55, 83, 111, 139},
          {"1-1 days hire rate per day = DBAND1", "2-3 days hire rate per day = DBAND2",
           "4-6 days hire rate per day = DBAND3", "7-13 days hire rate per day = DBAND4",
           "14-27 days hire rate per day = DBAND5", "28-55 days hire rate per day = DBAND6",
           "56-83 days hire rate per day = DBAND7", "84-111 days hire rate per day = DBAND8",
-          "140+ days hire rate per day = DBAND9", "Weekend hire rate = WEEKEND", "-"}},
+          "112+ days hire rate per day = DBAND9", "Weekend hire rate = WEEKEND", "-"}},
         {{0, 0, 0, 0, 0, 0, 0, 0, 0},
          {"1+ days hire rate per day = DBAND1", "Weekend hire rate = WEEKEND", "-", "-", "-", "-", "-", "-", "-", "-",
           "-"}},

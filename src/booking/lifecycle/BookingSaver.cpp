@@ -4,6 +4,7 @@
 #include "db/Clock.h"
 #include "db/DbError.h"
 #include "main/SharedState.h"
+#include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/Statistics.h"
 #include "main/genfunc/TableAccess.h"
@@ -414,6 +415,15 @@ void TBookingSaver::UpdateVehicle(TBookingSave& s, int mileage, int status, std:
         if (!v.seek(FormatNumber6(std::int64_t(s.unit)), db::SeekMode::Exact))
             throw std::runtime_error(QStringLiteral("Vehicle unit %1 is not on file").arg(s.unit).toStdString());
         editRow(v, QStringLiteral("vehicle"));
+    }
+    // A book-out decides on the vehicle as stored now, read under its lock: one booked out
+    // on another agreement meanwhile (or taken off the road) is refused, not overwritten.
+    if (setStatus && status == 1 && v.field("STATUS").asInteger() != 0) {
+        const QString now = QStringLiteral("This vehicle is ")
+                            + VehicleStatusText(int(v.field("STATUS").asInteger()), v.field("LEASE").asBoolean(),
+                                                v.field("RA_NO").asInteger(), v.field("TEMPORARY").asBoolean());
+        v.cancel();
+        throw TVehicleNotAvailable(now);
     }
     if (setStatus) {
         v.field("MILEAGE").setAsInteger(mileage);

@@ -18,6 +18,7 @@
 #include <QPair>
 #include <QString>
 #include <memory>
+#include <stdexcept>
 #include <variant>
 #include <vector>
 
@@ -163,13 +164,22 @@ private:
     TSaveTables t_;
 };
 
+// A vehicle that a book-out finds, once it is locked, no longer available: booked out on
+// another agreement (or otherwise changed) by another workstation since the screen took it.
+// The message says what the vehicle is now ("This vehicle is Booked out on RA ...").
+class TVehicleNotAvailable : public std::runtime_error {
+public:
+    explicit TVehicleNotAvailable(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
 class TBookingSaver {
 public:
     explicit TBookingSaver(const TSaveTables& tables) : t_(tables) {}
 
     // Writes the booking of the save (UpdateReservation, UpdateAgreement, or the receipt of
     // cash), within the caller's transaction. The booking table stands on the booking's row
-    // (not for a new row). Sets s.resNo and s.raNo.
+    // (not for a new row). Sets s.resNo and s.raNo. A book-out whose vehicle, read under its
+    // lock, is not available any more throws TVehicleNotAvailable.
     void Save(TBookingSave& s);
 
     // Next number of a counter of SEQNO (1 persons, 2 reservations, 3 agreements).

@@ -345,6 +345,8 @@ void TLifeCycle::BookInAgreement(TBookMaint& screen)
         return;
     const bool open = screen.Table("Booking").field("STATUS").asInteger() == 1;
     ShowBookedIn(screen);
+    if (!LockBookingVehicle(screen))
+        return;
     if (open)
         screen.SetText("MileageIn", "0");
     screen.EditOn(true, true, false, false);
@@ -376,6 +378,30 @@ void TLifeCycle::BookInAgreement(TBookMaint& screen)
     // The hire ends today, now: the end time, the days on rent and the hire charge follow.
     screen.SetText("RentalToDate", st.TodayText);
     screen.Services().Pricing().RentalToDateExit(screen);
+}
+
+bool TLifeCycle::LockBookingVehicle(TBookMaint& screen)
+{
+    db::Table& vehicle = screen.Table("Vehicle");
+    const qint64 unit = screen.Table("Booking").field("UNIT").asInteger();
+    if (unit <= 0 || !vehicle.isOpen())
+        return true;
+    try {
+        if (vehicle.state() == db::TableState::Edit && vehicle.field("UNIT").asInteger() == unit)
+            return true;
+        if (vehicle.state() == db::TableState::Edit)
+            vehicle.cancel();
+        vehicle.cancelScope();
+        vehicle.setIndexName(QStringLiteral("UNIT"));
+        if (vehicle.seek(FormatNumber6(unit), db::SeekMode::Exact))
+            LockRecord(vehicle, QStringLiteral("vehicle"), true);
+    } catch (const db::DbError& e) {
+        // Nothing of the operation has been written: it ends as it began.
+        AskOk(e.message());
+        endOperation(screen);
+        return false;
+    }
+    return true;
 }
 
 void TLifeCycle::ShowBookedIn(TBookMaint& screen)
@@ -473,6 +499,8 @@ void TLifeCycle::btnCreditClick(TBookMaint& screen)
     if (!ReadBook(screen, false, true))
         return;
     ShowBookedIn(screen);
+    if (!LockBookingVehicle(screen))
+        return;
     screen.EditOn(true, true, false, false);
     screen.Find<QPushButton>("btnPrint")->hide();
     screen.Find<QPushButton>("btnAcrobat")->hide();
@@ -1009,12 +1037,25 @@ bool TLifeCycle::WriteBooking(TBookMaint& screen, TBookingSave& save)
     // The vehicle's record lock is waited for before the transaction begins, so that the
     // transaction never holds the database while another workstation finishes with it.
     db::Table& vehicle = screen.Table("Vehicle");
+    // A book-out reads the vehicle again under its lock, whatever the screen holds: the save
+    // decides on the vehicle as it is stored now.
+    const bool bookingOut = save.operation == TBookingOperation::boBookOut
+                            || save.operation == TBookingOperation::boNewAgreement;
+    if (bookingOut && vehicle.isOpen() && vehicle.state() == db::TableState::Edit)
+        vehicle.cancel();
     if (save.unit > 0 && vehicle.isOpen() && vehicle.state() != db::TableState::Edit
         && save.operation != TBookingOperation::boReceiveCash && save.operation != TBookingOperation::boAmend
         && save.operation != TBookingOperation::boNewReservation) {
         vehicle.setIndexName(QStringLiteral("UNIT"));
-        if (vehicle.seek(FormatNumber6(std::int64_t(save.unit)), db::SeekMode::Exact))
-            LockRecord(vehicle, QStringLiteral("vehicle"), true);
+        try {
+            if (vehicle.seek(FormatNumber6(std::int64_t(save.unit)), db::SeekMode::Exact))
+                LockRecord(vehicle, QStringLiteral("vehicle"), true);
+        } catch (const db::DbError& e) {
+            // The wait for another workstation's hold on the vehicle was given up: nothing
+            // is written, and the operation stays open.
+            AskOk(e.message());
+            return false;
+        }
     }
     try {
         db::Transaction tx(*db);
@@ -1045,6 +1086,14 @@ bool TLifeCycle::WriteBooking(TBookMaint& screen, TBookingSave& save)
             screen.Services().Quotes().AddQuoteLog(screen, 3, QString(), Currency());
         screen.Services().People().LogClearanceCodes(screen);
         tx.commit();
+    } catch (const TVehicleNotAvailable& e) {
+        // The vehicle went out on another agreement since it was chosen: nothing is written,
+        // and the operation stays open without it for the clerk to choose again.
+        st.CurrentRANumber = raBefore;
+        RestoreAfterFailedSave(screen, save, locked_);
+        AskOk(QString::fromUtf8(e.what()));
+        ForgetVehicle(screen);
+        return false;
     } catch (const std::exception& e) {
         // Everything of the save is undone, the numbers drawn for it with it; the operation
         // stays open with the booking locked again.

@@ -78,6 +78,9 @@ private:
     static void settleForPrint(TBookingState& st, const TPaymentFigures& f);
     // The book-in date, user and cash-out number of an agreement being closed or credited now.
     void ShowBookedIn(TBookMaint& screen);
+    // Locks the booking's vehicle ("vehicle") for the operation starting; false (after
+    // telling the clerk) when the wait for it was given up.
+    bool LockBookingVehicle(TBookMaint& screen);
     void endOperation(TBookMaint& screen);
     bool datesExtended(TBookMaint& screen) const;
 

@@ -202,6 +202,15 @@ void RestoreAfterFailedSave(TBookMaint& screen, const TBookingSave& save, bool w
     }
 }
 
+void ForgetVehicle(TBookMaint& screen)
+{
+    screen.SetText("UnitNumber", "0");
+    for (const char* name : {"Registration", "VehicleMake", "VehicleGroup", "VehicleFuel"})
+        screen.SetText(name, QString());
+    screen.SetText("MileageOut", "0");
+    screen.State().UnitVehicleType.clear();
+}
+
 namespace {
 
 // The boxes an accept may change before the save: the liabilities (raised to the minimum when

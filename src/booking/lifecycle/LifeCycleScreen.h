@@ -55,6 +55,9 @@ void ClearExtrasOnScreen(TBookMaint& screen);
 void RefreshPeopleFields(TBookMaint& screen, TBookingSave& save);
 // After a failed save: the booking table back on the booking, locked again when it was.
 void RestoreAfterFailedSave(TBookMaint& screen, const TBookingSave& save, bool wasLocked);
+// The vehicle of the booking on screen is let go: no unit, registration, make, group, fuel
+// or mileage out, as after a vehicle refused on choosing it.
+void ForgetVehicle(TBookMaint& screen);
 // The screen's working figures as they stand before an accept: every working total, the cash
 // received so far and the other money of the operation, and the boxes the accept fills. A
 // save that fails puts them back, so that the clerk's next accept asks for and records the

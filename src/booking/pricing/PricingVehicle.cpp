@@ -6,6 +6,7 @@
 #include "booking/BookMaint.h"
 #include "db/Clock.h"
 #include "db/Database.h"
+#include "db/DbError.h"
 #include "main/SharedState.h"
 #include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/DateFunctions.h"
@@ -172,7 +173,13 @@ bool TPricing::FindVehicle(TBookMaint& screen)
         AskOk("You must select the same type of vehicle as the charged group");
         return failed();
     }
-    LockRecord(v, "vehicle", false);
+    try {
+        LockRecord(v, "vehicle", false);
+    } catch (const db::DbError& e) {
+        // The wait for another workstation's hold on the vehicle was given up: not taken.
+        AskOk(e.message());
+        return failed();
+    }
     Set(screen, "MileageOut", FormatNumber7(v.field("MILEAGE").asInteger(), true, true));
     Set(screen, "DamageOut1", "See check-in slip");
     Set(screen, "DamageOut2", QString());
@@ -511,6 +518,20 @@ bool TPricing::CheckReinstateTemp(TBookMaint& screen)
     std::int64_t unit = 0;
     {
         db::Transaction tx(*v.database());
+        // Reinstated on another workstation since it was looked up: the registration has a
+        // live record again, and a second one is not written. (Inside the writing
+        // transaction no other workstation's reinstatement can come in between.)
+        {
+            db::Table latest;
+            latest.setDatabase(v.database());
+            latest.setTableName("VEHICLE");
+            latest.open();
+            latest.setIndexName("REGNO");
+            latest.setScope(reg, reg);
+            latest.last();
+            if (!latest.eof() && !latest.field("D_TOFF").asDate().isValid())
+                return refuse("This registration number is currently reinstated");
+        }
         // A number the fleet already uses is passed over: two vehicles never share a unit.
         db::Table used;
         used.setDatabase(v.database());

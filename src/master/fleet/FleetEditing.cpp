@@ -32,11 +32,22 @@ QString text(db::Table& t, const char* field) { return t.field(QString::fromLati
 bool TFleetMaint::VehicleBeforeEdit()
 {
     db::Table& v = MainTable();
-    if (v.field(QStringLiteral("STATUS")).asInteger() == 1) {
+    const auto bookedOut = [&v] { return v.field(QStringLiteral("STATUS")).asInteger() == 1; };
+    // Decided on the vehicle as stored now, not as the screen showed it: read again, and
+    // once more under its lock. One booked out on another workstation meanwhile is shown as
+    // it is now, and nothing of it changes.
+    if (v.state() == db::TableState::Browse)
+        v.refresh();
+    if (!bookedOut())
+        Core().lockForEdit();
+    if (bookedOut()) {
+        if (v.state() == db::TableState::Edit)
+            v.cancel();
         AskOk(QStringLiteral("This vehicle cannot be amended whilst booked out"));
+        MainLink().refresh();
+        UnitCheckChange();
         return false;
     }
-    Core().lockForEdit();
     BrowseOff(true);
     CheckMakeAndModelMandatories(true);
     return true;
@@ -305,11 +316,12 @@ void TFleetMaint::ChangeStatusClick()
     dataui::DataLink& link = MainLink();
     if (!link.hasRecord())
         return;
-    NewStatus->setCurrentIndex(StatusChoiceIndex(int(MainTable().field(QStringLiteral("STATUS")).asInteger())));
     if (!link.isEditing() && !EditCurrent())
         return;
     if (!link.isEditing())
         return;
+    // The status as read under the lock.
+    NewStatus->setCurrentIndex(StatusChoiceIndex(int(MainTable().field(QStringLiteral("STATUS")).asInteger())));
     NewStatusCaption->show();
     NewStatus->show();
     NewStatus->setFocus();

@@ -32,6 +32,43 @@ void lockVehicle(db::Table& v, FleetTables& t, qint64 unit)
     LockRecord(v, QStringLiteral("vehicle"), false);
 }
 
+// A registration may be written as a new vehicle record only while none of its records is
+// still on the fleet: a permanent vehicle whose last record has not left it, or a temporary
+// one whose last record has no off-fleet date. Looked for inside the writing transaction,
+// where no other workstation's addition can come in between (one writing transaction at a
+// time), so that two workstations adding one registration at once give one live record.
+void checkRegistrationFree(FleetTables& t, const QString& regNo)
+{
+    db::Table r;
+    r.setDatabase(t.vehicle.database());
+    r.setTableName(QStringLiteral("VEHICLE"));
+    r.open();
+    r.setIndexName(QStringLiteral("REGNO"));
+    const QString key = regNo.leftJustified(8, QLatin1Char(' '), true);
+    r.setScope(key, key);
+    r.first();
+    if (r.eof())
+        return;
+    const bool temporary = r.field(QStringLiteral("TEMPORARY")).asBoolean();
+    r.last();
+    if (!temporary && !IsOffFleet(int(r.field(QStringLiteral("STATUS")).asInteger())))
+        throw db::DbError(QStringLiteral("This vehicle is currently on your fleet"), db::ErrGeneral);
+    if (temporary && !r.field(QStringLiteral("D_TOFF")).asDate().isValid())
+        throw db::DbError(QStringLiteral("This registration number is currently reinstated"), db::ErrGeneral);
+}
+
+// The make and model of a new vehicle must still be on file when the vehicle is written.
+void checkMakeModelOnFile(FleetTables& t, qint64 number)
+{
+    db::Table m;
+    m.setDatabase(t.vehicle.database());
+    m.setTableName(QStringLiteral("VTYPE"));
+    m.open();
+    m.setIndexName(QStringLiteral("TYPE"));
+    if (number <= 0 || !m.seek(FormatNumber6(number), db::SeekMode::Exact))
+        throw db::DbError(QStringLiteral("The make and model was not found"), db::ErrGeneral);
+}
+
 void setMoney(db::Table& v, const char* field, Currency amount) { v.field(QString::fromLatin1(field)).setAsCurrency(amount); }
 
 // The kinds of vehicle and the way each leaves the fleet.
@@ -129,6 +166,8 @@ qint64 WriteNewVehicle(FleetTables& t, const NewVehicle& n)
     db::Table v;
     openVehicles(v, t);
     db::Transaction tx(*v.database());
+    checkRegistrationFree(t, n.regNo);
+    checkMakeModelOnFile(t, n.vtype);
     v.append();
     auto text = [&v](const char* f, const QString& s) { v.field(QString::fromLatin1(f)).setAsString(s); };
     auto number = [&v](const char* f, qint64 n) { v.field(QString::fromLatin1(f)).setAsInteger(n); };
@@ -241,6 +280,8 @@ qint64 ReinstateTemporaryVehicle(FleetTables& t, qint64 oldUnit)
     db::Table v;
     openVehicles(v, t);
     db::Transaction tx(*v.database());
+    // Reinstated meanwhile on another workstation: the registration has a live record again.
+    checkRegistrationFree(t, old.field(QStringLiteral("REG_NO")).asString().trimmed());
     v.append();
     for (const char* f : {"REG_NO", "GROUP", "TACHOGRAPH", "VIN", "VTYPE", "D_REG", "D_MOT", "D_RFL", "BUYPRICE",
                           "SELLPRICE", "LEASEMONTH", "DUEMILES", "MILEAGE", "SELLMILES", "OWNER", "BUYFROM", "SPARE",

@@ -1,5 +1,6 @@
 #include "master/frame/MaintFrameCore.h"
 
+#include "db/Database.h"
 #include "db/DbError.h"
 #include "main/genfunc/TableAccess.h"
 #include "main/shell/AskBoxes.h"
@@ -85,7 +86,29 @@ MaintFrameCore::Outcome MaintFrameCore::deleteCurrent()
     try {
         if (link_.isEditing())
             link_.cancel();
-        link_.deleteRecord();
+        if (!okToDeleteLocked) {
+            link_.deleteRecord();
+            return Outcome::Read;
+        }
+        // The use that forbids the delete is looked for as it stands now: under the record's
+        // lock and in the delete's own transaction, so nothing can come to use the record
+        // between the look and the delete.
+        db::Table& t = link_.table();
+        LockRecord(t, texts_.lockWhat, false);
+        try {
+            db::Transaction tx(*t.database());
+            if (!okToDeleteLocked()) {
+                t.cancel();
+                link_.refresh();
+                return Outcome::Read;
+            }
+            link_.deleteRecord();
+            tx.commit();
+        } catch (...) {
+            if (t.state() == db::TableState::Edit)
+                t.cancel();
+            throw;
+        }
     } catch (const db::DbError& e) {
         AskOk(e.message());
     }

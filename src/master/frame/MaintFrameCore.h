@@ -69,6 +69,9 @@ public:
     std::function<bool()> okToAccept;   // checks before "Confirm record changes" (default: none)
     std::function<bool()> postChange;   // writes the change (default: the link's post)
     std::function<void()> cancelChange; // drops the change (default: the link's cancel)
+    // A check of use made after the delete question, with the record locked and read again,
+    // inside the delete's transaction; false (after telling the user) keeps the record.
+    std::function<bool()> okToDeleteLocked;
 
     // The result of a flow: the screen went back to read mode, or it stays as it was.
     enum class Outcome { Read, Stayed };
@@ -78,7 +81,8 @@ public:
     // Reject: "Do you really want to reject the amendments" — Yes drops the change.
     Outcome reject();
     // Delete: the screen's question — Yes deletes the current record (Read); No gives Stayed.
-    // Nothing is asked when there is no record.
+    // Nothing is asked when there is no record. With okToDeleteLocked the record is locked
+    // first and the check decides inside the delete's transaction.
     Outcome deleteCurrent();
     // Closing: in read mode the screen may close; otherwise the screen's save question — Yes
     // posts, No drops the change (both close), Cancel keeps the screen open.

@@ -120,6 +120,14 @@ void TVTMaint::TablesOpened()
     for (; !r10_.eof(); r10_.next())
         entries << qMakePair(r10_.field(QStringLiteral("TYPE")).asString(), r10_.field(QStringLiteral("DESCR")).asString());
     InsuranceType->setEntries(entries);
+    // A vehicle given the entry on another workstation since the screen showed it keeps the
+    // entry from being deleted.
+    Core().okToDeleteLocked = [this] {
+        if (!UsedByVehicle())
+            return true;
+        AskOk(QStringLiteral("This make and model is now used by a vehicle and cannot be deleted"));
+        return false;
+    };
 }
 
 void TVTMaint::VTypeCalcFields()

@@ -22,9 +22,11 @@ RateRows DayBandRows(const std::array<int, 9>& limits)
     int from = 1;
     int stop = 9;
     // Bands after the first one without a limit are not used (as on the set-up screen).
+    // With all nine limits set, band 9 is the open band from the day after the eighth limit:
+    // pricing takes it for every hire above that limit, so the ninth limit names no day.
     for (int n = 1; n <= 9; ++n) {
         const int limit = limits[n - 1];
-        if (limit <= 0) {
+        if (limit <= 0 || n == 9) {
             stop = n;
             break;
         }

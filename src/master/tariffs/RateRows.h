@@ -21,9 +21,10 @@ RateRows FixedRateRows();
 
 // The day-band price list from the nine day limits (limit n at index n - 1): each limit
 // above 0 gives its row "from-limit days hire rate per day" on DBANDn, starting from 1 and
-// then the limit before plus 1; the first zero limit (row 9 when none is zero) is the stop
-// row, which gets the open band "from+ days hire rate per day" on its DBAND; the row after
-// it the weekend rate; the rows further on are hidden.
+// then the limit before plus 1; the first zero limit (row 9 when none is zero, whatever the
+// ninth limit) is the stop row, which gets the open band "from+ days hire rate per day" on
+// its DBAND, as pricing charges it; the row after it the weekend rate; the rows further on
+// are hidden.
 RateRows DayBandRows(const std::array<int, 9>& limits);
 
 } // namespace master
