@@ -227,6 +227,7 @@ struct FinalCase {
     const char* final;        // FINAL stored: paid at closing, negative when refunded
     QStringList cash;         // the cash rows, kind and amount
     const char* declaration;  // the printed refund declaration; nullptr: none
+    bool ledger = false;      // posted to the sales ledger, else to the accounts-link file
 };
 
 void PrintTo(const FinalCase& c, std::ostream* os) { *os << c.what; }
@@ -239,6 +240,9 @@ const QList<FinalCase> Finals = {
      "I acknowledge receipt of the sum of \u00a3404.00"},
     {"paid short of its invoices: the rest is asked for", 300.00, "DEBT - The renter still owes you", "108.00", "108",
      {"2 300.00", "4 108.00"}, nullptr},
+    {"paid beyond its invoices, to the sales ledger", 812.00, "REFUND - You must now refund the renter", "404.00",
+     "-404", {"2 812.00", "8 -404.00", "9 -408.00", "4 408.00"},
+     "I acknowledge receipt of the sum of \u00a3404.00", true},
 };
 
 struct FinalInvoice : Edges, ::testing::WithParamInterface<FinalCase> {};
@@ -246,9 +250,11 @@ struct FinalInvoice : Edges, ::testing::WithParamInterface<FinalCase> {};
 TEST_P(FinalInvoice, SettlesTheMoneyAsABookInDoes)
 {
     const FinalCase& c = GetParam();
-    site(false);
+    site(c.ledger);
     makeFolder();
     periodOfTheLedger();
+    if (c.ledger)
+        addLedgerCustomer(accounts, "SUNDRY");
     noInsuranceMinimum();
     agreement(c.paid);
     openScreenAlone();
@@ -294,18 +300,34 @@ TEST_P(FinalInvoice, SettlesTheMoneyAsABookInDoes)
     EXPECT_EQ(nominal("1200"), money("408.00"));
     // The VAT analysis holds the three invoices' VAT.
     EXPECT_EQ(sum(folder, "VAT", "OUT_VAT"), money("68.00"));
-    // The three invoices' lines on the accounts-link file opened on the first day, adding up to
-    // what was invoiced.
-    Currency lines;
-    int invoices = 0;
-    for (const QStringList& l : linkLines(QDate(2026, 12, 14))) {
-        if (l.value(0) != "SI")
-            continue;
-        ++invoices;
-        lines += money(l.value(7)) + money(l.value(9));
+    if (c.ledger) {
+        // The ledger: the three invoices and the cash that settles them; the customer owes
+        // nothing, and its nominal postings balance.
+        db::Table trans;
+        trans.setFolder(accounts);
+        trans.setTableName("SALTRANS");
+        trans.open();
+        QStringList refs;
+        for (trans.first(); !trans.eof(); trans.next())
+            refs << trans.field("REF1").asString().trimmed() + " " + trans.field("VALUE").asCurrency().toString(2);
+        EXPECT_EQ(refs, (QStringList{"E     3/001 111.60", "E     3/002 111.60", "E     3/003 184.80",
+                                     "E     3/003 -408.00"}));
+        EXPECT_EQ(sum(accounts, "SALTRANS", "VALUE"), Currency());
+        EXPECT_EQ(sum(accounts, "NOMTRANS", "VALUE"), Currency());
+    } else {
+        // The three invoices' lines on the accounts-link file opened on the first day, adding
+        // up to what was invoiced.
+        Currency lines;
+        int invoices = 0;
+        for (const QStringList& l : linkLines(QDate(2026, 12, 14))) {
+            if (l.value(0) != "SI")
+                continue;
+            ++invoices;
+            lines += money(l.value(7)) + money(l.value(9));
+        }
+        EXPECT_EQ(invoices, 7); // hire and child seat twice; hire, excess mileage and child seat
+        EXPECT_EQ(lines, money("408.00"));
     }
-    EXPECT_EQ(invoices, 7); // hire and child seat twice; hire, excess mileage and child seat
-    EXPECT_EQ(lines, money("408.00"));
     // Statistics, the booking and the vehicle hold one rental revenue: hire 260.00, excess
     // mileage 30.00 and the child seat 50.00.
     EXPECT_EQ(sum(folder, "STATS", "RENTREV"), money("340.00"));
