@@ -155,7 +155,9 @@ void TBookMaint::btnNextClick(MainPage page)
             db::Table& booking = Table("Booking");
             const bool interims = booking.isOpen() && !booking.eof() && booking.field("INTERIM").asInteger() > 0;
             if (state_.ClosingAgreement && interims) {
-                services_->ShowInterimPanel(*this);
+                // A refused date stops the book-in here: the final invoice is not offered.
+                if (services_->SaveDateChecks(*this))
+                    services_->ShowInterimPanel(*this);
                 return;
             }
             if (ListIndex("cbReturn") == 3 || !PageShown(BookPage::Extras)) {
@@ -390,8 +392,14 @@ bool TBookMaint::MaintTabChanging(MainPage from)
             return false;
         if (bookIn && state_.ClosingAgreement) {
             db::Table& booking = Table("Booking");
-            if (booking.isOpen() && !booking.eof() && booking.field("INTERIM").asInteger() > 0)
+            if (booking.isOpen() && !booking.eof() && booking.field("INTERIM").asInteger() > 0) {
+                // A refused date stops the book-in here: the final invoice is not offered. The
+                // date box's own check, as it was left, may have refused it already and put
+                // the clerk back on this page.
+                if (MaintTab->currentIndex() == MainIndex(MainPage::BookDet) || !services_->SaveDateChecks(*this))
+                    return false;
                 services_->ShowInterimPanel(*this);
+            }
         }
         return true;
     }

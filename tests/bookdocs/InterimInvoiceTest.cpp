@@ -5,6 +5,7 @@
 #include "DocsFixture.h"
 
 #include "booking/lifecycle/AccountsQueue.h"
+#include "booking/lifecycle/LifeCycle.h"
 #include "db/Clock.h"
 #include "main/SharedState.h"
 #include "main/genfunc/FormatFunctions.h"
@@ -38,7 +39,19 @@ struct Interim : DocsFixture {
         const char* const codes[] = {"2200", "2201", "2202", "2203", "2204", "1100", "1200", "4000", "4010"};
         for (int i = 0; i < 9; ++i)
             MainState().SetNominalCodes(i, codes[i]);
+        // The final invoice's money is taken as the payment dialog recommends.
+        TLifeCycle::SetPayer([this](TPaymentRequest& r) {
+            payments << r;
+            r.accepted = true;
+            return true;
+        });
     }
+    void TearDown() override
+    {
+        TLifeCycle::SetPayer({});
+        DocsFixture::TearDown();
+    }
+    QList<TPaymentRequest> payments;
     void start(int payDays = 30)
     {
         openDocs();
@@ -234,6 +247,16 @@ TEST_F(Interim, ThreeInterimsAndTheFinalInvoiceAreNumberedInTurn)
     child<QPushButton>(s, "btnAddInterim")->click();
     EXPECT_TRUE(texts().contains("Do you really want to raise this final invoice"));
     const QString res = FormatNumber6(50);
+    // Nothing was paid before: what the four invoices charged is asked for and taken at the
+    // final invoice, as at a book-in.
+    ASSERT_EQ(payments.size(), 1);
+    EXPECT_EQ(payments[0].depositCaption, "DEBT - The renter still owes you");
+    const auto amount = [&](const char* field) { return Money(stored("BOOKING", "RESNO", res, field).toLatin1().constData()); };
+    const Currency invoiced = amount("INVOICETD") + amount("VATTD") + amount("IPTTD");
+    EXPECT_EQ(payments[0].recommended, invoiced);
+    EXPECT_EQ(amount("TOTALPAID"), invoiced);
+    EXPECT_EQ(amount("FINAL"), invoiced);
+    EXPECT_EQ(total("CASH", "AMNT_PAID"), invoiced);
     EXPECT_EQ(stored("BOOKING", "RESNO", res, "INTERIM"), "4");
     EXPECT_EQ(stored("BOOKING", "RESNO", res, "STATUS"), "2");
     EXPECT_EQ(stored("BOOKING", "RESNO", res, "LINVOICED"), "True");

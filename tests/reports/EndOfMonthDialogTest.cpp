@@ -223,7 +223,7 @@ TEST_F(Dialog, PrintsToAPdfFile)
     EXPECT_TRUE(text.contains("1 AA01AAA Small car 10000.00 18.0 130.00 2833.33 250.00 7166.67 2235.00 12345 130.00 20.00 500"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("3 AA03CCC Small car 1.2 0.00 0.00 2170.00 0.00 0 0.00 0.00")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Report totals 18000.00 130.00 4662.50 450.00 13337.50 2170.00 310.00 2235.00 130.00 35.00 1"))
+    EXPECT_TRUE(text.contains("Report totals 18000.00 130.00 4662.50 465.00 13337.50 2170.00 310.00 2235.00 130.00 35.00 1"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("End of report"));
     EXPECT_FALSE(text.contains("BB04DDD"));
@@ -265,7 +265,7 @@ TEST_F(Dialog, ExportsTheSpreadsheetToTheExportFolder)
     EXPECT_TRUE(all.contains("Holding cost and WIP report from July 2006 to August 2006 in Group Sequence")) << all.toStdString();
     EXPECT_TRUE(flat.contains("Group totals 10000.00 130.00 2833.33 250.00 7166.67 2170.00 0.00 2235.00 130.00 20.00 1"))
         << all.toStdString();
-    EXPECT_TRUE(flat.contains("Report totals 18000.00 130.00 4662.50 450.00 13337.50 2170.00 310.00 2235.00 130.00 35.00 1"))
+    EXPECT_TRUE(flat.contains("Report totals 18000.00 130.00 4662.50 465.00 13337.50 2170.00 310.00 2235.00 130.00 35.00 1"))
         << all.toStdString();
     EXPECT_TRUE(flat.contains("BB06FFF") || all.contains("BB06FFF"));
 

@@ -98,11 +98,11 @@ struct HoldingCost : ReportFixture {
         add("SERVICE", {{"UNIT", 1}, {"TRANDATE", QDate(2006, 9, 5)}, {"TRANTYPE", 1}, {"PARTS", 70.0}});
 
         // Unit 2: an agreement invoiced in instalments; interim 1 (cash out 22) is in the range,
-        // interim 2 is in the open cash out.
+        // interim 2 is in the open cash out. Each charged its rent and a cross-hire extra.
         addBooking(870, {{"RA_NO", 470}, {"UNIT", 2}, {"STATUS", 2}, {"LINVOICED", true}, {"INTERIM", 2}, {"CASHOUT", 22},
                          {"RENTREV", 777.0}, {"STARTDATE", QDate(2006, 8, 2)}});
-        add("INTERIM", {{"RESNO", 870}, {"INTERIM", 1}, {"UNIT", 2}, {"CASHOUT", 22}, {"RENTGOODS", 200.0}, {"INVDAYS", 7}});
-        add("INTERIM", {{"RESNO", 870}, {"INTERIM", 2}, {"UNIT", 2}, {"CASHOUT", 27}, {"RENTGOODS", 80.0}, {"INVDAYS", 3}});
+        add("INTERIM", {{"RESNO", 870}, {"INTERIM", 1}, {"UNIT", 2}, {"CASHOUT", 22}, {"GOODS", 215.0}, {"RENTGOODS", 200.0}, {"INVDAYS", 7}});
+        add("INTERIM", {{"RESNO", 870}, {"INTERIM", 2}, {"UNIT", 2}, {"CASHOUT", 27}, {"GOODS", 86.0}, {"RENTGOODS", 80.0}, {"INVDAYS", 3}});
         addExtra(870, "XXX", 15, 1);
         addExtra(870, "XXX", 6, 2);
     }

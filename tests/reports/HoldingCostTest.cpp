@@ -82,7 +82,8 @@ TEST_F(HoldingCost, EachVehiclesLine)
     };
     const Expected expected[] = {
         {1, true, {"10000", "250", "130", "2833.3333", "20", "7166.6667", "0", "0", "2235", "12345", "130"}, "18.0", "   500"},
-        {2, true, {"0", "200", "0", "0", "15", "0", "310", "0", "0", "0", "0"}, " 1.2", ""},
+        // Unit 2's interim invoice in the range: its rent and the cross-hire it charged.
+        {2, true, {"0", "215", "0", "0", "15", "0", "310", "0", "0", "0", "0"}, " 1.2", ""},
         {3, true, {"0", "0", "0", "0", "0", "0", "0", "2170", "0", "0", "0"}, " 1.2", ""},
         // Worked out but not printed: sold before the range, nothing in it.
         {4, false, {"8000", "0", "0", "28", "0", "7972", "0", "0", "0", "0", "0"}, "", ""},
@@ -107,6 +108,28 @@ TEST_F(HoldingCost, EachVehiclesLine)
     EXPECT_EQ(n, 6);
 }
 
+TEST_F(HoldingCost, AnInvoiceOfInstalmentsEarnsItsHireExcessMileageAndRentalExtras)
+{
+    ASSERT_TRUE(create());
+    // Unit 2's agreement closed by a final invoice in the range: 100.00 of hire, 30.00 of
+    // excess mileage, a cross-hire of 10.00 (rental revenue) and a delivery of 25.00 (not).
+    add("INTERIM", {{"RESNO", 870}, {"INTERIM", 3}, {"UNIT", 2}, {"CASHOUT", 23}, {"GOODS", 165.0},
+                    {"RENTGOODS", 100.0}, {"INVDAYS", 4}});
+    addExtra(870, "XXX", 10, 3);
+    addExtra(870, "DEL", 25, 3);
+    ASSERT_TRUE(setVars(6, 7));
+    dm->Rpt01Initialise();
+    int lines = 0;
+    for (dm->Vehicle.first(); !dm->Vehicle.eof(); dm->Vehicle.next()) {
+        if (dm->Vehicle.field("UNIT").asInteger() != 2)
+            continue;
+        ++lines;
+        // The first interim's 215.00 and the final invoice's 140.00.
+        EXPECT_EQ(dm->Rpt01ComputeLine().value[1].toString(2), "355.00");
+    }
+    EXPECT_EQ(lines, 1);
+}
+
 TEST_F(HoldingCost, LinesAndTotalsOfThePreparedReport)
 {
     ASSERT_TRUE(create());
@@ -122,14 +145,14 @@ TEST_F(HoldingCost, LinesAndTotalsOfThePreparedReport)
     ASSERT_GE(at1, 0);
     EXPECT_EQ(all.mid(at1, unit1.size()), unit1);
     // Unit 2: leased; only the lease cost of the five cost columns.
-    const QStringList unit2 = {"2", "BB02BBB", "Medium car", "1.2", "0.00", "200.00", "310.00", "0.00", "0", "0.00", "15.00"};
+    const QStringList unit2 = {"2", "BB02BBB", "Medium car", "1.2", "0.00", "215.00", "310.00", "0.00", "0", "0.00", "15.00"};
     const qsizetype at2 = all.indexOf("BB02BBB") - 1;
     ASSERT_GE(at2, 0);
     EXPECT_EQ(all.mid(at2, unit2.size()), unit2);
     EXPECT_FALSE(all.contains("BB04DDD")); // sold before the range, nothing invoiced in it
     // The report totals: purchase, maintenance, depreciation, revenue, net value, temporary,
     // lease, work in progress, cross-hire work in progress, cross-hire, overdue.
-    const QStringList totals = {"Report totals", "18000.00", "130.00", "4662.50", "450.00", "13337.50", "2170.00",
+    const QStringList totals = {"Report totals", "18000.00", "130.00", "4662.50", "465.00", "13337.50", "2170.00",
                                 "310.00",        "2235.00",  "130.00", "35.00",   "1"};
     const qsizetype atTotals = all.indexOf("Report totals");
     ASSERT_GE(atTotals, 0);
@@ -164,7 +187,7 @@ TEST_F(HoldingCost, GroupSequenceOfTheCurrentFleet)
     // Group A: units 1 and 3; group B: units 2 and 5.
     const QStringList groupA = {"Group totals", "10000.00", "130.00", "2833.33", "250.00", "7166.67", "2170.00",
                                 "0.00",         "2235.00",  "130.00", "20.00",   "1"};
-    const QStringList groupB = {"Group totals", "3000.00", "0.00", "1750.00", "200.00", "1250.00", "0.00",
+    const QStringList groupB = {"Group totals", "3000.00", "0.00", "1750.00", "215.00", "1250.00", "0.00",
                                 "310.00",       "0.00",    "0.00", "15.00",   "0"};
     const qsizetype a = all.indexOf("Group totals");
     ASSERT_GE(a, 0);

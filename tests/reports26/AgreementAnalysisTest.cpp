@@ -52,10 +52,12 @@ struct AgreementAnalysis : Reports26Fixture {
         closed(1, 901, 20, 1, "A", 100, 80, 70, 17.50, 5, 3);
         closed(2, 902, 24, 1, "A", 100, 80, 70, 17.50, 5, 3, true); // its credit note
         closed(3, 903, 19, 1, "A", 999, 999, 999, 999, 0, 9);       // June: outside
-        // Booked out with interim invoices: only the one in range counts, with its rental extra.
+        // Booked out with interim invoices: only the one in range counts. The first charged rent
+        // of 300.00 and a rental extra of 50.00; the second rent of 150.00, a rental extra of
+        // 12.00, another extra of 9.00 and excess mileage of 29.00.
         addBooking(4, {{"RA_NO", 904}, {"STATUS", 1}, {"INTERIM", 2}, {"RESTYPE", 0}, {"GROUP", "B"},
                        {"RENTER", 7}, {"GRANDTOTAL", 555}, {"PAYDAYS", 30}, {"HIREDAYS", 30}, {"CDWPERDAY", 9}});
-        add("INTERIM", {{"RESNO", 4}, {"INTERIM", 1}, {"CASHOUT", 19}, {"GOODS", 300}, {"RENTGOODS", 300},
+        add("INTERIM", {{"RESNO", 4}, {"INTERIM", 1}, {"CASHOUT", 19}, {"GOODS", 350}, {"RENTGOODS", 300},
                         {"INSUREREV", 300}, {"VAT", 52.5}, {"INVDAYS", 14}});
         add("INTERIM", {{"RESNO", 4}, {"INTERIM", 2}, {"CASHOUT", 24}, {"GOODS", 200}, {"RENTGOODS", 150},
                         {"INSUREREV", 140}, {"VAT", 35}, {"INVDAYS", 7}});
@@ -137,16 +139,17 @@ TEST_F(AgreementAnalysis, FiguresCreditNotesInterimsAndTypes)
     EXPECT_TRUE(has(lines, "Credit 902 10/07/2006 -3 -3 -100.00 -80.00 -15.00 -70.00 -17.50 1000 1250"))
         << all.toStdString();
     EXPECT_FALSE(has(lines, " 903 "));
-    // Only the interim invoice in range, its rental extra added; no CDW.
-    EXPECT_TRUE(has(lines, "904 7 7 200.00 162.00 0.00 140.00 35.00 COI")) << all.toStdString();
+    // Only the interim invoice in range, its rental revenue its hire, excess mileage and rental
+    // extra (150.00 + 29.00 + 12.00); no CDW.
+    EXPECT_TRUE(has(lines, "904 7 7 200.00 191.00 0.00 140.00 35.00 COI")) << all.toStdString();
     EXPECT_FALSE(has(lines, " 905 ")); // nothing in range: not printed, but counted
     EXPECT_TRUE(has(lines, "907 10/07/2006 2 2 50.00 40.00 0.00 30.00 8.75")) << all.toStdString();
     // Type lines: an agreement and its credit note count 0 and print nothing.
-    EXPECT_TRUE(has(lines, "COINAM 7 7 200.00 162.00 0.00 140.00 35.00 1 33%")) << all.toStdString();
+    EXPECT_TRUE(has(lines, "COINAM 7 7 200.00 191.00 0.00 140.00 35.00 1 33%")) << all.toStdString();
     EXPECT_FALSE(has(lines, "PRSBIN"));
     EXPECT_TRUE(has(lines, "NDRBIN 0 0 0.00 0.00 0.00 0.00 0.00 1 33%")) << all.toStdString();
     EXPECT_TRUE(has(lines, "Other rental types 2 2 50.00 40.00 0.00 30.00 8.75 1 33%")) << all.toStdString();
-    EXPECT_TRUE(has(lines, "Report totals 9 9 250.00 202.00 0.00 170.00 43.75 3")) << all.toStdString();
+    EXPECT_TRUE(has(lines, "Report totals 9 9 250.00 231.00 0.00 170.00 43.75 3")) << all.toStdString();
     EXPECT_TRUE(all.contains("End of report"));
     EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
 }
@@ -159,9 +162,11 @@ TEST_F(AgreementAnalysis, EachInterimInvoiceInRangeTakesItsOwnRentalExtras)
     dlg->IncludeDetail->setChecked(true);
     const QStringList lines = printed(*dlg);
     const QString all = lines.join('\n');
-    // 300 + 150 rental goods, the rental extras of invoice 1 (50) and of invoice 2 (12).
-    EXPECT_TRUE(has(lines, "904 21 21 500.00 512.00 0.00 440.00 87.50 COI")) << all.toStdString();
-    EXPECT_TRUE(has(lines, "905 4 4 80.00 0.00 0.00 0.00 0.00")) << all.toStdString();
+    // Invoice 1: 300 rent and its rental extra (50); invoice 2: 150 rent, 29 excess mileage
+    // and its rental extra (12), not the other extra (9).
+    EXPECT_TRUE(has(lines, "904 21 21 550.00 541.00 0.00 440.00 87.50 COI")) << all.toStdString();
+    // An invoice of hire alone: its goods are its rental revenue.
+    EXPECT_TRUE(has(lines, "905 4 4 80.00 80.00 0.00 0.00 0.00")) << all.toStdString();
 }
 
 TEST_F(AgreementAnalysis, DaysOnRentAndDaysChargedEachShowTheirOwnField)
@@ -191,7 +196,7 @@ TEST_F(AgreementAnalysis, WithoutDetailOrTypesOnlyTheTotals)
     EXPECT_FALSE(has(lines, " 901 "));
     EXPECT_FALSE(has(lines, "COINAM"));
     EXPECT_FALSE(all.contains("RA number Invoice date")) << all.toStdString();
-    EXPECT_TRUE(has(lines, "Report totals 9 9 250.00 202.00 0.00 170.00 43.75 3")) << all.toStdString();
+    EXPECT_TRUE(has(lines, "Report totals 9 9 250.00 231.00 0.00 170.00 43.75 3")) << all.toStdString();
 }
 
 TEST_F(AgreementAnalysis, GroupSubTotals)
@@ -207,7 +212,7 @@ TEST_F(AgreementAnalysis, GroupSubTotals)
     EXPECT_TRUE(has(lines, "Group A Small car")) << all.toStdString();
     EXPECT_TRUE(has(lines, "A Small car 2 2 50.00 40.00 0.00 30.00 8.75")) << all.toStdString();
     EXPECT_TRUE(has(lines, "Group B Medium car")) << all.toStdString();
-    EXPECT_TRUE(has(lines, "B Medium car 7 7 200.00 162.00 0.00 140.00 35.00")) << all.toStdString();
+    EXPECT_TRUE(has(lines, "B Medium car 7 7 200.00 191.00 0.00 140.00 35.00")) << all.toStdString();
 }
 
 TEST_F(AgreementAnalysis, RenterAndCompanySequencesTakeTheirTypes)
@@ -220,10 +225,10 @@ TEST_F(AgreementAnalysis, RenterAndCompanySequencesTakeTheirTypes)
     EXPECT_TRUE(has(lines, "Report totals 0 0 0.00 0.00 0.00 0.00 0.00 1")) << lines.join('\n').toStdString();
     dlg->SortSeq->click(5);
     lines = printed(*dlg, "company.pdf");
-    EXPECT_TRUE(has(lines, "Report totals 7 7 200.00 162.00 0.00 140.00 35.00 1")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(has(lines, "Report totals 7 7 200.00 191.00 0.00 140.00 35.00 1")) << lines.join('\n').toStdString();
     // Without detail no group header, but the group's sub-total line.
     EXPECT_FALSE(has(lines, "Company 7"));
-    EXPECT_TRUE(has(lines, "7 Acme Hire Ltd 7 7 200.00 162.00 0.00 140.00 35.00")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(has(lines, "7 Acme Hire Ltd 7 7 200.00 191.00 0.00 140.00 35.00")) << lines.join('\n').toStdString();
 }
 
 TEST_F(AgreementAnalysis, ASingleGroup)
@@ -239,7 +244,7 @@ TEST_F(AgreementAnalysis, ASingleGroup)
     EXPECT_TRUE(all.contains("Agreement Analysis in Vehicle group sequence, for a single Vehicle group for Invoices "
                              "raised between July 2006 and August 2006"))
         << all.toStdString();
-    EXPECT_TRUE(has(lines, "Report totals 7 7 200.00 162.00 0.00 140.00 35.00 2")) << all.toStdString();
+    EXPECT_TRUE(has(lines, "Report totals 7 7 200.00 191.00 0.00 140.00 35.00 2")) << all.toStdString();
 }
 
 TEST_F(AgreementAnalysis, TheCurrentPeriodTakesTheOpenCashOut)

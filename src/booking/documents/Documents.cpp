@@ -1255,8 +1255,9 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
     v.Set(QStringLiteral("AgreeDate"), QStringLiteral("R") + Box(screen, QStringLiteral("BookedOutOn")));
     v.Set(QStringLiteral("InvDate"), QStringLiteral("I") + invoiceDate);
     v.Set(QStringLiteral("InvoiceDate"), invoiceDate);
-    // 15. Refund declaration.
-    const bool declaration = st.ClosingAgreement && ((credit && finalAmount > Currency()) || (!credit && finalAmount < Currency()));
+    // 15. Refund declaration: on the invoice that closes the agreement, the final invoice of
+    // the invoice panel too, since that settles the money as any book-in does.
+    const bool declaration = final && ((credit && finalAmount > Currency()) || (!credit && finalAmount < Currency()));
     v.Show(QStringLiteral("SLHeader"), declaration);
     v.Show(QStringLiteral("RefundText"), declaration);
     v.Set(QStringLiteral("RefundText"), RefundDeclaration(st.CurrencySign, finalAmount, refund));

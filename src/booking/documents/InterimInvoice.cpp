@@ -90,6 +90,12 @@ void Unlock(TBookMaint& s)
     }
 }
 
+// What the agreement's invoices so far charged the customer: goods, VAT and the levy.
+Currency InvoicedToDate(db::Table& booking)
+{
+    return Money(booking, "INVOICETD") + Money(booking, "VATTD") + Money(booking, "IPTTD");
+}
+
 } // namespace
 
 TInterimInvoices::TInterimInvoices(TDocuments& documents) : documents_(documents) {}
@@ -473,6 +479,10 @@ bool TInterimInvoices::btnAddInterimClick(TBookMaint& screen)
     if (figures_.excessGoods >= Currency::fromInt(1000) &&
         !AskYesNo(QStringLiteral("There is a high excess mileage charge. Are you sure this is correct"), false))
         return false;
+    // The final invoice closes the agreement as its book-in does: a date the book-in refuses
+    // stops it.
+    if (final_ && !FinalDatesValid(screen))
+        return false;
     if (final_)
         screen.State().InvoiceNow = true;
     if (!AskYesNo(QStringLiteral("Do you really want to raise this ") + (final_ ? QStringLiteral("final") : QStringLiteral("interim")) +
@@ -482,9 +492,20 @@ bool TInterimInvoices::btnAddInterimClick(TBookMaint& screen)
     db::Table& booking = Booking(screen);
     booking.refresh();
     const int sequence = int(Int(booking, "INTERIM")) + 1;
+    // The money of the closing agreement: what is still owing on all its invoices is asked
+    // for, or the cash held beyond them refunded, as at any book-in that invoices.
+    auto* lifeCycle = dynamic_cast<TLifeCycle*>(&screen.Services().LifeCycle());
+    const lifecycle::TAcceptFigures before = lifecycle::TakeAcceptFigures(screen);
+    if (final_ && lifeCycle)
+        lifeCycle->SettleFinalInvoice(screen, InvoicedToDate(booking) + figures_.TotalInvoice());
     try {
         WriteInvoice(screen, sequence);
     } catch (const std::exception& e) {
+        // The money confirmed is not counted as taken: the next attempt asks for it again.
+        if (final_) {
+            lifecycle::PutBackAcceptFigures(screen, before);
+            screen.Services().SetAllTotals(screen, true);
+        }
         // The transaction is rolled back: no cursor keeps an edit of a row that is not there.
         for (const char* name : {"Interim", "Extra", "Booking", "Vehicle", "Nominal", "VAT", "Stats", "SData", "Audit",
                                  "AcctQueue"}) {
@@ -625,11 +646,16 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
         booking.field(QStringLiteral("LINVOICED")).setAsBoolean(true);
         booking.field(QStringLiteral("INVOICED")).setAsString(save.bookInUser);
         booking.field(QStringLiteral("INVDATE")).setAsDate(save.bookInDate);
-        booking.field(QStringLiteral("FINAL")).setAsCurrency(Currency());
         booking.field(QStringLiteral("CASHOUT")).setAsInteger(save.bookInCashOut);
-        st.FinalAmount = Currency();
         for (const auto& [name, value] : save.fields)
             SetFieldValue(booking.field(name), value);
+        // The money at closing: paid now (negative: refunded) and the cash received in all,
+        // with its cash rows, so that the cash paid is the invoices plus the refunds.
+        const Currency finalAmount = save.refundDue ? -save.finalTaken : save.finalTaken;
+        booking.field(QStringLiteral("FINAL")).setAsCurrency(finalAmount);
+        booking.field(QStringLiteral("TOTALPAID")).setAsCurrency(save.totalPaid);
+        st.FinalAmount = finalAmount;
+        saver.WriteCashAtInvoice(save, finalAmount);
     }
     // The accounts posting, an invoice with the invoice's sequence, waits in the queue of this
     // transaction and is made on the accounts folder (or the accounts-link file) once it commits.
@@ -659,6 +685,10 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
             base.insurance -= e.goods;
     TQueuedPosting posting;
     posting.kind = st.AccountsLink ? QStringLiteral("INVOICE") : QStringLiteral("CSV");
+    // The final invoice settles the agreement's account with the cash received in all, as a
+    // book-in that invoices does; an interim invoice takes no cash.
+    if (final_)
+        posting.cashReceived = save.totalPaid;
     posting.resNo = std::int32_t(resNo);
     posting.raNo = std::int32_t(raNo);
     posting.figures = fig;
@@ -687,7 +717,8 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
     stats.invoiceGoods = figures_.TotalGoods();
     stats.courtesy = st.CourtesyRental;
     stats.ownInsurance = st.OwnInsuranceRental;
-    SortStats(tables, postings, stats);
+    // Each invoice adds its rental revenue to the vehicle's, as the statistics count it.
+    const Currency vehicleRevenue = SortStats(tables, postings, stats);
     // The revenue of the agreement: on its final invoice worked out from the goods of all its
     // invoices, less the extras that are no rental revenue or no insurance.
     Currency rentalRevenue = save.rentalRevenue;
@@ -725,16 +756,44 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
             vehicle.field(QStringLiteral("MILEAGE")).setAsInteger(estimate);
             vehicle.post();
         }
+        if (save.unit > 0)
+            saver.UpdateVehicle(save, 0, 0, 0, vehicleRevenue, false);
     } else {
         // The closing agreement's audit row; its vehicle comes back to the fleet with the
-        // mileage in and the agreement's rental revenue, as at any book-in; a temporary
-        // vehicle then leaves the fleet.
+        // mileage in and the final invoice's rental revenue (the interims added theirs), as
+        // at any book-in; a temporary vehicle then leaves the fleet.
         saver.WriteAuditTrail(save);
         if (save.unit > 0)
-            saver.UpdateVehicle(save, save.mileageIn, 0, 0, rentalRevenue, true);
+            saver.UpdateVehicle(save, save.mileageIn, 0, 0, vehicleRevenue, true);
         screen.Services().Pricing().RemoveTemporaryVehicle(screen);
     }
     tx.commit();
+}
+
+bool TInterimInvoices::FinalDatesValid(TBookMaint& screen)
+{
+    TBookingState& st = screen.State();
+    auto* panel = screen.Find<QFrame>(QStringLiteral("InterimPanel"));
+    auto* tabs = screen.Find<QTabWidget>(QStringLiteral("MaintTab"));
+    // Checked as the book-in's, with its pages in use so that a refused date can be shown.
+    st.OperationType = TBookingOperation::boBookIn;
+    if (panel)
+        panel->hide();
+    if (tabs)
+        tabs->setEnabled(true);
+    if (screen.Services().SaveDateChecks(screen)) {
+        st.OperationType = TBookingOperation::boInterimInvoice;
+        if (tabs)
+            tabs->setEnabled(false);
+        if (panel) {
+            panel->show();
+            panel->raise();
+        }
+        return true;
+    }
+    // The book-in stays open on the booking page; nothing was written.
+    open_ = false;
+    return false;
 }
 
 void TInterimInvoices::Close(TBookMaint& screen)

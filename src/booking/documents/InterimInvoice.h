@@ -57,6 +57,9 @@ public:
 private:
     void ShowTotals(TBookMaint& screen);
     void Close(TBookMaint& screen);
+    // The book-in's date checks, again for the final invoice; a refused date closes the panel
+    // and leaves the book-in on the booking page with the date focused.
+    bool FinalDatesValid(TBookMaint& screen);
     // Writes the invoice (one transaction); throws with the user's message on failure.
     void WriteInvoice(TBookMaint& screen, int sequence);
 

@@ -240,7 +240,7 @@ void TBookingSaver::UpdateBooking(TBookingSave& s, Currency fee)
     if (isOp(s, TBookingOperation::boBookIn)) {
         b.field("LINVOICED").setAsBoolean(s.invoiceNow);
         if (s.invoiceNow)
-            writeCashAtInvoice(s, moneyTaken);
+            WriteCashAtInvoice(s, moneyTaken);
     }
     if (moneyTaken != Currency() && !isOp(s, TBookingOperation::boBookIn) && !isOp(s, TBookingOperation::boCreditNote)) {
         WriteCashReceived(s, s.paymentMethod, cashKind, s.amount1, db::today());
@@ -248,7 +248,7 @@ void TBookingSaver::UpdateBooking(TBookingSave& s, Currency fee)
     }
 }
 
-void TBookingSaver::writeCashAtInvoice(TBookingSave& s, Currency moneyTaken)
+void TBookingSaver::WriteCashAtInvoice(TBookingSave& s, Currency moneyTaken)
 {
     const QDate today = db::today();
     QString method = s.paymentMethod;

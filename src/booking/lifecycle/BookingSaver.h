@@ -193,11 +193,14 @@ public:
     void WriteExtension(TBookingSave& s);
     void UpdateVehicle(TBookingSave& s, int mileage, int status, std::int32_t raNo, Currency revenue, bool setStatus);
     void ReceiveCash(TBookingSave& s);
+    // The cash rows of an invoice at closing: the refund of money held, the deposits set
+    // against the invoice and the money taken (moneyTaken: the final amount, negative for a
+    // refund).
+    void WriteCashAtInvoice(TBookingSave& s, Currency moneyTaken);
     // Deletes a reservation without cash and its extras.
     void DeleteReservation(std::int32_t resNo);
 
 private:
-    void writeCashAtInvoice(TBookingSave& s, Currency moneyTaken);
     void postInvoice(TBookingSave& s);
     void queueGDSOrder(TBookingSave& s);
     TInvoicePostingTables postingTables();

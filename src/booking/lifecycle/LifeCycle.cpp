@@ -766,6 +766,18 @@ void TLifeCycle::settleForPrint(TBookingState& st, const TPaymentFigures& f)
     st.CashToDate = f.totalPaid;
 }
 
+void TLifeCycle::SettleFinalInvoice(TBookMaint& screen, Currency invoicesTotal)
+{
+    TBookingState& st = screen.State();
+    pay_ = paymentFigures(screen);
+    // The deposits held are set against all the agreement's invoices, not the booking's total.
+    pay_.invoiceTotal = invoicesTotal;
+    pay_.invoiceNow = true;
+    ProcessFinalAmount(pay_, invoicesTotal - st.CashToDate, Payer());
+    storePaymentFigures(screen, pay_);
+    settleForPrint(st, pay_);
+}
+
 void TLifeCycle::storePaymentFigures(TBookMaint& screen, const TPaymentFigures& f)
 {
     TBookingState& st = screen.State();
@@ -1016,6 +1028,14 @@ void TLifeCycle::SaveBooking(TBookMaint& screen)
     // 15. After the save.
     if (quoted && quote == TQuoteResult::ServiceFailed)
         RecordQuoteFailure(screen, save.resNo);
+    // A reservation saved after a quick quote that answered (for an entered booking, one whose
+    // dates were extended): the insurance quote shown on the Charges page is pointed out.
+    const bool showQuote = quoted && quote == TQuoteResult::Answered
+        && (op == TBookingOperation::boNewReservation || (op == TBookingOperation::boAmend && st.CurrentStatus == 0));
+    if (showQuote) {
+        if (auto* panel = screen.FindIfAny<QWidget>("VemkoQuotePanel"); panel && !panel->isHidden())
+            AskOk("Here are the details of the insurance quote for this reservation");
+    }
     SetAgreementNumbersOf(screen, save.resNo, save.raNo);
     screen.EditOn(false, true, false, false);
     if (op == TBookingOperation::boBookIn && st.InvoiceNow)

@@ -69,6 +69,11 @@ public:
 
     // The payment lines of the last payment taken.
     const TPaymentFigures& LastPayment() const { return pay_; }
+    // The money of a final invoice raised through the invoice panel, taken as at a book-in that
+    // invoices: the amount still owing on all the agreement's invoices (their total given) is
+    // asked for, or the cash held beyond them offered as a refund; the figures are left for
+    // the save (GatherSave) and the printed invoice.
+    void SettleFinalInvoice(TBookMaint& screen, Currency invoicesTotal);
 
 private:
     void bookingFound(TBookMaint& screen);

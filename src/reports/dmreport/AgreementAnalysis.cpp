@@ -50,7 +50,6 @@ struct TBookAnlEngine::RunFields {
         , payDays(dm.Booking.field("PAYDAYS"))
         , hireDays(dm.Booking.field("HIREDAYS"))
         , interimGoods(dm.Interim.field("GOODS"))
-        , interimRentGoods(dm.Interim.field("RENTGOODS"))
         , interimInsureRev(dm.Interim.field("INSUREREV"))
         , interimVat(dm.Interim.field("VAT"))
         , interimDays(dm.Interim.field("INVDAYS"))
@@ -61,7 +60,7 @@ struct TBookAnlEngine::RunFields {
     {
     }
     db::Field credNote, interims, resNo, resType, grandTotal, rentRev, insureRev, vat, cdwPerDay, payDays, hireDays;
-    db::Field interimGoods, interimRentGoods, interimInsureRev, interimVat, interimDays, interimNumber;
+    db::Field interimGoods, interimInsureRev, interimVat, interimDays, interimNumber;
     db::Field extraItem, extraCost, extraInterim;
 };
 
@@ -215,17 +214,19 @@ bool TBookAnlEngine::AddTotals(Line* line)
         const QString key = FormatNumber6(f.resNo.asInteger());
         db::Table& interim = dm_.Interim;
         SetScope(interim, key, QString(), key);
-        // The agreement's extras are read once, when an interim invoice of it is in range, and
-        // each such invoice takes the rental-revenue extras that carry its number.
-        struct RentalExtra {
+        // The agreement's extras are read once, when an interim invoice of it is in range. Each
+        // such invoice's rental revenue is its hire, excess mileage and rental-revenue extras
+        // (as the booking and the statistics count it): its goods less the extras carrying its
+        // number that are no rental revenue.
+        struct OtherExtra {
             qint64 interim;
             Currency cost;
         };
-        std::vector<RentalExtra> extras;
+        std::vector<OtherExtra> extras;
         bool extrasRead = false;
         for (; !interim.eof(); interim.next()) {
             v[Goods] += f.interimGoods.asCurrency();
-            v[RentalRevenue] += f.interimRentGoods.asCurrency();
+            v[RentalRevenue] += f.interimGoods.asCurrency();
             v[InsurableRevenue] += f.interimInsureRev.asCurrency();
             v[Vat] += f.interimVat.asCurrency();
             v[Cdw] = Currency();
@@ -237,14 +238,14 @@ bool TBookAnlEngine::AddTotals(Line* line)
                 db::Table& extra = dm_.Extra;
                 SetScope(extra, key, QString(), key);
                 for (; !extra.eof(); extra.next())
-                    if (addsToRentalRevenue(f.extraItem.asString()))
+                    if (!addsToRentalRevenue(f.extraItem.asString()))
                         extras.push_back({f.extraInterim.asInteger(), f.extraCost.asCurrency()});
                 extra.cancelScope();
             }
             const qint64 number = f.interimNumber.asInteger();
-            for (const RentalExtra& e : extras)
+            for (const OtherExtra& e : extras)
                 if (e.interim == number)
-                    v[RentalRevenue] += e.cost;
+                    v[RentalRevenue] -= e.cost;
         }
         interim.cancelScope();
     } else {

@@ -39,6 +39,33 @@ constexpr std::size_t TotalOverdue = 11;
 
 constexpr std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
+// The rental revenue of the interim (or final) invoice the table stands on, as the booking and
+// the statistics count an agreement's: its hire, excess mileage and the extras that count as
+// rental revenue, that is its goods less the extras carrying its number that do not. The
+// extras are read through a cursor of their own, so the extras table keeps its position.
+Currency InterimRentalRevenue(db::Table& interim, db::Table& extras, db::Table& extraDefs)
+{
+    db::Table lines;
+    lines.setDatabase(extras.database());
+    lines.setTableName(extras.tableName());
+    lines.open();
+    lines.setIndexName(QStringLiteral("RESERVE"));
+    const QString key = FormatNumber6(interim.field("RESNO").asInteger());
+    lines.setScope(key, key);
+    const qint64 number = interim.field("INTERIM").asInteger();
+    Currency revenue = interim.field("GOODS").asCurrency();
+    for (lines.first(); !lines.eof(); lines.next()) {
+        if (lines.field("INTERIM").asInteger() != number)
+            continue;
+        const bool rental = extraDefs.seek(lines.field("ITEM").asString().left(3), db::SeekMode::Exact)
+                            && extraDefs.field("RENTREV").asBoolean();
+        if (!rental)
+            revenue -= lines.field("TOTALCOST").asCurrency();
+    }
+    lines.close();
+    return revenue;
+}
+
 // Months and weeks from a date to today as "%4.1f" (5 months and 2 weeks: " 5.2").
 QString monthsAndWeeks(const QDate& from, const QDate& today)
 {
@@ -235,7 +262,7 @@ TDMTarq::Rpt01Line TDMTarq::Rpt01ComputeLine()
     for (; !Interim.eof(); Interim.next()) {
         if (Interim.field("CASHOUT").asInteger() == 0)
             continue;
-        v[at(RentalRevenue)] += Interim.field("RENTGOODS").asCurrency();
+        v[at(RentalRevenue)] += InterimRentalRevenue(Interim, Extra, ExtraDef);
         v[at(CrossHire)] += GetCrossHire(static_cast<int>(Interim.field("INTERIM").asInteger()), Extra, ExtraDef,
                                          Currency::fromInt(Interim.field("INVDAYS").asInteger()),
                                          Interim.field("RESNO").asInteger());
