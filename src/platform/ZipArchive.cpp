@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -38,6 +40,19 @@ void progressThunk(zip*, double done, void* state)
     auto* f = static_cast<std::function<void(double)>*>(state);
     if (f && *f)
         (*f)(done);
+}
+
+// The compressor takes half a megabyte of state for each entry and gives it back after it.
+// With the allocator's default thresholds every entry's memory went back to the system and
+// came again page by page (a fault each), which cost far more than compressing a small file:
+// freed memory is kept for reuse up to some megabytes instead, once for the process.
+void keepFreedMemory()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 16 << 20);
+        mallopt(M_TRIM_THRESHOLD, 32 << 20);
+    });
 }
 
 } // namespace
@@ -279,6 +294,7 @@ bool ZipWriter::commit()
         discard();
         return false;
     }
+    keepFreedMemory();
     if (zip_close(archive_) != 0) {
         fail(archiveErrorText(archive_), archiveSystemError(archive_));
         discard();

@@ -98,19 +98,19 @@ void removeMark(db::Database& database, const QString& mark)
     st->exec();
 }
 
-// Puts a staged file in place; true when it is there (now or already).
+// Puts a staged file in place; true when it is there (now or already). Its folder exists.
 bool moveIntoPlace(const QString& from, const QString& to)
 {
     const QByteArray source = QFile::encodeName(from);
-    struct stat st {};
-    if (::lstat(source.constData(), &st) != 0)
-        return errno == ENOENT; // moved before the program ended
-    if (!S_ISREG(st.st_mode))
-        return true; // nothing a restore stages: left where it is, and goes with the work folder
-    QDir().mkpath(QFileInfo(to).path());
-    // A rename replaces the old file in one step; a copy serves across file systems.
+    // A rename replaces the old file in one step.
     if (::rename(source.constData(), QFile::encodeName(to).constData()) == 0)
         return true;
+    if (errno == ENOENT && !QFileInfo::exists(from))
+        return true; // moved before the program ended
+    // A copy serves across file systems.
+    struct stat st {};
+    if (::lstat(source.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
     QFile::remove(to);
     return QFile::copy(from, to) && QFile::remove(from);
 }
@@ -195,6 +195,12 @@ RestoreJournalOutcome SettleRestoreJournal(const QString& dataFolder, const std:
     }
     const QDir data(dataFolder);
     const QDir stage(data.filePath(plan.stage));
+    for (const char* sub : {"VemkoQuotes", "MonthEnd"})
+        for (const TRestoreMove& m : plan.moves)
+            if (m.to.startsWith(QString(sub) + '/', Qt::CaseInsensitive)) {
+                data.mkpath(QFileInfo(m.to).path());
+                break;
+            }
     int done = 0;
     for (const TRestoreMove& m : plan.moves) {
         if (!moveIntoPlace(stage.filePath(m.from), data.filePath(m.to)))
