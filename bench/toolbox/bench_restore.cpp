@@ -1,9 +1,10 @@
-// The restore of a backup archive that holds many small files (quotation copies) beside the
-// data, against `unzip` of the same archive: a restore must take time in proportion to its
-// files. The figures are printed.
+// The backup of a data folder with many small files (quotation copies), against `zip -9` of
+// the same files, and the restore of that archive, against `unzip` of it: both must take time
+// in proportion to their files. The figures are printed.
 //
 //   qnbench_restore [files]
 #include "db/Database.h"
+#include "main/backup/DailyBackup.h"
 #include "platform/Settings.h"
 #include "platform/ZipArchive.h"
 #include "schema/Schema.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -29,32 +31,45 @@ int main(int argc, char** argv)
     QDir().mkpath(QDir(data).filePath("VemkoQuotes"));
     schema::createFolderTables(data, schema::FolderKind::Data);
 
-    // The archive: the database copy and `files` quotation copies of some 150 bytes each.
+    // The backup: the toolbox's archive writer over the data and `files` quotation copies of
+    // some 150 bytes each (deflate level 9, encrypted), against zip -9 of the same files.
     const QString archive = QDir(data).filePath("Backup/MarquentaBackup.Zip");
-    {
-        const QString copy = QDir(root.path()).filePath("tables.sqlite");
-        db::Database::openFolder(data)->snapshotTo(copy);
-        platform::ZipWriter zip(archive);
-        zip.setPassword(password);
-        if (!zip.begin() || !zip.addFile(copy, "tables.sqlite"))
+    const QString sources = QDir(root.path()).filePath("quotes");
+    QDir().mkpath(sources);
+    QStringList quoteFiles;
+    for (int i = 0; i < files; ++i) {
+        const QString id = QString("{%1}").arg(i, 36, 10, QChar('0'));
+        const QByteArray xml = "<quote id=\"" + id.toUtf8() + "\"><premium>" + QByteArray::number(i * 7 % 1000) +
+                               "</premium><excess>250</excess></quote>\n";
+        QFile f(QDir(sources).filePath(id + ".XML"));
+        if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size())
             return 1;
-        for (int i = 0; i < files; ++i) {
-            const QString id = QString("{%1}").arg(i, 36, 10, QChar('0'));
-            const QByteArray xml = "<quote id=\"" + id.toUtf8() + "\"><premium>" + QByteArray::number(i * 7 % 1000) +
-                                   "</premium><excess>250</excess></quote>\n";
-            if (!zip.addData(id + ".XML", xml))
-                return 1;
-        }
-        if (!zip.commit())
-            return 1;
+        quoteFiles << f.fileName();
     }
+    QElapsedTimer timer;
+    timer.start();
+    const bool backedUp = WriteDataArchive(data, archive, password, {}, quoteFiles);
+    const double backupMs = timer.elapsed();
+    const QString zipArchive = QDir(root.path()).filePath("zip9.zip");
+    const QString snapshot = QDir(root.path()).filePath("tables.sqlite");
+    db::Database::openFolder(data)->snapshotTo(snapshot);
+    timer.restart();
+    QProcess zip;
+    zip.start("zip", {"-q", "-9", "-j", "-P", password, zipArchive, "-@"});
+    zip.waitForStarted(-1);
+    zip.write((QStringList{snapshot} + quoteFiles).join('\n').toLocal8Bit() + '\n');
+    zip.closeWriteChannel();
+    zip.waitForFinished(-1);
+    const double zipMs = timer.elapsed();
+    const bool zipped = zip.exitCode() == 0;
+    if (!backedUp)
+        return 1;
     std::printf("Archive: %d quotation copies and the data, %.1f MB\n", files, QFileInfo(archive).size() / 1e6);
 
     // unzip of the same archive into an empty folder.
     const QString out = QDir(root.path()).filePath("unzipped");
     QDir().mkpath(out);
-    QElapsedTimer timer;
-    timer.start();
+    timer.restart();
     QProcess unzip;
     unzip.start("unzip", {"-q", "-o", "-P", password, archive, "-d", out});
     unzip.waitForFinished(-1);
@@ -71,11 +86,14 @@ int main(int argc, char** argv)
     const qsizetype placed = QDir(QDir(data).filePath("VemkoQuotes")).entryList(QDir::Files).size();
 
     std::printf("%-28s %10s\n", "", "ms");
+    std::printf("%-28s %10.0f\n", zipped ? "zip -9" : "zip -9 (FAILED)", zipMs);
+    std::printf("%-28s %10.0f\n", "backup (toolbox)", backupMs);
     std::printf("%-28s %10.0f\n", unzipped ? "unzip" : "unzip (FAILED)", unzipMs);
     std::printf("%-28s %10.0f  (%lld files in place)\n", restored ? "restore (toolbox)" : "restore (FAILED)", restoreMs,
                 static_cast<long long>(placed));
     if (!restored)
         std::printf("last log line: %s\n", qPrintable(lastLine));
+    std::printf("backup / zip -9: %.2f (goal at most 2.00)\n", zipMs > 0 ? backupMs / zipMs : 0.0);
     std::printf("restore / unzip: %.2f (goal at most 2.00)\n", unzipMs > 0 ? restoreMs / unzipMs : 0.0);
-    return restored && unzipped && placed == files ? 0 : 1;
+    return restored && unzipped && zipped && placed == files ? 0 : 1;
 }

@@ -81,6 +81,13 @@ bool hasSurrogate(const QString& s)
     return false;
 }
 
+// A text that the databases cannot compare as the evaluator does: a NUL ends a text for some
+// of the file's functions and cannot be sent to a server at all. Left to the evaluator.
+bool untranslatable(const QString& s)
+{
+    return hasSurrogate(s) || s.contains(QChar(0));
+}
+
 // Text whose order by UTF-16 code units (the evaluator's) is the order by code points (the
 // database's) against any other text: no unit from the surrogates on.
 bool ordersAlike(const QString& s)
@@ -241,7 +248,7 @@ private:
                 return std::nullopt;
             if (parts.size() == 1)
                 return Part{parts.first(), exact};
-            return Part{"(" + parts.join(t.kind == Kind::And ? " AND " : " OR ") + ")", exact};
+            return Part{joined(parts, t.kind == Kind::And ? " AND " : " OR "), exact};
         }
         case Kind::Compare: return compare(t);
         case Kind::Contains: return contains(t.args[0], t.args[1]);
@@ -267,6 +274,22 @@ private:
     }
 
     QString truth(bool b) const { return b ? "(1 = 1)" : "(1 = 0)"; }
+
+    // The operands joined by one operator. A database file parses a chain of them as a tree
+    // as deep as the chain is long and refuses one of a thousand: there a long chain is
+    // bracketed in groups of ChainGroup operands, level by level, in the same order.
+    QString joined(QStringList parts, const QString& op) const
+    {
+        while (!server_ && parts.size() > ChainGroup) {
+            QStringList grouped;
+            for (qsizetype i = 0; i < parts.size(); i += ChainGroup) {
+                const QStringList group = parts.mid(i, ChainGroup);
+                grouped << (group.size() == 1 ? group.first() : "(" + group.join(op) + ")");
+            }
+            parts = grouped;
+        }
+        return "(" + parts.join(op) + ")";
+    }
 
     // A field that may be empty, as a comparison reads it: empty counts as `emptyValue`. Where
     // an empty field fails the comparison anyway and no negation is above it, the column is
@@ -413,7 +436,7 @@ private:
 
     std::optional<Part> textCompare(const ExprTerm& operand, Op op, bool fieldLeft, const QString& c)
     {
-        if (hasSurrogate(c))
+        if (untranslatable(c))
             return std::nullopt;
         int width = 0;
         const auto s = textOperand(operand, isAscii(c), width);
@@ -480,7 +503,7 @@ private:
             return std::nullopt;
         const FieldType type = fields_[hay.field].type;
         const QString c = Expression::termValue(needle).s;
-        if (hasSurrogate(c))
+        if (untranslatable(c))
             return std::nullopt;
         if (c.isEmpty())
             return Part{truth(false)};
@@ -513,6 +536,7 @@ private:
     // Logical terms being translated, one inside the other. Each adds a bracket level (and a
     // comparison a few more); the database's parser follows about a hundred.
     static constexpr int MaxDepth = 24;
+    static constexpr qsizetype ChainGroup = 16;
     int depth_ = 0;
 };
 

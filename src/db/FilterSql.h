@@ -8,7 +8,8 @@
 // reads no field, EMPTY() of a field, and "text" $ field. A value that reads the clock (Date())
 // is taken when the condition is bound, at each scan. Anything else stays with the engine: an
 // AND keeps the half that translates as a condition every passing record meets, and the
-// engine then evaluates the whole expression on the records the database returns.
+// engine then evaluates the whole expression on the records the database returns. A text
+// value with a NUL stays with the engine too.
 //
 // The condition relies on what the engine writes: text fields right-trimmed and within their
 // width, dates as yyyymmdd or empty, logicals as 0 or 1.

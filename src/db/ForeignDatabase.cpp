@@ -30,15 +30,21 @@ QString badValue(const FieldDef& f, const QString& c)
 {
     switch (f.type) {
     case FieldType::Char:
-        return QString("NOT (typeof(%1) = 'null' OR (typeof(%1) = 'text' AND length(%1) <= %2))")
+        // length() stops at a NUL: qn_characters counts every character, NULs included.
+        return QString("NOT (typeof(%1) = 'null' OR (typeof(%1) = 'text' AND qn_characters(%1) <= %2))")
             .arg(c)
             .arg(f.width);
     case FieldType::Time:
     case FieldType::Memo: return QString("typeof(%1) NOT IN ('null', 'text')").arg(c);
     case FieldType::Numeric:
-    case FieldType::Double: return QString("typeof(%1) NOT IN ('null', 'integer', 'real')").arg(c);
+    case FieldType::Double:
+        // Finite numbers only (9e999 is infinity to SQLite; a NaN is never stored).
+        return QString("NOT (typeof(%1) IN ('null', 'integer') OR (typeof(%1) = 'real' AND abs(%1) < 9e999))").arg(c);
     case FieldType::Integer:
+        return QString("NOT (typeof(%1) = 'null' OR (typeof(%1) = 'integer' AND %1 BETWEEN -2147483648 AND 2147483647))")
+            .arg(c);
     case FieldType::ShortInt:
+        return QString("NOT (typeof(%1) = 'null' OR (typeof(%1) = 'integer' AND %1 BETWEEN -32768 AND 32767))").arg(c);
     case FieldType::Money: return QString("typeof(%1) NOT IN ('null', 'integer')").arg(c);
     case FieldType::Logical:
         return QString("NOT (typeof(%1) = 'null' OR (typeof(%1) = 'integer' AND %1 IN (0, 1)))").arg(c);
@@ -55,6 +61,19 @@ QString badValue(const FieldDef& f, const QString& c)
     case FieldType::Blob: return QString("typeof(%1) NOT IN ('null', 'blob')").arg(c);
     }
     return QString("0");
+}
+
+// qn_characters(text): the characters of a text, NULs included (UTF-8: every byte that does
+// not continue a character starts one).
+void countCharacters(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    const auto* bytes = static_cast<const unsigned char*>(sqlite3_value_text(argv[0]));
+    const int size = sqlite3_value_bytes(argv[0]);
+    sqlite3_int64 characters = 0;
+    for (int i = 0; bytes && i < size; ++i)
+        if ((bytes[i] & 0xC0) != 0x80)
+            ++characters;
+    sqlite3_result_int64(context, characters);
 }
 
 } // namespace
@@ -82,6 +101,8 @@ void CheckForeignDatabase(const QString& file, const QList<TableDef>& layouts, c
     sqlite3_db_config(con.db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(con.db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_db_config(con.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_create_function(con.db, "qn_characters", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+                            countCharacters, nullptr, nullptr);
     StepBound bound(con.db, StepBound::forCopyOf(QFileInfo(file).size()));
     try {
         // Only ordinary tables and their indexes: a view or a virtual table may compute

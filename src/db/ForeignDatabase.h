@@ -2,7 +2,8 @@
 // Checks of a database file that came from elsewhere (a backup archive's copy, a received
 // table file) before tables are taken from it. Such a file is read only as this engine
 // writes its own files: ordinary tables with a column for every catalogued field, holding
-// only the kinds of values the engine stores. Anything else (views, triggers, virtual or
+// only the kinds of values the engine stores, each within its field (a text no longer than
+// its width, NULs counted; a whole number within 32 or 16 bits; a finite number). Anything else (views, triggers, virtual or
 // computed tables, a field missing, a text in a number field, an absurd record number) is
 // refused with a message that names the table and field, before anything is copied.
 #include "db/TableDef.h"

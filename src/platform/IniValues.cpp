@@ -92,17 +92,32 @@ QString fullKey(const QString& section, const QString& key)
                : section + u'/' + key;
 }
 
-QStringList linesOf(const QString& file)
+// The lines of the file, ended by CR LF, LF or CR alone; false when it is larger than
+// IniValues::MaxBytes or cannot be read whole (a missing file has no lines).
+bool linesOf(const QString& file, QStringList* lines)
 {
+    lines->clear();
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QString text = QString::fromUtf8(f.read(IniValues::MaxBytes));
-    QStringList lines = text.split(u'\n');
-    for (QString& l : lines)
-        if (l.endsWith(u'\r'))
-            l.chop(1);
-    return lines;
+    if (!f.exists())
+        return true;
+    if (!f.open(QIODevice::ReadOnly) || f.size() > IniValues::MaxBytes)
+        return false;
+    const QByteArray bytes = f.read(IniValues::MaxBytes + 1);
+    if (bytes.size() > IniValues::MaxBytes)
+        return false;
+    const QString text = QString::fromUtf8(bytes);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\n' && text[i] != u'\r')
+            continue;
+        *lines << text.mid(start, i - start);
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        *lines << text.mid(start);
+    return true;
 }
 
 // A value written so that QSettings and this reader read it back as the same text.
@@ -137,7 +152,9 @@ QString escaped(const QString& value)
 IniValues::IniValues(const QString& file)
 {
     QString section;
-    for (const QString& raw : linesOf(file)) {
+    QStringList lines;
+    linesOf(file, &lines); // a file too large to be settings has none
+    for (const QString& raw : lines) {
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
             continue;
@@ -166,7 +183,9 @@ bool IniValues::boolValue(const QString& key, bool fallback) const
 
 bool IniValues::write(const QString& file, const QList<QPair<QString, QString>>& values)
 {
-    QStringList lines = linesOf(file);
+    QStringList lines;
+    if (!linesOf(file, &lines))
+        return false; // never written over with what was read of it
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
         lines.removeLast();
     for (const auto& [key, value] : values) {
@@ -177,7 +196,9 @@ bool IniValues::write(const QString& file, const QList<QPair<QString, QString>>&
         QString current;
         qsizetype sectionEnd = -1; // the line after the section's last entry
         bool done = false;
-        for (qsizetype i = 0; i < lines.size() && !done; ++i) {
+        // A section may be repeated and a key given twice: every entry of the key is set, so
+        // that the value read back is the value written whichever entry a reader takes.
+        for (qsizetype i = 0; i < lines.size(); ++i) {
             const QString line = lines[i].trimmed();
             if (line.startsWith(u'[')) {
                 current = sectionOf(line);

@@ -13,9 +13,10 @@ namespace platform {
 
 class IniValues {
 public:
-    // Reads `file` (at most its first MaxBytes); a missing file has no values.
+    // Reads `file`, its lines ended by CR LF, LF or CR alone. A missing file, and one larger
+    // than MaxBytes (no settings file is), has no values.
     explicit IniValues(const QString& file);
-    static constexpr qint64 MaxBytes = 1 << 20;
+    static constexpr qint64 MaxBytes = qint64(64) << 20;
 
     // Keys as QSettings names them: "Section/Key" (keys of [General] without a section).
     bool contains(const QString& key) const { return values_.contains(key); }
@@ -26,7 +27,9 @@ public:
     // A value as QSettings reads a true or false: "true" (any case) or a non-zero number.
     bool boolValue(const QString& key, bool fallback) const;
 
-    // Sets keys of `file`, keeping its other lines; false when it cannot be written.
+    // Sets keys of `file`, keeping its other lines (every entry of a key that is given more
+    // than once); false when it cannot be written, or is larger than MaxBytes and so is left
+    // as it is.
     static bool write(const QString& file, const QList<QPair<QString, QString>>& values);
 
 private:

@@ -1,14 +1,16 @@
 #include "platform/Settings.h"
 
+#include "platform/IniValues.h"
+
 #include <QDir>
 #include <QMutex>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace platform {
 namespace {
 
 QMutex mutex;
+QMutex writeMutex; // one write of the file at a time
 QString& overridePath()
 {
     static QString path;
@@ -32,17 +34,19 @@ void setSettingsFile(const QString& path)
     overridePath() = path;
 }
 
+// Read and written as plain texts (IniValues), never through QSettings: a stored form such
+// as "@Variant(...)" in a crafted file would be turned into an object by a recursion without
+// end. A value reads back as the text it was written as ("true", "5").
 QVariant setting(const QString& key, const QVariant& defaultValue)
 {
-    QSettings s(settingsFile(), QSettings::IniFormat);
-    return s.value(key, defaultValue);
+    const IniValues values(settingsFile());
+    return values.contains(key) ? QVariant(values.value(key)) : defaultValue;
 }
 
 void setSetting(const QString& key, const QVariant& value)
 {
-    QSettings s(settingsFile(), QSettings::IniFormat);
-    s.setValue(key, value);
-    s.sync();
+    QMutexLocker lock(&writeMutex);
+    IniValues::write(settingsFile(), {{key, value.toString()}});
 }
 
 } // namespace platform

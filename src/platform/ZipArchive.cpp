@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -38,6 +40,19 @@ void progressThunk(zip*, double done, void* state)
     auto* f = static_cast<std::function<void(double)>*>(state);
     if (f && *f)
         (*f)(done);
+}
+
+// The compressor takes half a megabyte of state for each entry and gives it back after it.
+// With the allocator's default thresholds every entry's memory went back to the system and
+// came again page by page (a fault each), which cost far more than compressing a small file:
+// freed memory is kept for reuse up to some megabytes instead, once for the process.
+void keepFreedMemory()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 16 << 20);
+        mallopt(M_TRIM_THRESHOLD, 32 << 20);
+    });
 }
 
 } // namespace
@@ -130,41 +145,118 @@ bool ZipWriter::addSource(zip_source_t* source, const QString& entryName)
     return true;
 }
 
+namespace {
+
+// A file read for an archive entry: opened only while the archive writes that entry and
+// closed before the next, so an archive of any number of files keeps one of them open.
+struct LazyFile {
+    QByteArray path;
+    zip_uint64_t size = 0; // as the file was when added: the writer's progress within it
+    time_t mtime = 0;
+    int fd = -1;
+    zip_error_t error;
+};
+
+// Opens a file for reading, regular files only (non-blocking, so that a pipe or device of
+// that name cannot hang the open); the descriptor, or -1 with errno set.
+int openRegular(const QByteArray& path, struct stat* st)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+        const int e = S_ISDIR(st->st_mode) ? EISDIR : (st->st_mode == 0 ? errno : EINVAL);
+        ::close(fd);
+        errno = e;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+zip_int64_t lazyFileSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto* f = static_cast<LazyFile*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN: {
+        struct stat st {};
+        f->fd = openRegular(f->path, &st);
+        if (f->fd < 0) {
+            zip_error_set(&f->error, ZIP_ER_OPEN, errno);
+            return -1;
+        }
+        return 0;
+    }
+    case ZIP_SOURCE_READ: {
+        for (;;) {
+            const ssize_t n = ::read(f->fd, data, size_t(std::min<zip_uint64_t>(length, 1 << 30)));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                zip_error_set(&f->error, ZIP_ER_READ, errno);
+                return -1;
+            }
+            return n;
+        }
+    }
+    case ZIP_SOURCE_CLOSE:
+        if (f->fd >= 0)
+            ::close(f->fd);
+        f->fd = -1;
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->mtime = f->mtime;
+        st->size = f->size;
+        st->valid |= ZIP_STAT_MTIME | ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&f->error, data, length);
+    case ZIP_SOURCE_FREE:
+        if (f->fd >= 0)
+            ::close(f->fd);
+        zip_error_fini(&f->error);
+        delete f;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default: zip_error_set(&f->error, ZIP_ER_OPNOTSUPP, 0); return -1;
+    }
+}
+
+} // namespace
+
 bool ZipWriter::addFile(const QString& file, const QString& entryName)
 {
     if (!archive_) {
         fail("The archive has not been started", EINVAL);
         return false;
     }
-    // Opened here, not when the archive is written, so that a file that cannot be read is
-    // known now. Non-blocking, so that a pipe or device of that name cannot hang the open.
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        fail("The file " + file + " cannot be opened", errno);
-        return false;
-    }
+    // Opened and closed here, so that a file that cannot be read is known now; it is opened
+    // again when the archive writes its entry, and closed before the next entry.
+    const QByteArray path = QFile::encodeName(file);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int e = S_ISDIR(st.st_mode) ? EISDIR : (st.st_mode == 0 ? errno : EINVAL);
-        ::close(fd);
-        fail("The file " + file + " is not a regular file", e);
-        return false;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    FILE* fp = ::fdopen(fd, "rb");
-    if (!fp) {
+    const int fd = openRegular(path, &st);
+    if (fd < 0) {
         const int e = errno;
-        ::close(fd);
-        fail("The file " + file + " cannot be opened", e);
+        fail((e == EISDIR || e == EINVAL ? "The file " + file + " is not a regular file"
+                                          : "The file " + file + " cannot be opened"),
+             e);
         return false;
     }
+    ::close(fd);
+    auto* lazy = new LazyFile{path, zip_uint64_t(st.st_size), st.st_mtime, -1, {}};
+    zip_error_init(&lazy->error);
     zip_error_t e;
     zip_error_init(&e);
-    zip_source_t* source = zip_source_filep_create(fp, 0, -1, &e); // owns fp from here on
+    zip_source_t* source = zip_source_function_create(lazyFileSource, lazy, &e);
     if (!source) {
         fail(libzipText(&e), 0);
         zip_error_fini(&e);
-        ::fclose(fp);
+        zip_error_fini(&lazy->error);
+        delete lazy;
         return false;
     }
     zip_error_fini(&e);
@@ -202,6 +294,7 @@ bool ZipWriter::commit()
         discard();
         return false;
     }
+    keepFreedMemory();
     if (zip_close(archive_) != 0) {
         fail(archiveErrorText(archive_), archiveSystemError(archive_));
         discard();

@@ -37,8 +37,10 @@ public:
     // Starts the temporary archive; false when it cannot be made (see errorText()).
     bool begin();
     // Adds a file under its base name (or `entryName`'s base name). The file is opened at
-    // once; when that fails the entry is left out, errorNumber() holds the system's error
-    // number and the result is false. Regular files only.
+    // once to see that it can be read; when that fails the entry is left out, errorNumber()
+    // holds the system's error number and the result is false. It is opened again only while
+    // commit() writes its entry and closed before the next, so any number of files may be
+    // added. Regular files only.
     bool addFile(const QString& file, const QString& entryName = QString());
     bool addData(const QString& entryName, const QByteArray& data);
     int entryCount() const { return entries_; }

@@ -8,6 +8,7 @@
 #include "db/Statement.h"
 #include "db/Table.h"
 #include "main/backup/DailyBackup.h"
+#include "main/backup/RestoreJournal.h"
 #include "platform/FileNames.h"
 #include "platform/FtpClient.h"
 #include "platform/ZipArchive.h"
@@ -522,8 +523,8 @@ bool StageRestore(const QString& archivePath, const QString& dataFolder, const Q
 
 namespace {
 
-// The files of a folder by their upper-case names, listed once: putting many files in place
-// looks each name up here rather than listing the folder again for each.
+// The files of a folder by their upper-case names, listed once: placing many files looks
+// each name up here rather than listing the folder again for each.
 class FolderNames {
 public:
     explicit FolderNames(const QString& folder) : dir_(folder)
@@ -531,20 +532,14 @@ public:
         for (const QString& e : dir_.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
             names_.insert(e.toUpper(), e);
     }
-    // Puts a staged file in place of the file of its name (found without regard to case).
-    bool putInPlace(const QString& file)
+    // The name a staged file takes in the folder: that of the file it replaces (found without
+    // regard to case), or its own.
+    QString placeOf(const QString& file)
     {
         const QString name = QFileInfo(file).fileName();
         const QString existing = names_.value(name.toUpper(), name);
-        const QString target = dir_.filePath(existing);
-        // A rename replaces the old file in one step; a copy serves across file systems.
-        if (::rename(QFile::encodeName(file).constData(), QFile::encodeName(target).constData()) != 0) {
-            QFile::remove(target);
-            if (!QFile::copy(file, target))
-                return false;
-        }
         names_.insert(existing.toUpper(), existing);
-        return true;
+        return existing;
     }
 
 private:
@@ -554,8 +549,8 @@ private:
 
 } // namespace
 
-bool ApplyRestore(TStagedRestore& staged, const QString& dataFolder, const TArchiveLog& log,
-                  const std::function<void()>& inTransaction)
+bool CommitRestore(TStagedRestore& staged, const QString& dataFolder, const TArchiveLog& log,
+                   const std::function<void()>& inTransaction)
 {
     if (!staged.folder || staged.database.isEmpty())
         return false;
@@ -566,7 +561,26 @@ bool ApplyRestore(TStagedRestore& staged, const QString& dataFolder, const TArch
         log.write("There is not enough free space on the disk of " + dataFolder + " to restore the data");
         return false;
     }
+    // Where each staged file goes, recorded before the tables are touched.
+    const QDir data(dataFolder);
+    const QDir stage(staged.folder->path());
+    TRestorePlan plan = NewRestorePlan(dataFolder, staged.folder->path());
+    {
+        FolderNames dataNames(dataFolder);
+        for (const QString& f : staged.dataFiles)
+            plan.moves << TRestoreMove{stage.relativeFilePath(f), dataNames.placeOf(f)};
+    }
+    for (const auto& [files, sub] : {qMakePair(staged.quoteCopies, QString("VemkoQuotes")),
+                                     qMakePair(staged.reports, QString("MonthEnd"))}) {
+        const QString folder = platform::entryIgnoringCase(dataFolder, sub);
+        QDir().mkpath(folder);
+        FolderNames names(folder);
+        const QString place = data.relativeFilePath(folder) + '/';
+        for (const QString& f : files)
+            plan.moves << TRestoreMove{stage.relativeFilePath(f), place + names.placeOf(f)};
+    }
     QString error;
+    bool journalWritten = false;
     try {
         auto target = db::Database::openFolder(dataFolder);
         // A name of the list that neither this system nor the archive has a table of is no
@@ -584,32 +598,50 @@ bool ApplyRestore(TStagedRestore& staged, const QString& dataFolder, const TArch
         for (const QString& t : staged.tables)
             if (target->hasTable(t))
                 present << t;
-        if (!CopyTablesFrom(*target, staged.database, present, copyLog, &error, inTransaction)) {
+        PrepareRestoreMarks(*target);
+        if (!WriteRestoreJournal(dataFolder, plan, &error)) {
+            log.write(error);
+            return false;
+        }
+        journalWritten = true;
+        // The mark goes into the database with the tables: their commit commits the restore.
+        const bool copied = CopyTablesFrom(*target, staged.database, present, copyLog, &error, [&] {
+            if (inTransaction)
+                inTransaction();
+            RecordRestoreMark(*target, plan.mark);
+        });
+        if (!copied) {
+            QFile::remove(RestoreJournalPath(dataFolder));
             log.write(error);
             return false;
         }
     } catch (const db::DbError& e) {
+        if (journalWritten)
+            QFile::remove(RestoreJournalPath(dataFolder));
         log.write(e.message());
         return false;
     }
-    FolderNames dataNames(dataFolder);
-    for (const QString& f : staged.dataFiles)
-        if (!dataNames.putInPlace(f))
-            log.write("File " + QFileInfo(f).fileName() + " cannot be opened - error 0");
-
-    // Quotation copies and saved reports follow; the outcome is that of the data.
-    for (const auto& [files, sub] : {qMakePair(staged.quoteCopies, QString("VemkoQuotes")),
-                                     qMakePair(staged.reports, QString("MonthEnd"))}) {
-        const QString folder = platform::entryIgnoringCase(dataFolder, sub);
-        QDir().mkpath(folder);
-        FolderNames names(folder);
-        for (const QString& f : files)
-            if (!names.putInPlace(f))
-                log.write("File " + QFileInfo(f).fileName() + " cannot be opened - error 0");
-    }
-    staged.folder.reset();
-    log.step(databaseBytes, databaseBytes);
+    // The files are the journal's now: they are put in place by FinishRestore, or by the
+    // next start when the program ends before that.
+    staged.folder->setAutoRemove(false);
     return true;
+}
+
+bool FinishRestore(TStagedRestore& staged, const QString& dataFolder, const TArchiveLog& log)
+{
+    const qint64 databaseBytes = staged.database.isEmpty() ? 0 : QFileInfo(staged.database).size();
+    const RestoreJournalOutcome outcome = SettleRestoreJournal(dataFolder);
+    staged.folder.reset();
+    if (outcome == RestoreJournalOutcome::Pending)
+        log.write("The restored files could not all be put in place; the next start puts the rest in place");
+    log.step(databaseBytes, databaseBytes);
+    return outcome == RestoreJournalOutcome::Finished || outcome == RestoreJournalOutcome::Pending;
+}
+
+bool ApplyRestore(TStagedRestore& staged, const QString& dataFolder, const TArchiveLog& log,
+                  const std::function<void()>& inTransaction)
+{
+    return CommitRestore(staged, dataFolder, log, inTransaction) && FinishRestore(staged, dataFolder, log);
 }
 
 bool RestoreArchive(const QString& archivePath, const QString& dataFolder, const QString& password,

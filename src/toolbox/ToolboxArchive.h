@@ -10,8 +10,9 @@
 // anything is taken from them. Everything is first taken out into a work folder of the data
 // folder, counting what is really written against the limits (size, free space, expansion);
 // only a complete and readable copy is applied. The tables are copied from the archive's
-// database into the data folder's database in one transaction, so a restore that fails
-// changes nothing.
+// database into the data folder's database in one transaction, and the files are moved into
+// place under a journal tied to that transaction, so that a restore that fails or is killed
+// leaves the old data or the new, tables and files alike.
 #include "db/IndexKey.h"
 #include "db/TableDef.h"
 
@@ -128,10 +129,17 @@ platform::ExtractLimits RestoreLimits(const QString& dataFolder);
 bool StageRestore(const QString& archivePath, const QString& dataFolder, const QString& password,
                   const QStringList& keptTables, const TArchiveLog& log, TStagedRestore& staged);
 
-// Applies a staged restore over the data folder. `inTransaction`, when given, runs inside the
-// transaction that replaces the tables (a log row written there is kept exactly when the
-// tables are). False with the reason in the log when the tables could not be replaced; the
-// data are then as they were.
+// Commits a staged restore: writes the journal of the files' moves (main/backup/RestoreJournal)
+// and replaces the tables in one transaction that records the journal's mark. From its commit
+// on the restore is done: the files are put in place by FinishRestore, or at the next start.
+// `inTransaction`, when given, runs inside that transaction (a log row written there is kept
+// exactly when the tables are). False with the reason in the log when the tables could not be
+// replaced; the data and the files are then as they were.
+bool CommitRestore(TStagedRestore& staged, const QString& dataFolder, const TArchiveLog& log,
+                   const std::function<void()>& inTransaction = {});
+// Puts the files of a committed restore in place and removes its work folder.
+bool FinishRestore(TStagedRestore& staged, const QString& dataFolder, const TArchiveLog& log);
+// Applies a staged restore over the data folder: CommitRestore, then FinishRestore.
 bool ApplyRestore(TStagedRestore& staged, const QString& dataFolder, const TArchiveLog& log,
                   const std::function<void()>& inTransaction = {});
 

@@ -1,10 +1,10 @@
 #include "toolbox/ToolboxRegistry.h"
 
+#include "platform/IniValues.h"
 #include "platform/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace toolbox {
@@ -23,6 +23,9 @@ QString RegistryFile()
     return platform::setting("Toolbox/QuotationClientSettings", fallback).toString();
 }
 
+// The quotation client's file is read and written as plain texts (platform::IniValues), never
+// through QSettings, which turns a crafted "@Variant(...)" value into an object by a recursion
+// without end.
 TRegistryDetails GetRegistryDetails()
 {
     TRegistryDetails d;
@@ -30,12 +33,12 @@ TRegistryDetails GetRegistryDetails()
     if (!QFileInfo(file).isFile())
         return d;
     d.keyExists = true;
-    QSettings s(file, QSettings::IniFormat);
+    const platform::IniValues s(file);
     d.remoteServerPresent = s.contains(RemoteServer);
-    d.remoteServer = s.value(RemoteServer).toString();
+    d.remoteServer = s.value(RemoteServer);
     d.autoConnectPresent = s.contains(AutoConnect);
     if (d.autoConnectPresent)
-        d.autoConnect = std::clamp(s.value(AutoConnect).toInt(), 0, 2);
+        d.autoConnect = std::clamp(s.value(AutoConnect).trimmed().toInt(), 0, 2);
     d.localServerPresent = s.contains(LocalServer);
     d.siteIdPresent = s.contains(SiteId);
     return d;
@@ -46,18 +49,15 @@ void UpdateRegistryDetails(const TRegistryDetails& shown, const QString& siteId)
     const QString file = RegistryFile();
     if (!QFileInfo(file).isFile())
         return;
-    QSettings s(file, QSettings::IniFormat);
-    if (!s.contains(AutoConnect))
-        s.setValue(AutoConnect, shown.autoConnect);
-    if (!s.contains(LocalServer))
-        s.setValue(LocalServer, 1);
+    const platform::IniValues s(file);
+    QList<QPair<QString, QString>> values;
     if (s.contains(SiteId))
-        s.setValue(SiteId, siteId);
+        values << qMakePair(QString(SiteId), siteId);
     if (s.contains(RemoteServer))
-        s.setValue(RemoteServer, shown.remoteServer);
-    s.setValue(AutoConnect, shown.autoConnect);
-    s.setValue(LocalServer, 1);
-    s.sync();
+        values << qMakePair(QString(RemoteServer), shown.remoteServer);
+    values << qMakePair(QString(AutoConnect), QString::number(shown.autoConnect));
+    values << qMakePair(QString(LocalServer), QString("1"));
+    platform::IniValues::write(file, values);
 }
 
 QStringList ConnectionTypes()

@@ -589,6 +589,8 @@ TEST_F(AccountsQueue, OnlyALineCutByAFailedWriteIsRemovedAndRepeatsAreKnownByThe
          posting[0].toLatin1() + "\r\n"},
         {"this posting's write cut short", "SI,OTHER,1\r\nSI,AB", "begin 12 7\n",
          "SI,OTHER,1\r\n" + posting[0].toLatin1() + "\r\n"},
+        {"the journal's last line cut short", posting[0].toLatin1() + "\r\n", "begin 0 6\nend 5",
+         posting[0].toLatin1() + "\r\n" + posting[0].toLatin1() + "\r\n"},
     };
     ASSERT_EQ(posting[0].size() + 2, 56);
     for (const Case& c : cases) {
@@ -609,6 +611,28 @@ TEST_F(AccountsQueue, OnlyALineCutByAFailedWriteIsRemovedAndRepeatsAreKnownByThe
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), c.after) << c.what;
     }
+}
+
+// When the journal cannot be written, nothing goes into the day's file and the posting stays
+// queued; once it can, the posting is written once.
+TEST_F(AccountsQueue, APostingWhoseJournalCannotBeWrittenStaysQueued)
+{
+    saveInvoicedAgreement(data, false);
+    ASSERT_TRUE(OpenSageFile(program));
+    const QString journal = SageJournalPath(SageFilePath(program, db::today()));
+    ASSERT_TRUE(QDir().mkpath(journal)); // a folder where the journal should be
+    EXPECT_EQ(ApplyQueuedPostings(data, accounts), 0);
+    EXPECT_EQ(WaitingPostings(data), 1);
+    EXPECT_EQ(linkFileLines(program), QStringList());
+
+    ASSERT_TRUE(QDir(journal).removeRecursively());
+    EXPECT_EQ(ApplyQueuedPostings(data, accounts), 1);
+    EXPECT_EQ(WaitingPostings(data), 0);
+    const QStringList lines = linkFileLines(program);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith("SI,ABC1,4000,0,261214,1,")) << lines[0].toStdString();
+    EXPECT_EQ(ApplyQueuedPostings(data, accounts), 0);
+    EXPECT_EQ(linkFileLines(program), lines);
 }
 
 TEST_F(AccountsQueue, TwoProcessesApplyingTheLinkFileAtOnceWriteEachLineOnce)

@@ -163,6 +163,12 @@ const Case cases[] = {
     {"LEN(TRIM(NAME)) > 2 .OR. OK", false},
     {"!(QTY > 0 .AND. LEN(TRIM(NAME)) > 2)", false},
     {"QTY > CNT", false},
+    {"NAME = 'AB' + CHR(0)", false},
+    {"NAME >= 'AB' + CHR(0)", false},
+    {"NAME <> CHR(0)", false},
+    {"CHR(0) $ NOTE", false},
+    {"'A' + CHR(0) $ NAME", false},
+    {"QTY > 0 .AND. NAME = 'AB' + CHR(0) + 'C'", false},
 };
 
 struct FilterTranslation : BackendCase {
@@ -300,6 +306,45 @@ TEST_P(FilterTranslation, LongChainsAndDeepNestingSelectAsTheEngineDoes)
         const auto e = Expression::parse(text, t.tableDef().fields);
         t.setIndexName("");
         const QList<qint64> expected = evaluated(t, *e);
+        t.setFilter(text);
+        t.setFiltered(true);
+        EXPECT_EQ(walked(t), expected);
+        EXPECT_EQ(t.recordCount(), expected.size());
+        t.setFilter("");
+    }
+}
+
+// Chains of a thousand conditions and more, up to the longest the engine reads, which a
+// database file cannot parse as one flat chain, select as the engine does.
+TEST_P(FilterTranslation, ChainsOfThousandsOfConditionsSelectAsTheEngineDoes)
+{
+    Table t;
+    t.setDatabase(db);
+    t.setTableName("CAR");
+    t.open();
+    const bool onServer = GetParam() == Backend::Server;
+    struct Chain {
+        int conditions;
+        const char* op;
+    };
+    const Chain chains[] = {{999, " .AND. "}, {999, " .OR. "}, {2000, " .AND. "}, {2000, " .OR. "}, {2400, " .OR. "}};
+    for (const Chain& c : chains) {
+        QStringList parts;
+        for (int i = 0; i < c.conditions; ++i)
+            parts << (QString(c.op) == " .AND. " ? QString("QTY > %1").arg(-100 - i) : QString("CNT = %1").arg(1000 + i));
+        if (QString(c.op) == " .OR. ")
+            parts[c.conditions / 2] = "QTY = 1.5 .OR. CNT = 8";
+        const QString text = parts.join(c.op);
+        SCOPED_TRACE(std::to_string(c.conditions) + c.op);
+        const auto e = Expression::parse(text, t.tableDef().fields);
+        const FilterCondition condition(e, t.tableDef().fields, onServer);
+        EXPECT_TRUE(condition.exact());
+        t.setIndexName("");
+        const QList<qint64> expected = evaluated(t, *e);
+        if (QString(c.op) == " .OR. ")
+            EXPECT_EQ(expected, QList<qint64>({1, 12}));
+        else
+            EXPECT_EQ(expected.size(), 17); // every quantity, an empty one too, is above -100
         t.setFilter(text);
         t.setFiltered(true);
         EXPECT_EQ(walked(t), expected);

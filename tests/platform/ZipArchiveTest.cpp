@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -205,6 +206,58 @@ TEST_F(Zip, FilesThatCannotBeReadAreReportedAndLeftOut)
     ZipReader reader;
     ASSERT_TRUE(reader.open(path("b.zip")));
     EXPECT_EQ(reader.entries(), QStringList({"good.txt"}));
+}
+
+// Each file is open only while its entry is written: 5,000 files go into one archive under a
+// limit of 1,024 open files.
+TEST_F(Zip, ManyMoreFilesThanMayBeOpenAtOnce)
+{
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    struct rlimit low = old;
+    low.rlim_cur = std::min<rlim_t>(1024, old.rlim_max);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    struct Restore {
+        rlimit limit;
+        ~Restore() { setrlimit(RLIMIT_NOFILE, &limit); }
+    } restore{old};
+
+    QDir().mkpath(path("in"));
+    const int files = 5000;
+    for (int i = 0; i < files; ++i)
+        writeFile(path(QString("in/Q%1.XML").arg(i, 5, 10, QChar('0'))), "<quote n=\"" + QByteArray::number(i) + "\"/>");
+    ZipWriter writer(path("many.zip"));
+    writer.setPassword(kPassword);
+    ASSERT_TRUE(writer.begin());
+    for (int i = 0; i < files; ++i)
+        ASSERT_TRUE(writer.addFile(path(QString("in/Q%1.XML").arg(i, 5, 10, QChar('0'))))) << writer.errorText().toStdString();
+    ASSERT_TRUE(writer.commit()) << writer.errorText().toStdString();
+
+    ZipReader reader;
+    ASSERT_TRUE(reader.open(path("many.zip"), kPassword));
+    EXPECT_EQ(reader.entries().size(), files);
+    QByteArray last;
+    ASSERT_TRUE(reader.read("Q04999.XML", last, 1000));
+    EXPECT_EQ(last, QByteArray("<quote n=\"4999\"/>"));
+    QByteArray out;
+    EXPECT_EQ(run("unzip", {"-t", "-P", kPassword, path("many.zip")}, &out), 0) << out.toStdString();
+}
+
+// A file that goes between its addition and the writing of the archive fails the archive
+// with the system's error number, and nothing is left behind.
+TEST_F(Zip, AFileRemovedBeforeTheArchiveIsWrittenFailsIt)
+{
+    writeFile(path("a.txt"), "a");
+    writeFile(path("b.txt"), "b");
+    ZipWriter writer(path("c.zip"));
+    ASSERT_TRUE(writer.begin());
+    ASSERT_TRUE(writer.addFile(path("a.txt")));
+    ASSERT_TRUE(writer.addFile(path("b.txt")));
+    ASSERT_TRUE(QFile::remove(path("b.txt")));
+    EXPECT_FALSE(writer.commit());
+    EXPECT_EQ(writer.errorNumber(), ENOENT);
+    EXPECT_FALSE(QFileInfo::exists(path("c.zip")));
+    EXPECT_FALSE(QFileInfo::exists(writer.temporaryPath()));
 }
 
 TEST_F(Zip, DiscardedArchiveLeavesTheOldFileAndNoTemporaryFile)

@@ -175,6 +175,47 @@ TEST_P(TableAccess, CountersAddMissingRecordsAndWrap)
     }
 }
 
+// A counter that holds what its field cannot (a restored 1e300, 2^63-1, infinity, a
+// fraction) gives a clear error and is left as it is; the wrap after 999999 stays.
+TEST_P(TableAccess, ACounterBeyondItsFieldIsAnErrorNotANumber)
+{
+    db::Table t;
+    openSeqno(t);
+    auto database = db::Database::openFolder(folder);
+    const bool server = database->isServer();
+    struct Case {
+        QString stored; // as SQL
+        QString shown;
+    };
+    const Case cases[] = {
+        {"1e300", "1.0000000000000001e+300"},
+        {"9223372036854775807", "9.2233720368547758e+18"},
+        {server ? "'Infinity'::float8" : "9e999", "inf"},
+        {server ? "'-Infinity'::float8" : "-9e999", "-inf"},
+        {"1000000", "1000000"},
+        {"-1", "-1"},
+        {"41.5", "41.5"},
+    };
+    for (const Case& c : cases) {
+        database->exec(QString("UPDATE %1 SET %1 = %2 WHERE _recno = 2").arg(db::quoteIdent("SEQNO"), c.stored));
+        database->noteWrite();
+        try {
+            NextSequenceNumber(t, 2);
+            ADD_FAILURE() << "a number was drawn from " << c.stored.toStdString();
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.message(), "Counter 2 of the sequence numbers holds " + c.shown +
+                                       ", which is not a number from 0 to 999999");
+        }
+        EXPECT_EQ(t.state(), db::TableState::Browse) << c.stored.toStdString();
+    }
+    // The counter works again once it holds a number it can.
+    t.gotoRecord(2);
+    t.edit();
+    t.field("SEQNO").setAsInteger(999999);
+    t.post();
+    EXPECT_EQ(NextSequenceNumber(t, 2).raw / 10000, 1);
+}
+
 TEST_P(TableAccess, FourProcessesDrawDistinctConsecutiveNumbers)
 {
     std::vector<std::unique_ptr<QProcess>> peers;

@@ -226,6 +226,18 @@ TEST_F(Crafted, ACopyWhoseTablesAreNotWhatThisSystemWritesIsRefused)
          "The field OVERSEAS of the table RENTER of the archive holds a value of the wrong kind (record 1)"},
         {"a text longer than its field", "UPDATE RENTER SET SURNAME = 'A NAME FAR LONGER THAN TWENTY';",
          "The field SURNAME of the table RENTER of the archive holds a value of the wrong kind (record 1)"},
+        {"a text that a NUL shortens", "UPDATE RENTER SET SURNAME = 'A' || char(0) || substr(hex(zeroblob(500)), 1, 1000);",
+         "The field SURNAME of the table RENTER of the archive holds a value of the wrong kind (record 1)"},
+        {"a 64-bit number in a 32-bit field", "UPDATE RENTER SET SURNAME = 'COPY', RENTER = 4294967296;",
+         "The field RENTER of the table RENTER of the archive holds a value of the wrong kind (record 1)"},
+        {"a 32-bit number in a 16-bit field", "UPDATE RENTER SET SURNAME = 'COPY', EXPERIENCE = 32768;",
+         "The field EXPERIENCE of the table RENTER of the archive holds a value of the wrong kind (record 1)"},
+        {"plus infinity", "UPDATE RENTER SET SURNAME = 'COPY', TURNOVER = 9e999;",
+         "The field TURNOVER of the table RENTER of the archive holds a value of the wrong kind (record 1)"},
+        {"minus infinity", "UPDATE RENTER SET SURNAME = 'COPY', TURNOVER = -9e999;",
+         "The field TURNOVER of the table RENTER of the archive holds a value of the wrong kind (record 1)"},
+        {"a counter of infinity", "UPDATE SEQNO SET SEQNO = 9e999 WHERE _recno = 1;",
+         "The field SEQNO of the table SEQNO of the archive holds a value of the wrong kind (record 1)"},
         {"a record number the counter cannot follow",
          "UPDATE RENTER SET SURNAME = 'COPY', _recno = 9223372036854775806;",
          "The table RENTER of the archive holds the record number 9223372036854775806, which this system never gives"},
@@ -474,4 +486,24 @@ TEST_F(Crafted, ASharedSettingsFileNestedWithoutEndIsReadSafely)
               "[Site]\nSchemeSite=" + QByteArray("@Variant(").repeated(200000) + "\n[Firms]\nSchemeFirmName=Other\n");
     ASSERT_TRUE(start()) << responder->texts().join(" | ").toStdString();
     EXPECT_EQ(core->SiteNumber(), "123");
+}
+
+// The quotation client's settings file and the per-user settings file are read as plain
+// texts as well: a value nested without end is no value, and the toolbox starts.
+TEST_F(Crafted, TheUserAndQuotationClientSettingsNestedWithoutEndAreReadSafely)
+{
+    const QByteArray nested = QByteArray("@Variant(").repeated(200000);
+    writeFile(QDir(root.path()).filePath("Vemko.ini"),
+              "[General]\nRemote%20Server=" + nested + "\nSite%20ID=S1\nAuto%20Connect=2\n");
+    {
+        QFile settings(QDir(root.path()).filePath("Quintarell.ini"));
+        ASSERT_TRUE(settings.open(QIODevice::Append));
+        settings.write("\n[Toolbox]\nLastFolder=" + nested + "\n");
+    }
+    ASSERT_TRUE(start()) << responder->texts().join(" | ").toStdString();
+    const TRegistryDetails details = core->Registry();
+    EXPECT_TRUE(details.keyExists);
+    EXPECT_FALSE(details.remoteServerPresent);
+    EXPECT_TRUE(details.siteIdPresent);
+    EXPECT_EQ(details.autoConnect, 2);
 }

@@ -260,12 +260,19 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
             const QStringList lines = SageLines(doc, q.figures.hireGoods, q.figures.hireVAT, q.figures.mileageGoods,
                                                 q.figures.mileageVAT, extras, extDefs, q.cdwGoods, q.cdwVAT, q.levy,
                                                 q.figures.levyNominal);
-            if (markDone(id, [&] {
-                    AppendSageLinesOnce(QString("%1 %2").arg(id).arg(resNo), lines);
-                    if (between)
-                        between(id);
-                }))
-                ++posted;
+            // Lines that could not be written (the file or its journal) leave the row queued:
+            // the transaction that would mark it done is given up.
+            struct NotWritten {};
+            try {
+                if (markDone(id, [&] {
+                        if (!AppendSageLinesOnce(QString("%1 %2").arg(id).arg(resNo), lines))
+                            throw NotWritten{};
+                        if (between)
+                            between(id);
+                    }))
+                    ++posted;
+            } catch (const NotWritten&) {
+            }
             continue;
         }
         const QString doneKey = QString::number(id).rightJustified(10, QLatin1Char(' '));

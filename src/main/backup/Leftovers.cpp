@@ -1,6 +1,7 @@
 #include "main/backup/Leftovers.h"
 
 #include "main/backup/DailyBackup.h"
+#include "main/backup/RestoreJournal.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,7 +29,15 @@ void removeMatching(const QString& folder, const QStringList& patterns, QStringL
 QStringList RemoveLeftovers(const QString& dataFolder)
 {
     QStringList removed;
-    removeMatching(dataFolder, {".restore-*", ".rates-*"}, removed);
+    // A restore that was committed is finished first, one that was not is undone; while
+    // that cannot be decided its work folder stays.
+    const RestoreJournalOutcome restore = SettleRestoreJournal(dataFolder);
+    if (restore != RestoreJournalOutcome::None && restore != RestoreJournalOutcome::Pending)
+        removed << RestoreJournalPath(dataFolder);
+    if (restore == RestoreJournalOutcome::Pending)
+        removeMatching(dataFolder, {".rates-*"}, removed);
+    else
+        removeMatching(dataFolder, {".restore-*", ".rates-*"}, removed);
     removeMatching(BackupFolder(dataFolder), {".snapshot-*", ".receive-*", ".*.part"}, removed);
     return removed;
 }

@@ -4,6 +4,9 @@
 // Backup folder the work folders of a backup (".snapshot-*") and of a received archive
 // (".receive-*") and archives that were still being written ("." + name + ".part").
 //
+// A restore's journal is settled first (main/backup/RestoreJournal.h): a committed restore's
+// files are put in place before its work folder goes.
+//
 // Only a program that is alone on the data folder may remove them: another copy could be
 // writing them at that moment.
 #include <QString>

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
+#include <cmath>
 
 QString TableFileName(const QString& tableName)
 {
@@ -147,7 +148,15 @@ Currency NextSequenceNumber(db::Table& seqno, int n)
     }
     LockRecord(seqno, "sequence numbers", true);
     try {
-        qint64 next = seqno.field("SEQNO").asInteger() + 1;
+        // A counter that came from elsewhere may hold what no counter can (a fraction, a
+        // number beyond any the field holds, infinity): that is an error, not a number.
+        const double last = seqno.field("SEQNO").asFloat();
+        if (!std::isfinite(last) || last < 0 || last > 999999 || last != std::floor(last))
+            throw db::DbError(QString("Counter %1 of the sequence numbers holds %2, which is not a number from 0 to 999999")
+                                  .arg(n)
+                                  .arg(QString::number(last, 'g', 17)),
+                              db::ErrGeneral);
+        qint64 next = qint64(last) + 1;
         if (next > 999999)
             next = 1;
         seqno.field("SEQNO").setAsInteger(next);

@@ -63,14 +63,19 @@ QHash<QString, JournalEntry> readJournal(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return entries;
-    // Lines "begin <start> <posting>" and "end <end> <posting>"; a line cut short is ignored.
-    for (const QByteArray& raw : f.readAll().split('\n')) {
+    // Lines "begin <start> <posting>" and "end <end> <posting>", read one by one. Only whole
+    // lines count: a last line without its line end was cut short and is ignored.
+    while (!f.atEnd()) {
+        QByteArray raw = f.readLine();
+        if (!raw.endsWith('\n'))
+            break;
+        raw.chop(1);
         const QList<QByteArray> parts = raw.split(' ');
         if (parts.size() < 3)
             continue;
         bool ok = false;
         const qint64 offset = parts[1].toLongLong(&ok);
-        if (!ok)
+        if (!ok || offset < 0)
             continue;
         const QString posting = QString::fromUtf8(raw.mid(parts[0].size() + parts[1].size() + 2));
         if (parts[0] == "begin")
@@ -81,13 +86,20 @@ QHash<QString, JournalEntry> readJournal(const QString& path)
     return entries;
 }
 
+// Appends a line to the journal as one write. A last line that lost its line end (the
+// program ended while writing it) is ended first, so that it cannot swallow this one.
 bool note(const QString& path, const QByteArray& line)
 {
+    QByteArray text = line + '\n';
+    {
+        QFile last(path);
+        if (last.open(QIODevice::ReadOnly) && last.size() > 0 && last.seek(last.size() - 1) && last.read(1) != "\n")
+            text.prepend('\n');
+    }
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
-    const bool ok = f.write(line + '\n') == line.size() + 1 && f.flush();
-    return ok;
+    return f.write(text) == text.size() && f.flush();
 }
 
 } // namespace
@@ -120,16 +132,25 @@ bool AppendSageLinesOnce(const QString& posting, const QStringList& lines)
     if (!note(journal, "begin " + QByteArray::number(size) + ' ' + postingBytes))
         return false;
     // A last line without a line end is someone's whole line: it is ended, not removed.
+    qint64 expected = size;
     if (size > 0) {
         QFile f(sagePath);
         if (f.open(QIODevice::ReadOnly) && f.seek(size - 1)) {
             const QByteArray tail = f.read(1);
             const char last = tail.isEmpty() ? '\n' : tail[0];
-            if (last != '\n' && last != '\r')
+            if (last != '\n' && last != '\r') {
                 WriteCSVLine(QString()); // CR LF
+                expected += 2;
+            }
         }
     }
-    for (const QString& line : lines)
+    for (const QString& line : lines) {
         WriteCSVLine(line);
+        expected += platform::toCodePage1252(line).size() + 2;
+    }
+    // Lines that did not all reach the file are not noted as written: the posting stays to
+    // be written again.
+    if (QFileInfo(sagePath).size() != expected)
+        return false;
     return note(journal, "end " + QByteArray::number(QFileInfo(sagePath).size()) + ' ' + postingBytes);
 }

@@ -1,10 +1,10 @@
 #include "quote/net/TransportPassword.h"
 
 #include "platform/CodePage1252.h"
+#include "platform/IniValues.h"
 
 #include <QDir>
 #include <QMutex>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <cryptopp/ripemd.h>
@@ -38,8 +38,8 @@ QString ConfiguredTransportPassword()
     const QString fromEnvironment = qEnvironmentVariable(TransportPasswordVariable);
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    QSettings settings(TransportSettingsFile(), QSettings::IniFormat);
-    return settings.value(TransportPasswordKey).toString();
+    // A plain text, never a stored object (see platform/IniValues.h).
+    return platform::IniValues(TransportSettingsFile()).value(TransportPasswordKey);
 }
 
 QByteArray Windows1252Bytes(const QString& text) { return platform::toCodePage1252(text); }
