@@ -2,6 +2,7 @@
 // name, the month-end guard, the command bar's states and the empty booking.
 #include "booking/BookMaint.h"
 
+#include "booking/BookingBinding.h"
 #include "db/Clock.h"
 #include "db/DbError.h"
 #include "db/Table.h"
@@ -101,6 +102,7 @@ TBookMaint::TBookMaint(QWidget* parent) : QWidget(parent), services_(std::make_u
     setWindowTitle("Agreement Processing");
     setAttribute(Qt::WA_DeleteOnClose);
     lookupTable_ = &Table("LookupTable");
+    binding_ = new TBookingBinding(*this, model_);
     BuildScreen();
     if (!FormCreate())
         QTimer::singleShot(0, this, [this] { CloseChildScreen(this); });
@@ -110,6 +112,9 @@ TBookMaint::~TBookMaint()
 {
     if (!closed_)
         FormClose();
+    // The boxes go after this: none of them is taken into the model any more.
+    delete binding_;
+    binding_ = nullptr;
 }
 
 void TBookMaint::SetServices(std::unique_ptr<TBookingServices> services) { services_ = std::move(services); }
@@ -723,6 +728,27 @@ void TBookMaint::RememberFreshBoxes()
             freshBoxes_.push_back(f);
         }
     }
+    // The grids' rows, the scroll bars of the scrolled pages and the tabs' captions.
+    freshGrids_.clear();
+    freshScrolls_.clear();
+    freshTabs_.clear();
+    freshTabs_.push_back({MaintTab, {}});
+    for (int m = 0; m < MainPageCount; ++m) {
+        QWidget* page = pages_.value(MainPageName(static_cast<MainPage>(m)));
+        if (!page)
+            continue;
+        for (auto* grid : page->findChildren<QTableView*>())
+            if (auto* model = qobject_cast<QStandardItemModel*>(grid->model()))
+                freshGrids_.push_back({model, model->rowCount()});
+        for (auto* area : page->findChildren<QScrollArea*>())
+            for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+                freshScrolls_.push_back({bar, bar->value()});
+        for (auto* tabs : page->findChildren<QTabWidget*>())
+            freshTabs_.push_back({tabs, {}});
+    }
+    for (FreshTabs& t : freshTabs_)
+        for (int i = 0; i < t.tabs->count(); ++i)
+            t.captions << t.tabs->tabText(i);
     // The header's captions and figures (not the number box and its label, which follow the
     // number box's mode).
     for (QLabel* l : MainPanel->findChildren<QLabel*>()) {
@@ -763,6 +789,16 @@ void TBookMaint::RestoreFreshBoxes()
         w->setEnabled(f.enabled);
         w->setHidden(f.hidden);
     }
+    for (const FreshGrid& g : freshGrids_)
+        if (g.model && g.model->rowCount() != g.rows)
+            g.model->setRowCount(g.rows);
+    for (const FreshScroll& f : freshScrolls_)
+        if (f.bar)
+            f.bar->setValue(f.value);
+    for (const FreshTabs& t : freshTabs_)
+        if (t.tabs)
+            for (int i = 0; i < t.tabs->count() && i < t.captions.size(); ++i)
+                t.tabs->setTabText(i, t.captions[i]);
 }
 
 void TBookMaint::InitBook(bool asAgreement, bool readGroup)
@@ -784,16 +820,14 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
     SetPageShown(BookPage::GDSTab, false);
     ButtonPanel->setEnabled(true);
     MainPanel->setEnabled(true);
-    const bool courtesy = state_.CourtesyRental;
-    Find<QLineEdit>("RDHireCharge")->setReadOnly(courtesy || state_.KeyedDailyRate);
-    Find<QLineEdit>("RDDailyRate")->setReadOnly(courtesy || !state_.KeyedDailyRate);
+    // Every box of every page as the screen was built (nothing left of the booking before:
+    // the miles driven, the weekday names, a driver's age, the entitlement captions, the
+    // rows of its grids, where its pages were scrolled to, the captions of its tabs); then the
+    // Booking details page at its starting values.
+    RestoreFreshBoxes();
+    SetRateBoxStates();
     Find<QLineEdit>("DamageLiability")->setReadOnly(false);
     Find<QLineEdit>("TheftLiability")->setReadOnly(false);
-
-    // Every box of every page as the screen was built (nothing left of the booking before:
-    // the miles driven, the weekday names, a driver's age, the entitlement captions, ...);
-    // then the Booking details page at its starting values.
-    RestoreFreshBoxes();
     SetText("RentalFromDate", state_.TodayText);
     SetText("RentalToDate", state_.TodayText);
     for (const char* day : {"FromDay", "ToDay"})
@@ -804,13 +838,16 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
     for (const char* amount : {"RDHireCharge", "RDDailyRate", "ExcessPence", "CDWPerDay", "DamageLiability",
                                "TheftLiability", "OverHeightLiability"})
         SetText(amount, "0.00");
-    Find<QLabel>("DaysOnRent")->setText("0");
+    SetText("DaysOnRent", "0");
     // Nothing invoiced yet: no invoiced days, no invoiced-to date, nothing invoiced shown.
     for (const char* zero : {"InvDays", "DaysToInv"})
         if (auto* l = FindIfAny<QLabel>(zero))
             l->setText("0");
     if (auto* l = findChild<QLabel*>("IVDate"))
         l->clear();
+    // The figures of an empty booking, shown as such.
+    model_ = TBookingModel();
+    binding_->Show();
     services_->Pricing().SetInterimData(*this, false);
     // The special rates are those of the charged group: the list is filled again as the
     // group is read.
@@ -877,6 +914,16 @@ void TBookMaint::DecodeRentalType()
 {
     state_.DecodeRentalType();
     Find<QLabel>("RentalTypeCaption")->setText(RentalTypeText(state_.CurrentRentalType, false));
+    SetRateBoxStates();
+}
+
+void TBookMaint::SetRateBoxStates()
+{
+    // The figure typed is the hire charge, or the daily rate with the typed-daily-rate
+    // setting; the other follows from it. A courtesy car is charged nothing: neither is typed.
+    const bool courtesy = state_.CourtesyRental;
+    Find<QLineEdit>("RDHireCharge")->setReadOnly(courtesy || state_.KeyedDailyRate);
+    Find<QLineEdit>("RDDailyRate")->setReadOnly(courtesy || !state_.KeyedDailyRate);
 }
 
 void TBookMaint::SetScopes(db::Table& table, std::int64_t number)

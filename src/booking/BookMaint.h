@@ -11,6 +11,7 @@
 // BookMaintPages.cpp (building the pages), BookMaintMandatory.cpp (red captions),
 // BookMaintChecks.cpp (page checks and the expiry panel) and BookMaintNavigation.cpp
 // (next, back, tab changes, keys, the 28-day panel).
+#include "booking/BookingModel.h"
 #include "booking/BookingPages.h"
 #include "booking/BookingServices.h"
 #include "booking/BookingState.h"
@@ -40,9 +41,12 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollBar;
 class QStandardItemModel;
 class QTabWidget;
 class QTableView;
+
+class TBookingBinding;
 
 class TBookMaint : public QWidget {
     Q_OBJECT
@@ -53,6 +57,10 @@ public:
     // The working data of the booking on screen.
     TBookingState& State() { return state_; }
     const TBookingState& State() const { return state_; }
+    // The figures of the booking on screen, and the boxes that show them.
+    TBookingModel& Model() { return model_; }
+    const TBookingModel& Model() const { return model_; }
+    TBookingBinding& Binding() { return *binding_; }
     // True once the start-up has succeeded (the screen closes itself otherwise).
     bool Ready() const { return ready_; }
 
@@ -105,6 +113,9 @@ public:
     void SetVisibles(bool emptyBooking);
     // The rental-type classes of the booking's rental type, and its code in the header.
     void DecodeRentalType();
+    // Which of the hire charge and the daily rate is typed, by the site setting and the
+    // rental type.
+    void SetRateBoxStates();
     // Scopes the table's active index on the number as a six-character key, on its first record.
     void SetScopes(db::Table& table, std::int64_t number);
     // Starts an operation on an empty booking of the rental type: the frame's part of the
@@ -267,12 +278,28 @@ private:
     };
     void RememberFreshBoxes();
     void RestoreFreshBoxes();
+    // The grids of the pages (their rows), the scrolled pages (where they stand) and the tabs
+    // (their captions) as built.
+    struct FreshGrid {
+        QPointer<QStandardItemModel> model;
+        int rows = 0;
+    };
+    struct FreshScroll {
+        QPointer<QScrollBar> bar;
+        int value = 0;
+    };
+    struct FreshTabs {
+        QPointer<QTabWidget> tabs;
+        QStringList captions;
+    };
 
     void PressEscape();
     // Accept's hint tells why it waits while an operation's pages are still to be checked.
     void ShowAcceptHint();
 
     TBookingState state_;
+    TBookingModel model_;
+    TBookingBinding* binding_ = nullptr;
     std::unique_ptr<TBookingServices> services_;
     std::vector<std::unique_ptr<db::Table>> tables_;
     QHash<QString, db::Table*> tableByName_;
@@ -288,6 +315,9 @@ private:
     QPointer<QWidget> focusTarget_;
     QStringList chargedGroupCodes_, sourceCodes_, medicalCodes_;
     std::vector<FreshBox> freshBoxes_;
+    std::vector<FreshGrid> freshGrids_;
+    std::vector<FreshScroll> freshScrolls_;
+    std::vector<FreshTabs> freshTabs_;
     int previousRenterSource_ = -1;
     // The card requirements of the payment type chosen (SetTab91): number, expiry, name,
     // valid from, issue, validation digits.

@@ -3,6 +3,8 @@
 // panels, and the list of agreements open for more than 28 days.
 #include "booking/BookMaint.h"
 
+#include "booking/BookingBinding.h"
+
 #include "booking/BookingRules.h"
 #include "db/Table.h"
 #include "dataui/DataGrid.h"
@@ -118,6 +120,9 @@ QString TBookMaint::Text(const QString& box) const
 
 void TBookMaint::SetText(const QString& box, const QString& text)
 {
+    // A box that shows a value of the booking's model takes it into the model as well.
+    if (binding_->SetText(box, text))
+        return;
     QWidget* w = Find<QWidget>(box);
     if (auto* e = qobject_cast<QLineEdit*>(w))
         e->setText(text);

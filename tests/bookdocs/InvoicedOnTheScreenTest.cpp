@@ -287,3 +287,77 @@ TEST_F(OnTheScreen, BookedOutInvoicedAndCashedOut)
     EXPECT_EQ(rental, invoiced.field("RENTREV").asCurrency());
     EXPECT_EQ(rental, Currency::fromInt(102)); // the hire and the waiver count as rental revenue
 }
+
+// A reservation with a deposit cancelled by "Book in" is closed at nothing: no hire, no VAT, no
+// revenue anywhere (booking, VAT analysis, nominal, ledger or accounts-link file), and the
+// deposit is refunded in full on the printed refund.
+struct CancelledReservation : OnTheScreen, ::testing::WithParamInterface<bool> {};
+
+TEST_P(CancelledReservation, ClosesAtNothingAndRefundsTheDeposit)
+{
+    const bool ledger = GetParam();
+    site(ledger);
+    makeFolder();
+    periodOfTheLedger();
+    add("RENTER", {{"RENTER", 3}, {"TITLE", "Mr"}, {"FORENAME", "John"}, {"SURNAME", "Smith"}});
+    // Three days at 120.00 (24.00 VAT) with the waiver at 4.00 a day; 51.00 taken.
+    add("BOOKING", {{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 17)}, {"HIREDAYS", 3}, {"PAYDAYS", 3},
+                    {"TIMEOUT", 9.0}, {"TIMEIN", 9.0}, {"TOTPRICE", 120.0}, {"VAT", 24.0}, {"GRANDTOTAL", 132.0},
+                    {"RENTREV", 132.0}, {"INSUREREV", 132.0}, {"DAMAGE", 250.0}, {"METHOD", "VISA"},
+                    {"PAYTYPE", "001"}, {"RESTYPE", 1}, {"RENTER", 3}, {"DRIVER1", 3}, {"VAT1", 20.0},
+                    {"CDWPERDAY", 4.0}, {"TOTALPAID", 51.0}, {"DEPOSIT", 51.0}, {"ENTERED", "BILL"},
+                    {"BOOKDATE", QDate(2026, 12, 1)}});
+    add("EXTRA", {{"RESERVE", 5}, {"ITEM", "CDW"}, {"COST", 4.0}, {"TOTALCOST", 12.0}, {"RENTDAYS", 3}});
+    add("CASH", {{"RA_NO", 5}, {"AMNT_PAID", 51.0}, {"DEPOSIT", 0}, {"METHOD", "VISA"}, {"D_RCV", QDate(2026, 12, 1)}});
+    openScreenAlone();
+    if (s->State().AgreementMode)
+        s->Services().Command(*s, "IsAgreement", "");
+    choose("5");
+    boxes().typed = {"JANE"};
+    answer("Do you really want to cancel this reservation and refund any outstanding deposits", platform::Answer::Yes);
+    out->printed.clear();
+    s->Services().Command(*s, "btnBookIn", "");
+    ASSERT_EQ(s->State().OperationType, Op::boIdle) << texts().join("|").toStdString();
+    applyPostings();
+
+    db::Table b;
+    open(b, "BOOKING", "RESNO");
+    ASSERT_TRUE(b.seek(FormatNumber6(std::int64_t(5)), db::SeekMode::Exact));
+    EXPECT_EQ(b.field("STATUS").asInteger(), 2);
+    for (const char* nothing : {"TOTPRICE", "VAT", "GRANDTOTAL", "IPTCHARGED", "RENTREV", "INSUREREV"})
+        EXPECT_EQ(b.field(nothing).asCurrency(), Currency()) << nothing;
+    EXPECT_EQ(b.field("FINAL").asCurrency(), Currency::fromInt(-51));
+    EXPECT_EQ(sum(folder, "VAT", "OUT_VAT"), Currency());
+    EXPECT_EQ(sum(folder, "NOMINAL", "VALUE"), Currency());
+    for (const char* code : {"2200", "2201"})
+        EXPECT_EQ(nominal(code), Currency()) << code;
+    EXPECT_EQ(sum(folder, "STATS", "RENTREV"), Currency());
+    EXPECT_EQ(sum(folder, "STATS", "INSREV"), Currency());
+    // The deposit and its refund: nothing left with the business.
+    EXPECT_EQ(sum(folder, "CASH", "AMNT_PAID"), Currency());
+    if (ledger) {
+        EXPECT_EQ(sum(accounts, "NOMTRANS", "VALUE"), Currency());
+        db::Table n;
+        n.setFolder(accounts);
+        n.setTableName("NOMTRANS");
+        n.open();
+        for (n.first(); !n.eof(); n.next())
+            if (n.field("CODE").asString().trimmed().startsWith("220"))
+                EXPECT_EQ(n.field("VALUE").asCurrency(), Currency()) << "VAT posted to the ledger";
+        // The deposit was taken before this ledger's time: the refund alone, nothing invoiced.
+        EXPECT_EQ(sum(accounts, "SALTRANS", "VALUE"), Currency::fromInt(-51));
+    } else {
+        for (const QStringList& l : linkLines())
+            EXPECT_EQ(money(l.value(7)) + money(l.value(9)), Currency()) << l.join(',').toStdString();
+    }
+    // The printed refund: no VAT, the deposit given back.
+    const QStringList doc = printed();
+    EXPECT_FALSE(doc.isEmpty());
+    EXPECT_TRUE(showsAmount(doc, Currency::fromInt(-51))) << doc.join("|").toStdString();
+    EXPECT_FALSE(showsAmount(doc, Currency::fromInt(24))) << doc.join("|").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(LedgerOrFile, CancelledReservation, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("ToTheLedger") : std::string("ToTheFile");
+                         });

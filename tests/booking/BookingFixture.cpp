@@ -1,5 +1,6 @@
 #include "BookingFixture.h"
 
+#include "booking/BookingBinding.h"
 #include "booking/lifecycle/LifeCycle.h"
 #include "db/Clock.h"
 #include "db/Database.h"
@@ -88,6 +89,9 @@ void setBox(TBookMaint* s, const QString& name, const QVariant& value)
         c->setCurrentIndex(value.toInt());
     else if (auto* l = s->findChild<QLabel*>(name))
         l->setText(value.toString());
+    // Then left, as a clerk leaves a box: a box showing a figure of the booking gives it to
+    // the booking's model.
+    s->Binding().Take(name);
 }
 
 void numberMode(TBookMaint* s, bool agreement)

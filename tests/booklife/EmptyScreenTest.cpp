@@ -22,7 +22,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTableView>
 
 using namespace bookingtest;
 using Op = TBookingOperation;
@@ -119,6 +121,30 @@ Snapshot snapshot(TBookMaint* s)
             shot.insert(QString(area) + "/" + w->objectName(), value);
         }
     shot.insert("pages shown", tabs->isHidden() ? "no" : "yes");
+    // The grids' rows, where each scrolled page stands, the page and inner page shown and the
+    // tabs' captions.
+    for (auto* grid : tabs->findChildren<QTableView*>()) {
+        QStringList rows;
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                cells << grid->model()->index(r, c).data().toString();
+            rows << cells.join(',');
+        }
+        shot.insert("grid " + grid->objectName(), QString("%1 rows: %2").arg(rows.size()).arg(rows.join(" | ")));
+    }
+    for (auto* area : tabs->findChildren<QScrollArea*>())
+        shot.insert("scroll " + area->objectName(), QString("%1,%2")
+                                                        .arg(area->verticalScrollBar()->value())
+                                                        .arg(area->horizontalScrollBar()->value()));
+    QList<QTabWidget*> all = tabs->findChildren<QTabWidget*>();
+    all.prepend(tabs);
+    for (QTabWidget* t : all) {
+        QStringList captions;
+        for (int i = 0; i < t->count(); ++i)
+            captions << t->tabText(i);
+        shot.insert("tabs " + t->objectName(), QString("at %1 of %2").arg(t->currentIndex()).arg(captions.join('/')));
+    }
     return shot;
 }
 
@@ -525,4 +551,143 @@ TEST_F(EmptyScreen, TheInvoicePanelHoldsTheScreenInEditingAndHandsItBack)
     EXPECT_EQ(bar(), selection);
     EXPECT_EQ(s->windowTitle(), "Agreement processing");
     EXPECT_EQ(s->findChild<QPushButton*>("btnBookIn")->text(), "Book &in");
+}
+
+// The hire charge is typed and the daily rate follows it (or, with the typed-daily-rate
+// setting, the reverse) on every booking, new or loaded, and neither is typed on a courtesy
+// car, which is charged nothing however often it is saved.
+TEST_F(EmptyScreen, TheHireChargeOrTheDailyRateIsTypedOnEveryBookingAndNeitherOnACourtesyCar)
+{
+    const auto typed = [this] {
+        return QString("hire %1, daily %2")
+            .arg(s->findChild<QLineEdit*>("RDHireCharge")->isReadOnly() ? "read-only" : "typed")
+            .arg(s->findChild<QLineEdit*>("RDDailyRate")->isReadOnly() ? "read-only" : "typed");
+    };
+    start(true, true, 0);
+    EXPECT_EQ(typed(), "hire typed, daily read-only");
+    s->CancelTheLot(false);
+    const int res = reservation();
+    choose(false, res);
+    responder->typed = {"JANE"};
+    click("btnEdit");
+    ASSERT_EQ(s->State().OperationType, Op::boAmend);
+    EXPECT_EQ(typed(), "hire typed, daily read-only");
+    s->CancelTheLot(false);
+
+    // A courtesy car: neither, new or amended; its hire stays at nothing.
+    start(true, true, 3);
+    ASSERT_TRUE(s->State().CourtesyRental);
+    EXPECT_EQ(typed(), "hire read-only, daily read-only");
+    hire(2);
+    EXPECT_EQ(s->Text("RDHireCharge").trimmed(), "0.00");
+    card();
+    setBox(s, "UnitNumber", "14");
+    setBox(s, "MileageOut", "2000");
+    save();
+    const int courtesy = lastReservation();
+    EXPECT_EQ(stored(courtesy, "TOTPRICE"), "0");
+    EXPECT_EQ(stored(courtesy, "VAT"), "0");
+    choose(true, raOf(courtesy));
+    responder->typed = {"JANE"};
+    click("btnEdit");
+    ASSERT_EQ(s->State().OperationType, Op::boAmend);
+    EXPECT_EQ(typed(), "hire read-only, daily read-only");
+    EXPECT_EQ(s->Text("RDHireCharge").trimmed(), "0.00");
+    save();
+    EXPECT_EQ(stored(courtesy, "TOTPRICE"), "0");
+    EXPECT_EQ(stored(courtesy, "VAT"), "0");
+    start(true, true, 0);
+    EXPECT_EQ(typed(), "hire typed, daily read-only");
+    s->CancelTheLot(false);
+}
+
+// With the typed-daily-rate setting the daily rate is typed and the hire charge follows, on a
+// new booking and a loaded one.
+TEST_F(EmptyScreen, WithTheTypedDailyRateSettingTheDailyRateIsTyped)
+{
+    MainState().SetFlags(TMainState::FlagAskDailyRate, true);
+    s->close();
+    s = open();
+    const auto typed = [this] {
+        return QString("hire %1, daily %2")
+            .arg(s->findChild<QLineEdit*>("RDHireCharge")->isReadOnly() ? "read-only" : "typed")
+            .arg(s->findChild<QLineEdit*>("RDDailyRate")->isReadOnly() ? "read-only" : "typed");
+    };
+    start(false, true, 0);
+    EXPECT_EQ(typed(), "hire read-only, daily typed");
+    hire(3);
+    setBox(s, "RDDailyRate", "40.00");
+    pricing().RDDailyRateExit(*s);
+    EXPECT_EQ(s->Text("RDHireCharge").trimmed(), "120.00");
+    card();
+    save();
+    const int res = lastReservation();
+    EXPECT_EQ(stored(res, "TOTPRICE"), "120");
+    choose(false, res);
+    responder->typed = {"JANE"};
+    click("btnEdit");
+    EXPECT_EQ(typed(), "hire read-only, daily typed");
+    s->CancelTheLot(false);
+    MainState().SetFlags(TMainState::FlagAskDailyRate, false);
+}
+
+// At book-out the hire starts today: the weekdays beside the dates are those of the new dates.
+TEST_F(EmptyScreen, TheWeekdaysFollowTheDatesAtBookOut)
+{
+    // Booked on Monday 14/12 for Thursday 17/12 to Sunday 20/12 (the pages on the screen, where
+    // leaving the dates works them out).
+    s->show();
+    start(false, true, 0);
+    setBox(s, "ChargedGroup", 0);
+    setBox(s, "RentalFromTime", "09.00");
+    setBox(s, "RentalToTime", "09.00");
+    setBox(s, "RentalFromDate", "17/12/2026");
+    pricing().RentalFromDateExit(*s);
+    setBox(s, "RentalToDate", "20/12/2026");
+    pricing().RentalToDateExit(*s);
+    setBox(s, "RentalToTime", "09.00");
+    pricing().RentalToTimeExit(*s);
+    ASSERT_EQ(s->Text("FromDay"), "Thu") << texts().join("|").toStdString();
+    ASSERT_EQ(s->Text("ToDay"), "Sun");
+    card();
+    save();
+    const int res = lastReservation();
+    // Collected early, on Tuesday 15/12: three days from today.
+    now(QDate(2026, 12, 15));
+    choose(false, res);
+    responder->typed = {"JANE"};
+    click("btnBookOut");
+    ASSERT_EQ(s->State().OperationType, Op::boBookOut);
+    EXPECT_EQ(s->Text("RentalFromDate"), "15/12/2026");
+    EXPECT_EQ(s->Text("FromDay"), "Tue");
+    EXPECT_EQ(s->Text("RentalToDate"), "18/12/2026");
+    EXPECT_EQ(s->Text("ToDay"), "Fri");
+    s->CancelTheLot(false);
+}
+
+// After a booking has been looked at, scrolled through and its renter shown, "&New" starts on
+// a screen as freshly opened: the pages at their tops, no row of its grids, the tabs captioned
+// as built.
+TEST_F(EmptyScreen, NewStartsAtTheTopOfItsPagesWithEmptyGridsAndTheTabsAsBuilt)
+{
+    s->resize(700, 320);
+    s->show();
+    const Snapshot idle = snapshot(s);
+    start(true, true, 0);
+    const Snapshot started = snapshot(s);
+    s->CancelTheLot(false);
+    const int res = reservation();
+    bookOut(res, 12, 1000);
+    choose(true, raOf(res));
+    auto* cash = s->findChild<QTableView*>("DBGCash");
+    auto* extras = s->findChild<QTableView*>("DBGExtras");
+    ASSERT_GT(cash->model()->rowCount() + extras->model()->rowCount(), 0);
+    responder->typed = {"JANE"};
+    click("btnEdit");
+    auto* area = s->findChild<QScrollArea*>("BookDetScroll");
+    ASSERT_NE(area, nullptr);
+    ASSERT_GT(area->verticalScrollBar()->maximum(), 0);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    s->CancelTheLot(false);
+    expectFresh(idle, started, "a booking looked at and scrolled through");
 }

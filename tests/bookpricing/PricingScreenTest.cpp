@@ -168,7 +168,7 @@ TEST_F(PricingScreen, OldPriceListPricesTheHireOnLeavingTheTimes)
     EXPECT_EQ(texts(), QStringList({"The Hire charge will be recalculated according to the price tariff for the "
                                     "Charged Group.\nYou may change the Hire charge again manually later"}));
     EXPECT_EQ(s->Text("DaysOnRent").trimmed(), "4");
-    EXPECT_EQ(s->Find<QLabel>("DaysOnRent")->property("tag").toInt(), 3);
+    EXPECT_EQ(s->Model().InsuranceDays, 3);
     EXPECT_EQ(fld(s, TotalField::HireGoods), cur("131"));
     // A hire charge typed by hand: the daily rate follows.
     setBox(s, "RDHireCharge", "100");
@@ -466,7 +466,7 @@ TEST_F(PricingScreen, ACourtesyCarIsPricedAtNothingAndTheReturnDateFollowsTheDay
     EXPECT_EQ(s->Text("ToDay"), "Wed");
     pricing.SetDaysOnRent(*s, 3, cur("10.00"), cur("10.30"));
     EXPECT_EQ(s->Text("DaysOnRent").trimmed(), "3");
-    EXPECT_EQ(s->Find<QLabel>("DaysOnRent")->property("tag").toInt(), 2);
+    EXPECT_EQ(s->Model().InsuranceDays, 2);
     EXPECT_EQ(pricing.SetCourtesy(*s, cur("12.5")).trimmed(), "0.00");
     s->State().OperationType = Op::boCreditNote;
     EXPECT_EQ(pricing.SetCourtesy(*s, cur("12.5")).trimmed(), "12.50");

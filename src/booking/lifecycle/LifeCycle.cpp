@@ -458,7 +458,7 @@ void TLifeCycle::DeleteReservation(TBookMaint& screen)
     screen.SetText("RentalToTime", screen.Text("RentalFromTime"));
     for (const char* zero : {"RDHireCharge", "RDDailyRate", "CDWPerDay"})
         screen.SetText(zero, "0.00");
-    screen.Find<QLabel>("DaysOnRent")->setText(QString());
+    screen.SetText("DaysOnRent", QString());
     for (const char* zero : {"DaysCharged", "MileageOut", "MileageIn"})
         screen.SetText(zero, "0");
     ClearExtrasOnScreen(screen);
@@ -468,7 +468,9 @@ void TLifeCycle::DeleteReservation(TBookMaint& screen)
                   int(TotalField::ExtrasTotal), int(TotalField::InvoiceGoods), int(TotalField::InvoiceVAT),
                   int(TotalField::InvoiceTotal)})
         SetTotalFigure(screen, n, Currency());
+    // The totals price the rates again at nothing; no revenue is left of the hire either.
     screen.Services().SetAllTotals(screen, true);
+    screen.Services().Pricing().GetRentalRevenue(screen, true);
     pay_ = paymentFigures(screen);
     ProcessFinalAmount(pay_, refund, Payer());
     storePaymentFigures(screen, pay_);

@@ -8,6 +8,7 @@
 #include "db/ErrorText.h"
 #include "db/PgConnection.h"
 #include "main/SharedState.h"
+#include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
 #include "main/genfunc/TableAccess.h"
@@ -157,6 +158,11 @@ void SetRentalToDateFromDays(TBookMaint& screen, int hireDays)
     const QDate end = RentalEndDate(start, hireDays, out, in);
     if (end.isValid())
         screen.SetText("RentalToDate", end.toString("dd/MM/yyyy"));
+    // The weekdays shown beside the dates are those of the dates now.
+    if (start.isValid())
+        screen.SetText("FromDay", ShortDayName(start));
+    if (end.isValid())
+        screen.SetText("ToDay", ShortDayName(end));
 }
 
 void ClearExtrasOnScreen(TBookMaint& screen)

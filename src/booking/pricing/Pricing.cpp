@@ -1,6 +1,7 @@
 // TPricing: the rental pricing, dates and days, totals, mileage, liabilities, revenue and
 // discount of the booking on the agreement screen. The extras are in PricingExtras.cpp, the
 // vehicle choice in PricingVehicle.cpp, the boxes this area adds in PricingWidgets.cpp.
+#include "booking/BookingBinding.h"
 #include "booking/pricing/Pricing.h"
 
 #include "booking/BookMaint.h"
@@ -27,12 +28,6 @@
 using booking::BookPage;
 using booking::MainPage;
 using Op = TBookingOperation;
-
-namespace {
-
-const QString DesignCaption = QStringLiteral("DaysOnRent");
-
-} // namespace
 
 TPricing::TPricing() = default;
 TPricing::~TPricing() = default;
@@ -64,6 +59,9 @@ QString TPricing::Txt(TBookMaint& screen, const QString& box)
 
 void TPricing::Set(TBookMaint& screen, const QString& box, const QString& text)
 {
+    // A box showing a value of the booking's model puts the value into the model.
+    if (screen.Binding().SetText(box, text))
+        return;
     QWidget* w = Widget(screen, box);
     if (auto* e = qobject_cast<QLineEdit*>(w))
         e->setText(text);
@@ -84,28 +82,14 @@ int TPricing::Whole(TBookMaint& screen, const QString& box)
     return static_cast<int>(SafeStrToCurr(Txt(screen, box)).wholeUnits());
 }
 
-int TPricing::DaysOnRentShown(TBookMaint& screen)
-{
-    const QString text = Txt(screen, "DaysOnRent").trimmed();
-    return text == DesignCaption ? 0 : text.toInt();
-}
+int TPricing::DaysOnRentShown(TBookMaint& screen) { return screen.Model().DaysOnRent; }
 
-int TPricing::InsuranceDaysShown(TBookMaint& screen)
-{
-    auto* label = Get<QLabel>(screen, "DaysOnRent");
-    // The tag belongs to the days it was worked out with (a new booking shows 0 again).
-    const int days = DaysOnRentShown(screen);
-    if (!label || label->property("tagFor").toInt() != days || !label->property("tag").isValid())
-        return days;
-    return label->property("tag").toInt();
-}
+int TPricing::InsuranceDaysShown(TBookMaint& screen) { return screen.Model().InsuranceDays; }
 
 void TPricing::SetDaysOnRent(TBookMaint& screen, int days, Currency startTime, Currency endTime)
 {
-    auto* label = Get<QLabel>(screen, "DaysOnRent");
-    label->setText(QString::asprintf("%3d", days));
-    label->setProperty("tag", pricing::InsuranceDays(days, startTime, endTime));
-    label->setProperty("tagFor", days);
+    screen.Model().SetDaysOnRent(days, pricing::InsuranceDays(days, startTime, endTime));
+    screen.Binding().Show();
 }
 
 void TPricing::SetRentalToDate(TBookMaint& screen, int days, Currency outTime, Currency inTime, const QDate& start)
@@ -117,10 +101,12 @@ void TPricing::SetRentalToDate(TBookMaint& screen, int days, Currency outTime, C
     Set(screen, "ToDay", ShortDayName(end));
 }
 
-QString TPricing::SetCourtesy(TBookMaint& screen, Currency amount)
+QString TPricing::SetCourtesy(TBookMaint& screen, Currency amount) { return FormatAmount5(Courtesy(screen, amount)); }
+
+Currency TPricing::Courtesy(TBookMaint& screen, Currency amount)
 {
     const TBookingState& s = screen.State();
-    return FormatAmount5(s.CourtesyRental && s.NotACredit() ? Currency() : amount);
+    return s.CourtesyRental && s.NotACredit() ? Currency() : amount;
 }
 
 bool TPricing::ValidateFive(TBookMaint& screen, const QString& edit, Currency minimum)
@@ -313,17 +299,19 @@ void TPricing::CalculateRental(TBookMaint& screen, bool setDays, bool readAllowa
     if (!pricingDue_)
         return;
     TBookingState& s = screen.State();
+    TBookingModel& m = screen.Model();
     int days = 0;
-    const int onRent = DaysOnRentShown(screen);
+    const int onRent = m.DaysOnRent;
     if (onRent > 0) {
-        if (Whole(screen, "DaysCharged") == 0)
+        if (m.DaysCharged == 0)
             readAllowances = true;
         if (setDays) {
-            Set(screen, "DaysToInv", QString::number(onRent - Whole(screen, "InvDays")));
-            Set(screen, "DaysCharged", QString::number(onRent));
+            m.DaysToInvoice = onRent - m.InvoicedDays;
+            m.DaysCharged = onRent;
+            screen.Binding().Show();
             Set(screen, "CreateDaysText", QString::number(onRent));
         }
-        days = Whole(screen, "DaysCharged");
+        days = m.DaysCharged;
     }
     // The rate source: the customer's special rate for the group when there is one.
     const QString group = ChargedGroupCode(screen);
@@ -340,17 +328,17 @@ void TPricing::CalculateRental(TBookMaint& screen, bool setDays, bool readAllowa
         return;
     const pricing::RateColumns rates = pricing::ReadRates(*source);
     if (readAllowances) {
-        Set(screen, "FreeMiles", rates.freeMiles.format(4, 0));
-        Set(screen, "ExcessPence", rates.excessPence.format(6, 2));
+        m.FreeMiles = rates.freeMiles;
+        m.ExcessPence = rates.excessPence;
+        screen.Binding().Show();
         SetLiabilities(screen, true, false);
     }
     if (!s.KeyedDailyRate && days > 0) {
         screen.WorkingTables().TempFile().field(TotalField::Name(TotalField::FinalTaken)).setAsCurrency(Currency());
         const pricing::HirePrice price = pricing::PriceHire(rates, PriceInputOf(screen, days));
-        Set(screen, "RDDailyRate", SetCourtesy(screen, price.dailyRate));
-        Set(screen, "RDHireCharge", SetCourtesy(screen, price.hireCharge));
-        SetRentalRates(screen, "RDDailyRate", "RDDailyVat", "RDDailyTotal");
-        SetRentalRates(screen, "RDHireCharge", "RDHireVat", "RDHireTotal");
+        m.DailyRate = Courtesy(screen, price.dailyRate);
+        m.HireCharge = Courtesy(screen, price.hireCharge);
+        PriceRates(screen, true);
     }
     if (pricingDue_ && days > 0) {
         if (s.KeyedDailyRate)
@@ -365,26 +353,32 @@ void TPricing::CalculateRental(TBookMaint& screen, bool setDays, bool readAllowa
     }
 }
 
-void TPricing::SetRentalRates(TBookMaint& screen, const QString& amountEdit, const QString& vatLabel,
-                              const QString& totalLabel)
+void TPricing::SetRentalRates(TBookMaint& screen, const QString&, const QString&, const QString&)
 {
-    bool van = false;
-    if (SeekChargedGroup(screen))
-        van = IsCommercialType(screen.Table("Group").field("VCLTYPE").asString());
-    const Currency amount = Money(screen, amountEdit);
-    const pricing::Figures f = pricing::HireFigures(amount, screen.State().RentalVATCode, DaysOnRentShown(screen), van);
-    Set(screen, vatLabel, FormatAmount5(f.vat));
-    Set(screen, totalLabel, FormatAmount5(f.goods + f.vat));
+    PriceRates(screen, true);
+}
+
+void TPricing::PriceRates(TBookMaint& screen, bool readGroup)
+{
+    TBookingModel& m = screen.Model();
+    // The charged group's vehicle type is read where the hire is priced; the totals work with
+    // the type so read (they may be worked out while the tables cannot be reached).
+    if (readGroup)
+        m.VanRates = SeekChargedGroup(screen) && IsCommercialType(screen.Table("Group").field("VCLTYPE").asString());
+    const int code = screen.State().RentalVATCode;
+    m.DailyVAT = pricing::HireFigures(m.DailyRate, code, m.DaysOnRent, m.VanRates).vat;
+    m.HireVAT = pricing::HireFigures(m.HireCharge, code, m.DaysOnRent, m.VanRates).vat;
+    screen.Binding().Show();
 }
 
 void TPricing::RDHireChargeExit(TBookMaint& screen)
 {
     if (screen.State().Rejecting || !ValidateFive(screen, "RDHireCharge", Currency()))
         return;
-    const int days = std::max(1, Whole(screen, "DaysCharged"));
-    Set(screen, "RDDailyRate", SetCourtesy(screen, Money(screen, "RDHireCharge") / Currency::fromInt(days)));
-    SetRentalRates(screen, "RDDailyRate", "RDDailyVat", "RDDailyTotal");
-    SetRentalRates(screen, "RDHireCharge", "RDHireVat", "RDHireTotal");
+    TBookingModel& m = screen.Model();
+    screen.Binding().Take("RDHireCharge");
+    const int days = std::max(1, m.DaysCharged);
+    m.DailyRate = Courtesy(screen, m.HireCharge / Currency::fromInt(days));
     SetAllTotals(screen, true);
 }
 
@@ -392,10 +386,10 @@ void TPricing::RDDailyRateExit(TBookMaint& screen)
 {
     if (screen.State().Rejecting || !ValidateFive(screen, "RDDailyRate", Currency()))
         return;
-    const int days = std::max(1, Whole(screen, "DaysCharged"));
-    Set(screen, "RDHireCharge", SetCourtesy(screen, RoundMoney(Money(screen, "RDDailyRate") * days)));
-    SetRentalRates(screen, "RDDailyRate", "RDDailyVat", "RDDailyTotal");
-    SetRentalRates(screen, "RDHireCharge", "RDHireVat", "RDHireTotal");
+    TBookingModel& m = screen.Model();
+    screen.Binding().Take("RDDailyRate");
+    const int days = std::max(1, m.DaysCharged);
+    m.HireCharge = Courtesy(screen, RoundMoney(m.DailyRate * days));
     SetAllTotals(screen, true);
 }
 
@@ -413,12 +407,10 @@ pricing::TotalsArray TPricing::ReadTotals(TBookMaint& screen)
 void TPricing::WriteTotals(TBookMaint& screen, const pricing::TotalsArray& f)
 {
     db::Table& t = screen.WorkingTables().TempFile();
-    for (int n = 1; n <= TotalField::Count; ++n) {
+    for (int n = 1; n <= TotalField::Count; ++n)
         t.field(TotalField::Name(n)).setAsCurrency(f[n]);
-        // Not every figure has a label of its own on the Charges page.
-        if (auto* label = screen.FindIfAny<QLabel>("Charge" + TotalField::Name(n)))
-            label->setText(f[n].toString(2));
-    }
+    // The figures of the Charges page and the header show them.
+    screen.Binding().Show();
 }
 
 void TPricing::SetAllTotals(TBookMaint& screen, bool showPaidCaption)
@@ -426,20 +418,16 @@ void TPricing::SetAllTotals(TBookMaint& screen, bool showPaidCaption)
     if (!screen.WorkingTables().TempFile().isOpen())
         return;
     pricing::TotalsArray f = ReadTotals(screen);
-    const pricing::Figures daily{Money(screen, "RDDailyRate"), Money(screen, "RDDailyVat"), {}};
-    const pricing::Figures hire{Money(screen, "RDHireCharge"), Money(screen, "RDHireVat"), {}};
-    pricing::SetAllTotals(f, daily, hire);
+    // The VAT of the rates as the goods stand now: none is left of goods since changed.
+    PriceRates(screen, false);
+    const TBookingModel& m = screen.Model();
+    pricing::SetAllTotals(f, {m.DailyRate, m.DailyVAT, {}}, {m.HireCharge, m.HireVAT, {}});
     WriteTotals(screen, f);
-    Set(screen, "ExtHire", FormatAmount5(f[TotalField::HireGoods]));
-    Set(screen, "ExtVat", FormatAmount5(f[TotalField::InvoiceVAT]));
-    Set(screen, "TopInvoice", FormatAmount5(f[TotalField::InvoiceTotal]));
-    Set(screen, "TopOwing", FormatAmount5(f[TotalField::FinalDue]));
     const TBookingState& s = screen.State();
     Set(screen, "PaidAtInvoiceCaption", pricing::PaidCaption(s.OperationType == Op::boBookIn, showPaidCaption,
                                                                 f[TotalField::FinalDue], s.FinalAmount));
     const bool owing = f[TotalField::FinalDue] >= Currency();
     Set(screen, "AmountStillOwingCaption", owing ? "Amount still owing" : "Refund amount");
-    Set(screen, "AmountStillOwing", FormatAmount5(f[TotalField::Owing]));
     const QString colour = owing ? "color: red" : "color: blue";
     for (const char* name : {"AmountStillOwingCaption", "AmountStillOwing"})
         if (auto* l = Get<QLabel>(screen, name))
@@ -455,13 +443,14 @@ void TPricing::CalculateExcess(TBookMaint& screen)
     bool van = false;
     if (SeekChargedGroup(screen))
         van = IsCommercialType(screen.Table("Group").field("VCLTYPE").asString());
+    const TBookingModel& m = screen.Model();
     pricing::MileageInput in;
-    in.freeMilesPerDay = Money(screen, "FreeMiles");
-    in.daysCharged = Whole(screen, "DaysCharged");
+    in.freeMilesPerDay = m.FreeMiles;
+    in.daysCharged = m.DaysCharged;
     in.milesDriven = SafeStrToCurr(Txt(screen, "TotalMiles")).wholeUnits();
-    in.pencePerMile = Money(screen, "ExcessPence");
+    in.pencePerMile = m.ExcessPence;
     in.vatCode = screen.State().ExcessVATCode;
-    in.daysOnRent = DaysOnRentShown(screen);
+    in.daysOnRent = m.DaysOnRent;
     in.van = van;
     const pricing::Figures f = pricing::ExcessMileage(in);
     db::Table& t = screen.WorkingTables().TempFile();
@@ -494,7 +483,7 @@ void TPricing::MileageInExit(TBookMaint& screen)
     if (vehicle.isOpen() && vehicle.state() == db::TableState::Edit)
         vehicle.field("MILEAGE").setAsInteger(in.wholeUnits());
     Set(screen, "TotalMiles", FormatNumber7(driven, true, true));
-    if (pricing::HighMileage(driven.wholeUnits(), DaysOnRentShown(screen), Money(screen, "FreeMiles"))
+    if (pricing::HighMileage(driven.wholeUnits(), screen.Model().DaysOnRent, screen.Model().FreeMiles)
         && !AskYesNo("This is very high mileage. Are you sure this is correct", true))
         screen.Focus(Get<QWidget>(screen, "MileageIn"));
     CalculateExcess(screen);
@@ -526,6 +515,7 @@ void TPricing::FreeMilesExit(TBookMaint& screen)
     if (screen.State().Rejecting || !ValidateCurrencyEdit(e, "%4.0f", Currency::fromInt(9999), Currency()))
         return;
     e->setText(SafeStrToCurr(e->text()).format(4, 0));
+    screen.Binding().Take("FreeMiles");
     CalculateExcess(screen);
 }
 
@@ -535,6 +525,7 @@ void TPricing::ExcessPenceExit(TBookMaint& screen)
     if (screen.State().Rejecting || !ValidateCurrencyEdit(e, "%3.2f", Currency::fromRaw(9999900), Currency()))
         return;
     e->setText(SafeStrToCurr(e->text()).format(6, 2));
+    screen.Binding().Take("ExcessPence");
     CalculateExcess(screen);
 }
 
@@ -556,7 +547,8 @@ void TPricing::SetLiabilities(TBookMaint& screen, bool doTheft, bool force)
     in.cdwDamage = g.field("CDWDAMAGE").asCurrency();
     in.cdwTheft = g.field("CDWTHEFT").asCurrency();
     in.cdwOverheight = g.field("CDWOVER").asCurrency();
-    in.cdw = Money(screen, "CDWPerDay") != Currency();
+    TBookingModel& m = screen.Model();
+    in.cdw = m.CDWPerDay != Currency();
     in.minibus = s.MinibusVehicle;
     in.clearanceExcess = s.ClearanceExcess;
     in.minibusDamage = SafeStrToCurr(s.MinimumDeposit1);
@@ -565,21 +557,20 @@ void TPricing::SetLiabilities(TBookMaint& screen, bool doTheft, bool force)
     damageValue_ = l.damage;
     theftValue_ = l.theft;
     db::Table& t = screen.WorkingTables().TempFile();
-    Set(screen, "DamageLiability",
-                   FormatAmount5(pricing::ApplyLiability(Money(screen, "DamageLiability"), l.damage, force)));
+    m.Damage = pricing::ApplyLiability(m.Damage, l.damage, force);
     if (t.isOpen())
-        t.field(TotalField::Name(TotalField::DamageExcess)).setAsCurrency(Money(screen, "DamageLiability"));
+        t.field(TotalField::Name(TotalField::DamageExcess)).setAsCurrency(m.Damage);
     if (doTheft) {
-        Set(screen, "TheftLiability",
-                       FormatAmount5(pricing::ApplyLiability(Money(screen, "TheftLiability"), l.theft, force)));
+        m.Theft = pricing::ApplyLiability(m.Theft, l.theft, force);
         if (t.isOpen())
-            t.field(TotalField::Name(TotalField::TheftExcess)).setAsCurrency(Money(screen, "TheftLiability"));
+            t.field(TotalField::Name(TotalField::TheftExcess)).setAsCurrency(m.Theft);
     }
     auto* over = Get<QLineEdit>(screen, "OverHeightLiability");
     if (over && !over->isHidden())
-        over->setText(FormatAmount5(pricing::ApplyLiability(Money(screen, "OverHeightLiability"), l.overheight, force)));
-    if (s.MinibusVehicle && Money(screen, "OverHeightLiability") < pricing::MinibusOverheight())
-        Set(screen, "OverHeightLiability", FormatAmount5(pricing::MinibusOverheight()));
+        m.Overheight = pricing::ApplyLiability(m.Overheight, l.overheight, force);
+    if (s.MinibusVehicle && m.Overheight < pricing::MinibusOverheight())
+        m.Overheight = pricing::MinibusOverheight();
+    screen.Binding().Show();
 }
 
 void TPricing::SetMinimumExcess(TBookMaint& screen)
@@ -588,12 +579,15 @@ void TPricing::SetMinimumExcess(TBookMaint& screen)
     const Currency damageMinimum =
         SafeStrToCurr(s.MinibusVehicle ? s.MinimumDeposit1 : s.MinimumDamageExcess);
     const Currency theftMinimum = SafeStrToCurr(s.MinimumTheftExcess);
-    if (Money(screen, "DamageLiability") < damageMinimum) {
-        Set(screen, "DamageLiability", FormatAmount5(damageMinimum));
+    TBookingModel& m = screen.Model();
+    if (m.Damage < damageMinimum) {
+        m.Damage = damageMinimum;
+        screen.Binding().Show();
         AskOk("The damage excess has been set to " + s.CurrencySign + damageMinimum.toString(2));
     }
-    if (Money(screen, "TheftLiability") < theftMinimum) {
-        Set(screen, "TheftLiability", FormatAmount5(theftMinimum));
+    if (m.Theft < theftMinimum) {
+        m.Theft = theftMinimum;
+        screen.Binding().Show();
         AskOk("The theft excess has been set to " + s.CurrencySign + theftMinimum.toString(2));
     }
     // No quotation stands any more: its reference and approval go, and its panel.
@@ -605,10 +599,10 @@ void TPricing::SetMinimumExcess(TBookMaint& screen)
     db::Table& t = screen.WorkingTables().TempFile();
     if (!t.isOpen())
         return;
-    const Currency damage = Money(screen, "DamageLiability");
+    const Currency damage = m.Damage;
     t.field(TotalField::Name(TotalField::DamageExcess)).setAsCurrency(damage);
-    t.field(TotalField::Name(TotalField::QuoteTheftExcess)).setAsCurrency(Money(screen, "TheftLiability"));
-    t.field(TotalField::Name(TotalField::TheftExcess)).setAsCurrency(Money(screen, "TheftLiability"));
+    t.field(TotalField::Name(TotalField::QuoteTheftExcess)).setAsCurrency(m.Theft);
+    t.field(TotalField::Name(TotalField::TheftExcess)).setAsCurrency(m.Theft);
     // The deposit asked for: the invoice total and the damage excess.
     const Currency invoice = t.field(TotalField::Name(TotalField::InvoiceTotal)).asCurrency();
     t.field(TotalField::Name(TotalField::QuoteDeposit)).setAsCurrency(RoundMoney(invoice + damage));
@@ -616,8 +610,9 @@ void TPricing::SetMinimumExcess(TBookMaint& screen)
 
 void TPricing::CalculateCDW(TBookMaint& screen)
 {
-    const pricing::Figures f = pricing::CdwCharge(Money(screen, "CDWPerDay"), Whole(screen, "DaysCharged"),
-                                                  DaysOnRentShown(screen), cdw_, screen.State().OwnInsuranceRental);
+    const TBookingModel& m = screen.Model();
+    const pricing::Figures f = pricing::CdwCharge(m.CDWPerDay, m.DaysCharged, m.DaysOnRent, cdw_,
+                                                  screen.State().OwnInsuranceRental);
     Set(screen, "ExtCDW", FormatAmount5(f.goods));
     db::Table& t = screen.WorkingTables().TempFile();
     if (!t.isOpen())
@@ -633,6 +628,7 @@ void TPricing::CDWPerDayExit(TBookMaint& screen)
     // A booking being rejected keeps its excesses and extras as they are.
     if (screen.State().Rejecting || !ValidateFive(screen, "CDWPerDay", Currency()))
         return;
+    screen.Binding().Take("CDWPerDay");
     SetLiabilities(screen, true, true);
     RecalcExtras(screen);
 }
@@ -644,9 +640,10 @@ void TPricing::DamageLiabilityExit(TBookMaint& screen)
         return;
     if (!e->isReadOnly() && !ValidateFive(screen, "DamageLiability", LiabilityFloor(screen, damageValue_)))
         return;
+    screen.Binding().Take("DamageLiability");
     db::Table& t = screen.WorkingTables().TempFile();
     if (t.isOpen())
-        t.field(TotalField::Name(TotalField::DamageExcess)).setAsCurrency(Money(screen, "DamageLiability"));
+        t.field(TotalField::Name(TotalField::DamageExcess)).setAsCurrency(screen.Model().Damage);
 }
 
 void TPricing::TheftExit(TBookMaint& screen)
@@ -657,9 +654,10 @@ void TPricing::TheftExit(TBookMaint& screen)
     // The theft excess may be raised by hand, never lowered below the group's.
     if (!e->isReadOnly() && !ValidateFive(screen, "TheftLiability", LiabilityFloor(screen, theftValue_)))
         return;
+    screen.Binding().Take("TheftLiability");
     db::Table& t = screen.WorkingTables().TempFile();
     if (t.isOpen())
-        t.field(TotalField::Name(TotalField::TheftExcess)).setAsCurrency(Money(screen, "TheftLiability"));
+        t.field(TotalField::Name(TotalField::TheftExcess)).setAsCurrency(screen.Model().Theft);
     // Without the overheight excess (no van) the theft excess is the last of the rental details.
     auto* over = Get<QWidget>(screen, "OverHeightLiability");
     if (!over || over->isHidden())
@@ -673,6 +671,7 @@ void TPricing::OverHeightLiabilityExit(TBookMaint& screen)
     auto* e = Get<QWidget>(screen, "OverHeightLiability");
     if (e && !e->isHidden() && !ValidateFive(screen, "OverHeightLiability", Currency()))
         return; // the box keeps the focus
+    screen.Binding().Take("OverHeightLiability");
     ExitRentalDetails(screen);
 }
 
@@ -745,14 +744,13 @@ void TPricing::CreditRentalExit(TBookMaint& screen)
     if (screen.State().Rejecting || !ValidateFive(screen, "CreditRental", Currency()))
         return;
     const Currency rental = Money(screen, "CreditRental");
-    Set(screen, "RDHireCharge", FormatAmount5(rental));
+    TBookingModel& m = screen.Model();
+    m.HireCharge = rental;
     auto* weekend = Get<QCheckBox>(screen, "WeekendRate");
     if (weekend && weekend->isChecked())
-        Set(screen, "RDDailyRate", FormatAmount5(rental));
+        m.DailyRate = rental;
     else
-        Set(screen, "RDDailyRate", FormatAmount5(rental / Currency::fromInt(std::max(1, Whole(screen, "CreditDays")))));
-    SetRentalRates(screen, "RDDailyRate", "RDDailyVat", "RDDailyTotal");
-    SetRentalRates(screen, "RDHireCharge", "RDHireVat", "RDHireTotal");
+        m.DailyRate = rental / Currency::fromInt(std::max(1, Whole(screen, "CreditDays")));
     SetAllTotals(screen, true);
 }
 
@@ -766,8 +764,8 @@ void TPricing::CreditDaysExit(TBookMaint& screen)
     e->setText(QString::asprintf("%3d", days));
     Set(screen, "DaysCharged", QString::asprintf("%3d", days));
     Set(screen, "CreateDaysText", QString::asprintf("%3d", days));
+    screen.Model().DaysToInvoice = days;
     SetDaysOnRent(screen, days, Currency(), Currency());
-    Set(screen, "DaysToInv", QString::number(days));
     CreditRentalExit(screen);
     CreditCDWExit(screen);
 }
@@ -804,8 +802,8 @@ void TPricing::CreditMilesExit(TBookMaint& screen)
 void TPricing::CalculateCreditExcess(TBookMaint& screen)
 {
     // The miles driven that make the excess charged the credit miles at the credit pence.
-    const Currency total =
-        pricing::CreditTotalMiles(Money(screen, "CreditMiles"), Money(screen, "FreeMiles"), Whole(screen, "DaysCharged"));
+    const TBookingModel& m = screen.Model();
+    const Currency total = pricing::CreditTotalMiles(Money(screen, "CreditMiles"), m.FreeMiles, m.DaysCharged);
     Set(screen, "TotalMiles", FormatNumber7(total, true, true));
     Set(screen, "MileageIn", FormatNumber7(Money(screen, "MileageOut") + total, true, true));
     CalculateExcess(screen);
@@ -816,14 +814,12 @@ void TPricing::StartCreditFigures(TBookMaint& screen)
     Build(screen);
     // Nothing is credited until the clerk enters it: no days, no rental, no CDW, no excess
     // miles at the agreement's pence per mile, from the agreement's start date.
-    Set(screen, "CreditXS", Money(screen, "ExcessPence").format(3, 2).trimmed());
+    TBookingModel& m = screen.Model();
+    Set(screen, "CreditXS", m.ExcessPence.format(3, 2).trimmed());
     Set(screen, "CreditDays", "0");
-    if (auto* days = Get<QLabel>(screen, "DaysOnRent")) {
-        days->clear();
-        days->setProperty("tag", 0);
-        days->setProperty("tagFor", 0);
-    }
-    Set(screen, "DaysToInv", "0");
+    Set(screen, "DaysOnRent", QString());
+    m.DaysToInvoice = 0;
+    screen.Binding().Show();
     Set(screen, "CreditRental", "0.00");
     Set(screen, "CreditStart", Txt(screen, "RentalFromDate"));
     Set(screen, "CreditMiles", "0");
@@ -853,7 +849,8 @@ void TPricing::CreditCDWExit(TBookMaint& screen)
 {
     if (!ValidateFive(screen, "CreditCDW", Currency()))
         return;
-    Set(screen, "CDWPerDay", FormatAmount5(Money(screen, "CreditCDW")));
+    screen.Model().CDWPerDay = Money(screen, "CreditCDW");
+    screen.Binding().Show();
     // The CDW opens the extras totals: the extras are added back onto it, not dropped (an
     // agreement without extras has no extras page, and its totals are the CDW alone).
     CalculateCDW(screen);
@@ -965,13 +962,16 @@ void TPricing::DaysChargedExit(TBookMaint& screen)
         return;
     const int days = Whole(screen, "DaysCharged");
     e->setText(QString::number(days));
+    screen.Binding().Take("DaysCharged");
     // The tag holds the days shown on entering: left unchanged, the hire keeps its figures (a
     // hire charge typed by hand stays).
     if (days != e->property("tag").toInt())
         e->setProperty("tag", 0);
     // A credit note's days to invoice are its days charged, its credit days.
     const bool credit = screen.State().OperationType == Op::boCreditNote;
-    Set(screen, "DaysToInv", QString::number(credit ? days : days - Whole(screen, "InvDays")));
+    TBookingModel& m = screen.Model();
+    m.DaysToInvoice = credit ? days : days - m.InvoicedDays;
+    screen.Binding().Show();
     DaysChargedChange(screen);
     e->setProperty("tag", 0);
 }
@@ -980,7 +980,9 @@ void TPricing::SetInterimData(TBookMaint& screen, bool show)
 {
     if (!built_)
         return;
-    Set(screen, "DaysToInv", QString::number(Whole(screen, "DaysCharged") - Whole(screen, "InvDays")));
+    TBookingModel& m = screen.Model();
+    m.DaysToInvoice = m.DaysCharged - m.InvoicedDays;
+    screen.Binding().Show();
     // The days invoiced and still to invoice, and the rows of what is invoiced to date.
     for (const char* name : {"InvDays", "InvDaysCaption", "DaysToInv", "DaysToInvCaption", "IVDate", "IVDateCaption"})
         if (auto* w = Get<QWidget>(screen, name))
@@ -1000,12 +1002,13 @@ void TPricing::DaysChargedChange(TBookMaint& screen)
         return;
     if (screen.State().OperationType == Op::boCreditNote) {
         // A credit note credits at most the days the agreement ran.
-        const int typed = Whole(screen, "DaysCharged");
+        TBookingModel& m = screen.Model();
+        const int typed = m.DaysCharged;
         const int days = pricing::CreditNoteDays(typed, CreditDayLimit(screen));
         if (days != typed) {
-            e->setText(QString::number(days));
+            m.DaysCharged = m.DaysToInvoice = days;
+            screen.Binding().Show();
             Set(screen, "CreateDaysText", QString::number(days));
-            Set(screen, "DaysToInv", QString::number(days));
         }
     }
     pricingDue_ = true;
@@ -1050,7 +1053,7 @@ void TPricing::ChargedGroupChange(TBookMaint& screen)
     screen.Services().People().ChargedGroupExit(screen);
     // A new group brings its own excesses in place of the raised ones, days or no days.
     GetGroupInfo(screen, true);
-    if (Whole(screen, "DaysCharged") == 0)
+    if (screen.Model().DaysCharged == 0)
         return;
     if (!screen.State().CourtesyRental)
         AskOk("The Hire charge will be recalculated according to the price tariff for the Charged Group.\n"
@@ -1070,6 +1073,7 @@ void TPricing::GetGroupInfo(TBookMaint& screen, bool doTheft)
 bool TPricing::ShowVanBoxes(TBookMaint& screen)
 {
     const bool van = SeekChargedGroup(screen) && IsCommercialType(screen.Table("Group").field("VCLTYPE").asString());
+    screen.Model().VanRates = van;
     for (const char* name : {"OverHeightLiability", "OverHeightLiabilityCaption"})
         if (auto* w = Get<QWidget>(screen, name))
             w->setVisible(van);
@@ -1115,7 +1119,7 @@ void TPricing::SortSpecialRate(TBookMaint& screen, const QString& code)
 Currency TPricing::MinimumPerDay(TBookMaint& screen)
 {
     // The minimum insurable value a day of the charged group's vehicle type.
-    const int days = DaysOnRentShown(screen);
+    const int days = screen.Model().DaysOnRent;
     if (days < 1 || !SeekChargedGroup(screen))
         return Currency();
     const bool own = MainState().GetFlags(TMainState::FlagInvoice) && screen.State().OwnInsuranceRental;
@@ -1146,13 +1150,14 @@ void TPricing::GetRentalRevenue(TBookMaint& screen, bool notCredit)
         return;
     const Currency totalGoods = t.field(TotalField::Name(TotalField::InvoiceGoods)).asCurrency();
     const Currency extrasGoods = t.field(TotalField::Name(TotalField::ExtrasGoods)).asCurrency();
+    const TBookingModel& m = screen.Model();
     pricing::BaseRevenueInput base;
     base.hireGoods = RoundMoney(totalGoods - extrasGoods);
-    base.daysCharged = Whole(screen, "DaysCharged");
-    base.insuranceDays = InsuranceDaysShown(screen);
-    base.cdwPerDay = Money(screen, "CDWPerDay");
+    base.daysCharged = m.DaysCharged;
+    base.insuranceDays = m.InsuranceDays;
+    base.cdwPerDay = m.CDWPerDay;
     base.creditNote = !notCredit || !s.NotACredit();
-    const int days = DaysOnRentShown(screen);
+    const int days = m.DaysOnRent;
     base.minimumPerDay = MinimumPerDay(screen);
     // The CDW charge is the start of the extras goods; the lines follow with their
     // definitions' own flags (a code no longer on file has none).
@@ -1180,7 +1185,7 @@ void TPricing::GetRentalRevenue(TBookMaint& screen, bool notCredit)
 
 Currency TPricing::ReturnGroupDailyRate(TBookMaint& screen)
 {
-    const int days = DaysOnRentShown(screen);
+    const int days = screen.Model().DaysOnRent;
     if (days <= 0)
         return Currency();
     pricing::RateColumns rates = vehicleGroupRates_;

@@ -44,6 +44,11 @@ public:
     void SetRentalToDate(TBookMaint& screen, int days, Currency outTime, Currency inTime, const QDate& start) override;
     void SetDaysOnRent(TBookMaint& screen, int days, Currency startTime, Currency endTime) override;
     QString SetCourtesy(TBookMaint& screen, Currency amount) override;
+    // Nothing on a courtesy car (other than on its credit note), else the amount.
+    Currency Courtesy(TBookMaint& screen, Currency amount);
+    // The VAT of the daily rate and the hire charge, priced from their goods (with the charged
+    // group's vehicle type read again, or as last read).
+    void PriceRates(TBookMaint& screen, bool readGroup);
     void GetBaseRevenue(TBookMaint& screen, Currency hireGoods, int daysToInvoice, Currency cdwPerDay, Currency& rental,
                         Currency& insurance) override;
     void CalculateRental(TBookMaint& screen, bool setDays, bool readAllowances);

@@ -214,8 +214,8 @@ int TPricing::DaysToInvoice(TBookMaint& screen)
     // A credit note invoices its credit days (put into the days to invoice as they are entered);
     // the days the credited agreement invoiced are no business of its own.
     if (screen.State().OperationType == Op::boCreditNote)
-        return std::max(0, Whole(screen, "DaysToInv"));
-    return pricing::PerDayExtraDays(Whole(screen, "DaysCharged"), Whole(screen, "InvDays"));
+        return std::max(0, screen.Model().DaysToInvoice);
+    return pricing::PerDayExtraDays(screen.Model().DaysCharged, screen.Model().InvoicedDays);
 }
 
 void TPricing::ShowExtrasList(TBookMaint& screen)

@@ -4,6 +4,7 @@
 #include "booking/pricing/Pricing.h"
 
 #include "booking/BookMaint.h"
+#include "booking/BookingBinding.h"
 #include "main/shell/AskBoxes.h"
 
 #include <QApplication>
@@ -261,6 +262,8 @@ void TPricing::Build(TBookMaint& screen)
     }
     if (auto* special = Get<QComboBox>(screen, "SpecialRate"))
         connect(special, &QComboBox::activated, this, [this, &screen] { SpecialRateChange(screen); });
+    // The figures added here show the booking's model too.
+    screen.Binding().Rescan();
 }
 
 void TPricing::HandleExit(TBookMaint& screen, const QString& name)
@@ -339,7 +342,7 @@ bool TPricing::eventFilter(QObject* watched, QEvent* event)
             watched->setProperty("selectOnClick",
                                  static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason);
         } else if (name == "DaysCharged") {
-            watched->setProperty("tag", Whole(screen, "DaysCharged"));
+            watched->setProperty("tag", screen.Model().DaysCharged);
         } else if (name == "CreateDaysText") {
             const int days = Whole(screen, "CreateDaysText");
             watched->setProperty("tag", days);
