@@ -1,5 +1,6 @@
 #include "report/Elements.h"
 
+#include "report/Band.h"
 #include "report/RecordSource.h"
 #include "report/RenderContext.h"
 #include "report/TextLayout.h"
@@ -65,6 +66,31 @@ void TextElement::fillText(const RenderContext& ctx, PageItem& item) const { ite
 Label::Label(Band* band, QString name, const QRectF& geometry, QString caption)
     : TextElement(band, std::move(name), geometry), caption_(std::move(caption))
 {
+}
+
+void Label::fillText(const RenderContext& ctx, PageItem& item) const
+{
+    TextElement::fillText(ctx, item);
+    const Band* b = band();
+    while (b && b->parent())
+        b = b->parent();
+    if (b) {
+        switch (b->kind()) {
+        case BandKind::Title:
+        case BandKind::PageHeader:
+        case BandKind::ColumnHeader:
+        case BandKind::PageFooter:
+            return;
+        default:
+            break;
+        }
+    }
+    double value = 0;
+    QString mask;
+    if (figureValue(item.text, &value, &mask)) {
+        item.number = value;
+        item.numberFormat = mask;
+    }
 }
 
 // ---- DataField ----
