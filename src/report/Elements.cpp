@@ -68,10 +68,14 @@ Label::Label(Band* band, QString name, const QRectF& geometry, QString caption)
 {
 }
 
-void Label::fillText(const RenderContext& ctx, PageItem& item) const
+namespace {
+
+// A text printed in a band of the report's body that reads as a figure ("  637.50", "   601")
+// is its value as a number for the spreadsheet, with the decimals it shows; captions of the
+// title and of the page and column headers stay text.
+void markFigure(const Element& e, PageItem& item)
 {
-    TextElement::fillText(ctx, item);
-    const Band* b = band();
+    const Band* b = e.band();
     while (b && b->parent())
         b = b->parent();
     if (b) {
@@ -91,6 +95,14 @@ void Label::fillText(const RenderContext& ctx, PageItem& item) const
         item.number = value;
         item.numberFormat = mask;
     }
+}
+
+} // namespace
+
+void Label::fillText(const RenderContext& ctx, PageItem& item) const
+{
+    TextElement::fillText(ctx, item);
+    markFigure(*this, item);
 }
 
 // ---- DataField ----
@@ -132,6 +144,8 @@ void DataField::fillText(const RenderContext& ctx, PageItem& item) const
     if (isNumber) {
         item.number = n;
         item.numberFormat = isNumberMask(mask_) ? mask_ : (currency ? QStringLiteral("0.00") : QString());
+    } else if (v.typeId() == QMetaType::QString) {
+        markFigure(*this, item); // a text field holding a figure
     }
 }
 

@@ -115,7 +115,7 @@ public:
 protected:
     // A figure a label prints in a band of the report's body (a total, a count, an amount the
     // report worked out) is also its value as a number for the spreadsheet; captions of the
-    // title and the page and column headers stay text.
+    // title and the page and column headers stay text. Text fields holding figures likewise.
     void fillText(const RenderContext& ctx, PageItem& item) const override;
 
 private:

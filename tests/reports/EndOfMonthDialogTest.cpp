@@ -135,10 +135,11 @@ TEST_F(Dialog, YearsAreCheckedWhenLeftAndBeforeARun)
                           {"1998", nullptr, "1998"},
                           {"2050", nullptr, "2050"}};
     for (const Case& c : cases) {
+        testsupport::focus(dlg->StartYear);
         (*boxes)->seen.clear();
         dlg->StartYear->setText(c.typed);
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(dlg->StartYear, &out);
+        dlg->EndYear->setFocus(Qt::TabFocusReason); // the user leaves for the next edit
+        settle();
         EXPECT_EQ(texts(), c.message ? QStringList{c.message} : QStringList{}) << c.typed;
         EXPECT_EQ(dlg->StartYear->text(), c.shown) << c.typed;
     }
@@ -152,6 +153,25 @@ TEST_F(Dialog, YearsAreCheckedWhenLeftAndBeforeARun)
     dlg->btnPreviewClick();
     EXPECT_EQ(texts(), QStringList{"This is an invalid number"});
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(Dialog, ARefusedYearIsToldOnceAndNotAgainOnClosing)
+{
+    openDialog();
+    testsupport::focus(dlg->StartYear);
+    (*boxes)->seen.clear();
+    dlg->StartYear->setText("1997");
+    dlg->EndYear->setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_EQ(texts(), QStringList{"The minimum value is 1998"});
+    // The focus is back in the refused year; closing the window tells nothing more.
+    (*boxes)->seen.clear();
+    dlg->btnCloseClick();
+    settle();
+    dlg->close();
+    dlg.reset();
+    settle();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(" | ").toStdString();
 }
 
 TEST_F(Dialog, ARefusedMonthRangeRunsNothing)

@@ -3,13 +3,18 @@
 #include "db/Clock.h"
 #include "db/Database.h"
 #include "platform/StatusSink.h"
+#include "report/ReportLines.h"
+#include "report/SpreadsheetExport.h"
 #include "report/TextFit.h"
+#include "report/ValueFormat.h"
 #include "schema/Schema.h"
 
 #include <QDir>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <cmath>
 
 namespace reportstest {
 
@@ -233,6 +238,158 @@ QList<QStringList> xlsxRows(const QString& path)
         }
     }
     return rows;
+}
+
+QMap<QPair<int, int>, XlsxCell> xlsxCells(const QString& path)
+{
+    QStringList shared;
+    {
+        QXmlStreamReader x(zipMember(path, "xl/sharedStrings.xml"));
+        QString current;
+        bool inSi = false;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement() && x.name() == QLatin1String("si")) {
+                inSi = true;
+                current.clear();
+            } else if (x.isStartElement() && x.name() == QLatin1String("t") && inSi) {
+                current += x.readElementText();
+            } else if (x.isEndElement() && x.name() == QLatin1String("si")) {
+                shared << current;
+                inSi = false;
+            }
+        }
+    }
+    QMap<QPair<int, int>, XlsxCell> cells;
+    QXmlStreamReader x(zipMember(path, "xl/worksheets/sheet1.xml"));
+    QPair<int, int> at;
+    QString type;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("c")) {
+            const QString ref = x.attributes().value("r").toString();
+            int digits = 0;
+            while (digits < ref.size() && ref[digits].isLetter())
+                ++digits;
+            at = {ref.mid(digits).toInt() - 1, columnIndex(ref)};
+            type = x.attributes().value("t").toString();
+        } else if (x.isStartElement() && (x.name() == QLatin1String("v") || x.name() == QLatin1String("t"))) {
+            XlsxCell c;
+            c.text = x.readElementText();
+            if (type == QLatin1String("s"))
+                c.text = shared.value(c.text.toInt());
+            c.number = type.isEmpty() || type == QLatin1String("n");
+            cells.insert(at, c);
+        }
+    }
+    return cells;
+}
+
+namespace {
+
+// The printed item of an element of a band on the first page: the element's text at its
+// designed place (the band's top is not known, so the first such item after line `after`).
+const report::PageItem* printedItem(const report::PreparedReport& prepared, const report::Report& layout,
+                                    const report::Element& e, int after, const QString& text = QString())
+{
+    if (prepared.pages.isEmpty())
+        return nullptr;
+    const double left = layout.margins().left() + e.geometry().left();
+    const report::PageItem* found = nullptr;
+    for (const report::PageItem& it : prepared.pages[0].items) {
+        if (it.line <= after || it.kind != report::PageItem::Text || it.text.trimmed().isEmpty())
+            continue;
+        const double itemLeft = it.designedLeft >= 0 ? it.designedLeft : it.rect.left();
+        if (std::abs(itemLeft - left) > 0.05 || (!text.isNull() && it.text != text))
+            continue;
+        if (!found || it.line < found->line)
+            found = &it;
+    }
+    return found;
+}
+
+double overlapShare(const QRectF& a, const QRectF& b)
+{
+    const double o = std::min(a.right(), b.right()) - std::max(a.left(), b.left());
+    return o / std::max(0.5, std::min(a.width(), b.width()));
+}
+
+} // namespace
+
+int expectDataExport(const report::Report& layout, const report::PreparedReport& prepared, const QString& folder,
+                     const QString& what)
+{
+    const QString path = QDir(folder).filePath(QString(what).replace(QRegularExpression("[^A-Za-z0-9]"), "_") + ".xlsx");
+    QString error;
+    if (!report::exportXlsx(prepared, path, &error)) {
+        ADD_FAILURE() << what.toStdString() << ": " << error.toStdString();
+        return 0;
+    }
+    const QMap<QPair<int, int>, XlsxCell> cells = xlsxCells(path);
+    const report::LineGrid grid = report::reportLines(prepared);
+    QHash<const report::PageItem*, QPair<int, int>> where;
+    int written = 0;
+    for (int r = 0; r < grid.rows.size(); ++r)
+        for (int c = 0; c < grid.columns; ++c) {
+            const report::LineCell& cell = grid.rows[r][c];
+            if (cell.isEmpty())
+                continue;
+            ++written;
+            where.insert(cell.item, {r, c});
+            const XlsxCell back = cells.value({r, c});
+            if (cell.number.isValid()) {
+                EXPECT_TRUE(back.number) << what.toStdString() << " row " << r + 1 << " column " << c + 1 << ": \""
+                                         << cell.text.toStdString() << "\" is no number cell";
+                EXPECT_NEAR(back.text.toDouble(), cell.number.toDouble(), 1e-9) << what.toStdString() << " \""
+                                                                                << cell.text.toStdString() << "\"";
+            } else {
+                EXPECT_FALSE(back.number) << what.toStdString() << " \"" << cell.text.toStdString() << "\"";
+                EXPECT_EQ(back.text, cell.text.left(32767)) << what.toStdString();
+            }
+        }
+    EXPECT_EQ(int(cells.size()), written) << what.toStdString();
+    // Money and counts are numbers: no text cell reads as a figure.
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+        double value = 0;
+        QString mask;
+        if (!it->number && report::figureValue(it->text, &value, &mask))
+            ADD_FAILURE() << what.toStdString() << " row " << it.key().first + 1 << " column " << it.key().second + 1
+                          << ": the figure \"" << it->text.toStdString() << "\" is a text cell";
+    }
+
+    // Each caption of the column headers above the values the detail band prints under it.
+    int pairs = 0;
+    const report::Band* detail = layout.band(report::BandKind::Detail);
+    if (!detail)
+        return pairs;
+    for (report::BandKind kind : {report::BandKind::ColumnHeader, report::BandKind::PageHeader})
+        for (const report::Band* header = layout.band(kind); header; header = header->child())
+            for (const auto& h : header->elements()) {
+                const auto* caption = dynamic_cast<const report::Label*>(h.get());
+                if (!caption || !caption->isVisible() || caption->caption().trimmed().isEmpty()
+                    || caption->name() == QLatin1String("CompanyName") || caption->name() == QLatin1String("UserName"))
+                    continue;
+                const report::PageItem* head = printedItem(prepared, layout, *caption, -1, caption->caption());
+                if (!head)
+                    continue;
+                for (const auto& v : detail->elements()) {
+                    if (!v->isVisible() || !dynamic_cast<const report::TextElement*>(v.get())
+                        || overlapShare(caption->geometry(), v->geometry()) < 0.5)
+                        continue;
+                    const report::PageItem* value = printedItem(prepared, layout, *v, head->line);
+                    if (!value)
+                        continue;
+                    const QPair<int, int> hc = where.value(head, {-1, -1}), vc = where.value(value, {-1, -1});
+                    ++pairs;
+                    EXPECT_TRUE(hc.second >= 0 && hc.second == vc.second && hc.first < vc.first)
+                        << what.toStdString() << ": the caption \"" << caption->caption().toStdString()
+                        << "\" is in row " << hc.first + 1 << " column " << hc.second + 1 << ", its value \""
+                        << value->text.toStdString() << "\" in row " << vc.first + 1 << " column " << vc.second + 1;
+                    const XlsxCell back = cells.value(hc);
+                    EXPECT_EQ(back.text, caption->caption()) << what.toStdString();
+                }
+            }
+    return pairs;
 }
 
 } // namespace reportstest
