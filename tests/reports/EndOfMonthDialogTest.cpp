@@ -282,9 +282,10 @@ TEST_F(Dialog, ExportsTheSpreadsheetToTheExportFolder)
     }
     const QString all = flat.join('\n');
     EXPECT_TRUE(all.contains("Holding cost and WIP report from July 2006 to August 2006 in Group Sequence")) << all.toStdString();
-    EXPECT_TRUE(flat.contains("Group totals 10000.00 130.00 2833.33 250.00 7166.67 2170.00 0.00 2235.00 130.00 20.00 1"))
+    // The totals are number cells.
+    EXPECT_TRUE(flat.contains("Group totals 10000 130 2833.33 250 7166.67 2170 0 2235 130 20 1"))
         << all.toStdString();
-    EXPECT_TRUE(flat.contains("Report totals 18000.00 130.00 4662.50 450.00 13337.50 2170.00 310.00 2235.00 130.00 35.00 1"))
+    EXPECT_TRUE(flat.contains("Report totals 18000 130 4662.5 450 13337.5 2170 310 2235 130 35 1"))
         << all.toStdString();
     EXPECT_TRUE(flat.contains("BB06FFF") || all.contains("BB06FFF"));
 
