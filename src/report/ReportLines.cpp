@@ -91,9 +91,12 @@ LineGrid reportLines(const PreparedReport& report)
     // The columns a box may go to, leftmost first (the best overlapping one when none covers).
     auto candidates = [&](const Span& s) {
         std::vector<int> out;
-        for (int c = 0; c < grid.columns; ++c)
-            if (covers(s, columns[std::size_t(c)]))
+        for (int c = 0; c < grid.columns; ++c) {
+            const Span& col = columns[std::size_t(c)];
+            const double middle = (col.left + col.right) / 2;
+            if (covers(s, col) && middle > s.left && middle < s.right)
                 out.push_back(c);
+        }
         if (out.empty()) {
             int best = 0;
             double most = -1e300;

@@ -51,6 +51,11 @@ struct ReportFixture : ::testing::Test {
 // shows an overflow mark (a failure names each text that does not).
 void expectWholeTexts(const report::PreparedReport& prepared, const QString& what = QString());
 
+// Checks a prepared report's layout as printed: no text runs past the page's edges, none
+// crosses a rule (a drawn line or a band's frame), and no two texts are printed over each
+// other (a failure names the texts).
+void expectClearLayout(const report::PreparedReport& prepared, const QString& what = QString());
+
 // Text of a PDF file (pdftotext -layout), its lines with blanks collapsed.
 QStringList pdfLines(const QString& path);
 // A field of an exchange table as the tests write its expected value: ISO dates, true/false,
@@ -67,6 +72,9 @@ struct XlsxCell {
 };
 // The first sheet's cells by (row, column), both 0-based.
 QMap<QPair<int, int>, XlsxCell> xlsxCells(const QString& path);
+
+// Money and counts are number cells: no text cell of the sheet reads as a figure.
+void expectFiguresAreNumbers(const QString& xlsxPath, const QString& what);
 
 // Exports a prepared report as a spreadsheet into `folder` and reads it back as data: every
 // cell is where the export lines put it, no text cell holds a figure (money and counts are

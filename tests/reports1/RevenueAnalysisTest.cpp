@@ -65,6 +65,7 @@ struct Revenue : CashOutFixture {
         QString error;
         const report::PreparedReport prepared = r.prepare();
         expectWholeTexts(prepared, name);
+        expectClearLayout(prepared, name);
         expectDataExport(r, prepared, dir.path(), name);
         EXPECT_TRUE(report::exportPdf(prepared, path, &error)) << error.toStdString();
         return pdfLines(path).join('\n');
