@@ -7,6 +7,7 @@
 #include "reports/dialogs/DateRangeEdits.h"
 #include "reports/dmtarq/DMTarq.h"
 #include "reports/layouts/QRAuditTrail.h"
+#include "support/UserInput.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -154,6 +155,27 @@ TEST_F(AuditTrail, DialogDatesPerOptionAndABackwardRange)
     dlg.Dates->EndDate->setText("01/08/2006");
     dlg.btnPreviewClick();
     EXPECT_EQ(texts(), QStringList{"The audit trail start date cannot be before the end date"});
+}
+
+TEST_F(AuditTrail, ARefusedDateIsToldOnceAndNotAgainOnClosing)
+{
+    addData();
+    auto dlg = std::make_unique<TAuditTrail>();
+    ASSERT_TRUE(dlg->Opened());
+    testsupport::focus(dlg->Dates->StartDate);
+    (*boxes)->seen.clear();
+    dlg->Dates->StartDate->setText("31/02/2006");
+    dlg->Dates->EndDate->setFocus(Qt::TabFocusReason); // the user leaves for the next date
+    testsupport::settle();
+    ASSERT_EQ(texts().size(), 1) << texts().join(" | ").toStdString();
+    // The focus is back in the refused date; closing the window tells nothing more.
+    (*boxes)->seen.clear();
+    dlg->btnCloseClick();
+    testsupport::settle();
+    dlg->close();
+    dlg.reset();
+    testsupport::settle();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(" | ").toStdString();
 }
 
 } // namespace
