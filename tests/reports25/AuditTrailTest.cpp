@@ -89,7 +89,10 @@ TEST_F(AuditTrail, FullListingAndExceptions)
     createModule();
     QStringList lines = run(0);
     EXPECT_EQ(layout->report().title(), "Agreement audit trail full listing from 01/09/2006 to 30/09/2006");
-    EXPECT_TRUE(has(lines, "Date Time RA number Renter Days from Days to Amount from Amount to Amended by")) << dump(lines);
+    // Every column has its caption: the days on hire before and after the change too.
+    EXPECT_TRUE(has(lines, "Date Time RA number Renter Days from Days to Amount from Amount to Hire Hire to Amended by"))
+        << dump(lines);
+    EXPECT_TRUE(has(lines, "from")) << dump(lines);
     EXPECT_TRUE(has(lines, "05/09/2006 10.30 901 Mr John Smith 3 4 100.00 120.00 1 2 ANN")) << dump(lines);
     // A reservation no longer on file: no agreement number and no renter.
     EXPECT_TRUE(has(lines, "06/09/2006 11.00 2 2 80.00 90.00 1 1 BOB")) << dump(lines);
