@@ -1,5 +1,6 @@
 #include "report/Elements.h"
 
+#include "report/Band.h"
 #include "report/RecordSource.h"
 #include "report/RenderContext.h"
 #include "report/TextLayout.h"
@@ -67,6 +68,43 @@ Label::Label(Band* band, QString name, const QRectF& geometry, QString caption)
 {
 }
 
+namespace {
+
+// A text printed in a band of the report's body that reads as a figure ("  637.50", "   601")
+// is its value as a number for the spreadsheet, with the decimals it shows; captions of the
+// title and of the page and column headers stay text.
+void markFigure(const Element& e, PageItem& item)
+{
+    const Band* b = e.band();
+    while (b && b->parent())
+        b = b->parent();
+    if (b) {
+        switch (b->kind()) {
+        case BandKind::Title:
+        case BandKind::PageHeader:
+        case BandKind::ColumnHeader:
+        case BandKind::PageFooter:
+            return;
+        default:
+            break;
+        }
+    }
+    double value = 0;
+    QString mask;
+    if (figureValue(item.text, &value, &mask)) {
+        item.number = value;
+        item.numberFormat = mask;
+    }
+}
+
+} // namespace
+
+void Label::fillText(const RenderContext& ctx, PageItem& item) const
+{
+    TextElement::fillText(ctx, item);
+    markFigure(*this, item);
+}
+
 // ---- DataField ----
 
 DataField::DataField(Band* band, QString name, const QRectF& geometry, QString field, QString mask)
@@ -106,6 +144,8 @@ void DataField::fillText(const RenderContext& ctx, PageItem& item) const
     if (isNumber) {
         item.number = n;
         item.numberFormat = isNumberMask(mask_) ? mask_ : (currency ? QStringLiteral("0.00") : QString());
+    } else if (v.typeId() == QMetaType::QString) {
+        markFigure(*this, item); // a text field holding a figure
     }
 }
 

@@ -112,6 +112,12 @@ public:
     void setCaption(const QString& c) { caption_ = c; }
     QString text(const RenderContext&) const override { return caption_; }
 
+protected:
+    // A figure a label prints in a band of the report's body (a total, a count, an amount the
+    // report worked out) is also its value as a number for the spreadsheet; captions of the
+    // title and the page and column headers stay text. Text fields holding figures likewise.
+    void fillText(const RenderContext& ctx, PageItem& item) const override;
+
 private:
     QString caption_;
 };

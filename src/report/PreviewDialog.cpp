@@ -6,9 +6,11 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
@@ -107,7 +109,12 @@ PreviewDialog::PreviewDialog(PreparedReport report, QWidget* parent, ReportPrint
     layout->setSpacing(0);
     layout->addWidget(bar);
     layout->addWidget(scroll_);
-    resize(1000, 800);
+    // As large as a page reads well, but never more than the screen holds (a 1024 x 768
+    // screen keeps room for the window's frame and the task bar).
+    QSize size(1000, 700);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(24, 68));
+    resize(size);
     view_->setPage(0);
     updateState();
 }

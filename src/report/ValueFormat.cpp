@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <cmath>
 #include <cstdlib>
 
@@ -258,6 +259,28 @@ QVariant exportValue(const QVariant& value, bool currency, bool* isNumber)
         return value.toDouble();
     }
     return {};
+}
+
+bool figureValue(const QString& text, double* value, QString* mask)
+{
+    static const QRegularExpression figure(QStringLiteral("^\\s*(-?)(\\d{1,3}(?:,\\d{3})+|\\d+)(?:\\.(\\d+))?\\s*$"));
+    const QRegularExpressionMatch m = figure.match(text);
+    if (!m.hasMatch())
+        return false;
+    QString whole = m.captured(2);
+    if (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        return false;
+    const bool separators = whole.contains(QLatin1Char(','));
+    whole.remove(QLatin1Char(','));
+    const QString decimals = m.captured(3);
+    bool ok = false;
+    const double v = (m.captured(1) + whole + (decimals.isEmpty() ? QString() : QLatin1Char('.') + decimals)).toDouble(&ok);
+    if (!ok)
+        return false;
+    *value = v;
+    *mask = (separators ? QStringLiteral("#,##0") : QStringLiteral("0"))
+            + (decimals.isEmpty() ? QString() : QLatin1Char('.') + QString(decimals.size(), QLatin1Char('0')));
+    return true;
 }
 
 } // namespace report

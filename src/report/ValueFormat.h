@@ -23,4 +23,9 @@ QVariant exportValue(const QVariant& value, bool currency, bool* isNumber);
 // True when the mask is a number pattern (usable as a spreadsheet number format).
 bool isNumberMask(const QString& mask);
 
+// A figure printed as text ("  637.50", "-500.00", "1,234.56", "12"): its value and the number
+// mask that prints it so again ("0.00", "#,##0.00", "0"). Texts with leading zeros ("007") are
+// codes, not figures, and give false.
+bool figureValue(const QString& text, double* value, QString* mask);
+
 } // namespace report

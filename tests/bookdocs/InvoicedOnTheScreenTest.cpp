@@ -265,7 +265,8 @@ TEST_F(OnTheScreen, BookedOutInvoicedAndCashedOut)
     EXPECT_EQ(total, Currency::fromDouble(122.40)); // 90.00 + 12.00 waiver, 20 % VAT
     EXPECT_EQ(sum(folder, "NOMINAL", "VALUE"), Currency());
     // The cash out shows the invoice's money: the deposit taken by card at the book-out, less
-    // the damage excess given back at the invoice.
+    // the damage excess given back at the invoice (a refund, taken off the cards to bank and
+    // not counted as a sales receipt).
     // The cash out is run with the agreement screen closed, as the menu runs it.
     s->close();
     settle();
@@ -274,7 +275,8 @@ TEST_F(OnTheScreen, BookedOutInvoicedAndCashedOut)
     dm.Rpt09SetVars("42", "42", false);
     dm.Rpt09Initialise();
     const TDMTarq::CashOutFigures f = dm.Rpt09SetCashout();
-    EXPECT_EQ(f.TotalCards(), total);
+    EXPECT_EQ(f.BankableCards(), total);
+    EXPECT_EQ(f.TotalCards() - f.DEPRCUS, total);
     EXPECT_EQ(f.TotalCash(), Currency());
     // The statement of income holds the revenue stored on the agreement.
     db::Table sdata;

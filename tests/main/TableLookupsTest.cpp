@@ -383,10 +383,10 @@ TEST_F(CashOuts, PeriodCashOutRange)
     const RangeCase cases[] = {
         {"2006 4", "2006 5", 14, 19, QDate(2006, 3, 31), QDate(2006, 5, 31)},
         {"2006 3", "2006 3", 10, 10, QDate(2004, 1, 5), QDate(2006, 3, 31)},  // no period 2: the start date
-        {"2006 2", "2006 2", 0, 0, QDate(2004, 1, 5), today},                // period 1 has no cash-out
+        {"2006 2", "2006 2", 1, 0, QDate(2004, 1, 5), QDate(2004, 1, 5)},    // period 1 has no cash-out: none
         {"2006 4", "2006 9", 14, 27, QDate(2006, 3, 31), today},             // up to the open period
         {"2006 9", "2006 9", 27, 27, QDate(2004, 1, 5), today},
-        {"2006 1", "2006 1", 0, 0, QDate(2005, 12, 31), today},              // period 12 of the year before
+        {"2006 1", "2006 1", 1, 0, QDate(2005, 12, 31), QDate(2005, 12, 31)}, // period 12 of the year before; none
         {"200610", "200611", 30, 33, QDate(2004, 1, 5), today},              // no date on the last: today
     };
     for (const RangeCase& c : cases) {

@@ -147,14 +147,61 @@ TEST_F(Output, SpreadsheetHoldsTheLinesWithNumbersAsNumbers)
         {"1", "A", "1"},
         {"2", "A", "1234.5678"},
         {"3", "B", "-0.5"},
-        {"Total", "", "123,401.78"},
+        {"Total", "", "123401.78"},
     };
     EXPECT_EQ(rows, expected);
-    EXPECT_EQ(reporttest::xlsxNumberCells(xlsx), QStringList({"A3", "C3", "A4", "C4", "A5", "C5"}));
+    // The total a label prints is a number too, with the separators it shows.
+    EXPECT_EQ(reporttest::xlsxNumberCells(xlsx), QStringList({"A3", "C3", "A4", "C4", "A5", "C5", "C6"}));
     const QByteArray styles = reporttest::zipMember(xlsx, "xl/styles.xml");
     EXPECT_TRUE(styles.contains("formatCode=\"#,##0.00\"")) << styles.toStdString();
     EXPECT_TRUE(styles.contains("formatCode=\"000\"")) << styles.toStdString();
     EXPECT_TRUE(reporttest::zipMember(xlsx, "xl/workbook.xml").contains("name=\"Fleet list\""));
+}
+
+TEST_F(Output, SpreadsheetCellsFollowTheLayoutsColumnsAndRows)
+{
+    // A page header of several texts, captions over indented and right-aligned values, a
+    // caption over two sub-columns, and a footer whose captions stand above their figures.
+    Report r;
+    Band* ph = r.addBand(BandKind::PageHeader, "PageHeader", 20);
+    ph->addLabel("CompanyName", QRectF(0, 0, 150, 6), "Quintarell Test Site");
+    ph->addLabel("UserName", QRectF(0, 7, 100, 5), "User : ANN");
+    ph->addLabel("Year", QRectF(150, 0, 40, 5), "2026")->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    Band* ch = r.addBand(BandKind::ColumnHeader, "Heads", 8);
+    ch->addLabel("NameCaption", QRectF(0, 0, 59, 4), "Renter name");
+    ch->addLabel("AmountCaption", QRectF(60, 0, 24, 4), "Invoice amount")->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    ch->addLabel("Month", QRectF(90, 0, 18, 4), "Dec 2025")->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    ch->addLabel("No", QRectF(90, 4, 7, 4), "No.")->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    ch->addLabel("Age", QRectF(98, 4, 10, 4), "%age")->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    Band* d = r.addBand(BandKind::Detail, "Detail", 5);
+    d->addLabel("Name", QRectF(2, 0, 57, 4), "Mr John Smith");
+    d->addLabel("Amount", QRectF(60, 0, 22, 4), "    637.50")->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    d->addLabel("Count", QRectF(90, 0, 7, 4), "3")->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    d->addLabel("Share", QRectF(98, 0, 10, 4), "12.5")->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    d->addLabel("Code", QRectF(110, 0, 10, 4), "007");
+    Band* s = r.addBand(BandKind::Summary, "Summary", 10);
+    s->addLabel("Caption", QRectF(0, 5, 59, 4), "Total Aged Analysis");
+    s->addLabel("Bucket0", QRectF(60, 1, 22, 4), "Current")->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    s->addLabel("Total0", QRectF(60, 5, 22, 4), "-500.00")->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    int records = 1;
+    r.setNeedData([&records] { return records-- > 0; });
+    const QString xlsx = path("columns.xlsx");
+    ASSERT_TRUE(exportXlsx(r.prepare(), xlsx));
+    const QList<QStringList> expected = {
+        {"Quintarell Test Site", "", "", "", "", "2026"},
+        {"User : ANN"},
+        {"Renter name", "Invoice amount", "Dec 2025"},
+        {"", "", "No.", "%age"},
+        {"Mr John Smith", "637.5", "3", "12.5", "007"},
+        {"", "Current"},
+        {"Total Aged Analysis", "-500"},
+    };
+    EXPECT_EQ(reporttest::xlsxRows(xlsx), expected);
+    // Figures are numbers; captions of the headers and codes with leading zeros stay text.
+    EXPECT_EQ(reporttest::xlsxNumberCells(xlsx), QStringList({"B5", "C5", "D5", "B7"}));
+    const QByteArray styles = reporttest::zipMember(xlsx, "xl/styles.xml");
+    EXPECT_TRUE(styles.contains("formatCode=\"0.00\"")) << styles.toStdString();
+    EXPECT_TRUE(styles.contains("formatCode=\"0.0\"")) << styles.toStdString();
 }
 
 TEST_F(Output, SpreadsheetReplacesAnOlderFileAndFailsCleanly)

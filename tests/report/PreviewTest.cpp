@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -40,6 +42,10 @@ TEST(Preview, PagesThroughTheReport)
     NumberedLines lines;
     PreviewDialog dlg(lines.r.prepare());
     dlg.show();
+    // The window fits a 1024 x 768 screen with its frame, and the screen it is on.
+    EXPECT_LE(dlg.frameGeometry().width(), 1024);
+    EXPECT_LE(dlg.frameGeometry().height(), 768 - 40);
+    EXPECT_LE(dlg.height(), QGuiApplication::primaryScreen()->availableGeometry().height());
     EXPECT_EQ(dlg.windowTitle(), "Numbered lines");
     EXPECT_EQ(dlg.pageCount(), 3);
     EXPECT_EQ(dlg.pageCaption(), "Page 1 of 3");

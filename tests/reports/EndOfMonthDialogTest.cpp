@@ -136,10 +136,11 @@ TEST_F(Dialog, YearsAreCheckedWhenLeftAndBeforeARun)
                           {"1998", nullptr, "1998"},
                           {"2050", nullptr, "2050"}};
     for (const Case& c : cases) {
+        testsupport::focus(dlg->StartYear);
         (*boxes)->seen.clear();
         dlg->StartYear->setText(c.typed);
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(dlg->StartYear, &out);
+        dlg->EndYear->setFocus(Qt::TabFocusReason); // the user leaves for the next edit
+        settle();
         EXPECT_EQ(texts(), c.message ? QStringList{c.message} : QStringList{}) << c.typed;
         EXPECT_EQ(dlg->StartYear->text(), c.shown) << c.typed;
     }
@@ -153,6 +154,25 @@ TEST_F(Dialog, YearsAreCheckedWhenLeftAndBeforeARun)
     dlg->btnPreviewClick();
     EXPECT_EQ(texts(), QStringList{"This is an invalid number"});
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(Dialog, ARefusedYearIsToldOnceAndNotAgainOnClosing)
+{
+    openDialog();
+    testsupport::focus(dlg->StartYear);
+    (*boxes)->seen.clear();
+    dlg->StartYear->setText("1997");
+    dlg->EndYear->setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_EQ(texts(), QStringList{"The minimum value is 1998"});
+    // The focus is back in the refused year; closing the window tells nothing more.
+    (*boxes)->seen.clear();
+    dlg->btnCloseClick();
+    settle();
+    dlg->close();
+    dlg.reset();
+    settle();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(" | ").toStdString();
 }
 
 TEST_F(Dialog, ARefusedMonthRangeRunsNothing)
@@ -263,9 +283,10 @@ TEST_F(Dialog, ExportsTheSpreadsheetToTheExportFolder)
     }
     const QString all = flat.join('\n');
     EXPECT_TRUE(all.contains("Holding cost and WIP report from July 2006 to August 2006 in Group Sequence")) << all.toStdString();
-    EXPECT_TRUE(flat.contains("Group totals 10000.00 130.00 2833.33 250.00 7166.67 2170.00 0.00 2235.00 130.00 20.00 1"))
+    // The totals are number cells.
+    EXPECT_TRUE(flat.contains("Group totals 10000 130 2833.33 250 7166.67 2170 0 2235 130 20 1"))
         << all.toStdString();
-    EXPECT_TRUE(flat.contains("Report totals 18000.00 130.00 4662.50 465.00 13337.50 2170.00 310.00 2235.00 130.00 35.00 1"))
+    EXPECT_TRUE(flat.contains("Report totals 18000 130 4662.5 465 13337.5 2170 310 2235 130 35 1"))
         << all.toStdString();
     EXPECT_TRUE(flat.contains("BB06FFF") || all.contains("BB06FFF"));
 

@@ -137,6 +137,7 @@ TEST_F(HoldingCost, LinesAndTotalsOfThePreparedReport)
     dm->Rpt01Initialise();
     const report::PreparedReport first = layout->report().prepare();
     const QStringList all = printed(first);
+    EXPECT_GT(expectDataExport(layout->report(), first, dir.path(), "holding cost"), 10);
 
     // Unit 1: owned, on hire and overdue; its lease and temporary labels are not printed.
     const QStringList unit1 = {"1", "AA01AAA", "Small car", "10000.00", "18.0", "130.00", "2833.33", "250.00", "7166.67",

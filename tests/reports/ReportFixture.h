@@ -4,12 +4,14 @@
 // fixed clock and a scripted responder. Helpers add records and read report outputs back.
 #include "db/Table.h"
 #include "report/PreparedReport.h"
+#include "report/Report.h"
 #include "main/SharedState.h"
 #include "support/PgTestServer.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedResponder.h"
 
 #include <QDate>
+#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
@@ -49,6 +51,11 @@ struct ReportFixture : ::testing::Test {
 // shows an overflow mark (a failure names each text that does not).
 void expectWholeTexts(const report::PreparedReport& prepared, const QString& what = QString());
 
+// Checks a prepared report's layout as printed: no text runs past the page's edges, none
+// crosses a rule (a drawn line or a band's frame), and no two texts are printed over each
+// other (a failure names the texts).
+void expectClearLayout(const report::PreparedReport& prepared, const QString& what = QString());
+
 // Text of a PDF file (pdftotext -layout), its lines with blanks collapsed.
 QStringList pdfLines(const QString& path);
 // A field of an exchange table as the tests write its expected value: ISO dates, true/false,
@@ -56,5 +63,25 @@ QStringList pdfLines(const QString& path);
 QString exchangeFieldText(const db::Field& f);
 // The first sheet of an .xlsx file as rows of cell texts (shared strings resolved).
 QList<QStringList> xlsxRows(const QString& path);
+
+// A cell of an .xlsx sheet as read back: its text (a number as written in the sheet) and
+// whether it is a number cell.
+struct XlsxCell {
+    QString text;
+    bool number = false;
+};
+// The first sheet's cells by (row, column), both 0-based.
+QMap<QPair<int, int>, XlsxCell> xlsxCells(const QString& path);
+
+// Money and counts are number cells: no text cell of the sheet reads as a figure.
+void expectFiguresAreNumbers(const QString& xlsxPath, const QString& what);
+
+// Exports a prepared report as a spreadsheet into `folder` and reads it back as data: every
+// cell is where the export lines put it, no text cell holds a figure (money and counts are
+// number cells), and each caption of the layout's column headers stands in the column of the
+// first value printed below it by the detail band. Returns how many caption and value pairs
+// were checked.
+int expectDataExport(const report::Report& layout, const report::PreparedReport& prepared, const QString& folder,
+                     const QString& what);
 
 } // namespace reportstest

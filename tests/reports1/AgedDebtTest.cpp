@@ -10,6 +10,8 @@
 #include "report/ReportPrinter.h"
 #include "reports/ReportScreens.h"
 #include "reports/dialogs/AgedDebt.h"
+#include "reports/dmtarq/DMTarq.h"
+#include "reports/layouts/QRAgedDebt.h"
 #include "schema/Schema.h"
 #include "schema/Site.h"
 #include "support/LoggedOnMain.h"
@@ -111,6 +113,37 @@ TEST_F(AgedDebt, ListsWhatIsOwedByRenterAndAge)
     EXPECT_TRUE(text.contains("Current Month -1 Month -2 Month -3 Month -4+ Total")) << text.toStdString();
     EXPECT_TRUE(text.contains("End of report"));
     EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+}
+
+TEST_F(AgedDebt, AListWithLongNamesPrintsClearAndExportsAsData)
+{
+    addDebts();
+    add("RENTER", {{"RENTER", 3}, {"TITLE", "Mrs"}, {"FORENAME", "Alexandra-Josephine"},
+                   {"SURNAME", "Montgomery-Fotheringham-Smythe"}});
+    addBooking(10, {{"RA_NO", 123456}, {"STATUS", 2}, {"RENTER", 3}, {"RESTYPE", 1}, {"INVDATE", QDate(2006, 7, 3)},
+                    {"GRANDTOTAL", 9876543.21}, {"TOTALPAID", 0.0}});
+    TDMTarq dm;
+    ASSERT_TRUE(dm.Rpt10Create(false));
+    TQRAgedDebt layout(dm);
+    dm.QRAgedDebt = &layout;
+    ASSERT_TRUE(dm.Rpt10Initialise());
+    const report::PreparedReport prepared = layout.report().prepare();
+    dm.QRAgedDebt = nullptr;
+    expectWholeTexts(prepared, "aged debtors");
+    expectClearLayout(prepared, "aged debtors");
+    EXPECT_GE(expectDataExport(layout.report(), prepared, dir.path(), "aged debtors"), 5);
+    // The footer's captions stand above their figures, each in a cell of its own.
+    const QString xlsx = QDir(dir.path()).filePath("aged_debtors.xlsx");
+    const QList<QStringList> rows = xlsxRows(xlsx);
+    int current = -1;
+    for (int r = 0; r < rows.size() && current < 0; ++r)
+        if (rows[r].contains("Current"))
+            current = r;
+    ASSERT_GE(current, 0);
+    const qsizetype column = rows[current].indexOf("Current");
+    ASSERT_LT(current + 1, rows.size());
+    EXPECT_EQ(rows[current + 1].value(0), "Aged Analysis");
+    EXPECT_EQ(rows[current + 1].value(column), "302.5");
 }
 
 TEST_F(AgedDebt, NoDebtsPrintNothing)

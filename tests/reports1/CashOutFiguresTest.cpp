@@ -66,23 +66,29 @@ TEST_F(Figures, ReceiptsGoToTheirFiguresByKindAndMethod)
     EXPECT_EQ(f.DEPCHQ, Currency());
     EXPECT_EQ(f.DEPCC, Currency());
     EXPECT_EQ(f.HELDREC, money(200));
-    // The cheque refund of 50.00 raises DEPRCUS and lowers the cheque sales receipts.
+    // The cheque refund of 50.00 raises DEPRCUS; it is no sales receipt, but money paid out
+    // by cheque, so it is taken off the cheques to bank.
     EXPECT_EQ(f.DEPRCUS, money(50));
-    EXPECT_EQ(f.SALESCHQ, money(250));
+    EXPECT_EQ(f.RefundCheques, money(50));
+    EXPECT_EQ(f.SALESCHQ, money(300));
     EXPECT_EQ(f.DEPRINV, money(30));
     EXPECT_EQ(f.SALESCC, money(-30)); // a code other than CASH and CHQ is a card
     EXPECT_EQ(f.SALESCASH, money(-40));
     EXPECT_EQ(f.HELDRCUS, money(20));
     EXPECT_EQ(f.HELDRINV, money(10));
     EXPECT_EQ(f.DepositsTotal(), money(100));
-    EXPECT_EQ(f.SalesTotal(), money(180));
+    EXPECT_EQ(f.SalesTotal(), money(230));
     EXPECT_EQ(f.TotalCards(), money(-30));
     EXPECT_EQ(f.TotalCash(), money(60));
-    EXPECT_EQ(f.TotalCheques(), money(250));
-    EXPECT_EQ(f.TotalReceipts(), money(280));
+    EXPECT_EQ(f.TotalCheques(), money(300));
+    EXPECT_EQ(f.TotalReceipts(), money(330));
+    EXPECT_EQ(f.ReceiptsLessRefunds(), money(280));
+    EXPECT_EQ(f.BankableCashAndCheques(), money(310));
+    EXPECT_EQ(f.BankableCards(), money(-30));
     EXPECT_EQ(f.HELDCF, money(170));
     EXPECT_EQ(f.DEPCF, money(20));
-    EXPECT_EQ(f.SALESCF, money(377.50));
+    // The sales ledger: 587.50 invoiced less 230.00 received and 30.00 of deposits used.
+    EXPECT_EQ(f.SALESCF, money(327.50));
 }
 
 TEST_F(Figures, BalancesComeForwardFromTheLastCashOutWritten)

@@ -370,7 +370,8 @@ TEST_F(Window, TheDepositListShowsHeldAndBankedMoney)
     QStringList flat;
     for (const QStringList& r : xlsxRows(xlsx))
         flat << r.join(' ').simplified();
-    EXPECT_TRUE(flat.contains("800 Mr John Smith 01/09/2006 200.00 -200.00")) << flat.join('\n').toStdString();
+    // The amounts are number cells.
+    EXPECT_TRUE(flat.contains("800 Mr John Smith 01/09/2006 200 -200")) << flat.join('\n').toStdString();
 }
 
 TEST_F(Window, ExcelWritesTheChosenReportsToTheExportFolder)

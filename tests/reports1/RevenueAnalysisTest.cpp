@@ -65,6 +65,8 @@ struct Revenue : CashOutFixture {
         QString error;
         const report::PreparedReport prepared = r.prepare();
         expectWholeTexts(prepared, name);
+        expectClearLayout(prepared, name);
+        expectDataExport(r, prepared, dir.path(), name);
         EXPECT_TRUE(report::exportPdf(prepared, path, &error)) << error.toStdString();
         return pdfLines(path).join('\n');
     }
@@ -96,13 +98,16 @@ TEST_F(Revenue, MilesCreditNotesAndInterimInvoices)
     addBooking(202, {{"RA_NO", 602}, {"CASHOUT", 27}, {"STATUS", 2}, {"CREDNOTE", true}, {"GRANDTOTAL", 50.0},
                      {"VAT", 8.75}, {"UNIT", 1}, {"MILESOUT", 0}, {"MILESIN", 100}, {"RENTER", 2}, {"RESTYPE", 1},
                      {"PAYDAYS", 1}});
-    // Three interim invoices of a closed agreement; the last carries the payments.
+    // Three interim invoices of a closed agreement; the last carries the payments. Each
+    // interim invoice records the odometer reading estimated then, the last the mileage in:
+    // a line shows the miles driven since the invoice before it.
     addBooking(203, {{"RA_NO", 603}, {"CASHOUT", 27}, {"STATUS", 2}, {"INTERIM", 3}, {"UNIT", 1}, {"DEPOSIT", 100.0},
-                     {"FINAL", 50.0}, {"TOTALPAID", 200.0}, {"MILESOUT", 0}, {"MILESIN", 900}, {"RENTER", 1},
+                     {"FINAL", 50.0}, {"TOTALPAID", 200.0}, {"MILESOUT", 21000}, {"MILESIN", 21900}, {"RENTER", 1},
                      {"RESTYPE", 1}});
+    const int readings[] = {21250, 21950, 21900};
     for (int i = 1; i <= 3; ++i)
         add("INTERIM", {{"RESNO", 203}, {"INTERIM", i}, {"CASHOUT", 27}, {"GOODS", 100.0}, {"VAT", 17.5},
-                        {"MILEAGE", 300}, {"INVDAYS", 7}, {"INVDATE", QDate(2006, 9, i)}, {"UNIT", 1}});
+                        {"MILEAGE", readings[i - 1]}, {"INVDAYS", 7}, {"INVDATE", QDate(2006, 9, i)}, {"UNIT", 1}});
     addBooking(204, {{"RA_NO", 604}, {"CASHOUT", 28}, {"STATUS", 2}, {"GRANDTOTAL", 70.0}}); // next cash out
     start();
     const QList<QStringList> r =
@@ -112,9 +117,11 @@ TEST_F(Revenue, MilesCreditNotesAndInterimInvoices)
     EXPECT_EQ(r[0], (QStringList{"601", "0", "100", "100", "0", "100", "0", "0", "100", "622", "2", "Acme Hire Ltd"}));
     EXPECT_EQ(r[1], (QStringList{"602", "0", "-50", "-50", "-8.75", "-58.75", "0", "0", "-58.75", "0", "-1",
                                  "Mrs Ann Jones"}));
-    EXPECT_EQ(r[2], (QStringList{"603", "1", "100", "100", "17.5", "117.5", "0", "0", "117.5", "300", "7", "Mr John Smith"}));
-    EXPECT_EQ(r[3], (QStringList{"603", "2", "100", "100", "17.5", "117.5", "0", "0", "117.5", "300", "7", "Mr John Smith"}));
-    EXPECT_EQ(r[4], (QStringList{"603", "3", "100", "100", "17.5", "117.5", "100", "50", "-82.5", "900", "7",
+    // 250 and 700 miles estimated; the mileage in is 50 below the last estimate. The three
+    // lines add up to the agreement's 900 miles.
+    EXPECT_EQ(r[2], (QStringList{"603", "1", "100", "100", "17.5", "117.5", "0", "0", "117.5", "250", "7", "Mr John Smith"}));
+    EXPECT_EQ(r[3], (QStringList{"603", "2", "100", "100", "17.5", "117.5", "0", "0", "117.5", "700", "7", "Mr John Smith"}));
+    EXPECT_EQ(r[4], (QStringList{"603", "3", "100", "100", "17.5", "117.5", "100", "50", "-82.5", "-50", "7",
                                  "Mr John Smith"}));
 
     // The printed analysis: the lines and the totals.
@@ -123,7 +130,7 @@ TEST_F(Revenue, MilesCreditNotesAndInterimInvoices)
     EXPECT_TRUE(text.contains("603/003")) << text.toStdString();
     EXPECT_TRUE(text.contains("602 Mrs Ann Jones -50.00 0.00 0.00 0.00 -50.00 -8.75 -58.75 0.00 0.00 -58.75 0 -1"))
         << text.toStdString();
-    EXPECT_TRUE(text.contains("Totals 350.00 0.00 0.00 0.00 350.00 43.75 393.75 100.00 50.00 193.75 2122 22"))
+    EXPECT_TRUE(text.contains("Totals 350.00 0.00 0.00 0.00 350.00 43.75 393.75 100.00 50.00 193.75 1522 22"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("Total Rental Revenue 350.00")) << text.toStdString();
     EXPECT_TRUE(text.contains("Total extras 0.00")) << text.toStdString();

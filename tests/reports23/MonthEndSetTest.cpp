@@ -82,6 +82,8 @@ TEST_F(MonthEndSet, EveryReportPreparesFromTheMonthEndTables)
         report::Report& layout = r.start();
         const report::PreparedReport prepared = layout.prepare();
         expectWholeTexts(prepared, r.name);
+        expectClearLayout(prepared, r.name);
+        expectDataExport(layout, prepared, dir.path(), r.name);
         dm.Vehicle.setFiltered(false);
         const QString pdf = QDir(dir.path()).filePath(QString::fromLatin1(r.name) + ".pdf");
         ASSERT_TRUE(report::exportPdf(prepared, pdf)) << r.name;

@@ -69,6 +69,7 @@ struct InsuranceDeclaration : ReportFixture {
         TQRInsDec layout(dm);
         const report::PreparedReport prepared = layout.report().prepare();
         expectWholeTexts(prepared, "003");
+        expectDataExport(layout.report(), prepared, dir.path(), "003");
         const QString pdf = QDir(dir.path()).filePath("003.pdf");
         EXPECT_TRUE(report::exportPdf(prepared, pdf));
         return {prepared.pageCount(), pdfLines(pdf).join('\n')};

@@ -106,6 +106,7 @@ struct InsurableAnalysis : ReportFixture {
         QString error;
         const report::PreparedReport prepared = layout->report().prepare();
         expectWholeTexts(prepared, "analysis");
+        expectDataExport(layout->report(), prepared, dir.path(), "analysis");
         EXPECT_TRUE(report::exportPdf(prepared, pdf, &error)) << error.toStdString();
         return pdfLines(pdf);
     }

@@ -7,6 +7,7 @@
 #include "reports/dialogs/DateRangeEdits.h"
 #include "reports/dmtarq/DMTarq.h"
 #include "reports/layouts/QRAuditTrail.h"
+#include "support/UserInput.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -88,7 +89,10 @@ TEST_F(AuditTrail, FullListingAndExceptions)
     createModule();
     QStringList lines = run(0);
     EXPECT_EQ(layout->report().title(), "Agreement audit trail full listing from 01/09/2006 to 30/09/2006");
-    EXPECT_TRUE(has(lines, "Date Time RA number Renter Days from Days to Amount from Amount to Amended by")) << dump(lines);
+    // Every column has its caption: the days on hire before and after the change too.
+    EXPECT_TRUE(has(lines, "Date Time RA number Renter Days from Days to Amount from Amount to Hire Hire to Amended by"))
+        << dump(lines);
+    EXPECT_TRUE(has(lines, "from")) << dump(lines);
     EXPECT_TRUE(has(lines, "05/09/2006 10.30 901 Mr John Smith 3 4 100.00 120.00 1 2 ANN")) << dump(lines);
     // A reservation no longer on file: no agreement number and no renter.
     EXPECT_TRUE(has(lines, "06/09/2006 11.00 2 2 80.00 90.00 1 1 BOB")) << dump(lines);
@@ -154,6 +158,27 @@ TEST_F(AuditTrail, DialogDatesPerOptionAndABackwardRange)
     dlg.Dates->EndDate->setText("01/08/2006");
     dlg.btnPreviewClick();
     EXPECT_EQ(texts(), QStringList{"The audit trail start date cannot be before the end date"});
+}
+
+TEST_F(AuditTrail, ARefusedDateIsToldOnceAndNotAgainOnClosing)
+{
+    addData();
+    auto dlg = std::make_unique<TAuditTrail>();
+    ASSERT_TRUE(dlg->Opened());
+    testsupport::focus(dlg->Dates->StartDate);
+    (*boxes)->seen.clear();
+    dlg->Dates->StartDate->setText("31/02/2006");
+    dlg->Dates->EndDate->setFocus(Qt::TabFocusReason); // the user leaves for the next date
+    testsupport::settle();
+    ASSERT_EQ(texts().size(), 1) << texts().join(" | ").toStdString();
+    // The focus is back in the refused date; closing the window tells nothing more.
+    (*boxes)->seen.clear();
+    dlg->btnCloseClick();
+    testsupport::settle();
+    dlg->close();
+    dlg.reset();
+    testsupport::settle();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(" | ").toStdString();
 }
 
 } // namespace

@@ -46,6 +46,7 @@ struct Reports25Fixture : ReportFixture {
         const QString pdf = QDir(dir.path()).filePath(name + ".pdf");
         const report::PreparedReport prepared = layout.prepare();
         expectWholeTexts(prepared, name);
+        expectDataExport(layout, prepared, dir.path(), name);
         QString error;
         EXPECT_TRUE(report::exportPdf(prepared, pdf, &error)) << error.toStdString();
         return pdfText(pdf);

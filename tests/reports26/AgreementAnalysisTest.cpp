@@ -152,6 +152,7 @@ TEST_F(AgreementAnalysis, FiguresCreditNotesInterimsAndTypes)
     EXPECT_TRUE(has(lines, "Report totals 9 9 250.00 231.00 0.00 170.00 43.75 3")) << all.toStdString();
     EXPECT_TRUE(all.contains("End of report"));
     EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+    expectExcelWritesItsFile(*dlg, folder, "AgreementAnalysis.xlsx");
 }
 
 TEST_F(AgreementAnalysis, EachInterimInvoiceInRangeTakesItsOwnRentalExtras)

@@ -70,9 +70,10 @@ TEST_F(BookingLists, UnclaimedBookingsIncludeThoseStartingToday)
     const QStringList lines = printed(*dlg);
     const QString all = lines.join('\n');
     EXPECT_TRUE(all.contains("Unclaimed bookings")) << all.toStdString();
-    // A caption too tall for its box takes the free room beside it: "Contact phone" on one line.
-    EXPECT_TRUE(all.contains("From Booking to At Vehicle group Res. no. Renter name Home phone Work phone Contact phone "
-                             "Booked on Booked by Booking fee"))
+    // A caption that wraps makes its header band deeper: "Contact phone" on two lines, above
+    // the rule.
+    EXPECT_TRUE(all.contains("From Booking to At Vehicle group Res. no. Renter name Home phone Work phone Contact "
+                             "Booked on Booked by Booking fee\nphone\n"))
         << all.toStdString();
     EXPECT_TRUE(all.contains("20/09/2006 23/09/2006 9.30 Medium car 101 Mr John Smith 0121 111111 0121 222222 "
                              "07700 333333 01/09/2006 ANN 25.00"))
@@ -154,6 +155,7 @@ TEST_F(BookingLists, OverdueIncludesEveryClosedAgreementNotYetInvoiced)
     // mode 3 shows the booking's own vehicle group, as the logon box's list does.
     EXPECT_TRUE(all.contains("10/09/2006 12/09/2006 9.30 Small car 505 Acme Hire Ltd 0113 999999 01/09/2006 ANN 25.00"))
         << all.toStdString();
+    expectExcelWritesItsFile(*dlg, folder, "OverdueList.xlsx");
 }
 
 TEST_F(BookingLists, AnAccountNotOnFileShowsNoTelephones)

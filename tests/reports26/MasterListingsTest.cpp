@@ -66,6 +66,7 @@ TEST_F(Listings, FullFleetListInRegistrationOrder)
     // Registration order: AA06, BB06, CC06, DD06, EE06.
     EXPECT_LT(all.indexOf("AA06 CCC"), all.indexOf("BB06 BBB"));
     EXPECT_LT(all.indexOf("BB06 BBB"), all.indexOf("CC06 AAA"));
+    expectExcelWritesItsFile(dlg, folder, "FleetList.xlsx");
     EXPECT_TRUE(has(lines, "Reg. number CC06 AAA Unit number 1 Ford Focus Group Medium car")) << all.toStdString();
     EXPECT_TRUE(has(lines, "Service interval 26 weeks 10000")) << all.toStdString();
     EXPECT_TRUE(has(lines, "Current mileage 12345")) << all.toStdString();
@@ -194,6 +195,7 @@ TEST_F(Listings, ExtraChargesSourcesAndSpecialRates)
         EXPECT_TRUE(all.contains("Extras charges list")) << all.toStdString();
         EXPECT_TRUE(all.contains("Govt levy%")) << all.toStdString();
         EXPECT_TRUE(has(lines, "CDW Damage waiver 12.00 17.50 Yes No Charge No Yes 5.00 4020")) << all.toStdString();
+        expectExcelWritesItsFile(dlg, folder, "ExtraList.xlsx");
     }
     MainState().SetFlags(TMainState::FlagIrish, false);
     {
@@ -210,6 +212,7 @@ TEST_F(Listings, ExtraChargesSourcesAndSpecialRates)
         const QStringList lines = printed(dlg);
         EXPECT_TRUE(has(lines, "Customer source code list"));
         EXPECT_TRUE(has(lines, "WEB Internet")) << lines.join('\n').toStdString();
+        expectExcelWritesItsFile(dlg, folder, "SourceList.xlsx");
     }
     addPeople();
     add("TARIFF", {{"TARIFF", "CORP"}, {"GROUP", "B"}, {"DAILY", 30.0}, {"ADDITIONAL", 25.0}, {"WEEKLY", 150.0},
@@ -227,6 +230,7 @@ TEST_F(Listings, ExtraChargesSourcesAndSpecialRates)
             << all.toStdString();
         EXPECT_TRUE(has(lines, "CORP B Medium car 30.00 25.00 150.00 60.00 5.00 60.00 100 0.12"))
             << all.toStdString();
+        expectExcelWritesItsFile(dlg, folder, "SpecialRates.xlsx");
     }
     MainState().SetFlags(TMainState::FlagOldPriceList, false);
     {

@@ -4,6 +4,7 @@
 // and helpers that print a report window to a PDF file and read its text back.
 #include "ReportFixture.h"
 
+#include "main/dialogs/ExportDialog.h"
 #include "report/ReportPrinter.h"
 #include "schema/Schema.h"
 #include "reports/dialogs/ReportDialog.h"
@@ -11,6 +12,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPrinter>
 #include <QTimer>
 #include <functional>
@@ -75,6 +79,25 @@ inline void onModalWindow(std::function<void(QWidget*)> act)
         QTimer::singleShot(10, [poll, tries] { (*poll)(tries + 1); });
     };
     QTimer::singleShot(0, [poll] { (*poll)(0); });
+}
+
+// Runs the window's Excel command and accepts the file the export dialog proposes: the
+// proposal is `name` in the data folder's Export folder, the file is written there and its
+// figures are number cells.
+inline void expectExcelWritesItsFile(TReportDialog& dlg, const QString& folder, const QString& name)
+{
+    QString proposed;
+    onModalWindow([&proposed](QWidget* w) {
+        if (auto* e = qobject_cast<TExportDialog*>(w)) {
+            proposed = e->ExportLocation->text();
+            e->btnExportGo->click();
+        }
+    });
+    dlg.btnExcelClick();
+    const QString expected = QDir(folder).filePath(QStringLiteral("Export/") + name);
+    EXPECT_EQ(QDir::fromNativeSeparators(proposed), expected);
+    ASSERT_TRUE(QFileInfo(expected).isFile()) << name.toStdString();
+    expectFiguresAreNumbers(expected, name);
 }
 
 } // namespace reportstest

@@ -87,6 +87,7 @@ TEST_F(ServiceHistory, UnitOrderWithVehicleHeadersAndTotals)
     EXPECT_TRUE(has(lines, "Report totals 480.25 210.00")) << all.toStdString();
     EXPECT_TRUE(has(lines, "End of report"));
     EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+    expectExcelWritesItsFile(*dlg, folder, "ServiceHistory.xlsx");
 }
 
 TEST_F(ServiceHistory, AnExcludedVehicleBetweenTwoKeepsTheirTotalsApart)
@@ -201,6 +202,7 @@ TEST_F(DueService, TheSafetyMileageIsAddedToTheDueMileage)
     EXPECT_TRUE(has(lines, "4 OUTONRA Ford Focus 100 01/09/2007 20000 01/09/2007 01/10/2006")) << all.toStdString();
     EXPECT_FALSE(has(lines, "SOLD"));
     EXPECT_FALSE(has(lines, "TEMP"));
+    expectExcelWritesItsFile(*dlg, folder, "VehiclesDue.xlsx");
 
     // With a safety mileage of 0 a vehicle is due as soon as it reaches its due mileage.
     dlg->SafetyMileage->setText("0");

@@ -270,6 +270,14 @@ CashOutRange PeriodCashOutRange(db::Table& stats, const QString& firstPeriodKey,
     }
     if (!fromPrevious)
         r.firstDate = st.GetDates(TMainState::DateStart);
+    if (r.firstNumber < 1 && r.lastNumber < 1) {
+        // No cash out in the range (a period before the first one, or one without any): an
+        // empty range of numbers, first above last, and no days after the first date, so that
+        // no invoice (nor an agreement closed but not yet invoiced) and no later cost is taken.
+        r.firstNumber = 1;
+        r.lastNumber = 0;
+        r.lastDate = r.firstDate;
+    }
     stats.cancelScope();
     return r;
 }

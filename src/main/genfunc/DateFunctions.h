@@ -56,6 +56,7 @@ int CurrentYearMonth();
 // table, keyed as year "%4.0d" followed by period "%2.0d" ("2006 9", "200610"). The table is
 // scoped on its index PERIOD while it is read and left on that index without a scope. The
 // reports pass the cash-out table (one record per cash out), which has the same fields.
+// A range without any cash out gives the empty range 1 to 0, its last date its first.
 struct CashOutRange {
     std::int64_t firstNumber = 0;
     std::int64_t lastNumber = 0;

@@ -58,7 +58,7 @@ protected:
     bool ReportSetVars() override { return SetRunFilter(); }
     void ReportInitialise() override {}
     report::Report& Layout() override;
-    QString ExportFileName() const override { return QString(); }
+    QString ExportFileName() const override { return QStringLiteral("AgreementAnalysis.xlsx"); }
     void ReportClose() override;
     void ReportDone() override { ClearRunFilter(); }
 

@@ -498,7 +498,7 @@ void TCashOut::ShowFigures()
         {"TotalCash", f.TotalCash()}, {"TotalCheques", f.TotalCheques()}, {"TotalTotal", f.TotalReceipts()}};
     for (const auto& [name, value] : values)
         figureLabels_.value(QString::fromLatin1(name))->setText(FormatAmount7(value));
-    TotalReceipts->setText(FormatAmount7(f.TotalReceipts()));
+    TotalReceipts->setText(FormatAmount7(f.ReceiptsLessRefunds()));
     figuresShown_ = true;
     UpdatePanel->show();
     UpdatePanel->raise();

@@ -22,7 +22,7 @@ protected:
     bool ReportSetVars() override { return true; }
     void ReportInitialise() override;
     report::Report& Layout() override;
-    QString ExportFileName() const override { return QString(); }
+    QString ExportFileName() const override { return QStringLiteral("InsurableAnalysis.xlsx"); }
     void ReportClose() override;
 
 private:

@@ -35,7 +35,7 @@ protected:
     bool ReportSetVars() override { return StartReport(); }
     void ReportInitialise() override {}
     report::Report& Layout() override;
-    QString ExportFileName() const override { return QString(); }
+    QString ExportFileName() const override { return QStringLiteral("OverdueList.xlsx"); }
     void ReportClose() override;
 
 private:

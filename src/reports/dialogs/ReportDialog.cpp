@@ -133,12 +133,13 @@ bool TReportDialog::ValidateYears()
 
 bool TReportDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    // A year edit is checked when the user leaves it (not when a message box or another
-    // window takes the focus for a moment).
+    // A year edit is checked when the user leaves it for another control of this window (not
+    // when a message box or another window takes the focus, nor when the window closes).
     if (event->type() == QEvent::FocusOut && !validating_) {
         auto* edit = qobject_cast<QLineEdit*>(watched);
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (edit && years_.contains(edit) && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+        if (edit && years_.contains(edit) && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason
+            && !closed_ && isAncestorOf(QApplication::focusWidget())) {
             validating_ = true;
             ValidateYear(edit);
             validating_ = false;

@@ -50,7 +50,7 @@ protected:
     bool ReportSetVars() override { return SetRunFilter(); }
     void ReportInitialise() override {}
     report::Report& Layout() override;
-    QString ExportFileName() const override { return QString(); }
+    QString ExportFileName() const override { return QStringLiteral("ServiceHistory.xlsx"); }
     void ReportClose() override;
     void ReportDone() override { ClearRunFilter(); }
 

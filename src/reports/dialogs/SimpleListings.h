@@ -22,7 +22,6 @@ public:
 protected:
     bool ReportSetVars() override;
     void ReportInitialise() override {}
-    QString ExportFileName() const override { return QString(); }
     void ReportClose() override;
     // Opens the listing's table and sets its layout up; false when the table fails.
     bool Open(db::Table& table, const QString& index, const QString& caption, report::Report& layout);
@@ -40,6 +39,7 @@ public:
     TQRExtraList* ListLayout() const { return layout_.get(); }
 
 protected:
+    QString ExportFileName() const override { return QStringLiteral("ExtraList.xlsx"); }
     report::Report& Layout() override;
     void FreeLayout() override;
 
@@ -54,6 +54,7 @@ public:
     ~TSourceList() override;
 
 protected:
+    QString ExportFileName() const override { return QStringLiteral("SourceList.xlsx"); }
     report::Report& Layout() override;
     void FreeLayout() override;
 
@@ -69,6 +70,7 @@ public:
     TQRSpecialPrice* ListLayout() const { return layout_.get(); }
 
 protected:
+    QString ExportFileName() const override { return QStringLiteral("SpecialRates.xlsx"); }
     report::Report& Layout() override;
     void FreeLayout() override;
 

@@ -229,6 +229,13 @@ public:
         Currency TotalCheques() const { return DEPCHQ + SALESCHQ; }
         Currency TotalReceipts() const { return DepositsTotal() + SalesTotal(); }
         Currency TotalBanked() const { return BANKCASH + BANKCC; }
+        // Banked deposits refunded to the customer, by the method they were paid back with
+        // (not stored: worked out from the receipts of the range). A refund is no sales
+        // receipt; it is money paid out, so it is taken off what is to be banked.
+        Currency RefundCards, RefundCash, RefundCheques;
+        Currency ReceiptsLessRefunds() const { return TotalReceipts() - DEPRCUS; }
+        Currency BankableCards() const { return TotalCards() - RefundCards; }
+        Currency BankableCashAndCheques() const { return TotalCash() + TotalCheques() - RefundCash - RefundCheques; }
         // Every amount as it is shown ("%7.2f"), for what is read back from the screen.
         CashOutFigures Shown() const;
     };

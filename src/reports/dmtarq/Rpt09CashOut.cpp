@@ -51,6 +51,9 @@ TDMTarq::CashOutFigures TDMTarq::CashOutFigures::Shown() const
         &CashOutFigures::DEPCF,     &CashOutFigures::SALESCF,  &CashOutFigures::BANKCASH, &CashOutFigures::BANKCC};
     for (auto f : fields)
         s.*f = asShown(this->*f);
+    s.RefundCards = asShown(RefundCards);
+    s.RefundCash = asShown(RefundCash);
+    s.RefundCheques = asShown(RefundCheques);
     return s;
 }
 
@@ -105,8 +108,9 @@ TDMTarq::CashOutFigures TDMTarq::Rpt09SetCashout()
             f.HELDRINV -= a;
             break;
         case 8:
+            // A deposit paid back is no sales receipt: the sales ledger does not move.
             f.DEPRCUS -= a;
-            sales += a;
+            (m == MethodClass::Cash ? f.RefundCash : m == MethodClass::Cheque ? f.RefundCheques : f.RefundCards) -= a;
             break;
         case 9:
             f.DEPRINV -= a;
@@ -127,12 +131,12 @@ TDMTarq::BankingCheck TDMTarq::Rpt09CashoutTotals(const CashOutFigures& shown, C
 {
     BankingCheck c;
     c.banked = bankCash + bankCC;
-    c.totalReceipts = shown.TotalReceipts();
+    c.totalReceipts = shown.ReceiptsLessRefunds();
     c.discrepancy = c.banked - c.totalReceipts;
     // Each pair must agree to the penny: the total, cash and cheques, and the cards.
     c.balanced = absolute(c.discrepancy) < HalfPenny
-                 && absolute(shown.TotalCash() + shown.TotalCheques() - bankCash) < HalfPenny
-                 && absolute(shown.TotalCards() - bankCC) < HalfPenny;
+                 && absolute(shown.BankableCashAndCheques() - bankCash) < HalfPenny
+                 && absolute(shown.BankableCards() - bankCC) < HalfPenny;
     return c;
 }
 
@@ -253,8 +257,8 @@ void TDMTarq::Rpt09SetSummary(const QString& prepared, const QString& checked, c
     set("BankCash", f.BANKCASH);
     set("BankCC", f.BANKCC);
     set("BankTot", f.TotalBanked());
-    set("Receipts", f.TotalReceipts());
-    set("Discrepancy", f.TotalBanked() - f.TotalReceipts());
+    set("Receipts", f.ReceiptsLessRefunds());
+    set("Discrepancy", f.TotalBanked() - f.ReceiptsLessRefunds());
     l->label("Prepared")->setCaption(prepared);
     l->label("Checked")->setCaption(checked);
     l->memo("Reason")->setText(QString(reason).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));

@@ -188,20 +188,28 @@ void TDMTarq::Rpt09ExtractSummary()
         const int number = static_cast<int>(Interim.field("INTERIM").asInteger());
         v[at(Vat)] = Interim.field("VAT").asCurrency();
         v[at(Net)] = Interim.field("GOODS").asCurrency();
-        v[at(Miles)] = Currency::fromInt(Interim.field("MILEAGE").asInteger());
         v[at(RevenueDays)] = Currency::fromInt(Interim.field("INVDAYS").asInteger());
         const qint64 resno = Interim.field("RESNO").asInteger();
         // A booking that is not on file leaves the bookings where the search stopped: the
         // line takes that booking's renter and mileage factor, and none of its payments.
         const bool found = Booking.seek(FormatNumber6(resno), db::SeekMode::Soft);
+        // An interim invoice records the odometer reading estimated when it was raised: its
+        // line shows the miles driven since the invoice before it (since the mileage out for
+        // the first), so that an agreement's lines add up to its own mileage.
+        qint64 before = found ? Booking.field("MILESOUT").asInteger() : 0;
+        if (db::Table* interims = lookUp(interimLookUp_, Interim, QStringLiteral("RES"));
+            interims && number > 1
+            && interims->seek(FormatNumber6(resno) + QStringLiteral("%1").arg(number - 1, 3), db::SeekMode::Exact))
+            before = interims->field("MILEAGE").asInteger();
+        v[at(Miles)] = Currency::fromInt(Interim.field("MILEAGE").asInteger() - before);
         if (found && Booking.field("INTERIM").asInteger() == number) {
             v[at(Deposits)] = Booking.field("DEPOSIT").asCurrency() + Booking.field("ADVANCES").asCurrency()
                               + Booking.field("TOTEXTEND").asCurrency();
             v[at(PaidOnReturn)] = Booking.field("FINAL").asCurrency();
             v[at(TotalPaid)] = Booking.field("TOTALPAID").asCurrency();
+            // The final invoice of a closed agreement: up to the mileage in.
             if (Booking.field("STATUS").asInteger() == 2)
-                v[at(Miles)] =
-                    Currency::fromInt(Booking.field("MILESIN").asInteger() - Booking.field("MILESOUT").asInteger());
+                v[at(Miles)] = Currency::fromInt(Booking.field("MILESIN").asInteger() - before);
         }
         Rpt09AddCashSum(v, resno, number, false, Interim.field("INVDATE").asDate(),
                         found ? Booking.field("RA_NO").asInteger() : 0, true);

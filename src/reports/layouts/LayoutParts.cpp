@@ -42,6 +42,9 @@ report::Label* AddCaption(report::Band* band, const QString& name, double left, 
     auto* l = band->addLabel(name, QRectF(left, 0, width - 1, height), text);
     l->setFont(fonts.bold);
     l->setWordWrap(true);
+    // A caption that wraps to more lines than its box holds makes the header band deeper, so
+    // that it never runs through the rule below the captions.
+    l->setStretch(true);
     l->setAlignment(Aligned(right));
     return l;
 }

@@ -21,7 +21,7 @@ report::Band* AddPageHeader(report::Report& r, const Fonts& fonts);
 
 inline Qt::Alignment Aligned(bool right) { return (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop; }
 
-// A caption over a column, wrapped within its width.
+// A caption over a column, wrapped within its width; its band grows to hold all its lines.
 report::Label* AddCaption(report::Band* band, const QString& name, double left, double width, double height,
                           const QString& text, const Fonts& fonts, bool right);
 

@@ -50,7 +50,9 @@ TQRAgedDebt::TQRAgedDebt(TDMTarq& module)
                               {"Last paid on", "LastPaid", "CASHDATE", 25, false}};
     double left = 0;
     for (const Column& c : columns) {
-        AddCaption(captions, QString::fromLatin1(c.name) + QStringLiteral("Caption"), left, c.width, 5,
+        // A left-aligned caption starts where its values do, clear of the figures before it.
+        const double indent = c.right ? 0 : 2;
+        AddCaption(captions, QString::fromLatin1(c.name) + QStringLiteral("Caption"), left + indent, c.width - indent, 5,
                    QString::fromLatin1(c.caption), fonts, c.right);
         const QRectF cell(left + (c.right ? 0 : 2), 0, c.width - 3, LineHeight);
         if (c.field)

@@ -44,8 +44,8 @@ TQRAuditTrail::TQRAuditTrail(TDMTarq& module)
                             {"Days to", "NDays", "NDAYS", 18, true, nullptr},
                             {"Amount from", "OInv", "OINV", 22, true, "0.00"},
                             {"Amount to", "NInv", "NINV", 22, true, "0.00"},
-                            {nullptr, "ORInv", "ORINV", 12, true, nullptr},
-                            {nullptr, "NRInv", "NRINV", 12, true, nullptr},
+                            {"Hire from", "ORInv", "ORINV", 12, true, nullptr},
+                            {"Hire to", "NRInv", "NRINV", 12, true, nullptr},
                             {"Amended by", "User", "USER", 22, false, nullptr}};
     const Column pricing[] = {{"RA number", "PriceRA", "RA_NO", 20, true, nullptr},
                               {"Date", "InvDate", "INVDATE", 22, false, nullptr},

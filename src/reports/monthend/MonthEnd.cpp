@@ -408,7 +408,7 @@ void TMonthEnd::ShowCashOut()
         {"HeldCF", f.HELDCF},       {"DepCF", f.DEPCF},           {"SalesCF", f.SALESCF},
         {"DepTotal", f.DepositsTotal()}, {"SalesTotal", f.SalesTotal()}, {"TotalCC", f.TotalCards()},
         {"TotalCash", f.TotalCash()}, {"TotalChq", f.TotalCheques()}, {"TotalTotal", f.TotalReceipts()},
-        {"TotalReceipts", f.TotalReceipts()}};
+        {"TotalReceipts", f.ReceiptsLessRefunds()}};
     for (const auto& [name, value] : values)
         CashLabel(QString::fromLatin1(name))->setText(Money(value));
     CashoutTotals();
