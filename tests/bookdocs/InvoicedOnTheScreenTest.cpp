@@ -346,8 +346,9 @@ TEST_P(CancelledReservation, ClosesAtNothingAndRefundsTheDeposit)
         for (n.first(); !n.eof(); n.next())
             if (n.field("CODE").asString().trimmed().startsWith("220"))
                 EXPECT_EQ(n.field("VALUE").asCurrency(), Currency()) << "VAT posted to the ledger";
-        // The deposit was taken before this ledger's time: the refund alone, nothing invoiced.
-        EXPECT_EQ(sum(accounts, "SALTRANS", "VALUE"), Currency::fromInt(-51));
+        // Nothing invoiced, and the cash received in all (the deposit less its refund) is
+        // nothing: the customer owes nothing and is owed nothing.
+        EXPECT_EQ(sum(accounts, "SALTRANS", "VALUE"), Currency());
     } else {
         for (const QStringList& l : linkLines())
             EXPECT_EQ(money(l.value(7)) + money(l.value(9)), Currency()) << l.join(',').toStdString();
