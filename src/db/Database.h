@@ -125,6 +125,14 @@ private:
     // The connection to the server broke: connect again and take back every lock, or block
     // the connection and say why.
     void recoverServer();
+    // The connection broke at the commit of the transaction marked `token`: connects again
+    // and reads whether it was written. Returns when it was; throws DbError (ErrConnection)
+    // when it was not, or (ErrCommitUnknown) when the server cannot be asked.
+    void settleLostCommit(const QString& token);
+    QString commitUnknownText() const;
+    static QString takenOverText();
+    // How long a commit whose connection broke waits for the server to answer again.
+    static constexpr qint64 CommitCheckMs = 30000;
     QString columnType(FieldType type) const;
     QString keyColumnType(const IndexKey& key) const;
     void snapshotServerTo(const QString& file);
@@ -149,6 +157,7 @@ private:
     quint64 statementsVersion_ = 0;
     int txDepth_ = 0;
     bool txFailed_ = false;
+    quint64 commits_ = 0;
     quint64 writeGen_ = 0;
     // A file's data version as last read, and the count of statement starts then: it can
     // change only when a statement starts.

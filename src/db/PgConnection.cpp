@@ -57,8 +57,16 @@ void PgConnection::connect()
     // The schema name is checked above, so it can go into the start-up options as it is.
     // A statement that waits for a row another workstation is writing gives up after 15 s,
     // as a database file's busy time-out does.
+    // The server ends the session of a workstation that stopped answering, and so frees its
+    // locks for the others: one cut off from the network is found by the server's own
+    // keepalive probes (10 s idle, then 3 probes 5 s apart) or by data it sent that is not
+    // acknowledged in 20 s; one that froze or was cut off inside a transaction is ended when
+    // the transaction has waited a minute without a statement (a save never pauses that long).
     const QByteArray options = "-c search_path=" + address.schema.toLower().toUtf8() +
-                               " -c client_min_messages=warning -c lock_timeout=15000";
+                               " -c client_min_messages=warning -c lock_timeout=15000"
+                               " -c tcp_keepalives_idle=10 -c tcp_keepalives_interval=5 -c tcp_keepalives_count=3"
+                               " -c tcp_user_timeout=20000 -c idle_in_transaction_session_timeout=" +
+                               QByteArray::number(IdleInTransactionLimitMs);
     std::vector<const char*> keys, values;
     auto add = [&](const char* k, const QByteArray& v) {
         if (!v.isEmpty()) {

@@ -50,6 +50,8 @@ public:
     // ago: a check that runs by itself (not a clerk's action) need not try again yet.
     bool unreachableRecently();
     static constexpr qint64 RetryPauseMs = 10000;
+    // The server ends a session whose transaction waits this long without a statement.
+    static constexpr int IdleInTransactionLimitMs = 60000;
     // The message of a connection that broke.
     static QString lostMessage();
 
