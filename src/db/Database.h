@@ -54,6 +54,8 @@ public:
     // cannot be used, empty when all stand; `mustStop` tells whether its locks are lost for
     // good (the program must end) rather than the server being out of reach for now.
     static QString checkServerConnections(bool* mustStop = nullptr);
+    // Said when another workstation took over what this one held while it was cut off.
+    static QString takenOverText();
     // Closes this process's connection to a file when nothing uses it any more (for tests
     // and before a file is deleted or replaced).
     static void forget(const QString& path);
@@ -130,7 +132,6 @@ private:
     // when it was not, or (ErrCommitUnknown) when the server cannot be asked.
     void settleLostCommit(const QString& token);
     QString commitUnknownText() const;
-    static QString takenOverText();
     // How long a commit whose connection broke waits for the server to answer again.
     static constexpr qint64 CommitCheckMs = 30000;
     QString columnType(FieldType type) const;

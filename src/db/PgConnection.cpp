@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <libpq-fe.h>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -106,9 +107,33 @@ void PgConnection::connect()
     ++generation_;
     ended_ = false;
     PQsetNoticeReceiver(conn_, &PgConnection::noticeReceived, this);
-    PGresult* res = PQexec(conn_, ("LISTEN " + quoteIdent(channel())).toUtf8().constData());
+    // The session is known by its process and start on the server, so that after a break
+    // this workstation can tell its own old session from another workstation's.
+    PGresult* res = PQexec(conn_, ("LISTEN " + quoteIdent(channel()) +
+                                   "; SELECT backend_start::text FROM pg_stat_activity WHERE pid = pg_backend_pid()")
+                                      .toUtf8()
+                                      .constData());
     check(res, QStringLiteral("LISTEN"));
+    session_ = {PQbackendPID(conn_), PQntuples(res) > 0 ? QByteArray(PQgetvalue(res, 0, 0)) : QByteArray()};
     PQclear(res);
+}
+
+bool PgConnection::endPreviousSession()
+{
+    if (previous_.pid == 0 || !conn_)
+        return false;
+    const Session old = std::exchange(previous_, {});
+    // Only the very session this workstation had (same process and start): it may still
+    // be open on the server when the break was on the network. Waits up to 10 s for its end.
+    const QByteArray pid = QByteArray::number(old.pid);
+    const char* values[2] = {pid.constData(), old.start.constData()};
+    PGresult* res = PQexecParams(conn_,
+                                 "SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                                 "WHERE pid = $1::integer AND backend_start::text = $2",
+                                 2, nullptr, values, nullptr, nullptr, 0);
+    const bool ended = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1 && PQgetvalue(res, 0, 0)[0] == 't';
+    PQclear(res);
+    return ended;
 }
 
 void PgConnection::noticeReceived(void* self, const pg_result* res)
@@ -160,9 +185,13 @@ bool PgConnection::unreachableRecently()
 
 void PgConnection::reconnect()
 {
-    if (conn_)
+    if (conn_) {
         PQfinish(conn_);
+        if (session_.pid != 0)
+            previous_ = session_;
+    }
     conn_ = nullptr;
+    session_ = {};
     try {
         connect();
     } catch (const DbError&) {

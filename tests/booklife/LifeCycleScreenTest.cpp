@@ -7,6 +7,7 @@
 #include "booking/lifecycle/AccountsQueue.h"
 #include "booking/lifecycle/LifeCycle.h"
 #include "db/Clock.h"
+#include "db/PgConnection.h"
 #include "booking/lifecycle/LifeCycleScreen.h"
 #include "main/genfunc/TableAccess.h"
 #include "support/QtPrinters.h"
@@ -493,6 +494,87 @@ TEST_F(FailedBookOut, AServerGoneDuringTheSaveFailsItAndTheRetryTakesTheSameDepo
     expectNothingTaken("The connection to the database server was lost, and the server cannot be reached now (" +
                        server.address().describe() + ")");
     retryTakesTheDepositOnce();
+}
+
+// The connection breaks while a book-in's accounts postings are made, after the booking was
+// written, and the server then stays down for the rest of the click: the clerk is told that
+// the booking is saved, the operation ends, nothing offers to save it again, and the
+// postings are made once when the server is back.
+TEST_F(LifeCycleScreen, ABookInCutAtItsPostingsIsSavedOnceAndItsPostingsMadeOnceLater)
+{
+    if (!testsupport::serverBackend())
+        GTEST_SKIP() << "a folder's database file has no connection to break";
+    db::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    add("VEHICLE", {{"UNIT", 12}, {"REG_NO", "AB12CDE"}, {"STATUS", 1}, {"RA_NO", 3}});
+    booking({{"RESNO", 5}, {"RA_NO", 3}, {"STATUS", 1}, {"UNIT", 12}, {"STARTDATE", QDate(2026, 12, 11)},
+             {"HIREDAYS", 3}, {"PAYDAYS", 3}, {"TIMEOUT", 9.0}, {"TIMEIN", 9.0}, {"MILESOUT", 1000},
+             {"TOTPRICE", 90.0}, {"GRANDTOTAL", 90.0}, {"VAT", 18.0}, {"METHOD", "VISA"}, {"PAYTYPE", "001"}});
+    // The server ends the session the first time a queued posting is marked as made.
+    {
+        db::PgConnection admin(server.address());
+        admin.exec("CREATE SEQUENCE cut_once");
+        admin.exec("CREATE FUNCTION cut_posting() RETURNS trigger LANGUAGE plpgsql AS $f$BEGIN "
+                   "IF nextval('cut_once') = 1 THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
+                   "RETURN NULL; END$f$");
+        admin.exec("CREATE TRIGGER cut_posting AFTER UPDATE ON \"ACCTQUEUE\" FOR EACH STATEMENT "
+                   "EXECUTE FUNCTION cut_posting()");
+    }
+    screen();
+    choose("3");
+    responder->typed = {"JANE"};
+    responder->script = {Answer::Yes, Answer::Yes, Answer::No}; // name; invoice now; damaged: No
+    click("btnBookIn");
+    ASSERT_EQ(s->State().OperationType, Op::boBookIn);
+    ASSERT_TRUE(s->State().InvoiceNow);
+    setBox(s, "MileageIn", "1300");
+    const QString postingsLater = "The booking has been saved but its accounts postings could not be made now: The "
+                                  "connection to the database server was lost. They are kept and will be made at the "
+                                  "next save";
+    testsupport::PgTestServer* pg = testsupport::PgTestServer::instance();
+    responder->onBox = [&](const platform::BoxRequest& r) {
+        if (r.text == postingsLater)
+            pg->stopServer();
+    };
+    responder->seen.clear();
+    life().SaveBooking(*s);
+    responder->onBox = nullptr;
+    pg->startServer();
+    ASSERT_GE(texts().size(), 3) << texts().join("|").toStdString();
+    EXPECT_EQ(texts().mid(0, 3), (QStringList{"Confirm record changes", "Confirm the final amount taken is 108.00",
+                                              postingsLater}))
+        << texts().join("|").toStdString();
+    for (const QString& told : texts())
+        EXPECT_FALSE(told.contains("could not be done now") || told.contains("not saved")) << told.toStdString();
+    // The operation is over: nothing on the screen saves the booking again.
+    EXPECT_EQ(s->State().OperationType, Op::boIdle);
+    EXPECT_FALSE(child<QPushButton>(s, "btnAccept")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(s, "btnGoForIt")->isEnabled());
+    EXPECT_EQ(stored(5, "STATUS"), "2");
+    EXPECT_EQ(stored(5, "LINVOICED"), "True");
+    EXPECT_EQ(stored(5, "FINAL"), "108");
+    EXPECT_EQ(cashRows(4), 1);
+    EXPECT_EQ(count("CASH"), 1);
+    const int nominal = count("NOMINAL");
+    const int vat = count("VAT");
+    ASSERT_EQ(count("ACCTQUEUE"), 1);
+    const auto postingMade = [this] {
+        db::Table queue;
+        open(queue, "ACCTQUEUE");
+        queue.first();
+        return queue.field("DONE").asBoolean();
+    };
+    EXPECT_FALSE(postingMade());
+    // The next start of the screen makes the postings kept, once.
+    responder->seen.clear();
+    life().ScreenStarted(*s);
+    EXPECT_EQ(texts(), QStringList{});
+    EXPECT_TRUE(postingMade());
+    life().ScreenStarted(*s);
+    EXPECT_EQ(count("ACCTQUEUE"), 1);
+    EXPECT_EQ(count("CASH"), 1);
+    EXPECT_EQ(count("NOMINAL"), nominal);
+    EXPECT_EQ(count("VAT"), vat);
+    EXPECT_EQ(stored(5, "FINAL"), "108");
 }
 
 TEST_F(LifeCycleScreen, DeletingAReservationWithoutAndWithADeposit)

@@ -134,3 +134,28 @@ TEST_F(ServerCut, AWorkstationThatStopsInsideATransactionFreesItsLocksWithinNine
 }
 
 } // namespace
+
+namespace {
+
+// After a break on the network the server may still keep this workstation's old session,
+// with its locks: they are this workstation's own, never taken as another one's.
+TEST_F(ServerCut, LocksOfItsOwnOldSessionAreTakenBackAfterACutTheServerDidNotNotice)
+{
+    const int table = db->tableId("PAID");
+    ASSERT_TRUE(db->locks().lockRecord(table, 3, this));
+    db::PgConnection other(pg->address(schema));
+    const QString space = QString::number(other.lockSpace(table));
+    const QString holders = "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND objsubid = 2 AND classid = (" +
+                            space + "::bigint & 4294967295)::oid AND objid = 3";
+    proxy->cutSilently();
+    EXPECT_EQ(other.queryValue(holders), "1") << "the old session still holds the lock";
+    // The next use connects again and takes the lock back from its old session.
+    payInOneTransaction();
+    EXPECT_EQ(rows(), "1");
+    EXPECT_EQ(other.queryValue(holders), "1");
+    EXPECT_EQ(other.queryValue("SELECT pg_try_advisory_lock(" + space + ", 3)"), "f");
+    db->locks().unlockRecord(table, 3, this);
+    EXPECT_EQ(other.queryValue("SELECT pg_try_advisory_lock(" + space + ", 3)"), "t");
+}
+
+} // namespace

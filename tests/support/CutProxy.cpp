@@ -52,8 +52,18 @@ CutProxy::CutProxy(const QString& serverSocket)
     thread_ = std::thread([this] { run(); });
 }
 
+void CutProxy::cutSilently()
+{
+    cutSilently_ = true;
+    char c = 0;
+    (void)!::write(wake_[1], &c, 1);
+    while (cutSilently_)
+        std::this_thread::yield();
+}
+
 CutProxy::~CutProxy()
 {
+    stopping_ = true;
     char c = 0;
     (void)!::write(wake_[1], &c, 1);
     thread_.join();
@@ -75,6 +85,7 @@ void CutProxy::run()
         int client, server;
     };
     std::vector<Pair> pairs;
+    std::vector<int> silent; // servers' ends of connections cut silently
     auto drop = [&](size_t i) {
         ::close(pairs[i].client);
         ::close(pairs[i].server);
@@ -89,8 +100,21 @@ void CutProxy::run()
         }
         if (::poll(fds.data(), fds.size(), -1) < 0)
             continue;
-        if (fds[0].revents)
-            break;
+        if (fds[0].revents) {
+            char c;
+            (void)!::read(wake_[0], &c, 1);
+            if (stopping_)
+                break;
+            if (cutSilently_) {
+                for (const Pair& p : pairs) {
+                    ::close(p.client);
+                    silent.push_back(p.server);
+                }
+                pairs.clear();
+                cutSilently_ = false;
+            }
+            continue;
+        }
         if (fds[1].revents & POLLIN) {
             const int c = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
             const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -138,6 +162,8 @@ void CutProxy::run()
     }
     for (size_t i = pairs.size(); i-- > 0;)
         drop(i);
+    for (int fd : silent)
+        ::close(fd);
 }
 
 } // namespace testsupport

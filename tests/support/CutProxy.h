@@ -31,6 +31,10 @@ public:
     void cutAtNextCommit(Cut how) { cut_ = how; }
     // Whether the cut asked for has happened.
     bool cutDone() const { return cut_ == Cut::None; }
+    // Cuts the network under every open connection without the server noticing: the
+    // workstation's end is closed, the server's end stays open and silent (as after a cable
+    // pulled), so the server keeps those sessions and what they hold. Returns once done.
+    void cutSilently();
 
 private:
     void run();
@@ -41,6 +45,8 @@ private:
     QByteArray serverSocket_;
     std::atomic<Cut> cut_{Cut::None};
     std::atomic<bool> down_{false}; // connections are refused (closed at once)
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> cutSilently_{false};
     std::thread thread_;
 };
 
