@@ -647,12 +647,14 @@ void Database::commit()
             if (++commits_ % 200 == 1)
                 pg_->exec("DELETE FROM _qn_commits WHERE made < now() - interval '1 day'");
             pg_->exec("INSERT INTO _qn_commits(token) VALUES('" + token + "')");
-        } catch (...) {
+        } catch (const DbError& e) {
             // Nothing of the transaction is written: it ends here, as a failed commit does.
             try {
                 rollback();
             } catch (...) {
             }
+            if (e.code() == ErrConnection && e.message() == PgConnection::lostMessage())
+                throw DbError(transactionLostText(), ErrConnection);
             throw;
         }
     }

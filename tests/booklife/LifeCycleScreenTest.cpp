@@ -7,6 +7,8 @@
 #include "booking/lifecycle/AccountsQueue.h"
 #include "booking/lifecycle/LifeCycle.h"
 #include "db/Clock.h"
+#include "db/DbError.h"
+#include "db/ErrorText.h"
 #include "db/PgConnection.h"
 #include "booking/lifecycle/LifeCycleScreen.h"
 #include "main/genfunc/TableAccess.h"
@@ -496,86 +498,70 @@ TEST_F(FailedBookOut, AServerGoneDuringTheSaveFailsItAndTheRetryTakesTheSameDepo
     retryTakesTheDepositOnce();
 }
 
-// The connection breaks while a book-in's accounts postings are made, after the booking was
-// written, and the server then stays down for the rest of the click: the clerk is told that
-// the booking is saved, the operation ends, nothing offers to save it again, and the
-// postings are made once when the server is back.
-TEST_F(LifeCycleScreen, ABookInCutAtItsPostingsIsSavedOnceAndItsPostingsMadeOnceLater)
+// The server ends the session that makes the n-th write (a statement that adds, changes or
+// removes rows of any table of the schema) from now on.
+static void cutAtWrite(const ::db::ServerAddress& schema, int n)
+{
+    ::db::PgConnection admin(schema);
+    admin.exec("CREATE SEQUENCE cut_seq");
+    admin.exec("CREATE TABLE cut_at(n integer)");
+    admin.exec(QString("INSERT INTO cut_at VALUES (%1)").arg(n));
+    admin.exec("CREATE FUNCTION cut_write() RETURNS trigger LANGUAGE plpgsql AS $f$BEGIN "
+               "IF nextval('cut_seq') = (SELECT n FROM cut_at) THEN PERFORM pg_terminate_backend(pg_backend_pid()); "
+               "END IF; RETURN NULL; END$f$");
+    admin.exec("DO $d$ DECLARE t text; BEGIN FOR t IN SELECT tablename FROM pg_tables WHERE schemaname = "
+               "current_schema() AND tablename NOT LIKE '\\_qn%' AND tablename <> 'cut_at' LOOP EXECUTE "
+               "format('CREATE TRIGGER cut_write AFTER INSERT OR UPDATE OR DELETE ON %I FOR EACH STATEMENT "
+               "EXECUTE FUNCTION cut_write()', t); END LOOP; END $d$");
+}
+
+// The server ends the session of a book-out's save at its n-th write (of any table of the
+// data folder): the clerk is told that it was saved exactly when it was; one not saved is
+// saved once by the next accept; nothing goes to the crash reporter.
+struct CutBookOut : FailedBookOut, ::testing::WithParamInterface<int> {};
+
+TEST_P(CutBookOut, TheClerkIsToldSavedExactlyWhenTheBookingWasWritten)
 {
     if (!testsupport::serverBackend())
         GTEST_SKIP() << "a folder's database file has no connection to break";
-    db::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
-    add("VEHICLE", {{"UNIT", 12}, {"REG_NO", "AB12CDE"}, {"STATUS", 1}, {"RA_NO", 3}});
-    booking({{"RESNO", 5}, {"RA_NO", 3}, {"STATUS", 1}, {"UNIT", 12}, {"STARTDATE", QDate(2026, 12, 11)},
-             {"HIREDAYS", 3}, {"PAYDAYS", 3}, {"TIMEOUT", 9.0}, {"TIMEIN", 9.0}, {"MILESOUT", 1000},
-             {"TOTPRICE", 90.0}, {"GRANDTOTAL", 90.0}, {"VAT", 18.0}, {"METHOD", "VISA"}, {"PAYTYPE", "001"}});
-    // The server ends the session the first time a queued posting is marked as made.
-    {
-        db::PgConnection admin(server.address());
-        admin.exec("CREATE SEQUENCE cut_once");
-        admin.exec("CREATE FUNCTION cut_posting() RETURNS trigger LANGUAGE plpgsql AS $f$BEGIN "
-                   "IF nextval('cut_once') = 1 THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
-                   "RETURN NULL; END$f$");
-        admin.exec("CREATE TRIGGER cut_posting AFTER UPDATE ON \"ACCTQUEUE\" FOR EACH STATEMENT "
-                   "EXECUTE FUNCTION cut_posting()");
+    cutAtWrite(server.address(), GetParam());
+    responder->seen.clear();
+    try {
+        life().SaveBooking(*s);
+    } catch (const ::db::DbError& e) {
+        // Left to the program's own handling of a lost connection, never to the crash reporter.
+        EXPECT_TRUE(::db::isConnectionError(e.code())) << e.what();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "would reach the crash reporter: " << e.what();
     }
-    screen();
-    choose("3");
-    responder->typed = {"JANE"};
-    responder->script = {Answer::Yes, Answer::Yes, Answer::No}; // name; invoice now; damaged: No
-    click("btnBookIn");
-    ASSERT_EQ(s->State().OperationType, Op::boBookIn);
-    ASSERT_TRUE(s->State().InvoiceNow);
-    setBox(s, "MileageIn", "1300");
-    const QString postingsLater = "The booking has been saved but its accounts postings could not be made now: The "
-                                  "connection to the database server was lost. They are kept and will be made at the "
-                                  "next save";
-    testsupport::PgTestServer* pg = testsupport::PgTestServer::instance();
-    responder->onBox = [&](const platform::BoxRequest& r) {
-        if (r.text == postingsLater)
-            pg->stopServer();
-    };
-    responder->seen.clear();
-    life().SaveBooking(*s);
-    responder->onBox = nullptr;
-    pg->startServer();
-    ASSERT_GE(texts().size(), 3) << texts().join("|").toStdString();
-    EXPECT_EQ(texts().mid(0, 3), (QStringList{"Confirm record changes", "Confirm the final amount taken is 108.00",
-                                              postingsLater}))
-        << texts().join("|").toStdString();
-    for (const QString& told : texts())
-        EXPECT_FALSE(told.contains("could not be done now") || told.contains("not saved")) << told.toStdString();
-    // The operation is over: nothing on the screen saves the booking again.
-    EXPECT_EQ(s->State().OperationType, Op::boIdle);
-    EXPECT_FALSE(child<QPushButton>(s, "btnAccept")->isEnabled());
-    EXPECT_FALSE(child<QPushButton>(s, "btnGoForIt")->isEnabled());
-    EXPECT_EQ(stored(5, "STATUS"), "2");
-    EXPECT_EQ(stored(5, "LINVOICED"), "True");
-    EXPECT_EQ(stored(5, "FINAL"), "108");
-    EXPECT_EQ(cashRows(4), 1);
-    EXPECT_EQ(count("CASH"), 1);
-    const int nominal = count("NOMINAL");
-    const int vat = count("VAT");
-    ASSERT_EQ(count("ACCTQUEUE"), 1);
-    const auto postingMade = [this] {
-        db::Table queue;
-        open(queue, "ACCTQUEUE");
-        queue.first();
-        return queue.field("DONE").asBoolean();
-    };
-    EXPECT_FALSE(postingMade());
-    // The next start of the screen makes the postings kept, once.
-    responder->seen.clear();
-    life().ScreenStarted(*s);
-    EXPECT_EQ(texts(), QStringList{});
-    EXPECT_TRUE(postingMade());
-    life().ScreenStarted(*s);
-    EXPECT_EQ(count("ACCTQUEUE"), 1);
-    EXPECT_EQ(count("CASH"), 1);
-    EXPECT_EQ(count("NOMINAL"), nominal);
-    EXPECT_EQ(count("VAT"), vat);
-    EXPECT_EQ(stored(5, "FINAL"), "108");
+    if (stored(5, "STATUS") == "1") {
+        for (const QString& told : texts())
+            EXPECT_FALSE(told.contains("not saved") || told.contains("could not be done")) << told.toStdString();
+        EXPECT_EQ(s->State().OperationType, Op::boIdle);
+        EXPECT_EQ(stored(5, "ADVANCES"), "358");
+        EXPECT_EQ(count("CASH"), 1);
+    } else {
+        // Nothing was taken and the operation is still open; the next accept saves it once.
+        EXPECT_EQ(s->State().OperationType, Op::boBookOut);
+        EXPECT_EQ(count("CASH"), 0);
+        EXPECT_EQ(s->State().CashToDate, Currency());
+        ASSERT_FALSE(texts().isEmpty());
+        EXPECT_TRUE(texts().last() == ::db::transactionLostText() || texts().last() == ::db::PgConnection::lostMessage())
+            << texts().join("|").toStdString();
+        const qsizetype paid = payments.size();
+        responder->seen.clear();
+        life().SaveBooking(*s);
+        EXPECT_EQ(texts(), (QStringList{"Confirm record changes", "Confirm the amount taken is 358.00"}))
+            << texts().join("|").toStdString();
+        EXPECT_EQ(payments.size(), paid + 1);
+        EXPECT_EQ(stored(5, "STATUS"), "1");
+        EXPECT_EQ(stored(5, "ADVANCES"), "358");
+        EXPECT_EQ(count("CASH"), 1);
+        EXPECT_EQ(s->State().OperationType, Op::boIdle);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(AtEveryWrite, CutBookOut, ::testing::Range(1, 9));
 
 TEST_F(LifeCycleScreen, DeletingAReservationWithoutAndWithADeposit)
 {

@@ -128,7 +128,7 @@ TEST_F(ServerCut, AWorkstationThatStopsInsideATransactionFreesItsLocksWithinNine
         ADD_FAILURE() << "a transaction the server ended was committed";
     } catch (const db::DbError& e) {
         EXPECT_EQ(e.code(), db::ErrConnection);
-        EXPECT_EQ(e.message(), db::transactionLostText());
+        EXPECT_EQ(e.message(), db::transactionLostText()) << e.message().toStdString();
     }
     db->rollback();
 }

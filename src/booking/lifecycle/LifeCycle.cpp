@@ -10,6 +10,8 @@
 #include "db/Clock.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/ErrorText.h"
+#include "db/PgConnection.h"
 #include "main/SharedState.h"
 #include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/FormatFunctions.h"
@@ -1116,7 +1118,10 @@ bool TLifeCycle::WriteBooking(TBookMaint& screen, TBookingSave& save)
         // stays open with the booking locked again.
         st.CurrentRANumber = raBefore;
         RestoreAfterFailedSave(screen, save, locked_);
-        AskOk(QString::fromUtf8(e.what()));
+        // A connection that broke inside the transaction took all of it with it: said as such.
+        const bool lost = dbError && dbError->code() == db::ErrConnection
+            && dbError->message() == db::PgConnection::lostMessage();
+        AskOk(lost ? db::transactionLostText() : QString::fromUtf8(e.what()));
         return false;
     }
     locked_ = false;
