@@ -11,8 +11,11 @@
 #include "db/Statement.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <QUuid>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -243,9 +246,7 @@ void Database::recoverServer()
     if (!static_cast<PgLocks&>(*locks_).retake()) {
         // Another workstation took a record or a table this one was using while it was
         // cut off: what this workstation shows and would save can no longer be trusted.
-        const QString message = PgConnection::lostMessage() +
-                                ". Meanwhile another workstation took over records or files this workstation was "
-                                "using, so nothing more can be saved here. Close the program and start it again.";
+        const QString message = PgConnection::lostMessage() + ". " + takenOverText();
         pg_->block(message);
         throw DbError(message, ErrConnection);
     }
@@ -258,11 +259,66 @@ void Database::recoverServer()
     }
 }
 
+QString Database::takenOverText()
+{
+    return QStringLiteral("Meanwhile another workstation took over records or files this workstation was using, so "
+                          "nothing more can be saved here. Close the program and start it again.");
+}
+
+QString Database::commitUnknownText() const
+{
+    return PgConnection::lostMessage() +
+           QStringLiteral(" while the change was being saved, and the server (%1) cannot be reached now, so it is not "
+                          "known whether the change was saved.")
+               .arg(pg_->address().describe());
+}
+
+void Database::settleLostCommit(const QString& token)
+{
+    // The server is asked again for a while (a restart takes seconds): until it answers, the
+    // outcome is not known, and the caller must not be told "saved" or "not saved".
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            pg_->reconnect();
+            break;
+        } catch (const DbError&) {
+            if (waited.elapsed() >= CommitCheckMs)
+                throw DbError(commitUnknownText(), ErrCommitUnknown);
+            QThread::msleep(500);
+        }
+    }
+    bool written = false;
+    {
+        const QByteArray t = token.toLatin1();
+        const char* values[1] = {t.constData()};
+        PGresult* res = PQexecParams(pg_->handle(), "SELECT count(*) FROM _qn_commits WHERE token = $1", 1, nullptr,
+                                     values, nullptr, nullptr, 0);
+        if (PQresultStatus(res) != PGRES_TUPLES_OK || PQntuples(res) != 1) {
+            PQclear(res);
+            throw DbError(commitUnknownText(), ErrCommitUnknown);
+        }
+        written = QByteArray(PQgetvalue(res, 0, 0)) != "0";
+        PQclear(res);
+    }
+    // The locks held before come back now (or the connection is blocked: the next use says so).
+    try {
+        if (!static_cast<PgLocks&>(*locks_).retake()) {
+            pg_->block(PgConnection::lostMessage() + ". " + takenOverText());
+        }
+    } catch (const DbError&) {
+    }
+    if (!written)
+        throw DbError(transactionLostText(), ErrConnection);
+}
+
 void Database::prepareServerSchema(bool create)
 {
     const QString schema = pg_->address().schema.toLower();
-    const QString exists = pg_->queryValue(
-        QString("SELECT to_regclass('%1._qn_tables') IS NOT NULL").arg(quoteIdent(schema)));
+    const QString exists = pg_->queryValue(QString("SELECT to_regclass('%1._qn_tables') IS NOT NULL AND "
+                                                   "to_regclass('%1._qn_commits') IS NOT NULL")
+                                               .arg(quoteIdent(schema)));
     if (exists == "t")
         return;
     // One workstation at a time sets up a schema; the others wait and then find it done.
@@ -279,6 +335,9 @@ void Database::prepareServerSchema(bool create)
                   "tag text NOT NULL, expr text NOT NULL, cond text NOT NULL DEFAULT '', "
                   "is_unique integer NOT NULL DEFAULT 0, descending integer NOT NULL DEFAULT 0)");
         pg_->exec("CREATE UNIQUE INDEX IF NOT EXISTS _qn_indexes_tag ON _qn_indexes(table_id, upper(tag))");
+        // Each committed transaction leaves its mark here, so that a workstation whose
+        // connection broke while it committed can find out afterwards whether it was written.
+        pg_->exec("CREATE TABLE IF NOT EXISTS _qn_commits(token text PRIMARY KEY, made timestamptz NOT NULL DEFAULT now())");
         // Every table tells the other workstations when it changes, so their cursors re-read.
         pg_->exec(QString("CREATE OR REPLACE FUNCTION _qn_changed() RETURNS trigger LANGUAGE plpgsql AS "
                           "$f$BEGIN PERFORM pg_notify('%1', ''); RETURN NULL; END$f$")
@@ -621,6 +680,26 @@ void Database::commit()
 {
     if (txDepth_ <= 0)
         throw DbError("No transaction is active", ErrGeneral);
+    QString token;
+    if (txDepth_ == 1 && pg_ && !txFailed_) {
+        // The transaction's mark, written with it: found after a break at the commit, it
+        // says that the transaction was written. Marks older than a day are cleared now and then.
+        token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        try {
+            if (++commits_ % 200 == 1)
+                pg_->exec("DELETE FROM _qn_commits WHERE made < now() - interval '1 day'");
+            pg_->exec("INSERT INTO _qn_commits(token) VALUES('" + token + "')");
+        } catch (const DbError& e) {
+            // Nothing of the transaction is written: it ends here, as a failed commit does.
+            try {
+                rollback();
+            } catch (...) {
+            }
+            if (e.code() == ErrConnection && e.message() == PgConnection::lostMessage())
+                throw DbError(transactionLostText(), ErrConnection);
+            throw;
+        }
+    }
     if (--txDepth_ > 0)
         return;
     if (txFailed_) {
@@ -633,7 +712,18 @@ void Database::commit()
         if (pg_) {
             // A server transaction in which a statement failed ends in a rollback when committed.
             PGresult* res = PQexec(pg_->handle(), "COMMIT");
-            pg_->check(res, "COMMIT");
+            try {
+                pg_->check(res, "COMMIT");
+            } catch (const DbError& e) {
+                if (e.code() != ErrConnection || token.isEmpty())
+                    throw;
+                // The connection broke at the commit: the server may have written the
+                // transaction or not. Its mark tells, once the server can be asked again.
+                settleLostCommit(token);
+                noteWrite();
+                locks_->transactionEnded();
+                return;
+            }
             const bool rolledBack = qstrcmp(PQcmdStatus(res), "ROLLBACK") == 0;
             PQclear(res);
             if (rolledBack)

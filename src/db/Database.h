@@ -54,6 +54,8 @@ public:
     // cannot be used, empty when all stand; `mustStop` tells whether its locks are lost for
     // good (the program must end) rather than the server being out of reach for now.
     static QString checkServerConnections(bool* mustStop = nullptr);
+    // Said when another workstation took over what this one held while it was cut off.
+    static QString takenOverText();
     // Closes this process's connection to a file when nothing uses it any more (for tests
     // and before a file is deleted or replaced).
     static void forget(const QString& path);
@@ -125,6 +127,13 @@ private:
     // The connection to the server broke: connect again and take back every lock, or block
     // the connection and say why.
     void recoverServer();
+    // The connection broke at the commit of the transaction marked `token`: connects again
+    // and reads whether it was written. Returns when it was; throws DbError (ErrConnection)
+    // when it was not, or (ErrCommitUnknown) when the server cannot be asked.
+    void settleLostCommit(const QString& token);
+    QString commitUnknownText() const;
+    // How long a commit whose connection broke waits for the server to answer again.
+    static constexpr qint64 CommitCheckMs = 30000;
     QString columnType(FieldType type) const;
     QString keyColumnType(const IndexKey& key) const;
     void snapshotServerTo(const QString& file);
@@ -149,6 +158,7 @@ private:
     quint64 statementsVersion_ = 0;
     int txDepth_ = 0;
     bool txFailed_ = false;
+    quint64 commits_ = 0;
     quint64 writeGen_ = 0;
     // A file's data version as last read, and the count of statement starts then: it can
     // change only when a statement starts.

@@ -28,6 +28,10 @@ enum ErrorCode {
     ErrExclusive = 7008,      // open elsewhere / no access
     ErrExpression = 7200,     // bad key or filter expression
     ErrConnection = 6420,     // the database server cannot be reached or the connection was lost
+    ErrCommitUnknown = 6421,  // the connection was lost at a commit and the server cannot say yet whether it was written
 };
+
+// Whether an error says that the server could not be reached or the connection broke.
+inline bool isConnectionError(int code) { return code == ErrConnection || code == ErrCommitUnknown; }
 
 } // namespace db

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <libpq-fe.h>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -57,8 +58,16 @@ void PgConnection::connect()
     // The schema name is checked above, so it can go into the start-up options as it is.
     // A statement that waits for a row another workstation is writing gives up after 15 s,
     // as a database file's busy time-out does.
+    // The server ends the session of a workstation that stopped answering, and so frees its
+    // locks for the others: one cut off from the network is found by the server's own
+    // keepalive probes (10 s idle, then 3 probes 5 s apart) or by data it sent that is not
+    // acknowledged in 20 s; one that froze or was cut off inside a transaction is ended when
+    // the transaction has waited a minute without a statement (a save never pauses that long).
     const QByteArray options = "-c search_path=" + address.schema.toLower().toUtf8() +
-                               " -c client_min_messages=warning -c lock_timeout=15000";
+                               " -c client_min_messages=warning -c lock_timeout=15000"
+                               " -c tcp_keepalives_idle=10 -c tcp_keepalives_interval=5 -c tcp_keepalives_count=3"
+                               " -c tcp_user_timeout=20000 -c idle_in_transaction_session_timeout=" +
+                               QByteArray::number(IdleInTransactionLimitMs);
     std::vector<const char*> keys, values;
     auto add = [&](const char* k, const QByteArray& v) {
         if (!v.isEmpty()) {
@@ -98,9 +107,33 @@ void PgConnection::connect()
     ++generation_;
     ended_ = false;
     PQsetNoticeReceiver(conn_, &PgConnection::noticeReceived, this);
-    PGresult* res = PQexec(conn_, ("LISTEN " + quoteIdent(channel())).toUtf8().constData());
+    // The session is known by its process and start on the server, so that after a break
+    // this workstation can tell its own old session from another workstation's.
+    PGresult* res = PQexec(conn_, ("LISTEN " + quoteIdent(channel()) +
+                                   "; SELECT backend_start::text FROM pg_stat_activity WHERE pid = pg_backend_pid()")
+                                      .toUtf8()
+                                      .constData());
     check(res, QStringLiteral("LISTEN"));
+    session_ = {PQbackendPID(conn_), PQntuples(res) > 0 ? QByteArray(PQgetvalue(res, 0, 0)) : QByteArray()};
     PQclear(res);
+}
+
+bool PgConnection::endPreviousSession()
+{
+    if (previous_.pid == 0 || !conn_)
+        return false;
+    const Session old = std::exchange(previous_, {});
+    // Only the very session this workstation had (same process and start): it may still
+    // be open on the server when the break was on the network. Waits up to 10 s for its end.
+    const QByteArray pid = QByteArray::number(old.pid);
+    const char* values[2] = {pid.constData(), old.start.constData()};
+    PGresult* res = PQexecParams(conn_,
+                                 "SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                                 "WHERE pid = $1::integer AND backend_start::text = $2",
+                                 2, nullptr, values, nullptr, nullptr, 0);
+    const bool ended = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1 && PQgetvalue(res, 0, 0)[0] == 't';
+    PQclear(res);
+    return ended;
 }
 
 void PgConnection::noticeReceived(void* self, const pg_result* res)
@@ -152,9 +185,13 @@ bool PgConnection::unreachableRecently()
 
 void PgConnection::reconnect()
 {
-    if (conn_)
+    if (conn_) {
         PQfinish(conn_);
+        if (session_.pid != 0)
+            previous_ = session_;
+    }
     conn_ = nullptr;
+    session_ = {};
     try {
         connect();
     } catch (const DbError&) {

@@ -41,6 +41,9 @@ public:
     // DbError (ErrConnection) when the server cannot be reached. Statements prepared on
     // the old connection prepare themselves again (see generation).
     void reconnect();
+    // Ends this workstation's session from before the last reconnect when the server still
+    // keeps it (the break was on the network): what it holds comes free. True when it ended.
+    bool endPreviousSession();
     // Counts the connections made; a statement prepared under another count is gone.
     quint64 generation() const { return generation_; }
     // From now on every use throws `message` (the connection cannot be trusted any more).
@@ -50,6 +53,8 @@ public:
     // ago: a check that runs by itself (not a clerk's action) need not try again yet.
     bool unreachableRecently();
     static constexpr qint64 RetryPauseMs = 10000;
+    // The server ends a session whose transaction waits this long without a statement.
+    static constexpr int IdleInTransactionLimitMs = 60000;
     // The message of a connection that broke.
     static QString lostMessage();
 
@@ -85,6 +90,11 @@ private:
     bool recovering_ = false;
     bool ended_ = false; // the server said it ends the connection
     QString blocked_;
+    struct Session {
+        int pid = 0;
+        QByteArray start;
+    };
+    Session session_, previous_; // this connection's session, and the one before the reconnect
     QElapsedTimer lastFailedConnect_; // valid after a failed attempt to connect again
 };
 

@@ -55,9 +55,16 @@ bool PgLocks::retake()
     for (qint64 offset : std::exchange(pending_, {}))
         held_.remove(offset);
     bool all = true;
+    bool oldSessionEnded = false;
     for (auto it = held_.begin(); it != held_.end();) {
-        const bool exclusive = it.value() == Mode::Exclusive;
-        if (call(exclusive ? "pg_try_advisory_lock" : "pg_try_advisory_lock_shared", it.key(), false)) {
+        const char* function = it.value() == Mode::Exclusive ? "pg_try_advisory_lock" : "pg_try_advisory_lock_shared";
+        bool got = call(function, it.key(), false);
+        if (!got && !oldSessionEnded) {
+            oldSessionEnded = true;
+            if (conn_.endPreviousSession())
+                got = call(function, it.key(), false);
+        }
+        if (got) {
             ++it;
         } else {
             all = false;

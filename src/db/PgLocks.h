@@ -22,6 +22,8 @@ public:
     void transactionEnded() override;
     // Takes every lock this process held again on a new connection; false when another
     // process got one of them meanwhile (the ones that could be had are held).
+    // A lock held by this workstation's own old session (still kept by the server after a
+    // break on the network) is freed by ending that session, then taken.
     bool retake();
 
 protected:

@@ -29,7 +29,7 @@ void CrashReportingApplication::handleUncaught(std::exception_ptr error, const R
     try {
         std::rethrow_exception(error);
     } catch (const db::DbError& e) {
-        if (e.code() == db::ErrConnection && lossHandler)
+        if (db::isConnectionError(e.code()) && lossHandler)
             lossHandler(e.message());
         else
             reporter(e.message());

@@ -7,6 +7,9 @@
 #include "booking/lifecycle/AccountsQueue.h"
 #include "booking/lifecycle/LifeCycle.h"
 #include "db/Clock.h"
+#include "db/DbError.h"
+#include "db/ErrorText.h"
+#include "db/PgConnection.h"
 #include "booking/lifecycle/LifeCycleScreen.h"
 #include "main/genfunc/TableAccess.h"
 #include "support/QtPrinters.h"
@@ -494,6 +497,71 @@ TEST_F(FailedBookOut, AServerGoneDuringTheSaveFailsItAndTheRetryTakesTheSameDepo
                        server.address().describe() + ")");
     retryTakesTheDepositOnce();
 }
+
+// The server ends the session that makes the n-th write (a statement that adds, changes or
+// removes rows of any table of the schema) from now on.
+static void cutAtWrite(const ::db::ServerAddress& schema, int n)
+{
+    ::db::PgConnection admin(schema);
+    admin.exec("CREATE SEQUENCE cut_seq");
+    admin.exec("CREATE TABLE cut_at(n integer)");
+    admin.exec(QString("INSERT INTO cut_at VALUES (%1)").arg(n));
+    admin.exec("CREATE FUNCTION cut_write() RETURNS trigger LANGUAGE plpgsql AS $f$BEGIN "
+               "IF nextval('cut_seq') = (SELECT n FROM cut_at) THEN PERFORM pg_terminate_backend(pg_backend_pid()); "
+               "END IF; RETURN NULL; END$f$");
+    admin.exec("DO $d$ DECLARE t text; BEGIN FOR t IN SELECT tablename FROM pg_tables WHERE schemaname = "
+               "current_schema() AND tablename NOT LIKE '\\_qn%' AND tablename <> 'cut_at' LOOP EXECUTE "
+               "format('CREATE TRIGGER cut_write AFTER INSERT OR UPDATE OR DELETE ON %I FOR EACH STATEMENT "
+               "EXECUTE FUNCTION cut_write()', t); END LOOP; END $d$");
+}
+
+// The server ends the session of a book-out's save at its n-th write (of any table of the
+// data folder): the clerk is told that it was saved exactly when it was; one not saved is
+// saved once by the next accept; nothing goes to the crash reporter.
+struct CutBookOut : FailedBookOut, ::testing::WithParamInterface<int> {};
+
+TEST_P(CutBookOut, TheClerkIsToldSavedExactlyWhenTheBookingWasWritten)
+{
+    if (!testsupport::serverBackend())
+        GTEST_SKIP() << "a folder's database file has no connection to break";
+    cutAtWrite(server.address(), GetParam());
+    responder->seen.clear();
+    try {
+        life().SaveBooking(*s);
+    } catch (const ::db::DbError& e) {
+        // Left to the program's own handling of a lost connection, never to the crash reporter.
+        EXPECT_TRUE(::db::isConnectionError(e.code())) << e.what();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "would reach the crash reporter: " << e.what();
+    }
+    if (stored(5, "STATUS") == "1") {
+        for (const QString& told : texts())
+            EXPECT_FALSE(told.contains("not saved") || told.contains("could not be done")) << told.toStdString();
+        EXPECT_EQ(s->State().OperationType, Op::boIdle);
+        EXPECT_EQ(stored(5, "ADVANCES"), "358");
+        EXPECT_EQ(count("CASH"), 1);
+    } else {
+        // Nothing was taken and the operation is still open; the next accept saves it once.
+        EXPECT_EQ(s->State().OperationType, Op::boBookOut);
+        EXPECT_EQ(count("CASH"), 0);
+        EXPECT_EQ(s->State().CashToDate, Currency());
+        ASSERT_FALSE(texts().isEmpty());
+        EXPECT_TRUE(texts().last() == ::db::transactionLostText() || texts().last() == ::db::PgConnection::lostMessage())
+            << texts().join("|").toStdString();
+        const qsizetype paid = payments.size();
+        responder->seen.clear();
+        life().SaveBooking(*s);
+        EXPECT_EQ(texts(), (QStringList{"Confirm record changes", "Confirm the amount taken is 358.00"}))
+            << texts().join("|").toStdString();
+        EXPECT_EQ(payments.size(), paid + 1);
+        EXPECT_EQ(stored(5, "STATUS"), "1");
+        EXPECT_EQ(stored(5, "ADVANCES"), "358");
+        EXPECT_EQ(count("CASH"), 1);
+        EXPECT_EQ(s->State().OperationType, Op::boIdle);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEveryWrite, CutBookOut, ::testing::Range(1, 9));
 
 TEST_F(LifeCycleScreen, DeletingAReservationWithoutAndWithADeposit)
 {

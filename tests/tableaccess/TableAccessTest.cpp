@@ -452,7 +452,8 @@ TEST_P(TableAccess, AWorkstationWhoseOpenWasTakenDuringARestartIsToldAndSavesNot
     db::Table other;
     other.setTableName("SEQNO");
     EXPECT_FALSE(OpenTable(other, QString(), DataFolder, "Sequence numbers"));
-    EXPECT_EQ(boxes->lastText(), "The file Sequence numbers (" + folder + "/SEQNO.ADT) cannot be opened\nReason : " + told);
+    EXPECT_EQ(boxes->lastText(),
+              "The file Sequence numbers cannot be opened from the " + server.address().describe() + "\nReason : " + told);
     peer->kill();
     peer->waitForFinished();
 }
@@ -478,6 +479,18 @@ TEST_P(TableAccess, AServerThatIsDownIsReportedAsSuchAndTheWorkGoesOnWhenItIsBac
     } catch (const db::DbError& e) {
         EXPECT_EQ(e.code(), db::ErrConnection);
         EXPECT_EQ(e.message(), down);
+    }
+    // A table opened now names the server, not a file of the folder, and what to do.
+    {
+        testsupport::ResponderScope boxes;
+        db::Table third;
+        third.setTableName("SEQNO");
+        EXPECT_FALSE(OpenTable(third, QString(), DataFolder, "Sequence numbers"));
+        EXPECT_EQ(boxes->lastText(),
+                  "The file Sequence numbers cannot be opened from the " + server.address().describe() + "\nReason : "
+                      + down + "\nPlease try again in a moment: the workstation connects again by itself. If the "
+                               "server stays out of reach, check that it is running and that this workstation is on "
+                               "the network.");
     }
     s->startServer();
     seq.field("SEQNO").setAsInteger(42);

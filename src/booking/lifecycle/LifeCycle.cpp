@@ -10,6 +10,8 @@
 #include "db/Clock.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/ErrorText.h"
+#include "db/PgConnection.h"
 #include "main/SharedState.h"
 #include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/FormatFunctions.h"
@@ -483,10 +485,15 @@ void TLifeCycle::DeleteReservation(TBookMaint& screen)
     if (WriteBooking(screen, save)) {
         screen.EditOn(false, true, false, false);
         settleForPrint(st, pay_);
-        screen.Services().Documents().RePrintForm(screen, true, true, false);
+        try {
+            screen.Services().Documents().RePrintForm(screen, true, true, false);
+        } catch (const std::exception& e) {
+            AskOk(QString::fromUtf8(e.what()));
+        }
     }
+    outcomeUnknown_ = false;
     st.CalcFieldsOn = true;
-    endOperation(screen);
+    leaveOperation(screen);
 }
 
 void TLifeCycle::btnCreditClick(TBookMaint& screen)
@@ -843,9 +850,10 @@ void TLifeCycle::SaveBooking(TBookMaint& screen)
         TBookMaint& screen;
         const TAcceptFigures& figures;
         const int exceptions = std::uncaught_exceptions();
+        bool saved = false; // the figures of a booking written stay as they were taken
         ~PutBackOnException()
         {
-            if (std::uncaught_exceptions() <= exceptions)
+            if (saved || std::uncaught_exceptions() <= exceptions)
                 return;
             try {
                 PutBackAcceptFigures(screen, figures);
@@ -1019,6 +1027,14 @@ void TLifeCycle::SaveBooking(TBookMaint& screen)
     } else {
         saved = WriteBooking(screen, save);
     }
+    if (!saved && outcomeUnknown_) {
+        // Whether the booking was written is not known: the operation ends, so that it can
+        // never be saved a second time from this screen.
+        outcomeUnknown_ = false;
+        putBackOnException.saved = true;
+        leaveOperation(screen);
+        return;
+    }
     if (!saved) {
         // Nothing was written: the money confirmed is not counted as taken, so that the next
         // accept asks for it and records it once.
@@ -1027,27 +1043,68 @@ void TLifeCycle::SaveBooking(TBookMaint& screen)
         st.CalcFieldsOn = true;
         return; // the operation stays open
     }
-    // 15. After the save.
-    if (quoted && quote == TQuoteResult::ServiceFailed)
-        RecordQuoteFailure(screen, save.resNo);
-    // A reservation saved after a quick quote that answered (for an entered booking, one whose
-    // dates were extended): the insurance quote shown on the Charges page is pointed out.
-    const bool showQuote = quoted && quote == TQuoteResult::Answered
-        && (op == TBookingOperation::boNewReservation || (op == TBookingOperation::boAmend && st.CurrentStatus == 0));
-    if (showQuote) {
-        if (auto* panel = screen.FindIfAny<QWidget>("VemkoQuotePanel"); panel && !panel->isHidden())
-            AskOk("Here are the details of the insurance quote for this reservation");
+    // 15. After the save. The booking is written: whatever fails from here on, the operation
+    // ends and the booking is never saved again from this screen.
+    putBackOnException.saved = true;
+    try {
+        if (quoted && quote == TQuoteResult::ServiceFailed)
+            RecordQuoteFailure(screen, save.resNo);
+        // A reservation saved after a quick quote that answered (for an entered booking, one
+        // whose dates were extended): the insurance quote shown on the Charges page is pointed out.
+        const bool showQuote = quoted && quote == TQuoteResult::Answered
+            && (op == TBookingOperation::boNewReservation
+                || (op == TBookingOperation::boAmend && st.CurrentStatus == 0));
+        if (showQuote) {
+            if (auto* panel = screen.FindIfAny<QWidget>("VemkoQuotePanel"); panel && !panel->isHidden())
+                AskOk("Here are the details of the insurance quote for this reservation");
+        }
+        SetAgreementNumbersOf(screen, save.resNo, save.raNo);
+        screen.EditOn(false, true, false, false);
+        if (op == TBookingOperation::boBookIn && st.InvoiceNow)
+            settleForPrint(st, pay_);
+        if (st.InvoiceNow)
+            screen.Services().Documents().RePrintForm(screen, true, true, false);
+        else if (screen.Table("Booking").field("INTERIM").asInteger() == 0)
+            AskOk("This has now been closed but you must invoice before the next month end");
+    } catch (const std::exception& e) {
+        QString reason = QString::fromUtf8(e.what()).trimmed();
+        while (reason.endsWith(QLatin1Char('.')))
+            reason.chop(1);
+        AskOk(QStringLiteral("The booking has been saved, but what follows the save could not be finished: ") + reason
+              + QStringLiteral(". Its documents can be printed from the booking once this is put right"));
     }
-    SetAgreementNumbersOf(screen, save.resNo, save.raNo);
-    screen.EditOn(false, true, false, false);
-    if (op == TBookingOperation::boBookIn && st.InvoiceNow)
-        settleForPrint(st, pay_);
-    if (st.InvoiceNow)
-        screen.Services().Documents().RePrintForm(screen, true, true, false);
-    else if (screen.Table("Booking").field("INTERIM").asInteger() == 0)
-        AskOk("This has now been closed but you must invoice before the next month end");
     st.CalcFieldsOn = true;
-    endOperation(screen);
+    leaveOperation(screen);
+}
+
+void TLifeCycle::leaveOperation(TBookMaint& screen)
+{
+    try {
+        endOperation(screen);
+        return;
+    } catch (const std::exception&) {
+    }
+    // The server went out of reach on the way: the screen leaves the operation all the same,
+    // and the booking is read again at the clerk's next step.
+    TBookingState& st = screen.State();
+    for (const char* name : {"Booking", "Vehicle", "ExchangeVehicle"}) {
+        db::Table& t = screen.Table(name);
+        try {
+            if (t.isOpen() && (t.state() == db::TableState::Edit || t.state() == db::TableState::Insert))
+                t.cancel();
+        } catch (const std::exception&) {
+        }
+    }
+    locked_ = false;
+    screen.EditOn(false, true, false, false);
+    st.OperationType = TBookingOperation::boIdle;
+    st.CalcFieldsOn = true;
+    try {
+        screen.InitBook(st.AgreementMode, false);
+    } catch (const std::exception&) {
+    }
+    screen.setWindowTitle("Agreement processing");
+    screen.Find<QPushButton>("btnPanic")->setEnabled(false);
 }
 
 bool TLifeCycle::WriteBooking(TBookMaint& screen, TBookingSave& save)
@@ -1117,17 +1174,36 @@ bool TLifeCycle::WriteBooking(TBookMaint& screen, TBookingSave& save)
         ForgetVehicle(screen);
         return false;
     } catch (const std::exception& e) {
+        const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+        if (dbError && dbError->code() == db::ErrCommitUnknown) {
+            // The connection broke at the commit and the server cannot say yet whether the
+            // booking was written: the clerk is told so, and the operation ends.
+            outcomeUnknown_ = true;
+            RestoreAfterFailedSave(screen, save, false);
+            locked_ = false;
+            AskOk(dbError->message() + QStringLiteral(" Nothing more will be saved from this screen for this "
+                                                      "booking: once the server can be reached, open the booking "
+                                                      "again to see whether it was saved."));
+            return false;
+        }
         // Everything of the save is undone, the numbers drawn for it with it; the operation
         // stays open with the booking locked again.
         st.CurrentRANumber = raBefore;
         RestoreAfterFailedSave(screen, save, locked_);
-        AskOk(QString::fromUtf8(e.what()));
+        // A connection that broke inside the transaction took all of it with it: said as such.
+        const bool lost = dbError && dbError->code() == db::ErrConnection
+            && dbError->message() == db::PgConnection::lostMessage();
+        AskOk(lost ? db::transactionLostText() : QString::fromUtf8(e.what()));
         return false;
     }
     locked_ = false;
     st.CurrentRANumber = save.raNo;
-    booking.setIndexName(QStringLiteral("RESNO"));
-    booking.seek(FormatNumber6(std::int64_t(save.resNo)), db::SeekMode::Exact);
+    // The booking is written: a server that went away now does not make it unsaved.
+    try {
+        booking.setIndexName(QStringLiteral("RESNO"));
+        booking.seek(FormatNumber6(std::int64_t(save.resNo)), db::SeekMode::Exact);
+    } catch (const db::DbError&) {
+    }
     ApplyPostingsNow(screen, true);
     return true;
 }

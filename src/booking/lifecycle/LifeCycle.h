@@ -77,6 +77,9 @@ public:
 
 private:
     void bookingFound(TBookMaint& screen);
+    // Ends the operation; when the server goes out of reach on the way, the screen is let go
+    // of it all the same (nothing of it can be saved again).
+    void leaveOperation(TBookMaint& screen);
     TPaymentFigures paymentFigures(TBookMaint& screen);
     void storePaymentFigures(TBookMaint& screen, const TPaymentFigures& f);
     // The settlement of a closing, for the invoice printed straight after it.
@@ -92,5 +95,6 @@ private:
     TPaymentFigures pay_;
     Currency damageBefore_, theftBefore_;
     bool locked_ = false;
+    bool outcomeUnknown_ = false; // the last WriteBooking could not learn whether it was written
     QString loadedEndTime_;
 };

@@ -26,6 +26,19 @@ bool OpenTable(db::Table& table, const QString& indexName, int folderKind, const
     const QString fileName = TableFileName(table.tableName());
     const QString path = TMainState::ReturnFolder(folder) + fileName;
     const QString head = "The file " + caption + " (" + path + ") cannot be opened\n";
+    // Tables on the database server that cannot be reached: the message names the server, not
+    // a file of the folder, and says what the clerk can do.
+    const auto serverMessage = [&](const db::DbError& e) {
+        db::ServerAddress server;
+        if (!db::isConnectionError(e.code()) || !db::Database::folderRoute(folder, &server))
+            return QString();
+        QString text = "The file " + caption + " cannot be opened from the " + server.describe() + "\nReason : "
+                       + e.message();
+        if (!e.message().endsWith(db::Database::takenOverText()))
+            text += "\nPlease try again in a moment: the workstation connects again by itself. If the server stays "
+                    "out of reach, check that it is running and that this workstation is on the network.";
+        return text;
+    };
 
     // A table lives in the folder's database; a standalone table file under the same name
     // (an exchange file) is opened as such.
@@ -44,6 +57,10 @@ bool OpenTable(db::Table& table, const QString& indexName, int folderKind, const
             }
         }
     } catch (const db::DbError& e) {
+        if (const QString onServer = serverMessage(e); !onServer.isEmpty()) {
+            platform::showOk(onServer);
+            return false;
+        }
         if (e.code() != db::ErrNotFound) {
             message = head + "Reason : " + e.message();
             platform::showOk(message);
@@ -58,6 +75,10 @@ bool OpenTable(db::Table& table, const QString& indexName, int folderKind, const
                 table.setIndexName(indexName);
             table.open();
         } catch (const db::DbError& e) {
+            if (const QString onServer = serverMessage(e); !onServer.isEmpty()) {
+                platform::showOk(onServer);
+                return false;
+            }
             const QString reason = e.code() == db::ErrExclusive
                                        ? QString("Other users have this file open or you do not have access to this file")
                                        : e.message();

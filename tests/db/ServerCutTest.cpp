@@ -1,0 +1,161 @@
+// A workstation whose network to the server breaks at the commit of a transaction learns
+// whether it was written before it says so; one that stops answering inside a transaction
+// has its session ended by the server, so its locks come free for the others.
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/ErrorText.h"
+#include "db/LockFile.h"
+#include "db/PgConnection.h"
+#include "support/CutProxy.h"
+#include "support/PgTestServer.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::CutProxy;
+
+struct ServerCut : ::testing::Test {
+    testsupport::PgTestServer* pg = nullptr;
+    QString schema;
+    std::unique_ptr<CutProxy> proxy;
+    std::shared_ptr<db::Database> db;
+
+    void SetUp() override
+    {
+        QString whyNot;
+        pg = testsupport::PgTestServer::instance(&whyNot);
+        if (!pg)
+            GTEST_SKIP() << whyNot.toStdString();
+        schema = testsupport::PgTestServer::uniqueSchemaName();
+        proxy = std::make_unique<CutProxy>(pg->socketFolder() + "/.s.PGSQL.5432");
+        db = db::Database::openServer(proxy->through(pg->address(schema)), true);
+        db->createTable(db::TableDef{"PAID", db::TableDef::parseDefinition("AMOUNT,N,10,2")});
+    }
+    void TearDown() override
+    {
+        db.reset();
+        proxy.reset();
+        if (pg)
+            pg->dropSchema(schema);
+    }
+    // Rows of the table as another workstation reads them (straight on the server's socket).
+    QString rows()
+    {
+        db::PgConnection other(pg->address(schema));
+        return other.queryValue("SELECT count(*) FROM \"PAID\"");
+    }
+    void payInOneTransaction()
+    {
+        db::Transaction tx(*db);
+        db->exec("INSERT INTO \"PAID\"(\"AMOUNT\") VALUES (358)");
+        tx.commit();
+    }
+};
+
+TEST_F(ServerCut, ACommitWhoseAnswerIsLostIsFoundWrittenAndTheLocksAreHeldAgain)
+{
+    ASSERT_TRUE(db->locks().lockRecord(db->tableId("PAID"), 7, this));
+    proxy->cutAtNextCommit(CutProxy::Cut::AfterCommit);
+    EXPECT_NO_THROW(payInOneTransaction());
+    EXPECT_TRUE(proxy->cutDone());
+    EXPECT_EQ(rows(), "1");
+    // The connection made again holds the record lock: another workstation cannot take it.
+    db::PgConnection other(pg->address(schema));
+    EXPECT_EQ(other.queryValue(QString("SELECT pg_try_advisory_lock(%1, 7)").arg(other.lockSpace(db->tableId("PAID")))), "f");
+    payInOneTransaction();
+    EXPECT_EQ(rows(), "2");
+}
+
+TEST_F(ServerCut, ACommitCutBeforeItReachesTheServerIsReportedAsNotWritten)
+{
+    proxy->cutAtNextCommit(CutProxy::Cut::BeforeCommit);
+    try {
+        payInOneTransaction();
+        ADD_FAILURE() << "a commit that never reached the server was taken as written";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.code(), db::ErrConnection);
+        EXPECT_EQ(e.message(), "The connection to the database server was lost. The change was not saved; please try "
+                               "again.");
+    }
+    EXPECT_TRUE(proxy->cutDone());
+    EXPECT_EQ(rows(), "0");
+    payInOneTransaction();
+    EXPECT_EQ(rows(), "1");
+}
+
+TEST_F(ServerCut, ACommitWhoseServerStaysAwayIsReportedAsNotKnown)
+{
+    proxy->cutAtNextCommit(CutProxy::Cut::AfterCommitAndStayDown);
+    const db::ServerAddress through = proxy->through(pg->address(schema));
+    try {
+        payInOneTransaction();
+        ADD_FAILURE() << "an outcome nobody could read was told";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.code(), db::ErrCommitUnknown);
+        EXPECT_EQ(e.message(), "The connection to the database server was lost while the change was being saved, and "
+                               "the server (" + through.describe() + ") cannot be reached now, so it is not known "
+                               "whether the change was saved.");
+    }
+    EXPECT_EQ(rows(), "1");
+}
+
+// A workstation frozen (or cut off) inside a save: its session, with the record locks and
+// the rows it was writing, is ended by the server, and another workstation goes on.
+TEST_F(ServerCut, AWorkstationThatStopsInsideATransactionFreesItsLocksWithinNinetySeconds)
+{
+    const int table = db->tableId("PAID");
+    ASSERT_TRUE(db->locks().lockRecord(table, 1, this));
+    db->beginTransaction();
+    db->exec("INSERT INTO \"PAID\"(\"AMOUNT\") VALUES (90)");
+    // From here this workstation sends nothing more, as a frozen or cut-off one would.
+    db::PgConnection other(pg->address(schema));
+    other.exec("SET lock_timeout = 90000");
+    QElapsedTimer waited;
+    waited.start();
+    other.exec(QString("SELECT pg_advisory_lock(%1, 1)").arg(other.lockSpace(table)));
+    other.exec("BEGIN");
+    other.exec("LOCK TABLE \"PAID\" IN EXCLUSIVE MODE");
+    other.exec("ROLLBACK");
+    EXPECT_LT(waited.elapsed(), 90000);
+    EXPECT_GE(waited.elapsed(), db::PgConnection::IdleInTransactionLimitMs - 5000);
+    EXPECT_EQ(other.queryValue("SELECT count(*) FROM \"PAID\""), "0");
+    other.exec(QString("SELECT pg_advisory_unlock(%1, 1)").arg(other.lockSpace(table)));
+    // The workstation, when it goes on, is told that its change was not saved.
+    try {
+        db->commit();
+        ADD_FAILURE() << "a transaction the server ended was committed";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.code(), db::ErrConnection);
+        EXPECT_EQ(e.message(), db::transactionLostText()) << e.message().toStdString();
+    }
+    db->rollback();
+}
+
+} // namespace
+
+namespace {
+
+// After a break on the network the server may still keep this workstation's old session,
+// with its locks: they are this workstation's own, never taken as another one's.
+TEST_F(ServerCut, LocksOfItsOwnOldSessionAreTakenBackAfterACutTheServerDidNotNotice)
+{
+    const int table = db->tableId("PAID");
+    ASSERT_TRUE(db->locks().lockRecord(table, 3, this));
+    db::PgConnection other(pg->address(schema));
+    const QString space = QString::number(other.lockSpace(table));
+    const QString holders = "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND objsubid = 2 AND classid = (" +
+                            space + "::bigint & 4294967295)::oid AND objid = 3";
+    proxy->cutSilently();
+    EXPECT_EQ(other.queryValue(holders), "1") << "the old session still holds the lock";
+    // The next use connects again and takes the lock back from its old session.
+    payInOneTransaction();
+    EXPECT_EQ(rows(), "1");
+    EXPECT_EQ(other.queryValue(holders), "1");
+    EXPECT_EQ(other.queryValue("SELECT pg_try_advisory_lock(" + space + ", 3)"), "f");
+    db->locks().unlockRecord(table, 3, this);
+    EXPECT_EQ(other.queryValue("SELECT pg_try_advisory_lock(" + space + ", 3)"), "t");
+}
+
+} // namespace

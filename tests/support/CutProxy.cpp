@@ -1,0 +1,169 @@
+#include "support/CutProxy.h"
+
+#include <QFile>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+namespace testsupport {
+namespace {
+
+bool sendAll(int fd, const char* data, ssize_t n)
+{
+    while (n > 0) {
+        const ssize_t w = ::send(fd, data, size_t(n), MSG_NOSIGNAL);
+        if (w <= 0)
+            return false;
+        data += w;
+        n -= w;
+    }
+    return true;
+}
+
+// A simple query whose text is exactly COMMIT: 'Q', its length, the text and its end.
+bool holdsCommit(const char* data, ssize_t n)
+{
+    static const char pattern[] = {'Q', 0, 0, 0, 11, 'C', 'O', 'M', 'M', 'I', 'T', 0};
+    return n >= ssize_t(sizeof pattern) && memmem(data, size_t(n), pattern, sizeof pattern) != nullptr;
+}
+
+} // namespace
+
+CutProxy::CutProxy(const QString& serverSocket)
+    : serverSocket_(QFile::encodeName(serverSocket))
+{
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0; // the system gives a free port
+    socklen_t len = sizeof a;
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener_, 64) != 0
+        || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0 || ::pipe2(wake_, O_CLOEXEC) != 0)
+        throw std::runtime_error("the relay to the test server cannot listen");
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { run(); });
+}
+
+void CutProxy::cutSilently()
+{
+    cutSilently_ = true;
+    char c = 0;
+    (void)!::write(wake_[1], &c, 1);
+    while (cutSilently_)
+        std::this_thread::yield();
+}
+
+CutProxy::~CutProxy()
+{
+    stopping_ = true;
+    char c = 0;
+    (void)!::write(wake_[1], &c, 1);
+    thread_.join();
+    ::close(listener_);
+    ::close(wake_[0]);
+    ::close(wake_[1]);
+}
+
+db::ServerAddress CutProxy::through(db::ServerAddress address) const
+{
+    address.host = QStringLiteral("127.0.0.1");
+    address.port = port_;
+    return address;
+}
+
+void CutProxy::run()
+{
+    struct Pair {
+        int client, server;
+    };
+    std::vector<Pair> pairs;
+    std::vector<int> silent; // servers' ends of connections cut silently
+    auto drop = [&](size_t i) {
+        ::close(pairs[i].client);
+        ::close(pairs[i].server);
+        pairs.erase(pairs.begin() + long(i));
+    };
+    char buf[65536];
+    for (;;) {
+        std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+        for (const Pair& p : pairs) {
+            fds.push_back({p.client, POLLIN, 0});
+            fds.push_back({p.server, POLLIN, 0});
+        }
+        if (::poll(fds.data(), fds.size(), -1) < 0)
+            continue;
+        if (fds[0].revents) {
+            char c;
+            (void)!::read(wake_[0], &c, 1);
+            if (stopping_)
+                break;
+            if (cutSilently_) {
+                for (const Pair& p : pairs) {
+                    ::close(p.client);
+                    silent.push_back(p.server);
+                }
+                pairs.clear();
+                cutSilently_ = false;
+            }
+            continue;
+        }
+        if (fds[1].revents & POLLIN) {
+            const int c = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un u{};
+            u.sun_family = AF_UNIX;
+            std::strncpy(u.sun_path, serverSocket_.constData(), sizeof u.sun_path - 1);
+            if (c >= 0 && s >= 0 && !down_ && ::connect(s, reinterpret_cast<sockaddr*>(&u), sizeof u) == 0) {
+                pairs.push_back({c, s});
+            } else {
+                if (c >= 0)
+                    ::close(c);
+                if (s >= 0)
+                    ::close(s);
+            }
+        }
+        // Walk the pairs from the end, so that dropping one keeps the others' places.
+        for (size_t i = pairs.size(); i-- > 0;) {
+            const pollfd& fc = fds[2 + 2 * i];
+            const pollfd& fs = fds[3 + 2 * i];
+            bool gone = false;
+            if (fc.revents) {
+                const ssize_t n = ::recv(pairs[i].client, buf, sizeof buf, 0);
+                const Cut how = cut_;
+                if (n > 0 && how != Cut::None && holdsCommit(buf, n)) {
+                    if (how != Cut::BeforeCommit && sendAll(pairs[i].server, buf, n)) {
+                        // The server carries the commit out and answers; the answer is lost.
+                        pollfd w{pairs[i].server, POLLIN, 0};
+                        if (::poll(&w, 1, 30000) > 0)
+                            (void)!::recv(pairs[i].server, buf, sizeof buf, 0);
+                    }
+                    down_ = how == Cut::AfterCommitAndStayDown;
+                    cut_ = Cut::None;
+                    gone = true;
+                } else {
+                    gone = n <= 0 || !sendAll(pairs[i].server, buf, n);
+                }
+            }
+            if (!gone && fs.revents) {
+                const ssize_t n = ::recv(pairs[i].server, buf, sizeof buf, 0);
+                gone = n <= 0 || !sendAll(pairs[i].client, buf, n);
+            }
+            if (gone)
+                drop(i);
+        }
+    }
+    for (size_t i = pairs.size(); i-- > 0;)
+        drop(i);
+    for (int fd : silent)
+        ::close(fd);
+}
+
+} // namespace testsupport

@@ -1,0 +1,53 @@
+#pragma once
+// A TCP relay between the program and the test server, standing for the network between a
+// workstation and its server: it listens on a free loopback port and passes every connection
+// on to the server's socket. A test can break the network at the moment a transaction
+// commits: before the commit reaches the server, or after the server has carried it out and
+// before its answer reaches the workstation. Each cut happens once; connections made after
+// it pass as before, unless the network is to stay down.
+#include "db/ServerAddress.h"
+
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace testsupport {
+
+class CutProxy {
+public:
+    // Relays to the Unix socket `serverSocket` (a path).
+    explicit CutProxy(const QString& serverSocket);
+    ~CutProxy();
+    CutProxy(const CutProxy&) = delete;
+    CutProxy& operator=(const CutProxy&) = delete;
+
+    quint16 port() const { return port_; }
+    // `address` with its host and port turned to this relay.
+    db::ServerAddress through(db::ServerAddress address) const;
+
+    enum class Cut { None, BeforeCommit, AfterCommit, AfterCommitAndStayDown };
+    // The next COMMIT sent by the workstation breaks the connection as said.
+    void cutAtNextCommit(Cut how) { cut_ = how; }
+    // Whether the cut asked for has happened.
+    bool cutDone() const { return cut_ == Cut::None; }
+    // Cuts the network under every open connection without the server noticing: the
+    // workstation's end is closed, the server's end stays open and silent (as after a cable
+    // pulled), so the server keeps those sessions and what they hold. Returns once done.
+    void cutSilently();
+
+private:
+    void run();
+
+    int listener_ = -1;
+    int wake_[2] = {-1, -1};
+    quint16 port_ = 0;
+    QByteArray serverSocket_;
+    std::atomic<Cut> cut_{Cut::None};
+    std::atomic<bool> down_{false}; // connections are refused (closed at once)
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> cutSilently_{false};
+    std::thread thread_;
+};
+
+} // namespace testsupport
