@@ -6,6 +6,8 @@
 #include "db/Database.h"
 #include "db/Table.h"
 #include "db/TableDef.h"
+#include "report/PreparedReport.h"
+#include "support/UserInput.h"
 #include "schema/Schema.h"
 #include "schema/Site.h"
 
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace bookingtest {
 
@@ -127,6 +130,34 @@ void BookingFixture::openCounterSite(const Currency& bank)
         return true;
     });
     responder->fallback = platform::Answer::Yes;
+}
+
+void walkPages(TBookMaint* s, booking::BookPage to)
+{
+    for (int step = 0; step < 40 && s->CurrentPage() != to; ++step) {
+        QPushButton* next = nullptr;
+        for (QPushButton* b : s->findChildren<QPushButton*>())
+            if (b->objectName().startsWith("btnNext") && b->isVisible() && b->isEnabled())
+                next = b;
+        if (!next)
+            break;
+        const auto before = s->CurrentPage();
+        next->click();
+        testsupport::settle();
+        if (s->CurrentPage() == before)
+            break; // held on a page by its check
+    }
+}
+
+bool PrintedDocuments::Print(const report::PreparedReport& report, QString*)
+{
+    QStringList texts;
+    for (int i = 0; i < report.pageCount(); ++i)
+        for (const report::PageItem& item : report.pages[i].items)
+            if (!item.text.isEmpty())
+                texts << item.text;
+    *printed << texts;
+    return true;
 }
 
 } // namespace bookingtest

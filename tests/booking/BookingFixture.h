@@ -4,6 +4,8 @@
 #include "../master/MasterFixture.h"
 
 #include "booking/BookMaint.h"
+#include "booking/BookingPages.h"
+#include "booking/documents/Documents.h"
 #include "support/PgTestServer.h"
 
 #include <QDate>
@@ -41,5 +43,18 @@ void numberMode(TBookMaint* s, bool agreement);
 void chooseBooking(TBookMaint* s, bool agreement, qint64 number);
 // A sales-ledger customer (branch "0000", balances and turnover 0.00) in the accounts folder.
 void addLedgerCustomer(const QString& accountsFolder, const QString& account);
+// "&Next screen" pressed page after page as a clerk does, up to the page given or the first
+// page whose check holds the clerk on it.
+void walkPages(TBookMaint* s, booking::BookPage to);
+
+// The documents printed, as the texts of their pages.
+struct PrintedDocuments : TDocumentOutput {
+    QList<QStringList>* printed;
+    explicit PrintedDocuments(QList<QStringList>* into) : printed(into) {}
+    bool ChoosePrinter(QWidget*) override { return true; }
+    bool Print(const report::PreparedReport& report, QString*) override;
+    void Preview(const report::PreparedReport&, QWidget*) override {}
+    void OpenDocument(const QString&) override {}
+};
 
 } // namespace bookingtest

@@ -86,25 +86,6 @@ struct NoPanel : TTransferPanel {
     void SetProgress(qint64) override {}
 };
 
-// The documents printed, as the texts of their pages.
-struct PrintedDocuments : TDocumentOutput {
-    QList<QStringList>* printed;
-    explicit PrintedDocuments(QList<QStringList>* into) : printed(into) {}
-    bool ChoosePrinter(QWidget*) override { return true; }
-    bool Print(const report::PreparedReport& report, QString*) override
-    {
-        QStringList texts;
-        for (int i = 0; i < report.pageCount(); ++i)
-            for (const report::PageItem& item : report.pages[i].items)
-                if (!item.text.isEmpty())
-                    texts << item.text;
-        *printed << texts;
-        return true;
-    }
-    void Preview(const report::PreparedReport&, QWidget*) override {}
-    void OpenDocument(const QString&) override {}
-};
-
 // Text of a PDF file, its lines with blanks collapsed.
 QStringList pdfLines(const QString& path)
 {
@@ -469,19 +450,7 @@ struct NewSite : BookingFixture, ::testing::WithParamInterface<bool> {
     QStringList walk(booking::BookPage to = booking::BookPage::ChargeDetails)
     {
         responder->seen.clear();
-        for (int step = 0; step < 40 && s->CurrentPage() != to; ++step) {
-            QPushButton* next = nullptr;
-            for (QPushButton* b : s->findChildren<QPushButton*>())
-                if (b->objectName().startsWith("btnNext") && b->isVisible() && b->isEnabled())
-                    next = b;
-            if (!next)
-                break;
-            const auto before = s->CurrentPage();
-            next->click();
-            settle();
-            if (s->CurrentPage() == before)
-                break; // held on a page by its check
-        }
+        walkPages(s, to);
         return shown();
     }
     void accept()
