@@ -56,6 +56,53 @@ void startLedgerInPeriod(const QString& accounts, int year, int period)
     ledger.close();
 }
 
+// The site record's accounts folder, accounting year and period; `found` is false when the
+// data folder holds no site record.
+struct SiteAccounts {
+    bool found = false;
+    QString folder;
+    int year = 0;
+    int period = 0;
+};
+
+SiteAccounts readSiteAccounts(const QString& dataFolder)
+{
+    SiteAccounts site;
+    if (!db::Database::folderHasDatabase(dataFolder) || !db::Database::openFolder(dataFolder)->hasTable("SYSTEM"))
+        return site;
+    db::Table system;
+    system.setFolder(dataFolder);
+    system.setTableName(QStringLiteral("SYSTEM"));
+    system.open();
+    system.first();
+    if (!system.eof()) {
+        site.found = true;
+        site.folder = accountsFolderFor(system.field("ACCLOC").asString(), dataFolder);
+        site.year = system.field("ACC_YEAR").asInteger();
+        site.period = system.field("ACC_PERIOD").asInteger();
+    }
+    system.close();
+    return site;
+}
+
+// Completes the site and says whether its accounts folder was made just now.
+QString completeSite(const QString& dataFolder, bool& madeAccounts)
+{
+    madeAccounts = false;
+    for (const char* name : SiteFolders)
+        makeFolder(QDir(dataFolder).filePath(QString::fromLatin1(name)));
+
+    const SiteAccounts site = readSiteAccounts(dataFolder);
+    if (site.folder.isEmpty() || !holdsNoAccountsTables(site.folder))
+        return site.folder;
+
+    makeFolder(site.folder);
+    createFolderTables(site.folder, FolderKind::Accounts);
+    startLedgerInPeriod(site.folder, site.year, site.period);
+    madeAccounts = true;
+    return site.folder;
+}
+
 } // namespace
 
 void periodOf(const QDate& day, int yearEnd, int& year, int& period)
@@ -114,35 +161,22 @@ void makeSite(const QString& dataFolder, int yearEnd)
         system.post();
         system.close();
     }
-    const QString accounts = completeSite(dataFolder);
+    bool madeAccounts = false;
+    const QString accounts = completeSite(dataFolder, madeAccounts);
     // An accounts folder that was there already gains the tables and fields it lacks.
-    if (!accounts.isEmpty())
+    if (!accounts.isEmpty() && !madeAccounts)
         createFolderTables(accounts, FolderKind::Accounts);
 }
 
 QString completeSite(const QString& dataFolder)
 {
-    for (const char* name : SiteFolders)
-        makeFolder(QDir(dataFolder).filePath(QString::fromLatin1(name)));
+    bool madeAccounts = false;
+    return completeSite(dataFolder, madeAccounts);
+}
 
-    db::Table system;
-    system.setFolder(dataFolder);
-    system.setTableName(QStringLiteral("SYSTEM"));
-    system.open();
-    system.first();
-    if (system.eof())
-        return QString();
-    const QString accounts = accountsFolderFor(system.field("ACCLOC").asString(), dataFolder);
-    const int year = system.field("ACC_YEAR").asInteger();
-    const int period = system.field("ACC_PERIOD").asInteger();
-    system.close();
-    if (accounts.isEmpty() || !holdsNoAccountsTables(accounts))
-        return accounts;
-
-    makeFolder(accounts);
-    createFolderTables(accounts, FolderKind::Accounts);
-    startLedgerInPeriod(accounts, year, period);
-    return accounts;
+QString siteAccountsFolder(const QString& dataFolder)
+{
+    return readSiteAccounts(dataFolder).folder;
 }
 
 } // namespace schema

@@ -17,6 +17,11 @@ void periodOf(const QDate& day, int yearEnd, int& year, int& period);
 // beside the data folder's own root; empty when the record names none.
 QString accountsFolderFor(const QString& accloc, const QString& dataFolder);
 
+// The folder that the site record of `dataFolder` names for its accounts (accountsFolderFor
+// its ACCLOC); empty when the record names none or the folder holds no site record. Throws
+// DbError when the record cannot be read.
+QString siteAccountsFolder(const QString& dataFolder);
+
 // Makes a new site in `dataFolder`: every table of the data folder with its starting rows, the
 // folders the programs write into, and the accounts folder that the site record names with its
 // ledger. The site's accounting year and period follow `yearEnd` as of today, and the ledger

@@ -477,21 +477,12 @@ void TSetupCore::WSErase()
 
 QString InstalledAccountsFolder(const QString& dataFolder)
 {
-    QString accloc;
+    QString folder;
     try {
-        if (!db::Database::folderHasDatabase(dataFolder))
-            return QString();
-        db::Table system;
-        system.setFolder(dataFolder);
-        system.setTableName(QStringLiteral("SYSTEM"));
-        system.open();
-        system.first();
-        if (!system.eof())
-            accloc = system.field("ACCLOC").asString();
+        folder = schema::siteAccountsFolder(dataFolder);
     } catch (const db::DbError&) {
         return QString();
     }
-    const QString folder = schema::accountsFolderFor(accloc, dataFolder);
     if (folder.isEmpty() || QFileInfo(folder).absolutePath() != QFileInfo(dataFolder).absoluteFilePath())
         return QString();
     return QFileInfo(folder).fileName();

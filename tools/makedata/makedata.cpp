@@ -37,16 +37,9 @@ namespace {
 // record exists (it names "Accounts" then, as every new site's record does).
 QString siteAccountsFolder(const QString& dataFolder)
 {
-    QString location = QStringLiteral("Accounts");
-    if (db::Database::folderHasDatabase(dataFolder) && db::Database::openFolder(dataFolder)->hasTable("SYSTEM")) {
-        db::Table system;
-        system.setFolder(dataFolder);
-        system.setTableName("SYSTEM");
-        system.open();
-        system.first();
-        location = system.eof() ? QString() : system.field("ACCLOC").asString();
-    }
-    return schema::accountsFolderFor(location, dataFolder);
+    if (!db::Database::folderHasDatabase(dataFolder) || !db::Database::openFolder(dataFolder)->hasTable("SYSTEM"))
+        return schema::accountsFolderFor(QStringLiteral("Accounts"), dataFolder);
+    return schema::siteAccountsFolder(dataFolder);
 }
 
 void routeAccountsFolder(const QString& dataFolder)
