@@ -94,6 +94,9 @@ struct PrintedLayout : ReportFixture {
              << QPair<QString, QVariant>{"SOLDPRICE", 98765.43} << QPair<QString, QVariant>{"D_DISPOSE", QDate(2006, 9, 12)}
              << QPair<QString, QVariant>{"MTHOFF", 200609};
         addVehicle(3, "LV", "WW06WWW", sold);
+        Values out = vehicle;
+        out << QPair<QString, QVariant>{"STATUS", 1} << QPair<QString, QVariant>{"RA_NO", 654324};
+        addVehicle(4, "LV", "MM06MMM", out);
 
         // Invoices of the open cash out, to a renter, a company and a second renter, one on
         // interim invoices; each with its receipts.
@@ -114,8 +117,9 @@ struct PrintedLayout : ReportFixture {
                          {"CASHOUT", 27}, {"DEPOSIT", 0}, {"L_BANK", true}});
         }
         // An agreement still out, with its deposit held.
-        addBooking(103, {{"RA_NO", 654324}, {"STATUS", 1}, {"RENTER", 7}, {"RESTYPE", 0}, {"UNIT", 2},
-                         {"GROUP", "MB"}, {"STARTDATE", QDate(2006, 9, 18)}, {"HIREDAYS", 7}});
+        addBooking(103, {{"RA_NO", 654324}, {"STATUS", 1}, {"RENTER", 7}, {"RESTYPE", 0}, {"UNIT", 4},
+                         {"GROUP", "LV"}, {"STARTDATE", QDate(2006, 9, 18)}, {"HIREDAYS", 7},
+                         {"GRANDTOTAL", 98765.43}, {"DEPOSIT", 1500.0}});
         add("CASH", {{"RA_NO", 103}, {"D_RCV", QDate(2006, 9, 18)}, {"AMNT_PAID", 1500.0}, {"METHOD", "CASH"},
                      {"CASHOUT", 27}, {"DEPOSIT", 1}, {"L_BANK", false}});
     }
@@ -226,6 +230,7 @@ TEST_F(PrintedLayout, TheFullFleetListWithLongNamesPrintsClear)
           "Damage Scratch along the near side sliding door Dent in the rear bumper, off side corner Breakdown Nationwide "
           "Roadside Recovery C",
           "Radio code RC-88888888-8888888 Key code KC-88888888-8888888",
+          "Spare/tools/radio No Immobiliser No Odo. km No Engine Diesel Booked out on RA654324",
           "Vehicle sold to Cumberlandss for £98765.43 on 12/09/2006"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
 }

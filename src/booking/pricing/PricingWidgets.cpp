@@ -205,6 +205,8 @@ void TPricing::Build(TBookMaint& screen)
         vehicleModel_ = new QStandardItemModel(0, 6, grid);
         vehicleModel_->setHorizontalHeaderLabels({"Unit", "Reg. no", "Make", "Model", "Mileage", "Status"});
         grid->setModel(vehicleModel_);
+        // Each column as wide as its heading and its longest value (the status among them).
+        grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
         grid->installEventFilter(this);
