@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QMap>
 #include <QPrinter>
 #include <QRegularExpression>
 
@@ -138,6 +139,22 @@ void expectClearPages(const report::PreparedReport& prepared, const QString& wha
     EXPECT_GT(expectPdfWordsClear(pdf, what), 0) << what.toStdString();
 }
 
+// The texts printed on the report's pages.
+QStringList printedTexts(const report::PreparedReport& prepared)
+{
+    QStringList texts;
+    for (const report::PreparedPage& page : prepared.pages)
+        for (const report::PageItem& it : page.items)
+            if (it.kind == report::PageItem::Text)
+                texts << it.text;
+    return texts;
+}
+
+const QString Renter1 = QStringLiteral("Mrs Alexandra-Josephine Featherstonehaugh-Sm");
+const QString Renter2 = QStringLiteral("Dr Maximilian Theodore Montgomery-Fothering");
+const QString Company = QStringLiteral("Northumberland & Durham Vehicle Hire Ltd");
+const QString Van = QStringLiteral("Mercedes-Benz V Sprinter 316 CDI LWB");
+
 // A fleet list window whose run is made the way its Print command makes it.
 struct FleetListRun : TFleetList {
     report::PreparedReport prepareAsPrinted()
@@ -167,6 +184,15 @@ TEST_F(PrintedLayout, EveryMonthEndReportWithLongNamesPrintsClear)
     run.Checked = QStringLiteral("BOB");
     // The reports as the run makes them: each prepared in its orientation.
     run.Module().RecalculatePremium();
+    // The long names each of these prints whole.
+    const QMap<QString, QStringList> names = {
+        {"005", {Van, "Volkswagen Comm Transporter Kombi HR"}},
+        {"006", {Van, "Cumberlandss"}},
+        {"010", {Renter1, Renter2, Company}},
+        {"015", {Van, Company}},
+        {"016", {Renter1, Renter2, Company}},
+        {"022", {Van}},
+    };
     QStringList made;
     for (const TMonthEndReport& r : MonthEndReports(run)) {
         if (r.wanted && !r.wanted())
@@ -177,6 +203,9 @@ TEST_F(PrintedLayout, EveryMonthEndReportWithLongNamesPrintsClear)
         layout->setOrientation(r.orientation);
         const report::PreparedReport prepared = layout->prepare();
         expectClearPages(prepared, r.number + QLatin1Char(' ') + layout->title(), dir.path());
+        const QStringList texts = printedTexts(prepared);
+        for (const QString& name : names.value(r.number))
+            EXPECT_TRUE(texts.contains(name)) << r.number.toStdString() << ": " << name.toStdString();
         made << r.number;
         if (r.after)
             r.after();
@@ -195,6 +224,7 @@ TEST_F(PrintedLayout, TheDepositListWithLongNamesPrintsClear)
     const report::PreparedReport prepared = deposits.report().prepare();
     dm.QRDepositList = nullptr;
     expectClearPages(prepared, "deposit list", dir.path());
+    EXPECT_TRUE(printedTexts(prepared).contains(Company));
 }
 
 TEST_F(PrintedLayout, TheFullFleetListWithLongNamesPrintsClear)

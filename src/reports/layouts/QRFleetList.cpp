@@ -23,8 +23,8 @@ struct Item {
 
 // The block of one vehicle, row by row, across the 277 mm of a landscape page. Each box is
 // as wide as the longest value its field holds needs at the list's font, after its caption:
-// the damage (two lines of the vehicle's record) has a row of its own with the breakdown
-// cover, and the radio and key codes a row of their own.
+// the damage (both damage fields) shares its row only with the breakdown cover, and the
+// radio and key codes have a row of their own.
 constexpr int Rows = 6;
 const Item rows[Rows][6] = {
     {{"Reg. number", "REG_NO", "REG_NO", 0, 40, ""},
