@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -342,6 +344,37 @@ TEST_F(BookMaintFit, TheVehicleListShowsEveryColumnWholeAt1024x768)
     EXPECT_EQ(testsupport::cutTexts(panel), QStringList());
     EXPECT_TRUE(area().contains(QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size())));
     picture(s, "vehicle-list");
+    s->CancelTheLot(false);
+    settle();
+}
+
+// The list of extras to pick from (a double click on the charge code) at 1024x768: in view, and
+// each column as wide as its heading and its longest value.
+TEST_F(BookMaintFit, TheExtrasListShowsEveryColumnWholeAt1024x768)
+{
+    TBookMaint* s = openAt(1024, 768);
+    ASSERT_NE(s, nullptr) << texts().join("|").toStdString();
+    add("EXTDEF", {{"ITEM", "LNG"}, {"DESC", "Wheelchair ramp"}, {"COST", 12345.67},
+                   {"MULTI", true}, {"ALLOW", true}});
+    s->StartOperation(Op::boNewAgreement, 1, false);
+    settle();
+    auto* code = s->findChild<QLineEdit*>("ChargeCode");
+    ASSERT_NE(code, nullptr);
+    testsupport::reveal(code);
+    settle();
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(2, 2), code->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(code, &click);
+    settle();
+    auto* panel = s->findChild<QFrame*>("DBGExtDefPanel");
+    ASSERT_TRUE(panel->isVisible());
+    auto* grid = panel->findChild<QTableView*>("DBGExtDef");
+    QStringList descriptions;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        descriptions << grid->model()->index(r, 1).data().toString().trimmed();
+    EXPECT_TRUE(descriptions.contains("Wheelchair ramp")) << descriptions.join("|").toStdString();
+    EXPECT_EQ(testsupport::cutTexts(panel), QStringList());
+    EXPECT_TRUE(area().contains(QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size())));
     s->CancelTheLot(false);
     settle();
 }

@@ -164,6 +164,8 @@ void TPricing::Build(TBookMaint& screen)
         extDefModel_ = new QStandardItemModel(0, 5, list);
         extDefModel_->setHorizontalHeaderLabels({"Code", "Description", "Type", "Unit cost", "Charge by"});
         list->setModel(extDefModel_);
+        // Each column as wide as its heading and its longest value.
+        list->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         list->setSelectionBehavior(QAbstractItemView::SelectRows);
         connect(list, &QTableView::doubleClicked, this,
