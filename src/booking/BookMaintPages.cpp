@@ -94,13 +94,14 @@ QWidget* TBookMaint::BuildButtonPanel()
     auto* panel = new QWidget(this);
     panel->setObjectName("ButtonPanel");
     // The commands in a row, going on to a second row on a narrow screen; each button as wide
-    // as its caption.
+    // as its caption with a little room either side, so that the widest set a booking shows
+    // (interim invoice and vehicle exchange offered together) is one row at 1024 wide.
     auto* row = new TFlowLayout(panel, 3);
     row->setContentsMargins(2, 2, 2, 2);
     for (const ButtonDef& b : kButtons) {
         QPushButton* button = AddButton(panel, b.name, b.caption, b.hint);
         button->setMinimumWidth(0);
-        button->setFixedWidth(button->fontMetrics().horizontalAdvance(QString(b.caption).remove('&')) + 24);
+        button->setFixedWidth(button->fontMetrics().horizontalAdvance(QString(b.caption).remove('&')) + 16);
         row->addWidget(button);
     }
     panel->findChild<QPushButton*>("btnAccept")->installEventFilter(this);

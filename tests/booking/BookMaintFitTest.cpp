@@ -7,12 +7,15 @@
 
 #include "booking/BookingScreens.h"
 #include "booking/lifecycle/PaymentSteps.h"
+#include "db/Clock.h"
 #include "main/shell/MainWindow.h"
 #include "support/LoggedOnMain.h"
 #include "support/ScreenFit.h"
+#include "support/UserInput.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -22,6 +25,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -150,6 +154,23 @@ void expectCommandsInView(TBookMaint* s, const QRect& area, const std::string& w
     }
 }
 
+// The command bar's shown buttons stand in one row.
+void expectOneRowCommandBar(TBookMaint* s, const std::string& what)
+{
+    QStringList rows;
+    int top = -1;
+    for (QPushButton* b : s->findChild<QWidget*>("ButtonPanel")->findChildren<QPushButton*>()) {
+        if (!b->isVisible())
+            continue;
+        rows << QStringLiteral("%1 at %2").arg(b->objectName()).arg(b->y());
+        if (top < 0)
+            top = b->y();
+        EXPECT_EQ(b->y(), top) << what << ": the command bar takes more than one row: "
+                               << rows.join(", ").toStdString();
+    }
+    EXPECT_GE(top, 0) << what;
+}
+
 // Saves a picture of the screen when QN_SCREENSHOTS names a folder (for looking at the form).
 void picture(TBookMaint* s, const QString& name)
 {
@@ -164,6 +185,8 @@ void checkState(BookMaintFit& t, TBookMaint* s, const std::string& state)
     settle();
     testsupport::checkEveryPage(s, t.area(), state, true);
     expectCommandsInView(s, t.area(), state);
+    if (t.main->width() <= 1024)
+        expectOneRowCommandBar(s, state);
     // Each page as the tabs show it (without the page checks that leaving a page runs).
     auto* tabs = s->findChild<QTabWidget*>("MaintTab");
     if (!tabs->isVisible())
@@ -263,6 +286,95 @@ TEST_F(BookMaintFit, EveryPageOfEveryStateFitsA1024x768MainWindow)
     card->setCurrentIndex(card->findData("VISA", Qt::UserRole, Qt::MatchStartsWith));
     settle();
     checkState(*this, s, "every page");
+    s->CancelTheLot(false);
+    settle();
+}
+
+// A loaded booking of each kind shows its commands in one row at 1024 wide: a reservation, an
+// agreement out, an agreement closed and not invoiced, and one invoiced.
+TEST_F(BookMaintFit, TheCommandBarOfALoadedBookingIsOneRowAt1024Wide)
+{
+    TBookMaint* s = openAt(1024, 768);
+    ASSERT_NE(s, nullptr) << texts().join("|").toStdString();
+    responder->fallback = platform::Answer::Yes;
+    addBooking(1, 0, 0, QDate(2026, 12, 20), 0);
+    addBooking(2, 102, 1, QDate(2026, 12, 1), 0);
+    addBooking(3, 103, 2, QDate(2026, 11, 1), 0);
+    addBooking(4, 104, 2, QDate(2026, 10, 1), 0, true);
+    // The widest bar: an own-insurance agreement booked out ten minutes ago for longer than it
+    // is invoiced, so both an interim invoice and an exchange of the vehicle are offered.
+    db::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(9, 10)));
+    add("BOOKING", {{"RESNO", 5}, {"RA_NO", 105}, {"STATUS", 1}, {"RESTYPE", 0}, {"STARTDATE", QDate(2026, 12, 14)},
+                    {"TIMEOUT", 9.0}, {"HIREDAYS", 28}, {"PAYDAYS", 28}, {"INVDAYS", 0}});
+    const std::pair<bool, qint64> bookings[] = {{false, 1}, {true, 102}, {true, 103}, {true, 104}, {true, 105}};
+    for (const auto& [agreement, number] : bookings) {
+        chooseBooking(s, agreement, number);
+        settle();
+        expectOneRowCommandBar(s, (agreement ? "agreement " : "reservation ") + std::to_string(number));
+    }
+    EXPECT_TRUE(s->findChild<QPushButton*>("btnInterim")->isVisible());
+    EXPECT_TRUE(s->findChild<QPushButton*>("btnExchange")->isVisible());
+    db::setFixedNow(QDateTime());
+}
+
+// The vehicle list of a new agreement at 1024x768: in view, and each column (the status too)
+// as wide as its heading and its longest value.
+TEST_F(BookMaintFit, TheVehicleListShowsEveryColumnWholeAt1024x768)
+{
+    TBookMaint* s = openAt(1024, 768);
+    ASSERT_NE(s, nullptr) << texts().join("|").toStdString();
+    add("VTYPE", {{"VTYPE", 8}, {"MAKE", "Mercedes-Benz V"}, {"MODEL", "Sprinter 316 CDI LWB"}});
+    const std::pair<int, int> statuses[] = {{1, 654321}, {2, 0}, {3, 0}, {6, 0}, {0, 0}};
+    int unit = 999990;
+    for (const auto& [status, ra] : statuses)
+        add("VEHICLE", {{"UNIT", unit++}, {"REG_NO", QStringLiteral("WM06W%1").arg(unit % 100)}, {"GROUP", "A"},
+                        {"VTYPE", 8}, {"MILEAGE", 1234567}, {"STATUS", status}, {"RA_NO", ra}});
+    s->StartOperation(Op::boNewAgreement, 1, false);
+    settle();
+    testsupport::focus(s->findChild<QLineEdit*>("UnitNumber"));
+    settle();
+    auto* panel = s->findChild<QFrame*>("VclPanel");
+    ASSERT_TRUE(panel->isVisible());
+    auto* grid = panel->findChild<QTableView*>("DBGVcl");
+    QStringList status;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        status << grid->model()->index(r, 5).data().toString();
+    EXPECT_TRUE(status.contains("Booked out on RA654321")) << status.join("|").toStdString();
+    EXPECT_TRUE(status.contains("In for repairs")) << status.join("|").toStdString();
+    EXPECT_EQ(testsupport::cutTexts(panel), QStringList());
+    EXPECT_TRUE(area().contains(QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size())));
+    picture(s, "vehicle-list");
+    s->CancelTheLot(false);
+    settle();
+}
+
+// The list of extras to pick from (a double click on the charge code) at 1024x768: in view, and
+// each column as wide as its heading and its longest value.
+TEST_F(BookMaintFit, TheExtrasListShowsEveryColumnWholeAt1024x768)
+{
+    TBookMaint* s = openAt(1024, 768);
+    ASSERT_NE(s, nullptr) << texts().join("|").toStdString();
+    add("EXTDEF", {{"ITEM", "LNG"}, {"DESC", "Wheelchair ramp"}, {"COST", 12345.67},
+                   {"MULTI", true}, {"ALLOW", true}});
+    s->StartOperation(Op::boNewAgreement, 1, false);
+    settle();
+    auto* code = s->findChild<QLineEdit*>("ChargeCode");
+    ASSERT_NE(code, nullptr);
+    testsupport::reveal(code);
+    settle();
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(2, 2), code->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(code, &click);
+    settle();
+    auto* panel = s->findChild<QFrame*>("DBGExtDefPanel");
+    ASSERT_TRUE(panel->isVisible());
+    auto* grid = panel->findChild<QTableView*>("DBGExtDef");
+    QStringList descriptions;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        descriptions << grid->model()->index(r, 1).data().toString().trimmed();
+    EXPECT_TRUE(descriptions.contains("Wheelchair ramp")) << descriptions.join("|").toStdString();
+    EXPECT_EQ(testsupport::cutTexts(panel), QStringList());
+    EXPECT_TRUE(area().contains(QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size())));
     s->CancelTheLot(false);
     settle();
 }

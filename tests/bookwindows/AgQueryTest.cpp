@@ -7,6 +7,7 @@
 #include "booking/query/AgQuery.h"
 #include "booking/query/AgQueryCore.h"
 #include "db/Database.h"
+#include "support/ScreenFit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -334,4 +335,41 @@ TEST_F(Query, SearchEntriesSeekAsTheClerkTypesAndChooseWithEnter)
     EXPECT_EQ(w->Result().rowCount(), 3) << "the renter's own rentals (types 1, 4, 5, 6)";
     EXPECT_EQ(w->SearchTable(TAgQuery::SRenter).indexName(), "RENTER") << "back in number order";
     w->CloseAllFiles();
+}
+
+// The result grid at a 1024x768 screen: the window fits it, and every column is as wide as its
+// heading and its values (long renter, company and driver names, card and quote numbers).
+TEST_F(Query, TheResultGridShowsEveryColumnWholeAt1024x768)
+{
+    addRenter(11, "Featherstonehaugh-Sm", "Alexandra-Josephine", {{"TITLE", "Mrs"}});
+    add("COMPANY", {{"COMPANY", 21}, {"CONAME", "Northumberland & Durham Vehicle Hire Ltd"}});
+    addMake(8, "Mercedes-Benz V", "Sprinter 316 CDI LWB", true);
+    addVehicle(13, "WM06WMW", {{"VTYPE", 8}});
+    addBooking(7, {{"RA_NO", 654321}, {"STATUS", 2}, {"LINVOICED", true}, {"RENTER", 11}, {"RESTYPE", 1},
+                   {"STARTDATE", QDate(2006, 5, 14)}, {"HIREDAYS", 28}, {"UNIT", 13}, {"GROUPCHRG", "A"},
+                   {"DRIVER1", 11}, {"DRIVER2", 11}, {"DRIVER3", 11}, {"CASHOUT", 123456},
+                   {"CARDNUMBER", EncipherCardNumber("4929123412341234")}, {"INVDATE", QDate(2006, 6, 11)},
+                   {"CDWPERDAY", 12345.67}, {"VEMKOQUOTE", "QUOTE-8888888888"}, {"APPROVAL", "APPROVAL-88888"}});
+    addBooking(8, {{"RA_NO", 654322}, {"STATUS", 2}, {"LINVOICED", true}, {"RENTER", 21}, {"RESTYPE", 0},
+                   {"STARTDATE", QDate(2006, 5, 15)}, {"HIREDAYS", 7}, {"UNIT", 13}, {"GROUPCHRG", "B"}});
+    TAgQuery* w = keep(new TAgQuery());
+    ASSERT_TRUE(w->SetUpData());
+    w->show();
+    settle();
+    w->btnRunClick();
+    settle();
+    ASSERT_TRUE(w->QueryOpen());
+    EXPECT_EQ(w->Result().rowCount(), 8);
+    EXPECT_LE(w->frameGeometry().width(), 1024);
+    EXPECT_LE(w->frameGeometry().height(), 768);
+    auto* grid = w->findChild<QTableView*>("ResultGrid");
+    ASSERT_TRUE(grid->isVisible());
+    EXPECT_EQ(testsupport::cutTexts(grid), QStringList());
+    // The long values are there to be measured.
+    QStringList shown;
+    for (int r = 0; r < w->Result().rowCount(); ++r)
+        for (int c = 0; c < w->Result().columnCount(); ++c)
+            shown << w->Result().data(w->Result().index(r, c)).toString();
+    EXPECT_TRUE(shown.contains("Mrs Alexandra-Josephine Featherstonehaugh-Sm")) << shown.join("|").toStdString();
+    EXPECT_TRUE(shown.contains("WM06WMW")) << shown.join("|").toStdString();
 }

@@ -230,6 +230,56 @@ void expectClearLayout(const report::PreparedReport& prepared, const QString& wh
     }
 }
 
+int expectPdfWordsClear(const QString& path, const QString& what)
+{
+    QProcess p;
+    p.start("pdftotext", {"-bbox", path, "-"});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        ADD_FAILURE() << what.toStdString() << ": pdftotext could not read " << path.toStdString();
+        return 0;
+    }
+    struct Word {
+        QRectF box;
+        QString text;
+    };
+    // Word boxes are the font's full height; neighbouring lines may touch by a hair.
+    constexpr double Slack = 0.5; // points
+    QXmlStreamReader x(p.readAllStandardOutput());
+    QSizeF page;
+    int pageNo = 0, checked = 0;
+    std::vector<Word> words;
+    auto atr = [&x](const char* name) { return x.attributes().value(QLatin1String(name)).toDouble(); };
+    auto checkPage = [&] {
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            const Word& w = words[i];
+            const std::string where = what.toStdString() + " page " + std::to_string(pageNo) + ": \"" + w.text.toStdString() + "\"";
+            EXPECT_TRUE(w.box.left() >= -Slack && w.box.right() <= page.width() + Slack && w.box.top() >= -Slack
+                        && w.box.bottom() <= page.height() + Slack)
+                << where << " lies past the page's edge (" << w.box.right() << " of " << page.width() << " pt)";
+            for (std::size_t j = i + 1; j < words.size(); ++j) {
+                const QRectF both = w.box.intersected(words[j].box);
+                if (both.width() > Slack && both.height() > Slack)
+                    ADD_FAILURE() << where << " is printed over \"" << words[j].text.toStdString() << "\"";
+            }
+        }
+        checked += int(words.size());
+        words.clear();
+    };
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("page")) {
+            page = QSizeF(atr("width"), atr("height"));
+            ++pageNo;
+        } else if (x.isStartElement() && x.name() == QLatin1String("word")) {
+            const QRectF box(QPointF(atr("xMin"), atr("yMin")), QPointF(atr("xMax"), atr("yMax")));
+            words.push_back({box, x.readElementText()});
+        } else if (x.isEndElement() && x.name() == QLatin1String("page")) {
+            checkPage();
+        }
+    }
+    return checked;
+}
+
 QStringList pdfLines(const QString& path)
 {
     QProcess p;

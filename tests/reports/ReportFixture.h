@@ -56,6 +56,11 @@ void expectWholeTexts(const report::PreparedReport& prepared, const QString& wha
 // other (a failure names the texts).
 void expectClearLayout(const report::PreparedReport& prepared, const QString& what = QString());
 
+// Checks a PDF file as written: every word lies within its page and no two words are printed
+// over each other (positions as pdftotext -bbox reads them; a failure names the words).
+// Returns how many words were checked.
+int expectPdfWordsClear(const QString& path, const QString& what);
+
 // Text of a PDF file (pdftotext -layout), its lines with blanks collapsed.
 QStringList pdfLines(const QString& path);
 // A field of an exchange table as the tests write its expected value: ISO dates, true/false,

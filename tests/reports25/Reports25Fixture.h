@@ -40,12 +40,14 @@ struct Reports25Fixture : ReportFixture {
         ReportFixture::TearDown();
     }
 
-    // The layout prepared and written as a PDF file; its lines with blanks collapsed.
+    // The layout prepared and written as a PDF file (its texts whole, on the page, clear of
+    // rules and of each other); its lines with blanks collapsed.
     QStringList printed(report::Report& layout, const QString& name = "report")
     {
         const QString pdf = QDir(dir.path()).filePath(name + ".pdf");
         const report::PreparedReport prepared = layout.prepare();
         expectWholeTexts(prepared, name);
+        expectClearLayout(prepared, name);
         expectDataExport(layout, prepared, dir.path(), name);
         QString error;
         EXPECT_TRUE(report::exportPdf(prepared, pdf, &error)) << error.toStdString();

@@ -43,7 +43,8 @@ struct Reports26Fixture : ReportFixture {
         add("COMPANY", {{"COMPANY", 7}, {"CONAME", "Acme Hire Ltd"}, {"PHONE", "0113 999999"}});
     }
 
-    // Prints the window's report into a PDF file and gives its lines (blanks collapsed).
+    // Prints the window's report into a PDF file, checks that no word of it lies past the page
+    // or over another, and gives its lines (blanks collapsed).
     QStringList printed(TReportDialog& dlg, const QString& name = "report.pdf")
     {
         const QString pdf = QDir(dir.path()).filePath(name);
@@ -56,6 +57,8 @@ struct Reports26Fixture : ReportFixture {
         dlg.btnPrintClick();
         if (!QFile::exists(pdf))
             return {};
+        // Every word of the file on its page and clear of the others.
+        expectPdfWordsClear(pdf, name);
         // The PDF's text may carry the font's ligatures.
         QStringList lines = pdfLines(pdf);
         for (QString& l : lines)

@@ -164,6 +164,8 @@ void TPricing::Build(TBookMaint& screen)
         extDefModel_ = new QStandardItemModel(0, 5, list);
         extDefModel_->setHorizontalHeaderLabels({"Code", "Description", "Type", "Unit cost", "Charge by"});
         list->setModel(extDefModel_);
+        // Each column as wide as its heading and its longest value.
+        list->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         list->setSelectionBehavior(QAbstractItemView::SelectRows);
         connect(list, &QTableView::doubleClicked, this,
@@ -205,6 +207,8 @@ void TPricing::Build(TBookMaint& screen)
         vehicleModel_ = new QStandardItemModel(0, 6, grid);
         vehicleModel_->setHorizontalHeaderLabels({"Unit", "Reg. no", "Make", "Model", "Mileage", "Status"});
         grid->setModel(vehicleModel_);
+        // Each column as wide as its heading and its longest value (the status among them).
+        grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
         grid->installEventFilter(this);

@@ -716,6 +716,7 @@ void TAgQuery::btnRunClick()
     queryOpen_ = true;
     rebuildGrid();
     model_.setRows(std::move(rows));
+    fitColumns();
     pages_->setTabVisible(2, true);
     btnAccept_->setEnabled(true);
     pages_->setCurrentIndex(2);
@@ -724,6 +725,13 @@ void TAgQuery::btnRunClick()
 }
 
 void TAgQuery::rebuildGrid() { model_.setColumns(agquery::GridColumns(sort_)); }
+
+void TAgQuery::fitColumns()
+{
+    // Each column as wide as its heading and the widest of its values, so that nothing is
+    // shown cut; the grid scrolls across when they are wider than the window together.
+    grid_->resizeColumnsToContents();
+}
 
 void TAgQuery::ResNumberChange()
 {
@@ -828,6 +836,7 @@ void TAgQuery::refreshResult()
         return;
     }
     model_.setRows(std::move(rows));
+    fitColumns();
     grid_->setCurrentIndex(model_.index(qMin(r, model_.rowCount() - 1), 0));
     ResNumberChange();
 }

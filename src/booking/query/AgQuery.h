@@ -101,6 +101,8 @@ private:
     bool validateDates(DateRow& d);
     void gatherCriteria();
     void rebuildGrid();
+    // Widens each column of the result grid to its heading and values.
+    void fitColumns();
     void refreshResult();
     static bool dateEntered(const QLineEdit* e);
 

@@ -1,9 +1,12 @@
 #include "reports/layouts/QRFleetList.h"
 
 #include "main/genfunc/FormatFunctions.h"
+#include "report/TextFit.h"
 #include "reports/dmreport/DMReport.h"
 #include "reports/dmreport/MasterListings.h"
 #include "reports/layouts/LayoutParts.h"
+
+#include <cmath>
 
 using namespace layoutparts;
 
@@ -18,13 +21,17 @@ struct Item {
     const char* mask;
 };
 
-// The block of one vehicle, row by row.
-const Item rows[5][6] = {
-    {{"Reg. number", "REG_NO", "REG_NO", 0, 45, ""},
-     {"Unit number", "UNIT", "UNIT", 47, 35, ""},
-     {nullptr, "MakeAndModel", "MakeAndModel", 84, 55, ""},
-     {"Group", "GroupDesc", nullptr, 141, 55, ""},
-     {"VIN", "VIN", "VIN", 198, 75, ""},
+// The block of one vehicle, row by row, across the 277 mm of a landscape page. Each box is
+// as wide as the longest value its field holds needs at the list's font, after its caption:
+// the damage (both damage fields) shares its row only with the breakdown cover, and the
+// radio and key codes have a row of their own.
+constexpr int Rows = 6;
+const Item rows[Rows][6] = {
+    {{"Reg. number", "REG_NO", "REG_NO", 0, 40, ""},
+     {"Unit number", "UNIT", "UNIT", 42, 33, ""},
+     {nullptr, "MakeAndModel", "MakeAndModel", 77, 68, ""},
+     {"Group", "GroupDesc", nullptr, 147, 73, ""},
+     {"VIN", "VIN", "VIN", 222, 55, ""},
      {nullptr, nullptr, nullptr, 0, 0, nullptr}},
     {{"Date registered", "D_REG", "D_REG", 0, 45, "dd/mm/yyyy"},
      {"Date purchased", "D_PURCHASE", "D_PURCHASE", 47, 50, "dd/mm/yyyy"},
@@ -38,10 +45,16 @@ const Item rows[5][6] = {
      {"Owner", "OWNER", "OWNER", 166, 40, ""},
      {"Due back on", "DueBack", nullptr, 208, 69, ""},
      {nullptr, nullptr, nullptr, 0, 0, nullptr}},
-    {{"Damage", "Damage", nullptr, 0, 117, ""},
-     {"Breakdown", "BreakdownCover", "BreakdownCover", 119, 45, ""},
-     {"Radio code", "RADIOCODE", "RADIOCODE", 166, 55, ""},
-     {"Key code", "KEYCODE", "KEYCODE", 223, 54, ""},
+    {{"Damage", "Damage", nullptr, 0, 180, ""},
+     {"Breakdown", "BreakdownCover", "BreakdownCover", 182, 95, ""},
+     {nullptr, nullptr, nullptr, 0, 0, nullptr},
+     {nullptr, nullptr, nullptr, 0, 0, nullptr},
+     {nullptr, nullptr, nullptr, 0, 0, nullptr},
+     {nullptr, nullptr, nullptr, 0, 0, nullptr}},
+    {{"Radio code", "RADIOCODE", "RADIOCODE", 0, 75, ""},
+     {"Key code", "KEYCODE", "KEYCODE", 77, 75, ""},
+     {nullptr, nullptr, nullptr, 0, 0, nullptr},
+     {nullptr, nullptr, nullptr, 0, 0, nullptr},
      {nullptr, nullptr, nullptr, 0, 0, nullptr},
      {nullptr, nullptr, nullptr, 0, 0, nullptr}},
     {{"Spare/tools/radio", "IsSpare", "IsSpare", 0, 40, ""},
@@ -70,9 +83,9 @@ TQRFleetList::TQRFleetList(TDMReport& module)
     header->setHeight(26);
     header->addLabel(QStringLiteral("OptionsLine"), QRectF(0, 20, r.bodyWidth(), LineHeight));
 
-    report::Band* detail = r.addBand(report::BandKind::Detail, QStringLiteral("Detail"), 5 * LineHeight + 2);
+    report::Band* detail = r.addBand(report::BandKind::Detail, QStringLiteral("Detail"), Rows * LineHeight + 2);
     detail->setFrame(report::PageItem::Top);
-    for (int row = 0; row < 5; ++row) {
+    for (int row = 0; row < Rows; ++row) {
         const double top = 1 + row * LineHeight;
         for (const Item& item : rows[row]) {
             if (!item.name)
@@ -81,7 +94,8 @@ TQRFleetList::TQRFleetList(TDMReport& module)
             double width = item.width;
             if (item.caption) {
                 const QString caption = QString::fromLatin1(item.caption);
-                const double captionWidth = caption.size() * 1.75 + 3;
+                // The caption as wide as it prints in bold, and a blank's room before the value.
+                const double captionWidth = std::ceil(report::textWidthMm(fonts.bold, caption) + 1.5);
                 detail->addLabel(QString::fromLatin1(item.name) + QStringLiteral("Caption"),
                                  QRectF(left, top, captionWidth, LineHeight), caption)
                     ->setFont(fonts.bold);
