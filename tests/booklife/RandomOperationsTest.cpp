@@ -502,3 +502,40 @@ TEST_P(RandomOperations, EveryStepKeepsTheFiguresAndTheScreenSound)
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomOperations, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
 
 } // namespace
+
+namespace {
+
+// Found by the sequences above (seed 2): a courtesy car, saved, left the empty screen with its
+// rental type, so the hire charge stayed read-only between operations.
+TEST_F(RandomOperations, AfterACourtesyCarTheEmptyScreenTypesTheHireChargeAgain)
+{
+    done << "courtesy car";
+    courtesyCar();
+    ASSERT_EQ(s->State().OperationType, Op::boIdle);
+    EXPECT_FALSE(s->findChild<QLineEdit*>("RDHireCharge")->isReadOnly());
+    EXPECT_TRUE(s->findChild<QLineEdit*>("RDDailyRate")->isReadOnly());
+    EXPECT_FALSE(s->State().CourtesyRental);
+    expectFresh(idle, started, "after a courtesy car");
+}
+
+// Found by the sequences above (seed 2): a credit note starts with nothing paid, nothing due
+// and nothing owing, and its labels said what the credited agreement had paid.
+TEST_F(RandomOperations, ACreditNoteShowsNothingPaidAndNothingOwing)
+{
+    done << "walk-in";
+    walkInAgreement();
+    Made& m = made.last();
+    done << "book in";
+    bookInWithInvoice(m);
+    ASSERT_NE(stored(m.resNo, "TOTALPAID"), "0");
+    load(m);
+    responder->typed = {"JANE"};
+    click("btnCredit");
+    ASSERT_EQ(s->State().OperationType, Op::boCreditNote) << texts().join("|").toStdString();
+    for (const char* label : {"ChargeFLD29", "ChargeFLD30", "ChargeFLD31", "ChargeFLD32", "AmountStillOwing", "TopOwing"})
+        EXPECT_EQ(s->Text(label).trimmed(), "0.00") << label;
+    checkLabels("crediting");
+    s->CancelTheLot(false);
+}
+
+} // namespace
