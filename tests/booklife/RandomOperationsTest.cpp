@@ -86,7 +86,8 @@ struct RandomOperations : EmptyScreen, ::testing::WithParamInterface<unsigned> {
         s->CancelTheLot(false);
     }
 
-    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+    // 0 to n - 1, from the generator's own output (the same on every standard library).
+    int pick(int n) { return int(rng() % unsigned(n)); }
     Made* any(const std::function<bool(const Made&)>& which)
     {
         QList<Made*> l;
@@ -248,7 +249,7 @@ struct RandomOperations : EmptyScreen, ::testing::WithParamInterface<unsigned> {
 
     void newReservation()
     {
-        const bool ours = pick(3) != 0;
+        const bool ours = pick(2) != 0;
         reservationDeposit = pick(2) ? Currency::fromInt(50) : Currency();
         done.last() += QString(ours ? " (3 days" : " (own insurance, 30 days") +
                        (reservationDeposit != Currency() ? ", deposit 50.00)" : ", no deposit)");
@@ -314,7 +315,7 @@ struct RandomOperations : EmptyScreen, ::testing::WithParamInterface<unsigned> {
     }
     void cancelReservation(Made& m)
     {
-        done.last() += QString(" (reservation %1)").arg(m.resNo);
+        done.last() += QString(" (reservation %1, %2)").arg(m.resNo).arg(m.deposit != Currency() ? "deposit 50.00" : "no deposit");
         load(m);
         responder->typed = {"JANE"};
         responder->seen.clear();
@@ -449,6 +450,8 @@ struct RandomOperations : EmptyScreen, ::testing::WithParamInterface<unsigned> {
         const auto shown = [](const Made& m) {
             return m.stage == Stage::Reserved || m.stage == Stage::Out || m.stage == Stage::Invoiced;
         };
+        // The steps that carry a booking on through its life are offered twice, so that a
+        // sequence reaches its later stages.
         QList<QPair<QString, std::function<void()>>> ops;
         ops.append({"new reservation", [this] { newReservation(); }});
         if (!units.isEmpty()) {
@@ -456,15 +459,19 @@ struct RandomOperations : EmptyScreen, ::testing::WithParamInterface<unsigned> {
             ops.append({"courtesy car", [this] { courtesyCar(); }});
             if (Made* m = any(reserved))
                 ops.append({"book out", [this, m] { bookOutReservation(*m); }});
+            if (Made* m = any(reserved))
+                ops.append({"book out", [this, m] { bookOutReservation(*m); }});
         }
         if (Made* m = any(reserved))
             ops.append({"cancel by Book in", [this, m] { cancelReservation(*m); }});
         if (Made* m = any(outShort))
             ops.append({"book in with invoice", [this, m] { bookInWithInvoice(*m); }});
-        if (Made* m = any(dueInterim))
-            ops.append({"interim invoice", [this, m] { interimInvoice(*m); }});
-        if (Made* m = any(dueFinal))
-            ops.append({"final invoice", [this, m] { finalInvoice(*m); }});
+        for (int twice = 0; twice < 2; ++twice) {
+            if (Made* m = any(dueInterim))
+                ops.append({"interim invoice", [this, m] { interimInvoice(*m); }});
+            if (Made* m = any(dueFinal))
+                ops.append({"final invoice", [this, m] { finalInvoice(*m); }});
+        }
         if (Made* m = any(invoiced))
             ops.append({"credit note", [this, m] { creditNote(*m); }});
         if (Made* m = any(shown)) {
