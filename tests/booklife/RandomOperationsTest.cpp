@@ -2,10 +2,10 @@
 // sequence that finds a fault can be run again): new reservations with and without a deposit,
 // walk-in agreements, courtesy cars, book-outs, book-ins with their invoice, reservations
 // cancelled by "Book in", interim and final invoices, credit notes, amendments, rejects and
-// "&New". After every step the stored VAT is that of the stored goods at their codes, the
-// nominal postings balance, and "&New" starts on a screen as freshly opened; while a booking is
-// on the screen every label worked out from a value agrees with it; and a booking loaded and
-// accepted unchanged writes nothing.
+// "&New", on sites with and without the typed-daily-rate setting. After every step the stored
+// VAT is that of the stored goods at their codes, the nominal postings balance, and "&New"
+// starts on a screen as freshly opened; while a booking is on the screen every label worked
+// out from a value agrees with it; and a booking loaded and accepted unchanged writes nothing.
 #include "CounterScreen.h"
 
 #include "booking/BookingBinding.h"
@@ -50,7 +50,8 @@ struct Made {
 // Every row of every table of the data and accounts folders, as text.
 using Rows = QMap<QString, QStringList>;
 
-struct RandomOperations : EmptyScreen, ::testing::WithParamInterface<unsigned> {
+struct RandomOperations : EmptyScreen {
+    bool typedDailyRate = false; // the site's typed-daily-rate setting
     std::mt19937 rng;
     QStringList done;      // the steps so far, as told on a failure
     QList<Made> made;
@@ -77,6 +78,11 @@ struct RandomOperations : EmptyScreen, ::testing::WithParamInterface<unsigned> {
             r.accepted = true;
             return true;
         });
+        if (typedDailyRate) {
+            MainState().SetFlags(TMainState::FlagAskDailyRate, true);
+            s->close();
+            s = open();
+        }
         // On the clerk's screen: leaving a box works on what it shows.
         s->show();
         numberMode(s, true);
@@ -84,6 +90,12 @@ struct RandomOperations : EmptyScreen, ::testing::WithParamInterface<unsigned> {
         start(true, true, 0);
         started = snapshot(s);
         s->CancelTheLot(false);
+    }
+
+    void TearDown() override
+    {
+        MainState().SetFlags(TMainState::FlagAskDailyRate, false);
+        EmptyScreen::TearDown();
     }
 
     // 0 to n - 1, from the generator's own output (the same on every standard library).
@@ -315,19 +327,22 @@ struct RandomOperations : EmptyScreen, ::testing::WithParamInterface<unsigned> {
     }
     void cancelReservation(Made& m)
     {
-        done.last() += QString(" (reservation %1, %2)").arg(m.resNo).arg(m.deposit != Currency() ? "deposit 50.00" : "no deposit");
+        const bool deposit = m.deposit != Currency();
+        done.last() += QString(" (reservation %1, %2)").arg(m.resNo).arg(deposit ? "deposit 50.00" : "no deposit");
         load(m);
         responder->typed = {"JANE"};
         responder->seen.clear();
         click("btnBookIn");
         ASSERT_EQ(s->State().OperationType, Op::boIdle) << texts().join("|").toStdString();
-        if (m.deposit != Currency()) {
-            EXPECT_TRUE(texts().contains("Do you really want to cancel this reservation and refund any outstanding deposits"))
+        if (deposit) {
+            EXPECT_TRUE(texts().contains(
+                "Do you really want to cancel this reservation and refund any outstanding deposits"))
                 << texts().join("|").toStdString();
             EXPECT_EQ(stored(m.resNo, "STATUS"), "2");
             m.stage = Stage::Cancelled;
         } else {
-            EXPECT_TRUE(texts().contains("Do you really want to delete this reservation")) << texts().join("|").toStdString();
+            EXPECT_TRUE(texts().contains("Do you really want to delete this reservation"))
+                << texts().join("|").toStdString();
             EXPECT_FALSE(exists("BOOKING", "RESNO", FormatNumber6(std::int64_t(m.resNo))));
             m.stage = Stage::Gone;
         }
@@ -495,7 +510,16 @@ struct RandomOperations : EmptyScreen, ::testing::WithParamInterface<unsigned> {
     }
 };
 
-TEST_P(RandomOperations, EveryStepKeepsTheFiguresAndTheScreenSound)
+// A sequence by its seed; the even seeds on a site with the typed-daily-rate setting.
+struct RandomSequences : RandomOperations, ::testing::WithParamInterface<unsigned> {
+    void SetUp() override
+    {
+        typedDailyRate = GetParam() % 2 == 0;
+        RandomOperations::SetUp();
+    }
+};
+
+TEST_P(RandomSequences, EveryStepKeepsTheFiguresAndTheScreenSound)
 {
     const unsigned seed = GetParam();
     rng.seed(seed);
@@ -503,10 +527,11 @@ TEST_P(RandomOperations, EveryStepKeepsTheFiguresAndTheScreenSound)
         step();
     RecordProperty("steps", done.join("; ").toStdString());
     if (HasFailure())
-        ADD_FAILURE() << "seed " << seed << ", steps:\n  " << done.join("\n  ").toStdString();
+        ADD_FAILURE() << "seed " << seed << (typedDailyRate ? " (typed daily rate)" : "") << ", steps:\n  "
+                      << done.join("\n  ").toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomOperations, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomSequences, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
 
 } // namespace
 
@@ -539,7 +564,8 @@ TEST_F(RandomOperations, ACreditNoteShowsNothingPaidAndNothingOwing)
     responder->typed = {"JANE"};
     click("btnCredit");
     ASSERT_EQ(s->State().OperationType, Op::boCreditNote) << texts().join("|").toStdString();
-    for (const char* label : {"ChargeFLD29", "ChargeFLD30", "ChargeFLD31", "ChargeFLD32", "AmountStillOwing", "TopOwing"})
+    for (const char* label :
+         {"ChargeFLD29", "ChargeFLD30", "ChargeFLD31", "ChargeFLD32", "AmountStillOwing", "TopOwing"})
         EXPECT_EQ(s->Text(label).trimmed(), "0.00") << label;
     checkLabels("crediting");
     s->CancelTheLot(false);
