@@ -825,6 +825,12 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
     // rows of its grids, where its pages were scrolled to, the captions of its tabs); then the
     // Booking details page at its starting values.
     RestoreFreshBoxes();
+    // Emptied between operations, the booking has no rental type: nothing of the last
+    // booking's type (a courtesy car's read-only charges) stays on the empty screen.
+    if (state_.OperationType == TBookingOperation::boIdle) {
+        state_.CurrentRentalType = 0;
+        state_.DecodeRentalType();
+    }
     SetRateBoxStates();
     Find<QLineEdit>("DamageLiability")->setReadOnly(false);
     Find<QLineEdit>("TheftLiability")->setReadOnly(false);

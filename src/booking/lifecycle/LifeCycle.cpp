@@ -3,6 +3,7 @@
 #include "booking/lifecycle/LifeCycle.h"
 
 #include "booking/BookMaint.h"
+#include "booking/BookingBinding.h"
 #include "booking/BookingRules.h"
 #include "booking/lifecycle/AccountsQueue.h"
 #include "booking/lifecycle/LifeCycleScreen.h"
@@ -522,7 +523,7 @@ void TLifeCycle::btnCreditClick(TBookMaint& screen)
     for (int n : {int(TotalField::TotalPaid), int(TotalField::FinalDue), int(TotalField::FinalTaken),
                   int(TotalField::Owing)})
         SetTotalFigure(screen, n, Currency());
-    screen.SetText("TopOwing", "0.00");
+    screen.Binding().Show();
     st.CashToDate = Currency();
     // Nor does it take or refund anything: the credited agreement's final payment is not its.
     st.FinalAmount = Currency();

@@ -1,0 +1,213 @@
+#pragma once
+// The agreement screen of a counter site opened as a clerk opens it, with the clerk's steps
+// (a reservation made, booked out and in, a walk-in agreement) driven through its commands,
+// boxes and save, and a snapshot of everything the screen shows to compare it with a freshly
+// opened one.
+#include "../booking/BookingFixture.h"
+
+#include "booking/documents/Documents.h"
+#include "booking/documents/InterimInvoice.h"
+#include "booking/lifecycle/LifeCycle.h"
+#include "booking/people/People.h"
+#include "booking/pricing/Pricing.h"
+#include "db/Clock.h"
+#include "main/genfunc/DateFunctions.h"
+#include "main/genfunc/FormatFunctions.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace booklifetest {
+
+using namespace bookingtest;
+using Op = TBookingOperation;
+using platform::Answer;
+
+// Documents the clerk declines to print.
+struct NoPrinter : TDocumentOutput {
+    bool ChoosePrinter(QWidget*) override { return false; }
+    bool Print(const report::PreparedReport&, QString*) override { return true; }
+    void Preview(const report::PreparedReport&, QWidget*) override {}
+    void OpenDocument(const QString&) override {}
+};
+
+// The boxes that differ from a fresh screen's by design, not as leftovers.
+extern const QStringList kCarriedOver;
+
+using Snapshot = QMap<QString, QString>;
+
+// Every box, label, list and tick box of every page (its text, tick, whether usable and shown
+// on its page), the header and the command bar.
+Snapshot snapshot(TBookMaint* s);
+
+// The boxes that differ, apart from those carried over by design.
+QStringList differences(const Snapshot& fresh, const Snapshot& now, const QStringList& carriedOver = {});
+
+struct EmptyScreen : BookingFixture {
+    TBookMaint* s = nullptr;
+    Currency bank; // what the scripted payment dialog banks (0: as recommended)
+
+    void SetUp() override
+    {
+        BookingFixture::SetUp();
+        makeFolder();
+        openCounterSite(bank);
+        add("VEHICLE", {{"UNIT", 12}, {"REG_NO", "AB12CDE"}, {"STATUS", 0}, {"GROUP", "A"}, {"MILEAGE", 1000}});
+        add("VEHICLE", {{"UNIT", 14}, {"REG_NO", "CD34EFG"}, {"STATUS", 0}, {"GROUP", "A"}, {"MILEAGE", 2000}});
+        add("VEHICLE", {{"UNIT", 16}, {"REG_NO", "EF56GHI"}, {"STATUS", 0}, {"GROUP", "A"}, {"MILEAGE", 3000}});
+        s = open();
+    }
+    void TearDown() override
+    {
+        TLifeCycle::SetPayer({});
+        db::setFixedNow(QDateTime());
+        BookingFixture::TearDown();
+    }
+    // The screen opened afresh, without the quotation service and without printing.
+    TBookMaint* open()
+    {
+        TBookMaint* screen = openScreen();
+        EXPECT_TRUE(screen->Ready()) << texts().join("|").toStdString();
+        screen->Services().SetQuotes(std::make_unique<TQuoteService>());
+        dynamic_cast<TDocuments&>(screen->Services().Documents()).SetOutput(std::make_unique<NoPrinter>());
+        return screen;
+    }
+
+    TLifeCycle& life() { return static_cast<TLifeCycle&>(s->Services().LifeCycle()); }
+    TPricing& pricing() { return dynamic_cast<TPricing&>(s->Services().Pricing()); }
+    TInterimInvoices& interims() { return dynamic_cast<TDocuments&>(s->Services().Documents()).Interims(); }
+    void click(const char* button) { s->Services().Command(*s, button, ""); }
+    void now(const QDate& day) { db::setFixedNow(QDateTime(day, QTime(9, 0))); }
+    void choose(bool agreement, int number)
+    {
+        responder->seen.clear();
+        chooseBooking(s, agreement, number);
+    }
+    int lastReservation()
+    {
+        db::Table b;
+        MasterFixture::open(b, "BOOKING", "RESNO");
+        b.last();
+        return int(b.field("RESNO").asInteger());
+    }
+    QString stored(int resNo, const char* field)
+    {
+        return MasterFixture::stored("BOOKING", "RESNO", FormatNumber6(std::int64_t(resNo)), field).trimmed();
+    }
+    int raOf(int resNo) { return stored(resNo, "RA_NO").toInt(); }
+    Currency fld(int n) { return s->WorkingTables().TempFile().field(TotalField::Name(n)).asCurrency(); }
+
+    // "&New" and "Proceed" as the clerk gives them: an agreement or reservation on the site's
+    // insurance or the customer's own, of the rental type at its list position.
+    void start(bool agreement, bool ours, int typePosition)
+    {
+        numberMode(s, agreement);
+        responder->script = {ours ? Answer::Yes : Answer::No};
+        click("btnInsert");
+        s->findChild<QLineEdit*>("InsertUserName")->setText("jane");
+        s->findChild<QComboBox*>("cbRentalType")->setCurrentIndex(typePosition);
+        s->findChild<QPushButton*>("Proceed")->click();
+        ASSERT_EQ(s->State().OperationType, agreement ? Op::boNewAgreement : Op::boNewReservation);
+    }
+    // The hire from today at 09.00 for the days, priced by the first group's rates.
+    void hire(int days)
+    {
+        setBox(s, "ChargedGroup", 0);
+        setBox(s, "RentalFromDate", FormatDateDMY(db::today()));
+        setBox(s, "RentalToDate", FormatDateDMY(db::today().addDays(days)));
+        setBox(s, "RentalFromTime", "09.00");
+        setBox(s, "RentalToTime", "09.00");
+        pricing().RentalToTimeExit(*s);
+    }
+    void card()
+    {
+        setBox(s, "cbPayType", 0);
+        auto* method = s->findChild<QComboBox*>("CardType");
+        method->setCurrentIndex(method->findData("VISA", Qt::UserRole, Qt::MatchStartsWith));
+        setBox(s, "CreditCardNumber", "4929123456781234");
+        setBox(s, "ValidTo", "1228");
+        setBox(s, "CardholderName", "J SMITH");
+    }
+    void save()
+    {
+        responder->seen.clear();
+        life().SaveBooking(*s);
+        ASSERT_EQ(s->State().OperationType, Op::boIdle) << texts().join("|").toStdString();
+    }
+    int reservation(bool ours = true)
+    {
+        start(false, ours, 0);
+        hire(ours ? 3 : 30);
+        card();
+        save();
+        return lastReservation();
+    }
+    void bookOut(int resNo, int unit, int mileage)
+    {
+        choose(false, resNo);
+        responder->typed = {"JANE"};
+        click("btnBookOut");
+        ASSERT_EQ(s->State().OperationType, Op::boBookOut);
+        setBox(s, "UnitNumber", QString::number(unit));
+        setBox(s, "MileageOut", QString::number(mileage));
+        save();
+    }
+    // Booked in on the day given, undamaged, invoiced now or later, with the mileage in.
+    void bookIn(int resNo, const QDate& day, int mileageIn, bool invoiceNow = true)
+    {
+        now(day);
+        choose(true, raOf(resNo));
+        responder->typed = {"JANE"};
+        responder->script = {Answer::Yes, invoiceNow ? Answer::Yes : Answer::No, Answer::No};
+        click("btnBookIn");
+        ASSERT_EQ(s->State().OperationType, Op::boBookIn);
+        setBox(s, "MileageIn", QString::number(mileageIn));
+        pricing().MileageInExit(*s);
+        save();
+    }
+    // A walk-in agreement of two days on the first group, on the unit at its mileage.
+    void walkIn(int unit = 14, int mileage = 2000)
+    {
+        start(true, true, 0);
+        hire(2);
+        card();
+        setBox(s, "UnitNumber", QString::number(unit));
+        setBox(s, "MileageOut", QString::number(mileage));
+    }
+    // Which of the selection state's commands are usable, and reject.
+    QString bar()
+    {
+        QStringList l;
+        for (const char* name : {"btnInsert", "btnBrowse", "btnEdit", "btnClose", "btnReject"})
+            l << QString("%1=%2").arg(name).arg(s->findChild<QPushButton*>(name)->isEnabled());
+        l << QString("ResNo=%1").arg(s->findChild<QLineEdit*>("ResNo")->isEnabled());
+        return l.join(' ');
+    }
+    // The commands of a booking offered with nothing loaded.
+    QStringList bookingCommands()
+    {
+        QStringList l;
+        for (const char* name : {"btnPrint", "btnAcrobat", "btnGreenCard", "btnAddAdditional", "btnPanic", "btnAccident"})
+            if (auto* b = s->findChild<QPushButton*>(name); !b->isHidden() && b->isEnabled())
+                l << name;
+        return l;
+    }
+    // The screen now against a fresh one, idle and after "&New".
+    void expectFresh(const Snapshot& idle, const Snapshot& started, const char* after)
+    {
+        SCOPED_TRACE(after);
+        ASSERT_EQ(s->State().OperationType, Op::boIdle) << texts().join("|").toStdString();
+        numberMode(s, true);
+        EXPECT_EQ(differences(idle, snapshot(s), kCarriedOver), QStringList{});
+        start(true, true, 0);
+        EXPECT_EQ(differences(started, snapshot(s)), QStringList{});
+        s->CancelTheLot(false);
+    }
+};
+
+} // namespace booklifetest
