@@ -104,6 +104,8 @@ TBookMaint::TBookMaint(QWidget* parent) : QWidget(parent), services_(std::make_u
     lookupTable_ = &Table("LookupTable");
     binding_ = new TBookingBinding(*this, model_);
     BuildScreen();
+    // The boxes showing the booking's model are followed before any area listens to them.
+    binding_->Rescan();
     if (!FormCreate())
         QTimer::singleShot(0, this, [this] { CloseChildScreen(this); });
 }
@@ -820,6 +822,10 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
     SetPageShown(BookPage::GDSTab, false);
     ButtonPanel->setEnabled(true);
     MainPanel->setEnabled(true);
+    // A new, empty model of the booking, shown: the boxes put back and the starting values
+    // below go into it (and nothing worked out meanwhile is worked out from the last booking).
+    model_ = TBookingModel();
+    binding_->Show();
     // Every box of every page as the screen was built (nothing left of the booking before:
     // the miles driven, the weekday names, a driver's age, the entitlement captions, the
     // rows of its grids, where its pages were scrolled to, the captions of its tabs); then the
@@ -852,7 +858,6 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
     if (auto* l = findChild<QLabel*>("IVDate"))
         l->clear();
     // The figures of an empty booking, shown as such.
-    model_ = TBookingModel();
     binding_->Show();
     services_->Pricing().SetInterimData(*this, false);
     // The special rates are those of the charged group: the list is filled again as the

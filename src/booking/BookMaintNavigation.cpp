@@ -431,8 +431,10 @@ bool TBookMaint::MaintTabChanging(MainPage from)
         Find<QPushButton>("btnAccept")->setEnabled(true);
         if (bookIn) {
             db::Table& totals = Table("TempFile");
-            if (totals.isOpen() && !totals.eof())
-                totals.field(TotalField::Name(TotalField::TotalPaid)).setAsCurrency(state_.CashToDate);
+            if (totals.isOpen() && !totals.eof()) {
+                model_.SetTotal(TotalField::TotalPaid, state_.CashToDate);
+                working_.PutTotals(model_);
+            }
             services_->SetAllTotals(*this, true);
         }
         return true;

@@ -2,9 +2,12 @@
 
 #include "booking/BookMaint.h"
 #include "booking/BookingState.h"
+#include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,17 +55,158 @@ TBookingBinding::TBookingBinding(TBookMaint& screen, TBookingModel& model) : QOb
     for (int n = 1; n <= TotalField::Count; ++n)
         Add("Charge" + TotalField::Name(n), Format::Total, [this, n] { return Total(n); });
     Add("ExtHire", Format::Amount, [this] { return Total(TotalField::HireGoods); });
+    Add("ExtExtras", Format::Amount, [this] { return Total(TotalField::ExtrasGoods); });
+    Add("ExtIPT", Format::Amount, [this] { return Total(TotalField::ExtrasLevy); });
     Add("ExtVat", Format::Amount, [this] { return Total(TotalField::InvoiceVAT); });
     Add("TopInvoice", Format::Amount, [this] { return Total(TotalField::InvoiceTotal); });
     Add("TopOwing", Format::Amount, [this] { return Total(TotalField::FinalDue); });
     Add("AmountStillOwing", Format::Amount, [this] { return Total(TotalField::Owing); });
+    AddDate("IVDate", m.InvoicedTo);
+    // The rental's dates and times, the days typed, the weekdays of the dates.
+    AddDate("RentalFromDate", m.RentalFromDate);
+    AddDate("RentalToDate", m.RentalToDate);
+    AddTime("RentalFromTime", m.RentalFromTime);
+    AddTime("RentalToTime", m.RentalToTime);
+    AddLabel("FromDay", [&m] { return m.RentalFromDate.isValid() ? ShortDayName(m.RentalFromDate) : QString(); });
+    AddLabel("ToDay", [&m] { return m.RentalToDate.isValid() ? ShortDayName(m.RentalToDate) : QString(); });
+    {
+        const auto [get, set] = whole(m.DaysText);
+        Add("CreateDaysText", Format::Whole, get, set);
+    }
+    // The charged group, its special rate and the weekend rate.
+    Entries().push_back({"ChargedGroup", Format::ListIndex, [&m] { return QString::number(m.ChargedGroup); },
+                         [&m](const QString& t) { return t.toInt() == m.ChargedGroup; },
+                         [&m](const QString& t) { m.ChargedGroup = t.toInt(); }});
+    AddText("SpecialRate", Format::ListText, m.SpecialRate);
+    Entries().push_back({"WeekendRate", Format::Flag, [&m] { return m.WeekendRate ? QStringLiteral("1") : QStringLiteral("0"); },
+                         [&m](const QString& t) { return (t == QLatin1String("1")) == m.WeekendRate; },
+                         [&m](const QString& t) { m.WeekendRate = t == QLatin1String("1"); }});
+    // The vehicle and its mileage.
+    AddWhole("UnitNumber", Format::Whole, m.UnitNumber);
+    AddWhole("MileageOut", Format::Miles, m.MileageOut);
+    AddWhole("MileageIn", Format::Miles, m.MileageIn);
+    Entries().push_back({"TotalMiles", Format::Miles, [&m] { return FormatNumber7(m.TotalMiles, true, true); },
+                         [&m](const QString& t) { return SafeStrToCurr(t).wholeUnits() == m.TotalMiles; }, {}});
+    // A credit note's figures.
+    AddDate("CreditStart", m.CreditStart);
+    {
+        const auto [get, set] = whole(m.CreditDays);
+        Add("CreditDays", Format::Whole, get, set);
+    }
+    {
+        const auto [get, set] = money(m.CreditRental);
+        Add("CreditRental", Format::Amount, get, set);
+    }
+    AddWhole("CreditMiles", Format::Whole, m.CreditMiles);
+    {
+        const auto [get, set] = money(m.CreditXS);
+        Add("CreditXS", Format::Amount, get, set);
+    }
+    {
+        const auto [get, set] = money(m.CreditCDW);
+        Add("CreditCDW", Format::Amount, get, set);
+    }
+    // Cash.
+    for (const auto& [box, value] : {std::pair{"CashReceiptAmount", &m.CashReceiptAmount},
+                                     std::pair{"TotalExtensions", &m.TotalExtensions}}) {
+        const auto [get, set] = money(*value);
+        Add(box, Format::Amount, get, set);
+    }
+    AddDate("CashReceiptDate", m.CashReceiptDate);
+    // The extra being entered.
+    AddText("ChargeCode", Format::Text, m.ChargeCode);
+    AddText("ChargeDescription", Format::Text, m.ChargeDescription);
+    for (const auto& [box, value] : {std::pair{"ChargeUnitCost", &m.ChargeUnitCost}, std::pair{"ChargeItemCost", &m.ChargeItemCost},
+                                     std::pair{"ChargeVAT", &m.ChargeVAT}, std::pair{"ChargeIPT", &m.ChargeIPT}}) {
+        const auto [get, set] = money(*value);
+        Add(box, Format::Amount, get, set);
+    }
+    Add("ChargeGoods", Format::Amount, [&m] { return m.ChargeTotal(); });
+    for (int i = 0; i < int(entries_.size()); ++i)
+        index_.insert(entries_[size_t(i)].box, i);
 }
+
+std::vector<TBookingBinding::Entry>& TBookingBinding::Entries() { return entries_; }
 
 void TBookingBinding::Add(const QString& box, Format format, std::function<Currency()> get,
                           std::function<void(Currency)> set)
 {
-    index_.insert(box, int(entries_.size()));
-    entries_.push_back({box, format, std::move(get), std::move(set)});
+    auto text = [format, get] {
+        const Currency v = get();
+        switch (format) {
+        case Format::Amount:
+            return FormatAmount5(v);
+        case Format::Days:
+            return QString::asprintf("%3d", int(v.wholeUnits()));
+        case Format::FreeMiles:
+            return v.format(4, 0);
+        case Format::Pence:
+            return v.format(6, 2);
+        case Format::Total:
+            return v.toString(2);
+        default:
+            return QString::number(v.wholeUnits());
+        }
+    };
+    auto shows = [get](const QString& t) { return SafeStrToCurr(t) == get(); };
+    std::function<void(const QString&)> take;
+    if (set)
+        take = [set](const QString& t) { set(SafeStrToCurr(t)); };
+    entries_.push_back({box, format, std::move(text), std::move(shows), std::move(take)});
+}
+
+void TBookingBinding::AddDate(const QString& box, QDate& value)
+{
+    entries_.push_back({box, Format::Date, [&value] { return FormatDateDMY(value); },
+                        [&value](const QString& t) { return SafeStrToDate(t) == value; },
+                        [&value](const QString& t) { value = SafeStrToDate(t); }});
+}
+
+namespace {
+
+// A time box's text as a time: hours and minutes written h.mm (or h:mm); none when empty or
+// not a time.
+QTime timeOf(const QString& text)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(':'), QLatin1Char('.'));
+    if (t.isEmpty())
+        return QTime();
+    const Currency c = SafeStrToCurr(t);
+    const QTime time(int(c.wholeUnits()), int((c.raw % Currency::Scale) / 100));
+    return time.isValid() ? time : QTime();
+}
+
+} // namespace
+
+void TBookingBinding::AddTime(const QString& box, QTime& value)
+{
+    entries_.push_back({box, Format::Time,
+                        [&value] { return value.isValid() ? value.toString(QStringLiteral("hh.mm")) : QString(); },
+                        [&value](const QString& t) { return timeOf(t) == value; },
+                        [&value](const QString& t) { value = timeOf(t); }});
+}
+
+void TBookingBinding::AddWhole(const QString& box, Format format, std::int64_t& value)
+{
+    entries_.push_back({box, format,
+                        [&value, format] {
+                            return format == Format::Miles ? FormatNumber7(value, true, true) : QString::number(value);
+                        },
+                        [&value](const QString& t) { return SafeStrToCurr(t).wholeUnits() == value; },
+                        [&value](const QString& t) { value = SafeStrToCurr(t).wholeUnits(); }});
+}
+
+void TBookingBinding::AddText(const QString& box, Format format, QString& value)
+{
+    entries_.push_back({box, format, [&value] { return value; }, [&value](const QString& t) { return t == value; },
+                        [&value](const QString& t) { value = t; }});
+}
+
+void TBookingBinding::AddLabel(const QString& box, std::function<QString()> text)
+{
+    auto shows = [text](const QString& t) { return t == text(); };
+    entries_.push_back({box, Format::Text, std::move(text), std::move(shows), {}});
 }
 
 QStringList TBookingBinding::Boxes() const
@@ -71,6 +215,13 @@ QStringList TBookingBinding::Boxes() const
     for (const Entry& e : entries_)
         names << e.box;
     return names;
+}
+
+void TBookingBinding::Rescan()
+{
+    missing_.clear();
+    for (const Entry& e : entries_)
+        Box(e);
 }
 
 QWidget* TBookingBinding::Box(const Entry& e)
@@ -84,51 +235,60 @@ QWidget* TBookingBinding::Box(const Entry& e)
     QWidget* w = screen_.FindIfAny<QWidget>(e.box);
     if (w) {
         boxes_.insert(e.box, w);
-        if (e.set && qobject_cast<QLineEdit*>(w))
-            w->installEventFilter(this);
+        if (e.take)
+            Follow(e, w);
     } else {
         missing_.insert(e.box);
     }
     return w;
 }
 
-QString TBookingBinding::TextOf(const Entry& e)
+void TBookingBinding::Follow(const Entry& e, QWidget* w)
 {
-    const Currency v = e.get();
-    switch (e.format) {
-    case Format::Amount:
-        return FormatAmount5(v);
-    case Format::Whole:
-        return QString::number(v.wholeUnits());
-    case Format::Days:
-        return QString::asprintf("%3d", int(v.wholeUnits()));
-    case Format::FreeMiles:
-        return v.format(4, 0);
-    case Format::Pence:
-        return v.format(6, 2);
-    case Format::Total:
-        return v.toString(2);
+    const QString box = e.box;
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textChanged, this, [this, box] { Changed(box); });
+    } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+        connect(check, &QCheckBox::toggled, this, [this, box] { Changed(box); });
+    } else if (auto* list = qobject_cast<QComboBox*>(w)) {
+        connect(list, &QComboBox::currentIndexChanged, this, [this, box] { Changed(box); });
+        connect(list, &QComboBox::currentTextChanged, this, [this, box] { Changed(box); });
     }
-    return QString();
 }
 
 namespace {
 
-QString boxText(QWidget* w)
+QString boxText(QWidget* w, TBookingBinding::Format format)
 {
     if (auto* e = qobject_cast<QLineEdit*>(w))
         return e->text();
     if (auto* l = qobject_cast<QLabel*>(w))
         return l->text();
+    if (auto* c = qobject_cast<QCheckBox*>(w))
+        return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (format == TBookingBinding::Format::ListIndex)
+            return QString::number(c->currentIndex());
+        return c->currentIndex() < 0 ? QString() : c->currentText();
+    }
     return QString();
 }
 
-void setBoxText(QWidget* w, const QString& text)
+void setBoxText(QWidget* w, TBookingBinding::Format format, const QString& text)
 {
     if (auto* e = qobject_cast<QLineEdit*>(w))
         e->setText(text);
     else if (auto* l = qobject_cast<QLabel*>(w))
         l->setText(text);
+    else if (auto* c = qobject_cast<QCheckBox*>(w))
+        c->setChecked(text == QLatin1String("1"));
+    else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (format == TBookingBinding::Format::ListIndex)
+            c->setCurrentIndex(std::min(text.toInt(), c->count() - 1));
+        else
+            c->setCurrentIndex(c->findText(text));
+    }
 }
 
 } // namespace
@@ -139,11 +299,29 @@ void TBookingBinding::ShowEntry(const Entry& e)
     if (!w)
         return;
     // A box already showing its value keeps the text it has (as typed, or as put there).
-    if (SafeStrToCurr(boxText(w)) == e.get())
+    if (e.shows(boxText(w, e.format)))
         return;
     showing_ = true;
-    setBoxText(w, TextOf(e));
+    setBoxText(w, e.format, e.text());
     showing_ = false;
+    // A list that cannot show the value (it has no such entry) shows what it can: that is the value.
+    if (e.take && !e.shows(boxText(w, e.format)))
+        e.take(boxText(w, e.format));
+}
+
+void TBookingBinding::ShowWorkedOut()
+{
+    for (const Entry& e : entries_)
+        if (!e.take)
+            ShowEntry(e);
+}
+
+void TBookingBinding::Changed(const QString& box)
+{
+    if (showing_)
+        return;
+    Take(box);
+    ShowWorkedOut();
 }
 
 void TBookingBinding::Show()
@@ -165,10 +343,20 @@ void TBookingBinding::Take(const QString& box)
     if (it == index_.cend())
         return;
     const Entry& e = entries_[size_t(it.value())];
-    if (!e.set)
+    if (!e.take)
         return;
     if (QWidget* w = Box(e))
-        e.set(SafeStrToCurr(boxText(w)));
+        e.take(boxText(w, e.format));
+}
+
+bool TBookingBinding::Blank(const QString& box)
+{
+    auto it = index_.constFind(box);
+    if (it == index_.cend())
+        return true;
+    const Entry& e = entries_[size_t(it.value())];
+    QWidget* w = Box(e);
+    return !w || boxText(w, e.format).trimmed().isEmpty();
 }
 
 bool TBookingBinding::SetText(const QString& box, const QString& text)
@@ -177,19 +365,22 @@ bool TBookingBinding::SetText(const QString& box, const QString& text)
     if (it == index_.cend())
         return false;
     const Entry& e = entries_[size_t(it.value())];
-    if (QWidget* w = Box(e))
-        setBoxText(w, text);
-    if (e.set)
-        e.set(SafeStrToCurr(text));
+    QWidget* w = Box(e);
+    if (w) {
+        // The text as given (the value taken from it below, not from the box's own change).
+        showing_ = true;
+        setBoxText(w, e.format, text);
+        showing_ = false;
+    }
+    if (e.take)
+        e.take(w ? boxText(w, e.format) : text);
+    ShowWorkedOut();
     return true;
 }
 
 Currency TBookingBinding::Total(int n) const
 {
-    db::Table& t = screen_.WorkingTables().TempFile();
-    if (!t.isOpen())
-        return Currency();
-    return t.field(TotalField::Name(n)).asCurrency();
+    return model_.Total(n);
 }
 
 bool TBookingBinding::eventFilter(QObject* watched, QEvent* event)

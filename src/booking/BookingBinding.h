@@ -3,7 +3,10 @@
 // working totals. One table says, for each box, which value it shows and how. The binding
 // writes a value into its box when the value changes (Show), and takes what the clerk typed
 // into the model when the box is left (Take). Text put into a bound box by the program
-// (SetText) goes into the model too, so a box and its value never disagree.
+// (SetText) goes into the model too, so a box and its value never disagree. Whatever changes
+// a box's text, its choice or its tick (the clerk typing, a value put back after a refusal)
+// is taken into the model at once, so a computation reading the model reads what the box shows;
+// labels worked out from values are shown again with it.
 #include "booking/BookingModel.h"
 
 #include <QHash>
@@ -11,6 +14,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <cstdint>
 #include <QStringList>
 #include <functional>
 #include <vector>
@@ -28,6 +32,13 @@ public:
         FreeMiles,  // "%4.0f"
         Pence,      // "%6.2f"
         Total,      // two decimals
+        Date,       // dd/mm/yyyy, empty for no date
+        Time,       // hh.mm, empty for no time
+        Miles,      // whole miles, 0 shown as "0"
+        Text,       // text as it is
+        Flag,       // a check box's tick
+        ListIndex,  // a list's position
+        ListText,   // a list's chosen text
     };
 
     TBookingBinding(TBookMaint& screen, TBookingModel& model);
@@ -39,14 +50,17 @@ public:
     // Text put into a bound box by the program: its value goes into the model, the text is
     // shown as given. False for a box that is not bound.
     bool SetText(const QString& box, const QString& text);
+    // Whether a box holds no text at all (a box left empty, rather than holding text that is
+    // no value).
+    bool Blank(const QString& box);
     // Every bound box whose text does not show its value is written again.
     void Show();
     void Show(const QStringList& boxes);
     // The box names of the table, in its order.
     QStringList Boxes() const;
     // Boxes an area has added since: looked for again (a box not found is otherwise not
-    // looked for again, the widget tree being large).
-    void Rescan() { missing_.clear(); }
+    // looked for again, the widget tree being large), and followed from now on.
+    void Rescan();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,13 +69,22 @@ private:
     struct Entry {
         QString box;
         Format format;
-        std::function<Currency()> get;
-        std::function<void(Currency)> set; // empty for a value worked out (a label)
+        std::function<QString()> text;                // the value as its box shows it
+        std::function<bool(const QString&)> shows;    // whether a box's text shows the value
+        std::function<void(const QString&)> take;     // empty for a value worked out (a label)
     };
+    std::vector<Entry>& Entries();
     void Add(const QString& box, Format format, std::function<Currency()> get, std::function<void(Currency)> set = {});
+    void AddDate(const QString& box, QDate& value);
+    void AddTime(const QString& box, QTime& value);
+    void AddWhole(const QString& box, Format format, std::int64_t& value);
+    void AddText(const QString& box, Format format, QString& value);
+    void AddLabel(const QString& box, std::function<QString()> text);
     QWidget* Box(const Entry& e);
-    QString TextOf(const Entry& e);
+    void Follow(const Entry& e, QWidget* w);
+    void Changed(const QString& box);
     void ShowEntry(const Entry& e);
+    void ShowWorkedOut();
     Currency Total(int n) const;
 
     TBookMaint& screen_;

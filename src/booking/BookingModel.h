@@ -10,6 +10,7 @@
 //   DaysCharged        DaysCharged              whole days
 //   InvoicedDays       InvDays (label)          whole days invoiced by interim invoices
 //   DaysToInvoice      DaysToInv (label)        whole days still to invoice
+//   InvoicedTo         IVDate (label)           dd/mm/yyyy
 //   DailyRate          RDDailyRate              amount (typed with the typed-daily-rate setting)
 //   DailyVAT           RDDailyVat (label)       amount, and RDDailyTotal the two together
 //   HireCharge         RDHireCharge             amount (typed otherwise)
@@ -20,7 +21,42 @@
 //                      Liability
 //   FreeMiles          FreeMiles                whole miles a day
 //   ExcessPence        ExcessPence              pence a mile
+//   RentalFromDate/    RentalFromDate,          dd/mm/yyyy; FromDay and ToDay (labels) show
+//   RentalToDate       RentalToDate             their weekdays
+//   RentalFromTime/    RentalFromTime,          hh.mm; no time (empty box) is a null time
+//   RentalToTime       RentalToTime
+//   DaysText           CreateDaysText           whole days typed beside the start
+//   ChargedGroup       ChargedGroup (list)      the position in the charged-group list
+//   SpecialRate        SpecialRate (list)       the special-rate code chosen ("" none)
+//   WeekendRate        WeekendRate (check box)  the weekend rate applies
+//   UnitNumber         UnitNumber               whole unit number
+//   MileageOut/In      MileageOut, MileageIn    whole miles
+//   TotalMiles         TotalMiles (label)       whole miles driven
+//   Credit...          CreditStart, CreditDays, the credit note's start, days, rental,
+//                      CreditRental, CreditMiles, excess miles, pence a mile and CDW
+//                      CreditXS, CreditCDW
+//   ChargeCode,        ChargeCode,              the extra being entered: its code, description
+//   ChargeDescription, ChargeDescription,       and unit cost, and its line as priced (labels,
+//   ChargeUnitCost,    ChargeUnitCost,          ChargeGoods the three together)
+//   ChargeItemCost...  ChargeItemCost, ChargeVAT, ChargeIPT
+//   CashReceiptAmount, CashReceiptAmount,       a receipt's amount and date; the extensions
+//   CashReceiptDate,   CashReceiptDate,         received (shown on the Sundry page)
+//   TotalExtensions    TotalExtensions
+//   Totals[n]          ChargeFLDn (labels)      the working totals FLD1-FLD39 (TotalField n);
+//                                               ExtHire, ExtExtras, ExtIPT, ExtVat, TopInvoice,
+//                                               TopOwing, AmountStillOwing show some of them
+//
+// The working-totals record (TempFile) other parts of the screen read is a copy of Totals,
+// written by TWorkingTables::PutTotals whenever the totals change.
+#include "booking/BookingState.h"
 #include "db/Currency.h"
+
+#include <QDate>
+#include <cstdint>
+#include <QString>
+#include <QTime>
+#include <array>
+#include <cmath>
 
 struct TBookingModel {
     // Days.
@@ -29,6 +65,7 @@ struct TBookingModel {
     int DaysCharged = 0;
     int InvoicedDays = 0;
     int DaysToInvoice = 0;
+    QDate InvoicedTo; // the last day invoiced by interim invoices (none: nothing invoiced)
 
     // The hire: the goods typed or priced, their VAT priced from them.
     Currency DailyRate, DailyVAT;
@@ -42,6 +79,69 @@ struct TBookingModel {
     Currency Damage, Theft, Overheight;
     Currency FreeMiles;
     Currency ExcessPence;
+
+    // The rental's dates and times (a null time: none entered).
+    QDate RentalFromDate, RentalToDate;
+    QTime RentalFromTime, RentalToTime;
+    int DaysText = 0; // the days typed beside the start date
+
+    // The charged group, its special rate and the weekend rate.
+    int ChargedGroup = -1; // the position in the charged-group list, -1 none
+    QString SpecialRate;
+    bool WeekendRate = false;
+
+    // The vehicle and its mileage.
+    std::int64_t UnitNumber = 0;
+    std::int64_t MileageOut = 0, MileageIn = 0;
+    std::int64_t TotalMiles = 0;
+
+    // A credit note's figures.
+    QDate CreditStart;
+    int CreditDays = 0;
+    Currency CreditRental;
+    std::int64_t CreditMiles = 0;
+    Currency CreditXS;
+    Currency CreditCDW;
+
+    // Cash: a receipt being entered (its amount and date), the extensions received.
+    Currency CashReceiptAmount;
+    QDate CashReceiptDate;
+    Currency TotalExtensions;
+
+    // The extra being entered: its code, description and unit cost, and its line as priced.
+    QString ChargeCode;
+    QString ChargeDescription;
+    Currency ChargeUnitCost;
+    Currency ChargeItemCost, ChargeVAT, ChargeIPT;
+    Currency ChargeTotal() const { return ChargeItemCost + ChargeVAT + ChargeIPT; }
+
+    // The working totals FLD1-FLD39, by TotalField (0 unused).
+    std::array<Currency, TotalField::Count + 1> Totals{};
+    Currency Total(int n) const { return n >= 1 && n <= TotalField::Count ? Totals[size_t(n)] : Currency(); }
+    // A total as the working-totals record keeps it: to two decimals (the quotation's levy to
+    // four), rounded as the record rounds, so that a total read back is the total kept.
+    void SetTotal(int n, Currency value)
+    {
+        if (n < 1 || n > TotalField::Count)
+            return;
+        const double scale = n == TotalField::QuoteLevy ? 10000.0 : 100.0;
+        Totals[size_t(n)] = Currency::fromDouble(std::round(value.toDouble() * scale) / scale);
+    }
+
+    // A time as the hire's figures use it: hours and minutes as h.mm (none is 0.00).
+    static Currency TimeFigure(const QTime& t)
+    {
+        return t.isValid() ? Currency::fromRaw(std::int64_t(t.hour()) * 10000 + std::int64_t(t.minute()) * 100)
+                           : Currency();
+    }
+    // A time written h.mm as a time (none when it is no time of day).
+    static QTime TimeOf(Currency figure)
+    {
+        const QTime t(int(figure.wholeUnits()), int((figure.raw % Currency::Scale) / 100));
+        return t.isValid() ? t : QTime();
+    }
+    Currency FromTimeFigure() const { return TimeFigure(RentalFromTime); }
+    Currency ToTimeFigure() const { return TimeFigure(RentalToTime); }
 
     // The days on rent, with the insurance days that go with them (the same when not worked out).
     void SetDaysOnRent(int days, int insuranceDays)

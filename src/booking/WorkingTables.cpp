@@ -1,5 +1,6 @@
 #include "booking/WorkingTables.h"
 
+#include "booking/BookingModel.h"
 #include "booking/BookingState.h"
 #include "main/genfunc/QuoteVehicleTable.h"
 #include "main/genfunc/WorkTables.h"
@@ -124,6 +125,29 @@ void TWorkingTables::ResetTotals()
     tempFile_.cancel();
     tempFile_.first();
     tempFile_.edit();
+}
+
+void TWorkingTables::PutTotals(const TBookingModel& model)
+{
+    if (!tempFile_.isOpen())
+        return;
+    if (tempFile_.state() != db::TableState::Edit && tempFile_.state() != db::TableState::Insert) {
+        tempFile_.first();
+        if (tempFile_.eof())
+            tempFile_.append();
+        else
+            tempFile_.edit();
+    }
+    for (int n = 1; n <= TotalField::Count; ++n)
+        tempFile_.field(TotalField::Name(n)).setAsCurrency(model.Total(n));
+}
+
+void TWorkingTables::TakeTotals(TBookingModel& model)
+{
+    if (!tempFile_.isOpen() || tempFile_.eof())
+        return;
+    for (int n = 1; n <= TotalField::Count; ++n)
+        model.Totals[size_t(n)] = tempFile_.field(TotalField::Name(n)).asCurrency();
 }
 
 void TWorkingTables::ClearExtras()

@@ -19,6 +19,8 @@
 
 #include <QString>
 
+struct TBookingModel;
+
 class TWorkingTables {
 public:
     TWorkingTables() = default;
@@ -49,6 +51,11 @@ public:
     // The start of every operation: the working totals cancelled and edited again (every
     // figure 0, both methods empty) and the extras lines emptied.
     void ResetTotals();
+    // The working-totals record written from the totals of the booking's model, which are
+    // the totals worked with; and the model's totals taken from the record (a record put back
+    // from a copy of itself).
+    void PutTotals(const TBookingModel& model);
+    void TakeTotals(TBookingModel& model);
     void ClearExtras();
 
     // Deletes the tables that exist with their index and memo files; a file that cannot be

@@ -115,9 +115,10 @@ void DocsFixture::putBooking(const QList<QPair<QString, QVariant>>& fields)
 
 void DocsFixture::totals(const QList<QPair<int, QString>>& figures)
 {
-    db::Table& t = s->Table("TempFile");
+    // The totals of the booking's model, which the working-totals record copies.
     for (const auto& [n, text] : figures)
-        t.field(TotalField::Name(n)).setAsCurrency(Money(text.toLatin1().constData()));
+        s->Model().SetTotal(n, Money(text.toLatin1().constData()));
+    s->WorkingTables().PutTotals(s->Model());
 }
 
 QString DocsFixture::exportFolder() const { return QDir(folder).filePath("Export"); }

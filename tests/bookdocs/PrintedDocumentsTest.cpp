@@ -49,7 +49,8 @@ struct Printed : DocsFixture {
         setBox(s, "RentToDate", "04/12/2026");
         setBox(s, "RentalFromDate", "01/12/2026");
         setBox(s, "RentalToDate", "04/12/2026");
-        setBox(s, "TopInvoice", "  108.00");
+        // The invoice total the header shows.
+        totals({{TotalField::InvoiceTotal, "108.00"}});
         setBox(s, "EnteredBy", "ANNE");
         setBox(s, "CDWPerDay", "0.00");
         setBox(s, "FreeMiles", "0");

@@ -1,6 +1,7 @@
 // The values of the agreement screen that a save writes: the booking's fields as the screen
 // shows them, the working totals, the payment lines and the invoice's figures.
 #include "booking/BookMaint.h"
+#include "booking/BookingBinding.h"
 #include "booking/BookingRules.h"
 #include "booking/lifecycle/CardDetails.h"
 #include "booking/lifecycle/LifeCycle.h"
@@ -79,16 +80,18 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     s.depositsAllocated = pay_.depositsAllocated;
     s.extensionDeposit = st.ExtensionDeposit;
     // The extensions total shown on the Sundry page, which the amendment fee has raised.
-    s.totalExtensions = MoneyOf(screen.Text("TotalExtensions"));
+    s.totalExtensions = screen.Model().TotalExtensions;
     s.loadedPayDays = st.LoadedPayDays;
     s.loadedHireDays = st.LoadedHireDays;
     s.loadedGrandTotal = st.LoadedGrandTotal;
-    s.endDate = booking::QntDate(screen.Text("RentalToDate"));
-    s.endTime = screen.Text("RentalToTime").trimmed();
-    s.unit = screen.Text("UnitNumber").trimmed().toInt();
-    s.mileageOut = screen.Text("MileageOut").trimmed().toInt();
-    s.mileageIn = screen.Text("MileageIn").trimmed().toInt();
-    s.rentalFrom = booking::QntDate(screen.Text("RentalFromDate"));
+    // The booking's figures come from its model (the boxes only show them).
+    const TBookingModel& m = screen.Model();
+    s.endDate = m.RentalToDate;
+    s.endTime = m.RentalToTime.isValid() ? m.RentalToTime.toString(QStringLiteral("hh.mm")) : QString();
+    s.unit = int(m.UnitNumber);
+    s.mileageOut = int(m.MileageOut);
+    s.mileageIn = int(m.MileageIn);
+    s.rentalFrom = m.RentalFromDate;
     s.keepLastRentForOwnInsurance = main.GetFlags(18) && st.OwnInsuranceRental;
     s.rentalRevenue = st.RentalRevenue;
     s.insuranceRevenue = st.InsuranceRevenue;
@@ -115,8 +118,8 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
             s.extras << l;
         }
     }
-    const int daysCharged = screen.Text("DaysCharged").trimmed().toInt();
-    const int daysOnRent = screen.Text("DaysOnRent").trimmed().toInt();
+    const int daysCharged = m.DaysCharged;
+    const int daysOnRent = m.DaysOnRent;
     s.daysToInvoice = daysCharged;
 
     // The fields of the row.
@@ -126,7 +129,7 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     const auto money = [&](const char* field, Currency v) { f << qMakePair(QString::fromLatin1(field), TFieldValue(v)); };
     const auto flag = [&](const char* field, bool v) { f << qMakePair(QString::fromLatin1(field), TFieldValue(v)); };
     const auto date = [&](const char* field, const QDate& v) { f << qMakePair(QString::fromLatin1(field), TFieldValue(v)); };
-    const QString groupCode = codeAt(screen.Table("GroupBrowse"), "GROUP", screen.ListIndex("ChargedGroup"));
+    const QString groupCode = codeAt(screen.Table("GroupBrowse"), "GROUP", m.ChargedGroup);
     const QString vehicleGroup = screen.Text("VehicleGroup").trimmed();
     text("GROUP", vehicleGroup.isEmpty() || vehicleGroup.size() > 2 ? groupCode : vehicleGroup);
     number("RENTER", std::max(0, st.PersonNumbers[0]));
@@ -136,11 +139,11 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     date("STARTDATE", s.rentalFrom);
     number("HIREDAYS", daysOnRent);
     number("PAYDAYS", daysCharged);
-    money("TIMEOUT", Currency::fromDouble(TimeNumber(screen.Text("RentalFromTime"))));
-    money("TIMEIN", Currency::fromDouble(TimeNumber(screen.Text("RentalToTime"))));
-    if (!screen.Text("MileageOut").trimmed().isEmpty())
+    money("TIMEOUT", m.FromTimeFigure());
+    money("TIMEIN", m.ToTimeFigure());
+    if (!screen.Binding().Blank("MileageOut"))
         number("MILESOUT", s.mileageOut);
-    if (!screen.Text("MileageIn").trimmed().isEmpty())
+    if (!screen.Binding().Blank("MileageIn"))
         number("MILESIN", s.mileageIn);
     text("DAMAGEOUT1", screen.Text("DamageOut1"));
     text("DAMAGEOUT2", screen.Text("DamageOut2"));
@@ -149,8 +152,8 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     text("RETURNC", ChoiceCode(screen, "cbReturn"));
     text("METHOD", s.paymentMethod);
     text("DEPMETHOD", s.depMethod);
-    number("THRESHOLD", screen.Text("FreeMiles").trimmed().toInt());
-    money("THRESHRATE", MoneyOf(screen.Text("ExcessPence")));
+    number("THRESHOLD", m.FreeMiles.wholeUnits());
+    money("THRESHRATE", m.ExcessPence);
     const QString source = codeAt(screen.Table("Source"), "SOURCE", screen.ListIndex("RenterSource"));
     if (!source.isEmpty() || newBooking)
         text("SOURCE", source);
@@ -162,7 +165,7 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     text("CARDAPP", screen.Text("AuthNumber"));
     number("CCLIM", screen.Text("AuthLimit").trimmed().toInt());
     flag("ASKLICENCE", Flag(screen, "LicenceSeen2"));
-    flag("WEEKEND", Flag(screen, "WeekendRate"));
+    flag("WEEKEND", m.WeekendRate);
     if (newBooking)
         flag("DELIVERED", Flag(screen, "IsDelivered"));
     text("COICOMPANY", screen.Text("COICompany"));
@@ -170,9 +173,9 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     date("COIEXPIRY", booking::QntDate(screen.Text("COIExpiry")));
     text("COICONTACT", screen.Text("COIContact"));
     text("COITEL", screen.Text("COITelephone"));
-    money("DAMAGE", MoneyOf(screen.Text("DamageLiability")));
-    money("OVERHEIGHT", MoneyOf(screen.Text("OverHeightLiability")));
-    money("TOTPRICE", MoneyOf(screen.Text("RDHireCharge")));
+    money("DAMAGE", m.Damage);
+    money("OVERHEIGHT", m.Overheight);
+    money("TOTPRICE", m.HireCharge);
     money("GRANDTOTAL", TotalFigure(screen, TotalField::InvoiceGoods));
     money("VAT", TotalFigure(screen, TotalField::InvoiceVAT));
     money("IPTCHARGED", TotalFigure(screen, TotalField::ExtrasLevy));
@@ -195,7 +198,7 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     text("CARDFROM", CardDateDigits(screen.Text("ValidFrom")));
     text("CARDEXPIRE", CardDateDigits(screen.Text("ValidTo")));
     text("INVOICEFAO", screen.Text("InvoiceFAO"));
-    money("CDWPERDAY", MoneyOf(screen.Text("CDWPerDay")));
+    money("CDWPERDAY", m.CDWPerDay);
     text("VEMKOQUOTE", st.QuoteNumber);
     text("APPROVAL", st.QuoteApproval);
     const char* quoteFields[] = {"VEMKOCOST", "VEMKOIPT", "VEMKOTHEFT", "VEMKODEP", "VEMKORENT", "VEMKOVALUE"};
@@ -222,7 +225,7 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     inv.extrasGoods = TotalFigure(screen, TotalField::ExtrasGoods);
     inv.daysToInvoice = daysCharged;
     inv.daysOnRent = daysOnRent;
-    inv.cdwPerDay = MoneyOf(screen.Text("CDWPerDay"));
+    inv.cdwPerDay = m.CDWPerDay;
     inv.ownInsurance = st.OwnInsuranceRental;
     inv.levyNominal = LevyNominalCode(screen);
     // The postings start from the base revenue of the hire and excess mileage alone; the

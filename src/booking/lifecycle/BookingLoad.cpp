@@ -2,6 +2,7 @@
 // payment page, the working totals and extras, and the scoped views of the Sundry page. The
 // people pages and the vehicle are filled by their areas.
 #include "booking/BookMaint.h"
+#include "booking/BookingBinding.h"
 #include "booking/lifecycle/CardDetails.h"
 #include "booking/lifecycle/LifeCycle.h"
 #include "booking/lifecycle/LifeCycleScreen.h"
@@ -303,7 +304,8 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     // A credit note of this agreement charges at most the days it ran.
     pricing.SetCreditDayLimit(screen, hireDays);
     // Ticked without a click: the hire charge stays as stored.
-    SetFlag(screen, "WeekendRate", b.field("WEEKEND").asBoolean());
+    screen.Model().WeekendRate = b.field("WEEKEND").asBoolean();
+    screen.Binding().Show();
     if (auto* delivered = screen.Find<QLabel>("VehicleDelivered"))
         delivered->setVisible(b.field("DELIVERED").asBoolean());
     SetChoiceCode(screen, "cbReturn", b.field("RETURNC").asString());

@@ -237,7 +237,8 @@ void TLifeCycle::ProceedClick(TBookMaint& screen)
     if (auto* bar = screen.Find<QWidget>("ButtonPanel"))
         bar->show();
     // A new booking starts at the ordinary rates, whatever the booking shown before had.
-    SetFlag(screen, "WeekendRate", false);
+    screen.Model().WeekendRate = false;
+    screen.Binding().Show();
     screen.StartOperation(op, rentalType, gds);
     st.CurrentStatus = op == TBookingOperation::boNewAgreement ? 1 : 0;
     st.AddDefaultExtras = !st.CourtesyRental;
@@ -457,8 +458,10 @@ void TLifeCycle::DeleteReservation(TBookMaint& screen)
     if (refund > Currency())
         refund = Currency();
     ShowBookedIn(screen);
-    screen.SetText("RentalToDate", screen.Text("RentalFromDate"));
-    screen.SetText("RentalToTime", screen.Text("RentalFromTime"));
+    TBookingModel& m = screen.Model();
+    m.RentalToDate = m.RentalFromDate;
+    m.RentalToTime = m.RentalFromTime;
+    screen.Binding().Show();
     for (const char* zero : {"RDHireCharge", "RDDailyRate", "CDWPerDay"})
         screen.SetText(zero, "0.00");
     screen.SetText("DaysOnRent", QString());
@@ -731,12 +734,12 @@ void TLifeCycle::FixAccountPayment(TBookMaint& screen)
 bool TLifeCycle::datesExtended(TBookMaint& screen) const
 {
     const TBookingState& st = screen.State();
-    const QDate to = booking::QntDate(screen.Text("RentalToDate"));
+    const QDate to = screen.Model().RentalToDate;
     if (!to.isValid() || !st.LoadedEndDate.isValid())
         return false;
     if (to > st.LoadedEndDate)
         return true;
-    return to == st.LoadedEndDate && TimeNumber(screen.Text("RentalToTime")) > TimeNumber(st.LoadedEndTime);
+    return to == st.LoadedEndDate && screen.Model().ToTimeFigure() > Currency::fromDouble(TimeNumber(st.LoadedEndTime));
 }
 
 // ---- payments ---------------------------------------------------------------------------
@@ -748,11 +751,11 @@ TPaymentFigures TLifeCycle::paymentFigures(TBookMaint& screen)
     f.invoiceTotal = TotalFigure(screen, TotalField::InvoiceTotal);
     f.reservationFees = TotalFigure(screen, TotalField::ReservationDeposit);
     f.bookOutDeposit = TotalFigure(screen, TotalField::BookOutDeposit);
-    f.damageExcess = MoneyOf(screen.Text("DamageLiability"));
+    f.damageExcess = screen.Model().Damage;
     f.totalPaid = TotalFigure(screen, TotalField::TotalPaid);
     f.finalTaken = TotalFigure(screen, TotalField::FinalTaken);
     f.depositRequired = TotalFigure(screen, TotalField::QuoteDeposit);
-    f.theftExcess = MoneyOf(screen.Text("TheftLiability"));
+    f.theftExcess = screen.Model().Theft;
     f.method = PaymentMethodOf(screen);
     f.methodDescription = screen.Text("CardType");
     f.depMethod = screen.Table("TempFile").field("DEPMETHOD").asString().trimmed();
@@ -871,8 +874,8 @@ void TLifeCycle::SaveBooking(TBookMaint& screen)
     pricing.GetRentalRevenue(screen, op != TBookingOperation::boCreditNote && !st.CreditNoteBooking);
     quotes.GetVemkoDetails(screen);
     if (op == TBookingOperation::boNewAgreement || op == TBookingOperation::boBookOut) {
-        damageBefore_ = MoneyOf(screen.Text("DamageLiability"));
-        theftBefore_ = MoneyOf(screen.Text("TheftLiability"));
+        damageBefore_ = screen.Model().Damage;
+        theftBefore_ = screen.Model().Theft;
     }
     // 13. The insurance quotation.
     TQuoteResult quote = TQuoteResult::Answered;
@@ -1010,8 +1013,8 @@ void TLifeCycle::SaveBooking(TBookMaint& screen)
     if (op == TBookingOperation::boNewReservation || (op == TBookingOperation::boAmend && st.CurrentStatus == 0))
         save.fee = op == TBookingOperation::boAmend ? pay_.amount1 + pay_.amount2 : Currency();
     if (op == TBookingOperation::boReceiveCash) {
-        save.receiptAmount = MoneyOf(screen.Text("CashReceiptAmount"));
-        save.receiptDate = booking::QntDate(screen.Text("CashReceiptDate"));
+        save.receiptAmount = screen.Model().CashReceiptAmount;
+        save.receiptDate = screen.Model().CashReceiptDate;
         save.receiptMethod = screen.Text("CashReceiptMethod").trimmed();
         if (auto* m = screen.Find<QComboBox>("CashReceiptMethod"); m && m->currentData().isValid())
             save.receiptMethod = m->currentData().toString().trimmed();

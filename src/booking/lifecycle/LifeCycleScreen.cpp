@@ -1,6 +1,7 @@
 #include "booking/lifecycle/LifeCycleScreen.h"
 
 #include "booking/BookMaint.h"
+#include "booking/BookingBinding.h"
 #include "booking/BookingRules.h"
 #include "booking/lifecycle/AccountsQueue.h"
 #include "db/Database.h"
@@ -23,25 +24,19 @@ namespace lifecycle {
 
 Currency TotalFigure(TBookMaint& screen, int n)
 {
+    // The totals worked with are the model's; the record is their copy.
     db::Table& totals = screen.Table("TempFile");
     if (!totals.isOpen() || totals.eof())
         return Currency();
-    return totals.field(TotalField::Name(n)).asCurrency();
+    return screen.Model().Total(n);
 }
 
 void SetTotalFigure(TBookMaint& screen, int n, Currency value)
 {
-    db::Table& totals = screen.Table("TempFile");
-    if (!totals.isOpen())
+    if (!screen.Table("TempFile").isOpen())
         return;
-    if (totals.state() != db::TableState::Edit && totals.state() != db::TableState::Insert) {
-        totals.first();
-        if (totals.eof())
-            totals.append();
-        else
-            totals.edit();
-    }
-    totals.field(TotalField::Name(n)).setAsCurrency(value);
+    screen.Model().SetTotal(n, value);
+    screen.WorkingTables().PutTotals(screen.Model());
 }
 
 Currency MoneyOf(const QString& text)
@@ -152,17 +147,12 @@ QDate RentalEndDate(const QDate& start, int hireDays, double timeOut, double tim
 
 void SetRentalToDateFromDays(TBookMaint& screen, int hireDays)
 {
-    const QDate start = booking::QntDate(screen.Text("RentalFromDate"));
-    const double out = TimeNumber(screen.Text("RentalFromTime"));
-    const double in = TimeNumber(screen.Text("RentalToTime"));
-    const QDate end = RentalEndDate(start, hireDays, out, in);
+    TBookingModel& m = screen.Model();
+    const QDate end = RentalEndDate(m.RentalFromDate, hireDays, m.FromTimeFigure().toDouble(), m.ToTimeFigure().toDouble());
     if (end.isValid())
-        screen.SetText("RentalToDate", end.toString("dd/MM/yyyy"));
-    // The weekdays shown beside the dates are those of the dates now.
-    if (start.isValid())
-        screen.SetText("FromDay", ShortDayName(start));
-    if (end.isValid())
-        screen.SetText("ToDay", ShortDayName(end));
+        m.RentalToDate = end;
+    // The weekdays beside the dates are worked out from the dates as they are shown.
+    screen.Binding().Show();
 }
 
 void ClearExtrasOnScreen(TBookMaint& screen)
@@ -257,6 +247,9 @@ void PutBackAcceptFigures(TBookMaint& screen, const TAcceptFigures& f)
         }
         for (int i = 0; i < f.totals.size() && i < totals.tableDef().fields.size(); ++i)
             totals.field(i).setValue(f.totals[i]);
+        // The totals worked with are those put back.
+        screen.WorkingTables().TakeTotals(screen.Model());
+        screen.Binding().Show();
     }
     TBookingState& st = screen.State();
     st.CashToDate = f.cashToDate;

@@ -29,6 +29,20 @@ using booking::BookPage;
 using booking::MainPage;
 using Op = TBookingOperation;
 
+namespace {
+
+// The time now, to the minute, as a rental time.
+QTime NowTime()
+{
+    const QTime t = db::now().time();
+    return QTime(t.hour(), t.minute());
+}
+
+// A rental time as its box shows it.
+QString TimeShown(const QTime& t) { return t.isValid() ? t.toString(QStringLiteral("hh.mm")) : QString(); }
+
+} // namespace
+
 TPricing::TPricing() = default;
 TPricing::~TPricing() = default;
 
@@ -69,19 +83,6 @@ void TPricing::Set(TBookMaint& screen, const QString& box, const QString& text)
         l->setText(text);
 }
 
-int TPricing::Index(TBookMaint& screen, const QString& box)
-{
-    auto* c = qobject_cast<QComboBox*>(Widget(screen, box));
-    return c ? c->currentIndex() : -1;
-}
-
-Currency TPricing::Money(TBookMaint& screen, const QString& box) { return SafeStrToCurr(Txt(screen, box)); }
-
-int TPricing::Whole(TBookMaint& screen, const QString& box)
-{
-    return static_cast<int>(SafeStrToCurr(Txt(screen, box)).wholeUnits());
-}
-
 int TPricing::DaysOnRentShown(TBookMaint& screen) { return screen.Model().DaysOnRent; }
 
 int TPricing::InsuranceDaysShown(TBookMaint& screen) { return screen.Model().InsuranceDays; }
@@ -94,11 +95,13 @@ void TPricing::SetDaysOnRent(TBookMaint& screen, int days, Currency startTime, C
 
 void TPricing::SetRentalToDate(TBookMaint& screen, int days, Currency outTime, Currency inTime, const QDate& start)
 {
-    const QDate end = pricing::RentalToDate(days, start, outTime, inTime);
-    Set(screen, "RentalToDate", FormatDateDMY(end));
-    Set(screen, "RentalToTime", inTime.toString(2));
-    Set(screen, "FromDay", ShortDayName(start));
-    Set(screen, "ToDay", ShortDayName(end));
+    // The rental from the start given, to the end its days and times make.
+    TBookingModel& m = screen.Model();
+    m.RentalFromDate = start;
+    m.RentalToDate = pricing::RentalToDate(days, start, outTime, inTime);
+    m.RentalToTime = TBookingModel::TimeOf(inTime);
+    // The weekdays beside the dates are worked out from them as they are shown.
+    screen.Binding().Show();
 }
 
 QString TPricing::SetCourtesy(TBookMaint& screen, Currency amount) { return FormatAmount5(Courtesy(screen, amount)); }
@@ -126,7 +129,7 @@ QString TPricing::ChargedGroupCode(TBookMaint& screen)
 {
     // The charged-group list holds the groups in the order of the group table's GROUP index.
     // The codes are read once the list is filled (it is filled once, at start-up).
-    const int position = Index(screen, "ChargedGroup");
+    const int position = screen.Model().ChargedGroup;
     auto* list = Get<QComboBox>(screen, "ChargedGroup");
     if (position < 0 || !list)
         return QString();
@@ -160,10 +163,9 @@ pricing::PriceInput TPricing::PriceInputOf(TBookMaint& screen, int days)
     in.days = days;
     in.oldPriceList = m.GetFlags(TMainState::FlagOldPriceList);
     in.monthlyFrom = static_cast<int>(SafeStrToCurr(m.GetLocation(17)).wholeUnits());
-    auto* weekend = Get<QCheckBox>(screen, "WeekendRate");
-    in.weekend = weekend && weekend->isChecked();
-    in.startTime = Money(screen, "RentalFromTime");
-    in.endTime = Money(screen, "RentalToTime");
+    in.weekend = screen.Model().WeekendRate;
+    in.startTime = screen.Model().FromTimeFigure();
+    in.endTime = screen.Model().ToTimeFigure();
     bool van = false;
     if (SeekChargedGroup(screen))
         van = IsCommercialType(screen.Table("Group").field("VCLTYPE").asString());
@@ -220,13 +222,13 @@ bool TPricing::ValidateDates(TBookMaint& screen)
         screen.Focus(Get<QWidget>(screen, box));
         ok = false;
     };
-    const QDate start = SafeStrToDate(Txt(screen, "RentalFromDate"));
-    const QDate end = SafeStrToDate(Txt(screen, "RentalToDate"));
+    const QDate start = screen.Model().RentalFromDate;
+    const QDate end = screen.Model().RentalToDate;
     const Op op = s.OperationType;
     if (op != Op::boCreditNote) {
         auto* startEdit = Get<QLineEdit>(screen, "RentalFromDate");
         auto* endEdit = Get<QLineEdit>(screen, "RentalToDate");
-        const QDate ivDate = SafeStrToDate(Txt(screen, "IVDate"));
+        const QDate ivDate = screen.Model().InvoicedTo;
         if (startEdit->isEnabled() && start < today)
             fail("The start date may not be before today", "RentalFromDate");
         else if ((op == Op::boNewAgreement || op == Op::boBookOut) && start != today)
@@ -263,8 +265,8 @@ bool TPricing::ValidateDates(TBookMaint& screen)
         return false;
 
     // The days on rent.
-    const Currency startTime = Money(screen, "RentalFromTime");
-    const Currency endTime = Money(screen, "RentalToTime");
+    const Currency startTime = screen.Model().FromTimeFigure();
+    const Currency endTime = screen.Model().ToTimeFigure();
     int oldDays = DaysOnRentShown(screen);
     const int days = pricing::DaysOnRent(start, startTime, end, endTime);
     if (days < 1) {
@@ -275,7 +277,8 @@ bool TPricing::ValidateDates(TBookMaint& screen)
     Set(screen, "RentFromDate", DateAtTimeText(startTime, start));
     Set(screen, "RentToDate", DateAtTimeText(endTime, end));
     if (s.CourtesyRental && (op == Op::boAmend || op == Op::boBookIn)) {
-        Set(screen, "DaysCharged", QString::asprintf("%3d", days));
+        screen.Model().DaysCharged = days;
+        screen.Binding().Show();
         pricingDue_ = true;
         CalculateRental(screen, true, false);
         oldDays = days;
@@ -309,14 +312,15 @@ void TPricing::CalculateRental(TBookMaint& screen, bool setDays, bool readAllowa
             m.DaysToInvoice = onRent - m.InvoicedDays;
             m.DaysCharged = onRent;
             screen.Binding().Show();
-            Set(screen, "CreateDaysText", QString::number(onRent));
+            m.DaysText = onRent;
+            screen.Binding().Show();
         }
         days = m.DaysCharged;
     }
     // The rate source: the customer's special rate for the group when there is one.
     const QString group = ChargedGroupCode(screen);
     db::Table* source = &screen.Table("Group");
-    const QString special = Txt(screen, "SpecialRate").trimmed();
+    const QString special = m.SpecialRate.trimmed();
     if (!special.isEmpty()) {
         db::Table& tariff = screen.Table("Tariff");
         tariff.cancelScope();
@@ -334,7 +338,8 @@ void TPricing::CalculateRental(TBookMaint& screen, bool setDays, bool readAllowa
         SetLiabilities(screen, true, false);
     }
     if (!s.KeyedDailyRate && days > 0) {
-        screen.WorkingTables().TempFile().field(TotalField::Name(TotalField::FinalTaken)).setAsCurrency(Currency());
+        screen.Model().SetTotal(TotalField::FinalTaken, Currency());
+        screen.WorkingTables().PutTotals(screen.Model());
         const pricing::HirePrice price = pricing::PriceHire(rates, PriceInputOf(screen, days));
         m.DailyRate = Courtesy(screen, price.dailyRate);
         m.HireCharge = Courtesy(screen, price.hireCharge);
@@ -398,17 +403,17 @@ void TPricing::RDDailyRateExit(TBookMaint& screen)
 pricing::TotalsArray TPricing::ReadTotals(TBookMaint& screen)
 {
     pricing::TotalsArray f{};
-    db::Table& t = screen.WorkingTables().TempFile();
     for (int n = 1; n <= TotalField::Count; ++n)
-        f[n] = t.field(TotalField::Name(n)).asCurrency();
+        f[n] = screen.Model().Total(n);
     return f;
 }
 
 void TPricing::WriteTotals(TBookMaint& screen, const pricing::TotalsArray& f)
 {
-    db::Table& t = screen.WorkingTables().TempFile();
     for (int n = 1; n <= TotalField::Count; ++n)
-        t.field(TotalField::Name(n)).setAsCurrency(f[n]);
+        screen.Model().SetTotal(n, f[n]);
+    // The record the rest of the screen reads is written from them.
+    screen.WorkingTables().PutTotals(screen.Model());
     // The figures of the Charges page and the header show them.
     screen.Binding().Show();
 }
@@ -447,18 +452,18 @@ void TPricing::CalculateExcess(TBookMaint& screen)
     pricing::MileageInput in;
     in.freeMilesPerDay = m.FreeMiles;
     in.daysCharged = m.DaysCharged;
-    in.milesDriven = SafeStrToCurr(Txt(screen, "TotalMiles")).wholeUnits();
+    in.milesDriven = m.TotalMiles;
     in.pencePerMile = m.ExcessPence;
     in.vatCode = screen.State().ExcessVATCode;
     in.daysOnRent = m.DaysOnRent;
     in.van = van;
     const pricing::Figures f = pricing::ExcessMileage(in);
-    db::Table& t = screen.WorkingTables().TempFile();
-    t.field(TotalField::Name(TotalField::MileageGoods)).setAsCurrency(f.goods);
-    t.field(TotalField::Name(TotalField::MileageVAT)).setAsCurrency(f.vat);
-    t.field(TotalField::Name(TotalField::MileageTotal)).setAsCurrency(f.total());
+    screen.Model().SetTotal(TotalField::MileageGoods, f.goods);
+    screen.Model().SetTotal(TotalField::MileageVAT, f.vat);
+    screen.Model().SetTotal(TotalField::MileageTotal, f.total());
     if (screen.State().OperationType == Op::boBookIn)
-        t.field(TotalField::Name(TotalField::FinalTaken)).setAsCurrency(Currency());
+        screen.Model().SetTotal(TotalField::FinalTaken, Currency());
+    screen.WorkingTables().PutTotals(screen.Model());
     SetAllTotals(screen, true);
 }
 
@@ -475,15 +480,16 @@ bool TPricing::ValidateMileage(TBookMaint& screen, const QString& edit, Currency
 
 void TPricing::MileageInExit(TBookMaint& screen)
 {
-    if (screen.State().Rejecting || !ValidateMileage(screen, "MileageIn", Money(screen, "MileageOut")))
+    TBookingModel& m = screen.Model();
+    if (screen.State().Rejecting || !ValidateMileage(screen, "MileageIn", Currency::fromInt(m.MileageOut)))
         return;
-    const Currency in = Money(screen, "MileageIn");
-    const Currency driven = in - Money(screen, "MileageOut");
+    const std::int64_t driven = m.MileageIn - m.MileageOut;
     db::Table& vehicle = screen.Table("Vehicle");
     if (vehicle.isOpen() && vehicle.state() == db::TableState::Edit)
-        vehicle.field("MILEAGE").setAsInteger(in.wholeUnits());
-    Set(screen, "TotalMiles", FormatNumber7(driven, true, true));
-    if (pricing::HighMileage(driven.wholeUnits(), screen.Model().DaysOnRent, screen.Model().FreeMiles)
+        vehicle.field("MILEAGE").setAsInteger(m.MileageIn);
+    m.TotalMiles = driven;
+    screen.Binding().Show();
+    if (pricing::HighMileage(driven, m.DaysOnRent, m.FreeMiles)
         && !AskYesNo("This is very high mileage. Are you sure this is correct", true))
         screen.Focus(Get<QWidget>(screen, "MileageIn"));
     CalculateExcess(screen);
@@ -559,12 +565,13 @@ void TPricing::SetLiabilities(TBookMaint& screen, bool doTheft, bool force)
     db::Table& t = screen.WorkingTables().TempFile();
     m.Damage = pricing::ApplyLiability(m.Damage, l.damage, force);
     if (t.isOpen())
-        t.field(TotalField::Name(TotalField::DamageExcess)).setAsCurrency(m.Damage);
+        screen.Model().SetTotal(TotalField::DamageExcess, m.Damage);
     if (doTheft) {
         m.Theft = pricing::ApplyLiability(m.Theft, l.theft, force);
         if (t.isOpen())
-            t.field(TotalField::Name(TotalField::TheftExcess)).setAsCurrency(m.Theft);
+            screen.Model().SetTotal(TotalField::TheftExcess, m.Theft);
     }
+    screen.WorkingTables().PutTotals(screen.Model());
     auto* over = Get<QLineEdit>(screen, "OverHeightLiability");
     if (over && !over->isHidden())
         m.Overheight = pricing::ApplyLiability(m.Overheight, l.overheight, force);
@@ -600,12 +607,13 @@ void TPricing::SetMinimumExcess(TBookMaint& screen)
     if (!t.isOpen())
         return;
     const Currency damage = m.Damage;
-    t.field(TotalField::Name(TotalField::DamageExcess)).setAsCurrency(damage);
-    t.field(TotalField::Name(TotalField::QuoteTheftExcess)).setAsCurrency(m.Theft);
-    t.field(TotalField::Name(TotalField::TheftExcess)).setAsCurrency(m.Theft);
+    screen.Model().SetTotal(TotalField::DamageExcess, damage);
+    screen.Model().SetTotal(TotalField::QuoteTheftExcess, m.Theft);
+    screen.Model().SetTotal(TotalField::TheftExcess, m.Theft);
     // The deposit asked for: the invoice total and the damage excess.
-    const Currency invoice = t.field(TotalField::Name(TotalField::InvoiceTotal)).asCurrency();
-    t.field(TotalField::Name(TotalField::QuoteDeposit)).setAsCurrency(RoundMoney(invoice + damage));
+    const Currency invoice = screen.Model().Total(TotalField::InvoiceTotal);
+    screen.Model().SetTotal(TotalField::QuoteDeposit, RoundMoney(invoice + damage));
+    screen.WorkingTables().PutTotals(screen.Model());
 }
 
 void TPricing::CalculateCDW(TBookMaint& screen)
@@ -617,10 +625,11 @@ void TPricing::CalculateCDW(TBookMaint& screen)
     db::Table& t = screen.WorkingTables().TempFile();
     if (!t.isOpen())
         return;
-    t.field(TotalField::Name(TotalField::ExtrasGoods)).setAsCurrency(f.goods);
-    t.field(TotalField::Name(TotalField::ExtrasVAT)).setAsCurrency(f.vat);
-    t.field(TotalField::Name(TotalField::ExtrasLevy)).setAsCurrency(f.levy);
-    t.field(TotalField::Name(TotalField::ExtrasTotal)).setAsCurrency(f.total());
+    screen.Model().SetTotal(TotalField::ExtrasGoods, f.goods);
+    screen.Model().SetTotal(TotalField::ExtrasVAT, f.vat);
+    screen.Model().SetTotal(TotalField::ExtrasLevy, f.levy);
+    screen.Model().SetTotal(TotalField::ExtrasTotal, f.total());
+    screen.WorkingTables().PutTotals(screen.Model());
 }
 
 void TPricing::CDWPerDayExit(TBookMaint& screen)
@@ -643,7 +652,8 @@ void TPricing::DamageLiabilityExit(TBookMaint& screen)
     screen.Binding().Take("DamageLiability");
     db::Table& t = screen.WorkingTables().TempFile();
     if (t.isOpen())
-        t.field(TotalField::Name(TotalField::DamageExcess)).setAsCurrency(screen.Model().Damage);
+        screen.Model().SetTotal(TotalField::DamageExcess, screen.Model().Damage);
+    screen.WorkingTables().PutTotals(screen.Model());
 }
 
 void TPricing::TheftExit(TBookMaint& screen)
@@ -657,7 +667,8 @@ void TPricing::TheftExit(TBookMaint& screen)
     screen.Binding().Take("TheftLiability");
     db::Table& t = screen.WorkingTables().TempFile();
     if (t.isOpen())
-        t.field(TotalField::Name(TotalField::TheftExcess)).setAsCurrency(screen.Model().Theft);
+        screen.Model().SetTotal(TotalField::TheftExcess, screen.Model().Theft);
+    screen.WorkingTables().PutTotals(screen.Model());
     // Without the overheight excess (no van) the theft excess is the last of the rental details.
     auto* over = Get<QWidget>(screen, "OverHeightLiability");
     if (!over || over->isHidden())
@@ -743,14 +754,13 @@ void TPricing::CreditRentalExit(TBookMaint& screen)
 {
     if (screen.State().Rejecting || !ValidateFive(screen, "CreditRental", Currency()))
         return;
-    const Currency rental = Money(screen, "CreditRental");
     TBookingModel& m = screen.Model();
+    const Currency rental = m.CreditRental;
     m.HireCharge = rental;
-    auto* weekend = Get<QCheckBox>(screen, "WeekendRate");
-    if (weekend && weekend->isChecked())
+    if (m.WeekendRate)
         m.DailyRate = rental;
     else
-        m.DailyRate = rental / Currency::fromInt(std::max(1, Whole(screen, "CreditDays")));
+        m.DailyRate = rental / Currency::fromInt(std::max(1, m.CreditDays));
     SetAllTotals(screen, true);
 }
 
@@ -760,11 +770,11 @@ void TPricing::CreditDaysExit(TBookMaint& screen)
     if (!ValidateCurrencyEdit(e, "%3.0f", Currency::fromInt(999), Currency()))
         return;
     // A credit note credits at most the days the agreement ran.
-    const int days = pricing::CreditNoteDays(Whole(screen, "CreditDays"), CreditDayLimit(screen));
+    TBookingModel& m = screen.Model();
+    const int days = pricing::CreditNoteDays(m.CreditDays, CreditDayLimit(screen));
+    m.DaysCharged = m.DaysText = m.DaysToInvoice = days;
     e->setText(QString::asprintf("%3d", days));
-    Set(screen, "DaysCharged", QString::asprintf("%3d", days));
-    Set(screen, "CreateDaysText", QString::asprintf("%3d", days));
-    screen.Model().DaysToInvoice = days;
+    screen.Binding().Show();
     SetDaysOnRent(screen, days, Currency(), Currency());
     CreditRentalExit(screen);
     CreditCDWExit(screen);
@@ -802,10 +812,11 @@ void TPricing::CreditMilesExit(TBookMaint& screen)
 void TPricing::CalculateCreditExcess(TBookMaint& screen)
 {
     // The miles driven that make the excess charged the credit miles at the credit pence.
-    const TBookingModel& m = screen.Model();
-    const Currency total = pricing::CreditTotalMiles(Money(screen, "CreditMiles"), m.FreeMiles, m.DaysCharged);
-    Set(screen, "TotalMiles", FormatNumber7(total, true, true));
-    Set(screen, "MileageIn", FormatNumber7(Money(screen, "MileageOut") + total, true, true));
+    TBookingModel& m = screen.Model();
+    const Currency total = pricing::CreditTotalMiles(Currency::fromInt(m.CreditMiles), m.FreeMiles, m.DaysCharged);
+    m.TotalMiles = total.wholeUnits();
+    m.MileageIn = m.MileageOut + total.wholeUnits();
+    screen.Binding().Show();
     CalculateExcess(screen);
 }
 
@@ -815,21 +826,22 @@ void TPricing::StartCreditFigures(TBookMaint& screen)
     // Nothing is credited until the clerk enters it: no days, no rental, no CDW, no excess
     // miles at the agreement's pence per mile, from the agreement's start date.
     TBookingModel& m = screen.Model();
+    // The boxes read what is credited as it is entered: zeros, not empty boxes.
     Set(screen, "CreditXS", m.ExcessPence.format(3, 2).trimmed());
     Set(screen, "CreditDays", "0");
     Set(screen, "DaysOnRent", QString());
     m.DaysToInvoice = 0;
-    screen.Binding().Show();
     Set(screen, "CreditRental", "0.00");
-    Set(screen, "CreditStart", Txt(screen, "RentalFromDate"));
+    m.CreditStart = m.RentalFromDate;
     Set(screen, "CreditMiles", "0");
+    Set(screen, "CreditCDW", "0.00");
+    screen.Binding().Show();
     // The excess-miles boxes only for an agreement that charged excess mileage.
     db::Table& t = screen.WorkingTables().TempFile();
-    const bool excess = t.isOpen() && t.field(TotalField::Name(TotalField::MileageGoods)).asCurrency() != Currency();
+    const bool excess = t.isOpen() && screen.Model().Total(TotalField::MileageGoods) != Currency();
     for (const char* name : {"CreditMiles", "CreditMilesCaption", "CreditXS", "CreditXSCaption"})
         if (auto* w = Get<QWidget>(screen, name))
             w->setVisible(excess);
-    Set(screen, "CreditCDW", "0.00");
     CreditRentalExit(screen);
     CreditCDWExit(screen);
     CalculateCreditExcess(screen);
@@ -841,7 +853,8 @@ void TPricing::CreditXSExit(TBookMaint& screen)
     if (screen.State().Rejecting || !ValidateCurrencyEdit(e, "%3.2f", Currency::fromRaw(9999900), Currency()))
         return;
     e->setText(SafeStrToCurr(e->text()).format(3, 2));
-    Set(screen, "ExcessPence", SafeStrToCurr(e->text()).format(6, 2));
+    screen.Model().ExcessPence = screen.Model().CreditXS;
+    screen.Binding().Show();
     CreditMilesExit(screen);
 }
 
@@ -849,7 +862,7 @@ void TPricing::CreditCDWExit(TBookMaint& screen)
 {
     if (!ValidateFive(screen, "CreditCDW", Currency()))
         return;
-    screen.Model().CDWPerDay = Money(screen, "CreditCDW");
+    screen.Model().CDWPerDay = screen.Model().CreditCDW;
     screen.Binding().Show();
     // The CDW opens the extras totals: the extras are added back onto it, not dropped (an
     // agreement without extras has no extras page, and its totals are the CDW alone).
@@ -882,12 +895,13 @@ void TPricing::RentalFromDateExit(TBookMaint& screen)
         return;
     if (!ValidateDateEdit(Get<QLineEdit>(screen, "RentalFromDate"), false, "rental start date"))
         return;
-    if (screen.State().OperationType == Op::boBookIn && Txt(screen, "RentalFromDate") == Txt(screen, "RentalToDate")
-        && Money(screen, "RentalToTime") < Money(screen, "RentalFromTime"))
-        Set(screen, "RentalToTime", Txt(screen, "RentalFromTime"));
+    TBookingModel& m = screen.Model();
+    if (screen.State().OperationType == Op::boBookIn && m.RentalFromDate == m.RentalToDate
+        && m.ToTimeFigure() < m.FromTimeFigure()) {
+        m.RentalToTime = m.RentalFromTime;
+        screen.Binding().Show();
+    }
     if (ValidateDatesLeaving(screen, "RentalFromDate")) {
-        Set(screen, "FromDay", ShortDayName(SafeStrToDate(Txt(screen, "RentalFromDate"))));
-        Set(screen, "ToDay", ShortDayName(SafeStrToDate(Txt(screen, "RentalToDate"))));
         if (screen.State().OperationType != Op::boBookIn)
             pricingDue_ = true;
     }
@@ -899,16 +913,15 @@ void TPricing::RentalToDateExit(TBookMaint& screen)
         return;
     if (!ValidateDateEdit(Get<QLineEdit>(screen, "RentalToDate"), false, "rental end date"))
         return;
-    const bool same = Txt(screen, "RentalFromDate") == Txt(screen, "RentalToDate");
+    TBookingModel& m = screen.Model();
+    const bool same = m.RentalFromDate == m.RentalToDate;
     const Op op = screen.State().OperationType;
     if (same || op == Op::boBookIn)
-        Set(screen, "RentalToTime", QnTime(db::now()).replace(':', '.'));
-    if (same && static_cast<int>(op) <= static_cast<int>(Op::boBookIn)
-        && Money(screen, "RentalToTime") <= Money(screen, "RentalFromTime"))
-        Set(screen, "RentalToTime", AddToTime(Txt(screen, "RentalFromTime"), Currency::fromRaw(100)));
+        m.RentalToTime = NowTime();
+    if (same && static_cast<int>(op) <= static_cast<int>(Op::boBookIn) && m.ToTimeFigure() <= m.FromTimeFigure())
+        m.RentalToTime = TBookingModel::TimeOf(SafeStrToCurr(AddToTime(TimeShown(m.RentalFromTime), Currency::fromRaw(100))));
+    screen.Binding().Show();
     if (ValidateDatesLeaving(screen, "RentalToDate")) {
-        Set(screen, "FromDay", ShortDayName(SafeStrToDate(Txt(screen, "RentalFromDate"))));
-        Set(screen, "ToDay", ShortDayName(SafeStrToDate(Txt(screen, "RentalToDate"))));
         if (op != Op::boBookIn)
             pricingDue_ = true;
     }
@@ -918,8 +931,11 @@ void TPricing::RentalFromTimeExit(TBookMaint& screen)
 {
     if (screen.State().Rejecting || !PriceVisible(screen))
         return;
-    if (Txt(screen, "RentalFromTime").trimmed().isEmpty())
-        Set(screen, "RentalFromTime", QnTime(db::now()).replace(':', '.'));
+    TBookingModel& m = screen.Model();
+    if (!m.RentalFromTime.isValid() && screen.Binding().Blank("RentalFromTime")) {
+        m.RentalFromTime = NowTime();
+        screen.Binding().Show();
+    }
     ValidateDates(screen);
 }
 
@@ -927,8 +943,11 @@ void TPricing::RentalToTimeExit(TBookMaint& screen)
 {
     if (screen.State().Rejecting || !PriceVisible(screen))
         return;
-    if (Txt(screen, "RentalToTime").trimmed().isEmpty())
-        Set(screen, "RentalToTime", QnTime(db::now()).replace(':', '.'));
+    TBookingModel& m = screen.Model();
+    if (!m.RentalToTime.isValid() && screen.Binding().Blank("RentalToTime")) {
+        m.RentalToTime = NowTime();
+        screen.Binding().Show();
+    }
     ValidateDates(screen);
 }
 
@@ -940,17 +959,17 @@ void TPricing::CreateDaysTextExit(TBookMaint& screen)
     const int remembered = e->property("tag").toInt();
     if (!ValidateCurrencyEdit(e, "%3.0f", Currency::fromInt(999), Currency::fromInt(1)))
         return;
-    const int days = Whole(screen, "CreateDaysText");
+    TBookingModel& m = screen.Model();
+    const int days = m.DaysText;
     e->setText(QString::number(days));
-    const QDate start = SafeStrToDate(Txt(screen, "RentalFromDate"));
-    Set(screen, "RentalToDate", FormatDateDMY(start.addDays(days)));
-    if (Txt(screen, "RentalFromTime").trimmed().isEmpty())
-        Set(screen, "RentalFromTime", QnTime(db::now()).replace(':', '.'));
+    m.RentalToDate = m.RentalFromDate.addDays(days);
+    if (!m.RentalFromTime.isValid() && screen.Binding().Blank("RentalFromTime"))
+        m.RentalFromTime = NowTime();
     if (days != remembered)
-        Set(screen, "RentalToTime", Txt(screen, "RentalFromTime"));
+        m.RentalToTime = m.RentalFromTime;
+    screen.Binding().Show();
     e->setProperty("tag", days);
     ValidateDates(screen);
-    Set(screen, "ToDay", ShortDayName(SafeStrToDate(Txt(screen, "RentalToDate"))));
 }
 
 void TPricing::DaysChargedExit(TBookMaint& screen)
@@ -960,9 +979,9 @@ void TPricing::DaysChargedExit(TBookMaint& screen)
     auto* e = Get<QLineEdit>(screen, "DaysCharged");
     if (!ValidateCurrencyEdit(e, "%3.0f", Currency::fromInt(999), Currency::fromInt(1)))
         return;
-    const int days = Whole(screen, "DaysCharged");
-    e->setText(QString::number(days));
     screen.Binding().Take("DaysCharged");
+    const int days = screen.Model().DaysCharged;
+    e->setText(QString::number(days));
     // The tag holds the days shown on entering: left unchanged, the hire keeps its figures (a
     // hire charge typed by hand stays).
     if (days != e->property("tag").toInt())
@@ -1008,7 +1027,8 @@ void TPricing::DaysChargedChange(TBookMaint& screen)
         if (days != typed) {
             m.DaysCharged = m.DaysToInvoice = days;
             screen.Binding().Show();
-            Set(screen, "CreateDaysText", QString::number(days));
+            m.DaysText = days;
+            screen.Binding().Show();
         }
     }
     pricingDue_ = true;
@@ -1023,9 +1043,9 @@ void TPricing::TimeEnter(TBookMaint& screen, const QString& box)
     if (!e)
         return;
     if (e->text().trimmed().isEmpty()) {
-        const QString start = Txt(screen, "RentalFromTime").trimmed();
-        if (box == QLatin1String("RentalToTime") && !start.isEmpty()) {
-            e->setText(start);
+        const QTime start = screen.Model().RentalFromTime;
+        if (box == QLatin1String("RentalToTime") && start.isValid()) {
+            e->setText(TimeShown(start));
         } else {
             StampLastUseIfFree(screen);
             e->setText(QnTime(db::now()).replace(':', '.'));
@@ -1036,12 +1056,12 @@ void TPricing::TimeEnter(TBookMaint& screen, const QString& box)
 
 void TPricing::WeekendRateClick(TBookMaint& screen)
 {
-    auto* box = Get<QCheckBox>(screen, "WeekendRate");
-    if (box->isChecked()) {
-        const QString day = Txt(screen, "FromDay");
+    TBookingModel& m = screen.Model();
+    if (m.WeekendRate) {
+        const QString day = ShortDayName(m.RentalFromDate);
         if (day != "Fri" && day != "Sat" && !AskYesNo("Do you really want to apply the weekend rate hire charges", false)) {
-            const QSignalBlocker block(box);
-            box->setChecked(false);
+            m.WeekendRate = false;
+            screen.Binding().Show();
         }
     }
     pricingDue_ = true;
@@ -1112,6 +1132,7 @@ void TPricing::SortSpecialRate(TBookMaint& screen, const QString& code)
             break;
         }
     list->setCurrentIndex(at);
+    screen.Model().SpecialRate = list->itemText(at);
 }
 
 // ---- revenue and discount ------------------------------------------------------------------
@@ -1148,8 +1169,8 @@ void TPricing::GetRentalRevenue(TBookMaint& screen, bool notCredit)
     db::Table& t = screen.WorkingTables().TempFile();
     if (!t.isOpen())
         return;
-    const Currency totalGoods = t.field(TotalField::Name(TotalField::InvoiceGoods)).asCurrency();
-    const Currency extrasGoods = t.field(TotalField::Name(TotalField::ExtrasGoods)).asCurrency();
+    const Currency totalGoods = screen.Model().Total(TotalField::InvoiceGoods);
+    const Currency extrasGoods = screen.Model().Total(TotalField::ExtrasGoods);
     const TBookingModel& m = screen.Model();
     pricing::BaseRevenueInput base;
     base.hireGoods = RoundMoney(totalGoods - extrasGoods);
@@ -1180,7 +1201,8 @@ void TPricing::GetRentalRevenue(TBookMaint& screen, bool notCredit)
     s.RentalRevenue = r.rental;
     s.InsuranceRevenue = r.insurable;
     s.BelowMinimumValue = r.belowMinimum;
-    t.field(TotalField::Name(TotalField::QuoteRentalValue)).setAsCurrency(r.base);
+    screen.Model().SetTotal(TotalField::QuoteRentalValue, r.base);
+    screen.WorkingTables().PutTotals(screen.Model());
 }
 
 Currency TPricing::ReturnGroupDailyRate(TBookMaint& screen)
@@ -1200,7 +1222,7 @@ Currency TPricing::ReturnGroupDailyRate(TBookMaint& screen)
 void TPricing::CheckForDiscounts(TBookMaint& screen)
 {
     db::Table& t = screen.WorkingTables().TempFile();
-    const Currency hire = t.isOpen() ? t.field(TotalField::Name(TotalField::HireGoods)).asCurrency() : Currency();
+    const Currency hire = t.isOpen() ? screen.Model().Total(TotalField::HireGoods) : Currency();
     // The insurance credited, from the lines of this booking as they stand (not what the last
     // repricing of some earlier booking left behind): each open credit line of an insurance
     // extra by its own amount; other credits are no insurance.

@@ -170,15 +170,12 @@ private:
     template <class T> T* Get(TBookMaint& screen, const QString& name) { return qobject_cast<T*>(Widget(screen, name)); }
     QString Txt(TBookMaint& screen, const QString& box);
     void Set(TBookMaint& screen, const QString& box, const QString& text);
-    int Index(TBookMaint& screen, const QString& box);
     void Build(TBookMaint& screen);
     void HandleExit(TBookMaint& screen, const QString& name);
     bool PriceVisible(TBookMaint& screen);
     pricing::PriceInput PriceInputOf(TBookMaint& screen, int days);
     pricing::TotalsArray ReadTotals(TBookMaint& screen);
     void WriteTotals(TBookMaint& screen, const pricing::TotalsArray& totals);
-    Currency Money(TBookMaint& screen, const QString& box);
-    int Whole(TBookMaint& screen, const QString& box);
     int DaysOnRentShown(TBookMaint& screen);
     int InsuranceDaysShown(TBookMaint& screen);
     Currency MinimumPerDay(TBookMaint& screen);

@@ -3,6 +3,7 @@
 #include "booking/pricing/Pricing.h"
 
 #include "booking/BookMaint.h"
+#include "booking/BookingBinding.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
 #include "main/genfunc/TableAccess.h"
@@ -123,21 +124,22 @@ void TPricing::CheckExtra(TBookMaint& screen, const QString& code)
 
 void TPricing::ShowExtraLine(TBookMaint& screen, const pricing::Figures& f)
 {
-    Set(screen, "ChargeItemCost", FormatAmount5(f.goods));
-    Set(screen, "ChargeVAT", FormatAmount5(f.vat));
-    Set(screen, "ChargeIPT", FormatAmount5(f.levy));
-    Set(screen, "ChargeGoods", FormatAmount5(f.total()));
+    TBookingModel& m = screen.Model();
+    m.ChargeItemCost = f.goods;
+    m.ChargeVAT = f.vat;
+    m.ChargeIPT = f.levy;
+    screen.Binding().Show();
 }
 
 void TPricing::CalculateExtraCost(TBookMaint& screen)
 {
     // Prices the extra in the edit box from the definition the table stands on.
-    if (Txt(screen, "ChargeUnitCost").trimmed().isEmpty())
+    if (screen.Binding().Blank("ChargeUnitCost"))
         return;
     db::Table& d = screen.Table("ExtDef");
     db::Table& line = screen.WorkingTables().TempExtra();
     pricing::ExtraInput in;
-    in.unitCost = Money(screen, "ChargeUnitCost");
+    in.unitCost = screen.Model().ChargeUnitCost;
     in.perDay = d.field("MULTI").asBoolean();
     in.days = DaysToInvoice(screen);
     in.creditNote = screen.State().OperationType == Op::boCreditNote;
@@ -161,9 +163,9 @@ void TPricing::RecalcExtras(TBookMaint& screen)
     db::Table& t = screen.WorkingTables().TempExtra();
     if (!totals.isOpen() || !t.isOpen())
         return;
-    Currency goods = totals.field(TotalField::Name(TotalField::ExtrasGoods)).asCurrency();
-    Currency vat = totals.field(TotalField::Name(TotalField::ExtrasVAT)).asCurrency();
-    Currency levy = totals.field(TotalField::Name(TotalField::ExtrasLevy)).asCurrency();
+    Currency goods = screen.Model().Total(TotalField::ExtrasGoods);
+    Currency vat = screen.Model().Total(TotalField::ExtrasVAT);
+    Currency levy = screen.Model().Total(TotalField::ExtrasLevy);
     db::Table& d = screen.Table("ExtDef");
     const int days = DaysToInvoice(screen);
     const bool creditNote = screen.State().OperationType == Op::boCreditNote;
@@ -199,12 +201,12 @@ void TPricing::RecalcExtras(TBookMaint& screen)
         vat = RoundMoney(vat + t.field("VAT").asCurrency());
         levy = RoundMoney(levy + t.field("IPT").asCurrency());
     }
-    totals.field(TotalField::Name(TotalField::ExtrasGoods)).setAsCurrency(goods);
-    totals.field(TotalField::Name(TotalField::ExtrasVAT)).setAsCurrency(vat);
-    totals.field(TotalField::Name(TotalField::ExtrasLevy)).setAsCurrency(levy);
-    totals.field(TotalField::Name(TotalField::ExtrasTotal)).setAsCurrency(RoundMoney(goods + vat + levy));
-    Set(screen, "ExtExtras", FormatAmount5(goods));
-    Set(screen, "ExtIPT", FormatAmount5(levy));
+    screen.Model().SetTotal(TotalField::ExtrasGoods, goods);
+    screen.Model().SetTotal(TotalField::ExtrasVAT, vat);
+    screen.Model().SetTotal(TotalField::ExtrasLevy, levy);
+    screen.Model().SetTotal(TotalField::ExtrasTotal, RoundMoney(goods + vat + levy));
+    screen.WorkingTables().PutTotals(screen.Model());
+    screen.Binding().Show();
     FillExtrasGrid(screen);
     SetAllTotals(screen, true);
 }
@@ -220,11 +222,8 @@ int TPricing::DaysToInvoice(TBookMaint& screen)
 
 void TPricing::ShowExtrasList(TBookMaint& screen)
 {
-    db::Table& totals = screen.WorkingTables().TempFile();
-    if (totals.isOpen()) {
-        Set(screen, "ExtExtras", FormatAmount5(totals.field(TotalField::Name(TotalField::ExtrasGoods)).asCurrency()));
-        Set(screen, "ExtIPT", FormatAmount5(totals.field(TotalField::Name(TotalField::ExtrasLevy)).asCurrency()));
-    }
+    // The extras' totals are shown from the working totals.
+    screen.Binding().Show();
     FillExtrasGrid(screen);
 }
 
@@ -260,8 +259,9 @@ void TPricing::SellExtra(TBookMaint& screen)
         return;
     extraEditTag_ = 1;
     editedLine_ = 0;
-    Set(screen, "ChargeCode", QString());
-    Set(screen, "ChargeDescription", QString());
+    TBookingModel& m = screen.Model();
+    m.ChargeCode.clear();
+    m.ChargeDescription.clear();
     Set(screen, "ChargeUnitCost", "0.00");
     ShowExtraLine(screen, {});
     Get<QLineEdit>(screen, "ChargeCode")->setEnabled(true);
@@ -282,10 +282,12 @@ void TPricing::EditExtra(TBookMaint& screen)
     extraEditTag_ = 0;
     editedLine_ = t.recNo();
     const bool defined = SeekExtDef(screen, code);
+    TBookingModel& m = screen.Model();
     if (defined)
-        Set(screen, "ChargeDescription", screen.Table("ExtDef").field("DESC").asString());
-    Set(screen, "ChargeCode", code);
-    Set(screen, "ChargeUnitCost", FormatAmount5(t.field("COST").asCurrency()));
+        m.ChargeDescription = screen.Table("ExtDef").field("DESC").asString();
+    m.ChargeCode = code;
+    m.ChargeUnitCost = t.field("COST").asCurrency();
+    screen.Binding().Show();
     // Priced by its definition; a line whose definition is gone shows its own figures.
     if (defined)
         CalculateExtraCost(screen);
@@ -315,7 +317,8 @@ void TPricing::DeleteExtra(TBookMaint& screen)
 
 void TPricing::ChargeCodeExit(TBookMaint& screen)
 {
-    const QString code = Txt(screen, "ChargeCode").trimmed().toUpper();
+    TBookingModel& m = screen.Model();
+    const QString code = m.ChargeCode.trimmed().toUpper();
     if (code.isEmpty())
         return;
     bool taken = false;
@@ -326,9 +329,10 @@ void TPricing::ChargeCodeExit(TBookMaint& screen)
                 AskOk("Currently this is not available");
             } else {
                 db::Table& d = screen.Table("ExtDef");
-                Set(screen, "ChargeCode", code);
-                Set(screen, "ChargeDescription", d.field("DESC").asString());
-                Set(screen, "ChargeUnitCost", FormatAmount5(d.field("COST").asCurrency()));
+                m.ChargeCode = code;
+                m.ChargeDescription = d.field("DESC").asString();
+                m.ChargeUnitCost = d.field("COST").asCurrency();
+                screen.Binding().Show();
                 CalculateExtraCost(screen);
                 taken = true;
             }
@@ -337,7 +341,8 @@ void TPricing::ChargeCodeExit(TBookMaint& screen)
         AskOk("This chargeable extra is not on file");
     }
     if (!taken) {
-        Set(screen, "ChargeCode", QString());
+        m.ChargeCode.clear();
+        screen.Binding().Show();
         screen.Focus(Get<QWidget>(screen, "ChargeCode"));
     }
 }
@@ -346,13 +351,14 @@ void TPricing::ChargeUnitCostExit(TBookMaint& screen)
 {
     if (!ValidateFive(screen, "ChargeUnitCost", Currency()))
         return;
-    if (SeekExtDef(screen, Txt(screen, "ChargeCode")))
+    if (SeekExtDef(screen, screen.Model().ChargeCode))
         CalculateExtraCost(screen);
 }
 
 void TPricing::AcceptCharge(TBookMaint& screen)
 {
-    const QString code = Txt(screen, "ChargeCode").trimmed();
+    const TBookingModel& m = screen.Model();
+    const QString code = m.ChargeCode.trimmed();
     if (code.isEmpty()) {
         AskOk("You have not entered the charge code");
         screen.Focus(Get<QWidget>(screen, "ChargeCode"));
@@ -375,13 +381,13 @@ void TPricing::AcceptCharge(TBookMaint& screen)
         t.edit();
     }
     t.field("ITEM").setAsString(code);
-    t.field("DESCR").setAsString(Txt(screen, "ChargeDescription"));
-    t.field("COST").setAsCurrency(Money(screen, "ChargeUnitCost"));
-    t.field("TOTALCOST").setAsCurrency(Money(screen, "ChargeItemCost"));
-    t.field("VAT").setAsCurrency(Money(screen, "ChargeVAT"));
-    t.field("IPT").setAsCurrency(Money(screen, "ChargeIPT"));
+    t.field("DESCR").setAsString(m.ChargeDescription);
+    t.field("COST").setAsCurrency(m.ChargeUnitCost);
+    t.field("TOTALCOST").setAsCurrency(m.ChargeItemCost);
+    t.field("VAT").setAsCurrency(m.ChargeVAT);
+    t.field("IPT").setAsCurrency(m.ChargeIPT);
     t.post();
-    const Currency newGoods = Money(screen, "ChargeItemCost");
+    const Currency newGoods = m.ChargeItemCost;
     RecalcExtras(screen);
     const Currency change = newGoods - oldGoods;
     if (selling || change > Currency::fromRaw(10) || change < Currency::fromRaw(-10))
@@ -466,9 +472,11 @@ bool TPricing::PickExtDef(TBookMaint& screen, int row)
         return false;
     }
     db::Table& d = screen.Table("ExtDef");
-    Set(screen, "ChargeCode", code);
-    Set(screen, "ChargeDescription", d.field("DESC").asString());
-    Set(screen, "ChargeUnitCost", FormatAmount5(d.field("COST").asCurrency()));
+    TBookingModel& m = screen.Model();
+    m.ChargeCode = code;
+    m.ChargeDescription = d.field("DESC").asString();
+    m.ChargeUnitCost = d.field("COST").asCurrency();
+    screen.Binding().Show();
     Get<QWidget>(screen, "DBGExtDefPanel")->hide();
     CalculateExtraCost(screen);
     screen.Focus(Get<QWidget>(screen, "ChargeUnitCost"));

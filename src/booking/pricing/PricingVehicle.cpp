@@ -4,6 +4,7 @@
 #include "booking/pricing/Pricing.h"
 
 #include "booking/BookMaint.h"
+#include "booking/BookingBinding.h"
 #include "db/Clock.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -118,8 +119,8 @@ bool TPricing::GetVehicle(TBookMaint& screen, std::int64_t unit)
     const bool beforeBookIn = static_cast<int>(s.OperationType) >= 0 && static_cast<int>(s.OperationType) <= 3;
     if (beforeBookIn && s.CurrentStatus != 2 && tabs && tabs->isVisible() && !v.field("TEMPORARY").asBoolean()) {
         pricing::ServiceInput in;
-        in.startDate = SafeStrToDate(Txt(screen, "RentalFromDate"));
-        in.endDate = SafeStrToDate(Txt(screen, "RentalToDate"));
+        in.startDate = screen.Model().RentalFromDate;
+        in.endDate = screen.Model().RentalToDate;
         in.mot = v.field("D_MOT").asDate();
         in.roadFund = v.field("D_RFL").asDate();
         in.leased = v.field("LEASE").asBoolean();
@@ -136,7 +137,7 @@ bool TPricing::GetVehicle(TBookMaint& screen, std::int64_t unit)
 
 bool TPricing::FindVehicle(TBookMaint& screen)
 {
-    const std::int64_t unit = Money(screen, "UnitNumber").wholeUnits();
+    const std::int64_t unit = screen.Model().UnitNumber;
     // A vehicle taken before is let go: the new choice replaces it.
     if (screen.Table("Vehicle").state() == db::TableState::Edit)
         screen.Table("Vehicle").cancel();
@@ -180,7 +181,8 @@ bool TPricing::FindVehicle(TBookMaint& screen)
         AskOk(e.message());
         return failed();
     }
-    Set(screen, "MileageOut", FormatNumber7(v.field("MILEAGE").asInteger(), true, true));
+    screen.Model().MileageOut = v.field("MILEAGE").asInteger();
+    screen.Binding().Show();
     Set(screen, "DamageOut1", "See check-in slip");
     Set(screen, "DamageOut2", QString());
     if (auto* out = Get<QWidget>(screen, "MileageOut"))
@@ -194,7 +196,7 @@ void TPricing::ShowVehicle(TBookMaint& screen)
 {
     db::Table& booking = screen.Table("Booking");
     const std::int64_t unit = booking.isOpen() && !booking.eof() ? booking.field("UNIT").asInteger()
-                                                                   : Money(screen, "UnitNumber").wholeUnits();
+                                                                   : screen.Model().UnitNumber;
     if (unit > 0)
         GetVehicle(screen, unit);
 }
@@ -214,7 +216,7 @@ void TPricing::UnitNumberEnter(TBookMaint& screen)
     search_.clear();
     Set(screen, "VclSearch", QString());
     // No vehicle yet: the list opens at the charged group; otherwise at the vehicle shown.
-    if (Money(screen, "UnitNumber") == Currency())
+    if (screen.Model().UnitNumber == 0)
         v.seek(ChargedGroupCode(screen), db::SeekMode::Soft);
     else if (at <= 0 || !v.gotoRecord(at))
         v.first();
@@ -365,7 +367,8 @@ bool TPricing::TakeListVehicle(TBookMaint& screen)
     db::Table& v = screen.Table("Vehicle");
     if (v.eof())
         return false;
-    Set(screen, "UnitNumber", FormatNumber6(v.field("UNIT").asInteger()).trimmed());
+    screen.Model().UnitNumber = v.field("UNIT").asInteger();
+    screen.Binding().Show();
     v.setIndexName("UNIT");
     bool taken = FindVehicle(screen);
     if (taken && v.field("STATUS").asInteger() != 0) {
@@ -380,7 +383,8 @@ bool TPricing::TakeListVehicle(TBookMaint& screen)
         // The list opens again at the vehicle refused; the refused choice itself is undone, so
         // that leaving the list without a vehicle leaves none in the unit box either.
         UnitNumberEnter(screen);
-        Set(screen, "UnitNumber", "0");
+        screen.Model().UnitNumber = 0;
+        screen.Binding().Show();
         screen.State().UnitVehicleType.clear();
         return false;
     }
@@ -402,7 +406,7 @@ void TPricing::RemoveVehicle(TBookMaint& screen, bool whenInvoiced)
     const bool onBooking = booking.isOpen() && !booking.eof() && booking.recNo() > 0;
     std::int64_t unit = whenInvoiced ? (onBooking ? booking.field("UNIT").asInteger() : 0) : reinstatedUnit_;
     if (unit <= 0)
-        unit = Money(screen, "UnitNumber").wholeUnits();
+        unit = screen.Model().UnitNumber;
     if (v.state() != db::TableState::Edit || v.field("UNIT").asInteger() != unit) {
         if (v.state() == db::TableState::Edit)
             v.cancel();

@@ -348,12 +348,14 @@ bool TPricing::eventFilter(QObject* watched, QEvent* event)
         } else if (name == "DaysCharged") {
             watched->setProperty("tag", screen.Model().DaysCharged);
         } else if (name == "CreateDaysText") {
-            const int days = Whole(screen, "CreateDaysText");
+            const int days = screen.Model().DaysText;
             watched->setProperty("tag", days);
-            if (days == 0)
-                Set(screen, "CreateDaysText", "1");
+            if (days == 0) {
+                screen.Model().DaysText = 1;
+                screen.Binding().Show();
+            }
         } else if (name == "SpecialRate") {
-            SortSpecialRate(screen, Txt(screen, "SpecialRate"));
+            SortSpecialRate(screen, screen.Model().SpecialRate);
         } else if (name == "RDHireCharge" || name == "RDDailyRate") {
             // The hire of an agreement with interim invoices is fixed.
             if (screen.PageShown(booking::BookPage::InterimTab)) {

@@ -32,9 +32,9 @@ void SetTotal(TBookMaint& screen, int field, Currency value)
     db::Table& t = screen.Table(QStringLiteral("TempFile"));
     if (!t.isOpen())
         return;
-    if (t.state() == db::TableState::Browse)
-        t.edit();
-    t.field(TotalField::Name(field)).setAsCurrency(value);
+    // The booking's model holds the totals; the record is written from it.
+    screen.Model().SetTotal(field, value);
+    screen.WorkingTables().PutTotals(screen.Model());
     // Not every figure has a label of its own on the Charges page.
     if (auto* label = screen.FindIfAny<QLabel>(QStringLiteral("Charge") + TotalField::Name(field)))
         label->setText(value.toString(2));

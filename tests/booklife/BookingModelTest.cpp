@@ -1,0 +1,249 @@
+// The booking on the agreement screen is one model of typed values; its boxes show it. What the
+// clerk types (or a box put back after a refusal) is the model's value at once, as a date, a
+// time, a whole number, a tick or a choice; a value worked out is shown in its box in its own
+// form, and the labels worked out from values (weekdays, VAT, totals) agree with them. The
+// figures worked out and saved are the model's, whatever a label happens to read.
+#include "../booking/BookingFixture.h"
+
+#include "booking/BookingBinding.h"
+#include "booking/documents/Documents.h"
+#include "booking/lifecycle/LifeCycle.h"
+#include "booking/pricing/Pricing.h"
+#include "db/Clock.h"
+#include "main/genfunc/DateFunctions.h"
+#include "main/genfunc/FormatFunctions.h"
+#include "main/genfunc/MoneyFunctions.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace bookingtest;
+using Op = TBookingOperation;
+using platform::Answer;
+
+namespace {
+
+// Documents the clerk declines to print.
+struct NoPrinter : TDocumentOutput {
+    bool ChoosePrinter(QWidget*) override { return false; }
+    bool Print(const report::PreparedReport&, QString*) override { return true; }
+    void Preview(const report::PreparedReport&, QWidget*) override {}
+    void OpenDocument(const QString&) override {}
+};
+
+struct BookingModelScreen : BookingFixture {
+    TBookMaint* s = nullptr;
+
+    void SetUp() override
+    {
+        BookingFixture::SetUp();
+        makeFolder();
+        openCounterSite(Currency());
+        add("VEHICLE", {{"UNIT", 14}, {"REG_NO", "CD34EFG"}, {"STATUS", 0}, {"GROUP", "A"}, {"MILEAGE", 2000}});
+        // Monday 14/12/2026, 09.00.
+        db::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+        s = openScreen();
+        ASSERT_TRUE(s->Ready()) << texts().join("|").toStdString();
+        // On show: the dates and times are worked out as they are left on the pages shown.
+        s->show();
+        s->Services().SetQuotes(std::make_unique<TQuoteService>());
+        dynamic_cast<TDocuments&>(s->Services().Documents()).SetOutput(std::make_unique<NoPrinter>());
+    }
+    void TearDown() override
+    {
+        TLifeCycle::SetPayer({});
+        db::setFixedNow(QDateTime());
+        BookingFixture::TearDown();
+    }
+
+    TLifeCycle& life() { return static_cast<TLifeCycle&>(s->Services().LifeCycle()); }
+    TPricing& pricing() { return dynamic_cast<TPricing&>(s->Services().Pricing()); }
+    void click(const char* button) { s->Services().Command(*s, button, ""); }
+    TBookingModel& m() { return s->Model(); }
+    Currency fld(int n) { return s->WorkingTables().TempFile().field(TotalField::Name(n)).asCurrency(); }
+    QString stored(int resNo, const char* field)
+    {
+        return MasterFixture::stored("BOOKING", "RESNO", FormatNumber6(std::int64_t(resNo)), field).trimmed();
+    }
+    int lastReservation()
+    {
+        db::Table b;
+        MasterFixture::open(b, "BOOKING", "RESNO");
+        b.last();
+        return int(b.field("RESNO").asInteger());
+    }
+
+    // "&New" and "Proceed": a walk-in agreement or a reservation on the site's insurance.
+    void start(bool agreement)
+    {
+        numberMode(s, agreement);
+        responder->script = {Answer::Yes};
+        click("btnInsert");
+        s->findChild<QLineEdit*>("InsertUserName")->setText("jane");
+        s->findChild<QComboBox*>("cbRentalType")->setCurrentIndex(0);
+        s->findChild<QPushButton*>("Proceed")->click();
+        ASSERT_EQ(s->State().OperationType, agreement ? Op::boNewAgreement : Op::boNewReservation);
+    }
+    // The hire from today at the times for the days, priced by the first group's rates.
+    void hire(int days, const QString& out, const QString& back)
+    {
+        setBox(s, "ChargedGroup", 0);
+        setBox(s, "RentalFromDate", FormatDateDMY(db::today()));
+        setBox(s, "RentalToDate", FormatDateDMY(db::today().addDays(days)));
+        setBox(s, "RentalFromTime", out);
+        setBox(s, "RentalToTime", back);
+        pricing().RentalToTimeExit(*s);
+    }
+    void card()
+    {
+        setBox(s, "cbPayType", 0);
+        auto* method = s->findChild<QComboBox*>("CardType");
+        method->setCurrentIndex(method->findData("VISA", Qt::UserRole, Qt::MatchStartsWith));
+        setBox(s, "CreditCardNumber", "4929123456781234");
+        setBox(s, "ValidTo", "1228");
+        setBox(s, "CardholderName", "J SMITH");
+    }
+    void save()
+    {
+        responder->seen.clear();
+        life().SaveBooking(*s);
+        ASSERT_EQ(s->State().OperationType, Op::boIdle) << texts().join("|").toStdString();
+    }
+};
+
+} // namespace
+
+// What is typed is the model's value, typed: dates, times, whole numbers, amounts, the tick and
+// the choice of group; text that is no time leaves no time, an emptied box no date.
+TEST_F(BookingModelScreen, WhatIsTypedIsTheModelsTypedValue)
+{
+    start(true);
+    setBox(s, "ChargedGroup", 0);
+    setBox(s, "RentalFromDate", "17/12/2026");
+    setBox(s, "RentalToDate", "20/12/2026");
+    setBox(s, "RentalFromTime", "9.30");
+    setBox(s, "RentalToTime", "17:45");
+    setBox(s, "UnitNumber", "14");
+    setBox(s, "MileageOut", "2000");
+    setBox(s, "MileageIn", "2345");
+    s->findChild<QCheckBox*>("WeekendRate")->setChecked(true);
+    EXPECT_EQ(m().ChargedGroup, 0);
+    EXPECT_EQ(m().RentalFromDate, QDate(2026, 12, 17));
+    EXPECT_EQ(m().RentalToDate, QDate(2026, 12, 20));
+    EXPECT_EQ(m().RentalFromTime, QTime(9, 30));
+    EXPECT_EQ(m().RentalToTime, QTime(17, 45));
+    EXPECT_EQ(m().FromTimeFigure(), Currency::fromDouble(9.30));
+    EXPECT_EQ(m().ToTimeFigure(), Currency::fromDouble(17.45));
+    EXPECT_EQ(m().UnitNumber, 14);
+    EXPECT_EQ(m().MileageOut, 2000);
+    EXPECT_EQ(m().MileageIn, 2345);
+    EXPECT_TRUE(m().WeekendRate);
+    // The weekdays beside the dates are those of the dates typed, as they are typed.
+    EXPECT_EQ(s->Text("FromDay"), "Thu");
+    EXPECT_EQ(s->Text("ToDay"), "Sun");
+
+    setBox(s, "RentalToTime", "25.10");
+    EXPECT_FALSE(m().RentalToTime.isValid());
+    EXPECT_EQ(m().ToTimeFigure(), Currency());
+    setBox(s, "RentalToDate", "");
+    EXPECT_FALSE(m().RentalToDate.isValid());
+    EXPECT_EQ(s->Text("ToDay"), "");
+    s->findChild<QCheckBox*>("WeekendRate")->setChecked(false);
+    EXPECT_FALSE(m().WeekendRate);
+    // A receipt's amount and date.
+    setBox(s, "CashReceiptAmount", "25.5");
+    setBox(s, "CashReceiptDate", "15/12/2026");
+    EXPECT_EQ(m().CashReceiptAmount, Currency::fromDouble(25.50));
+    EXPECT_EQ(m().CashReceiptDate, QDate(2026, 12, 15));
+    s->CancelTheLot(false);
+}
+
+// A value worked out goes into its box in the box's own form; leaving the days beside the start
+// date works the end out in the model and the boxes follow.
+TEST_F(BookingModelScreen, ValuesWorkedOutAreShownInTheirBoxes)
+{
+    start(false);
+    setBox(s, "ChargedGroup", 0);
+    setBox(s, "RentalFromDate", "17/12/2026");
+    setBox(s, "RentalFromTime", "10.15");
+    setBox(s, "CreateDaysText", "4");
+    pricing().CreateDaysTextExit(*s);
+    EXPECT_EQ(m().RentalToDate, QDate(2026, 12, 21));
+    EXPECT_EQ(m().RentalToTime, QTime(10, 15));
+    EXPECT_EQ(s->Text("RentalToDate"), "21/12/2026");
+    EXPECT_EQ(s->Text("RentalToTime"), "10.15");
+    EXPECT_EQ(s->Text("ToDay"), "Mon");
+    EXPECT_EQ(m().DaysOnRent, 4);
+    EXPECT_EQ(s->Text("DaysOnRent"), "  4");
+
+    m().MileageOut = 12345;
+    m().UnitNumber = 14;
+    m().RentalFromTime = QTime(8, 5);
+    m().WeekendRate = true;
+    s->Binding().Show();
+    EXPECT_EQ(s->Text("MileageOut"), "12345");
+    EXPECT_EQ(s->Text("UnitNumber"), "14");
+    EXPECT_EQ(s->Text("RentalFromTime"), "08.05");
+    EXPECT_TRUE(s->findChild<QCheckBox*>("WeekendRate")->isChecked());
+    s->CancelTheLot(false);
+}
+
+// The totals are worked out from the model's rates: a VAT label that reads something else is
+// neither used nor left standing; the working-totals record holds the model's totals.
+TEST_F(BookingModelScreen, TheTotalsAreWorkedOutFromTheModelNotFromTheLabels)
+{
+    start(false);
+    hire(3, "09.00", "09.00");
+    const Currency hireCharge = m().HireCharge;
+    const Currency vat = m().HireVAT;
+    ASSERT_GT(hireCharge, Currency());
+    ASSERT_GT(vat, Currency());
+    s->findChild<QLabel*>("RDHireVat")->setText("24.00");
+    s->findChild<QLabel*>("RDHireTotal")->setText("99.99");
+    pricing().SetAllTotals(*s, true);
+    EXPECT_EQ(fld(TotalField::HireGoods), hireCharge);
+    EXPECT_EQ(fld(TotalField::HireVAT), vat);
+    EXPECT_EQ(s->Text("RDHireVat").trimmed(), vat.toString(2));
+    EXPECT_EQ(s->Text("RDHireTotal").trimmed(), (hireCharge + vat).toString(2));
+    // The totals worked with are the model's; the working-totals record is their copy.
+    EXPECT_EQ(m().Total(TotalField::HireGoods), hireCharge);
+    EXPECT_EQ(m().Total(TotalField::HireVAT), vat);
+    for (int n = 1; n <= TotalField::Count; ++n)
+        EXPECT_EQ(fld(n), m().Total(n)) << "FLD" << n;
+    s->CancelTheLot(false);
+}
+
+// A walk-in saved stores the model's figures; loaded again, the model holds them as stored.
+TEST_F(BookingModelScreen, AWalkInIsSavedFromTheModelAndLoadedIntoIt)
+{
+    start(true);
+    hire(2, "09.00", "11.30");
+    card();
+    setBox(s, "UnitNumber", "14");
+    setBox(s, "MileageOut", "2000");
+    const Currency hireCharge = m().HireCharge;
+    save();
+    const int res = lastReservation();
+    EXPECT_EQ(stored(res, "UNIT"), "14");
+    EXPECT_EQ(stored(res, "MILESOUT"), "2000");
+    EXPECT_EQ(SafeStrToCurr(stored(res, "TIMEOUT")), Currency::fromDouble(9.00));
+    EXPECT_EQ(SafeStrToCurr(stored(res, "TIMEIN")), Currency::fromDouble(11.30));
+    EXPECT_EQ(SafeStrToCurr(stored(res, "TOTPRICE")), hireCharge);
+    EXPECT_EQ(stored(res, "WEEKEND"), "False");
+
+    const int ra = stored(res, "RA_NO").toInt();
+    chooseBooking(s, true, ra);
+    EXPECT_EQ(m().UnitNumber, 14);
+    EXPECT_EQ(m().MileageOut, 2000);
+    EXPECT_EQ(m().RentalFromDate, QDate(2026, 12, 14));
+    EXPECT_EQ(m().RentalToDate, QDate(2026, 12, 16));
+    EXPECT_EQ(m().RentalFromTime, QTime(9, 0));
+    EXPECT_EQ(m().RentalToTime, QTime(11, 30));
+    EXPECT_EQ(m().HireCharge, hireCharge);
+    EXPECT_FALSE(m().WeekendRate);
+    EXPECT_EQ(s->Text("FromDay"), "Mon");
+    EXPECT_EQ(s->Text("ToDay"), "Wed");
+}
