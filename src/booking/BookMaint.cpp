@@ -3,6 +3,7 @@
 #include "booking/BookMaint.h"
 
 #include "booking/BookingBinding.h"
+#include "booking/CommandStates.h"
 #include "db/Clock.h"
 #include "db/DbError.h"
 #include "db/Table.h"
@@ -521,27 +522,8 @@ void TBookMaint::CheckForMonthEnd()
 
 void TBookMaint::EditOn(bool editing, bool setPages, bool showRemove, bool acceptOn)
 {
-    for (const char* name : {"btnBrowse", "btnInsert", "btnEdit"})
-        Find<QPushButton>(name)->setEnabled(!editing);
-    Find<QLineEdit>("ResNo")->setEnabled(!editing);
-    Find<QLabel>("IsAgreement")->setEnabled(!editing);
-    Find<QPushButton>("btnReject")->setEnabled(editing);
-    Find<QPushButton>("btnBack")->setVisible(editing);
-    Find<QPushButton>("btnClose")->setEnabled(!editing);
-    Find<QPushButton>("btnAccept")->setEnabled(acceptOn);
-    Find<QPushButton>("btnGoForIt")->setEnabled(acceptOn);
+    ApplyBoxStates(booking::EditStatesFor(editing, setPages, showRemove, acceptOn));
     ShowAcceptHint();
-    for (const char* name : {"btnBookOut", "btnBookIn", "btnCash"})
-        Find<QPushButton>(name)->setEnabled(false);
-    for (const char* name : {"btnCredit", "btnInterim", "btnExchange"})
-        Find<QPushButton>(name)->hide();
-    for (const char* name : {"btnRemoveRenter", "btnRemoveMainDriver", "btnRemoveCompany"})
-        if (auto* remove = Find<QPushButton>(name))
-            remove->setVisible(showRemove);
-    if (setPages) {
-        MaintTab->setVisible(editing);
-        findChild<QFrame*>("RenterSearch")->hide();
-    }
 }
 
 booking::TBoxStates TBookMaint::BoxStates(bool emptyBooking)

@@ -81,8 +81,7 @@ TEST_F(PrintedAsStored, BookedOutInvoicedAndReprintedFromTheRecord)
         EXPECT_TRUE(a.contains("Roof bars fitted"));
         EXPECT_TRUE(a.contains(sign + "250.00"));
         EXPECT_TRUE(a.contains("4.00"));
-        EXPECT_TRUE(a.contains("Mon 17/12/2026 at 09.00") || a.contains("Thu 17/12/2026 at 09.00"))
-            << a.join("|").toStdString();
+        EXPECT_TRUE(a.contains("Thu 17/12/2026 at 09.00")) << a.join("|").toStdString(); // due back
     }
 
     // Back three days on, 300 miles driven, and invoiced.

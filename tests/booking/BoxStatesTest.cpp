@@ -4,6 +4,7 @@
 #include "BookingFixture.h"
 
 #include "booking/BoxStates.h"
+#include "booking/CommandStates.h"
 #include "main/genfunc/FormatFunctions.h"
 
 #include <QAbstractButton>
@@ -110,6 +111,45 @@ TEST(BoxStates, TheTypedRateFollowsTheSettingAndACourtesyCarTypesNone)
     }
 }
 
+TEST(BoxStates, AnOperationClosesTheBrowsingCommandsAndOpensRejectAndBack)
+{
+    const TBoxStates editing = booking::EditStatesFor(true, true, true, false);
+    for (const char* closed : {"btnBrowse", "btnInsert", "btnEdit", "ResNo", "IsAgreement", "btnClose", "btnAccept",
+                               "btnGoForIt", "btnBookOut", "btnBookIn", "btnCash"})
+        EXPECT_EQ(editing.Of(closed).enabled, false) << closed;
+    EXPECT_EQ(editing.Of("btnReject").enabled, true);
+    EXPECT_EQ(editing.Of("btnBack").shown, true);
+    EXPECT_EQ(editing.Of("btnRemoveRenter").shown, true);
+    EXPECT_EQ(editing.Of("MaintTab").shown, true);
+    EXPECT_EQ(editing.Of("RenterSearch").shown, false);
+    // Ended, without the pages: the browsing commands back, the page control left as it is.
+    const TBoxStates ended = booking::EditStatesFor(false, false, false, false);
+    EXPECT_EQ(ended.Of("btnEdit").enabled, true);
+    EXPECT_EQ(ended.Of("btnReject").enabled, false);
+    EXPECT_EQ(ended.Of("btnBack").shown, false);
+    EXPECT_EQ(ended.Of("btnCredit").shown, false);
+    EXPECT_FALSE(ended.Of("MaintTab").shown.has_value());
+}
+
+TEST(BoxStates, TheCommandBarOfAnOpenAgreement)
+{
+    documents::TCommandBarInput in;
+    in.status = 1;
+    in.rentalType = 1;
+    in.payDays = 3;
+    const documents::TCommandBar bar = documents::CommandBarFor(in);
+    const TBoxStates s = booking::CommandBarStatesFor(bar, true, 1);
+    EXPECT_EQ(s.Of("btnBookIn").text, bar.bookInCaption);
+    EXPECT_EQ(s.Of("btnBookIn").enabled, bar.bookInEnabled);
+    EXPECT_EQ(s.Of("btnBookOut").enabled, bar.bookOutEnabled);
+    EXPECT_EQ(s.Of("btnAcrobat").shown, true);
+    EXPECT_EQ(s.Of("btnGreenCard").enabled, true);
+    EXPECT_EQ(s.Of("btnAccident").enabled, bar.claimEnabled);
+    // A site that records no claims, and a closed agreement's travel documents.
+    EXPECT_EQ(booking::CommandBarStatesFor(bar, false, 1).Of("btnAccident").enabled, false);
+    EXPECT_EQ(booking::CommandBarStatesFor(bar, true, 2).Of("btnGreenCard").enabled, false);
+}
+
 namespace {
 
 struct BoxStatesOnScreen : BookingFixture {
@@ -200,6 +240,13 @@ TEST_F(BoxStatesOnScreen, TheScreenShowsWhatTheComputationGives)
                     EXPECT_EQ(states.Of("SpecialRate").shown, specialRates) << what;
                     expectApplied(states, what);
                     expectApplied(booking::RateBoxStatesFor(state.CourtesyRental, keyed), what);
+                    // The commands an operation opens and closes.
+                    for (int flags = 0; flags < 16; ++flags) {
+                        const bool editing = flags & 1, setPages = flags & 2, remove = flags & 4, accept = flags & 8;
+                        s->EditOn(editing, setPages, remove, accept);
+                        expectApplied(booking::EditStatesFor(editing, setPages, remove, accept),
+                                      what + " editing flags " + std::to_string(flags));
+                    }
                 }
             }
         }

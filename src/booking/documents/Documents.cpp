@@ -1,6 +1,7 @@
 #include "booking/documents/Documents.h"
 
 #include "booking/BookMaint.h"
+#include "booking/CommandStates.h"
 #include "booking/claims/AccMce.h"
 #include "booking/documents/DocumentLayouts.h"
 #include "booking/documents/InterimInvoice.h"
@@ -481,26 +482,15 @@ void TDocuments::SetupButtons(TBookMaint& screen)
     in.owing = Fld(screen, TotalField::FinalDue);
     in.canExchange = in.status == 1 && screen.Services().Quotes().ExchangeAllowed(screen);
     const TCommandBar bar = CommandBarFor(in);
-    auto button = [&](const char* name) { return screen.Find<QPushButton>(QLatin1String(name)); };
-    button("btnCredit")->setVisible(bar.creditVisible);
-    button("btnInterim")->setVisible(bar.interimVisible);
-    button("btnBookOut")->setEnabled(bar.bookOutEnabled);
-    button("btnBookIn")->setText(bar.bookInCaption);
-    button("btnBookIn")->setToolTip(bar.bookInHint);
-    button("btnBookIn")->setEnabled(bar.bookInEnabled);
-    button("btnCash")->setEnabled(bar.cashEnabled);
-    button("btnExchange")->setVisible(bar.exchangeVisible);
-    button("btnEdit")->setEnabled(bar.editEnabled);
-    // Closed and not invoiced as the booking stands in the file: a booking being booked in is
-    // worked on as closed, yet until its book-in is saved it is open.
-    st.ClosedNotInvoiced = storedStatus == 2 && !in.invoiced;
-    button("btnPrint")->setVisible(bar.printVisible);
-    button("btnAcrobat")->setVisible(true);
     // Claims belong to agreements, where the site records them; travel documents are asked for
     // before the hire ends.
     const TMain* main = TMain::Instance();
-    button("btnAccident")->setEnabled(bar.claimEnabled && (!main || main->Accident()));
-    button("btnGreenCard")->setEnabled(storedStatus < 2);
+    screen.ApplyBoxStates(booking::CommandBarStatesFor(bar, !main || main->Accident(), storedStatus));
+    // The hint goes with the caption of "Book in".
+    screen.Find<QPushButton>(QStringLiteral("btnBookIn"))->setToolTip(bar.bookInHint);
+    // Closed and not invoiced as the booking stands in the file: a booking being booked in is
+    // worked on as closed, yet until its book-in is saved it is open.
+    st.ClosedNotInvoiced = storedStatus == 2 && !in.invoiced;
     SetAccidentScope(screen);
     SetGCScope(screen);
     Interims().ShowIssued(screen);
