@@ -3,6 +3,7 @@
 #include "booking/BookMaint.h"
 #include "booking/InvoicePostings.h"
 #include "booking/documents/Documents.h"
+#include "booking/documents/StoredBooking.h"
 #include "booking/lifecycle/AccountsQueue.h"
 #include "booking/lifecycle/BookingSaver.h"
 #include "booking/lifecycle/LifeCycle.h"
@@ -692,8 +693,10 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
     posting.invoiceVAT = figures_.TotalVAT();
     posting.levy = levies;
     posting.account = lifecycle::InvoiceAccount(screen);
-    posting.registration = screen.Text(QStringLiteral("Registration")).trimmed();
-    posting.renterName = screen.Text(QStringLiteral("DRenterName")).trimmed();
+    // The vehicle and the customer as their records hold them.
+    const documents::TStoredBooking records(screen);
+    posting.registration = records.Registration();
+    posting.renterName = records.RenterHeader().value(0);
     posting.acceptDate = st.Today;
     db::Table& extDefs = screen.Table(QStringLiteral("ExtDef"));
     const TCdwCharge cdw = CdwOfInvoice(extDefs, fig);
