@@ -153,3 +153,19 @@ TEST_F(PrintedAsStored, BookedOutInvoicedAndReprintedFromTheRecord)
     EXPECT_TRUE(agreement.contains("PO-77"));
     EXPECT_TRUE(agreement.contains("Roof bars fitted"));
 }
+
+// A courtesy car is charged nothing: its invoice prints the daily rate the screen shows for it
+// (nothing), whatever hire charge its row holds.
+TEST_F(PrintedAsStored, ACourtesyCarsInvoicePrintsNoDailyRate)
+{
+    openDocs();
+    add("VEHICLE", {{"UNIT", 12}, {"REG_NO", "AB12CDE"}});
+    putBooking({{"RESNO", 10}, {"RA_NO", 20}, {"STATUS", 2}, {"LINVOICED", true}, {"RESTYPE", 8}, {"UNIT", 12},
+                {"PAYDAYS", 2}, {"HIREDAYS", 2}, {"TOTPRICE", 50.0}, {"INVDATE", QDate(2026, 12, 4)}});
+    ASSERT_TRUE(s->State().CourtesyRental);
+    docs->PrintFinalInvoice(*s, false, false);
+    ASSERT_EQ(out->printed.size(), 1);
+    const QString sign = s->State().CurrencySign;
+    EXPECT_TRUE(flat().contains("Vehicle Hire: 2 days at " + sign + "0.00 per day")) << flat().toStdString();
+    EXPECT_FALSE(flat().contains(sign + "25.00"));
+}

@@ -73,6 +73,7 @@ TStoredBooking::TStoredBooking(TBookMaint& screen) : screen_(screen)
     companyRental_ = st.CompanyRental;
     renterDriving_ = st.RenterDriving;
     authorisedOnly_ = st.AuthorisedOnlyRental;
+    courtesyHire_ = st.CourtesyRental && st.OperationType != TBookingOperation::boCreditNote;
 }
 
 void TStoredBooking::ReadPeople() const
@@ -177,6 +178,8 @@ QString TStoredBooking::RentTo() const
 
 Currency TStoredBooking::DailyRate() const
 {
+    if (courtesyHire_)
+        return Currency();
     const int days = PayDays();
     return Currency::mulDiv(Money("TOTPRICE"), Currency::fromInt(1), Currency::fromInt(days < 1 ? 1 : days));
 }

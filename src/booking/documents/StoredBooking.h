@@ -47,7 +47,7 @@ public:
     int HireDays() const { return int(Int("HIREDAYS")); }
     int PayDays() const { return int(Int("PAYDAYS")); }
     // The daily rate of the stored hire charge: the hire over the days charged (one at least),
-    // as the load shows it.
+    // as the load shows it (a courtesy car's hire is nothing, but while it is credited).
     Currency DailyRate() const;
 
     // Mileages ("1000"), the mileage allowance ("100" miles a day, "12.00" pence a mile), the
@@ -114,6 +114,7 @@ private:
     db::Table* row_ = nullptr;
     mutable bool peopleRead_ = false, vehicleRead_ = false;
     bool companyRental_ = false, renterDriving_ = false, authorisedOnly_ = false;
+    bool courtesyHire_ = false; // a courtesy car not being credited: its hire shows as nothing
     mutable std::shared_ptr<db::Table> people_[4], company_;
     mutable std::shared_ptr<db::Table> vehicle_, vehicleType_, vehicleGroup_;
 };
