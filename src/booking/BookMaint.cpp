@@ -3,6 +3,7 @@
 #include "booking/BookMaint.h"
 
 #include "booking/BookingBinding.h"
+#include "booking/CommandStates.h"
 #include "db/Clock.h"
 #include "db/DbError.h"
 #include "db/Table.h"
@@ -16,6 +17,7 @@
 #include "main/shell/MainWindow.h"
 #include "main/shell/ScreenRegistry.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -522,158 +524,61 @@ void TBookMaint::CheckForMonthEnd()
 
 void TBookMaint::EditOn(bool editing, bool setPages, bool showRemove, bool acceptOn)
 {
-    for (const char* name : {"btnBrowse", "btnInsert", "btnEdit"})
-        Find<QPushButton>(name)->setEnabled(!editing);
-    Find<QLineEdit>("ResNo")->setEnabled(!editing);
-    Find<QLabel>("IsAgreement")->setEnabled(!editing);
-    Find<QPushButton>("btnReject")->setEnabled(editing);
-    Find<QPushButton>("btnBack")->setVisible(editing);
-    Find<QPushButton>("btnClose")->setEnabled(!editing);
-    Find<QPushButton>("btnAccept")->setEnabled(acceptOn);
-    Find<QPushButton>("btnGoForIt")->setEnabled(acceptOn);
+    ApplyBoxStates(booking::EditStatesFor(editing, setPages, showRemove, acceptOn));
     ShowAcceptHint();
-    for (const char* name : {"btnBookOut", "btnBookIn", "btnCash"})
-        Find<QPushButton>(name)->setEnabled(false);
-    for (const char* name : {"btnCredit", "btnInterim", "btnExchange"})
-        Find<QPushButton>(name)->hide();
-    for (const char* name : {"btnRemoveRenter", "btnRemoveMainDriver", "btnRemoveCompany"})
-        if (auto* remove = Find<QPushButton>(name))
-            remove->setVisible(showRemove);
-    if (setPages) {
-        MaintTab->setVisible(editing);
-        findChild<QFrame*>("RenterSearch")->hide();
-    }
 }
 
-void TBookMaint::SetVisibles(bool emptyBooking)
+booking::TBoxStates TBookMaint::BoxStates(bool emptyBooking)
 {
-    const TBookingOperation operation = state_.OperationType;
-    const int op = state_.Operation();
-    const bool bookOut = operation == TBookingOperation::boBookOut;
-    const bool bookIn = operation == TBookingOperation::boBookIn;
-    const bool credit = operation == TBookingOperation::boCreditNote;
-    // The booking as it stands in the file: what it may still have changed depends on that, not
-    // on the working status (a booking being booked in is worked on as closed before it is).
+    booking::TBoxStateInput in;
+    in.operation = state_.OperationType;
+    in.emptyBooking = emptyBooking;
     db::Table& booking = Table("Booking");
-    const bool loaded = !emptyBooking && booking.isOpen() && !booking.eof() && booking.recNo() > 0;
-    const int storedStatus = loaded ? int(booking.field("STATUS").asInteger()) : state_.CurrentStatus;
-    const bool invoiced = loaded && booking.field("LINVOICED").asBoolean();
-    // The status the booking is shown with: a reservation being booked out is an agreement.
-    const int status = emptyBooking ? state_.CurrentStatus : (bookOut ? 1 : storedStatus);
-    const bool E = (status == 0 || bookOut) && !bookIn;
-    const bool C = status == 2 || bookIn;
-    const auto show = [this](std::initializer_list<const char*> names, bool shown) {
-        for (const char* name : names)
-            if (auto* w = FindIfAny<QWidget>(name))
-                w->setVisible(shown);
-    };
-    const auto enable = [this](std::initializer_list<const char*> names, bool enabled) {
-        for (const char* name : names)
-            if (auto* w = FindIfAny<QWidget>(name))
-                w->setEnabled(enabled);
-    };
-    if (emptyBooking) {
-        Find<QPushButton>("btnCredit")->hide();
-        Find<QPushButton>("btnInterim")->hide();
-        for (const char* name : {"btnBookOut", "btnBookIn", "btnEdit", "btnCash", "btnAccident", "btnGreenCard"})
-            Find<QPushButton>(name)->setEnabled(false);
-        for (const char* name : {"btnPrint", "btnAcrobat", "btnExchange"})
-            Find<QPushButton>(name)->hide();
-        show({"VemkoQuotePanel"}, false);
-        SetPageShown(BookPage::AccidentTab, false);
-        SetPageShown(BookPage::GCTab, false);
-    }
-    // Extras are sold, changed and taken off until the booking is invoiced; a credit note
-    // credits the extras of the invoice it is raised against.
-    enable({"btnSellExtra", "btnEditExtra", "btnDeleteExtra"}, !invoiced || credit);
-    // Vehicle details: for agreements and book-outs that have (or are choosing) a vehicle;
-    // usable while the vehicle is given out, and at the book-in of an open agreement.
-    const bool unit = Text("UnitNumber").trimmed().toLongLong() != 0;
-    QWidget* vehicle = PageWidget(BookPage::BookDet)->findChild<QWidget*>("VehicleDetails");
-    vehicle->setVisible(op > 0 && (status > 0 || bookOut)
-                        && (unit || operation == TBookingOperation::boNewAgreement || bookOut));
-    vehicle->setEnabled(emptyBooking || E || (bookIn && storedStatus < 2));
-    // The return of the vehicle, the book-in and the excess mileage: for closed bookings and
-    // while booking in.
-    show({"MileageIn", "MileageInCaption", "TotalMiles", "TotalMilesCaption", "DamageIn1", "DamageIn2",
-          "DamageInCaption", "cbReturn", "Tab1_17", "CashReceivedOn", "CashReceivedOnCaption", "BookedInOn",
-          "BookedInOnCaption", "BookedInBy", "BookedInByCaption", "BookedInCashOut", "BookedInCashOutCaption",
-          "Charge7Caption", "ChargeFLD7", "ChargeFLD8", "ChargeFLD9"},
-         C);
-    // The miles in are entered once, when an open agreement is booked in.
-    Find<QLineEdit>("MileageIn")->setEnabled(bookIn && storedStatus == 1);
-    // The credit boxes are for credit notes only.
-    findChild<QWidget*>("CreditPanel")->setVisible(credit);
-    // The settlement at invoice: for invoiced bookings and while booking in.
-    show({"Charge30Caption", "ChargeFLD30", "PaidAtInvoiceCaption", "ChargeFLD31", "AmountStillOwingCaption",
-          "AmountStillOwing"},
-         invoiced || bookIn);
-    const bool newBooking = IsNewBooking(operation);
-    Find<QLineEdit>("CreateDaysText")->setVisible(newBooking);
-    Find<QLabel>("CreateDaysCaption")->setVisible(newBooking);
-    const bool unitEnabled = state_.CurrentStatus == 1 && (operation == TBookingOperation::boNewAgreement || bookOut);
-    Find<QLineEdit>("UnitNumber")->setEnabled(unitEnabled);
-    Find<QLineEdit>("MileageOut")->setEnabled(unitEnabled);
-    Find<QLineEdit>("DamageOut1")->setEnabled(state_.CurrentStatus == 1);
-    Find<QLineEdit>("DamageOut2")->setEnabled(state_.CurrentStatus == 1);
-    // The rental details (period, days, rates, charges and excesses) are the revenue of the
-    // hire: changed on a new booking, and up to its book-in on a booking not yet closed. A
-    // closed agreement is invoiced, amended, paid and credited with the figures it closed with.
-    const bool rentalDetails = emptyBooking || (op <= int(TBookingOperation::boBookIn) && storedStatus < 2);
-    findChild<QWidget*>("RentalDetails")->setEnabled(rentalDetails);
-    // The start of the hire is set while the booking is a reservation or is being booked out:
-    // an agreement's start has passed and is no longer checked against today.
-    enable({"RentalFromDate", "RentalFromTime"}, emptyBooking || E);
-    // Its end, and the weekend rate, until the booking is closed.
-    enable({"RentalToDate", "RentalToTime", "WeekendRate"}, emptyBooking || status < 2);
-    enable({"SpecialEquipment"}, status < 2);
-    // A credit note credits the hire in the group and at the rate it was charged.
-    enable({"ChargedGroup", "SpecialRate"}, !credit);
-    // Special rates are offered where the site has any.
+    in.loaded = !emptyBooking && booking.isOpen() && !booking.eof() && booking.recNo() > 0;
+    in.storedStatus = in.loaded ? int(booking.field("STATUS").asInteger()) : state_.CurrentStatus;
+    in.invoiced = in.loaded && booking.field("LINVOICED").asBoolean();
+    in.workingStatus = state_.CurrentStatus;
+    in.unitChosen = Text("UnitNumber").trimmed().toLongLong() != 0;
     db::Table& tariff = Table("Tariff");
-    bool specialRates = false;
     if (tariff.isOpen()) {
         tariff.cancelScope();
         tariff.first();
-        specialRates = !tariff.eof();
+        in.specialRates = !tariff.eof();
     }
-    show({"SpecialRate", "SpecialRateCaption"}, specialRates);
-    // Booked-out date, time and user: for agreements.
-    show({"BookedOutOn", "BookedOutOnCaption", "BookedOutAt", "BookedOutAtCaption", "BookedOutBy",
-          "BookedOutByCaption"},
-         status > 0);
-    // The accept button of the Charges page, as the operation names it.
-    auto* accept = Find<QPushButton>("btnGoForIt");
-    const char* acceptCaption = nullptr;
-    switch (operation) {
-    case TBookingOperation::boNewReservation: acceptCaption = "Accept and produce confirmation"; break;
-    case TBookingOperation::boNewAgreement:
-    case TBookingOperation::boBookOut: acceptCaption = "Accept and produce agreement"; break;
-    case TBookingOperation::boAmend: acceptCaption = "Accept changes"; break;
-    case TBookingOperation::boBookIn: acceptCaption = "Accept and produce invoice"; break;
-    case TBookingOperation::boCreditNote: acceptCaption = "Accept and produce credit note"; break;
-    default: break;
-    }
-    if (acceptCaption)
-        accept->setText(QString::fromLatin1(acceptCaption));
-    accept->setVisible(acceptCaption != nullptr);
-    // The people and payment pages: all usable on a new booking; on a booking from the file
-    // while it is entered or being booked out, and not for a credit note.
-    const bool people = emptyBooking || (E && !credit);
-    for (BookPage p : {BookPage::RenterLicenceAddress, BookPage::CompanyTab, BookPage::RenterDetails,
-                       BookPage::RenterWorkAddress, BookPage::RenterContactAddress, BookPage::PaymentDetails})
-        PageWidget(p)->setEnabled(people);
-    for (BookPage p : InnerPages(MainPage::Driver1))
-        PageWidget(p)->setEnabled(people);
-    PageWidget(BookPage::COIPanel)->setEnabled(people && state_.CurrentStatus < 2);
-    for (int d = 2; d <= 3; ++d) {
-        const bool onFile = state_.PersonNumbers[d] != 0;
-        for (BookPage p : InnerPages(d == 2 ? MainPage::Driver2 : MainPage::Driver3))
-            PageWidget(p)->setEnabled(emptyBooking || E || (state_.CurrentStatus < 2 && !onFile));
-        SetPageShown(d == 2 ? BookPage::Driver2LicenceDetails : BookPage::Driver3LicenceDetails,
-                     emptyBooking || onFile || E);
-    }
+    for (int d = 2; d <= 3; ++d)
+        in.driverOnFile[d] = state_.PersonNumbers[d] != 0;
+    return booking::BoxStatesFor(in);
 }
+
+void TBookMaint::ApplyBoxStates(const booking::TBoxStates& states)
+{
+    for (const auto& [name, state] : states.boxes) {
+        QWidget* w = FindIfAny<QWidget>(name);
+        if (!w)
+            continue;
+        if (state.text) {
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                b->setText(*state.text);
+            else if (auto* l = qobject_cast<QLabel*>(w))
+                l->setText(*state.text);
+            else if (auto* e = qobject_cast<QLineEdit*>(w))
+                e->setText(*state.text);
+        }
+        if (state.readOnly)
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                e->setReadOnly(*state.readOnly);
+        if (state.enabled)
+            w->setEnabled(*state.enabled);
+        if (state.shown)
+            w->setVisible(*state.shown);
+    }
+    for (const auto& [page, enabled] : states.pagesEnabled)
+        PageWidget(page)->setEnabled(enabled);
+    for (const auto& [page, shown] : states.pagesShown)
+        SetPageShown(page, shown);
+}
+
+void TBookMaint::SetVisibles(bool emptyBooking) { ApplyBoxStates(BoxStates(emptyBooking)); }
 
 namespace {
 
@@ -930,11 +835,7 @@ void TBookMaint::DecodeRentalType()
 
 void TBookMaint::SetRateBoxStates()
 {
-    // The figure typed is the hire charge, or the daily rate with the typed-daily-rate
-    // setting; the other follows from it. A courtesy car is charged nothing: neither is typed.
-    const bool courtesy = state_.CourtesyRental;
-    Find<QLineEdit>("RDHireCharge")->setReadOnly(courtesy || state_.KeyedDailyRate);
-    Find<QLineEdit>("RDDailyRate")->setReadOnly(courtesy || !state_.KeyedDailyRate);
+    ApplyBoxStates(booking::RateBoxStatesFor(state_.CourtesyRental, state_.KeyedDailyRate));
 }
 
 void TBookMaint::SetScopes(db::Table& table, std::int64_t number)

@@ -12,6 +12,7 @@
 // BookMaintChecks.cpp (page checks and the expiry panel) and BookMaintNavigation.cpp
 // (next, back, tab changes, keys, the 28-day panel).
 #include "booking/BookingModel.h"
+#include "booking/BoxStates.h"
 #include "booking/BookingPages.h"
 #include "booking/BookingServices.h"
 #include "booking/BookingState.h"
@@ -111,6 +112,10 @@ public:
     void SetUpTags();
     void EditOn(bool editing, bool setPages, bool showRemove, bool acceptOn);
     void SetVisibles(bool emptyBooking);
+    // The box states of the operation, the booking's status and the site's settings as they
+    // stand (booking::BoxStatesFor), and puts a table of box states on the screen.
+    booking::TBoxStates BoxStates(bool emptyBooking);
+    void ApplyBoxStates(const booking::TBoxStates& states);
     // The rental-type classes of the booking's rental type, and its code in the header.
     void DecodeRentalType();
     // Which of the hire charge and the daily rate is typed, by the site setting and the

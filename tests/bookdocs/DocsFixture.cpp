@@ -113,6 +113,15 @@ void DocsFixture::putBooking(const QList<QPair<QString, QVariant>>& fields)
     s->SetMainShown(booking::MainPage::Extensions, true);
 }
 
+void DocsFixture::store(const QList<QPair<QString, QVariant>>& fields)
+{
+    db::Table& b = s->Table("Booking");
+    b.edit();
+    for (const auto& [name, value] : fields)
+        b.field(name).setValue(value);
+    b.post();
+}
+
 void DocsFixture::totals(const QList<QPair<int, QString>>& figures)
 {
     // The totals of the booking's model, which the working-totals record copies.

@@ -69,6 +69,8 @@ struct DocsFixture : BookingFixture {
     // A booking row with the fields given (RESNO, RA_NO, STATUS and the rest), made current on
     // the screen's booking table, with the screen's state set from it.
     void putBooking(const QList<QPair<QString, QVariant>>& fields);
+    // Fields of the current booking row written as a save writes them.
+    void store(const QList<QPair<QString, QVariant>>& fields);
     void answer(const QString& textStart, platform::Answer a) { boxes2->answers.append({textStart, a}); }
     // The working totals.
     void totals(const QList<QPair<int, QString>>& figures);

@@ -3,8 +3,10 @@
 // PDF buttons and the printing after an operation.
 #include "DocsFixture.h"
 
+#include "booking/lifecycle/CardDetails.h"
 #include "db/Clock.h"
 #include "main/SharedState.h"
+#include "main/genfunc/FormatFunctions.h"
 
 #include <QComboBox>
 #include <algorithm>
@@ -37,9 +39,20 @@ struct Printed : DocsFixture {
         MainState().SetLocation(7, "01234 567890");
         MainState().SetUser("ANNE");
     }
-    // The renter and the header as a load leaves them.
+    // The renter and the header as a load leaves them: the renter's record, the booking's
+    // row as stored, and the boxes filled from them.
     void header()
     {
+        if (!renterOnFile) {
+            add("RENTER", {{"RENTER", 3}, {"TITLE", "Mr"}, {"FORENAME", "John"}, {"SURNAME", "Smith"},
+                           {"HOME1", "12 Acacia Avenue"}, {"HOME4", "Springfield"}, {"HOMEP", "SP1 2AB"}});
+            renterOnFile = true;
+        }
+        store({{"RENTER", 3}, {"DRIVER1", 3}, {"TIMEOUT", 9.0}, {"TIMEIN", 9.0}, {"ENTERED", "ANNE"}});
+        // A booking put with its own start keeps it.
+        if (!s->Table("Booking").field("STARTDATE").asDate().isValid())
+            store({{"STARTDATE", QDate(2026, 12, 1)}, {"HIREDAYS", 3}});
+        totals({{TotalField::InvoiceTotal, "108.00"}});
         setBox(s, "DRenterName", "Mr John Smith");
         setBox(s, "DRenterAdd1", "12 Acacia Avenue");
         setBox(s, "DRenterAdd2", "");
@@ -49,14 +62,20 @@ struct Printed : DocsFixture {
         setBox(s, "RentToDate", "04/12/2026");
         setBox(s, "RentalFromDate", "01/12/2026");
         setBox(s, "RentalToDate", "04/12/2026");
-        // The invoice total the header shows.
-        totals({{TotalField::InvoiceTotal, "108.00"}});
         setBox(s, "EnteredBy", "ANNE");
         setBox(s, "CDWPerDay", "0.00");
         setBox(s, "FreeMiles", "0");
     }
+    // Unit 12, a Ford Focus, out at 1000 miles and back at 1300, three days at 30.00, paid by card.
     void vehicle()
     {
+        if (!vehicleOnFile) {
+            add("VTYPE", {{"VTYPE", 5}, {"MAKE", "Ford"}, {"MODELTYPE", "Focus"}});
+            add("VEHICLE", {{"UNIT", 12}, {"REG_NO", "AB12CDE"}, {"GROUP", "B"}, {"VTYPE", 5}});
+            vehicleOnFile = true;
+        }
+        store({{"UNIT", 12}, {"MILESOUT", 1000}, {"MILESIN", 1300}, {"TOTPRICE", 90.0}, {"PAYDAYS", 3},
+               {"CARDNUMBER", EncipherCardNumber("4111111111111234")}});
         setBox(s, "VehicleGroup", "B");
         setBox(s, "Registration", "AB12CDE");
         setBox(s, "UnitNumber", "12");
@@ -67,6 +86,8 @@ struct Printed : DocsFixture {
         setBox(s, "DaysCharged", "3");
         setBox(s, "CreditCardNumber", "4111111111111234");
     }
+    bool renterOnFile = false;
+    bool vehicleOnFile = false;
     QString pdf(const QString& name) { return Flat(reporttest::pdfText(QDir(exportFolder()).filePath(name))); }
     QString printedText(int i) const { return Flat(out->printed.value(i).join(' ')); }
 };
@@ -111,9 +132,10 @@ TEST_F(Printed, ConfirmationWithDepositCdwAndExtras)
     openDocs();
     putBooking({{"RESNO", 10}, {"STATUS", 0}, {"RESTYPE", 1}});
     header();
+    store({{"CDWPERDAY", 9.5}, {"THRESHOLD", 100}, {"THRESHRATE", 12.0}});
     setBox(s, "CDWPerDay", "9.50");
     setBox(s, "FreeMiles", "100");
-    setBox(s, "ExcessPence", "12");
+    setBox(s, "ExcessPence", "12.00");
     totals({{24, "50.00"}});
     db::Table& x = s->Table("TempExtra");
     x.append();
@@ -132,7 +154,7 @@ TEST_F(Printed, ConfirmationWithDepositCdwAndExtras)
     EXPECT_TRUE(text.contains("Extras included"));
     EXPECT_TRUE(text.contains("Collision Damage Waiver (exc VAT) 9.50"));
     EXPECT_TRUE(text.contains("Child seat 18.00"));
-    EXPECT_TRUE(text.contains("Your mileage allowance is 100 miles per day. Miles over will cost 12 pence (exc VAT) each."));
+    EXPECT_TRUE(text.contains("Your mileage allowance is 100 miles per day. Miles over will cost 12.00 pence (exc VAT) each."));
     EXPECT_EQ(texts().last(), "Has the reservation confirmation printed correctly");
 }
 
@@ -266,6 +288,7 @@ TEST_F(Printed, OverheightExcessPrintsOnlyWhileItsBoxIsShown)
     putBooking({{"RESNO", 10}, {"RA_NO", 20}, {"STATUS", 1}, {"RESTYPE", 1}});
     header();
     vehicle();
+    store({{"OVERHEIGHT", 750.0}});
     auto* over = child<QLineEdit>(s, "OverHeightLiability");
     over->setText("  750.00");
     over->show(); // a van group's box
@@ -430,6 +453,19 @@ TEST_F(Printed, AgreementDriversConvictionsAndOwnInsurance)
     putBooking({{"RESNO", 10}, {"RA_NO", 20}, {"STATUS", 1}, {"RESTYPE", 0}});
     header();
     vehicle();
+    // The main driver's convictions on his record; the second driver on file with hers.
+    {
+        db::Table renter;
+        open(renter, "RENTER", "RENTER");
+        ASSERT_TRUE(renter.seek(FormatNumber6(std::int64_t(3)), db::SeekMode::Exact));
+        renter.edit();
+        renter.field("CONVICT").setAsString("03/2023 SP30\n11/2021 CU80");
+        renter.post();
+    }
+    add("RENTER", {{"RENTER", 5}, {"TITLE", "Mrs"}, {"FORENAME", "Ann"}, {"SURNAME", "Jones"}, {"LICENCE", "JONES123"},
+                   {"CONVICT", "07/2024 TS10"}});
+    // A company's rental (company 7) driven by John Smith and Ann Jones.
+    store({{"RENTER", 7}, {"DRIVER1", 3}, {"DRIVER2", 5}});
     setBox(s, "Driver2Title", "Mrs");
     setBox(s, "Driver2Forename", "Ann");
     setBox(s, "Driver2Surname", "Jones");
@@ -494,7 +530,8 @@ TEST_F(Printed, AdditionalHoursFollowTheRateInForce)
         return std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.trimmed() == value; });
     };
     EXPECT_TRUE(reads(out->printed[0], "4.00")) << out->printed[0].join('|').toStdString();
-    // The customer's special rate, as the hire was priced from it.
+    // The customer's special rate, as the hire was priced from it and stored.
+    store({{"TARIFF", "CORP"}});
     special->setCurrentIndex(1);
     docs->PrintAgreement(*s, false, false, false, true, QString());
     ASSERT_EQ(out->printed.size(), 2);
@@ -566,6 +603,7 @@ TEST_F(Printed, InvoiceCdwLineOnlyWhenCdwWasCharged)
                 {"INVDATE", QDate(2026, 12, 4)}});
     header();
     vehicle();
+    store({{"CDWPERDAY", 5.0}});
     setBox(s, "CDWPerDay", "5.00");
     setBox(s, "DaysCharged", "3");
     docs->PrintFinalInvoice(*s, false, false);
@@ -585,6 +623,7 @@ TEST_F(Printed, DepositRefundKeepsTheDamageOutLines)
     // A reservation cancelled and refunded: it never had a vehicle.
     putBooking({{"RESNO", 11}, {"RA_NO", 31}, {"STATUS", 2}, {"LINVOICED", true}, {"RESTYPE", 1}});
     header();
+    store({{"DAMAGEOUT1", "Scratch nearside door"}, {"DAMAGEIN1", "Dent rear bumper"}});
     setBox(s, "DamageOut1", "Scratch nearside door");
     setBox(s, "DamageIn1", "Dent rear bumper");
     s->State().FinalAmount = Money("-25.00");

@@ -1,9 +1,11 @@
 #include "booking/documents/Documents.h"
 
 #include "booking/BookMaint.h"
+#include "booking/CommandStates.h"
 #include "booking/claims/AccMce.h"
 #include "booking/documents/DocumentLayouts.h"
 #include "booking/documents/InterimInvoice.h"
+#include "booking/documents/StoredBooking.h"
 #include "booking/lifecycle/CardDetails.h"
 #include "booking/greencard/GCMce.h"
 #include "db/Clock.h"
@@ -100,24 +102,10 @@ bool HasBooking(TBookMaint& s)
     db::Table& b = BookingRow(s);
     return b.isOpen() && !b.eof();
 }
-qint64 BookingInt(TBookMaint& s, const char* field)
-{
-    return HasBooking(s) ? BookingRow(s).field(QLatin1String(field)).asInteger() : 0;
-}
 Currency Fld(TBookMaint& s, int n)
 {
     db::Table& t = s.Table(QStringLiteral("TempFile"));
     return t.isOpen() ? t.field(TotalField::Name(n)).asCurrency() : Currency();
-}
-QString MemoText(TBookMaint& s, const QString& name)
-{
-    auto* m = s.Find<QPlainTextEdit>(name);
-    return m ? m->toPlainText() : QString();
-}
-QStringList MemoLines(TBookMaint& s, const QString& name)
-{
-    const QString t = MemoText(s, name);
-    return t.isEmpty() ? QStringList() : t.split(QLatin1Char('\n'));
 }
 bool Ticked(TBookMaint& s, const QString& name)
 {
@@ -129,12 +117,6 @@ Currency Amount(const QString& text)
     Currency c;
     Currency::parse(text.trimmed(), &c);
     return c;
-}
-// Whether a label of the screen is shown (the header's "Vehicle delivered").
-bool LabelShown(TBookMaint& s, const QString& name)
-{
-    auto* l = s.Find<QLabel>(name);
-    return l && !l->isHidden();
 }
 // Whether a text box of the screen is shown (the overheight excess shows for a van group only).
 bool TextBoxShown(TBookMaint& s, const QString& name)
@@ -187,13 +169,11 @@ QString PaymentMethodText(TBookMaint& s)
 
 // The address lines as the agreement's boxes take them: first and second line joined, third,
 // fourth, county, postcode.
-QStringList AddressOf(TBookMaint& s, const QString& p, const QString& county, const QString& postcode)
+QStringList AddressOf(const TStoredBooking& b, const QString& p, const QString& county, const QString& postcode)
 {
-    return {JoinWithSpace(s.Text(p + "1").trimmed(), s.Text(p + "2").trimmed()), s.Text(p + "3"), s.Text(p + "4"),
-            s.Text(county), s.Text(postcode)};
+    return {JoinWithSpace(b.Person(p + "1"), b.Person(p + "2")), b.Person(p + "3"), b.Person(p + "4"), b.Person(county),
+            b.Person(postcode)};
 }
-
-std::int64_t NumberOf(const QString& text) { return text.trimmed().toLongLong(); }
 
 // The scheme firm's trading name: the installation's setting of the scheme firm's name (the
 // running main window's, else read from the installation settings of the program folder and,
@@ -208,11 +188,7 @@ QString SchemeFirmTradingName()
 }
 
 // Whether the booking has had a vehicle (a cancelled reservation refunded without one has not).
-bool HadVehicle(const TBookMaint& s)
-{
-    return !s.Text(QStringLiteral("VehicleGroup")).trimmed().isEmpty() ||
-           !s.Text(QStringLiteral("Registration")).trimmed().isEmpty();
-}
+bool HadVehicle(const TStoredBooking& b) { return !b.VehicleGroup().isEmpty() || !b.Registration().isEmpty(); }
 
 // The text of a box as a document prints it: a date or time box with nothing typed into its
 // mask ("  /  /    ") prints empty.
@@ -506,26 +482,15 @@ void TDocuments::SetupButtons(TBookMaint& screen)
     in.owing = Fld(screen, TotalField::FinalDue);
     in.canExchange = in.status == 1 && screen.Services().Quotes().ExchangeAllowed(screen);
     const TCommandBar bar = CommandBarFor(in);
-    auto button = [&](const char* name) { return screen.Find<QPushButton>(QLatin1String(name)); };
-    button("btnCredit")->setVisible(bar.creditVisible);
-    button("btnInterim")->setVisible(bar.interimVisible);
-    button("btnBookOut")->setEnabled(bar.bookOutEnabled);
-    button("btnBookIn")->setText(bar.bookInCaption);
-    button("btnBookIn")->setToolTip(bar.bookInHint);
-    button("btnBookIn")->setEnabled(bar.bookInEnabled);
-    button("btnCash")->setEnabled(bar.cashEnabled);
-    button("btnExchange")->setVisible(bar.exchangeVisible);
-    button("btnEdit")->setEnabled(bar.editEnabled);
-    // Closed and not invoiced as the booking stands in the file: a booking being booked in is
-    // worked on as closed, yet until its book-in is saved it is open.
-    st.ClosedNotInvoiced = storedStatus == 2 && !in.invoiced;
-    button("btnPrint")->setVisible(bar.printVisible);
-    button("btnAcrobat")->setVisible(true);
     // Claims belong to agreements, where the site records them; travel documents are asked for
     // before the hire ends.
     const TMain* main = TMain::Instance();
-    button("btnAccident")->setEnabled(bar.claimEnabled && (!main || main->Accident()));
-    button("btnGreenCard")->setEnabled(storedStatus < 2);
+    screen.ApplyBoxStates(booking::CommandBarStatesFor(bar, !main || main->Accident(), storedStatus));
+    // The hint goes with the caption of "Book in".
+    screen.Find<QPushButton>(QStringLiteral("btnBookIn"))->setToolTip(bar.bookInHint);
+    // Closed and not invoiced as the booking stands in the file: a booking being booked in is
+    // worked on as closed, yet until its book-in is saved it is open.
+    st.ClosedNotInvoiced = storedStatus == 2 && !in.invoiced;
     SetAccidentScope(screen);
     SetGCScope(screen);
     Interims().ShowIssued(screen);
@@ -657,14 +622,15 @@ void TDocuments::PrintConfirmation(TBookMaint& screen, bool asPdf, bool quoteEnq
     TBookingState& st = screen.State();
     TMainState& ms = MainState();
     TMain* main = TMain::Instance();
+    const TStoredBooking stored(screen);
     c.Set(QStringLiteral("UserName"), ms.GetUser());
     c.Set(QStringLiteral("VersionNo"),
           (main ? main->SiteNumber() : QString()) + QLatin1Char(' ') + (main ? main->VersionText() : QString()));
-    c.Set(QStringLiteral("BookingNotes"), MemoText(screen, QStringLiteral("BookingNotes")));
+    c.Set(QStringLiteral("BookingNotes"), stored.Notes());
     c.Set(QStringLiteral("VATStatement"),
           QStringLiteral("All prices include VAT and ") + st.LevyName + QStringLiteral(" unless stated otherwise"));
     const QString prefix = amended ? QStringLiteral("Amended ") : QString();
-    const QString enteredBy = Box(screen, QStringLiteral("EnteredBy")).trimmed();
+    const QString enteredBy = stored.EnteredBy();
     if (quoteEnquiry) {
         c.Set(QStringLiteral("ConfirmText"), QuoteEnquiryText(ms.GetDocumentText(TMainState::EnQText)));
         c.Set(QStringLiteral("EnquiryType"), prefix + QStringLiteral("Booking quote enquiry"));
@@ -676,7 +642,7 @@ void TDocuments::PrintConfirmation(TBookMaint& screen, bool asPdf, bool quoteEnq
               ReservationConditionsText(PaymentDescription(screen), ms.GetDocumentText(TMainState::BookText)));
         c.Set(QStringLiteral("EnquiryType"), prefix + QStringLiteral("Reservation confirmation"));
         c.Set(QStringLiteral("Enquiry"),
-              QStringLiteral("Reservation number ") + QString::number(BookingInt(screen, "RESNO")));
+              QStringLiteral("Reservation number ") + QString::number(stored.Int("RESNO")));
         c.Set(QStringLiteral("EnquiryBy"), QStringLiteral("Reservation processed by ") + enteredBy);
     }
     c.Set(QStringLiteral("LocationName"), ms.GetLocation(1));
@@ -686,24 +652,22 @@ void TDocuments::PrintConfirmation(TBookMaint& screen, bool asPdf, bool quoteEnq
     c.Set(QStringLiteral("LocFax"), QStringLiteral("Fax : ") + ms.GetLocation(8));
     c.Set(QStringLiteral("PrintedAt"), db::today().toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') +
                                            db::now().time().toString(QStringLiteral("hh:mm")));
-    const auto renter = ScrunchAddress({Box(screen, "DRenterName"), Box(screen, "DRenterAdd1"), Box(screen, "DRenterAdd2"),
-                                        Box(screen, "DRenterAdd3"), Box(screen, "DRenterAdd4")});
+    const auto renter = ScrunchAddress(stored.RenterHeader());
     c.Set(QStringLiteral("RenterName"), renter[0]);
     for (int i = 1; i <= 4; ++i)
         c.Set(QStringLiteral("RenterAdd%1").arg(i), renter[i]);
-    c.Set(QStringLiteral("RentalFrom"), Box(screen, QStringLiteral("RentFromDate")));
-    c.Set(QStringLiteral("RentalTo"), Box(screen, QStringLiteral("RentToDate")));
+    c.Set(QStringLiteral("RentalFrom"), stored.RentFrom());
+    c.Set(QStringLiteral("RentalTo"), stored.RentTo());
     c.Set(QStringLiteral("VehicleDescription"), Box(screen, QStringLiteral("ChargedGroup")));
-    c.Set(QStringLiteral("RentalCost"), st.CurrencySign + Box(screen, QStringLiteral("TopInvoice")).trimmed());
+    c.Set(QStringLiteral("RentalCost"), st.CurrencySign + FormatAmount5(Fld(screen, TotalField::InvoiceTotal)).trimmed());
     const Currency deposit = Fld(screen, TotalField::ReservationDeposit);
     c.Set(QStringLiteral("Deposit"), st.CurrencySign + FormatAmount5(deposit).trimmed());
     c.Show(QStringLiteral("Deposit"), deposit > Currency());
     c.Show(QStringLiteral("DepositCaption"), deposit > Currency());
-    c.Set(QStringLiteral("ExcessMileage"), MileageAllowanceText(Amount(Box(screen, QStringLiteral("FreeMiles"))),
-                                                                Box(screen, QStringLiteral("ExcessPence")),
-                                                                Kilometres(screen)));
-    c.Set(QStringLiteral("HomeTel"), Box(screen, QStringLiteral("RenterLPhone")));
-    c.Set(QStringLiteral("WorkTel"), Box(screen, QStringLiteral("RenterWPhone")));
+    c.Set(QStringLiteral("ExcessMileage"),
+          MileageAllowanceText(Amount(stored.FreeMiles()), stored.ExcessPence(), Kilometres(screen)));
+    c.Set(QStringLiteral("HomeTel"), stored.Person(QStringLiteral("RenterLPhone")));
+    c.Set(QStringLiteral("WorkTel"), stored.Person(QStringLiteral("RenterWPhone")));
     // The extras lines.
     QList<QPair<QString, QString>> rows;
     db::Table& extras = screen.Table(QStringLiteral("TempExtra"));
@@ -719,10 +683,10 @@ void TDocuments::PrintConfirmation(TBookMaint& screen, bool asPdf, bool quoteEnq
         extras.first();
     }
     c.SetExtraRows(rows);
-    c.SetExtras(QStringLiteral("Collision Damage Waiver (exc VAT)"), Box(screen, QStringLiteral("CDWPerDay")),
+    c.SetExtras(QStringLiteral("Collision Damage Waiver (exc VAT)"), stored.CDWPerDay(),
                 !rows.isEmpty());
     const QString path = DocumentPdfPath(ms.GetLocation(TMainState::LocDataFolder), TDocumentKind::Confirmation,
-                                         Box(screen, QStringLiteral("ReserveNo")), 0);
+                                         stored.ReservationNumber(), 0);
     OutputDocument(screen, c, path,
                    quoteEnquiry ? QStringLiteral("booking quote enquiry") : QStringLiteral("reservation confirmation"),
                    asPdf, false, true);
@@ -738,8 +702,8 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
     TMainState& ms = MainState();
     db::Table& vehicle = screen.Table(QStringLiteral("Vehicle"));
     const bool haveVehicle = vehicle.isOpen() && !vehicle.eof();
-    const std::int64_t ra = HasBooking(screen) ? BookingRow(screen).field(QStringLiteral("RA_NO")).asInteger()
-                                               : st.CurrentRANumber;
+    const TStoredBooking stored(screen);
+    const std::int64_t ra = stored.Present() ? stored.Int("RA_NO") : st.CurrentRANumber;
     // 1. Breakdown cover and the agreement's extensions.
     QString breakdown;
     db::Table& cover = screen.Table(QStringLiteral("BreakDown"));
@@ -763,7 +727,7 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
                     db::now().time().toString(QStringLiteral("hh:mm")) + QStringLiteral(". Signed __________"));
     // 3-4.
     a.Set(QStringLiteral("UserName"), ms.GetUser());
-    a.Show(QStringLiteral("Delivered"), LabelShown(screen, QStringLiteral("VehicleDelivered")));
+    a.Show(QStringLiteral("Delivered"), stored.Int("DELIVERED") != 0);
     for (const char* n : {"TotalDepositCaption", "TotalDeposited", "ExcessMiles"})
         a.Show(QLatin1String(n), totals);
     a.Set(QStringLiteral("OrderNumberCaption"),
@@ -771,7 +735,7 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
     // 5. Additional drivers.
     for (int d = 2; d <= 3; ++d) {
         const QString D = QStringLiteral("Driver%1").arg(d);
-        const bool shown = !Box(screen, D + "Surname").trimmed().isEmpty();
+        const bool shown = !stored.Person(D + "Surname").isEmpty();
         for (const QString& n : {D + "Heading", D + "Name", D + "Licence", D + "LicenceCaption", D + "Expiry",
                                  D + "ExpiryCaption", D + "DOB", D + "DOBCaption", D + "IssuedBy",
                                  D + "IssuedByCaption", D + "SignatureLine", D + "Column", D + "CodeHead",
@@ -783,12 +747,12 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
         }
         if (!shown)
             continue;
-        a.Set(D + "Name", FullName(Box(screen, D + "Title"), Box(screen, D + "Surname"), false, Box(screen, D + "Forename")));
-        a.Set(D + "Licence", Box(screen, D + "Licence").trimmed() + QLatin1Char(' ') + Box(screen, D + "Issue").trimmed());
-        a.Set(D + "Expiry", Box(screen, D + "ExpiryDate"));
-        a.Set(D + "DOB", Box(screen, D + "DOB") + QLatin1Char(' ') + Box(screen, D + "Clearance"));
-        a.Set(D + "IssuedBy", Box(screen, D + "IssuedBy"));
-        const QStringList convictions = MemoLines(screen, D + "Convictions");
+        a.Set(D + "Name", FullName(stored.Person(D + "Title"), stored.Person(D + "Surname"), false, stored.Person(D + "Forename")));
+        a.Set(D + "Licence", stored.Person(D + "Licence") + QLatin1Char(' ') + stored.Person(D + "Issue"));
+        a.Set(D + "Expiry", stored.Person(D + "ExpiryDate"));
+        a.Set(D + "DOB", stored.Person(D + "DOB") + QLatin1Char(' ') + stored.Person(D + "Clearance"));
+        a.Set(D + "IssuedBy", stored.Person(D + "IssuedBy"));
+        const QStringList convictions = stored.PersonLines(D + "Convictions");
         for (int e = 1; e <= 4; ++e) {
             const TConvictionLine line = ConvictionLine(convictions, e);
             a.Set(QStringLiteral("Driver%1C%2").arg(d).arg(e), line.code);
@@ -797,7 +761,7 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
     }
     // 6-7. Daily rate and additional hours.
     // The daily rate as priced on screen: the hire charge when the weekend rate is ticked.
-    const bool weekend = Ticked(screen, QStringLiteral("WeekendRate"));
+    const bool weekend = stored.Int("WEEKEND") != 0;
     a.Set(QStringLiteral("VclHire"),
           FormatCurr(QStringLiteral("%5.2f"), Fld(screen, weekend ? TotalField::HireGoods : TotalField::DailyGoods)));
     a.Set(QStringLiteral("AddHours"), QString());
@@ -808,7 +772,7 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
         // chosen (as the hire was priced from it), else the group's own.
         const QString code = ChargedGroupCode(screen);
         db::Table* source = nullptr;
-        const QString special = Box(screen, QStringLiteral("SpecialRate")).trimmed();
+        const QString special = stored.Text("TARIFF");
         db::Table& tariff = screen.Table(QStringLiteral("Tariff"));
         if (!special.isEmpty() && !code.isEmpty() && tariff.isOpen()) {
             tariff.cancelScope();
@@ -826,10 +790,10 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
     }
     // 8. Extras list.
     QStringList desc, rate, multi;
-    const Currency cdw = Amount(Box(screen, QStringLiteral("CDWPerDay")));
+    const Currency cdw = Amount(stored.CDWPerDay());
     if (cdw != Currency()) {
         desc << QStringLiteral("Collision Damage Waiver (exc VAT)").left(17);
-        rate << Box(screen, QStringLiteral("CDWPerDay")).trimmed();
+        rate << stored.CDWPerDay().trimmed();
         multi << QStringLiteral("per day");
     } else if (!st.OwnInsuranceRental) {
         desc << QStringLiteral("No extra CDW/TPW sold");
@@ -842,7 +806,7 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
     db::Table& extra = screen.Table(QStringLiteral("Extra"));
     db::Table& defs = screen.Table(QStringLiteral("ExtDef"));
     if (extrasOnScreen && extra.isOpen() && HasBooking(screen)) {
-        screen.SetScopes(extra, BookingInt(screen, "RESNO"));
+        screen.SetScopes(extra, stored.Int("RESNO"));
         for (extra.first(); !extra.eof(); extra.next()) {
             const QString item = extra.field(QStringLiteral("ITEM")).asString();
             bool perDay = false;
@@ -885,28 +849,26 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
     a.Set(QStringLiteral("ExtendTime"), exTime.join('\n'));
     a.Set(QStringLiteral("ExtendAmount"), exAmount.join('\n'));
     // 10. Totals.
-    const QString extensions = Box(screen, QStringLiteral("TotalExtensions")).trimmed().isEmpty()
-                                   ? QStringLiteral("0.00")
-                                   : Box(screen, QStringLiteral("TotalExtensions")).trimmed();
+    const QString extensions = stored.Extensions();
     a.Set(QStringLiteral("TotalDeposited"),
           FormatAmount5(Fld(screen, 24) + Fld(screen, 25) + Fld(screen, 26) + Amount(extensions)));
     a.Set(QStringLiteral("CashSummary"), totals ? CashSummary(Fld(screen, 24), Fld(screen, 25), Fld(screen, 26), extensions)
                                                 : QStringLiteral("This agreement has been invoiced"));
     // 11.
-    a.Set(QStringLiteral("ExcessMiles"), ExcessDistanceLine(Amount(Box(screen, QStringLiteral("FreeMiles"))),
-                                                            Box(screen, QStringLiteral("ExcessPence")), Kilometres(screen)));
+    a.Set(QStringLiteral("ExcessMiles"),
+          ExcessDistanceLine(Amount(stored.FreeMiles()), stored.ExcessPence(), Kilometres(screen)));
     // 12.
     a.Set(QStringLiteral("RAText"),
           ms.GetDocumentText(copy ? TMainState::RAAmendText : TMainState::AgreeText));
     // 13. Header boxes.
-    a.Set(QStringLiteral("RenterName"), Box(screen, QStringLiteral("DRenterName")));
-    a.Set(QStringLiteral("RenterAccount"), Box(screen, QStringLiteral("CompanyAccount")));
-    a.Set(QStringLiteral("AgreementNo"), Box(screen, QStringLiteral("AgreeNo")));
-    a.Set(QStringLiteral("RentalType"), Box(screen, QStringLiteral("RentalTypeCaption")));
-    a.Set(QStringLiteral("DriverName"), Box(screen, QStringLiteral("DDriverName")));
-    a.Set(QStringLiteral("RegNo"), Box(screen, QStringLiteral("Registration")));
-    a.Set(QStringLiteral("UnitNo"), Box(screen, QStringLiteral("UnitNumber")));
-    a.Set(QStringLiteral("GroupNo"), Box(screen, QStringLiteral("VehicleGroup")));
+    a.Set(QStringLiteral("RenterName"), stored.RenterHeader().value(0));
+    a.Set(QStringLiteral("RenterAccount"), stored.Person(QStringLiteral("CompanyAccount")));
+    a.Set(QStringLiteral("AgreementNo"), stored.AgreementNumber());
+    a.Set(QStringLiteral("RentalType"), stored.RentalTypeCaption());
+    a.Set(QStringLiteral("DriverName"), stored.DriverHeader().value(0));
+    a.Set(QStringLiteral("RegNo"), stored.Registration());
+    a.Set(QStringLiteral("UnitNo"), stored.UnitNumber());
+    a.Set(QStringLiteral("GroupNo"), stored.VehicleGroup());
     // 14. Boxes 8, 15 and 19 by rental type.
     auto box = [&](const QString& prefix, const QString& pcode, const QString& phone, const QString& heading,
                    const QString& headingName, const QStringList& lines, const QString& tel, bool telCaption) {
@@ -919,111 +881,109 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
         a.Show(phone + "Caption", telCaption);
     };
     const int type = st.CurrentRentalType;
-    const QStringList renterLicence = AddressOf(screen, "RenterLAdd", "RenterLCounty", "RenterLP");
-    const QStringList driverLicence = AddressOf(screen, "Driver1LAdd", "Driver1LCounty", "Driver1LP");
-    const QStringList renterWork = AddressOf(screen, "RenterWAdd", "RenterWCounty", "RenterWP");
+    const QStringList renterLicence = AddressOf(stored, "RenterLAdd", "RenterLCounty", "RenterLP");
+    const QStringList driverLicence = AddressOf(stored, "Driver1LAdd", "Driver1LCounty", "Driver1LP");
+    const QStringList renterWork = AddressOf(stored, "RenterWAdd", "RenterWCounty", "RenterWP");
+    const auto P = [&stored](const char* box) { return stored.Person(QLatin1String(box)); };
     auto joinLast = [](QStringList l) {
         l[3] = JoinWithSpace(l[3].trimmed(), l[4].trimmed());
         l[4].clear();
         return l;
     };
-    QStringList company = {Box(screen, "CompanyName"), JoinWithSpace(Box(screen, "Company1").trimmed(), Box(screen, "Company2").trimmed()),
-                           Box(screen, "Company3"), Box(screen, "Company4"),
-                           JoinWithSpace(Box(screen, "CompanyCounty").trimmed(), Box(screen, "CompanyPostcode").trimmed())};
+    QStringList company = {P("CompanyName"), JoinWithSpace(P("Company1"), P("Company2")), P("Company3"), P("Company4"),
+                           JoinWithSpace(P("CompanyCounty"), P("CompanyPostcode"))};
     const QStringList authorised = {"Only authorised employees and personnel of", "Renter (see box 1) are entitled to drive the",
                                     "vehicle described on this Rental Agreement", "provided they are covered by the Insurance",
                                     "policy noted in Box 29"};
-    const QString contact = Box(screen, "CompanyContact").trimmed();
+    const QString contact = P("CompanyContact");
     const QStringList companyContact = contact.isEmpty() ? QStringList() : QStringList{"Contact name", contact};
     const QString L = "LicAdd", C = "ConAdd", O = "CoAdd";
     if (type == 1 || type == 5 || type == 8 || type == 9) {
-        box(L, "LicPCode", "LicPhone", "8. Address on Licence", "Heading8", renterLicence, Box(screen, "RenterLPhone"), true);
-        QStringList contactLines = QStringList{Box(screen, "RenterCName")} +
-                                   joinLast({JoinWithSpace(Box(screen, "RenterCAdd1").trimmed(), Box(screen, "RenterCAdd2").trimmed()),
-                                             Box(screen, "RenterCAdd3"), Box(screen, "RenterCAdd4"), Box(screen, "RenterCCounty"),
-                                             Box(screen, "RenterCP")})
+        box(L, "LicPCode", "LicPhone", "8. Address on Licence", "Heading8", renterLicence, P("RenterLPhone"), true);
+        QStringList contactLines = QStringList{stored.RenterContactName()} +
+                                   joinLast({JoinWithSpace(P("RenterCAdd1"), P("RenterCAdd2")), P("RenterCAdd3"),
+                                             P("RenterCAdd4"), P("RenterCCounty"), P("RenterCP")})
                                        .mid(0, 4);
-        box(C, "ConPCode", "ConPhone", "15. Contact Name and Address", "Heading15", contactLines, Box(screen, "RenterCPhone"), true);
+        box(C, "ConPCode", "ConPhone", "15. Contact Name and Address", "Heading15", contactLines, P("RenterCPhone"), true);
         box(O, "CoPCode", "CoPhone", "19. Employer Name & Address", "Heading19",
-            QStringList{Box(screen, "RenterWName")} + joinLast(renterWork).mid(0, 4), Box(screen, "RenterWPhone"), true);
+            QStringList{P("RenterWName")} + joinLast(renterWork).mid(0, 4), P("RenterWPhone"), true);
     } else if (type == 2 || type == 11) {
         box(L, "LicPCode", "LicPhone", QString(), "Heading8", authorised, QString(), false);
         box(C, "ConPCode", "ConPhone", QString(), "Heading15", companyContact, QString(), false);
-        box(O, "CoPCode", "CoPhone", "19. Invoice Address", "Heading19", company, Box(screen, "CompanyPhone"), true);
+        box(O, "CoPCode", "CoPhone", "19. Invoice Address", "Heading19", company, P("CompanyPhone"), true);
     } else if (type == 7) {
-        box(L, "LicPCode", "LicPhone", "8. Delivery Address", "Heading8", driverLicence, Box(screen, "Driver1LPhone"), true);
+        box(L, "LicPCode", "LicPhone", "8. Delivery Address", "Heading8", driverLicence, P("Driver1LPhone"), true);
         box(C, "ConPCode", "ConPhone", "15. DUZUVE contact", "Heading15",
-            {Box(screen, "Driver1CName"), JoinWithSpace(Box(screen, "Driver1CAdd1").trimmed(), Box(screen, "Driver1CAdd2").trimmed()),
-             Box(screen, "Driver1CAdd3"), Box(screen, "Driver1CAdd4"),
-             JoinWithSpace(Box(screen, "Driver1CCounty").trimmed(), Box(screen, "Driver1CP").trimmed())},
-            Box(screen, "Driver1CPhone"), true);
-        box(O, "CoPCode", "CoPhone", "19. Invoice Address", "Heading19", company, Box(screen, "CompanyPhone"), true);
+            {P("Driver1CName"), JoinWithSpace(P("Driver1CAdd1"), P("Driver1CAdd2")), P("Driver1CAdd3"), P("Driver1CAdd4"),
+             JoinWithSpace(P("Driver1CCounty"), P("Driver1CP"))},
+            P("Driver1CPhone"), true);
+        box(O, "CoPCode", "CoPhone", "19. Invoice Address", "Heading19", company, P("CompanyPhone"), true);
     } else if (type == 4 || type == 6) {
-        box(L, "LicPCode", "LicPhone", "8. Address on Licence", "Heading8", driverLicence, Box(screen, "Driver1LPhone"), true);
+        box(L, "LicPCode", "LicPhone", "8. Address on Licence", "Heading8", driverLicence, P("Driver1LPhone"), true);
         box(C, "ConPCode", "ConPhone", "15. Renter Name and Address", "Heading15",
-            QStringList{Box(screen, "DRenterName")} + joinLast(renterLicence).mid(0, 4), Box(screen, "RenterLPhone"), true);
-        box(O, "CoPCode", "CoPhone", "19. Employer Name & Address", "Heading19", renterWork, Box(screen, "RenterWPhone"), true);
+            QStringList{stored.RenterHeader().value(0)} + joinLast(renterLicence).mid(0, 4), P("RenterLPhone"), true);
+        box(O, "CoPCode", "CoPhone", "19. Employer Name & Address", "Heading19", renterWork, P("RenterWPhone"), true);
     } else {
-        box(L, "LicPCode", "LicPhone", "8. Address on Licence", "Heading8", driverLicence, Box(screen, "Driver1LPhone"), true);
+        box(L, "LicPCode", "LicPhone", "8. Address on Licence", "Heading8", driverLicence, P("Driver1LPhone"), true);
         box(C, "ConPCode", "ConPhone", QString(), "Heading15", companyContact, QString(), false);
-        box(O, "CoPCode", "CoPhone", "19. Invoice Address", "Heading19", company, Box(screen, "CompanyPhone"), true);
+        box(O, "CoPCode", "CoPhone", "19. Invoice Address", "Heading19", company, P("CompanyPhone"), true);
     }
     // 15. Main driver's licence boxes.
-    const QString licence = Box(screen, QStringLiteral("Driver1Licence")).trimmed().toUpper();
+    const QString licence = P("Driver1Licence").toUpper();
     const bool placeholder = type == 7 || ((licence == QLatin1String("DELIVERED") || licence == QLatin1String("COI DRIVER")) &&
                                            screen.ListIndex(booking::LicenceListName(1)) == 2);
     auto delivery = [&](const QString& text) { return placeholder ? QString() : text; };
-    a.Set(QStringLiteral("Driver1DOB"), delivery(Box(screen, "Driver1DOB") + QLatin1Char(' ') + Box(screen, "Driver1Clearance")));
-    a.Set(QStringLiteral("Driver1Licence"), delivery(Box(screen, "Driver1Licence").trimmed() + QLatin1Char(' ') + Box(screen, "Driver1Issue").trimmed()));
-    a.Set(QStringLiteral("Driver1Expiry"), delivery(Box(screen, "Driver1ExpiryDate")));
-    a.Set(QStringLiteral("Driver1TestDate"), delivery(Box(screen, "Driver1TestPassed")));
-    a.Set(QStringLiteral("Driver1IssuedBy"), delivery(Box(screen, "Driver1IssuedBy")));
+    a.Set(QStringLiteral("Driver1DOB"), delivery(P("Driver1DOB") + QLatin1Char(' ') + P("Driver1Clearance")));
+    a.Set(QStringLiteral("Driver1Licence"), delivery(P("Driver1Licence") + QLatin1Char(' ') + P("Driver1Issue")));
+    a.Set(QStringLiteral("Driver1Expiry"), delivery(P("Driver1ExpiryDate")));
+    a.Set(QStringLiteral("Driver1TestDate"), delivery(P("Driver1TestPassed")));
+    a.Set(QStringLiteral("Driver1IssuedBy"), delivery(P("Driver1IssuedBy")));
     // 16.
-    a.Set(QStringLiteral("Occupation"), Box(screen, QStringLiteral("RenterOccupation")));
-    a.Set(QStringLiteral("MakeModel"), Box(screen, QStringLiteral("VehicleMake")));
+    a.Set(QStringLiteral("Occupation"), P("RenterOccupation"));
+    a.Set(QStringLiteral("MakeModel"), stored.VehicleMake());
     a.Set(QStringLiteral("Charged"), ChargedGroupCode(screen));
     a.Set(QStringLiteral("IsSpare"), haveVehicle ? YesNoText(vehicle.field(QStringLiteral("SPARE")).asBoolean()) : QString());
     a.Set(QStringLiteral("IsImmobiliser"),
           haveVehicle ? YesNoText(vehicle.field(QStringLiteral("IMMOBILISE")).asBoolean()) : QString());
-    a.Set(QStringLiteral("FuelType"), Box(screen, QStringLiteral("VehicleFuel")));
-    a.Set(QStringLiteral("DamageOut1"), Box(screen, QStringLiteral("DamageOut1")));
-    a.Set(QStringLiteral("DamageOut2"), Box(screen, QStringLiteral("DamageOut2")));
-    a.Set(QStringLiteral("BookRef"), Box(screen, QStringLiteral("BookingReference")));
+    a.Set(QStringLiteral("FuelType"), stored.VehicleFuel());
+    a.Set(QStringLiteral("DamageOut1"), stored.Text("DAMAGEOUT1"));
+    a.Set(QStringLiteral("DamageOut2"), stored.Text("DAMAGEOUT2"));
+    a.Set(QStringLiteral("BookRef"), stored.Text("BOOKREF"));
     for (int i = 1; i <= 3; ++i)
         a.Set(QStringLiteral("RenterID%1").arg(i), Box(screen, QStringLiteral("cbID%1").arg(i)));
     // 17. Payment.
     a.Set(QStringLiteral("PaymentMethod"), PaymentMethodText(screen));
-    a.Set(QStringLiteral("ValidFrom"), documents::CardDateDigits(Box(screen, QStringLiteral("ValidFrom"))));
-    a.Set(QStringLiteral("ValidTo"), documents::CardDateDigits(Box(screen, QStringLiteral("ValidTo"))));
-    const QString issue = Box(screen, QStringLiteral("Issue")).trimmed();
+    a.Set(QStringLiteral("ValidFrom"), documents::CardDateDigits(stored.CardFrom()));
+    a.Set(QStringLiteral("ValidTo"), documents::CardDateDigits(stored.CardTo()));
+    const QString issue = stored.Text("CARDISS");
     a.Set(QStringLiteral("Issue"), issue == QLatin1String("0") ? QString() : issue);
-    a.Set(QStringLiteral("AuthNumber"), Box(screen, QStringLiteral("AuthNumber")));
+    a.Set(QStringLiteral("AuthNumber"), stored.Text("CARDAPP"));
     // 18-19.
-    a.Set(QStringLiteral("DateDueBack"), Box(screen, QStringLiteral("RentToDate")));
+    a.Set(QStringLiteral("DateDueBack"), stored.RentTo());
     a.Show(QStringLiteral("ActualDateBack"), !copy);
-    const int lastRa = Box(screen, QStringLiteral("LastRa")).trimmed().toInt();
+    const int lastRa = int(stored.Int("LASTRA"));
     a.Set(QStringLiteral("Source"), lastRa > 0 ? QStringLiteral("Previous RA ") + QString::number(lastRa)
                                                : Box(screen, QStringLiteral("RenterSource")));
-    a.Set(QStringLiteral("MilesOut"), Box(screen, QStringLiteral("MileageOut")));
+    a.Set(QStringLiteral("MilesOut"), stored.MilesOut());
     a.Set(QStringLiteral("MilesOutCaption"), QStringLiteral("44. ") + DistanceWord(screen) + QStringLiteral(" Out"));
-    a.Set(QStringLiteral("TimeOut"), Box(screen, QStringLiteral("RentalFromTime")));
-    a.Set(QStringLiteral("DateOut"), Box(screen, QStringLiteral("RentalFromDate")));
-    a.Set(QStringLiteral("Remarks"), MemoText(screen, QStringLiteral("BookingNotes")));
+    a.Set(QStringLiteral("TimeOut"), stored.StartTime());
+    a.Set(QStringLiteral("DateOut"), stored.StartDate());
+    a.Set(QStringLiteral("Remarks"), stored.Notes());
     // 20. Proposal answers (the main driver's question boxes).
-    a.Set(QStringLiteral("Defects"), YesNoText(Ticked(screen, "Driver1AnyMedical")));
-    a.Set(QStringLiteral("Accidents"), YesNoText(Ticked(screen, "Driver1AnyAccidents")));
-    a.Set(QStringLiteral("Refused"), YesNoText(Ticked(screen, "Driver1Refused")));
-    a.Set(QStringLiteral("Convictions"), YesNoText(Ticked(screen, "Driver1AnyConvictions")));
-    a.Set(QStringLiteral("AccidentDetails"), MemoLines(screen, QStringLiteral("Driver1Accidents")).join(QLatin1Char(' ')));
+    a.Set(QStringLiteral("Defects"), YesNoText(stored.PersonFlag(QStringLiteral("Driver1AnyMedical"))));
+    a.Set(QStringLiteral("Accidents"), YesNoText(stored.PersonFlag(QStringLiteral("Driver1AnyAccidents"))));
+    a.Set(QStringLiteral("Refused"), YesNoText(stored.PersonFlag(QStringLiteral("Driver1Refused"))));
+    a.Set(QStringLiteral("Convictions"), YesNoText(stored.PersonFlag(QStringLiteral("Driver1AnyConvictions"))));
+    a.Set(QStringLiteral("AccidentDetails"), stored.PersonLines(QStringLiteral("Driver1Accidents")).join(QLatin1Char(' ')));
     // 21. Excesses.
-    a.Set(QStringLiteral("Excess1"), st.CurrencySign + RemoveSpaces(Box(screen, QStringLiteral("DamageLiability"))));
+    a.Set(QStringLiteral("Excess1"), st.CurrencySign + RemoveSpaces(stored.DamageExcess()));
     a.Set(QStringLiteral("Excess2"), st.CurrencySign + RemoveSpaces(FormatAmount5(Fld(screen, TotalField::TheftExcess))));
-    a.Set(QStringLiteral("OverHeight"), st.CurrencySign + Box(screen, QStringLiteral("OverHeightLiability")).trimmed());
+    a.Set(QStringLiteral("OverHeight"), st.CurrencySign + stored.OverheightExcess());
     const bool overHeight = TextBoxShown(screen, QStringLiteral("OverHeightLiability"));
     a.Show(QStringLiteral("OverHeight"), overHeight);
     a.Show(QStringLiteral("OverHeightCaption"), overHeight);
     // 22. The renter's convictions.
-    const QStringList convictions = MemoLines(screen, QStringLiteral("Driver1Convictions"));
+    const QStringList convictions = stored.PersonLines(QStringLiteral("Driver1Convictions"));
     for (int e = 1; e <= 4; ++e) {
         const TConvictionLine line = ConvictionLine(convictions, e);
         a.Set(QStringLiteral("Driver1C%1").arg(e), line.code);
@@ -1039,17 +999,21 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
     for (const char* n : {"COICompanyCaption", "COIPolicyCaption", "COIExpiryCaption", "COIContactCaption",
                           "COIPhoneCaption", "COI8", "COISignature"})
         a.Show(QLatin1String(n), coi);
-    const char* coiValues[][2] = {{"InsuranceCompany", "COICompany"}, {"PolicyNumber", "COIPolicy"},
-                                  {"PolicyExpire", "COIExpiry"},      {"ContactName", "COIContact"},
-                                  {"COIPhone", "COITelephone"}};
-    for (const auto& v : coiValues)
-        a.Set(QLatin1String(v[0]), coi ? Box(screen, QLatin1String(v[1])) : QString());
+    const QDate coiExpiry = stored.Date("COIEXPIRY");
+    const std::pair<const char*, QString> coiValues[] = {
+        {"InsuranceCompany", stored.Text("COICOMPANY")},
+        {"PolicyNumber", stored.Text("COIPOLICY")},
+        {"PolicyExpire", coiExpiry.isValid() ? coiExpiry.toString(QStringLiteral("dd/MM/yyyy")) : QString()},
+        {"ContactName", stored.Text("COICONTACT")},
+        {"COIPhone", stored.Text("COITEL")}};
+    for (const auto& [name, value] : coiValues)
+        a.Set(QLatin1String(name), coi ? value : QString());
     // 24.
-    a.Set(QStringLiteral("CoverFrom"), Box(screen, QStringLiteral("RentalFromDate")));
-    a.Set(QStringLiteral("CoverTo"), Box(screen, QStringLiteral("RentalToDate")));
+    a.Set(QStringLiteral("CoverFrom"), stored.StartDate());
+    a.Set(QStringLiteral("CoverTo"), stored.EndDate());
     a.Set(QStringLiteral("PrintDate"), QStringLiteral("P") + st.TodayText);
-    a.Set(QStringLiteral("BookDate"), QStringLiteral("B") + Box(screen, QStringLiteral("EnteredOn")));
-    a.Set(QStringLiteral("AgreeDate"), QStringLiteral("R") + Box(screen, QStringLiteral("BookedOutOn")));
+    a.Set(QStringLiteral("BookDate"), QStringLiteral("B") + stored.EnteredOn());
+    a.Set(QStringLiteral("AgreeDate"), QStringLiteral("R") + stored.BookedOutOn());
     // 25.
     a.SetTitle(prefix + QStringLiteral("RENTAL AGREEMENT") + suffix);
     a.Set(QStringLiteral("DocumentType"), QStringLiteral("Rental Agreement"));
@@ -1057,10 +1021,10 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
     if (amendment && !AskYesNo(QStringLiteral("Do you want to print the amendment Rental Agreement"), true))
         return;
     // 27. The card number, masked but for its last four digits.
-    a.Set(QStringLiteral("CreditCardNumber"), CreditSpace(CreditCardMask(Box(screen, QStringLiteral("CreditCardNumber")).trimmed())));
+    a.Set(QStringLiteral("CreditCardNumber"), CreditSpace(CreditCardMask(stored.CardNumber())));
     // 28.
     const QString path = DocumentPdfPath(ms.GetLocation(TMainState::LocDataFolder), TDocumentKind::Agreement,
-                                         Box(screen, QStringLiteral("AgreeNo")), 0);
+                                         stored.AgreementNumber(), 0);
     OutputDocument(screen, a, path, QStringLiteral("Rental Agreement"), asPdf, false, false);
 }
 
@@ -1071,16 +1035,17 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
     TQRInvoice& v = Invoice();
     TBookingState& st = screen.State();
     TMainState& ms = MainState();
+    const TStoredBooking stored(screen);
     // 1. The kind of document.
     const bool final = st.ClosingAgreement;
-    const bool refund = !HadVehicle(screen);
+    const bool refund = !HadVehicle(stored);
     const bool credit = st.OperationType == TBookingOperation::boCreditNote || st.CreditNoteBooking;
     QString prefix = final ? QString() : QStringLiteral("INTERIM ");
     if (args.copy)
         prefix += args.amendment ? QStringLiteral("AMENDMENT ") : QStringLiteral("COPY ");
     // 2.
     v.Set(QStringLiteral("UserName"), ms.GetUser());
-    v.Show(QStringLiteral("Delivered"), LabelShown(screen, QStringLiteral("VehicleDelivered")));
+    v.Show(QStringLiteral("Delivered"), stored.Int("DELIVERED") != 0);
     v.Set(QStringLiteral("IntEst"), args.mileageEstimate);
     v.Set(QStringLiteral("OrderNumberCaption"),
           st.CurrentRentalType == 7 ? QStringLiteral("PB number") : QStringLiteral("Order no."));
@@ -1090,19 +1055,19 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
     v.Set(QStringLiteral("MilesDrivenCaption"), word + QStringLiteral(" Driven"));
     // 3. Return details.
     if (final) {
-        const std::int64_t driven = NumberOf(Box(screen, "MileageIn")) - NumberOf(Box(screen, "MileageOut"));
+        const std::int64_t driven = stored.Int("MILESIN") - stored.Int("MILESOUT");
         v.Set(QStringLiteral("MilesDriven"), QString::number(std::max<std::int64_t>(driven, 0)));
-        v.Set(QStringLiteral("DamageIn1"), Box(screen, QStringLiteral("DamageIn1")));
-        v.Set(QStringLiteral("DamageIn2"), Box(screen, QStringLiteral("DamageIn2")));
-        v.Set(QStringLiteral("MilesIn"), Box(screen, QStringLiteral("MileageIn")));
-        v.Set(QStringLiteral("TimeIn"), Box(screen, QStringLiteral("RentalToTime")));
-        v.Set(QStringLiteral("DateIn"), Box(screen, QStringLiteral("RentalToDate")));
+        v.Set(QStringLiteral("DamageIn1"), stored.Text("DAMAGEIN1"));
+        v.Set(QStringLiteral("DamageIn2"), stored.Text("DAMAGEIN2"));
+        v.Set(QStringLiteral("MilesIn"), stored.MilesIn());
+        v.Set(QStringLiteral("TimeIn"), stored.EndTime());
+        v.Set(QStringLiteral("DateIn"), stored.EndDate());
     }
     // 4. Lines.
     QStringList item, amount, vat, total;
     QString hire;
     if (!credit) {
-        hire = HireLineText(args.days, st.CurrencySign, Amount(Box(screen, QStringLiteral("RDDailyRate"))));
+        hire = HireLineText(args.days, st.CurrencySign, stored.DailyRate());
         v.Set(QStringLiteral("InvoiceFrom"), args.periodStart.toString(QStringLiteral("dd/MM/yyyy")));
         v.Set(QStringLiteral("InvoiceTo"), args.periodEnd.toString(QStringLiteral("dd/MM/yyyy")));
     }
@@ -1117,7 +1082,7 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
     // goods and VAT, and the customer is charged it with them.
     Currency panelLevy;
     if (extra.isOpen() && HasBooking(screen)) {
-        screen.SetScopes(extra, BookingInt(screen, "RESNO"));
+        screen.SetScopes(extra, stored.Int("RESNO"));
         for (extra.first(); !extra.eof(); extra.next()) {
             if (extra.field(QStringLiteral("INTERIM")).asInteger() != args.interim)
                 continue;
@@ -1145,14 +1110,14 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
     }
     // 7. CDW: only on an invoice whose totals charge it (an invoice of the invoice panel and a
     // hire on the customer's own insurance charge none), its VAT worked as the pricing charged it.
-    const Currency cdw = Amount(Box(screen, QStringLiteral("CDWPerDay")));
+    const Currency cdw = Amount(stored.CDWPerDay());
     if (cdw > Currency() && args.interim == 0 && !st.OwnInsuranceRental) {
-        const int charged = Box(screen, QStringLiteral("DaysCharged")).trimmed().toInt();
+        const int charged = stored.PayDays();
         const Currency goods = RoundMoney(cdw * static_cast<std::int64_t>(charged));
         int vatCode = 1;
         if (defs.isOpen() && defs.seek(QStringLiteral("CDW"), db::SeekMode::Exact))
             vatCode = int(defs.field(QStringLiteral("VAT")).asInteger());
-        const Currency tax = VATOnAmount(goods, vatCode, true, Box(screen, QStringLiteral("DaysOnRent")).trimmed().toInt(),
+        const Currency tax = VATOnAmount(goods, vatCode, true, stored.HireDays(),
                                          false, false);
         item << QStringLiteral("Collision Damage Waiver (exc VAT)");
         amount << FormatAmount5(goods);
@@ -1186,31 +1151,30 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
         const Currency balance = finalAmount > Currency() ? paid - args.goods - args.vat
                                                           : paid - finalAmount - args.goods - args.vat;
         if (finalAmount >= Currency()) {
-            v.Set(QStringLiteral("PaidAtCloseCaption"), QStringLiteral("Paid on ") + Box(screen, QStringLiteral("BookedInOn")));
+            v.Set(QStringLiteral("PaidAtCloseCaption"), QStringLiteral("Paid on ") + stored.InvoicedOn());
             v.Set(QStringLiteral("PaidAtClose"), FormatAmount5(finalAmount));
         }
         v.Set(QStringLiteral("StillOwingCaption"), QStringLiteral("BALANCE"));
         v.Set(QStringLiteral("StillOwing"), FormatAmount5(-balance));
     }
     // 10.
-    v.Set(QStringLiteral("SpecialRemarks"), MemoText(screen, QStringLiteral("BookingNotes")));
+    v.Set(QStringLiteral("SpecialRemarks"), stored.Notes());
     v.Set(QStringLiteral("InvoiceText"),
           ms.GetDocumentText(args.interim == 0 ? (args.copy ? TMainState::InvAmendText : TMainState::InvText)
                                                : (args.copy ? TMainState::InterimRText : TMainState::InterimText)));
     // 11. Customer.
-    const auto renter = ScrunchAddress({Box(screen, "DRenterName"), Box(screen, "DRenterAdd1"), Box(screen, "DRenterAdd2"),
-                                        Box(screen, "DRenterAdd3"), Box(screen, "DRenterAdd4")});
+    const auto renter = ScrunchAddress(stored.RenterHeader());
     v.Set(QStringLiteral("RenterName"), renter[0]);
     for (int i = 1; i <= 4; ++i)
         v.Set(QStringLiteral("LicAdd%1").arg(i), renter[i]);
     v.Set(QStringLiteral("LicPCode"), QString());
-    v.Set(QStringLiteral("RenterAccount"), Box(screen, QStringLiteral("CompanyAccount")));
-    const std::int64_t ra = HasBooking(screen) ? BookingInt(screen, "RA_NO") : st.CurrentRANumber;
-    const QString reservation = Box(screen, QStringLiteral("ReserveNo")).trimmed();
+    v.Set(QStringLiteral("RenterAccount"), stored.Person(QStringLiteral("CompanyAccount")));
+    const std::int64_t ra = stored.Present() ? stored.Int("RA_NO") : st.CurrentRANumber;
+    const QString reservation = stored.ReservationNumber().trimmed();
     v.Set(QStringLiteral("AgreementNo"), refund ? reservation : QString::number(ra));
-    v.Set(QStringLiteral("RegNo"), Box(screen, QStringLiteral("Registration")));
-    v.Set(QStringLiteral("UnitNo"), Box(screen, QStringLiteral("UnitNumber")));
-    v.Set(QStringLiteral("GroupNo"), Box(screen, QStringLiteral("VehicleGroup")));
+    v.Set(QStringLiteral("RegNo"), stored.Registration());
+    v.Set(QStringLiteral("UnitNo"), stored.UnitNumber());
+    v.Set(QStringLiteral("GroupNo"), stored.VehicleGroup());
     db::Table& vehicle = screen.Table(QStringLiteral("Vehicle"));
     v.Set(QStringLiteral("EngineSize"), vehicle.isOpen() && !vehicle.eof()
                                             ? QString::number(vehicle.field(QStringLiteral("SIZE")).asInteger()) + QStringLiteral("cc")
@@ -1221,8 +1185,7 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
         for (const char* n : {"DriverName", "CoAdd1", "CoAdd2", "CoAdd3", "CoAdd4", "CoPCode"})
             v.Set(QLatin1String(n), QString());
     } else {
-        const auto driver = ScrunchAddress({Box(screen, "DDriverName"), Box(screen, "DDriverAdd1"), Box(screen, "DDriverAdd2"),
-                                            Box(screen, "DDriverAdd3"), Box(screen, "DDriverAdd4")});
+        const auto driver = ScrunchAddress(stored.DriverHeader());
         v.Set(QStringLiteral("DriverName"), driver[0]);
         for (int i = 1; i <= 4; ++i)
             v.Set(QStringLiteral("CoAdd%1").arg(i), driver[i]);
@@ -1231,28 +1194,28 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
                                                                          : QStringLiteral("Driver's name and address (if different)"));
     }
     // 13. Vehicle and payment.
-    v.Set(QStringLiteral("MakeModel"), Box(screen, QStringLiteral("VehicleMake")));
+    v.Set(QStringLiteral("MakeModel"), stored.VehicleMake());
     v.Set(QStringLiteral("Charged"), ChargedGroupCode(screen));
-    v.Set(QStringLiteral("DamageOut1"), Box(screen, QStringLiteral("DamageOut1")));
-    v.Set(QStringLiteral("DamageOut2"), Box(screen, QStringLiteral("DamageOut2")));
-    v.Set(QStringLiteral("BookRef"), Box(screen, QStringLiteral("BookingReference")));
+    v.Set(QStringLiteral("DamageOut1"), stored.Text("DAMAGEOUT1"));
+    v.Set(QStringLiteral("DamageOut2"), stored.Text("DAMAGEOUT2"));
+    v.Set(QStringLiteral("BookRef"), stored.Text("BOOKREF"));
     v.Set(QStringLiteral("PaymentMethod"), PaymentMethodText(screen));
-    v.Set(QStringLiteral("ValidFrom"), CardDateSlashed(Box(screen, QStringLiteral("ValidFrom"))));
-    v.Set(QStringLiteral("ValidTo"), CardDateSlashed(Box(screen, QStringLiteral("ValidTo"))));
+    v.Set(QStringLiteral("ValidFrom"), CardDateSlashed(stored.CardFrom()));
+    v.Set(QStringLiteral("ValidTo"), CardDateSlashed(stored.CardTo()));
     v.Set(QStringLiteral("CreditCardNumber"),
-          CreditSpace(CreditCardMask(Box(screen, QStringLiteral("CreditCardNumber")).trimmed())));
-    const QString issue = Box(screen, QStringLiteral("Issue")).trimmed();
+          CreditSpace(CreditCardMask(stored.CardNumber())));
+    const QString issue = stored.Text("CARDISS");
     v.Set(QStringLiteral("Issue"), issue == QLatin1String("0") ? QString() : issue);
-    v.Set(QStringLiteral("AuthNumber"), Box(screen, QStringLiteral("AuthNumber")));
+    v.Set(QStringLiteral("AuthNumber"), stored.Text("CARDAPP"));
     // 14.
-    v.Set(QStringLiteral("MilesOut"), Box(screen, QStringLiteral("MileageOut")));
-    v.Set(QStringLiteral("TimeOut"), Box(screen, QStringLiteral("RentalFromTime")));
-    v.Set(QStringLiteral("DateOut"), Box(screen, QStringLiteral("RentalFromDate")));
-    v.Set(QStringLiteral("RentalType"), Box(screen, QStringLiteral("RentalTypeCaption")));
+    v.Set(QStringLiteral("MilesOut"), stored.MilesOut());
+    v.Set(QStringLiteral("TimeOut"), stored.StartTime());
+    v.Set(QStringLiteral("DateOut"), stored.StartDate());
+    v.Set(QStringLiteral("RentalType"), stored.RentalTypeCaption());
     const QString invoiceDate = args.invoiceDate.toString(QStringLiteral("dd/MM/yyyy"));
     v.Set(QStringLiteral("PrintDate"), QStringLiteral("P") + st.TodayText);
-    v.Set(QStringLiteral("BookDate"), QStringLiteral("B") + Box(screen, QStringLiteral("EnteredOn")));
-    v.Set(QStringLiteral("AgreeDate"), QStringLiteral("R") + Box(screen, QStringLiteral("BookedOutOn")));
+    v.Set(QStringLiteral("BookDate"), QStringLiteral("B") + stored.EnteredOn());
+    v.Set(QStringLiteral("AgreeDate"), QStringLiteral("R") + stored.BookedOutOn());
     v.Set(QStringLiteral("InvDate"), QStringLiteral("I") + invoiceDate);
     v.Set(QStringLiteral("InvoiceDate"), invoiceDate);
     // 15. Refund declaration: on the invoice that closes the agreement, the final invoice of
@@ -1305,12 +1268,9 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
     }
     // 18-20.
     v.Set(QStringLiteral("DocumentType"), refund ? reservation : FormatRANumber(ra, args.interim));
-    v.Set(QStringLiteral("FTAO"), st.CompanyRental && !Box(screen, QStringLiteral("InvoiceFAO")).trimmed().isEmpty()
-                                      ? QStringLiteral("FTAO: ") + Box(screen, QStringLiteral("InvoiceFAO")).trimmed()
-                                      : QString());
-    const QString extensions = Box(screen, QStringLiteral("TotalExtensions")).trimmed().isEmpty()
-                                   ? QStringLiteral("0.00")
-                                   : Box(screen, QStringLiteral("TotalExtensions")).trimmed();
+    const QString fao = stored.Text("INVOICEFAO");
+    v.Set(QStringLiteral("FTAO"), st.CompanyRental && !fao.isEmpty() ? QStringLiteral("FTAO: ") + fao : QString());
+    const QString extensions = stored.Extensions();
     v.Set(QStringLiteral("CashSummary"), CashSummary(Fld(screen, 24), Fld(screen, 25), Fld(screen, 26), extensions));
     // 21. Output; the PDF's name carries the kind and the invoice's sequence.
     const QString path = DocumentPdfPath(ms.GetLocation(TMainState::LocDataFolder), kind, number, args.interim);
@@ -1320,28 +1280,27 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
 void TDocuments::PrintFinalInvoice(TBookMaint& screen, bool asPdf, bool copy)
 {
     TBookingState& st = screen.State();
-    int days = Box(screen, QStringLiteral("DaysToInv")).trimmed().toInt();
+    const TStoredBooking stored(screen);
+    int days = screen.Model().DaysToInvoice;
     if (days == 0)
-        days = HasBooking(screen) ? int(BookingInt(screen, "INVDAYS")) : 0;
+        days = int(stored.Int("INVDAYS"));
     if (days == 0)
-        days = Box(screen, QStringLiteral("DaysCharged")).trimmed().toInt();
+        days = stored.PayDays();
     TInvoiceArgs args;
     args.asPdf = asPdf;
     args.copy = copy;
     args.interim = 0;
-    args.invoiceDate = HasBooking(screen) && BookingRow(screen).field(QStringLiteral("INVDATE")).asDate().isValid()
-                           ? BookingRow(screen).field(QStringLiteral("INVDATE")).asDate()
-                           : QDate::fromString(Box(screen, QStringLiteral("BookedInOn")).trimmed(), QStringLiteral("dd/MM/yyyy"));
+    args.invoiceDate = stored.Date("INVDATE");
     if (!args.invoiceDate.isValid())
         args.invoiceDate = st.Today;
     args.days = days;
-    const Currency total = Amount(Box(screen, QStringLiteral("TopInvoice")));
+    const Currency total = Fld(screen, TotalField::InvoiceTotal);
     args.vat = Fld(screen, TotalField::InvoiceVAT);
     args.goods = total - args.vat;
     args.rentGoods = Fld(screen, TotalField::HireGoods);
     args.rentVAT = Fld(screen, TotalField::HireVAT);
-    args.periodStart = QDate::fromString(Box(screen, QStringLiteral("RentalFromDate")).trimmed(), QStringLiteral("dd/MM/yyyy"));
-    args.periodEnd = QDate::fromString(Box(screen, QStringLiteral("RentalToDate")).trimmed(), QStringLiteral("dd/MM/yyyy"));
+    args.periodStart = QDate::fromString(stored.StartDate(), QStringLiteral("dd/MM/yyyy"));
+    args.periodEnd = QDate::fromString(stored.EndDate(), QStringLiteral("dd/MM/yyyy"));
     st.ClosingAgreement = true;
     PrintInvoice(screen, args);
 }
@@ -1351,7 +1310,7 @@ void TDocuments::PrintFinalInvoice(TBookMaint& screen, bool asPdf, bool copy)
 void TDocuments::btnPrintClick(TBookMaint& screen)
 {
     TBookingState& st = screen.State();
-    const bool hadVehicle = HadVehicle(screen);
+    const bool hadVehicle = HadVehicle(TStoredBooking(screen));
     int status = st.CurrentStatus;
     if (hadVehicle && status >= 1) {
         AskBox(QStringLiteral("Which document would you like to reprint"), QString(), 0, 12, kGreen, true, true,
@@ -1395,7 +1354,7 @@ void TDocuments::SetAccidentScope(TBookMaint& screen)
     if (model)
         model->removeRows(0, model->rowCount());
     db::Table& accident = screen.Table(QStringLiteral("Accident"));
-    const std::int64_t ra = BookingInt(screen, "RA_NO");
+    const std::int64_t ra = TStoredBooking(screen).Int("RA_NO");
     bool any = false;
     // A reservation has no agreement number: its scope would hold every fleet claim.
     if (accident.isOpen() && ra > 0) {
@@ -1424,7 +1383,7 @@ void TDocuments::btnAccidentClick(TBookMaint& screen)
     AskBox(QStringLiteral("What sort of insurance claim do you want to enter"), QString(), 0, 12, kGreen, true, true,
            QStringLiteral("Accident"), QStringLiteral("Theft"));
     const int type = AskBoxResult() == 1 ? 0 : 1;
-    if (!windows_->ShowClaim(true, true, type, BookingInt(screen, "UNIT"), BookingInt(screen, "RA_NO"), 0))
+    if (!windows_->ShowClaim(true, true, type, TStoredBooking(screen).Int("UNIT"), TStoredBooking(screen).Int("RA_NO"), 0))
         AskOk(QStringLiteral("The insurance claim processor is already running. Please exit Quintarell and try again"));
     SetAccidentScope(screen);
 }
@@ -1436,8 +1395,8 @@ void TDocuments::DBGAccidentDblClick(TBookMaint& screen, int row)
     if (!model || row < 0 || row >= model->rowCount())
         return;
     const QStandardItem* item = model->item(row, 0);
-    if (!windows_->ShowClaim(false, true, item->data(Qt::UserRole + 1).toInt(), BookingInt(screen, "UNIT"),
-                             BookingInt(screen, "RA_NO"), item->data(Qt::UserRole).toLongLong()))
+    if (!windows_->ShowClaim(false, true, item->data(Qt::UserRole + 1).toInt(), TStoredBooking(screen).Int("UNIT"),
+                             TStoredBooking(screen).Int("RA_NO"), item->data(Qt::UserRole).toLongLong()))
         AskOk(QStringLiteral("The insurance claim processor is already running. Please exit Quintarell and try again"));
 }
 
@@ -1450,7 +1409,7 @@ void TDocuments::SetGCScope(TBookMaint& screen)
     if (model)
         model->removeRows(0, model->rowCount());
     db::Table& gc = screen.Table(QStringLiteral("GreenCard"));
-    const std::int64_t resNo = BookingInt(screen, "RESNO");
+    const std::int64_t resNo = TStoredBooking(screen).Int("RESNO");
     bool any = false;
     if (gc.isOpen() && resNo > 0) {
         screen.SetScopes(gc, resNo);
@@ -1481,7 +1440,7 @@ void TDocuments::btnGreenCardClick(TBookMaint& screen)
                                    : QStringLiteral("Do you want to request a new Green Card");
     if (!AskYesNo(question, false))
         return;
-    if (!windows_->ShowGreenCard(0, BookingInt(screen, "UNIT"), BookingInt(screen, "RESNO")))
+    if (!windows_->ShowGreenCard(0, TStoredBooking(screen).Int("UNIT"), TStoredBooking(screen).Int("RESNO")))
         AskOk(QStringLiteral("The Green Card processor is already running. Please exit Quintarell and try again"));
     SetGCScope(screen);
 }
@@ -1494,7 +1453,7 @@ void TDocuments::DBGGreenCardDblClick(TBookMaint& screen, int row)
         return;
     const QStandardItem* item = model->item(row, 0);
     if (!windows_->ShowGreenCard(item->data(Qt::UserRole).toLongLong(), item->data(Qt::UserRole + 1).toLongLong(),
-                                 BookingInt(screen, "RESNO")))
+                                 TStoredBooking(screen).Int("RESNO")))
         AskOk(QStringLiteral("The Green Card processor is already running. Please exit Quintarell and try again"));
 }
 

@@ -3,6 +3,7 @@
 #include "booking/BookMaint.h"
 #include "booking/InvoicePostings.h"
 #include "booking/documents/Documents.h"
+#include "booking/documents/StoredBooking.h"
 #include "booking/lifecycle/AccountsQueue.h"
 #include "booking/lifecycle/BookingSaver.h"
 #include "booking/lifecycle/LifeCycle.h"
@@ -39,12 +40,6 @@ db::Table& Booking(TBookMaint& s) { return s.Table(QStringLiteral("Booking")); }
 qint64 Int(db::Table& t, const char* f) { return t.field(QLatin1String(f)).asInteger(); }
 Currency Money(db::Table& t, const char* f) { return t.field(QLatin1String(f)).asCurrency(); }
 Currency Fld(TBookMaint& s, int n) { return s.Table(QStringLiteral("TempFile")).field(TotalField::Name(n)).asCurrency(); }
-Currency Amount(const QString& text)
-{
-    Currency c;
-    Currency::parse(text.trimmed(), &c);
-    return c;
-}
 QLabel* L(TBookMaint& s, const char* name) { return s.Find<QLabel>(QLatin1String(name)); }
 void Set(TBookMaint& s, const char* name, const QString& text)
 {
@@ -259,7 +254,7 @@ void TInterimInvoices::Open(TBookMaint& screen, bool final)
     Set(screen, "ICashout", ms.GetCashOut());
     invoicedDays_ = int(Int(booking, "INVDAYS"));
     payDays_ = int(Int(booking, "PAYDAYS"));
-    daysCharged_ = screen.Text(QStringLiteral("DaysCharged")).trimmed().toInt();
+    daysCharged_ = screen.Model().DaysCharged;
     if (daysCharged_ == 0)
         daysCharged_ = payDays_;
     const int interims = int(Int(booking, "INTERIM"));
@@ -295,6 +290,7 @@ void TInterimInvoices::Open(TBookMaint& screen, bool final)
         days_ = std::max(daysCharged_ - invoicedDays_, 0);
         days->setReadOnly(true);
         mileage->setReadOnly(true);
+        // The mileage in as the book-in has it typed.
         mileage->setText(screen.Text(QStringLiteral("MileageIn")).trimmed());
         add->setText(QStringLiteral("Produce final invoice"));
         reject->setText(QStringLiteral("Reject final invoice"));
@@ -302,7 +298,7 @@ void TInterimInvoices::Open(TBookMaint& screen, bool final)
     for (const char* n : {"IExcessCaption", "IExcessGoods", "IExcessVAT", "IExcessTotal"})
         L(screen, n)->setVisible(final);
     days->setText(FormatCurr(QStringLiteral("%3.0f"), Currency::fromInt(days_)).trimmed());
-    Set(screen, "IRate", FormatAmount5(Amount(screen.Text(QStringLiteral("RDDailyRate")))));
+    Set(screen, "IRate", FormatAmount5(screen.Model().DailyRate));
     // The issued invoices so far.
     db::Table& interim = screen.Table(QStringLiteral("Interim"));
     QDate invoicedTo;
@@ -320,7 +316,7 @@ void TInterimInvoices::Open(TBookMaint& screen, bool final)
     }
     screen.Find<QGroupBox>(QStringLiteral("InterimDetails"))->setVisible(interims > 0);
     if (interims == 0) {
-        Set(screen, "ILastMileage", screen.Text(QStringLiteral("MileageOut")).trimmed());
+        Set(screen, "ILastMileage", QString::number(Int(booking, "MILESOUT")));
         Set(screen, "ILastMileageCaption", QStringLiteral("Booked out mileage"));
     } else {
         Set(screen, "IInvoicedTo", invoicedTo.toString(kDate));
@@ -357,8 +353,8 @@ void TInterimInvoices::Open(TBookMaint& screen, bool final)
     extra.first();
     // The rent's inputs.
     input_ = TInterimInput();
-    input_.dailyRate = Amount(screen.Text(QStringLiteral("RDDailyRate")));
-    input_.daysOnRent = screen.Text(QStringLiteral("DaysOnRent")).trimmed().toInt();
+    input_.dailyRate = screen.Model().DailyRate;
+    input_.daysOnRent = screen.Model().DaysOnRent;
     input_.rentalVATCode = st.RentalVATCode > 0 ? st.RentalVATCode : 1;
     db::Table& groups = screen.Table(QStringLiteral("Group"));
     const QString group = booking.field(QStringLiteral("GROUPCHRG")).asString().trimmed();
@@ -563,10 +559,10 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
         save.bookInCashOut = ms.GetCashOut().trimmed().toInt();
         save.rentalRevenue = st.RentalRevenue;
         save.insuranceRevenue = st.InsuranceRevenue;
-        save.bookingRef = screen.Text(QStringLiteral("BookingReference")).trimmed();
-        save.lastRa = screen.Text(QStringLiteral("LastRa")).trimmed().toInt();
+        save.bookingRef = booking.field(QStringLiteral("BOOKREF")).asString().trimmed();
+        save.lastRa = std::int32_t(Int(booking, "LASTRA"));
         save.unit = std::int32_t(Int(booking, "UNIT"));
-        save.mileageIn = screen.Text(QStringLiteral("MileageIn")).trimmed().toInt();
+        save.mileageIn = std::int32_t(Int(booking, "MILESIN"));
     }
     save.resNo = std::int32_t(resNo);
     save.user = ms.GetUser();
@@ -672,7 +668,7 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
     fig.extrasGoods = figures_.extrasGoods;
     fig.daysToInvoice = days_;
     fig.daysOnRent = days_;
-    fig.cdwPerDay = Amount(screen.Text(QStringLiteral("CDWPerDay")));
+    fig.cdwPerDay = screen.Model().CDWPerDay;
     fig.ownInsurance = st.OwnInsuranceRental;
     fig.levyNominal = lifecycle::LevyNominalCode(screen);
     // The base revenue is the hire and the excess mileage (only a final invoice charges it), as
@@ -697,8 +693,10 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
     posting.invoiceVAT = figures_.TotalVAT();
     posting.levy = levies;
     posting.account = lifecycle::InvoiceAccount(screen);
-    posting.registration = screen.Text(QStringLiteral("Registration")).trimmed();
-    posting.renterName = screen.Text(QStringLiteral("DRenterName")).trimmed();
+    // The vehicle and the customer as their records hold them.
+    const documents::TStoredBooking records(screen);
+    posting.registration = records.Registration();
+    posting.renterName = records.RenterHeader().value(0);
     posting.acceptDate = st.Today;
     db::Table& extDefs = screen.Table(QStringLiteral("ExtDef"));
     const TCdwCharge cdw = CdwOfInvoice(extDefs, fig);
@@ -713,7 +711,7 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
     stats.days = days_;
     stats.closed = 1;
     stats.belowMinimum = postings.BelowMinimumValue ? 1 : 0;
-    stats.miles = final_ ? std::max(0, save.mileageIn - screen.Text(QStringLiteral("MileageOut")).trimmed().toInt()) : 0;
+    stats.miles = final_ ? std::max(0, save.mileageIn - int(Int(booking, "MILESOUT"))) : 0;
     stats.invoiceGoods = figures_.TotalGoods();
     stats.courtesy = st.CourtesyRental;
     stats.ownInsurance = st.OwnInsuranceRental;
