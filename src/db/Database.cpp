@@ -219,6 +219,9 @@ QString Database::checkServerConnections(bool* mustStop)
 {
     if (mustStop)
         *mustStop = false;
+    // A connection being made again at this moment says how it went when it is done.
+    if (PgConnection::connecting())
+        return QString();
     QList<std::shared_ptr<Database>> servers;
     for (const std::weak_ptr<Database>& w : openDatabases())
         if (auto db = w.lock(); db && db->pg_)

@@ -10,6 +10,7 @@
 #include "support/PgTestServer.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,6 +157,48 @@ TEST_F(ServerCut, LocksOfItsOwnOldSessionAreTakenBackAfterACutTheServerDidNotNot
     EXPECT_EQ(other.queryValue("SELECT pg_try_advisory_lock(" + space + ", 3)"), "f");
     db->locks().unlockRecord(table, 3, this);
     EXPECT_EQ(other.queryValue("SELECT pg_try_advisory_lock(" + space + ", 3)"), "t");
+}
+
+} // namespace
+
+namespace {
+
+// A server that does not answer at all (its network cut without a word) holds a reconnect up
+// for the connection attempt's whole time limit: the program's window goes on meanwhile, and
+// says what it waits for.
+TEST_F(ServerCut, AReconnectToAServerThatDoesNotAnswerKeepsTheWindowGoing)
+{
+    const db::ServerAddress through = proxy->through(pg->address(schema));
+    QStringList notices;
+    db::PgConnection::setWaitNotice([&](const QString& text) { notices << text; });
+    proxy->dropNewConnections(true);
+    proxy->cutSilently();
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(100);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+    QElapsedTimer took;
+    took.start();
+    try {
+        payInOneTransaction();
+        ADD_FAILURE() << "a server that does not answer was taken as there";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.code(), db::ErrConnection);
+        EXPECT_EQ(e.message(), "The connection to the database server was lost, and the server cannot be reached now (" +
+                                   through.describe() + ")");
+    }
+    const qint64 waited = took.elapsed();
+    timer.stop();
+    db::PgConnection::setWaitNotice({});
+    EXPECT_GE(waited, 7000) << "the attempt runs into its time limit of 8 s";
+    // The window's timer went on all the while (every 100 ms; a busy machine may skip some).
+    EXPECT_GE(ticks, waited / 200) << ticks << " ticks in " << waited << " ms";
+    EXPECT_EQ(notices, (QStringList{"Connecting to the " + through.describe() + " again...", QString()}));
+    // Back on the network, the next use connects again and saves.
+    proxy->dropNewConnections(false);
+    payInOneTransaction();
+    EXPECT_EQ(rows(), "1");
 }
 
 } // namespace
