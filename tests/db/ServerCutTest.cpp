@@ -202,3 +202,36 @@ TEST_F(ServerCut, AReconnectToAServerThatDoesNotAnswerKeepsTheWindowGoing)
 }
 
 } // namespace
+
+namespace {
+
+// A server that restarts inside a transaction takes the transaction with it. A step that met
+// the break and went on to commit is told the same lost connection, which the program's window
+// takes as an outage, never as a fault for its crash reporter.
+TEST_F(ServerCut, ATransactionLostToARestartIsToldAsLostAtItsCommitToo)
+{
+    db->beginTransaction();
+    db->exec("INSERT INTO \"PAID\"(\"AMOUNT\") VALUES (90)");
+    pg->stopServer();
+    pg->startServer();
+    try {
+        db->exec("INSERT INTO \"PAID\"(\"AMOUNT\") VALUES (91)");
+        ADD_FAILURE() << "a write went on in a transaction the server lost";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.code(), db::ErrConnection);
+        EXPECT_EQ(e.message(), db::transactionLostText());
+    }
+    try {
+        db->commit();
+        ADD_FAILURE() << "a lost transaction was committed";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(db::isConnectionError(e.code())) << "would go to the crash reporter: " << e.what();
+        EXPECT_EQ(e.message(), db::transactionLostText());
+    }
+    EXPECT_EQ(rows(), "0");
+    // The next transaction is written as usual.
+    payInOneTransaction();
+    EXPECT_EQ(rows(), "1");
+}
+
+} // namespace
