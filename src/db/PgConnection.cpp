@@ -173,6 +173,7 @@ void PgConnection::connect(bool offThread)
         throw DbError(QString("Cannot connect to the %1: %2").arg(address.describe(), msg), ErrConnection);
     }
     ++generation_;
+    released_.clear(); // the old connection's statements went with it
     ended_ = false;
     PQsetNoticeReceiver(conn_, &PgConnection::noticeReceived, this);
     // The session is known by its process and start on the server, so that after a break
@@ -284,6 +285,19 @@ PgConnection::~PgConnection()
     liveConnections().removeOne(this);
     if (conn_)
         PQfinish(conn_);
+}
+
+void PgConnection::releaseStatement(const QByteArray& name)
+{
+    released_ << name;
+    if (released_.size() < 64 || !conn_)
+        return;
+    QByteArray sql;
+    for (const QByteArray& n : std::as_const(released_))
+        sql += "DEALLOCATE " + n + ';';
+    released_.clear();
+    // Errors do not matter here: what is not let go now goes with the connection.
+    PQclear(PQexec(conn_, sql.constData()));
 }
 
 QString PgConnection::channel() const { return "qn_" + address_.schema.toLower(); }

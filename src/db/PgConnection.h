@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -77,6 +78,9 @@ public:
 
     // A new name for a prepared statement of this connection.
     QByteArray nextStatementName() { return "qn" + QByteArray::number(++statements_); }
+    // A prepared statement of this connection that is no longer used: it is let go on the
+    // server with others at once (one round trip for many), not each on its own.
+    void releaseStatement(const QByteArray& name);
 
     bool inTransaction() const;
     // Counts the notifications of the schema's channel that have arrived so far.
@@ -95,6 +99,7 @@ private:
     ServerAddress address_;
     pg_conn* conn_ = nullptr;
     qint64 statements_ = 0;
+    QList<QByteArray> released_; // statements to let go on the server
     qint64 version_ = 0;
     quint64 generation_ = 0;
     std::function<void()> lossHandler_;
