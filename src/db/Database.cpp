@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QThread>
 #include <QUuid>
 #include <libpq-fe.h>
@@ -166,6 +167,15 @@ void Database::forget(const QString& path)
 
 namespace {
 
+// The databases whose open transaction a broken connection took with it: its end (a commit)
+// says so as the lost connection it is, never as a fault of the program, even when the step
+// that met the break went on.
+QSet<const Database*>& lostTransactions()
+{
+    static QSet<const Database*> lost;
+    return lost;
+}
+
 // The key openFolder gives a folder's database out by.
 QString folderDatabaseKey(const QString& folder)
 {
@@ -219,6 +229,9 @@ QString Database::checkServerConnections(bool* mustStop)
 {
     if (mustStop)
         *mustStop = false;
+    // A connection being made again at this moment says how it went when it is done.
+    if (PgConnection::connecting())
+        return QString();
     QList<std::shared_ptr<Database>> servers;
     for (const std::weak_ptr<Database>& w : openDatabases())
         if (auto db = w.lock(); db && db->pg_)
@@ -254,6 +267,7 @@ void Database::recoverServer()
         // The server undid the transaction when the connection broke. The rest of it runs
         // in a new transaction that is rolled back at its end, never piecemeal on its own.
         txFailed_ = true;
+        lostTransactions().insert(this);
         PQclear(PQexec(pg_->handle(), "BEGIN"));
         throw DbError(transactionLostText(), ErrConnection);
     }
@@ -418,6 +432,7 @@ Database::Database(const QString& path, bool standalone, bool create)
 
 Database::~Database()
 {
+    lostTransactions().remove(this);
     qDeleteAll(statements_);
     locks_.reset();
     if (db_)
@@ -672,6 +687,7 @@ void Database::beginTransaction()
             }
         }
         txFailed_ = false;
+        lostTransactions().remove(this);
     }
     ++txDepth_;
 }
@@ -703,9 +719,12 @@ void Database::commit()
     if (--txDepth_ > 0)
         return;
     if (txFailed_) {
+        const bool lost = lostTransactions().remove(this);
         exec("ROLLBACK");
         noteWrite();
         locks_->transactionEnded();
+        if (lost)
+            throw DbError(transactionLostText(), ErrConnection);
         throw DbError("The transaction was rolled back", ErrGeneral);
     }
     try {
@@ -754,6 +773,7 @@ void Database::rollback()
         txFailed_ = true; // the outermost level undoes everything
         return;
     }
+    lostTransactions().remove(this);
     if (pg_ ? pg_->inTransaction() : !sqlite3_get_autocommit(db_))
         exec("ROLLBACK");
     noteWrite();

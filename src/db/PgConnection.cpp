@@ -4,12 +4,79 @@
 #include "db/ErrorText.h"
 #include "db/Statement.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QList>
+#include <QThread>
 #include <cstring>
 #include <libpq-fe.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace db {
+
+namespace {
+
+std::function<void(const QString&)>& waitNotice()
+{
+    static std::function<void(const QString&)> notice;
+    return notice;
+}
+
+int connectingNow = 0; // connections being made on the main thread
+
+QList<const PgConnection*>& liveConnections()
+{
+    static QList<const PgConnection*> all;
+    return all;
+}
+
+// Opens a connection. On the program's main thread it is made on a thread of its own (a server
+// that does not answer takes seconds to give up) while a local event loop keeps the window
+// painted and its timers running; input waits until the connection is made or given up.
+pg_conn* openConnection(const char* const* keys, const char* const* values, bool offThread, const QString& waitText)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!offThread || !app || QThread::currentThread() != app->thread())
+        return PQconnectdbParams(keys, values, 0);
+    ++connectingNow;
+    if (waitNotice())
+        waitNotice()(waitText);
+    QEventLoop loop;
+    QObject receiver; // of this thread: the worker's end reaches the loop through it
+    pg_conn* made = nullptr;
+    std::thread worker([&] {
+        made = PQconnectdbParams(keys, values, 0);
+        QMetaObject::invokeMethod(&receiver, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    --connectingNow;
+    if (waitNotice())
+        waitNotice()(QString());
+    return made;
+}
+
+} // namespace
+
+void PgConnection::setWaitNotice(std::function<void(const QString&)> notice) { waitNotice() = std::move(notice); }
+
+QString PgConnection::connectingText(const ServerAddress& address)
+{
+    return QStringLiteral("Connecting to the %1 again...").arg(address.describe());
+}
+
+bool PgConnection::connecting() { return connectingNow > 0; }
+
+QString PgConnection::serverInUse()
+{
+    if (liveConnections().isEmpty())
+        return QString();
+    ServerAddress a = liveConnections().first()->address();
+    a.schema.clear();
+    return a.describe();
+}
 
 QString ServerAddress::describe() const
 {
@@ -45,9 +112,10 @@ PgConnection::PgConnection(const ServerAddress& address)
     if (!isPlainName(address.schema))
         throw DbError(QString("Invalid schema name \"%1\"").arg(address.schema), ErrGeneral);
     connect();
+    liveConnections().append(this);
 }
 
-void PgConnection::connect()
+void PgConnection::connect(bool offThread)
 {
     const ServerAddress& address = address_;
     const QByteArray host = address.host.toUtf8();
@@ -97,7 +165,7 @@ void PgConnection::connect()
     add("tcp_user_timeout", userTimeout);
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
+    conn_ = openConnection(keys.data(), values.data(), offThread, connectingText(address));
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
         const QString msg = conn_ ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : QString("out of memory");
         PQfinish(conn_);
@@ -105,6 +173,7 @@ void PgConnection::connect()
         throw DbError(QString("Cannot connect to the %1: %2").arg(address.describe(), msg), ErrConnection);
     }
     ++generation_;
+    released_.clear(); // the old connection's statements went with it
     ended_ = false;
     PQsetNoticeReceiver(conn_, &PgConnection::noticeReceived, this);
     // The session is known by its process and start on the server, so that after a break
@@ -161,6 +230,10 @@ void PgConnection::ensureUsable()
 {
     if (!blocked_.isEmpty())
         throw DbError(blocked_, ErrConnection);
+    // Something that runs while this connection is being made again (a timer of the window)
+    // waits for it.
+    if (reconnecting_)
+        throw DbError(lostMessage(), ErrConnection);
     if (recovering_ || !broken())
         return;
     recovering_ = true;
@@ -192,9 +265,12 @@ void PgConnection::reconnect()
     }
     conn_ = nullptr;
     session_ = {};
+    reconnecting_ = true;
     try {
-        connect();
+        connect(true);
+        reconnecting_ = false;
     } catch (const DbError&) {
+        reconnecting_ = false;
         lastFailedConnect_.start();
         throw DbError(lostMessage() + QStringLiteral(", and the server cannot be reached now (%1)").arg(address_.describe()),
                       ErrConnection);
@@ -206,8 +282,22 @@ void PgConnection::reconnect()
 
 PgConnection::~PgConnection()
 {
+    liveConnections().removeOne(this);
     if (conn_)
         PQfinish(conn_);
+}
+
+void PgConnection::releaseStatement(const QByteArray& name)
+{
+    released_ << name;
+    if (released_.size() < 64 || !conn_)
+        return;
+    QByteArray sql;
+    for (const QByteArray& n : std::as_const(released_))
+        sql += "DEALLOCATE " + n + ';';
+    released_.clear();
+    // Errors do not matter here: what is not let go now goes with the connection.
+    PQclear(PQexec(conn_, sql.constData()));
 }
 
 QString PgConnection::channel() const { return "qn_" + address_.schema.toLower(); }

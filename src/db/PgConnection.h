@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -57,6 +58,16 @@ public:
     static constexpr int IdleInTransactionLimitMs = 60000;
     // The message of a connection that broke.
     static QString lostMessage();
+    // What the program shows while a connection is made again on its main thread: the text
+    // (the server waited for), then an empty text when it is over. The window goes on
+    // painting meanwhile, its timers run, and what the clerk types or clicks waits.
+    static void setWaitNotice(std::function<void(const QString&)> notice);
+    static QString connectingText(const ServerAddress& address);
+    // Whether a connection is being made again on the main thread at this moment.
+    static bool connecting();
+    // The server of this process's connections (the first one's database and server as
+    // ServerAddress::describe gives them, without the schema); empty without a connection.
+    static QString serverInUse();
 
     // Runs SQL without parameters and without rows to read; throws DbError.
     void exec(const QString& sql);
@@ -67,6 +78,9 @@ public:
 
     // A new name for a prepared statement of this connection.
     QByteArray nextStatementName() { return "qn" + QByteArray::number(++statements_); }
+    // A prepared statement of this connection that is no longer used: it is let go on the
+    // server with others at once (one round trip for many), not each on its own.
+    void releaseStatement(const QByteArray& name);
 
     bool inTransaction() const;
     // Counts the notifications of the schema's channel that have arrived so far.
@@ -77,17 +91,20 @@ public:
     qint32 lockSpace(int tableId) const;
 
 private:
-    void connect();
+    // `offThread`: connects on a thread of its own when called on the program's main thread.
+    void connect(bool offThread = false);
     bool broken();
     static void noticeReceived(void* self, const pg_result* res);
 
     ServerAddress address_;
     pg_conn* conn_ = nullptr;
     qint64 statements_ = 0;
+    QList<QByteArray> released_; // statements to let go on the server
     qint64 version_ = 0;
     quint64 generation_ = 0;
     std::function<void()> lossHandler_;
     bool recovering_ = false;
+    bool reconnecting_ = false; // a connection is being made again (see openConnection)
     bool ended_ = false; // the server said it ends the connection
     QString blocked_;
     struct Session {

@@ -132,10 +132,12 @@ void Statement::prepareOnServer()
 {
     pg_->ensureUsable();
     const QByteArray text = numberMarks(sql_, paramCount_).toUtf8();
-    name_ = pg_->nextStatementName();
-    PGresult* res = PQprepare(pg_->handle(), name_.constData(), text.constData(), paramCount_, nullptr);
+    const QByteArray name = pg_->nextStatementName();
+    PGresult* res = PQprepare(pg_->handle(), name.constData(), text.constData(), paramCount_, nullptr);
     pg_->check(res, sql_);
     PQclear(res);
+    // Named once the server has it: only such a statement is let go on the server.
+    name_ = name;
     generation_ = pg_->generation();
 }
 
@@ -193,8 +195,8 @@ Statement::~Statement()
         PQclear(res_);
         // Errors do not matter here: a statement left behind goes with the connection. One
         // of a connection that broke is gone already (and asking would spoil a transaction).
-        if (generation_ == pg_->generation() && pg_->handle())
-            PQclear(PQexec(pg_->handle(), ("DEALLOCATE " + name_).constData()));
+        if (!name_.isEmpty() && generation_ == pg_->generation() && pg_->handle())
+            pg_->releaseStatement(name_);
         return;
     }
     sqlite3_finalize(stmt_);

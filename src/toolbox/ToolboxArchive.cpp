@@ -402,7 +402,7 @@ bool StageRestore(const QString& archivePath, const QString& dataFolder, const Q
     QString problem;
     platform::ZipReader zip;
     if (!openArchive(zip, archivePath, password, &problem) || !checkEntries(zip, archivePath, &problem)) {
-        log.write(problem);
+        log.fail(problem);
         return false;
     }
 
@@ -427,14 +427,14 @@ bool StageRestore(const QString& archivePath, const QString& dataFolder, const Q
         total += zip.entrySize(entry);
     }
     if (!hasDatabase) {
-        log.write("The archive " + archivePath + " holds no " + QString(ProductName) + " data");
+        log.fail("The archive " + archivePath + " holds no " + QString(ProductName) + " data");
         return false;
     }
 
     // Everything is taken out into a folder of its own first, each kind into its own folder.
     staged.folder = std::make_unique<QTemporaryDir>(QDir(dataFolder).filePath(".restore-XXXXXX"));
     if (!staged.folder->isValid()) {
-        log.write("The folder " + dataFolder + " cannot be written to");
+        log.fail("The folder " + dataFolder + " cannot be written to");
         return false;
     }
     const QDir stage(staged.folder->path());
@@ -457,7 +457,7 @@ bool StageRestore(const QString& archivePath, const QString& dataFolder, const Q
         if (written.isEmpty()) {
             // An entry that cannot be read (a wrong password, a broken checksum, a limit
             // passed) shows the archive is not what a backup writes: it is refused whole.
-            log.write("File " + name + " cannot be opened - " + zip.errorText());
+            log.fail("File " + name + " cannot be opened - " + zip.errorText());
             log.write("Nothing was taken from the archive " + archivePath);
             staged.folder.reset();
             return false;
@@ -506,13 +506,13 @@ bool StageRestore(const QString& archivePath, const QString& dataFolder, const Q
         db::CheckForeignDatabase(staged.database, layouts, "the archive");
         // The sales ledger is not in the backup: it must not hold what came after it.
         if (const int later = LedgerPostingsAfterBackup(dataFolder, staged.database); later > 0) {
-            log.write(LedgerPostingsAfterBackupText(later));
+            log.fail(LedgerPostingsAfterBackupText(later));
             staged.folder.reset();
             return false;
         }
     } catch (const db::DbError& e) {
         db::Database::forget(upgraded);
-        log.write("The archive " + archivePath + " holds data that cannot be read: " + e.message());
+        log.fail("The archive " + archivePath + " holds data that cannot be read: " + e.message());
         log.write("Nothing was taken from the archive " + archivePath);
         staged.folder.reset();
         return false;
@@ -558,7 +558,7 @@ bool CommitRestore(TStagedRestore& staged, const QString& dataFolder, const TArc
     const qint64 databaseBytes = QFileInfo(staged.database).size();
     const platform::ExtractLimits space = RestoreLimits(dataFolder);
     if (space.remaining >= 0 && space.remaining < databaseBytes) {
-        log.write("There is not enough free space on the disk of " + dataFolder + " to restore the data");
+        log.fail("There is not enough free space on the disk of " + dataFolder + " to restore the data");
         return false;
     }
     // Where each staged file goes, recorded before the tables are touched.
@@ -593,14 +593,15 @@ bool CommitRestore(TStagedRestore& staged, const QString& dataFolder, const TArc
         }
         TArchiveLog copyLog{log.line, [&](qint64 tablesDone, qint64 tables) {
                                 log.step(tables > 0 ? databaseBytes * tablesDone / tables : 0, databaseBytes);
-                            }};
+                            },
+                            log.failed};
         QStringList present;
         for (const QString& t : staged.tables)
             if (target->hasTable(t))
                 present << t;
         PrepareRestoreMarks(*target);
         if (!WriteRestoreJournal(dataFolder, plan, &error)) {
-            log.write(error);
+            log.fail(error);
             return false;
         }
         journalWritten = true;
@@ -612,13 +613,13 @@ bool CommitRestore(TStagedRestore& staged, const QString& dataFolder, const TArc
         });
         if (!copied) {
             QFile::remove(RestoreJournalPath(dataFolder));
-            log.write(error);
+            log.fail(error);
             return false;
         }
     } catch (const db::DbError& e) {
         if (journalWritten)
             QFile::remove(RestoreJournalPath(dataFolder));
-        log.write(e.message());
+        log.fail(e.message());
         return false;
     }
     // The files are the journal's now: they are put in place by FinishRestore, or by the

@@ -66,10 +66,18 @@ private:
 struct TArchiveLog {
     std::function<void(const QString&)> line;                // a line of the log
     std::function<void(qint64 done, qint64 total)> progress; // bytes
+    std::function<void(const QString&)> failed;              // why the work was given up
     void write(const QString& text) const
     {
         if (line)
             line(text);
+    }
+    // A line of the log that says why the work is given up.
+    void fail(const QString& text) const
+    {
+        write(text);
+        if (failed)
+            failed(text);
     }
     void step(qint64 done, qint64 total) const
     {

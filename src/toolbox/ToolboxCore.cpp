@@ -360,6 +360,11 @@ bool TToolboxCore::ExtractFromZip(const QString& archive, const QString& user)
     BusyScope busy(busy_);
     TArchiveLog progress;
     progress.line = [this](const QString& l) { log(l); };
+    restoreProblem_.clear();
+    progress.failed = [this](const QString& why) {
+        if (restoreProblem_.isEmpty())
+            restoreProblem_ = why;
+    };
     progress.progress = [this](qint64 done, qint64 total) {
         if (view_)
             view_->SetProgress(done, total);
@@ -374,7 +379,7 @@ bool TToolboxCore::ExtractFromZip(const QString& archive, const QString& user)
     const QString keep = QDir(backupFolder).filePath(SafetyCopyName(db::now()));
     log("Keeping a copy of the current data in " + keep);
     if (!WriteDataArchive(dataFolder_, keep, DataTablePassword())) {
-        log("The current data could not be copied, so nothing was restored");
+        progress.fail("The current data could not be copied, so nothing was restored");
         return false;
     }
     CloseFiles();
@@ -483,8 +488,15 @@ void TToolboxCore::Backup(const QString& folder, bool includeQuotes)
     view_->ShowTabs();
 }
 
+QString TToolboxCore::RestoreFailedText(const QString& why)
+{
+    return why.isEmpty() ? QStringLiteral("The restore was not successful")
+                         : QStringLiteral("The restore was not successful: ") + why;
+}
+
 void TToolboxCore::Restore(const QString& folder)
 {
+    restoreProblem_.clear();
     if (folder.isEmpty()) {
         view_->ShowTabs();
         return;
@@ -522,7 +534,7 @@ void TToolboxCore::Restore(const QString& folder)
     view_->ShowProgress("Restore progress");
     currentBackupFolder_ = folder;
     success_ = ExtractFromZip(list[chosen].path, list[chosen].user);
-    tell(success_ ? "The restore is complete" : "The restore was not successful");
+    tell(success_ ? QStringLiteral("The restore is complete") : RestoreFailedText(restoreProblem_));
     view_->ShowTabs();
 }
 
@@ -691,6 +703,7 @@ void TToolboxCore::SendSelected(const QStringList& files)
 
 void TToolboxCore::Receive()
 {
+    restoreProblem_.clear();
     view_->ShowProgress("Backup progress");
     log("Retrieving backup file from the Internet");
     currentBackupFolder_ = BackupFolder(dataFolder_);
@@ -710,15 +723,18 @@ void TToolboxCore::Receive()
             QString problem;
             if (result == TFileTransfer::GetReceived && !CheckArchive(received, DataTablePassword(), &problem)) {
                 log(problem);
+                restoreProblem_ = problem;
                 result = TFileTransfer::GetFailed;
             } else if (result == TFileTransfer::GetReceived && !debugging_) {
                 log("Deleting " + siteNumber_ + BackupRemoteName);
                 if (!transfer_.Client().remove(BackupRemoteFolder, siteNumber_ + BackupRemoteName))
                     log(transfer_.Client().errorText());
             } else if (result == TFileTransfer::GetNotOnServer) {
-                log("There is no backup file waiting on the Internet");
+                restoreProblem_ = QStringLiteral("There is no backup file waiting on the Internet");
+                log(restoreProblem_);
             } else if (result == TFileTransfer::GetFailed && !transfer_.LastError().isEmpty()) {
-                log(transfer_.LastError());
+                restoreProblem_ = transfer_.LastError();
+                log(restoreProblem_);
             }
             if (transfer_.Connected())
                 transfer_.DisconnectFromWeb();
@@ -741,7 +757,7 @@ void TToolboxCore::Receive()
             }
         }
     }
-    tell(success_ ? "The restore is complete" : "The restore was not successful");
+    tell(success_ ? QStringLiteral("The restore is complete") : RestoreFailedText(restoreProblem_));
     view_->SetCloseReportVisible(!success_);
     if (success_)
         view_->ShowTabs();

@@ -82,6 +82,8 @@ public:
     QString SiteNumber() const { return siteNumber_; }
     bool RemoteServer() const { return remote_; }
     bool Success() const { return success_; }
+    // The box that ends a restore that failed: with its reason, when the log gave one.
+    static QString RestoreFailedText(const QString& why);
     bool Busy() const { return busy_; }
     bool BackingUp() const { return backingUp_; }
     int YearEnd() const { return yearEnd_; }
@@ -182,6 +184,7 @@ private:
     QString premiumBasis_;
     bool remote_ = false;
     bool success_ = false;
+    QString restoreProblem_; // why the last restore was given up, as its log says
     bool busy_ = false;
     bool backingUp_ = false;
     bool debugging_ = false;

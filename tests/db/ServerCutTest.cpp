@@ -10,6 +10,7 @@
 #include "support/PgTestServer.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,6 +157,81 @@ TEST_F(ServerCut, LocksOfItsOwnOldSessionAreTakenBackAfterACutTheServerDidNotNot
     EXPECT_EQ(other.queryValue("SELECT pg_try_advisory_lock(" + space + ", 3)"), "f");
     db->locks().unlockRecord(table, 3, this);
     EXPECT_EQ(other.queryValue("SELECT pg_try_advisory_lock(" + space + ", 3)"), "t");
+}
+
+} // namespace
+
+namespace {
+
+// A server that does not answer at all (its network cut without a word) holds a reconnect up
+// for the connection attempt's whole time limit: the program's window goes on meanwhile, and
+// says what it waits for.
+TEST_F(ServerCut, AReconnectToAServerThatDoesNotAnswerKeepsTheWindowGoing)
+{
+    const db::ServerAddress through = proxy->through(pg->address(schema));
+    QStringList notices;
+    db::PgConnection::setWaitNotice([&](const QString& text) { notices << text; });
+    proxy->dropNewConnections(true);
+    proxy->cutSilently();
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(100);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+    QElapsedTimer took;
+    took.start();
+    try {
+        payInOneTransaction();
+        ADD_FAILURE() << "a server that does not answer was taken as there";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.code(), db::ErrConnection);
+        EXPECT_EQ(e.message(), "The connection to the database server was lost, and the server cannot be reached now (" +
+                                   through.describe() + ")");
+    }
+    const qint64 waited = took.elapsed();
+    timer.stop();
+    db::PgConnection::setWaitNotice({});
+    EXPECT_GE(waited, 7000) << "the attempt runs into its time limit of 8 s";
+    // The window's timer went on all the while (every 100 ms; a busy machine may skip some).
+    EXPECT_GE(ticks, waited / 200) << ticks << " ticks in " << waited << " ms";
+    EXPECT_EQ(notices, (QStringList{"Connecting to the " + through.describe() + " again...", QString()}));
+    // Back on the network, the next use connects again and saves.
+    proxy->dropNewConnections(false);
+    payInOneTransaction();
+    EXPECT_EQ(rows(), "1");
+}
+
+} // namespace
+
+namespace {
+
+// A server that restarts inside a transaction takes the transaction with it. A step that met
+// the break and went on to commit is told the same lost connection, which the program's window
+// takes as an outage, never as a fault for its crash reporter.
+TEST_F(ServerCut, ATransactionLostToARestartIsToldAsLostAtItsCommitToo)
+{
+    db->beginTransaction();
+    db->exec("INSERT INTO \"PAID\"(\"AMOUNT\") VALUES (90)");
+    pg->stopServer();
+    pg->startServer();
+    try {
+        db->exec("INSERT INTO \"PAID\"(\"AMOUNT\") VALUES (91)");
+        ADD_FAILURE() << "a write went on in a transaction the server lost";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.code(), db::ErrConnection);
+        EXPECT_EQ(e.message(), db::transactionLostText());
+    }
+    try {
+        db->commit();
+        ADD_FAILURE() << "a lost transaction was committed";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(db::isConnectionError(e.code())) << "would go to the crash reporter: " << e.what();
+        EXPECT_EQ(e.message(), db::transactionLostText());
+    }
+    EXPECT_EQ(rows(), "0");
+    // The next transaction is written as usual.
+    payInOneTransaction();
+    EXPECT_EQ(rows(), "1");
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "main/shell/MenuCommands.h"
 #include "main/shell/Placeholders.h"
 #include "main/shell/ProgramBlock.h"
+#include "db/PgConnection.h"
+#include "support/PgTestServer.h"
 #include "support/QtPrinters.h"
 
 #include <QAction>
@@ -435,3 +437,25 @@ TEST_F(MainWindow, AboutBoxHidesTheMenuUntilItCloses)
     EXPECT_EQ(main->GetUser(), "ANN");
     EXPECT_TRUE(boxes().seen.isEmpty());
 }
+
+namespace {
+
+// A step that found the server out of reach is told which server, and what the clerk can do.
+TEST(ServerOutOfReach, TheBoxNamesTheServerAndWhatCanBeDone)
+{
+    const QString whatToDo = " cannot be reached, so this could not be done now. Please try again in a moment: the "
+                             "workstation connects again by itself at the next step. If it stays out of reach, check "
+                             "this workstation's network connection, or ask whoever looks after the server whether it "
+                             "is running.";
+    if (db::PgConnection::serverInUse().isEmpty()) // no connection left open by an earlier test
+        EXPECT_EQ(TMain::ServerOutOfReachText(), "The database server" + whatToDo);
+    QString whyNot;
+    testsupport::PgTestServer* pg = testsupport::PgTestServer::instance(&whyNot);
+    if (!pg)
+        GTEST_SKIP() << whyNot.toStdString();
+    db::PgConnection connection(pg->address("public"));
+    EXPECT_EQ(TMain::ServerOutOfReachText(),
+              "The database server (database postgres on server " + pg->socketFolder() + ")" + whatToDo);
+}
+
+} // namespace

@@ -85,7 +85,7 @@ void CutProxy::run()
         int client, server;
     };
     std::vector<Pair> pairs;
-    std::vector<int> silent; // servers' ends of connections cut silently
+    std::vector<int> silent; // servers' ends of connections cut silently, workstations' never answered
     auto drop = [&](size_t i) {
         ::close(pairs[i].client);
         ::close(pairs[i].server);
@@ -121,7 +121,11 @@ void CutProxy::run()
             sockaddr_un u{};
             u.sun_family = AF_UNIX;
             std::strncpy(u.sun_path, serverSocket_.constData(), sizeof u.sun_path - 1);
-            if (c >= 0 && s >= 0 && !down_ && ::connect(s, reinterpret_cast<sockaddr*>(&u), sizeof u) == 0) {
+            if (c >= 0 && dropNew_) {
+                silent.push_back(c); // taken, never answered
+                if (s >= 0)
+                    ::close(s);
+            } else if (c >= 0 && s >= 0 && !down_ && ::connect(s, reinterpret_cast<sockaddr*>(&u), sizeof u) == 0) {
                 pairs.push_back({c, s});
             } else {
                 if (c >= 0)
@@ -154,7 +158,14 @@ void CutProxy::run()
             }
             if (!gone && fs.revents) {
                 const ssize_t n = ::recv(pairs[i].server, buf, sizeof buf, 0);
-                gone = n <= 0 || !sendAll(pairs[i].client, buf, n);
+                if (n > 0 && cutAtNotice_ && memmem(buf, size_t(n), NoticeMarker, std::strlen(NoticeMarker))) {
+                    if (atNotice_)
+                        atNotice_();
+                    cutAtNotice_ = false;
+                    gone = true; // nothing of it reaches the workstation
+                } else {
+                    gone = n <= 0 || !sendAll(pairs[i].client, buf, n);
+                }
             }
             if (gone)
                 drop(i);

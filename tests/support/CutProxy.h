@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -35,6 +36,23 @@ public:
     // workstation's end is closed, the server's end stays open and silent (as after a cable
     // pulled), so the server keeps those sessions and what they hold. Returns once done.
     void cutSilently();
+    // Connections made from now on are taken and never answered, as by a server that is cut
+    // off (the workstation's attempt runs into its time limit); `false` passes them again.
+    void dropNewConnections(bool on) { dropNew_ = on; }
+    // The text a server's warning carries to have the network broken at that point (see
+    // cutAtMarkedNotice).
+    static constexpr const char* NoticeMarker = "qn-test-cut-here";
+    // The next warning from the server that carries NoticeMarker breaks the connection it came
+    // on, before the workstation reads it: a statement that raises it (a trigger at a chosen
+    // write) is where the network goes. `first` (when given) runs on the relay's thread before
+    // the connection is broken, while the workstation waits for its answer (to stop the server
+    // there, say). Connections made after it pass as before.
+    void cutAtMarkedNotice(std::function<void()> first = {})
+    {
+        atNotice_ = std::move(first);
+        cutAtNotice_ = true;
+    }
+    bool noticeCutDone() const { return !cutAtNotice_; }
 
 private:
     void run();
@@ -47,6 +65,9 @@ private:
     std::atomic<bool> down_{false}; // connections are refused (closed at once)
     std::atomic<bool> stopping_{false};
     std::atomic<bool> cutSilently_{false};
+    std::atomic<bool> dropNew_{false};
+    std::atomic<bool> cutAtNotice_{false};
+    std::function<void()> atNotice_;
     std::thread thread_;
 };
 

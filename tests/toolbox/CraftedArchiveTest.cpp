@@ -258,7 +258,9 @@ TEST_F(Crafted, ACopyWhoseTablesAreNotWhatThisSystemWritesIsRefused)
         clock.start();
         const QString log = restore();
         EXPECT_LT(clock.elapsed(), 20000) << c.what;
-        EXPECT_EQ(responder->lastText(), "The restore was not successful") << c.what;
+        EXPECT_EQ(responder->lastText(), "The restore was not successful: The archive " + archive() +
+                                             " holds data that cannot be read: " + c.reason)
+            << c.what;
         EXPECT_TRUE(log.contains(c.reason)) << c.what << "\n" << log.toStdString();
         EXPECT_EQ(surnames(), QStringList({"KEEP"})) << c.what;
         EXPECT_EQ(testsupport::recordCount(dataFolder, "BACKUP"), 0) << c.what;
@@ -299,13 +301,13 @@ TEST_F(Crafted, ArchivesOfEmptyOrDoubledEntriesAreRefused)
              " holds two entries of the name dbf1.dat (DBF1.DAT and dbf1.dat). Nothing was taken from it"},
         {"a copy that is no database",
          "z=zipfile.ZipFile(sys.argv[1],'w')\nz.writestr('tables.sqlite',b'x'*5000)\nz.close()\n",
-         "The data of the archive are not a database"},
+         "The archive " + archive() + " holds data that cannot be read: The data of the archive are not a database"},
     };
     for (const Case& c : cases) {
         QFile::remove(archive());
         ASSERT_EQ(python(c.script, {archive(), copy}), QString()) << c.what;
         const QString log = restore();
-        EXPECT_EQ(responder->lastText(), "The restore was not successful") << c.what;
+        EXPECT_EQ(responder->lastText(), "The restore was not successful: " + c.reason) << c.what;
         EXPECT_TRUE(log.contains(c.reason)) << c.what << "\n" << log.toStdString();
         EXPECT_EQ(surnames(), QStringList({"KEEP"})) << c.what;
         EXPECT_EQ(entriesOf(dataFolder, "DBF*"), QStringList()) << c.what;
@@ -323,7 +325,8 @@ TEST_F(Crafted, ManyEntriesThatTogetherExpandTooFarAreRefused)
                      {archive(), snapshot()}),
               QString());
     const QString log = restore();
-    EXPECT_EQ(responder->lastText(), "The restore was not successful");
+    EXPECT_EQ(responder->lastText(),
+              "The restore was not successful: File Q5.XML cannot be opened - The archive expands more than 100 times");
     EXPECT_TRUE(log.contains("The archive expands more than 100 times")) << log.toStdString();
     EXPECT_EQ(entriesOf(data("VemkoQuotes"), "*"), QStringList());
     EXPECT_EQ(entriesOf(dataFolder, ".restore-*"), QStringList());
@@ -426,7 +429,12 @@ TEST_F(CraftedFtp, AReceivedArchiveThatCannotBeRestoredKeepsEveryGoodCopy)
         responder->seen.clear();
         responder->script = {Answer::Yes, Answer::Ok};
         core->Receive();
-        EXPECT_EQ(responder->lastText(), "The restore was not successful") << c.what;
+        // The archive was received into a folder of a made-up name.
+        const QString told = responder->lastText();
+        EXPECT_TRUE(told.startsWith("The restore was not successful: The archive ") &&
+                    told.contains("/MarquentaBackup.Zip cannot be read: The entry tables.sqlite cannot be read: ") &&
+                    told.endsWith(". Nothing was taken from it"))
+            << c.what << ": " << told.toStdString();
         EXPECT_EQ(readFile(onServer), sent) << c.what << ": the copy on the server is kept";
         EXPECT_EQ(readFile(archive()), "the previous manual backup") << c.what;
         EXPECT_TRUE(view.log.join('\n').contains("cannot be read")) << c.what << view.log.join('\n').toStdString();

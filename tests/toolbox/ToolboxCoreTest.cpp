@@ -397,7 +397,9 @@ TEST_F(Toolbox, ARestoreRefusesArchivesThatLeaveTheirFolder)
     ASSERT_FALSE(run("python3", {"-c", script, archive}).startsWith("exit"));
     responder->script = {Answer::Yes, Answer::Ok};
     core->Restore(data("Backup"));
-    EXPECT_EQ(responder->lastText(), "The restore was not successful");
+    EXPECT_EQ(responder->lastText(), "The restore was not successful: The archive " + archive +
+                                         " holds the entry ../evil.txt which names a place outside its folder. Nothing "
+                                         "was taken from it");
     EXPECT_TRUE(view.log.join('\n').contains("holds the entry ../evil.txt which names a place outside its folder"))
         << view.log.join('\n').toStdString();
     EXPECT_FALSE(QFile::exists(QDir(dataFolder).filePath("evil.txt")));
@@ -418,7 +420,8 @@ TEST_F(Toolbox, ARestoreOfABrokenDatabaseChangesNothing)
     ASSERT_FALSE(run("python3", {"-c", script, archive}).startsWith("exit"));
     responder->script = {Answer::Yes, Answer::Ok};
     core->Restore(data("Backup"));
-    EXPECT_EQ(responder->lastText(), "The restore was not successful");
+    EXPECT_EQ(responder->lastText(), "The restore was not successful: The archive " + archive +
+                                         " holds data that cannot be read: The data of the archive are not a database");
     EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 1);
 }
 
@@ -532,7 +535,10 @@ TEST_F(ToolboxFtp, ABrokenDownloadIsNotRestoredAndStaysOnTheServer)
     const QString onServer = server.path("data/backup/123MarquentaBackup.ZIP");
     writeFile(onServer, "this is no archive");
     core->Receive();
-    EXPECT_EQ(responder->lastText(), "The restore was not successful");
+    // The download went to a folder of a made-up name.
+    EXPECT_TRUE(responder->lastText().startsWith("The restore was not successful: The archive ") &&
+                responder->lastText().endsWith("/MarquentaBackup.Zip cannot be opened: Not a zip archive"))
+        << responder->lastText().toStdString();
     EXPECT_TRUE(QFile::exists(onServer));
     EXPECT_EQ(readFile(data("Backup/MarquentaBackup.Zip")), "the previous manual backup");
     EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 1);
@@ -705,7 +711,8 @@ TEST_F(ToolboxFtp, NothingWaitingToReceive)
     core->Receive();
     EXPECT_EQ(view.log.first(), "Retrieving backup file from the Internet");
     EXPECT_TRUE(view.log.contains("There is no backup file waiting on the Internet"));
-    EXPECT_EQ(responder->texts(), QStringList({"The restore was not successful"}));
+    EXPECT_EQ(responder->texts(),
+              QStringList({"The restore was not successful: There is no backup file waiting on the Internet"}));
     EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 1);
     EXPECT_EQ(testsupport::recordCount(dataFolder, "BACKUP"), 0);
 }
@@ -943,7 +950,7 @@ TEST_F(Toolbox, ArchivesThatLieAboutSizesOrExpandAreRefusedAndLeaveNothing)
         responder->script = {Answer::Yes, Answer::Ok};
         view.choose = 0;
         core->Restore(data("Backup"));
-        EXPECT_EQ(responder->lastText(), "The restore was not successful") << c.what;
+        EXPECT_EQ(responder->lastText(), QString("The restore was not successful: ") + c.reason) << c.what;
         EXPECT_TRUE(view.log.contains(c.reason)) << c.what << "\n" << view.log.join('\n').toStdString();
         EXPECT_TRUE(view.log.contains("Nothing was taken from the archive " + archive)) << c.what;
         EXPECT_EQ(entriesOf(dataFolder, ".restore-*"), QStringList()) << c.what;
@@ -987,7 +994,7 @@ TEST_F(Toolbox, AnArchiveWithMoreThanOneDatabaseCopyIsRefused)
         responder->seen.clear();
         responder->script = {Answer::Yes, Answer::Ok};
         core->Restore(data("Backup"));
-        EXPECT_EQ(responder->lastText(), "The restore was not successful") << c.second;
+        EXPECT_EQ(responder->lastText(), "The restore was not successful: " + c.reason) << c.second;
         EXPECT_TRUE(view.log.contains(c.reason)) << c.second << "\n" << view.log.join('\n').toStdString();
         EXPECT_EQ(entriesOf(data("Backup"), "BeforeRestore*"), QStringList()) << c.second;
         EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 1) << c.second;
@@ -1233,7 +1240,10 @@ TEST_F(ToolboxFtp, ADownloadCutOffPartWayIsNeitherRestoredNorImported)
     core->Receive();
     panel.onProgress = nullptr;
     ASSERT_TRUE(cut);
-    EXPECT_EQ(responder->lastText(), "The restore was not successful");
+    // The reason is the transfer's own (how much was still to come depends on where it broke).
+    EXPECT_TRUE(
+        responder->lastText().startsWith("The restore was not successful: Unable to receive 123MarquentaBackup.ZIP: "))
+        << responder->lastText().toStdString();
     EXPECT_FALSE(view.log.join('\n').contains("Processing")) << view.log.join('\n').toStdString();
     EXPECT_EQ(readFile(data("Backup/MarquentaBackup.Zip")), "the previous manual backup");
     EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 2);
@@ -1393,12 +1403,12 @@ TEST_F(Toolbox, ARestoreIsRefusedWhileTheLedgerHoldsPostingsMadeAfterTheBackup)
     view.log.clear();
     view.choose = 0;
     core->Restore(data("Backup"));
-    EXPECT_EQ(responder->lastText(), "The restore was not successful");
-    EXPECT_TRUE(view.log.contains(
+    const QString refused =
         "The sales ledger of the accounts folder holds 2 postings of bookings saved after this backup was taken. The "
         "backup does not hold the ledger, so restoring it would post those invoice numbers a second time. Nothing was "
-        "restored; restore a backup taken after the last of those postings, or ask for help."))
-        << view.log.join('\n').toStdString();
+        "restored; restore a backup taken after the last of those postings, or ask for help.";
+    EXPECT_EQ(responder->lastText(), "The restore was not successful: " + refused);
+    EXPECT_TRUE(view.log.contains(refused)) << view.log.join('\n').toStdString();
     EXPECT_EQ(testsupport::recordCount(dataFolder, "RENTER"), 2);
     EXPECT_EQ(testsupport::recordCount(dataFolder, "BACKUP"), logRows);
     EXPECT_EQ(QDir(data("Backup")).entryList({"BeforeRestore*.Zip"}).size(), safetyCopies);

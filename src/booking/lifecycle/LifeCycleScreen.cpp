@@ -185,7 +185,10 @@ void RestoreAfterFailedSave(TBookMaint& screen, const TBookingSave& save, bool w
         }
     };
     cancel(booking);
-    for (const char* name : {"Vehicle", "Extra", "Cash", "Stats", "SeqNo", "Nominal", "VAT", "Audit", "Extend"})
+    // Every table the save writes: a row left half-added (its write cut off) would be added
+    // with the next accept's own, the accounts posting's included.
+    for (const char* name :
+         {"Vehicle", "Extra", "Cash", "Stats", "SeqNo", "Nominal", "VAT", "Audit", "Extend", "SData", "AcctQueue"})
         cancel(screen.Table(name));
     if (save.newRecord || save.resNo <= 0)
         return;

@@ -5,6 +5,7 @@
 #include "main/dialogs/PayBoxDlg.h"
 #include "db/Clock.h"
 #include "db/Database.h"
+#include "db/PgConnection.h"
 #include "main/backup/DailyBackup.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/transfer/TransferPanelWidget.h"
@@ -139,6 +140,8 @@ bool TMain::DebuggingOn()
 
 TMain::~TMain()
 {
+    if (serverWatch_)
+        db::PgConnection::setWaitNotice({});
     platform::setStatusSink(nullptr);
     // Without the main window there is no export dialog to ask with: exports are cancelled.
     SetExportFileChooser([](const QString&, const QString&) { return QString(); });
@@ -313,6 +316,12 @@ void TMain::watchServerConnection()
         return;
     serverWatch_ = new QTimer(this);
     serverWatch_->setInterval(2000);
+    // While the server is connected to again the window stays painted and says so.
+    db::PgConnection::setWaitNotice([this](const QString& text) {
+        SetStatusText(4, !text.isEmpty() ? text
+                         : serverUnreachable_ ? QStringLiteral("The database server cannot be reached")
+                                              : QString());
+    });
     connect(serverWatch_, &QTimer::timeout, this, &TMain::checkServerConnection);
     serverWatch_->start();
 }
@@ -343,8 +352,13 @@ void TMain::checkServerConnection()
 
 QString TMain::ServerOutOfReachText()
 {
-    return QStringLiteral("The database server cannot be reached, so this could not be done now. Please try again in a "
-                          "moment: the workstation connects again by itself at the next step.");
+    const QString server = db::PgConnection::serverInUse();
+    const QString named = server.isEmpty() ? QStringLiteral("The database server")
+                                           : QStringLiteral("The database server (%1)").arg(server);
+    return named + QStringLiteral(" cannot be reached, so this could not be done now. Please try again in a moment: "
+                                  "the workstation connects again by itself at the next step. If it stays out of "
+                                  "reach, check this workstation's network connection, or ask whoever looks after "
+                                  "the server whether it is running.");
 }
 
 void TMain::ServerOutOfReach(const QString& what)
