@@ -317,6 +317,37 @@ TEST_F(BookMaintFit, TheCommandBarOfALoadedBookingIsOneRowAt1024Wide)
     db::setFixedNow(QDateTime());
 }
 
+// The interim invoice of an agreement out with a long-named extra, at 1024x768: the panel in
+// view, and each column of its extras grid as wide as its heading and its longest value.
+TEST_F(BookMaintFit, TheInterimInvoiceShowsEveryColumnWholeAt1024x768)
+{
+    TBookMaint* s = openAt(1024, 768);
+    ASSERT_NE(s, nullptr) << texts().join("|").toStdString();
+    responder->fallback = platform::Answer::Yes;
+    db::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(9, 10)));
+    add("EXTDEF", {{"ITEM", "LNG"}, {"DESC", "Wheelchair ramp and harness"}, {"COST", 12345.67}, {"MULTI", true},
+                   {"ALLOW", true}});
+    add("BOOKING", {{"RESNO", 5}, {"RA_NO", 105}, {"STATUS", 1}, {"RESTYPE", 0}, {"STARTDATE", QDate(2026, 12, 4)},
+                    {"TIMEOUT", 9.0}, {"HIREDAYS", 28}, {"PAYDAYS", 28}, {"INVDAYS", 0}});
+    add("EXTRA", {{"RESERVE", 5}, {"ITEM", "LNG"}, {"COST", 12345.67}, {"INTERIM", 0}});
+    chooseBooking(s, true, 105);
+    settle();
+    boxes().typed = QStringList{"ann"}; // the user name the command asks for
+    auto* interim = s->findChild<QPushButton*>("btnInterim");
+    ASSERT_TRUE(interim->isVisible());
+    interim->click();
+    settle();
+    auto* panel = s->findChild<QWidget*>("InterimPanel");
+    ASSERT_TRUE(panel->isVisible()) << texts().join("|").toStdString();
+    auto* grid = panel->findChild<QTableView*>("InterimGrid");
+    ASSERT_GE(grid->model()->rowCount(), 1);
+    EXPECT_EQ(testsupport::cutTexts(panel->findChild<QWidget*>("InterimExtras")), QStringList());
+    EXPECT_TRUE(area().contains(QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size())));
+    s->CancelTheLot(false);
+    settle();
+    db::setFixedNow(QDateTime());
+}
+
 // The vehicle list of a new agreement at 1024x768: in view, and each column (the status too)
 // as wide as its heading and its longest value.
 TEST_F(BookMaintFit, TheVehicleListShowsEveryColumnWholeAt1024x768)

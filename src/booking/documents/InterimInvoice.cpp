@@ -23,6 +23,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHash>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -157,6 +158,8 @@ void TInterimInvoices::Attach(TBookMaint& screen)
     auto* model = new QStandardItemModel(0, 7, grid);
     model->setHorizontalHeaderLabels({"Code", "Description", "Unit cost", "Item cost", "VAT", screen.State().LevyName, "Days"});
     grid->setModel(model);
+    // Each column as wide as its heading and its longest value.
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     (new QVBoxLayout(extras))->addWidget(grid);
     g->addWidget(extras, row++, 0, 1, 4);
