@@ -3,6 +3,7 @@
 // time, a whole number, a tick or a choice; a value worked out is shown in its box in its own
 // form, and the labels worked out from values (weekdays, VAT, totals) agree with them. The
 // figures worked out and saved are the model's, whatever a label happens to read.
+#include "CounterScreen.h"
 #include "../booking/BookingFixture.h"
 
 #include "booking/BookingBinding.h"
@@ -21,72 +22,25 @@
 #include <QPushButton>
 
 using namespace bookingtest;
+using namespace booklifetest;
 using Op = TBookingOperation;
 using platform::Answer;
 
 namespace {
 
-// Documents the clerk declines to print.
-struct NoPrinter : TDocumentOutput {
-    bool ChoosePrinter(QWidget*) override { return false; }
-    bool Print(const report::PreparedReport&, QString*) override { return true; }
-    void Preview(const report::PreparedReport&, QWidget*) override {}
-    void OpenDocument(const QString&) override {}
-};
-
-struct BookingModelScreen : BookingFixture {
-    TBookMaint* s = nullptr;
-
+// The counter screen, shown: the dates and times are worked out as they are left on the pages shown.
+struct BookingModelScreen : EmptyScreen {
     void SetUp() override
     {
-        BookingFixture::SetUp();
-        makeFolder();
-        openCounterSite(Currency());
-        add("VEHICLE", {{"UNIT", 14}, {"REG_NO", "CD34EFG"}, {"STATUS", 0}, {"GROUP", "A"}, {"MILEAGE", 2000}});
-        // Monday 14/12/2026, 09.00.
-        db::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
-        s = openScreen();
+        EmptyScreen::SetUp();
         ASSERT_TRUE(s->Ready()) << texts().join("|").toStdString();
-        // On show: the dates and times are worked out as they are left on the pages shown.
         s->show();
-        s->Services().SetQuotes(std::make_unique<TQuoteService>());
-        dynamic_cast<TDocuments&>(s->Services().Documents()).SetOutput(std::make_unique<NoPrinter>());
-    }
-    void TearDown() override
-    {
-        TLifeCycle::SetPayer({});
-        db::setFixedNow(QDateTime());
-        BookingFixture::TearDown();
     }
 
-    TLifeCycle& life() { return static_cast<TLifeCycle&>(s->Services().LifeCycle()); }
-    TPricing& pricing() { return dynamic_cast<TPricing&>(s->Services().Pricing()); }
-    void click(const char* button) { s->Services().Command(*s, button, ""); }
     TBookingModel& m() { return s->Model(); }
-    Currency fld(int n) { return s->WorkingTables().TempFile().field(TotalField::Name(n)).asCurrency(); }
-    QString stored(int resNo, const char* field)
-    {
-        return MasterFixture::stored("BOOKING", "RESNO", FormatNumber6(std::int64_t(resNo)), field).trimmed();
-    }
-    int lastReservation()
-    {
-        db::Table b;
-        MasterFixture::open(b, "BOOKING", "RESNO");
-        b.last();
-        return int(b.field("RESNO").asInteger());
-    }
 
     // "&New" and "Proceed": a walk-in agreement or a reservation on the site's insurance.
-    void start(bool agreement)
-    {
-        numberMode(s, agreement);
-        responder->script = {Answer::Yes};
-        click("btnInsert");
-        s->findChild<QLineEdit*>("InsertUserName")->setText("jane");
-        s->findChild<QComboBox*>("cbRentalType")->setCurrentIndex(0);
-        s->findChild<QPushButton*>("Proceed")->click();
-        ASSERT_EQ(s->State().OperationType, agreement ? Op::boNewAgreement : Op::boNewReservation);
-    }
+    void start(bool agreement) { EmptyScreen::start(agreement, true, 0); }
     // The hire from today at the times for the days, priced by the first group's rates.
     void hire(int days, const QString& out, const QString& back)
     {
@@ -96,21 +50,6 @@ struct BookingModelScreen : BookingFixture {
         setBox(s, "RentalFromTime", out);
         setBox(s, "RentalToTime", back);
         pricing().RentalToTimeExit(*s);
-    }
-    void card()
-    {
-        setBox(s, "cbPayType", 0);
-        auto* method = s->findChild<QComboBox*>("CardType");
-        method->setCurrentIndex(method->findData("VISA", Qt::UserRole, Qt::MatchStartsWith));
-        setBox(s, "CreditCardNumber", "4929123456781234");
-        setBox(s, "ValidTo", "1228");
-        setBox(s, "CardholderName", "J SMITH");
-    }
-    void save()
-    {
-        responder->seen.clear();
-        life().SaveBooking(*s);
-        ASSERT_EQ(s->State().OperationType, Op::boIdle) << texts().join("|").toStdString();
     }
 };
 
