@@ -256,9 +256,13 @@ Figures measure(Silent& silent, const QString& only)
     QElapsedTimer t;
     if (only == QLatin1String("open")) {
         // The first opening, then a second one as a clerk opening the screen again.
+        // The marks let a trace of the server's round trips (QN_TRACE_ROUND_TRIPS) be cut
+        // into the two openings.
         for (int run = 0; run < 2; ++run) {
+            std::fprintf(stderr, "== opening %d begins\n", run + 1);
             delete openShown();
             untilIdle();
+            std::fprintf(stderr, "== opening %d ends\n", run + 1);
         }
         return figures;
     }

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QList>
 #include <QThread>
+#include <cstdio>
 #include <cstring>
 #include <libpq-fe.h>
 #include <thread>
@@ -59,6 +60,13 @@ pg_conn* openConnection(const char* const* keys, const char* const* values, bool
 }
 
 } // namespace
+
+void PgConnection::traceRoundTrip(const char* kind, const QByteArray& text)
+{
+    static const bool on = !qEnvironmentVariableIsEmpty("QN_TRACE_ROUND_TRIPS");
+    if (on)
+        std::fprintf(stderr, "round trip %s: %s\n", kind, text.constData());
+}
 
 void PgConnection::setWaitNotice(std::function<void(const QString&)> notice) { waitNotice() = std::move(notice); }
 
@@ -297,6 +305,7 @@ void PgConnection::releaseStatement(const QByteArray& name)
         sql += "DEALLOCATE " + n + ';';
     released_.clear();
     // Errors do not matter here: what is not let go now goes with the connection.
+    traceRoundTrip("exec", sql);
     PQclear(PQexec(conn_, sql.constData()));
 }
 
@@ -326,6 +335,7 @@ void PgConnection::check(pg_result* res, const QString& what)
 void PgConnection::exec(const QString& sql)
 {
     ensureUsable();
+    traceRoundTrip("exec", sql.toUtf8());
     PGresult* res = PQexec(conn_, sql.toUtf8().constData());
     check(res, sql);
     PQclear(res);
@@ -334,6 +344,7 @@ void PgConnection::exec(const QString& sql)
 QString PgConnection::queryValue(const QString& sql)
 {
     ensureUsable();
+    traceRoundTrip("exec", sql.toUtf8());
     PGresult* res = PQexec(conn_, sql.toUtf8().constData());
     check(res, sql);
     QString v;

@@ -76,6 +76,10 @@ public:
     // Throws the DbError of a failed result (and clears it); does nothing for a good one.
     void check(pg_result* res, const QString& what);
 
+    // With QN_TRACE_ROUND_TRIPS set in the environment (for measuring), every request that
+    // waits for the server's answer is written to the standard error: its kind and its text.
+    static void traceRoundTrip(const char* kind, const QByteArray& text);
+
     // A new name for a prepared statement of this connection.
     QByteArray nextStatementName() { return "qn" + QByteArray::number(++statements_); }
     // A prepared statement of this connection that is no longer used: it is let go on the

@@ -24,6 +24,7 @@ bool PgLocks::call(const char* function, qint64 offset, bool checkConnection)
     const QByteArray recno = QByteArray::number(static_cast<qint32>(offset & 0xffffffff));
     const QByteArray sql = QByteArray("SELECT ") + function + "($1::integer, $2::integer)";
     const char* values[2] = {space.constData(), recno.constData()};
+    PgConnection::traceRoundTrip("lock", sql + ' ' + space + ' ' + recno);
     PGresult* res = PQexecParams(conn_.handle(), sql.constData(), 2, nullptr, values, nullptr, nullptr, 0);
     if (PQresultStatus(res) != PGRES_TUPLES_OK || PQntuples(res) != 1) {
         conn_.check(res, QString::fromLatin1(function)); // throws

@@ -113,7 +113,10 @@ double numberFromText(const char* v)
 Statement::Statement(PgConnection* server, const QString& sql)
     : sql_(sql), pg_(server)
 {
-    prepareOnServer();
+    // The statement goes to the server with its first run (see stepServer): made and not
+    // run, or run once, it costs no round trip of its own.
+    pg_->ensureUsable();
+    text_ = numberMarks(sql_, paramCount_).toUtf8();
     params_.assign(paramCount_, QByteArray());
     paramNull_.assign(paramCount_, 1);
     paramBinary_.assign(paramCount_, 0);
@@ -130,10 +133,9 @@ void Statement::setParam(int i, QByteArray value, bool binary)
 
 void Statement::prepareOnServer()
 {
-    pg_->ensureUsable();
-    const QByteArray text = numberMarks(sql_, paramCount_).toUtf8();
     const QByteArray name = pg_->nextStatementName();
-    PGresult* res = PQprepare(pg_->handle(), name.constData(), text.constData(), paramCount_, nullptr);
+    PgConnection::traceRoundTrip("prepare", text_);
+    PGresult* res = PQprepare(pg_->handle(), name.constData(), text_.constData(), paramCount_, nullptr);
     pg_->check(res, sql_);
     PQclear(res);
     // Named once the server has it: only such a statement is let go on the server.
@@ -145,8 +147,11 @@ bool Statement::stepServer()
 {
     if (!res_) {
         pg_->ensureUsable();
-        // A connection made again after a break does not know the statements of the old one.
-        if (generation_ != pg_->generation())
+        // Its first run sends the statement unnamed with its values, one round trip where
+        // preparing it first takes two; a statement that runs again is prepared by name then,
+        // and the server keeps its plan for the runs after. A connection made again after a
+        // break does not know the statements of the old one.
+        if (runs_ > 0 && (name_.isEmpty() || generation_ != pg_->generation()))
             prepareOnServer();
         std::vector<const char*> values(paramCount_);
         std::vector<int> lengths(paramCount_);
@@ -154,8 +159,17 @@ bool Statement::stepServer()
             values[i] = paramNull_[i] ? nullptr : params_[i].constData();
             lengths[i] = static_cast<int>(params_[i].size());
         }
-        PGresult* res = PQexecPrepared(pg_->handle(), name_.constData(), paramCount_, values.data(), lengths.data(),
-                                       paramBinary_.data(), 0);
+        PGresult* res = nullptr;
+        if (name_.isEmpty()) {
+            PgConnection::traceRoundTrip("execute unnamed", text_);
+            res = PQexecParams(pg_->handle(), text_.constData(), paramCount_, nullptr, values.data(), lengths.data(),
+                               paramBinary_.data(), 0);
+        } else {
+            PgConnection::traceRoundTrip("execute", text_);
+            res = PQexecPrepared(pg_->handle(), name_.constData(), paramCount_, values.data(), lengths.data(),
+                                 paramBinary_.data(), 0);
+        }
+        ++runs_;
         pg_->check(res, sql_);
         res_ = res;
         rows_ = PQresultStatus(res_) == PGRES_TUPLES_OK ? PQntuples(res_) : 0;
