@@ -145,4 +145,11 @@ TBoxStates RateBoxStatesFor(bool courtesy, bool keyedDailyRate)
     return s;
 }
 
+TBoxStates CdwStatesFor(int status, TBookingOperation operation)
+{
+    TBoxStates s;
+    s.ReadOnly(QStringLiteral("CDWPerDay"), status >= 1 && operation != TBookingOperation::boBookOut);
+    return s;
+}
+
 } // namespace booking

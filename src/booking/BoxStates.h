@@ -63,4 +63,8 @@ TBoxStates BoxStatesFor(const TBoxStateInput& in);
 // nothing: neither is typed.
 TBoxStates RateBoxStatesFor(bool courtesy, bool keyedDailyRate);
 
+// The CDW per day of a booking read from the file: typed on a reservation and as it is booked
+// out; an agreement keeps the figure it was given out with.
+TBoxStates CdwStatesFor(int status, TBookingOperation operation);
+
 } // namespace booking

@@ -43,4 +43,89 @@ TBoxStates CommandBarStatesFor(const documents::TCommandBar& bar, bool siteRecor
     return s;
 }
 
+TBoxStates LoadedCommandStatesFor(int status, bool invoiced, bool creditNote, bool amountDue)
+{
+    TBoxStates s;
+    const bool closedInvoiced = status == 2 && invoiced;
+    s.Enable(QStringLiteral("btnEdit"), true);
+    s.Enable(QStringLiteral("btnBookOut"), status == 0);
+    s.Enable(QStringLiteral("btnBookIn"), !closedInvoiced);
+    s.Text(QStringLiteral("btnBookIn"), status == 0 ? QStringLiteral("&Delete")
+                                                    : (status == 2 ? QStringLiteral("&Invoice") : QStringLiteral("Book &in")));
+    s.Enable(QStringLiteral("btnCash"), !(status == 2 && !invoiced) && amountDue);
+    s.Show(QStringLiteral("btnCredit"), closedInvoiced && !creditNote);
+    return s;
+}
+
+TBoxStates AmendStartStates()
+{
+    TBoxStates s;
+    s.Enable(QStringLiteral("btnBookIn"), false);
+    s.Show(QStringLiteral("btnInterim"), false);
+    s.Enable(QStringLiteral("btnAddAdditional"), true);
+    s.Show(QStringLiteral("btnExchange"), false);
+    return s;
+}
+
+TBoxStates OperationStartStatesFor(TBookingOperation operation)
+{
+    TBoxStates s;
+    s.Show(QStringLiteral("btnPrint"), false);
+    s.Show(QStringLiteral("btnAcrobat"), false);
+    if (operation == TBookingOperation::boBookOut)
+        s.Enable(QStringLiteral("btnPanic"), true);
+    if (operation == TBookingOperation::boBookIn)
+        s.Enable(QStringLiteral("MileageOut"), false);
+    if (operation == TBookingOperation::boCreditNote)
+        s.Show(QStringLiteral("CreditPanel"), true);
+    return s;
+}
+
+TBoxStates AbandonStatesFor(bool expiryShown)
+{
+    TBoxStates s;
+    s.Show(QStringLiteral("VclPanel"), false);
+    if (expiryShown) {
+        s.Show(QStringLiteral("ExpiryPanel"), false);
+        s.Enable(QStringLiteral("MaintTab"), true);
+        s.Enable(QStringLiteral("ButtonPanel"), true);
+    }
+    return s;
+}
+
+TBoxStates InsertPanelStatesFor(bool shown)
+{
+    TBoxStates s;
+    s.Show(QStringLiteral("InsertPanel"), shown);
+    s.Show(QStringLiteral("ButtonPanel"), !shown);
+    return s;
+}
+
+TBoxStates NewBookingQuestionStatesFor(bool ownInsurance, bool gdsInUse)
+{
+    TBoxStates s = InsertPanelStatesFor(true);
+    s.Show(QStringLiteral("AddCOIPanel"), ownInsurance);
+    s.Show(QStringLiteral("IsGDS"), gdsInUse);
+    s.Show(QStringLiteral("DeliveryPanel"), false);
+    return s;
+}
+
+TBoxStates ReinstatePanelStatesFor(bool shown)
+{
+    TBoxStates s;
+    s.Show(QStringLiteral("ReinstatePanel"), shown);
+    s.Show(QStringLiteral("ButtonPanel"), !shown);
+    if (shown)
+        s.Show(QStringLiteral("ReinstateDetails"), false);
+    s.Enable(QStringLiteral("MaintTab"), !shown);
+    return s;
+}
+
+TBoxStates IdleCommandStates()
+{
+    TBoxStates s = InsertPanelStatesFor(false);
+    s.Enable(QStringLiteral("btnPanic"), false);
+    return s;
+}
+
 } // namespace booking

@@ -17,4 +17,40 @@ TBoxStates EditStatesFor(bool editing, bool setPages, bool showRemove, bool acce
 // travel documents are asked for before the hire ends (the status as stored).
 TBoxStates CommandBarStatesFor(const documents::TCommandBar& bar, bool siteRecordsClaims, int storedStatus);
 
+// The commands of a booking just read for display, before the documents area sets its bar:
+// it may be amended; a reservation booked out; a booking not both closed and invoiced booked
+// in (deleted, invoiced), captioned by its status; cash taken while something is due, unless
+// it is closed and not yet invoiced; an invoiced closed booking credited unless it is a credit
+// note itself.
+TBoxStates LoadedCommandStatesFor(int status, bool invoiced, bool creditNote, bool amountDue);
+
+// The commands an amendment closes and opens as it starts: no book-in, interim or exchange
+// while amending; additional drivers may be added.
+TBoxStates AmendStartStates();
+
+// As a booking is booked out, booked in or credited: the printing commands are put away and
+// the panic command opened (at book-out); the miles out are no longer entered at book-in; the
+// credit boxes are shown for a credit note.
+TBoxStates OperationStartStatesFor(TBookingOperation operation);
+
+// As an operation is abandoned: the vehicle list is put away and, when the expiry panel is
+// up, it goes and the pages and command bar it had closed off are opened again.
+TBoxStates AbandonStatesFor(bool expiryShown);
+
+// The panel of a new booking's first questions: while it is up the command bar is put away.
+TBoxStates InsertPanelStatesFor(bool shown);
+
+// The panel put up by "New": the note on the customer's own insurance shown when the rental is
+// not on the site's insurance, the GDS tick where the site takes GDS bookings, the delivery
+// terms put away until a delivered vehicle is asked for.
+TBoxStates NewBookingQuestionStatesFor(bool ownInsurance, bool gdsInUse);
+
+// The panel that reinstates a removed temporary vehicle: while it is up the command bar is put
+// away and the pages closed off; it opens without the details of a vehicle.
+TBoxStates ReinstatePanelStatesFor(bool shown);
+
+// When no operation is entered: the insert panel put away, the command bar shown, the panic
+// command closed.
+TBoxStates IdleCommandStates();
+
 } // namespace booking

@@ -5,11 +5,13 @@
 
 #include "booking/BoxStates.h"
 #include "booking/CommandStates.h"
+#include "booking/lifecycle/LifeCycleScreen.h"
 #include "main/genfunc/FormatFunctions.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 using namespace bookingtest;
@@ -150,6 +152,113 @@ TEST(BoxStates, TheCommandBarOfAnOpenAgreement)
     EXPECT_EQ(booking::CommandBarStatesFor(bar, true, 2).Of("btnGreenCard").enabled, false);
 }
 
+// The commands of a booking read for display, by its status as stored, its invoicing, whether
+// it is a credit note and whether anything is due on it.
+TEST(BoxStates, TheCommandsOfABookingOnDisplay)
+{
+    struct Case {
+        int status;
+        bool invoiced, creditNote, due;
+        bool bookOut, bookIn;
+        const char* bookInCaption;
+        bool cash, credit;
+    };
+    const Case cases[] = {
+        {0, false, false, false, true, true, "&Delete", false, false},
+        {0, false, false, true, true, true, "&Delete", true, false},
+        {1, false, false, true, false, true, "Book &in", true, false},
+        {1, false, false, false, false, true, "Book &in", false, false},
+        {2, false, false, true, false, true, "&Invoice", false, false},
+        {2, true, false, true, false, false, "&Invoice", true, true},
+        {2, true, false, false, false, false, "&Invoice", false, true},
+        {2, true, true, true, false, false, "&Invoice", true, false},
+    };
+    for (const Case& c : cases) {
+        const TBoxStates s = booking::LoadedCommandStatesFor(c.status, c.invoiced, c.creditNote, c.due);
+        const std::string what = "status " + std::to_string(c.status) + (c.invoiced ? " invoiced" : "")
+            + (c.creditNote ? " credit note" : "") + (c.due ? " due" : "");
+        EXPECT_EQ(s.Of("btnEdit").enabled, true) << what;
+        EXPECT_EQ(s.Of("btnBookOut").enabled, c.bookOut) << what;
+        EXPECT_EQ(s.Of("btnBookIn").enabled, c.bookIn) << what;
+        EXPECT_EQ(s.Of("btnBookIn").text, QString(c.bookInCaption)) << what;
+        EXPECT_EQ(s.Of("btnCash").enabled, c.cash) << what;
+        EXPECT_EQ(s.Of("btnCredit").shown, c.credit) << what;
+    }
+}
+
+TEST(BoxStates, TheCdwPerDayIsTypedUntilTheVehicleIsGivenOut)
+{
+    EXPECT_EQ(booking::CdwStatesFor(0, Op::boIdle).Of("CDWPerDay").readOnly, false);
+    EXPECT_EQ(booking::CdwStatesFor(0, Op::boAmend).Of("CDWPerDay").readOnly, false);
+    EXPECT_EQ(booking::CdwStatesFor(0, Op::boBookOut).Of("CDWPerDay").readOnly, false);
+    EXPECT_EQ(booking::CdwStatesFor(1, Op::boBookOut).Of("CDWPerDay").readOnly, false);
+    EXPECT_EQ(booking::CdwStatesFor(1, Op::boAmend).Of("CDWPerDay").readOnly, true);
+    EXPECT_EQ(booking::CdwStatesFor(1, Op::boBookIn).Of("CDWPerDay").readOnly, true);
+    EXPECT_EQ(booking::CdwStatesFor(2, Op::boCreditNote).Of("CDWPerDay").readOnly, true);
+}
+
+TEST(BoxStates, StartingAndEndingAnOperation)
+{
+    const TBoxStates amend = booking::AmendStartStates();
+    EXPECT_EQ(amend.Of("btnBookIn").enabled, false);
+    EXPECT_EQ(amend.Of("btnInterim").shown, false);
+    EXPECT_EQ(amend.Of("btnExchange").shown, false);
+    EXPECT_EQ(amend.Of("btnAddAdditional").enabled, true);
+
+    for (Op op : {Op::boBookOut, Op::boBookIn, Op::boCreditNote}) {
+        const TBoxStates s = booking::OperationStartStatesFor(op);
+        const std::string what = "op " + std::to_string(int(op));
+        EXPECT_EQ(s.Of("btnPrint").shown, false) << what;
+        EXPECT_EQ(s.Of("btnAcrobat").shown, false) << what;
+        EXPECT_EQ(s.Of("btnPanic").enabled, op == Op::boBookOut ? std::optional<bool>(true) : std::nullopt) << what;
+        EXPECT_EQ(s.Of("MileageOut").enabled, op == Op::boBookIn ? std::optional<bool>(false) : std::nullopt)
+            << what;
+        EXPECT_EQ(s.Of("CreditPanel").shown, op == Op::boCreditNote ? std::optional<bool>(true) : std::nullopt)
+            << what;
+    }
+
+    const TBoxStates questions = booking::NewBookingQuestionStatesFor(false, false);
+    EXPECT_EQ(questions.Of("InsertPanel").shown, true);
+    EXPECT_EQ(questions.Of("ButtonPanel").shown, false);
+    EXPECT_EQ(questions.Of("AddCOIPanel").shown, false);
+    EXPECT_EQ(questions.Of("IsGDS").shown, false);
+    EXPECT_EQ(questions.Of("DeliveryPanel").shown, false);
+    const TBoxStates ownInsurance = booking::NewBookingQuestionStatesFor(true, true);
+    EXPECT_EQ(ownInsurance.Of("AddCOIPanel").shown, true);
+    EXPECT_EQ(ownInsurance.Of("IsGDS").shown, true);
+
+    const TBoxStates answered = booking::InsertPanelStatesFor(false);
+    EXPECT_EQ(answered.Of("InsertPanel").shown, false);
+    EXPECT_EQ(answered.Of("ButtonPanel").shown, true);
+
+    // Abandoned with the expiry panel up: it goes and what it closed off comes back.
+    const TBoxStates expired = booking::AbandonStatesFor(true);
+    EXPECT_EQ(expired.Of("VclPanel").shown, false);
+    EXPECT_EQ(expired.Of("ExpiryPanel").shown, false);
+    EXPECT_EQ(expired.Of("MaintTab").enabled, true);
+    EXPECT_EQ(expired.Of("ButtonPanel").enabled, true);
+    const TBoxStates plain = booking::AbandonStatesFor(false);
+    EXPECT_EQ(plain.Of("VclPanel").shown, false);
+    EXPECT_FALSE(plain.Of("MaintTab").enabled.has_value());
+    EXPECT_FALSE(plain.Of("ButtonPanel").enabled.has_value());
+
+    const TBoxStates reinstating = booking::ReinstatePanelStatesFor(true);
+    EXPECT_EQ(reinstating.Of("ReinstatePanel").shown, true);
+    EXPECT_EQ(reinstating.Of("ReinstateDetails").shown, false);
+    EXPECT_EQ(reinstating.Of("ButtonPanel").shown, false);
+    EXPECT_EQ(reinstating.Of("MaintTab").enabled, false);
+    const TBoxStates reinstated = booking::ReinstatePanelStatesFor(false);
+    EXPECT_EQ(reinstated.Of("ReinstatePanel").shown, false);
+    EXPECT_FALSE(reinstated.Of("ReinstateDetails").shown.has_value());
+    EXPECT_EQ(reinstated.Of("ButtonPanel").shown, true);
+    EXPECT_EQ(reinstated.Of("MaintTab").enabled, true);
+
+    const TBoxStates idle = booking::IdleCommandStates();
+    EXPECT_EQ(idle.Of("InsertPanel").shown, false);
+    EXPECT_EQ(idle.Of("ButtonPanel").shown, true);
+    EXPECT_EQ(idle.Of("btnPanic").enabled, false);
+}
+
 namespace {
 
 struct BoxStatesOnScreen : BookingFixture {
@@ -250,5 +359,34 @@ TEST_F(BoxStatesOnScreen, TheScreenShowsWhatTheComputationGives)
                 }
             }
         }
+    }
+}
+
+// A booking chosen by its number, as a clerk does, shows the commands and the CDW state the
+// computation gives for its stored status, invoicing and the amount due on it.
+TEST_F(BoxStatesOnScreen, ABookingChosenForDisplayShowsItsComputedCommands)
+{
+    makeFolder();
+    struct Stored {
+        int resNo, raNo, status;
+        bool invoiced;
+    };
+    const Stored stored[] = {{11, 0, 0, false}, {12, 112, 1, false}, {13, 113, 2, false}, {14, 114, 2, true}};
+    for (const Stored& b : stored)
+        addBooking(b.resNo, b.raNo, b.status, QDate(2026, 12, 1), 7, b.invoiced);
+    s = openScreen();
+    ASSERT_TRUE(s->Ready());
+    for (const Stored& b : stored) {
+        chooseBooking(s, false, b.resNo);
+        settle();
+        const std::string what = "booking " + std::to_string(b.resNo);
+        ASSERT_EQ(s->State().CurrentStatus, b.status) << what;
+        const bool due = lifecycle::TotalFigure(*s, TotalField::FinalDue) > Currency();
+        expectApplied(booking::LoadedCommandStatesFor(b.status, b.invoiced, false, due), what);
+        expectApplied(booking::CdwStatesFor(b.status, Op::boIdle), what);
+        EXPECT_EQ(child<QPushButton>(s, "btnBookIn")->text(),
+                  QString(b.status == 0 ? "&Delete" : (b.status == 2 ? "&Invoice" : "Book &in")))
+            << what;
+        EXPECT_EQ(child<QLineEdit>(s, "CDWPerDay")->isReadOnly(), b.status >= 1) << what;
     }
 }

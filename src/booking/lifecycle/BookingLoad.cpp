@@ -3,6 +3,7 @@
 // people pages and the vehicle are filled by their areas.
 #include "booking/BookMaint.h"
 #include "booking/BookingBinding.h"
+#include "booking/CommandStates.h"
 #include "booking/lifecycle/CardDetails.h"
 #include "booking/lifecycle/LifeCycle.h"
 #include "booking/lifecycle/LifeCycleScreen.h"
@@ -326,8 +327,7 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     screen.SetText("TheftLiability", amount(b.field("THEFT").asCurrency()));
     screen.SetText("OverHeightLiability", amount(b.field("OVERHEIGHT").asCurrency()));
     screen.SetText("CDWPerDay", QString::asprintf("%3.2f", b.field("CDWPERDAY").asFloat()));
-    if (auto* cdw = screen.Find<QLineEdit>("CDWPerDay"))
-        cdw->setReadOnly(st.CurrentStatus >= 1 && op != TBookingOperation::boBookOut);
+    screen.ApplyBoxStates(booking::CdwStatesFor(st.CurrentStatus, op));
     // 20. The vehicle, for agreements.
     if (st.CurrentStatus > 0 && op != TBookingOperation::boBookOut && unit != 0)
         screen.Services().Pricing().ShowVehicle(screen);
@@ -473,15 +473,9 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     st.LoadedEndTime = TimeText(timeIn);
     if (op == TBookingOperation::boIdle) {
         // The commands of a booking on display, until the documents area sets them.
-        screen.Find<QPushButton>("btnEdit")->setEnabled(true);
-        screen.Find<QPushButton>("btnBookOut")->setEnabled(st.CurrentStatus == 0);
-        const bool closedInvoiced = st.CurrentStatus == 2 && b.field("LINVOICED").asBoolean();
-        auto* bookIn = screen.Find<QPushButton>("btnBookIn");
-        bookIn->setEnabled(!closedInvoiced);
-        bookIn->setText(st.CurrentStatus == 0 ? "&Delete" : (st.CurrentStatus == 2 ? "&Invoice" : "Book &in"));
-        screen.Find<QPushButton>("btnCash")->setEnabled(!(st.CurrentStatus == 2 && !b.field("LINVOICED").asBoolean())
-                                                         && TotalFigure(screen, TotalField::FinalDue) > Currency());
-        screen.Find<QPushButton>("btnCredit")->setVisible(closedInvoiced && !st.CreditNoteBooking);
+        screen.ApplyBoxStates(booking::LoadedCommandStatesFor(st.CurrentStatus, b.field("LINVOICED").asBoolean(),
+                                                              st.CreditNoteBooking,
+                                                              TotalFigure(screen, TotalField::FinalDue) > Currency()));
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include "booking/lifecycle/LifeCycle.h"
 
 #include "booking/BookMaint.h"
+#include "booking/CommandStates.h"
 #include "booking/BookingBinding.h"
 #include "booking/BookingRules.h"
 #include "booking/lifecycle/AccountsQueue.h"
@@ -183,27 +184,19 @@ void TLifeCycle::btnInsertClick(TBookMaint& screen)
     for (int t : types)
         list->addItem(RentalTypeText(t, true));
     list->setCurrentIndex(-1);
-    auto* panel = screen.Find<QFrame>("InsertPanel");
     screen.SetText("InsertCaption", "Adding a new" + numberWord(st.AgreementMode)
                                         + (ours ? QStringLiteral(" using your insurance")
                                                 : QStringLiteral(" with customer own insurance")));
-    if (auto* note = screen.Find<QFrame>("AddCOIPanel"))
-        note->setVisible(!ours);
     if (auto* user = screen.Find<QLineEdit>("InsertUserName")) {
         user->clear();
         user->setFocus();
     }
-    if (auto* gds = screen.Find<QCheckBox>("IsGDS")) {
+    if (auto* gds = screen.Find<QCheckBox>("IsGDS"))
         gds->setChecked(false);
-        gds->setVisible(st.GDSInUse);
-    }
     screen.Find<QCheckBox>("IsDelivered")->setChecked(false);
     screen.Find<QCheckBox>("cbAgreeDelivered")->setChecked(false);
-    screen.Find<QFrame>("DeliveryPanel")->hide();
-    panel->show();
-    panel->raise();
-    if (bar)
-        bar->hide();
+    screen.ApplyBoxStates(booking::NewBookingQuestionStatesFor(!ours, st.GDSInUse));
+    screen.Find<QFrame>("InsertPanel")->raise();
     MainState().ResetAgreementVAT();
 }
 
@@ -233,9 +226,7 @@ void TLifeCycle::ProceedClick(TBookMaint& screen)
     const int rentalType = st.RentalTypeChoices.value(list->currentIndex(), -1);
     const bool gds = screen.Find<QCheckBox>("IsGDS")->isChecked();
     const bool delivered = screen.Find<QCheckBox>("IsDelivered")->isChecked();
-    screen.Find<QFrame>("InsertPanel")->hide();
-    if (auto* bar = screen.Find<QWidget>("ButtonPanel"))
-        bar->show();
+    screen.ApplyBoxStates(booking::InsertPanelStatesFor(false));
     // A new booking starts at the ordinary rates, whatever the booking shown before had.
     screen.Model().WeekendRate = false;
     screen.Binding().Show();
@@ -288,10 +279,7 @@ void TLifeCycle::btnEditClick(TBookMaint& screen)
                           + QString::number(st.CurrentStatus == 0 ? ResNoOnScreen(screen) : st.CurrentRANumber));
     screen.Find<QPushButton>("btnGoForIt")->setText("Accept changes");
     ReadCashVariables(screen, false);
-    screen.Find<QPushButton>("btnBookIn")->setEnabled(false);
-    screen.Find<QPushButton>("btnInterim")->hide();
-    screen.Find<QPushButton>("btnAddAdditional")->setEnabled(true);
-    screen.Find<QPushButton>("btnExchange")->hide();
+    screen.ApplyBoxStates(booking::AmendStartStates());
     // A closed agreement is amended for its charges: they are shown at once.
     if (st.CurrentStatus == 2)
         screen.ShowPage(booking::BookPage::ChargeDetails);
@@ -319,9 +307,7 @@ void TLifeCycle::btnBookOutClick(TBookMaint& screen)
     screen.Find<QLabel>("BookedOutOn")->setText(now.date().toString("dd/MM/yyyy"));
     screen.SetText("BookedOutAt", now.time().toString("hh:mm"));
     screen.SetText("BookedOutBy", MainState().GetUser());
-    screen.Find<QPushButton>("btnPrint")->hide();
-    screen.Find<QPushButton>("btnAcrobat")->hide();
-    screen.Find<QPushButton>("btnPanic")->setEnabled(true);
+    screen.ApplyBoxStates(booking::OperationStartStatesFor(TBookingOperation::boBookOut));
     screen.Find<QPushButton>("btnGoForIt")->setText("Accept and produce agreement");
     screen.setWindowTitle("Booking out reservation " + QString::number(ResNoOnScreen(screen)));
     ReadCashVariables(screen, false);
@@ -354,9 +340,7 @@ void TLifeCycle::BookInAgreement(TBookMaint& screen)
     if (open)
         screen.SetText("MileageIn", "0");
     screen.EditOn(true, true, false, false);
-    screen.Find<QPushButton>("btnPrint")->hide();
-    screen.Find<QPushButton>("btnAcrobat")->hide();
-    screen.Find<QLineEdit>("MileageOut")->setEnabled(false);
+    screen.ApplyBoxStates(booking::OperationStartStatesFor(TBookingOperation::boBookIn));
     ReadCashVariables(screen, false);
     st.ClosingAgreement = true;
     st.InvoiceNow = true;
@@ -515,8 +499,7 @@ void TLifeCycle::btnCreditClick(TBookMaint& screen)
     if (!LockBookingVehicle(screen))
         return;
     screen.EditOn(true, true, false, false);
-    screen.Find<QPushButton>("btnPrint")->hide();
-    screen.Find<QPushButton>("btnAcrobat")->hide();
+    screen.ApplyBoxStates(booking::OperationStartStatesFor(TBookingOperation::boCreditNote));
     st.CreditedRANumber = st.CurrentRANumber;
     screen.setWindowTitle("Crediting rental agreement " + QString::number(st.CurrentRANumber));
     screen.Find<QPushButton>("btnGoForIt")->setText("Accept and produce credit note");
@@ -531,8 +514,6 @@ void TLifeCycle::btnCreditClick(TBookMaint& screen)
     // Nor does it take or refund anything: the credited agreement's final payment is not its.
     st.FinalAmount = Currency();
     st.RefundDue = false;
-    if (auto* credit = screen.Find<QWidget>("CreditPanel"))
-        credit->show();
     st.CurrentRANumber = 0;
     MainState().ResetAgreementVAT();
 }
@@ -619,16 +600,9 @@ void TLifeCycle::AbandonOperation(TBookMaint& screen, bool print)
 {
     UnlockBooking(screen);
     // The vehicle list of the pricing area, when it has made one.
-    if (auto* list = screen.FindIfAny<QWidget>("VclPanel"))
-        list->hide();
     // The expiry panel goes with the operation, and the pages it had closed off come back.
-    if (auto* expiry = screen.Find<QFrame>("ExpiryPanel"); expiry && !expiry->isHidden()) {
-        expiry->hide();
-        if (auto* pages = screen.Find<QWidget>("MaintTab"))
-            pages->setEnabled(true);
-        if (auto* bar = screen.Find<QWidget>("ButtonPanel"))
-            bar->setEnabled(true);
-    }
+    auto* expiry = screen.Find<QFrame>("ExpiryPanel");
+    screen.ApplyBoxStates(booking::AbandonStatesFor(expiry && !expiry->isHidden()));
     auto* insert = screen.Find<QFrame>("InsertPanel");
     if (print && !(insert && insert->isVisible()))
         screen.Services().Documents().RePrintForm(screen, false, false, true);
@@ -642,11 +616,7 @@ void TLifeCycle::AbandonOperation(TBookMaint& screen, bool print)
             AskOk(QString::fromUtf8(e.what()));
         }
     }
-    if (insert)
-        insert->hide();
-    if (auto* bar = screen.Find<QWidget>("ButtonPanel"))
-        bar->show();
-    screen.Find<QPushButton>("btnPanic")->setEnabled(false);
+    screen.ApplyBoxStates(booking::IdleCommandStates());
 }
 
 void TLifeCycle::endOperation(TBookMaint& screen)

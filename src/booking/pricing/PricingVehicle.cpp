@@ -5,6 +5,7 @@
 
 #include "booking/BookMaint.h"
 #include "booking/BookingBinding.h"
+#include "booking/CommandStates.h"
 #include "db/Clock.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -454,17 +455,10 @@ void TPricing::ReinstateClick(TBookMaint& screen)
         RejectReinstate(screen);
         return;
     }
-    auto* panel = Get<QFrame>(screen, "ReinstatePanel");
-    panel->show();
-    panel->raise();
-    if (auto* bar = Get<QWidget>(screen, "ButtonPanel"))
-        bar->hide();
-    if (auto* details = Get<QWidget>(screen, "ReinstateDetails"))
-        details->hide();
+    screen.ApplyBoxStates(booking::ReinstatePanelStatesFor(true));
+    Get<QFrame>(screen, "ReinstatePanel")->raise();
     Set(screen, "TempReg", QString());
     screen.Focus(Get<QWidget>(screen, "TempReg"));
-    if (auto* tabs = Get<QWidget>(screen, "MaintTab"))
-        tabs->setEnabled(false);
 }
 
 bool TPricing::CheckReinstateTemp(TBookMaint& screen)
@@ -584,11 +578,7 @@ bool TPricing::CheckReinstateTemp(TBookMaint& screen)
     screen.State().TemporaryReinstated = true;
     reinstatedUnit_ = unit;
     reinstating_ = false;
-    Get<QFrame>(screen, "ReinstatePanel")->hide();
-    if (auto* bar = Get<QWidget>(screen, "ButtonPanel"))
-        bar->show();
-    if (auto* tabs = Get<QWidget>(screen, "MaintTab"))
-        tabs->setEnabled(true);
+    screen.ApplyBoxStates(booking::ReinstatePanelStatesFor(false));
     v.setIndexName("UNIT");
     v.seek(FormatNumber6(unit), db::SeekMode::Exact);
     return TakeListVehicle(screen);
@@ -597,11 +587,7 @@ bool TPricing::CheckReinstateTemp(TBookMaint& screen)
 void TPricing::RejectReinstate(TBookMaint& screen)
 {
     reinstating_ = false;
-    if (auto* tabs = Get<QWidget>(screen, "MaintTab"))
-        tabs->setEnabled(true);
-    if (auto* bar = Get<QWidget>(screen, "ButtonPanel"))
-        bar->show();
-    Get<QFrame>(screen, "ReinstatePanel")->hide();
+    screen.ApplyBoxStates(booking::ReinstatePanelStatesFor(false));
     db::Table& v = screen.Table("Vehicle");
     v.cancelScope();
     v.setIndexName("AVAIL");
