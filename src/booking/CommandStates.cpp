@@ -93,13 +93,20 @@ TBoxStates AbandonStatesFor(bool expiryShown)
     return s;
 }
 
-TBoxStates InsertPanelStatesFor(bool shown)
+namespace {
+
+// A panel that takes the command bar's place while it is shown.
+TBoxStates PanelInPlaceOfCommands(const QString& panel, bool shown)
 {
     TBoxStates s;
-    s.Show(QStringLiteral("InsertPanel"), shown);
+    s.Show(panel, shown);
     s.Show(QStringLiteral("ButtonPanel"), !shown);
     return s;
 }
+
+} // namespace
+
+TBoxStates InsertPanelStatesFor(bool shown) { return PanelInPlaceOfCommands(QStringLiteral("InsertPanel"), shown); }
 
 TBoxStates NewBookingQuestionStatesFor(bool ownInsurance, bool gdsInUse)
 {
@@ -112,9 +119,7 @@ TBoxStates NewBookingQuestionStatesFor(bool ownInsurance, bool gdsInUse)
 
 TBoxStates ReinstatePanelStatesFor(bool shown)
 {
-    TBoxStates s;
-    s.Show(QStringLiteral("ReinstatePanel"), shown);
-    s.Show(QStringLiteral("ButtonPanel"), !shown);
+    TBoxStates s = PanelInPlaceOfCommands(QStringLiteral("ReinstatePanel"), shown);
     if (shown)
         s.Show(QStringLiteral("ReinstateDetails"), false);
     s.Enable(QStringLiteral("MaintTab"), !shown);

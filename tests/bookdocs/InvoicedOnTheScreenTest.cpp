@@ -237,16 +237,7 @@ TEST_F(OnTheScreen, BookedOutInvoicedAndCashedOut)
                     {"CDWPERDAY", 4.0}, {"ENTERED", "BILL"}, {"BOOKDATE", QDate(2026, 12, 1)}});
     openScreenAlone();
     // Booked out on unit 12.
-    if (s->State().AgreementMode)
-        s->Services().Command(*s, "IsAgreement", "");
-    choose("5");
-    boxes().typed = {"JANE"};
-    s->Services().Command(*s, "btnBookOut", "");
-    ASSERT_EQ(s->State().OperationType, Op::boBookOut) << texts().join("|").toStdString();
-    setBox(s, "UnitNumber", "12");
-    setBox(s, "MileageOut", "1000");
-    life().SaveBooking(*s);
-    ASSERT_EQ(s->State().OperationType, Op::boIdle) << texts().join("|").toStdString();
+    ASSERT_NO_FATAL_FAILURE(bookOut("5"));
     db::Table b;
     row(b, 1);
     EXPECT_EQ(b.field("STATUS").asInteger(), 1);

@@ -87,6 +87,21 @@ struct OnTheScreen : DocsFixture {
     // The waiting accounts postings made, as the screen makes them after a save.
     void applyPostings() { ApplyQueuedPostings(folder, accounts); }
 
+    // The reservation booked out on unit 12 at 1000 miles through the screen's own save.
+    void bookOut(const QString& reservationNo)
+    {
+        if (s->State().AgreementMode)
+            s->Services().Command(*s, "IsAgreement", "");
+        choose(reservationNo);
+        boxes().typed = {"JANE"};
+        s->Services().Command(*s, "btnBookOut", "");
+        ASSERT_EQ(s->State().OperationType, TBookingOperation::boBookOut) << texts().join("|").toStdString();
+        setBox(s, "UnitNumber", "12");
+        setBox(s, "MileageOut", "1000");
+        out->printed.clear();
+        life().SaveBooking(*s);
+        ASSERT_EQ(s->State().OperationType, TBookingOperation::boIdle) << texts().join("|").toStdString();
+    }
     // Booked in three days on with the miles driven; the invoice produced now.
     void bookIn(int milesDriven, const QString& agreementNo = "3")
     {

@@ -53,18 +53,8 @@ TEST_F(PrintedAsStored, BookedOutInvoicedAndReprintedFromTheRecord)
     periodOfTheLedger();
     reservation();
     openScreenAlone();
-    if (s->State().AgreementMode)
-        s->Services().Command(*s, "IsAgreement", "");
     // Booked out on unit 12 through the screen's own save: the agreement printed is the stored one.
-    choose("5");
-    boxes().typed = {"JANE"};
-    s->Services().Command(*s, "btnBookOut", "");
-    ASSERT_EQ(s->State().OperationType, Op::boBookOut) << texts().join("|").toStdString();
-    setBox(s, "UnitNumber", "12");
-    setBox(s, "MileageOut", "1000");
-    out->printed.clear();
-    life().SaveBooking(*s);
-    ASSERT_EQ(s->State().OperationType, Op::boIdle) << texts().join("|").toStdString();
+    ASSERT_NO_FATAL_FAILURE(bookOut("5"));
     db::Table out1;
     row(out1, 1);
     EXPECT_EQ(out1.field("MILESOUT").asInteger(), 1000);
