@@ -224,6 +224,22 @@ void TBookingBinding::Rescan()
         Box(e);
 }
 
+QWidget* TBookingBinding::View(booking::Box box)
+{
+    if (QWidget* w = ViewIfAny(box))
+        return w;
+    TBookMaint::MissingBox(booking::BoxName(box));
+    return nullptr;
+}
+
+QWidget* TBookingBinding::ViewIfAny(booking::Box box)
+{
+    QPointer<QWidget>& w = views_[int(box)];
+    if (!w)
+        w = screen_.FindIfAny<QWidget>(booking::BoxName(box));
+    return w;
+}
+
 QWidget* TBookingBinding::Box(const Entry& e)
 {
     auto it = boxes_.constFind(e.box);

@@ -8,6 +8,7 @@
 // is taken into the model at once, so a computation reading the model reads what the box shows;
 // labels worked out from values are shown again with it.
 #include "booking/BookingModel.h"
+#include "booking/Boxes.h"
 
 #include <QHash>
 #include <QObject>
@@ -62,6 +63,17 @@ public:
     // looked for again, the widget tree being large), and followed from now on.
     void Rescan();
 
+    // The widget that shows a box, for what only the view does: moving the focus, the
+    // message over what was typed, a grid's rows, a panel shown over the command bar. Figures
+    // are read from and written to the model, states come from the state tables. A box the
+    // screen lacks is reported (TBookMaint::MissingBox) and gives null, as does one of another
+    // kind than asked for.
+    QWidget* View(booking::Box box);
+    template <class T> T* View(booking::Box box) { return qobject_cast<T*>(View(box)); }
+    // The same for a box an area adds only when first used: null, without a report, until then.
+    QWidget* ViewIfAny(booking::Box box);
+    template <class T> T* ViewIfAny(booking::Box box) { return qobject_cast<T*>(ViewIfAny(box)); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -92,6 +104,7 @@ private:
     std::vector<Entry> entries_;
     QHash<QString, int> index_;
     QHash<QString, QPointer<QWidget>> boxes_;
+    QHash<int, QPointer<QWidget>> views_;
     QSet<QString> missing_;
     bool showing_ = false;
 };
