@@ -87,6 +87,13 @@ TBookingBinding::TBookingBinding(TBookMaint& screen, TBookingModel& model) : QOb
     AddWhole("MileageIn", Format::Miles, m.MileageIn);
     Entries().push_back({"TotalMiles", Format::Miles, [&m] { return FormatNumber7(m.TotalMiles, true, true); },
                          [&m](const QString& t) { return SafeStrToCurr(t).wholeUnits() == m.TotalMiles; }, {}});
+    // Pricing, the vehicle chosen and its damage out; a temporary vehicle being reinstated.
+    for (const auto& [box, value] : {std::pair{"Registration", &m.Registration}, std::pair{"VehicleMake", &m.VehicleMake},
+                                     std::pair{"VehicleGroup", &m.VehicleGroup}, std::pair{"VehicleFuel", &m.VehicleFuel},
+                                     std::pair{"DamageOut1", &m.DamageOut1}, std::pair{"DamageOut2", &m.DamageOut2},
+                                     std::pair{"TempReg", &m.ReinstateRegistration},
+                                     std::pair{"ReinstateInfo", &m.ReinstateInfo}})
+        AddText(box, Format::Text, *value);
     // A credit note's figures.
     AddDate("CreditStart", m.CreditStart);
     {
@@ -323,6 +330,20 @@ void TBookingBinding::ShowEntry(const Entry& e)
     // A list that cannot show the value (it has no such entry) shows what it can: that is the value.
     if (e.take && !e.shows(boxText(w, e.format)))
         e.take(boxText(w, e.format));
+}
+
+void TBookingBinding::ShowAnew(booking::Box box)
+{
+    auto it = index_.constFind(booking::BoxName(box));
+    if (it == index_.cend())
+        return;
+    const Entry& e = entries_[size_t(it.value())];
+    if (QWidget* w = Box(e)) {
+        showing_ = true;
+        setBoxText(w, e.format, e.text());
+        showing_ = false;
+    }
+    ShowWorkedOut();
 }
 
 void TBookingBinding::ShowWorkedOut()

@@ -74,6 +74,10 @@ public:
     QWidget* ViewIfAny(booking::Box box);
     template <class T> T* ViewIfAny(booking::Box box) { return qobject_cast<T*>(ViewIfAny(box)); }
 
+    // Pricing: a value just set by the program, written into its box in the box's format even
+    // where the text the box holds already stands for it (an empty amount box is shown "0.00").
+    void ShowAnew(booking::Box box);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

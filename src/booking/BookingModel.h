@@ -95,6 +95,14 @@ struct TBookingModel {
     std::int64_t MileageOut = 0, MileageIn = 0;
     std::int64_t TotalMiles = 0;
 
+    // Pricing, the vehicle chosen: its registration, make and model, group and fuel as read from
+    // the fleet (Registration, VehicleMake, VehicleGroup, VehicleFuel), and the damage it goes
+    // out with (DamageOut1, DamageOut2). A removed temporary vehicle being reinstated: the
+    // registration typed (TempReg) and the details of the vehicle found (ReinstateInfo).
+    QString Registration, VehicleMake, VehicleGroup, VehicleFuel;
+    QString DamageOut1, DamageOut2;
+    QString ReinstateRegistration, ReinstateInfo;
+
     // A credit note's figures.
     QDate CreditStart;
     int CreditDays = 0;

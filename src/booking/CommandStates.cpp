@@ -126,6 +126,55 @@ TBoxStates ReinstatePanelStatesFor(bool shown)
     return s;
 }
 
+// Pricing, the vehicle and the extras.
+
+TBoxStates VehicleListStatesFor(bool shown)
+{
+    TBoxStates s;
+    s.Show(QStringLiteral("VclPanel"), shown);
+    return s;
+}
+
+TBoxStates ReinstateDetailsStatesFor(bool shown)
+{
+    TBoxStates s;
+    s.Show(QStringLiteral("ReinstateDetails"), shown);
+    return s;
+}
+
+TBoxStates VehicleTakenStates()
+{
+    TBoxStates s;
+    s.Enable(QStringLiteral("MileageOut"), true);
+    return s;
+}
+
+TBoxStates VehicleCdwStatesFor(bool cdwSold)
+{
+    TBoxStates s;
+    for (const char* name : {"CDWCaption", "CDWPerDay"})
+        s.Show(QLatin1String(name), cdwSold);
+    return s;
+}
+
+TBoxStates ExtraEditStatesFor(bool shown, bool codeTyped)
+{
+    TBoxStates s;
+    for (const char* name : {"btnSellExtra", "btnEditExtra", "btnDeleteExtra", "ButtonPanel"})
+        s.Enable(QLatin1String(name), !shown);
+    s.Show(QStringLiteral("EditCharge"), shown);
+    if (shown)
+        s.Enable(QStringLiteral("ChargeCode"), codeTyped);
+    return s;
+}
+
+TBoxStates ExtraListStatesFor(bool shown)
+{
+    TBoxStates s;
+    s.Show(QStringLiteral("DBGExtDefPanel"), shown);
+    return s;
+}
+
 TBoxStates IdleCommandStates()
 {
     TBoxStates s = InsertPanelStatesFor(false);

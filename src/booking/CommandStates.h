@@ -49,6 +49,22 @@ TBoxStates NewBookingQuestionStatesFor(bool ownInsurance, bool gdsInUse);
 // away and the pages closed off; it opens without the details of a vehicle.
 TBoxStates ReinstatePanelStatesFor(bool shown);
 
+// Pricing, the vehicle and the extras:
+// The list of the fleet to choose the vehicle from, shown or put away.
+TBoxStates VehicleListStatesFor(bool shown);
+// The details of the removed temporary vehicle found for the registration typed, shown once it
+// is found and put away when the registration is refused.
+TBoxStates ReinstateDetailsStatesFor(bool shown);
+// A vehicle taken for the booking: its miles out are entered.
+TBoxStates VehicleTakenStates();
+// A scheme site sells no CDW on a minibus: the CDW per day is put away; any other vehicle has it.
+TBoxStates VehicleCdwStatesFor(bool cdwSold);
+// The edit box of one extra: while it is up the extras' and the command bar's commands are
+// closed; its code is typed when the extra is sold or changed, not when a credit note credits it.
+TBoxStates ExtraEditStatesFor(bool shown, bool codeTyped);
+// The list of extras to pick the code from.
+TBoxStates ExtraListStatesFor(bool shown);
+
 // When no operation is entered: the insert panel put away, the command bar shown, the panic
 // command closed.
 TBoxStates IdleCommandStates();

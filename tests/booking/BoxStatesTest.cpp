@@ -390,3 +390,34 @@ TEST_F(BoxStatesOnScreen, ABookingChosenForDisplayShowsItsComputedCommands)
         EXPECT_EQ(child<QLineEdit>(s, "CDWPerDay")->isReadOnly(), b.status >= 1) << what;
     }
 }
+
+// Pricing, the vehicle and the extras: the vehicle list and the reinstated vehicle's details
+// shown or put away, the miles out entered once a vehicle is taken, the CDW box where CDW is
+// sold, and the extras' edit box closing the commands while it is up.
+TEST(BoxStates, TheVehicleListReinstatingAndTheExtrasEditBox)
+{
+    for (bool shown : {false, true}) {
+        const std::string what = shown ? "shown" : "put away";
+        EXPECT_EQ(booking::VehicleListStatesFor(shown).Of("VclPanel").shown, shown) << what;
+        EXPECT_EQ(booking::ReinstateDetailsStatesFor(shown).Of("ReinstateDetails").shown, shown) << what;
+        EXPECT_EQ(booking::ExtraListStatesFor(shown).Of("DBGExtDefPanel").shown, shown) << what;
+        for (const char* box : {"CDWCaption", "CDWPerDay"})
+            EXPECT_EQ(booking::VehicleCdwStatesFor(shown).Of(box).shown, shown) << what << " " << box;
+    }
+    const TBoxStates taken = booking::VehicleTakenStates();
+    EXPECT_EQ(taken.Of("MileageOut").enabled, true);
+    ASSERT_EQ(taken.boxes.size(), 1);
+
+    const struct {
+        bool shown, codeTyped;
+        std::optional<bool> codeEnabled;
+    } cases[] = {{true, true, true}, {true, false, false}, {false, true, std::nullopt}, {false, false, std::nullopt}};
+    for (const auto& c : cases) {
+        const TBoxStates s = booking::ExtraEditStatesFor(c.shown, c.codeTyped);
+        const std::string what = std::string(c.shown ? "up" : "down") + (c.codeTyped ? " code typed" : " code kept");
+        EXPECT_EQ(s.Of("EditCharge").shown, c.shown) << what;
+        for (const char* command : {"btnSellExtra", "btnEditExtra", "btnDeleteExtra", "ButtonPanel"})
+            EXPECT_EQ(s.Of(command).enabled, !c.shown) << what << " " << command;
+        EXPECT_EQ(s.Of("ChargeCode").enabled, c.codeEnabled) << what;
+    }
+}

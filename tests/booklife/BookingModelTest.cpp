@@ -17,9 +17,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 using namespace bookingtest;
 using namespace booklifetest;
@@ -185,4 +187,72 @@ TEST_F(BookingModelScreen, AWalkInIsSavedFromTheModelAndLoadedIntoIt)
     EXPECT_FALSE(m().WeekendRate);
     EXPECT_EQ(s->Text("FromDay"), "Mon");
     EXPECT_EQ(s->Text("ToDay"), "Wed");
+}
+
+// The vehicle taken from the list is the booking's: its registration, make and model, group and
+// fuel and the damage it goes out with are the model's and shown from it. The damage typed is
+// saved from the model, a booking loaded brings its own back, and "&New" leaves none of them.
+TEST_F(BookingModelScreen, TheVehicleTakenIsTheModelsSavedFromItAndGoneAfterNew)
+{
+    add("VTYPE", {{"VTYPE", 7}, {"MAKE", "Ford"}, {"MODEL", "Focus"}, {"MODELTYPE", "1.6 LX"},
+                  {"DERIVATIVE", "Zetec"}, {"DIESEL", true}});
+    add("VEHICLE", {{"UNIT", 18}, {"REG_NO", "GH78IJK"}, {"STATUS", 0}, {"GROUP", "A"}, {"MILEAGE", 4000},
+                    {"VTYPE", 7}, {"VEMKOGRP", "1"}, {"CATEGORY", "02"}});
+    const auto expectShown = [this](const std::string& when) {
+        const std::pair<const char*, QString> shown[] = {
+            {"Registration", m().Registration}, {"VehicleMake", m().VehicleMake},
+            {"VehicleGroup", m().VehicleGroup}, {"VehicleFuel", m().VehicleFuel},
+            {"DamageOut1", m().DamageOut1},     {"DamageOut2", m().DamageOut2}};
+        for (const auto& [box, value] : shown)
+            EXPECT_EQ(s->Text(box), value) << when << " " << box;
+    };
+    start(true);
+    hire(2, "09.00", "11.30");
+    card();
+    // The unit box entered opens the list; the registration typed finds the vehicle.
+    focus(s->findChild<QLineEdit*>("UnitNumber"));
+    settle();
+    ASSERT_TRUE(s->findChild<QFrame*>("VclPanel")->isVisible());
+    auto* grid = s->findChild<QTableView*>("DBGVcl");
+    pricing().VclTitleClick(*s, 1);
+    type(grid, "GH");
+    EXPECT_EQ(pricing().VclSearchText(), "GH");
+    EXPECT_EQ(s->findChild<QLineEdit*>("VclSearch")->text(), "GH");
+    responder->seen.clear();
+    enter(grid);
+    settle();
+    EXPECT_EQ(texts(), QStringList{});
+    EXPECT_FALSE(s->findChild<QFrame*>("VclPanel")->isVisible());
+    EXPECT_TRUE(s->findChild<QLineEdit*>("MileageOut")->isEnabled());
+    EXPECT_EQ(m().UnitNumber, 18);
+    EXPECT_EQ(m().MileageOut, 4000);
+    EXPECT_EQ(m().Registration, "GH78IJK");
+    EXPECT_EQ(m().VehicleMake, "Ford 1.6 LX");
+    EXPECT_EQ(m().VehicleFuel, "Diesel");
+    EXPECT_EQ(m().VehicleGroup, "Small car(Cars)");
+    EXPECT_EQ(m().DamageOut1, "See check-in slip");
+    EXPECT_EQ(m().DamageOut2, "");
+    expectShown("taken");
+    // The damage typed is the model's, and saved from it.
+    setBox(s, "DamageOut2", "Scratch on the rear bumper");
+    EXPECT_EQ(m().DamageOut2, "Scratch on the rear bumper");
+    save();
+    const int res = lastReservation();
+    EXPECT_EQ(stored(res, "UNIT"), "18");
+    EXPECT_EQ(stored(res, "DAMAGEOUT1"), "See check-in slip");
+    EXPECT_EQ(stored(res, "DAMAGEOUT2"), "Scratch on the rear bumper");
+    // Loaded again: the vehicle and its damage out are the model's.
+    chooseBooking(s, true, stored(res, "RA_NO").toInt());
+    EXPECT_EQ(m().Registration, "GH78IJK");
+    EXPECT_EQ(m().VehicleMake, "Ford 1.6 LX");
+    EXPECT_EQ(m().DamageOut1, "See check-in slip");
+    EXPECT_EQ(m().DamageOut2, "Scratch on the rear bumper");
+    expectShown("loaded");
+    // "&New": nothing of that vehicle is left, in the model or on the screen.
+    start(true);
+    for (const QString* text : {&m().Registration, &m().VehicleMake, &m().VehicleGroup, &m().VehicleFuel,
+                                &m().DamageOut2})
+        EXPECT_EQ(*text, QString());
+    expectShown("new");
+    s->CancelTheLot(false);
 }

@@ -3,6 +3,7 @@
 // excesses and CDW, the extras dialogue, revenue and the discount log, the vehicle choice
 // with its checks, temporary vehicles and the site record's last-use stamp.
 #include "booking/BookingFixture.h"
+#include "booking/CommandStates.h"
 #include "booking/pricing/Pricing.h"
 #include "db/Clock.h"
 #include "main/genfunc/DateFunctions.h"
@@ -121,6 +122,20 @@ struct PricingScreen : BookingFixture {
                 w->show();
                 w->setEnabled(true);
             }
+    }
+    // Every box a state table decides shows as decided (shown and usable).
+    static void expectStates(TBookMaint* s, const booking::TBoxStates& states, const std::string& what)
+    {
+        ASSERT_FALSE(states.boxes.isEmpty()) << what;
+        for (const auto& [name, state] : states.boxes) {
+            QWidget* w = s->findChild<QWidget*>(name);
+            ASSERT_NE(w, nullptr) << what << " " << name.toStdString();
+            if (state.shown)
+                EXPECT_EQ(!w->isHidden(), *state.shown) << what << " shown " << name.toStdString();
+            if (state.enabled)
+                EXPECT_EQ(!w->testAttribute(Qt::WA_ForceDisabled), *state.enabled)
+                    << what << " enabled " << name.toStdString();
+        }
     }
     static QString focused()
     {
@@ -1424,3 +1439,49 @@ TEST_F(PricingScreen, AFailedQuotationRaisesTheExcessesToTheirMinimums)
 }
 
 } // namespace
+
+// The extras' edit box shows the states worked out for it: while it is up the extras' and the
+// command bar's commands are closed and the code is typed, the unit cost starting at 0.00 in
+// the booking and in its box; put away, the commands are open again.
+TEST_F(PricingScreen, TheExtrasEditBoxShowsTheStatesWorkedOutForIt)
+{
+    TBookMaint* s = startOperation(Op::boNewReservation, 1);
+    ASSERT_TRUE(s->Ready());
+    hire(s, 0, 1, 4, "10.00", "10.00");
+    s->ShowPage(booking::BookPage::Extras);
+    TPricing& a = area(s);
+    a.Command(*s, "btnSellExtra");
+    expectStates(s, booking::ExtraEditStatesFor(true, true), "selling");
+    EXPECT_TRUE(s->Find<QLineEdit>("ChargeCode")->isEnabled());
+    EXPECT_EQ(s->Model().ChargeUnitCost, Currency());
+    EXPECT_EQ(s->Text("ChargeUnitCost").trimmed(), "0.00");
+    a.RejectCharge(*s);
+    expectStates(s, booking::ExtraEditStatesFor(false, true), "rejected");
+    EXPECT_FALSE(s->Find<QPushButton>("btnSellExtra")->testAttribute(Qt::WA_ForceDisabled));
+}
+
+// A credit note credits a line by its amount: the edit box comes up with the code kept.
+TEST_F(PricingScreen, ACreditNotesExtraIsCreditedWithItsCodeKept)
+{
+    TBookMaint* s = startOperation(Op::boCreditNote, 1);
+    ASSERT_TRUE(s->Ready());
+    TPricing& a = area(s);
+    db::Table& lines = s->WorkingTables().TempExtra();
+    a.InsertTempExtra(*s);
+    lines.field("ITEM").setAsString("DEL");
+    lines.field("CREDAMNT").setAsCurrency(cur("25"));
+    lines.post();
+    setBox(s, "CreditDays", "3");
+    setBox(s, "CreditRental", "30");
+    setBox(s, "CreditCDW", "0.00");
+    a.CreditDaysExit(*s);
+    auto* grid = s->Find<QTableView>("DBGExtras");
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    a.Command(*s, "btnEditExtra");
+    expectStates(s, booking::ExtraEditStatesFor(true, false), "crediting");
+    EXPECT_FALSE(s->Find<QLineEdit>("ChargeCode")->isEnabled());
+    EXPECT_EQ(s->Model().ChargeCode, "DEL");
+    a.RejectCharge(*s);
+    expectStates(s, booking::ExtraEditStatesFor(false, false), "rejected");
+}

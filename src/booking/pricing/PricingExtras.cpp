@@ -4,6 +4,7 @@
 
 #include "booking/BookMaint.h"
 #include "booking/BookingBinding.h"
+#include "booking/CommandStates.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
 #include "main/genfunc/TableAccess.h"
@@ -22,13 +23,30 @@ namespace {
 // The extras lines follow the grid: the line of the row chosen becomes the current one.
 void PositionOnGridRow(TBookMaint& screen, db::Table& t)
 {
-    auto* grid = screen.Find<QTableView>("DBGExtras");
+    auto* grid = screen.Binding().View<QTableView>(booking::Box::DBGExtras);
     if (!grid || !grid->currentIndex().isValid())
         return;
     const int row = grid->currentIndex().row();
     t.first();
     for (int i = 0; i < row && !t.eof(); ++i)
         t.next();
+}
+
+void FocusBox(TBookMaint& screen, booking::Box box) { screen.Focus(screen.Binding().View<QWidget>(box)); }
+
+// The amount typed into a box, left: refused with its message (the text before put back) when
+// it is no amount or below the minimum; otherwise the model has it, shown as an amount.
+bool ValidateAmountBox(TBookMaint& screen, booking::Box box, Currency minimum)
+{
+    if (screen.State().Rejecting)
+        return true;
+    auto* edit = screen.Binding().View<QLineEdit>(box);
+    if (!edit)
+        return true;
+    if (!ValidateCurrencyEdit(edit, "%5.2f", Currency::fromRaw(999999900), minimum))
+        return false;
+    screen.Binding().ShowAnew(box);
+    return true;
 }
 
 } // namespace
@@ -262,9 +280,9 @@ void TPricing::SellExtra(TBookMaint& screen)
     TBookingModel& m = screen.Model();
     m.ChargeCode.clear();
     m.ChargeDescription.clear();
-    Set(screen, "ChargeUnitCost", "0.00");
+    m.ChargeUnitCost = Currency();
     ShowExtraLine(screen, {});
-    Get<QLineEdit>(screen, "ChargeCode")->setEnabled(true);
+    screen.Binding().ShowAnew(booking::Box::ChargeUnitCost);
     SetExtraPanel(screen, true);
 }
 
@@ -293,7 +311,6 @@ void TPricing::EditExtra(TBookMaint& screen)
         CalculateExtraCost(screen);
     else
         ShowExtraLine(screen, {t.field("TOTALCOST").asCurrency(), t.field("VAT").asCurrency(), t.field("IPT").asCurrency()});
-    Get<QLineEdit>(screen, "ChargeCode")->setEnabled(screen.State().OperationType != Op::boCreditNote);
     SetExtraPanel(screen, true);
 }
 
@@ -312,7 +329,7 @@ void TPricing::DeleteExtra(TBookMaint& screen)
         t.deleteRecord();
     }
     RecalcExtras(screen);
-    screen.Focus(Get<QWidget>(screen, "DBGExtras"));
+    FocusBox(screen, booking::Box::DBGExtras);
 }
 
 void TPricing::ChargeCodeExit(TBookMaint& screen)
@@ -343,13 +360,13 @@ void TPricing::ChargeCodeExit(TBookMaint& screen)
     if (!taken) {
         m.ChargeCode.clear();
         screen.Binding().Show();
-        screen.Focus(Get<QWidget>(screen, "ChargeCode"));
+        FocusBox(screen, booking::Box::ChargeCode);
     }
 }
 
 void TPricing::ChargeUnitCostExit(TBookMaint& screen)
 {
-    if (!ValidateFive(screen, "ChargeUnitCost", Currency()))
+    if (!ValidateAmountBox(screen, booking::Box::ChargeUnitCost, Currency()))
         return;
     if (SeekExtDef(screen, screen.Model().ChargeCode))
         CalculateExtraCost(screen);
@@ -361,7 +378,7 @@ void TPricing::AcceptCharge(TBookMaint& screen)
     const QString code = m.ChargeCode.trimmed();
     if (code.isEmpty()) {
         AskOk("You have not entered the charge code");
-        screen.Focus(Get<QWidget>(screen, "ChargeCode"));
+        FocusBox(screen, booking::Box::ChargeCode);
         return;
     }
     const bool selling = extraEditTag_ == 1;
@@ -393,34 +410,30 @@ void TPricing::AcceptCharge(TBookMaint& screen)
     if (selling || change > Currency::fromRaw(10) || change < Currency::fromRaw(-10))
         CheckExtra(screen, code);
     SetExtraPanel(screen, false);
-    screen.Focus(Get<QWidget>(screen, "DBGExtras"));
+    FocusBox(screen, booking::Box::DBGExtras);
 }
 
 void TPricing::RejectCharge(TBookMaint& screen)
 {
     SetExtraPanel(screen, false);
-    screen.Focus(Get<QWidget>(screen, "DBGExtras"));
+    FocusBox(screen, booking::Box::DBGExtras);
 }
 
 void TPricing::SetExtraPanel(TBookMaint& screen, bool show)
 {
-    for (const char* name : {"btnSellExtra", "btnEditExtra", "btnDeleteExtra"})
-        if (auto* b = Get<QPushButton>(screen, name))
-            b->setEnabled(!show);
-    if (auto* bar = Get<QWidget>(screen, "ButtonPanel"))
-        bar->setEnabled(!show);
-    auto* box = Get<QWidget>(screen, "EditCharge");
-    box->setVisible(show);
+    // The code is typed when an extra is sold or changed; a credit note credits the extra of
+    // the line as it stands, by its amount.
+    const bool codeTyped = screen.State().OperationType != Op::boCreditNote;
+    screen.ApplyBoxStates(booking::ExtraEditStatesFor(show, codeTyped));
     if (show) {
-        box->raise();
-        auto* code = Get<QLineEdit>(screen, "ChargeCode");
-        screen.Focus(code->isEnabled() ? static_cast<QWidget*>(code) : Get<QWidget>(screen, "ChargeUnitCost"));
+        screen.Binding().View<QWidget>(booking::Box::EditCharge)->raise();
+        FocusBox(screen, codeTyped ? booking::Box::ChargeCode : booking::Box::ChargeUnitCost);
     }
 }
 
 void TPricing::FillExtrasGrid(TBookMaint& screen)
 {
-    auto* grid = Get<QTableView>(screen, "DBGExtras");
+    auto* grid = screen.Binding().View<QTableView>(booking::Box::DBGExtras);
     db::Table& t = screen.WorkingTables().TempExtra();
     if (!grid || !t.isOpen())
         return;
@@ -454,10 +467,9 @@ void TPricing::ShowExtDefList(TBookMaint& screen)
             << new QStandardItem(QStringLiteral("Per ") + (d.field("MULTI").asBoolean() ? "day" : "booking"));
         extDefModel_->appendRow(row);
     }
-    auto* panel = Get<QWidget>(screen, "DBGExtDefPanel");
-    panel->show();
-    panel->raise();
-    screen.Focus(Get<QWidget>(screen, "DBGExtDef"));
+    screen.ApplyBoxStates(booking::ExtraListStatesFor(true));
+    screen.Binding().View<QWidget>(booking::Box::DBGExtDefPanel)->raise();
+    FocusBox(screen, booking::Box::DBGExtDef);
 }
 
 bool TPricing::PickExtDef(TBookMaint& screen, int row)
@@ -477,8 +489,8 @@ bool TPricing::PickExtDef(TBookMaint& screen, int row)
     m.ChargeDescription = d.field("DESC").asString();
     m.ChargeUnitCost = d.field("COST").asCurrency();
     screen.Binding().Show();
-    Get<QWidget>(screen, "DBGExtDefPanel")->hide();
+    screen.ApplyBoxStates(booking::ExtraListStatesFor(false));
     CalculateExtraCost(screen);
-    screen.Focus(Get<QWidget>(screen, "ChargeUnitCost"));
+    FocusBox(screen, booking::Box::ChargeUnitCost);
     return true;
 }

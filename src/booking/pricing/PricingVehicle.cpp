@@ -33,13 +33,32 @@ constexpr int ListRows = 20;
 
 QString Str(db::Table& t, const char* field) { return t.field(field).asString(); }
 
-// A vehicle refused leaves nothing of itself on screen: no registration, make, group, fuel or
-// mileage out.
+// A vehicle refused leaves nothing of itself on the booking: no registration, make, group, fuel
+// or mileage out.
 void ClearRefusedVehicle(TBookMaint& screen)
 {
-    for (const char* name : {"Registration", "VehicleMake", "VehicleGroup", "VehicleFuel"})
-        screen.SetText(name, QString());
-    screen.SetText("MileageOut", "0");
+    TBookingModel& m = screen.Model();
+    for (QString* text : {&m.Registration, &m.VehicleMake, &m.VehicleGroup, &m.VehicleFuel})
+        text->clear();
+    m.MileageOut = 0;
+    screen.Binding().Show();
+    screen.Binding().ShowAnew(booking::Box::MileageOut);
+}
+
+// The page control is up in front of the clerk (an operation is being entered).
+bool PagesShown(TBookMaint& screen)
+{
+    auto* tabs = screen.Binding().View<QWidget>(booking::Box::MaintTab);
+    return tabs && tabs->isVisible();
+}
+
+void FocusBox(TBookMaint& screen, booking::Box box) { screen.Focus(screen.Binding().View<QWidget>(box)); }
+
+// The list's search text, shown above it as it is typed.
+void ShowVclSearch(TBookMaint& screen, const QString& text)
+{
+    if (auto* search = screen.Binding().View<QLineEdit>(booking::Box::VclSearch))
+        search->setText(text);
 }
 
 } // namespace
@@ -59,6 +78,7 @@ bool TPricing::ValidateVehicle(TBookMaint& screen)
 bool TPricing::GetVehicle(TBookMaint& screen, std::int64_t unit)
 {
     TBookingState& s = screen.State();
+    TBookingModel& m = screen.Model();
     // Nothing of a vehicle read before stays with this one.
     vehicleGroup_.clear();
     haveVehicleGroupRates_ = false;
@@ -74,9 +94,9 @@ bool TPricing::GetVehicle(TBookMaint& screen, std::int64_t unit)
     const QString make = typeFound ? Str(vtype, "MAKE").trimmed() : QString();
     const QString modelType = typeFound ? Str(vtype, "MODELTYPE").trimmed() : QString();
     const QString fuel = typeFound ? FuelText(vtype.field("DIESEL").asBoolean()) : QString();
-    Set(screen, "Registration", Str(v, "REG_NO"));
-    Set(screen, "VehicleMake", make + " " + modelType);
-    Set(screen, "VehicleFuel", fuel);
+    m.Registration = Str(v, "REG_NO");
+    m.VehicleMake = make + " " + modelType;
+    m.VehicleFuel = fuel;
     vehicleGroup_ = Str(v, "GROUP").leftJustified(2, ' ', true);
 
     // The vehicle's own group: its type, description and rates (for the discount check).
@@ -87,8 +107,7 @@ bool TPricing::GetVehicle(TBookMaint& screen, std::int64_t unit)
     QString typeCode;
     if (g.seek(vehicleGroup_, db::SeekMode::Exact)) {
         typeCode = Str(g, "VCLTYPE");
-        Set(screen, "VehicleGroup", Str(g, "DESC").trimmed() + "(" +
-                                           VehicleTypeDescription(typeCode, true).trimmed() + "s)");
+        m.VehicleGroup = Str(g, "DESC").trimmed() + "(" + VehicleTypeDescription(typeCode, true).trimmed() + "s)";
         vehicleGroupRates_ = pricing::ReadRates(g);
         haveVehicleGroupRates_ = true;
     }
@@ -96,15 +115,16 @@ bool TPricing::GetVehicle(TBookMaint& screen, std::int64_t unit)
         g.gotoRecord(groupAt);
     s.UnitVehicleType = typeCode;
     s.MinibusVehicle = typeCode.trimmed() == QLatin1String("004");
-    SetGroupColour(screen);
     // A scheme site sells no CDW on a minibus; any other vehicle has the CDW box back (a
     // minibus read before, on this booking or the last, does not keep it hidden).
     const bool noCdw = s.MinibusVehicle && MainState().GetFlags(TMainState::FlagScheme);
-    for (const char* name : {"CDWCaption", "CDWPerDay"})
-        if (auto* w = Get<QWidget>(screen, name))
-            w->setVisible(!noCdw);
     if (noCdw)
-        Set(screen, "CDWPerDay", "0.00");
+        m.CDWPerDay = Currency();
+    screen.Binding().Show();
+    if (noCdw)
+        screen.Binding().ShowAnew(booking::Box::CDWPerDay);
+    SetGroupColour(screen);
+    screen.ApplyBoxStates(booking::VehicleCdwStatesFor(!noCdw));
     ValidateVehicle(screen);
     SetMileageCaptions(screen, v.field("TACHOGRAPH").asBoolean());
     if (screen.WorkingTables().AdsVemko().isOpen()) {
@@ -116,9 +136,8 @@ bool TPricing::GetVehicle(TBookMaint& screen, std::int64_t unit)
             static_cast<int>(v.field("MILEAGE").asInteger()), static_cast<double>(v.field("INSVAL").asInteger()));
     }
     // The warnings of a vehicle due for its MOT, licence, return or service.
-    auto* tabs = Get<QWidget>(screen, "MaintTab");
     const bool beforeBookIn = static_cast<int>(s.OperationType) >= 0 && static_cast<int>(s.OperationType) <= 3;
-    if (beforeBookIn && s.CurrentStatus != 2 && tabs && tabs->isVisible() && !v.field("TEMPORARY").asBoolean()) {
+    if (beforeBookIn && s.CurrentStatus != 2 && PagesShown(screen) && !v.field("TEMPORARY").asBoolean()) {
         pricing::ServiceInput in;
         in.startDate = screen.Model().RentalFromDate;
         in.endDate = screen.Model().RentalToDate;
@@ -144,9 +163,8 @@ bool TPricing::FindVehicle(TBookMaint& screen)
         screen.Table("Vehicle").cancel();
     auto failed = [&] {
         ClearRefusedVehicle(screen);
-        auto* tabs = Get<QWidget>(screen, "MaintTab");
-        if (tabs && tabs->isVisible())
-            screen.Focus(Get<QWidget>(screen, "UnitNumber"));
+        if (PagesShown(screen))
+            FocusBox(screen, booking::Box::UnitNumber);
         return false;
     };
     if (!GetVehicle(screen, unit))
@@ -182,12 +200,12 @@ bool TPricing::FindVehicle(TBookMaint& screen)
         AskOk(e.message());
         return failed();
     }
-    screen.Model().MileageOut = v.field("MILEAGE").asInteger();
+    TBookingModel& m = screen.Model();
+    m.MileageOut = v.field("MILEAGE").asInteger();
+    m.DamageOut1 = QStringLiteral("See check-in slip");
+    m.DamageOut2.clear();
     screen.Binding().Show();
-    Set(screen, "DamageOut1", "See check-in slip");
-    Set(screen, "DamageOut2", QString());
-    if (auto* out = Get<QWidget>(screen, "MileageOut"))
-        out->setEnabled(true);
+    screen.ApplyBoxStates(booking::VehicleTakenStates());
     if (vehicleGroup_ != ChargedGroupCode(screen))
         AskOk("Warning - you are selecting a vehicle out of the charged group");
     return true;
@@ -215,20 +233,19 @@ void TPricing::UnitNumberEnter(TBookMaint& screen)
     const qint64 at = v.recNo();
     v.setIndexName("AVAIL");
     search_.clear();
-    Set(screen, "VclSearch", QString());
+    ShowVclSearch(screen, search_);
     // No vehicle yet: the list opens at the charged group; otherwise at the vehicle shown.
     if (screen.Model().UnitNumber == 0)
         v.seek(ChargedGroupCode(screen), db::SeekMode::Soft);
     else if (at <= 0 || !v.gotoRecord(at))
         v.first();
     reinstating_ = false;
-    auto* panel = Get<QFrame>(screen, "VclPanel");
-    panel->show();
-    panel->raise();
+    screen.ApplyBoxStates(booking::VehicleListStatesFor(true));
+    screen.Binding().View<QFrame>(booking::Box::VclPanel)->raise();
     VclTitleClick(screen, 2);
     FillVehicleList(screen);
     // The list has the focus; what is typed there goes into the search text.
-    screen.Focus(Get<QWidget>(screen, "DBGVcl"));
+    FocusBox(screen, booking::Box::DBGVcl);
 }
 
 void TPricing::VclTitleClick(TBookMaint& screen, int column)
@@ -243,7 +260,7 @@ void TPricing::VclTitleClick(TBookMaint& screen, int column)
         if (at > 0)
             v.gotoRecord(at);
         search_.clear();
-        Set(screen, "VclSearch", QString());
+        ShowVclSearch(screen, search_);
     }
     if (vehicleModel_)
         for (int c = 0; c < 4; ++c)
@@ -273,7 +290,7 @@ void TPricing::VclSearchKey(TBookMaint& screen, const QString& key, bool backspa
         }
     }
     search_ = text;
-    Set(screen, "VclSearch", search_);
+    ShowVclSearch(screen, search_);
     FillVehicleList(screen);
 }
 
@@ -301,13 +318,13 @@ void TPricing::FillVehicleList(TBookMaint& screen)
     }
     v.gotoRecord(at);
     // The row the table stands on is the one shown as chosen.
-    if (auto* grid = Get<QTableView>(screen, "DBGVcl"); grid && vehicleModel_->rowCount() > 0)
+    if (auto* grid = screen.Binding().View<QTableView>(booking::Box::DBGVcl); grid && vehicleModel_->rowCount() > 0)
         grid->setCurrentIndex(vehicleModel_->index(0, 0));
 }
 
 void TPricing::PositionOnListRow(TBookMaint& screen)
 {
-    auto* grid = Get<QTableView>(screen, "DBGVcl");
+    auto* grid = screen.Binding().View<QTableView>(booking::Box::DBGVcl);
     db::Table& v = screen.Table("Vehicle");
     if (!grid || !grid->currentIndex().isValid())
         return;
@@ -323,7 +340,7 @@ void TPricing::PositionOnListRow(TBookMaint& screen)
 
 void TPricing::VclListMove(TBookMaint& screen, int step)
 {
-    auto* grid = Get<QTableView>(screen, "DBGVcl");
+    auto* grid = screen.Binding().View<QTableView>(booking::Box::DBGVcl);
     db::Table& v = screen.Table("Vehicle");
     const qint64 top = v.recNo();
     if (!grid || !vehicleModel_ || vehicleModel_->rowCount() == 0 || top == 0)
@@ -389,10 +406,10 @@ bool TPricing::TakeListVehicle(TBookMaint& screen)
         screen.State().UnitVehicleType.clear();
         return false;
     }
-    Get<QFrame>(screen, "VclPanel")->hide();
+    screen.ApplyBoxStates(booking::VehicleListStatesFor(false));
     search_.clear();
     SetLiabilities(screen, true, false);
-    screen.Focus(Get<QWidget>(screen, "MileageOut"));
+    FocusBox(screen, booking::Box::MileageOut);
     return true;
 }
 
@@ -456,19 +473,19 @@ void TPricing::ReinstateClick(TBookMaint& screen)
         return;
     }
     screen.ApplyBoxStates(booking::ReinstatePanelStatesFor(true));
-    Get<QFrame>(screen, "ReinstatePanel")->raise();
-    Set(screen, "TempReg", QString());
-    screen.Focus(Get<QWidget>(screen, "TempReg"));
+    screen.Binding().View<QFrame>(booking::Box::ReinstatePanel)->raise();
+    screen.Model().ReinstateRegistration.clear();
+    screen.Binding().Show();
+    FocusBox(screen, booking::Box::TempReg);
 }
 
 bool TPricing::CheckReinstateTemp(TBookMaint& screen)
 {
-    const QString typed = Txt(screen, "TempReg").trimmed().toUpper();
-    auto* details = Get<QWidget>(screen, "ReinstateDetails");
+    TBookingModel& m = screen.Model();
+    const QString typed = m.ReinstateRegistration.trimmed().toUpper();
     auto refuse = [&](const QString& message) {
         AskOk(message);
-        if (details)
-            details->hide();
+        screen.ApplyBoxStates(booking::ReinstateDetailsStatesFor(false));
         return false;
     };
     if (typed.isEmpty())
@@ -491,16 +508,15 @@ bool TPricing::CheckReinstateTemp(TBookMaint& screen)
         v.cancelScope();
         return refuse("This registration number is currently reinstated");
     }
-    if (details) {
-        Set(screen, "ReinstateInfo", FormatNumber6(v.field("UNIT").asInteger()) + "  " + Str(v, "REG_NO") + "  " +
-                                            FormatDateDMY(v.field("D_TON").asDate()) + " " + Str(v, "T_TON") +
-                                            " - " + FormatDateDMY(v.field("D_TOFF").asDate()) + " " +
-                                            Str(v, "T_TOFF") + "  " + QString::number(v.field("MILEAGE").asInteger()));
-        details->show();
-    }
+    m.ReinstateInfo = FormatNumber6(v.field("UNIT").asInteger()) + "  " + Str(v, "REG_NO") + "  " +
+                      FormatDateDMY(v.field("D_TON").asDate()) + " " + Str(v, "T_TON") + " - " +
+                      FormatDateDMY(v.field("D_TOFF").asDate()) + " " + Str(v, "T_TOFF") + "  " +
+                      QString::number(v.field("MILEAGE").asInteger());
+    screen.Binding().Show();
+    screen.ApplyBoxStates(booking::ReinstateDetailsStatesFor(true));
     if (!AskYesNo("Do you want to reinstate this removed temporary vehicle", true)) {
         v.cancelScope();
-        screen.Focus(Get<QWidget>(screen, "TempReg"));
+        FocusBox(screen, booking::Box::TempReg);
         return false;
     }
     // A new unit with the removed vehicle's details, on the fleet from today.
@@ -593,5 +609,5 @@ void TPricing::RejectReinstate(TBookMaint& screen)
     v.setIndexName("AVAIL");
     v.first();
     FillVehicleList(screen);
-    screen.Focus(Get<QWidget>(screen, "DBGVcl"));
+    FocusBox(screen, booking::Box::DBGVcl);
 }

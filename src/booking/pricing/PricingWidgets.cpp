@@ -5,6 +5,7 @@
 
 #include "booking/BookMaint.h"
 #include "booking/BookingBinding.h"
+#include "booking/CommandStates.h"
 #include "main/shell/AskBoxes.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <vector>
 
 using Op = TBookingOperation;
 
@@ -58,16 +60,28 @@ QGridLayout* GridOf(QWidget* w)
 }
 
 // The boxes whose leaving this area handles.
-const QStringList& ExitBoxes()
+const std::vector<booking::Box>& ExitBoxes()
 {
-    static const QStringList boxes = {"RentalFromDate", "RentalToDate",   "RentalFromTime", "RentalToTime",
-                                      "CreateDaysText", "DaysCharged",    "RDHireCharge",   "RDDailyRate",
-                                      "MileageIn",      "FreeMiles",      "ExcessPence",    "DamageLiability",
-                                      "TheftLiability", "CDWPerDay",      "CreditRental",   "CreditDays",
-                                      "CreditMiles",    "CreditXS",       "CreditCDW",      "ChargeCode",
-                                      "ChargeUnitCost", "OverHeightLiability", "MileageOut",
-                                      "CreditStart"};
+    using B = booking::Box;
+    static const std::vector<booking::Box> boxes = {
+        B::RentalFromDate, B::RentalToDate,    B::RentalFromTime,      B::RentalToTime,   B::CreateDaysText,
+        B::DaysCharged,    B::RDHireCharge,    B::RDDailyRate,         B::MileageIn,      B::FreeMiles,
+        B::ExcessPence,    B::DamageLiability, B::TheftLiability,      B::CDWPerDay,      B::CreditRental,
+        B::CreditDays,     B::CreditMiles,     B::CreditXS,            B::CreditCDW,      B::ChargeCode,
+        B::ChargeUnitCost, B::OverHeightLiability, B::MileageOut,      B::CreditStart};
     return boxes;
+}
+
+// Their object names, as the boxes watched are known by.
+const QStringList& ExitBoxNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (booking::Box box : ExitBoxes())
+            list << booking::BoxName(box);
+        return list;
+    }();
+    return names;
 }
 
 } // namespace
@@ -95,8 +109,6 @@ void TPricing::Build(TBookMaint& screen)
             AddLabel(rental, g, QString(name) + "Caption", caption, r, 0);
             AddLabel(rental, g, name, QString(name).startsWith("RD") ? "0.00" : QString(), r++, 1);
         }
-        Set(screen, "InvDays", "0");
-        Set(screen, "DaysToInv", "0");
     }
     if (auto* vehicle = screen.findChild<QGroupBox*>("VehicleDetails")) {
         QGridLayout* g = GridOf(vehicle);
@@ -115,7 +127,7 @@ void TPricing::Build(TBookMaint& screen)
         AddEdit(credit, g, "CreditXS", "Credit excess miles pence per mile", r++, 6);
     }
     // Extras page: the totals and the edit box of one extra.
-    if (auto* grid = Get<QTableView>(screen, "DBGExtras")) {
+    if (auto* grid = screen.Binding().View<QTableView>(booking::Box::DBGExtras)) {
         QWidget* page = grid->parentWidget();
         auto* layout = static_cast<QVBoxLayout*>(page->layout());
         auto* totals = new QWidget(page);
@@ -175,7 +187,7 @@ void TPricing::Build(TBookMaint& screen)
         pick->hide();
     }
     // Charges page: what is still owing or to be refunded.
-    if (auto* go = Get<QPushButton>(screen, "btnGoForIt")) {
+    if (auto* go = screen.Binding().View<QPushButton>(booking::Box::btnGoForIt)) {
         QWidget* charges = go->parentWidget();
         if (auto* outer = GridOf(charges)) {
             auto* g = new QGridLayout;
@@ -215,7 +227,7 @@ void TPricing::Build(TBookMaint& screen)
         connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
                 [this, &screen](int column) { VclTitleClick(screen, column); });
         connect(grid, &QTableView::doubleClicked, this, [this, &screen](const QModelIndex& index) {
-            if (auto* view = Get<QTableView>(screen, "DBGVcl"))
+            if (auto* view = screen.Binding().View<QTableView>(booking::Box::DBGVcl))
                 view->setCurrentIndex(index);
             PositionOnListRow(screen);
             TakeListVehicle(screen);
@@ -242,17 +254,17 @@ void TPricing::Build(TBookMaint& screen)
         connect(reject, &QPushButton::clicked, this, [this, &screen] { RejectReinstate(screen); });
         if (auto* check = reinstate->findChild<QPushButton*>("btnReinstate"))
             connect(check, &QPushButton::clicked, this, [this, &screen] { CheckReinstateTemp(screen); });
-        if (auto* reg = Get<QLineEdit>(screen, "TempReg"))
+        if (auto* reg = screen.Binding().View<QLineEdit>(booking::Box::TempReg))
             reg->installEventFilter(this);
     }
     // Leaving and entering the pricing boxes.
-    for (const QString& name : ExitBoxes())
-        if (auto* w = Get<QWidget>(screen, name))
+    for (booking::Box box : ExitBoxes())
+        if (auto* w = screen.Binding().View<QWidget>(box))
             w->installEventFilter(this);
-    for (const char* name : {"UnitNumber", "SpecialRate"})
-        if (auto* w = Get<QWidget>(screen, name))
+    for (booking::Box box : {booking::Box::UnitNumber, booking::Box::SpecialRate})
+        if (auto* w = screen.Binding().View<QWidget>(box))
             w->installEventFilter(this);
-    if (auto* group = Get<QComboBox>(screen, "ChargedGroup")) {
+    if (auto* group = screen.Binding().View<QComboBox>(booking::Box::ChargedGroup)) {
         connect(group, &QComboBox::activated, this, [this, &screen] { ChargedGroupChange(screen); });
         // A group set by loading or clearing the screen: the van boxes and the group colour follow.
         connect(group, &QComboBox::currentIndexChanged, this, [this, &screen] {
@@ -264,10 +276,12 @@ void TPricing::Build(TBookMaint& screen)
         if (screen.Table("Group").isOpen())
             ShowVanBoxes(screen);
     }
-    if (auto* special = Get<QComboBox>(screen, "SpecialRate"))
+    if (auto* special = screen.Binding().View<QComboBox>(booking::Box::SpecialRate))
         connect(special, &QComboBox::activated, this, [this, &screen] { SpecialRateChange(screen); });
-    // The figures added here show the booking's model too.
+    // The figures added here show the booking's model too (nothing invoiced yet: no days).
     screen.Binding().Rescan();
+    for (booking::Box days : {booking::Box::InvDays, booking::Box::DaysToInv})
+        screen.Binding().ShowAnew(days);
 }
 
 void TPricing::HandleExit(TBookMaint& screen, const QString& name)
@@ -317,14 +331,14 @@ bool TPricing::eventFilter(QObject* watched, QEvent* event)
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return false;
         auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w->isEnabled() && ExitBoxes().contains(name)) {
+        if (w && w->isEnabled() && ExitBoxNames().contains(name)) {
             Guard g(inHandler_);
             exitReason_ = reason;
             HandleExit(screen, name);
             exitReason_ = Qt::OtherFocusReason;
             // The focus going on outside the credit-note boxes leaves the credit panel (a box
             // whose check failed has taken the focus back).
-            auto* credit = Get<QWidget>(screen, "CreditPanel");
+            auto* credit = screen.Binding().View<QWidget>(booking::Box::CreditPanel);
             QWidget* now = QApplication::focusWidget();
             if (credit && credit->isAncestorOf(w) && now && now != credit && !credit->isAncestorOf(now))
                 CreditPanelExit(screen);
@@ -333,7 +347,7 @@ bool TPricing::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::FocusIn) {
         Guard g(inHandler_);
-        if (auto* credit = Get<QWidget>(screen, "CreditPanel"); credit && credit->isAncestorOf(qobject_cast<QWidget*>(watched)))
+        if (auto* credit = screen.Binding().View<QWidget>(booking::Box::CreditPanel); credit && credit->isAncestorOf(qobject_cast<QWidget*>(watched)))
             FillCreditBoxes(screen);
         if (name == "RentalFromDate" || name == "RentalToDate") {
             // What the box holds as it is entered: a date refused on leaving it goes back to it.
@@ -360,7 +374,7 @@ bool TPricing::eventFilter(QObject* watched, QEvent* event)
             // The hire of an agreement with interim invoices is fixed.
             if (screen.PageShown(booking::BookPage::InterimTab)) {
                 AskOk("Interim invoices have been produced. This cannot be changed");
-                screen.Focus(Get<QWidget>(screen, "FreeMiles"));
+                screen.Focus(screen.Binding().View<QWidget>(booking::Box::FreeMiles));
             }
         } else if (name == "ChargeUnitCost") {
             if (auto* e = qobject_cast<QLineEdit*>(watched))
@@ -408,13 +422,13 @@ bool TPricing::eventFilter(QObject* watched, QEvent* event)
             // Escape in the search text rejects the operation in hand (after its question).
             screen.btnRejectClick();
             if (screen.State().OperationType == Op::boIdle)
-                Get<QFrame>(screen, "VclPanel")->hide();
+                screen.ApplyBoxStates(booking::VehicleListStatesFor(false));
             else
-                screen.Focus(Get<QWidget>(screen, "VclSearch"));
+                screen.Focus(screen.Binding().View<QWidget>(booking::Box::VclSearch));
         } else if (key->key() == Qt::Key_Escape) {
             // Escape in the list: back to the charged group without a vehicle.
-            Get<QFrame>(screen, "VclPanel")->hide();
-            screen.Focus(Get<QWidget>(screen, "ChargedGroup"));
+            screen.ApplyBoxStates(booking::VehicleListStatesFor(false));
+            screen.Focus(screen.Binding().View<QWidget>(booking::Box::ChargedGroup));
         } else if (key->key() == Qt::Key_Backspace) {
             VclSearchKey(screen, QString(), true);
         } else if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
