@@ -854,9 +854,21 @@ TEST_F(PricingScreen, ReinstatingARemovedTemporaryVehicle)
     for (const Case& c : refusals) {
         responder->seen.clear();
         setBox(s, "TempReg", c.reg);
+        EXPECT_EQ(s->Model().ReinstateRegistration, c.reg);
         EXPECT_FALSE(a.CheckReinstateTemp(*s)) << c.reg;
         EXPECT_EQ(texts(), QStringList({c.message})) << c.reg;
+        EXPECT_TRUE(s->Find<QWidget>("ReinstateDetails")->isHidden()) << c.reg;
     }
+    // Found but not taken: its details are shown, and the registration stays to be typed again.
+    responder->seen.clear();
+    script({Answer::No});
+    setBox(s, "TempReg", "tmp1");
+    EXPECT_FALSE(a.CheckReinstateTemp(*s));
+    EXPECT_EQ(texts(), QStringList({"Do you want to reinstate this removed temporary vehicle"}));
+    EXPECT_FALSE(s->Find<QWidget>("ReinstateDetails")->isHidden());
+    // Its unit, registration, time on the fleet (none recorded) and off it, and its mileage.
+    EXPECT_EQ(s->Model().ReinstateInfo, FormatNumber6(std::int64_t(5)) + "  TMP1    - " + day(-3) + "   1000");
+    EXPECT_EQ(s->Text("ReinstateInfo"), s->Model().ReinstateInfo);
     const Currency added = statsTotal("FLEETADD");
     responder->seen.clear();
     script({Answer::Yes});
