@@ -11,11 +11,9 @@
 #include "db/Statement.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QThread>
 #include <QUuid>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -290,18 +288,12 @@ QString Database::commitUnknownText() const
 void Database::settleLostCommit(const QString& token)
 {
     // The server is asked again for a while (a restart takes seconds): until it answers, the
-    // outcome is not known, and the caller must not be told "saved" or "not saved".
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        try {
-            pg_->reconnect();
-            break;
-        } catch (const DbError&) {
-            if (waited.elapsed() >= CommitCheckMs)
-                throw DbError(commitUnknownText(), ErrCommitUnknown);
-            QThread::msleep(500);
-        }
+    // outcome is not known, and the caller must not be told "saved" or "not saved". The
+    // attempts run off the window's thread, as every connection does.
+    try {
+        pg_->reconnect(CommitCheckMs);
+    } catch (const DbError&) {
+        throw DbError(commitUnknownText(), ErrCommitUnknown);
     }
     bool written = false;
     {

@@ -1,5 +1,7 @@
 #include "db/ErrorText.h"
 
+#include "db/PgConnection.h"
+
 #include <cstring>
 #include <sqlite3.h>
 
@@ -21,7 +23,13 @@ QString busyElsewhereText()
 
 QString transactionLostText()
 {
-    return QStringLiteral("The connection to the database server was lost. The change was not saved; please try again.");
+    const QString server = PgConnection::serverInUse();
+    if (server.isEmpty())
+        return QStringLiteral("The connection to the database server was lost. The change was not saved; please try "
+                              "again.");
+    return QStringLiteral("The connection to the database server (%1) was lost. The change was not saved; please try "
+                          "again.")
+        .arg(server);
 }
 
 QString fileErrorText(int extendedCode, const QString& engineMessage)

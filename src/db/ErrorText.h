@@ -13,7 +13,8 @@ QString serverErrorText(const char* sqlState, const QString& serverMessage);
 
 // Said when another workstation holds what a request waited for until its time ran out.
 QString busyElsewhereText();
-// Said when the connection to the server broke inside a transaction, which was undone.
+// Said when the connection to the server broke inside a transaction, which was undone; names
+// the server of this process's connections (see PgConnection::serverInUse).
 QString transactionLostText();
 
 } // namespace db

@@ -5,9 +5,12 @@
 #include "db/Statement.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QList>
 #include <QThread>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <libpq-fe.h>
@@ -33,22 +36,45 @@ QList<const PgConnection*>& liveConnections()
     return all;
 }
 
-// Opens a connection. On the program's main thread it is made on a thread of its own (a server
-// that does not answer takes seconds to give up) while a local event loop keeps the window
-// painted and its timers running; input waits until the connection is made or given up.
-pg_conn* openConnection(const char* const* keys, const char* const* values, bool offThread, const QString& waitText)
+// Attempts to connect. With `retryForMs`, an attempt that fails is made again until that time
+// has passed: at once when it ran into its own time limit (a server that does not answer), and
+// RetrySpacingMs after it began when the server turned it away at once (a server that is
+// starting), so that a server coming back is found without hammering one that is down.
+pg_conn* connectRetrying(const char* const* keys, const char* const* values, qint64 retryForMs)
+{
+    QElapsedTimer since;
+    since.start();
+    for (;;) {
+        QElapsedTimer attempt;
+        attempt.start();
+        pg_conn* made = PQconnectdbParams(keys, values, 0);
+        if ((made && PQstatus(made) == CONNECTION_OK) || since.elapsed() >= retryForMs)
+            return made;
+        PQfinish(made);
+        const qint64 pause = std::min(PgConnection::RetrySpacingMs - attempt.elapsed(), retryForMs - since.elapsed());
+        if (pause > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    }
+}
+
+// Runs `work` that waits for the server. On the program's main thread it runs on a thread of
+// its own (a server that does not answer takes seconds to give up) while a local event loop
+// keeps the window painted and its timers running, and the wait notice says `waitText`; what
+// the clerk types or clicks waits until the work is done.
+void waitOffMainThread(const std::function<void()>& work, const QString& waitText)
 {
     QCoreApplication* app = QCoreApplication::instance();
-    if (!offThread || !app || QThread::currentThread() != app->thread())
-        return PQconnectdbParams(keys, values, 0);
+    if (!app || QThread::currentThread() != app->thread()) {
+        work();
+        return;
+    }
     ++connectingNow;
     if (waitNotice())
         waitNotice()(waitText);
     QEventLoop loop;
     QObject receiver; // of this thread: the worker's end reaches the loop through it
-    pg_conn* made = nullptr;
     std::thread worker([&] {
-        made = PQconnectdbParams(keys, values, 0);
+        work();
         QMetaObject::invokeMethod(&receiver, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
     loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -56,7 +82,6 @@ pg_conn* openConnection(const char* const* keys, const char* const* values, bool
     --connectingNow;
     if (waitNotice())
         waitNotice()(QString());
-    return made;
 }
 
 } // namespace
@@ -73,6 +98,11 @@ void PgConnection::setWaitNotice(std::function<void(const QString&)> notice) { w
 QString PgConnection::connectingText(const ServerAddress& address)
 {
     return QStringLiteral("Connecting to the %1 again...").arg(address.describe());
+}
+
+QString PgConnection::firstConnectingText(const ServerAddress& address)
+{
+    return QStringLiteral("Connecting to the %1...").arg(address.describe());
 }
 
 bool PgConnection::connecting() { return connectingNow > 0; }
@@ -119,11 +149,11 @@ PgConnection::PgConnection(const ServerAddress& address)
 {
     if (!isPlainName(address.schema))
         throw DbError(QString("Invalid schema name \"%1\"").arg(address.schema), ErrGeneral);
-    connect();
+    connect(firstConnectingText(address));
     liveConnections().append(this);
 }
 
-void PgConnection::connect(bool offThread)
+void PgConnection::connect(const QString& waitText, qint64 retryForMs)
 {
     const ServerAddress& address = address_;
     const QByteArray host = address.host.toUtf8();
@@ -173,7 +203,9 @@ void PgConnection::connect(bool offThread)
     add("tcp_user_timeout", userTimeout);
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    conn_ = openConnection(keys.data(), values.data(), offThread, connectingText(address));
+    pg_conn* made = nullptr;
+    waitOffMainThread([&] { made = connectRetrying(keys.data(), values.data(), retryForMs); }, waitText);
+    conn_ = made;
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
         const QString msg = conn_ ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : QString("out of memory");
         PQfinish(conn_);
@@ -264,7 +296,7 @@ bool PgConnection::unreachableRecently()
     return blocked_.isEmpty() && lastFailedConnect_.isValid() && lastFailedConnect_.elapsed() < RetryPauseMs && broken();
 }
 
-void PgConnection::reconnect()
+void PgConnection::reconnect(qint64 retryForMs)
 {
     if (conn_) {
         PQfinish(conn_);
@@ -275,7 +307,7 @@ void PgConnection::reconnect()
     session_ = {};
     reconnecting_ = true;
     try {
-        connect(true);
+        connect(connectingText(address_), retryForMs);
         reconnecting_ = false;
     } catch (const DbError&) {
         reconnecting_ = false;

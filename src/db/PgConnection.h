@@ -40,8 +40,9 @@ public:
     void setLossHandler(std::function<void()> handler) { lossHandler_ = std::move(handler); }
     // Drops the broken connection and connects again (same address, same channel); throws
     // DbError (ErrConnection) when the server cannot be reached. Statements prepared on
-    // the old connection prepare themselves again (see generation).
-    void reconnect();
+    // the old connection prepare themselves again (see generation). With `retryForMs`, a
+    // failed attempt is made again until that time has passed (see RetrySpacingMs).
+    void reconnect(qint64 retryForMs = 0);
     // Ends this workstation's session from before the last reconnect when the server still
     // keeps it (the break was on the network): what it holds comes free. True when it ended.
     bool endPreviousSession();
@@ -54,16 +55,20 @@ public:
     // ago: a check that runs by itself (not a clerk's action) need not try again yet.
     bool unreachableRecently();
     static constexpr qint64 RetryPauseMs = 10000;
+    // Attempts to connect that are made again one after another begin at least this far apart.
+    static constexpr qint64 RetrySpacingMs = 500;
     // The server ends a session whose transaction waits this long without a statement.
     static constexpr int IdleInTransactionLimitMs = 60000;
     // The message of a connection that broke.
     static QString lostMessage();
-    // What the program shows while a connection is made again on its main thread: the text
-    // (the server waited for), then an empty text when it is over. The window goes on
-    // painting meanwhile, its timers run, and what the clerk types or clicks waits.
+    // What the program shows while a connection is made (or made again) on its main thread:
+    // the text (the server waited for), then an empty text when it is over. The connection is
+    // made on a thread of its own; the window goes on painting meanwhile, its timers run, and
+    // what the clerk types or clicks waits.
     static void setWaitNotice(std::function<void(const QString&)> notice);
-    static QString connectingText(const ServerAddress& address);
-    // Whether a connection is being made again on the main thread at this moment.
+    static QString connectingText(const ServerAddress& address); // made again
+    static QString firstConnectingText(const ServerAddress& address);
+    // Whether a connection is being made on the main thread at this moment.
     static bool connecting();
     // The server of this process's connections (the first one's database and server as
     // ServerAddress::describe gives them, without the schema); empty without a connection.
@@ -95,8 +100,9 @@ public:
     qint32 lockSpace(int tableId) const;
 
 private:
-    // `offThread`: connects on a thread of its own when called on the program's main thread.
-    void connect(bool offThread = false);
+    // Connects, on a thread of its own when called on the program's main thread, showing
+    // `waitText` meanwhile; `retryForMs` as for reconnect.
+    void connect(const QString& waitText, qint64 retryForMs = 0);
     bool broken();
     static void noticeReceived(void* self, const pg_result* res);
 
@@ -108,7 +114,7 @@ private:
     quint64 generation_ = 0;
     std::function<void()> lossHandler_;
     bool recovering_ = false;
-    bool reconnecting_ = false; // a connection is being made again (see openConnection)
+    bool reconnecting_ = false; // a connection is being made again (see reconnect)
     bool ended_ = false; // the server said it ends the connection
     QString blocked_;
     struct Session {

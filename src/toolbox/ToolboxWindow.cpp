@@ -1,5 +1,6 @@
 #include "toolbox/ToolboxWindow.h"
 
+#include "db/PgConnection.h"
 #include "main/shell/AskBoxes.h"
 #include "platform/ProgramIcon.h"
 #include "platform/StatusSink.h"
@@ -28,6 +29,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <utility>
 
 namespace toolbox {
 
@@ -184,10 +186,22 @@ TToolboxWindow::TToolboxWindow(QWidget* parent) : QWidget(parent)
         if (errorMessage_)
             errorMessage_->setText(text);
     });
+    // While the database server is connected to, the window stays painted and its title says
+    // which server it waits for.
+    db::PgConnection::setWaitNotice([this, title = QString()](const QString& text) mutable {
+        if (!text.isEmpty()) {
+            if (title.isEmpty())
+                title = windowTitle();
+            setWindowTitle(text);
+        } else if (!title.isEmpty()) {
+            setWindowTitle(std::exchange(title, QString()));
+        }
+    });
 }
 
 TToolboxWindow::~TToolboxWindow()
 {
+    db::PgConnection::setWaitNotice({});
     platform::setStatusSink({});
 }
 

@@ -8,6 +8,7 @@
 #include "db/PgConnection.h"
 #include "support/CutProxy.h"
 #include "support/PgTestServer.h"
+#include "support/QtPrinters.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -77,8 +78,9 @@ TEST_F(ServerCut, ACommitCutBeforeItReachesTheServerIsReportedAsNotWritten)
         ADD_FAILURE() << "a commit that never reached the server was taken as written";
     } catch (const db::DbError& e) {
         EXPECT_EQ(e.code(), db::ErrConnection);
-        EXPECT_EQ(e.message(), "The connection to the database server was lost. The change was not saved; please try "
-                               "again.");
+        EXPECT_EQ(e.message(), "The connection to the database server (database " + pg->address(schema).database +
+                                   " on server 127.0.0.1:" + QString::number(proxy->port()) +
+                                   ") was lost. The change was not saved; please try again.");
     }
     EXPECT_TRUE(proxy->cutDone());
     EXPECT_EQ(rows(), "0");
@@ -232,6 +234,82 @@ TEST_F(ServerCut, ATransactionLostToARestartIsToldAsLostAtItsCommitToo)
     // The next transaction is written as usual.
     payInOneTransaction();
     EXPECT_EQ(rows(), "1");
+}
+
+} // namespace
+
+namespace {
+
+// The first connection to a server that does not answer runs into its time limit on a thread
+// of its own: the program's window goes on meanwhile, and says which server it waits for; the
+// clerk is then told which server could not be reached.
+TEST_F(ServerCut, AFirstConnectionToAServerThatDoesNotAnswerKeepsTheWindowGoing)
+{
+    const db::ServerAddress through = proxy->through(pg->address(schema));
+    QStringList notices;
+    db::PgConnection::setWaitNotice([&](const QString& text) { notices << text; });
+    proxy->dropNewConnections(true);
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(100);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+    QElapsedTimer took;
+    took.start();
+    try {
+        db::PgConnection connection(through);
+        ADD_FAILURE() << "a server that does not answer was taken as there";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.code(), db::ErrConnection);
+        EXPECT_EQ(e.message(), "Cannot connect to the database " + through.database + " on server 127.0.0.1:" +
+                                   QString::number(proxy->port()) + " (schema " + schema +
+                                   "): connection to server at \"127.0.0.1\", port " + QString::number(proxy->port()) +
+                                   " failed: timeout expired");
+    }
+    const qint64 waited = took.elapsed();
+    timer.stop();
+    db::PgConnection::setWaitNotice({});
+    EXPECT_GE(waited, 7000) << "the attempt runs into its time limit of 8 s";
+    EXPECT_GE(ticks, waited / 200) << ticks << " ticks in " << waited << " ms";
+    EXPECT_EQ(notices, (QStringList{"Connecting to the " + through.describe() + "...", QString()}));
+    proxy->dropNewConnections(false);
+    db::PgConnection connection(through);
+    EXPECT_EQ(connection.queryValue("SELECT 1"), "1");
+}
+
+// The check whether a commit whose answer was lost was written waits for the server off the
+// window's thread: the window goes on, and a server that comes back is asked at the next
+// attempt, half a second at most after it answers again.
+TEST_F(ServerCut, TheOutcomeCheckKeepsTheWindowGoingAndAsksAServerThatComesBackAtOnce)
+{
+    const db::ServerAddress through = proxy->through(pg->address(schema));
+    QStringList notices;
+    db::PgConnection::setWaitNotice([&](const QString& text) { notices << text; });
+    proxy->cutAtNextCommit(CutProxy::Cut::AfterCommitAndStayDown);
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(100);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+    // The server answers again two seconds into the check; a timer of the window says so.
+    QElapsedTimer back;
+    QTimer::singleShot(2000, [&] {
+        proxy->comeBack();
+        back.start();
+    });
+    QElapsedTimer took;
+    took.start();
+    EXPECT_NO_THROW(payInOneTransaction());
+    const qint64 waited = took.elapsed();
+    timer.stop();
+    db::PgConnection::setWaitNotice({});
+    ASSERT_TRUE(back.isValid()) << "the window's timers ran while the server was asked";
+    EXPECT_LT(back.elapsed(), 1500) << "asked again within an attempt's spacing of its return";
+    EXPECT_GE(ticks, waited / 200) << ticks << " ticks in " << waited << " ms";
+    EXPECT_EQ(notices, (QStringList{"Connecting to the " + through.describe() + " again...", QString()}));
+    EXPECT_EQ(rows(), "1");
+    payInOneTransaction();
+    EXPECT_EQ(rows(), "2");
 }
 
 } // namespace

@@ -14,12 +14,15 @@
 #include "main/shell/Placeholders.h"
 #include "main/shell/ProgramBlock.h"
 #include "db/PgConnection.h"
+#include "platform/Settings.h"
+#include "support/CutProxy.h"
 #include "support/PgTestServer.h"
 #include "support/QtPrinters.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -456,6 +459,73 @@ TEST(ServerOutOfReach, TheBoxNamesTheServerAndWhatCanBeDone)
     db::PgConnection connection(pg->address("public"));
     EXPECT_EQ(TMain::ServerOutOfReachText(),
               "The database server (database postgres on server " + pg->socketFolder() + ")" + whatToDo);
+}
+
+} // namespace
+
+namespace {
+
+// At start-up the main window connects to the site's server on a thread of its own: it stays
+// painted and its status bar says which server it waits for while a server that does not
+// answer runs the attempt into its time limit; then the clerk is told which server could not
+// be reached, and the program ends.
+TEST_F(MainWindow, TheFirstConnectionToAServerThatDoesNotAnswerKeepsTheWindowPainted)
+{
+    testsupport::CutProxy silent(QDir(dir.path()).filePath("no-server-here"));
+    silent.dropNewConnections(true);
+    writeIni(dataFolder.toUtf8() + "\r\nRemote=Yes\r\n");
+    const QString ini = QDir(dir.path()).filePath("Quintarell.ini");
+    {
+        QSettings s(ini, QSettings::IniFormat);
+        s.setValue("RemoteServer/Host", "127.0.0.1");
+        s.setValue("RemoteServer/Port", silent.port());
+        s.setValue("RemoteServer/Database", "quintarell");
+        s.setValue("RemoteServer/User", "counter1");
+    }
+    platform::setSettingsFile(ini);
+    const QString server = "database quintarell on server 127.0.0.1:" + QString::number(silent.port()) + " (schema data)";
+    // While it waits, the window is asked to repaint every tenth of a second.
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } painted;
+    QStringList statusSeen;
+    QTimer timer;
+    timer.setInterval(100);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!main)
+            return;
+        const QString text = main->StatusText(4);
+        if (statusSeen.isEmpty() || statusSeen.last() != text)
+            statusSeen << text;
+        main->update();
+    });
+    timer.start();
+    const QString backup = QDir(dataFolder).filePath("Backup");
+    QDir().mkpath(backup);
+    main = std::make_unique<TMain>(dataFolder, programFolder);
+    main->installEventFilter(&painted);
+    main->CreateRunDialogs();
+    main->show();
+    QElapsedTimer took;
+    took.start();
+    main->FormActivate();
+    const qint64 waited = took.elapsed();
+    timer.stop();
+    platform::setSettingsFile(QString());
+    db::Database::unrouteFolder(dataFolder);
+    EXPECT_GE(waited, 7000) << "the attempt runs into its time limit of 8 s";
+    EXPECT_EQ(statusSeen, QStringList{"Connecting to the " + server + "..."});
+    EXPECT_GE(painted.paints, 10) << "in " << waited << " ms";
+    EXPECT_EQ(boxes().texts(), QStringList{"Cannot connect to the " + server + ": connection to server at \"127.0.0.1\", "
+                                           "port " + QString::number(silent.port()) + " failed: timeout expired"});
+    EXPECT_TRUE(main->GetFatalError());
+    EXPECT_FALSE(main->isVisible());
 }
 
 } // namespace

@@ -36,6 +36,8 @@ public:
     // workstation's end is closed, the server's end stays open and silent (as after a cable
     // pulled), so the server keeps those sessions and what they hold. Returns once done.
     void cutSilently();
+    // After a cut that left the network down, connections made from now on pass again.
+    void comeBack() { down_ = false; }
     // Connections made from now on are taken and never answered, as by a server that is cut
     // off (the workstation's attempt runs into its time limit); `false` passes them again.
     void dropNewConnections(bool on) { dropNew_ = on; }

@@ -22,6 +22,7 @@
 #include "quoteservice/QuoteService.h"
 #include "schema/Schema.h"
 #include "schema/Site.h"
+#include "support/CutProxy.h"
 #include "support/FolderTables.h"
 #include "support/FtpTestServer.h"
 #include "support/PgTestServer.h"
@@ -43,6 +44,8 @@
 #include <QTabWidget>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -849,6 +852,64 @@ TEST_F(Toolbox, TheWindowStartsOnCloseToolboxAndAsksBeforeLeavingParameters)
     EXPECT_NE(firstField(dataFolder, "SYSTEM", "RSITEID"), "EDITED") << "No drops the changes";
     EXPECT_EQ(responder->texts(),
               QStringList({"Accept changes to these parameters", "Accept changes to these parameters"}));
+}
+
+namespace {
+
+// Starts the toolbox window on its own site whatever the run's tables (it connects to no server
+// of the run).
+struct ToolboxStart : Toolbox {};
+
+} // namespace
+
+// At start-up the toolbox connects to the site's server on a thread of its own: its window stays
+// painted and its title says which server it waits for while a server that does not answer runs
+// the attempt into its time limit; then the clerk is told which server could not be reached.
+TEST_F(ToolboxStart, TheFirstConnectionToAServerThatDoesNotAnswerKeepsTheWindowPainted)
+{
+    testsupport::CutProxy silent(QDir(root.path()).filePath("no-server-here"));
+    silent.dropNewConnections(true);
+    platform::setSetting("RemoteServer/Host", "127.0.0.1");
+    platform::setSetting("RemoteServer/Port", silent.port());
+    platform::setSetting("RemoteServer/Database", "quintarell");
+    platform::setSetting("RemoteServer/User", "toolbox1");
+    writeFile(QDir(programFolder).filePath("QnRun.ini"), (dataFolder + "\nRemote=Yes\n").toUtf8());
+    db::Database::unrouteFolder(dataFolder);
+    const QString server = "database quintarell on server 127.0.0.1:" + QString::number(silent.port()) + " (schema data)";
+    TToolboxWindow window;
+    window.show();
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } painted;
+    window.installEventFilter(&painted);
+    QStringList titles;
+    QTimer timer;
+    timer.setInterval(100);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (titles.isEmpty() || titles.last() != window.windowTitle())
+            titles << window.windowTitle();
+        window.update();
+    });
+    timer.start();
+    QElapsedTimer took;
+    took.start();
+    EXPECT_FALSE(window.Start({dataFolder, programFolder, false, QString()}));
+    const qint64 waited = took.elapsed();
+    timer.stop();
+    db::Database::unrouteFolder(dataFolder);
+    EXPECT_GE(waited, 7000) << "the attempt runs into its time limit of 8 s";
+    EXPECT_EQ(titles, QStringList{"Connecting to the " + server + "..."});
+    EXPECT_GE(painted.paints, 10) << "in " << waited << " ms";
+    EXPECT_EQ(window.windowTitle(), "Marquenta toolbox version");
+    EXPECT_EQ(responder->texts(), QStringList{"Cannot connect to the " + server + ": connection to server at "
+                                              "\"127.0.0.1\", port " + QString::number(silent.port()) +
+                                              " failed: timeout expired"});
 }
 
 // ---- Its own site, hard limits on restores, no leftovers ----

@@ -116,6 +116,13 @@ TMain::TMain(const QString& commandLineFolder, const QString& programFolder, QWi
     buildMenu();
     buildStatusBar();
     platform::setStatusSink([this](const QString& text) { SetStatusText(4, text); });
+    // While the server is connected to (at start-up, or again after a break) the window stays
+    // painted and says so.
+    db::PgConnection::setWaitNotice([this](const QString& text) {
+        SetStatusText(4, !text.isEmpty() ? text
+                         : serverUnreachable_ ? QStringLiteral("The database server cannot be reached")
+                                              : QString());
+    });
 
     f9_ = new QShortcut(QKeySequence(Qt::Key_F9), this, this, &TMain::VATCalculatorKeyDown, Qt::ApplicationShortcut);
     f7_ = new QShortcut(QKeySequence(Qt::Key_F7), this, this, &TMain::InsurePreCheckKeyDown, Qt::ApplicationShortcut);
@@ -140,8 +147,7 @@ bool TMain::DebuggingOn()
 
 TMain::~TMain()
 {
-    if (serverWatch_)
-        db::PgConnection::setWaitNotice({});
+    db::PgConnection::setWaitNotice({});
     platform::setStatusSink(nullptr);
     // Without the main window there is no export dialog to ask with: exports are cancelled.
     SetExportFileChooser([](const QString&, const QString&) { return QString(); });
@@ -316,12 +322,6 @@ void TMain::watchServerConnection()
         return;
     serverWatch_ = new QTimer(this);
     serverWatch_->setInterval(2000);
-    // While the server is connected to again the window stays painted and says so.
-    db::PgConnection::setWaitNotice([this](const QString& text) {
-        SetStatusText(4, !text.isEmpty() ? text
-                         : serverUnreachable_ ? QStringLiteral("The database server cannot be reached")
-                                              : QString());
-    });
     connect(serverWatch_, &QTimer::timeout, this, &TMain::checkServerConnection);
     serverWatch_->start();
 }
