@@ -53,4 +53,8 @@ TBoxStates ReinstatePanelStatesFor(bool shown);
 // command closed.
 TBoxStates IdleCommandStates();
 
+// ---- pricing ----
+// The credit-note boxes left: the credit may be accepted.
+TBoxStates CreditEnteredStates();
+
 } // namespace booking

@@ -1279,6 +1279,51 @@ TEST_F(PricingScreen, ReadingAVehicleOfAnotherGroupLeavesTheChargedGroupInPlace)
     EXPECT_EQ(fld(s, TotalField::HireGoods), cur("99"));
 }
 
+// The captions that name distances follow the vehicle read: km for a vehicle with a
+// tachograph, miles for another, and miles again on the screen emptied after the booking.
+TEST_F(PricingScreen, TheMileageCaptionsFollowTheVehiclesDistances)
+{
+    addType(1, "Zetec");
+    addVehicle(3, "A", "KM33TAC", 0, 1);
+    addVehicle(4, "A", "MI44LES", 0, 1);
+    {
+        db::Table t;
+        open(t, "VEHICLE");
+        for (t.first(); !t.eof(); t.next())
+            if (t.field("UNIT").asInteger() == 3) {
+                t.edit();
+                t.field("TACHOGRAPH").setAsBoolean(true);
+                t.post();
+            }
+    }
+    TBookMaint* s = startOperation(Op::boNewAgreement, 1);
+    ASSERT_TRUE(s->Ready());
+    const char* const boxes[] = {"CreditMilesCaption", "CreditXSCaption", "ExcessLabel", "MileCap01",
+                                 "MileCap02", "MileageInCaption", "TotalMilesCaption"};
+    const QStringList km = {"Number of excess kms to credit", "Credit excess kms pence per km", "Free kms per day",
+                            "Excess pence/km", "Kms out", "in", "driven"};
+    const QStringList miles = {"Number of excess miles to credit", "Credit excess miles pence per mile",
+                               "Free miles per day", "Excess pence/mile", "Mileage out", "in", "driven"};
+    const auto expectCaptions = [&](const QStringList& captions, const char* what) {
+        for (int i = 0; i < captions.size(); ++i)
+            EXPECT_EQ(s->Text(boxes[i]), captions[i]) << what << " " << boxes[i];
+    };
+    expectCaptions(miles, "fresh");
+    const struct {
+        const char* unit;
+        bool km;
+    } cases[] = {{"3", true}, {"4", false}, {"3", true}};
+    for (const auto& c : cases) {
+        setBox(s, "UnitNumber", c.unit);
+        area(s).ShowVehicle(*s);
+        EXPECT_EQ(s->Model().DistanceInKm, c.km) << c.unit;
+        expectCaptions(c.km ? km : miles, c.unit);
+    }
+    s->CancelTheLot(false);
+    EXPECT_FALSE(s->Model().DistanceInKm);
+    expectCaptions(miles, "emptied");
+}
+
 TEST_F(PricingScreen, AMinibusOnASchemeSiteHasNoCdwAndTheNextVehicleHasItBack)
 {
     addType(1, "Zetec");
