@@ -1203,6 +1203,44 @@ TEST_F(PricingScreen, TheCreditPanelLeftAllowsTheCredit)
     EXPECT_EQ(s->Text("RDDailyRate").trimmed(), "10.00");
 }
 
+// A credit note starts at nothing credited, whatever its boxes held: zeros shown in them, the
+// agreement's pence a mile as its box holds it (six characters); its excess miles are offered
+// only when the agreement charged excess mileage.
+TEST_F(PricingScreen, ACreditNoteStartsAtNothingCreditedAtTheAgreementsPence)
+{
+    addBooking(5, 5, 2, db::today().addDays(-7), 0, true);
+    TBookMaint* s = startOperation(Op::boCreditNote, 1);
+    ASSERT_TRUE(s->Ready());
+    db::Table& booking = s->Table("Booking");
+    booking.cancelScope();
+    booking.setIndexName("RESNO");
+    ASSERT_TRUE(booking.seek(FormatNumber6(std::int64_t(5)), db::SeekMode::Exact));
+    const char* const excessBoxes[] = {"CreditMiles", "CreditMilesCaption", "CreditXS", "CreditXSCaption"};
+    for (const char* mileage : {"0.00", "15.00"}) {
+        setBox(s, "ExcessPence", "12.50");
+        s->Model().SetTotal(TotalField::MileageGoods, cur(mileage));
+        s->WorkingTables().PutTotals(s->Model());
+        for (const auto& [box, typed] : {std::pair{"CreditDays", "4"}, std::pair{"CreditRental", "40.00"},
+                                         std::pair{"CreditMiles", "30"}, std::pair{"CreditCDW", "3.00"}})
+            setBox(s, box, typed);
+        area(s).StartCreditFigures(*s);
+        EXPECT_EQ(s->Text("CreditXS"), "12.50") << mileage;
+        EXPECT_EQ(s->Text("CreditDays"), "0") << mileage;
+        EXPECT_EQ(s->Text("CreditRental"), "    0.00") << mileage;
+        EXPECT_EQ(s->Text("CreditMiles"), "0") << mileage;
+        EXPECT_EQ(s->Text("CreditCDW"), "    0.00") << mileage;
+        EXPECT_EQ(s->Text("DaysOnRent").trimmed(), "0") << mileage;
+        EXPECT_EQ(s->Model().CreditStart, s->Model().RentalFromDate) << mileage;
+        for (const char* box : excessBoxes)
+            EXPECT_EQ(s->Find<QWidget>(box)->isHidden(), QString(mileage) == "0.00") << mileage << " " << box;
+    }
+    // The pence typed are shown as typed there, "%3.2f".
+    setBox(s, "CreditXS", "9.5");
+    area(s).CreditXSExit(*s);
+    EXPECT_EQ(s->Text("CreditXS"), "9.50");
+    EXPECT_EQ(s->Model().ExcessPence, cur("9.50"));
+}
+
 TEST_F(PricingScreen, TheVehicleListFollowsTheArrowKeysAndEscape)
 {
     addType(1, "Zetec");
