@@ -135,7 +135,8 @@ TBookingBinding::TBookingBinding(TBookMaint& screen, TBookingModel& model) : QOb
     AddLabel("MileageInCaption", [] { return QStringLiteral("in"); });
     AddLabel("TotalMilesCaption", [] { return QStringLiteral("driven"); });
     // What is settled at invoice, paid or refunded; the balance owed by the customer, or refunded.
-    AddLabel("PaidAtInvoiceCaption", [&m] { return pricing::PaidCaption(false, true, Currency(), m.SettledAtInvoice); });
+    AddLabel("PaidAtInvoiceCaption",
+             [&m] { return pricing::PaidCaption(false, true, Currency(), m.SettledAtInvoice); });
     AddLabel("AmountStillOwingCaption", [this] {
         return Total(TotalField::FinalDue) >= Currency() ? QStringLiteral("Amount still owing")
                                                          : QStringLiteral("Refund amount");
