@@ -62,6 +62,8 @@ public:
     TBookingModel& Model() { return model_; }
     const TBookingModel& Model() const { return model_; }
     TBookingBinding& Binding() { return *binding_; }
+    // The code of each entry of the charged-group list, in its order.
+    const QStringList& ChargedGroupCodes() const { return chargedGroupCodes_; }
     // True once the start-up has succeeded (the screen closes itself otherwise).
     bool Ready() const { return ready_; }
 

@@ -2,6 +2,7 @@
 
 #include "booking/BookMaint.h"
 #include "booking/BookingState.h"
+#include "booking/pricing/PricingCore.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
@@ -129,6 +130,33 @@ TBookingBinding::TBookingBinding(TBookMaint& screen, TBookingModel& model) : QOb
         Add(box, Format::Amount, get, set);
     }
     Add("ChargeGoods", Format::Amount, [&m] { return m.ChargeTotal(); });
+    // ---- pricing: the CDW charge, the mileage captions, the settlement captions ----
+    Add("ExtCDW", Format::Amount, [&m] { return m.CDWCharge; });
+    // The captions name the distances as the vehicle counts them (miles, or km with a tachograph).
+    const auto distance = [&m](int word) { return pricing::DistanceWords(m.DistanceInKm)[size_t(word)]; };
+    AddLabel("CreditMilesCaption", [distance] { return "Number of excess " + distance(1) + " to credit"; });
+    AddLabel("CreditXSCaption", [distance] { return "Credit excess " + distance(1) + " pence per " + distance(0); });
+    AddLabel("ExcessLabel", [distance] { return "Free " + distance(1) + " per day"; });
+    AddLabel("MileCap01", [distance] { return "Excess pence/" + distance(0); });
+    AddLabel("MileCap02", [distance] { return distance(4) + " out"; });
+    AddLabel("MileageInCaption", [] { return QStringLiteral("in"); });
+    AddLabel("TotalMilesCaption", [] { return QStringLiteral("driven"); });
+    // What is settled at invoice, paid or refunded; the balance owed by the customer, or refunded.
+    AddLabel("PaidAtInvoiceCaption",
+             [&m] { return pricing::PaidCaption(false, true, Currency(), m.SettledAtInvoice); });
+    AddLabel("AmountStillOwingCaption", [this] {
+        return Total(TotalField::FinalDue) >= Currency() ? QStringLiteral("Amount still owing")
+                                                         : QStringLiteral("Refund amount");
+    });
+    // A credit note's boxes show what is credited, nothing as a zero: an empty box is shown again.
+    const QStringList credited = {"CreditDays", "CreditRental", "CreditMiles", "CreditXS", "CreditCDW"};
+    for (Entry& e : entries_) {
+        if (credited.contains(e.box))
+            e.shows = [shows = e.shows](const QString& t) { return !t.trimmed().isEmpty() && shows(t); };
+        // The credit pence a mile as typed there, "%3.2f" (its box holds six characters).
+        if (e.box == QLatin1String("CreditXS"))
+            e.text = [&m] { return m.CreditXS.format(3, 2); };
+    }
     for (int i = 0; i < int(entries_.size()); ++i)
         index_.insert(entries_[size_t(i)].box, i);
 }

@@ -157,4 +157,14 @@ struct TBookingModel {
         DaysOnRent = days;
         InsuranceDays = insuranceDays;
     }
+
+    // ---- pricing: the CDW charge, the distances, what is settled at invoice ----
+    // The CDW charge that opens the extras totals (ExtCDW on the Extras page).
+    Currency CDWCharge;
+    // The vehicle's distances are in km (it has a tachograph), else in miles: the mileage
+    // captions are worked out from it.
+    bool DistanceInKm = false;
+    // What is settled at invoice as the totals were last worked out: at a book-in the final
+    // amount due, else the booking's final amount (paid when not below nothing, else refunded).
+    Currency SettledAtInvoice;
 };

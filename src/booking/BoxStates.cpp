@@ -152,4 +152,41 @@ TBoxStates CdwStatesFor(int status, TBookingOperation operation)
     return s;
 }
 
+// ---- pricing: the figures shown as the hire is priced ----
+
+TBoxStates OverheightStatesFor(bool vanGroup)
+{
+    TBoxStates s;
+    for (const char* name : {"OverHeightLiability", "OverHeightLiabilityCaption"})
+        s.Show(QLatin1String(name), vanGroup);
+    return s;
+}
+
+TBoxStates InterimFigureStatesFor(bool shown)
+{
+    TBoxStates s;
+    for (const char* name : {"InvDays", "InvDaysCaption", "DaysToInv", "DaysToInvCaption", "IVDate", "IVDateCaption"})
+        s.Show(QLatin1String(name), shown);
+    for (int field : {17, 18, 19, 20, 21, 22, 23, 28})
+        s.Show(QStringLiteral("ChargeFLD%1").arg(field), shown);
+    for (int row : {17, 21, 28})
+        s.Show(QStringLiteral("Charge%1Caption").arg(row), shown);
+    return s;
+}
+
+TBoxStates CreditExcessStatesFor(bool excessCharged)
+{
+    TBoxStates s;
+    for (const char* name : {"CreditMiles", "CreditMilesCaption", "CreditXS", "CreditXSCaption"})
+        s.Show(QLatin1String(name), excessCharged);
+    return s;
+}
+
+TBoxStates QuotePanelStatesFor(bool shown)
+{
+    TBoxStates s;
+    s.Show(QStringLiteral("VemkoQuotePanel"), shown);
+    return s;
+}
+
 } // namespace booking

@@ -67,4 +67,16 @@ TBoxStates RateBoxStatesFor(bool courtesy, bool keyedDailyRate);
 // out; an agreement keeps the figure it was given out with.
 TBoxStates CdwStatesFor(int status, TBookingOperation operation);
 
+// ---- pricing: the figures shown as the hire is priced ----
+// The overheight excess and its caption: for a van group only.
+TBoxStates OverheightStatesFor(bool vanGroup);
+// The days invoiced and still to invoice, the date invoiced to and the totals of what is
+// invoiced to date: shown for an open agreement invoiced by interim invoices.
+TBoxStates InterimFigureStatesFor(bool shown);
+// A credit note's excess miles and their pence a mile: only for an agreement that charged
+// excess mileage.
+TBoxStates CreditExcessStatesFor(bool excessCharged);
+// The quotation's panel: put away once no quotation stands.
+TBoxStates QuotePanelStatesFor(bool shown);
+
 } // namespace booking

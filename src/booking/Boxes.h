@@ -8,6 +8,7 @@
 namespace booking {
 
 #define QN_BOOKING_BOXES(X) \
+    X(AmountStillOwing)\
     X(AmountStillOwingCaption)\
     X(BookedOutAt)\
     X(BookedOutBy)\

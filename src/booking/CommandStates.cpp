@@ -182,4 +182,13 @@ TBoxStates IdleCommandStates()
     return s;
 }
 
+// ---- pricing ----
+
+TBoxStates CreditEnteredStates()
+{
+    TBoxStates s;
+    s.Enable(QStringLiteral("btnGoForIt"), true);
+    return s;
+}
+
 } // namespace booking

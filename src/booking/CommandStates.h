@@ -69,4 +69,8 @@ TBoxStates ExtraListStatesFor(bool shown);
 // command closed.
 TBoxStates IdleCommandStates();
 
+// ---- pricing ----
+// The credit-note boxes left: the credit may be accepted.
+TBoxStates CreditEnteredStates();
+
 } // namespace booking

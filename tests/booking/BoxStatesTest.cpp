@@ -197,6 +197,39 @@ TEST(BoxStates, TheCdwPerDayIsTypedUntilTheVehicleIsGivenOut)
     EXPECT_EQ(booking::CdwStatesFor(2, Op::boCreditNote).Of("CDWPerDay").readOnly, true);
 }
 
+// ---- pricing ----
+// The boxes shown as the hire is priced: the overheight excess for a van group, the interim
+// figures of an agreement invoiced by interim invoices, a credit note's excess miles when the
+// agreement charged excess mileage, the quotation's panel; the credit accepted once its boxes
+// are left.
+TEST(BoxStates, TheFiguresShownAsTheHireIsPriced)
+{
+    const struct {
+        TBoxStates (*states)(bool);
+        QStringList boxes;
+    } tables[] = {
+        {booking::OverheightStatesFor, {"OverHeightLiability", "OverHeightLiabilityCaption"}},
+        {booking::InterimFigureStatesFor,
+         {"InvDays", "InvDaysCaption", "DaysToInv", "DaysToInvCaption", "IVDate", "IVDateCaption", "ChargeFLD17",
+          "ChargeFLD18", "ChargeFLD19", "ChargeFLD20", "ChargeFLD21", "ChargeFLD22", "ChargeFLD23", "ChargeFLD28",
+          "Charge17Caption", "Charge21Caption", "Charge28Caption"}},
+        {booking::CreditExcessStatesFor, {"CreditMiles", "CreditMilesCaption", "CreditXS", "CreditXSCaption"}},
+        {booking::QuotePanelStatesFor, {"VemkoQuotePanel"}},
+    };
+    for (const auto& t : tables)
+        for (bool shown : {false, true}) {
+            const TBoxStates s = t.states(shown);
+            ASSERT_EQ(s.boxes.size(), t.boxes.size()) << t.boxes.first().toStdString();
+            for (const QString& box : t.boxes) {
+                EXPECT_EQ(s.Of(box).shown, shown) << box.toStdString();
+                EXPECT_FALSE(s.Of(box).enabled.has_value()) << box.toStdString();
+            }
+        }
+    const TBoxStates credit = booking::CreditEnteredStates();
+    ASSERT_EQ(credit.boxes.size(), 1);
+    EXPECT_EQ(credit.Of("btnGoForIt").enabled, true);
+}
+
 TEST(BoxStates, StartingAndEndingAnOperation)
 {
     const TBoxStates amend = booking::AmendStartStates();

@@ -288,6 +288,11 @@ struct RoundTrip : BookingFixture, ::testing::WithParamInterface<Backend> {
         EXPECT_EQ(s->Text("DaysOnRent").trimmed().toInt(), stored(resNo, "HIREDAYS").toInt());
         EXPECT_EQ(s->Text("InvDays").trimmed().toInt(), invDays);
         EXPECT_EQ(s->Text("DaysToInv").trimmed().toInt(), payDays - invDays);
+        // What interim invoices have invoiced is shown for an open agreement that has any.
+        const bool interim = stored(resNo, "INTERIM").toInt() > 0 && stored(resNo, "STATUS").toInt() == 1;
+        for (const char* box : {"InvDays", "InvDaysCaption", "DaysToInv", "IVDate", "ChargeFLD17", "ChargeFLD28",
+                                "Charge17Caption", "Charge28Caption"})
+            EXPECT_EQ(child<QWidget>(s, box)->isHidden(), !interim) << box;
         EXPECT_EQ(fld(TotalField::InvoiceGoods), storedMoney(resNo, "GRANDTOTAL"));
         EXPECT_EQ(fld(TotalField::InvoiceVAT), storedMoney(resNo, "VAT"));
         EXPECT_EQ(fld(TotalField::ExtrasLevy), storedMoney(resNo, "IPTCHARGED"));
@@ -530,13 +535,19 @@ TEST_P(RoundTrip, NoCashIsTakenWhileARefundIsDue)
         double paid;
         const char* caption;
         bool cash;
-    } cases[] = {{80, 300.0, "Refund amount", false}, {81, 60.0, "Amount still owing", true}};
+        const char* paidCaption; // what was settled at invoice: the booking's final amount
+        const char* colour;      // the balance: blue for a refund, red while owed
+    } cases[] = {{80, 300.0, "Refund amount", false, "Refund at invoice", "color: blue"},
+                 {81, 60.0, "Amount still owing", true, "Paid at invoice", "color: red"}};
     for (const auto& c : cases) {
         add("BOOKING", {{"RESNO", c.number + 10}, {"RA_NO", c.number}, {"STATUS", 2}, {"LINVOICED", true},
                         {"STARTDATE", QDate(2026, 12, 1)}, {"HIREDAYS", 3}, {"PAYDAYS", 3}, {"TOTPRICE", 100.0},
                         {"GRANDTOTAL", 100.0}, {"TOTALPAID", c.paid}, {"FINAL", 100.0 - c.paid}});
         choose(true, c.number);
         EXPECT_EQ(s->Text("AmountStillOwingCaption"), c.caption);
+        EXPECT_EQ(s->Text("PaidAtInvoiceCaption"), c.paidCaption) << c.number;
+        for (const char* balance : {"AmountStillOwingCaption", "AmountStillOwing"})
+            EXPECT_EQ(child<QLabel>(s, balance)->styleSheet(), c.colour) << c.number << " " << balance;
         EXPECT_EQ(child<QPushButton>(s, "btnCash")->isEnabled(), c.cash) << c.number;
     }
 }

@@ -1230,6 +1230,44 @@ TEST_F(PricingScreen, TheCreditPanelLeftAllowsTheCredit)
     EXPECT_EQ(s->Text("RDDailyRate").trimmed(), "10.00");
 }
 
+// A credit note starts at nothing credited, whatever its boxes held: zeros shown in them, the
+// agreement's pence a mile as its box holds it (six characters); its excess miles are offered
+// only when the agreement charged excess mileage.
+TEST_F(PricingScreen, ACreditNoteStartsAtNothingCreditedAtTheAgreementsPence)
+{
+    addBooking(5, 5, 2, db::today().addDays(-7), 0, true);
+    TBookMaint* s = startOperation(Op::boCreditNote, 1);
+    ASSERT_TRUE(s->Ready());
+    db::Table& booking = s->Table("Booking");
+    booking.cancelScope();
+    booking.setIndexName("RESNO");
+    ASSERT_TRUE(booking.seek(FormatNumber6(std::int64_t(5)), db::SeekMode::Exact));
+    const char* const excessBoxes[] = {"CreditMiles", "CreditMilesCaption", "CreditXS", "CreditXSCaption"};
+    for (const char* mileage : {"0.00", "15.00"}) {
+        setBox(s, "ExcessPence", "12.50");
+        s->Model().SetTotal(TotalField::MileageGoods, cur(mileage));
+        s->WorkingTables().PutTotals(s->Model());
+        for (const auto& [box, typed] : {std::pair{"CreditDays", "4"}, std::pair{"CreditRental", "40.00"},
+                                         std::pair{"CreditMiles", "30"}, std::pair{"CreditCDW", "3.00"}})
+            setBox(s, box, typed);
+        area(s).StartCreditFigures(*s);
+        EXPECT_EQ(s->Text("CreditXS"), "12.50") << mileage;
+        EXPECT_EQ(s->Text("CreditDays"), "0") << mileage;
+        EXPECT_EQ(s->Text("CreditRental"), "    0.00") << mileage;
+        EXPECT_EQ(s->Text("CreditMiles"), "0") << mileage;
+        EXPECT_EQ(s->Text("CreditCDW"), "    0.00") << mileage;
+        EXPECT_EQ(s->Text("DaysOnRent").trimmed(), "0") << mileage;
+        EXPECT_EQ(s->Model().CreditStart, s->Model().RentalFromDate) << mileage;
+        for (const char* box : excessBoxes)
+            EXPECT_EQ(s->Find<QWidget>(box)->isHidden(), QString(mileage) == "0.00") << mileage << " " << box;
+    }
+    // The pence typed are shown as typed there, "%3.2f".
+    setBox(s, "CreditXS", "9.5");
+    area(s).CreditXSExit(*s);
+    EXPECT_EQ(s->Text("CreditXS"), "9.50");
+    EXPECT_EQ(s->Model().ExcessPence, cur("9.50"));
+}
+
 TEST_F(PricingScreen, TheVehicleListFollowsTheArrowKeysAndEscape)
 {
     addType(1, "Zetec");
@@ -1304,6 +1342,51 @@ TEST_F(PricingScreen, ReadingAVehicleOfAnotherGroupLeavesTheChargedGroupInPlace)
     setBox(s, "DaysCharged", "3");
     area(s).DaysChargedExit(*s);
     EXPECT_EQ(fld(s, TotalField::HireGoods), cur("99"));
+}
+
+// The captions that name distances follow the vehicle read: km for a vehicle with a
+// tachograph, miles for another, and miles again on the screen emptied after the booking.
+TEST_F(PricingScreen, TheMileageCaptionsFollowTheVehiclesDistances)
+{
+    addType(1, "Zetec");
+    addVehicle(3, "A", "KM33TAC", 0, 1);
+    addVehicle(4, "A", "MI44LES", 0, 1);
+    {
+        db::Table t;
+        open(t, "VEHICLE");
+        for (t.first(); !t.eof(); t.next())
+            if (t.field("UNIT").asInteger() == 3) {
+                t.edit();
+                t.field("TACHOGRAPH").setAsBoolean(true);
+                t.post();
+            }
+    }
+    TBookMaint* s = startOperation(Op::boNewAgreement, 1);
+    ASSERT_TRUE(s->Ready());
+    const char* const boxes[] = {"CreditMilesCaption", "CreditXSCaption", "ExcessLabel", "MileCap01",
+                                 "MileCap02", "MileageInCaption", "TotalMilesCaption"};
+    const QStringList km = {"Number of excess kms to credit", "Credit excess kms pence per km", "Free kms per day",
+                            "Excess pence/km", "Kms out", "in", "driven"};
+    const QStringList miles = {"Number of excess miles to credit", "Credit excess miles pence per mile",
+                               "Free miles per day", "Excess pence/mile", "Mileage out", "in", "driven"};
+    const auto expectCaptions = [&](const QStringList& captions, const char* what) {
+        for (int i = 0; i < captions.size(); ++i)
+            EXPECT_EQ(s->Text(boxes[i]), captions[i]) << what << " " << boxes[i];
+    };
+    expectCaptions(miles, "fresh");
+    const struct {
+        const char* unit;
+        bool km;
+    } cases[] = {{"3", true}, {"4", false}, {"3", true}};
+    for (const auto& c : cases) {
+        setBox(s, "UnitNumber", c.unit);
+        area(s).ShowVehicle(*s);
+        EXPECT_EQ(s->Model().DistanceInKm, c.km) << c.unit;
+        expectCaptions(c.km ? km : miles, c.unit);
+    }
+    s->CancelTheLot(false);
+    EXPECT_FALSE(s->Model().DistanceInKm);
+    expectCaptions(miles, "emptied");
 }
 
 TEST_F(PricingScreen, AMinibusOnASchemeSiteHasNoCdwAndTheNextVehicleHasItBack)

@@ -5,6 +5,8 @@
 #include "booking/pricing/Pricing.h"
 
 #include "booking/BookMaint.h"
+#include "booking/BoxStates.h"
+#include "booking/CommandStates.h"
 #include "db/Clock.h"
 #include "db/DbError.h"
 #include "main/SharedState.h"
@@ -26,6 +28,7 @@
 #include <QPushButton>
 
 using booking::BookPage;
+using booking::Box;
 using booking::MainPage;
 using Op = TBookingOperation;
 
@@ -116,7 +119,18 @@ bool TPricing::ValidateFive(TBookMaint& screen, const QString& edit, Currency mi
 {
     if (screen.State().Rejecting)
         return true;
-    auto* e = Get<QLineEdit>(screen, edit);
+    return ValidateTyped(Get<QLineEdit>(screen, edit), minimum);
+}
+
+bool TPricing::ValidateFive(TBookMaint& screen, Box edit, Currency minimum)
+{
+    if (screen.State().Rejecting)
+        return true;
+    return ValidateTyped(screen.Binding().View<QLineEdit>(edit), minimum);
+}
+
+bool TPricing::ValidateTyped(QLineEdit* e, Currency minimum)
+{
     if (!e)
         return true;
     if (!ValidateCurrencyEdit(e, "%5.2f", Currency::fromRaw(999999900), minimum))
@@ -127,21 +141,13 @@ bool TPricing::ValidateFive(TBookMaint& screen, const QString& edit, Currency mi
 
 QString TPricing::ChargedGroupCode(TBookMaint& screen)
 {
-    // The charged-group list holds the groups in the order of the group table's GROUP index.
-    // The codes are read once the list is filled (it is filled once, at start-up).
+    // The charged-group list holds the groups in the order of the group table's GROUP index;
+    // the screen keeps their codes as it fills the list.
     const int position = screen.Model().ChargedGroup;
-    auto* list = Get<QComboBox>(screen, "ChargedGroup");
-    if (position < 0 || !list)
+    const QStringList& codes = screen.ChargedGroupCodes();
+    if (position < 0 || position >= codes.size())
         return QString();
-    if (groupCodes_.size() != list->count()) {
-        groupCodes_.clear();
-        db::Table& groups = screen.Table("GroupBrowse");
-        if (!groups.isOpen())
-            return QString();
-        for (groups.first(); !groups.eof(); groups.next())
-            groupCodes_ << groups.field("GROUP").asString().leftJustified(2, ' ', true);
-    }
-    return groupCodes_.value(position);
+    return codes[position].leftJustified(2, ' ', true);
 }
 
 bool TPricing::SeekChargedGroup(TBookMaint& screen)
@@ -211,52 +217,56 @@ bool TPricing::ValidateDates(TBookMaint& screen)
     const QDate today = db::today();
     const QString nowText = QnTime(db::now()).replace(':', '.');
     bool ok = true;
-    auto fail = [&](const QString& message, const QString& box) {
+    TBookingBinding& view = screen.Binding();
+    auto fail = [&](const QString& message, Box box) {
         AskOk(message);
         // A refused date is put back to what the box held before, so that nothing is worked
         // out or priced from it.
-        if (auto* e = Get<QLineEdit>(screen, box); e && e->property("leaving").toBool() && e->property("before").isValid())
+        auto* e = view.View<QLineEdit>(box);
+        if (e && e->property("leaving").toBool() && e->property("before").isValid())
             e->setText(e->property("before").toString());
-        if (Get<QWidget>(screen, "MaintTab") && Get<QWidget>(screen, "MaintTab")->isVisible())
+        if (PriceVisible(screen))
             screen.SetMainPage(MainPage::BookDet);
-        screen.Focus(Get<QWidget>(screen, box));
+        screen.Focus(e);
         ok = false;
     };
     const QDate start = screen.Model().RentalFromDate;
     const QDate end = screen.Model().RentalToDate;
     const Op op = s.OperationType;
     if (op != Op::boCreditNote) {
-        auto* startEdit = Get<QLineEdit>(screen, "RentalFromDate");
-        auto* endEdit = Get<QLineEdit>(screen, "RentalToDate");
+        // Whether the dates are open to entry on the screen as it stands (the rental details,
+        // its page and the screen itself may be closed off too).
+        auto* startEdit = view.View<QLineEdit>(Box::RentalFromDate);
+        auto* endEdit = view.View<QLineEdit>(Box::RentalToDate);
         const QDate ivDate = screen.Model().InvoicedTo;
         if (startEdit->isEnabled() && start < today)
-            fail("The start date may not be before today", "RentalFromDate");
+            fail("The start date may not be before today", Box::RentalFromDate);
         else if ((op == Op::boNewAgreement || op == Op::boBookOut) && start != today)
-            fail("The rental start date must be today", "RentalFromDate");
+            fail("The rental start date must be today", Box::RentalFromDate);
         else if (endEdit->isEnabled() && op == Op::boBookIn && end > today)
-            fail("The end date may not be after today", "RentalToDate");
+            fail("The end date may not be after today", Box::RentalToDate);
         else if (endEdit->isEnabled() && ivDate.isValid() && ivDate >= end)
-            fail("The end date may not be before " + FormatDateDMY(ivDate.addDays(1)), "RentalToDate");
+            fail("The end date may not be before " + FormatDateDMY(ivDate.addDays(1)), Box::RentalToDate);
         else if (endEdit->isEnabled() && end < today)
-            fail("The end date may not be before " + FormatDateDMY(today), "RentalToDate");
+            fail("The end date may not be before " + FormatDateDMY(today), Box::RentalToDate);
     } else {
         db::Table& booking = screen.Table("Booking");
         if (booking.isOpen() && !booking.eof()) {
             const QDate loadedStart = booking.field("STARTDATE").asDate();
             const QDate loadedEnd = s.LoadedEndDate.isValid() ? s.LoadedEndDate : end;
             if (start < loadedStart)
-                fail("The start date may not be before the agreement start date", "RentalFromDate");
+                fail("The start date may not be before the agreement start date", Box::RentalFromDate);
             else if (start > loadedEnd)
-                fail("The start date may not be after the agreement end date", "RentalFromDate");
+                fail("The start date may not be after the agreement end date", Box::RentalFromDate);
             else if (end > loadedEnd)
-                fail("The end date may not be after the agreement end date", "RentalToDate");
+                fail("The end date may not be after the agreement end date", Box::RentalToDate);
         }
     }
     // Times (also after a failed date: the days on rent are still worked out).
-    auto* from = Get<QLineEdit>(screen, "RentalFromTime");
-    auto* to = Get<QLineEdit>(screen, "RentalToTime");
-    if (from->text().trimmed().isEmpty() || to->text().trimmed().isEmpty())
+    if (view.Blank("RentalFromTime") || view.Blank("RentalToTime"))
         return ok;
+    auto* from = view.View<QLineEdit>(Box::RentalFromTime);
+    auto* to = view.View<QLineEdit>(Box::RentalToTime);
     if (!ValidateTimeEdit(from, QString(), QString(), false))
         return false;
     if ((op == Op::boNewAgreement || op == Op::boBookOut) && !ValidateTimeEdit(from, nowText, QString(), true))
@@ -270,7 +280,7 @@ bool TPricing::ValidateDates(TBookMaint& screen)
     int oldDays = DaysOnRentShown(screen);
     const int days = pricing::DaysOnRent(start, startTime, end, endTime);
     if (days < 1) {
-        fail("The rental finish date and time must be after the rental start date and time", "RentalToDate");
+        fail("The rental finish date and time must be after the rental start date and time", Box::RentalToDate);
         return false;
     }
     SetDaysOnRent(screen, days, startTime, endTime);
@@ -378,7 +388,7 @@ void TPricing::PriceRates(TBookMaint& screen, bool readGroup)
 
 void TPricing::RDHireChargeExit(TBookMaint& screen)
 {
-    if (screen.State().Rejecting || !ValidateFive(screen, "RDHireCharge", Currency()))
+    if (screen.State().Rejecting || !ValidateFive(screen, Box::RDHireCharge, Currency()))
         return;
     TBookingModel& m = screen.Model();
     screen.Binding().Take("RDHireCharge");
@@ -389,7 +399,7 @@ void TPricing::RDHireChargeExit(TBookMaint& screen)
 
 void TPricing::RDDailyRateExit(TBookMaint& screen)
 {
-    if (screen.State().Rejecting || !ValidateFive(screen, "RDDailyRate", Currency()))
+    if (screen.State().Rejecting || !ValidateFive(screen, Box::RDDailyRate, Currency()))
         return;
     TBookingModel& m = screen.Model();
     screen.Binding().Take("RDDailyRate");
@@ -427,15 +437,18 @@ void TPricing::SetAllTotals(TBookMaint& screen, bool showPaidCaption)
     PriceRates(screen, false);
     const TBookingModel& m = screen.Model();
     pricing::SetAllTotals(f, {m.DailyRate, m.DailyVAT, {}}, {m.HireCharge, m.HireVAT, {}});
-    WriteTotals(screen, f);
+    // What is settled at invoice: at a book-in the final amount due as now worked out (when the
+    // paid caption is asked for), else the booking's final amount.
     const TBookingState& s = screen.State();
-    Set(screen, "PaidAtInvoiceCaption", pricing::PaidCaption(s.OperationType == Op::boBookIn, showPaidCaption,
-                                                                f[TotalField::FinalDue], s.FinalAmount));
+    screen.Model().SettledAtInvoice =
+        (s.OperationType == Op::boBookIn && showPaidCaption) ? f[TotalField::FinalDue] : s.FinalAmount;
+    // The totals shown, with the captions of what is paid and owed worked out from them.
+    WriteTotals(screen, f);
+    // The balance in red while the customer owes it, in blue as a refund.
     const bool owing = f[TotalField::FinalDue] >= Currency();
-    Set(screen, "AmountStillOwingCaption", owing ? "Amount still owing" : "Refund amount");
     const QString colour = owing ? "color: red" : "color: blue";
-    for (const char* name : {"AmountStillOwingCaption", "AmountStillOwing"})
-        if (auto* l = Get<QLabel>(screen, name))
+    for (Box box : {Box::AmountStillOwingCaption, Box::AmountStillOwing})
+        if (auto* l = screen.Binding().ViewIfAny<QLabel>(box))
             l->setStyleSheet(colour);
 }
 
@@ -467,11 +480,11 @@ void TPricing::CalculateExcess(TBookMaint& screen)
     SetAllTotals(screen, true);
 }
 
-bool TPricing::ValidateMileage(TBookMaint& screen, const QString& edit, Currency minimum)
+bool TPricing::ValidateMileage(TBookMaint& screen, Box edit, Currency minimum)
 {
     if (screen.State().Rejecting)
         return true;
-    auto* e = Get<QLineEdit>(screen, edit);
+    auto* e = screen.Binding().View<QLineEdit>(edit);
     if (!ValidateCurrencyEdit(e, "%7.0f", Currency::fromInt(9999999), minimum))
         return false;
     e->setText(FormatNumber7(SafeStrToCurr(e->text()), true, true));
@@ -481,7 +494,7 @@ bool TPricing::ValidateMileage(TBookMaint& screen, const QString& edit, Currency
 void TPricing::MileageInExit(TBookMaint& screen)
 {
     TBookingModel& m = screen.Model();
-    if (screen.State().Rejecting || !ValidateMileage(screen, "MileageIn", Currency::fromInt(m.MileageOut)))
+    if (screen.State().Rejecting || !ValidateMileage(screen, Box::MileageIn, Currency::fromInt(m.MileageOut)))
         return;
     const std::int64_t driven = m.MileageIn - m.MileageOut;
     db::Table& vehicle = screen.Table("Vehicle");
@@ -491,7 +504,7 @@ void TPricing::MileageInExit(TBookMaint& screen)
     screen.Binding().Show();
     if (pricing::HighMileage(driven, m.DaysOnRent, m.FreeMiles)
         && !AskYesNo("This is very high mileage. Are you sure this is correct", true))
-        screen.Focus(Get<QWidget>(screen, "MileageIn"));
+        screen.Focus(screen.Binding().View(Box::MileageIn));
     CalculateExcess(screen);
 }
 
@@ -501,23 +514,24 @@ void TPricing::MileageOutExit(TBookMaint& screen)
     db::Table& vehicle = screen.Table("Vehicle");
     if (screen.State().Rejecting || !vehicle.isOpen() || vehicle.state() != db::TableState::Edit)
         return;
-    if (!ValidateMileage(screen, "MileageOut", Currency()))
+    if (!ValidateMileage(screen, Box::MileageOut, Currency()))
         return;
-    if (!ConfirmMileageChange(Get<QLineEdit>(screen, "MileageOut"), vehicle))
-        screen.Focus(Get<QWidget>(screen, "MileageOut"));
+    auto* out = screen.Binding().View<QLineEdit>(Box::MileageOut);
+    if (!ConfirmMileageChange(out, vehicle))
+        screen.Focus(out);
 }
 
 void TPricing::CreditStartExit(TBookMaint& screen)
 {
     if (screen.State().Rejecting)
         return;
-    if (auto* e = Get<QLineEdit>(screen, "CreditStart"))
+    if (auto* e = screen.Binding().View<QLineEdit>(Box::CreditStart))
         ValidateDateEdit(e, false, "credit rental start date");
 }
 
 void TPricing::FreeMilesExit(TBookMaint& screen)
 {
-    auto* e = Get<QLineEdit>(screen, "FreeMiles");
+    auto* e = screen.Binding().View<QLineEdit>(Box::FreeMiles);
     if (screen.State().Rejecting || !ValidateCurrencyEdit(e, "%4.0f", Currency::fromInt(9999), Currency()))
         return;
     e->setText(SafeStrToCurr(e->text()).format(4, 0));
@@ -527,7 +541,7 @@ void TPricing::FreeMilesExit(TBookMaint& screen)
 
 void TPricing::ExcessPenceExit(TBookMaint& screen)
 {
-    auto* e = Get<QLineEdit>(screen, "ExcessPence");
+    auto* e = screen.Binding().View<QLineEdit>(Box::ExcessPence);
     if (screen.State().Rejecting || !ValidateCurrencyEdit(e, "%3.2f", Currency::fromRaw(9999900), Currency()))
         return;
     e->setText(SafeStrToCurr(e->text()).format(6, 2));
@@ -572,8 +586,8 @@ void TPricing::SetLiabilities(TBookMaint& screen, bool doTheft, bool force)
             screen.Model().SetTotal(TotalField::TheftExcess, m.Theft);
     }
     screen.WorkingTables().PutTotals(screen.Model());
-    auto* over = Get<QLineEdit>(screen, "OverHeightLiability");
-    if (over && !over->isHidden())
+    // The overheight excess is a van group's (its box is shown only then).
+    if (m.VanRates)
         m.Overheight = pricing::ApplyLiability(m.Overheight, l.overheight, force);
     if (s.MinibusVehicle && m.Overheight < pricing::MinibusOverheight())
         m.Overheight = pricing::MinibusOverheight();
@@ -601,8 +615,7 @@ void TPricing::SetMinimumExcess(TBookMaint& screen)
     TBookingState& st = screen.State();
     st.QuoteNumber.clear();
     st.QuoteApproval.clear();
-    if (auto* panel = screen.FindIfAny<QWidget>("VemkoQuotePanel"))
-        panel->hide();
+    screen.ApplyBoxStates(booking::QuotePanelStatesFor(false));
     db::Table& t = screen.WorkingTables().TempFile();
     if (!t.isOpen())
         return;
@@ -621,7 +634,8 @@ void TPricing::CalculateCDW(TBookMaint& screen)
     const TBookingModel& m = screen.Model();
     const pricing::Figures f = pricing::CdwCharge(m.CDWPerDay, m.DaysCharged, m.DaysOnRent, cdw_,
                                                   screen.State().OwnInsuranceRental);
-    Set(screen, "ExtCDW", FormatAmount5(f.goods));
+    screen.Model().CDWCharge = f.goods;
+    screen.Binding().Show();
     db::Table& t = screen.WorkingTables().TempFile();
     if (!t.isOpen())
         return;
@@ -635,7 +649,7 @@ void TPricing::CalculateCDW(TBookMaint& screen)
 void TPricing::CDWPerDayExit(TBookMaint& screen)
 {
     // A booking being rejected keeps its excesses and extras as they are.
-    if (screen.State().Rejecting || !ValidateFive(screen, "CDWPerDay", Currency()))
+    if (screen.State().Rejecting || !ValidateFive(screen, Box::CDWPerDay, Currency()))
         return;
     screen.Binding().Take("CDWPerDay");
     SetLiabilities(screen, true, true);
@@ -644,10 +658,10 @@ void TPricing::CDWPerDayExit(TBookMaint& screen)
 
 void TPricing::DamageLiabilityExit(TBookMaint& screen)
 {
-    auto* e = Get<QLineEdit>(screen, "DamageLiability");
     if (screen.State().Rejecting)
         return;
-    if (!e->isReadOnly() && !ValidateFive(screen, "DamageLiability", LiabilityFloor(screen, damageValue_)))
+    // No state closes the excesses to typing: what is typed is always checked.
+    if (!ValidateFive(screen, Box::DamageLiability, LiabilityFloor(screen, damageValue_)))
         return;
     screen.Binding().Take("DamageLiability");
     db::Table& t = screen.WorkingTables().TempFile();
@@ -658,11 +672,10 @@ void TPricing::DamageLiabilityExit(TBookMaint& screen)
 
 void TPricing::TheftExit(TBookMaint& screen)
 {
-    auto* e = Get<QLineEdit>(screen, "TheftLiability");
     if (screen.State().Rejecting)
         return;
     // The theft excess may be raised by hand, never lowered below the group's.
-    if (!e->isReadOnly() && !ValidateFive(screen, "TheftLiability", LiabilityFloor(screen, theftValue_)))
+    if (!ValidateFive(screen, Box::TheftLiability, LiabilityFloor(screen, theftValue_)))
         return;
     screen.Binding().Take("TheftLiability");
     db::Table& t = screen.WorkingTables().TempFile();
@@ -670,8 +683,7 @@ void TPricing::TheftExit(TBookMaint& screen)
         screen.Model().SetTotal(TotalField::TheftExcess, screen.Model().Theft);
     screen.WorkingTables().PutTotals(screen.Model());
     // Without the overheight excess (no van) the theft excess is the last of the rental details.
-    auto* over = Get<QWidget>(screen, "OverHeightLiability");
-    if (!over || over->isHidden())
+    if (!screen.Model().VanRates)
         ExitRentalDetails(screen);
 }
 
@@ -679,8 +691,7 @@ void TPricing::OverHeightLiabilityExit(TBookMaint& screen)
 {
     if (screen.State().Rejecting)
         return;
-    auto* e = Get<QWidget>(screen, "OverHeightLiability");
-    if (e && !e->isHidden() && !ValidateFive(screen, "OverHeightLiability", Currency()))
+    if (screen.Model().VanRates && !ValidateFive(screen, Box::OverHeightLiability, Currency()))
         return; // the box keeps the focus
     screen.Binding().Take("OverHeightLiability");
     ExitRentalDetails(screen);
@@ -689,7 +700,8 @@ void TPricing::OverHeightLiabilityExit(TBookMaint& screen)
 void TPricing::ExitRentalDetails(TBookMaint& screen)
 {
     // Going back (Shift+Tab), or a click on another box of the rental details, stays there.
-    auto* details = Get<QWidget>(screen, "RentalDetails");
+    TBookingBinding& view = screen.Binding();
+    auto* details = view.View(Box::RentalDetails);
     QWidget* now = QApplication::focusWidget();
     if (exitReason_ == Qt::BacktabFocusReason
         || (exitReason_ == Qt::MouseFocusReason && details && now && details->isAncestorOf(now)))
@@ -700,25 +712,25 @@ void TPricing::ExitRentalDetails(TBookMaint& screen)
     const auto shown = [&screen](QWidget* w) { return w && w->isVisibleTo(&screen); };
     const auto canTake = [&](QWidget* w) { return shown(w) && w->isEnabled(); };
     QWidget* target = nullptr;
-    if (shown(Get<QWidget>(screen, "VehicleDetails"))) {
-        auto* unit = Get<QWidget>(screen, "UnitNumber");
-        auto* in = Get<QWidget>(screen, "MileageIn");
+    auto* unit = view.View(Box::UnitNumber);
+    if (shown(view.View(Box::VehicleDetails))) {
+        auto* in = view.View(Box::MileageIn);
         if (unit && unit->isEnabled())
             target = unit;
         else if (canTake(in))
             target = in;
         else
-            target = Get<QWidget>(screen, "SpecialEquipment");
+            target = view.View(Box::SpecialEquipment);
     }
     if (!canTake(target))
-        target = Get<QWidget>(screen, "BookingReference");
+        target = view.View(Box::BookingReference);
     if (!canTake(target))
         return;
     screen.Focus(target);
     // Reached while a box is being left, the unit number's own entry (the vehicle list of a
     // vehicle still to be chosen) has not run: it runs now.
     const Op op = screen.State().OperationType;
-    if (inHandler_ && target == Get<QWidget>(screen, "UnitNumber") && (op == Op::boNewAgreement || op == Op::boBookOut))
+    if (inHandler_ && target == unit && (op == Op::boNewAgreement || op == Op::boBookOut))
         UnitNumberEnter(screen);
 }
 
@@ -726,8 +738,7 @@ void TPricing::CreditPanelExit(TBookMaint& screen)
 {
     if (screen.State().Rejecting)
         return;
-    if (auto* go = Get<QPushButton>(screen, "btnGoForIt"))
-        go->setEnabled(true);
+    screen.ApplyBoxStates(booking::CreditEnteredStates());
 }
 
 Currency TPricing::LiabilityFloor(TBookMaint& screen, Currency value)
@@ -738,21 +749,17 @@ Currency TPricing::LiabilityFloor(TBookMaint& screen, Currency value)
 
 void TPricing::SetMileageCaptions(TBookMaint& screen, bool tachograph)
 {
+    // The captions that name the distances follow the vehicle's (the binding shows them).
     distance_ = pricing::DistanceWords(tachograph);
-    Set(screen, "CreditMilesCaption", "Number of excess " + distance_[1] + " to credit");
-    Set(screen, "CreditXSCaption", "Credit excess " + distance_[1] + " pence per " + distance_[0]);
-    Set(screen, "ExcessLabel", "Free " + distance_[1] + " per day");
-    Set(screen, "MileCap01", "Excess pence/" + distance_[0]);
-    Set(screen, "MileCap02", distance_[4] + " out");
-    Set(screen, "MileageInCaption", "in");
-    Set(screen, "TotalMilesCaption", "driven");
+    screen.Model().DistanceInKm = tachograph;
+    screen.Binding().Show();
 }
 
 // ---- credit notes --------------------------------------------------------------------------
 
 void TPricing::CreditRentalExit(TBookMaint& screen)
 {
-    if (screen.State().Rejecting || !ValidateFive(screen, "CreditRental", Currency()))
+    if (screen.State().Rejecting || !ValidateFive(screen, Box::CreditRental, Currency()))
         return;
     TBookingModel& m = screen.Model();
     const Currency rental = m.CreditRental;
@@ -766,7 +773,7 @@ void TPricing::CreditRentalExit(TBookMaint& screen)
 
 void TPricing::CreditDaysExit(TBookMaint& screen)
 {
-    auto* e = Get<QLineEdit>(screen, "CreditDays");
+    auto* e = screen.Binding().View<QLineEdit>(Box::CreditDays);
     if (!ValidateCurrencyEdit(e, "%3.0f", Currency::fromInt(999), Currency()))
         return;
     // A credit note credits at most the days the agreement ran.
@@ -792,17 +799,16 @@ int TPricing::CreditDayLimit(TBookMaint& screen)
 void TPricing::FillCreditBoxes(TBookMaint& screen)
 {
     // The credit-note boxes start at nothing to credit, so that leaving one never trips over
-    // another that was not typed yet.
-    for (const auto& [box, zero] : {std::pair{"CreditDays", "0"}, std::pair{"CreditRental", "0.00"},
-                                    std::pair{"CreditMiles", "0"}, std::pair{"CreditXS", "0.00"},
-                                    std::pair{"CreditCDW", "0.00"}})
-        if (auto* e = Get<QLineEdit>(screen, box); e && e->text().trimmed().isEmpty())
-            e->setText(zero);
+    // another that was not typed yet: a box left empty shows its value, a zero, again.
+    QStringList boxes;
+    for (Box box : {Box::CreditDays, Box::CreditRental, Box::CreditMiles, Box::CreditXS, Box::CreditCDW})
+        boxes << booking::BoxName(box);
+    screen.Binding().Show(boxes);
 }
 
 void TPricing::CreditMilesExit(TBookMaint& screen)
 {
-    auto* e = Get<QLineEdit>(screen, "CreditMiles");
+    auto* e = screen.Binding().View<QLineEdit>(Box::CreditMiles);
     if (screen.State().Rejecting || !ValidateCurrencyEdit(e, "%6.0f", Currency::fromInt(999999), Currency()))
         return;
     e->setText(SafeStrToCurr(e->text()).format(6, 0));
@@ -826,22 +832,20 @@ void TPricing::StartCreditFigures(TBookMaint& screen)
     // Nothing is credited until the clerk enters it: no days, no rental, no CDW, no excess
     // miles at the agreement's pence per mile, from the agreement's start date.
     TBookingModel& m = screen.Model();
-    // The boxes read what is credited as it is entered: zeros, not empty boxes.
-    Set(screen, "CreditXS", m.ExcessPence.format(3, 2).trimmed());
-    Set(screen, "CreditDays", "0");
-    Set(screen, "DaysOnRent", QString());
+    // The boxes show what is credited as it is entered: zeros, not empty boxes.
+    m.CreditXS = m.ExcessPence;
+    m.CreditDays = 0;
+    m.SetDaysOnRent(0, 0);
     m.DaysToInvoice = 0;
-    Set(screen, "CreditRental", "0.00");
+    m.CreditRental = Currency();
     m.CreditStart = m.RentalFromDate;
-    Set(screen, "CreditMiles", "0");
-    Set(screen, "CreditCDW", "0.00");
+    m.CreditMiles = 0;
+    m.CreditCDW = Currency();
     screen.Binding().Show();
     // The excess-miles boxes only for an agreement that charged excess mileage.
     db::Table& t = screen.WorkingTables().TempFile();
     const bool excess = t.isOpen() && screen.Model().Total(TotalField::MileageGoods) != Currency();
-    for (const char* name : {"CreditMiles", "CreditMilesCaption", "CreditXS", "CreditXSCaption"})
-        if (auto* w = Get<QWidget>(screen, name))
-            w->setVisible(excess);
+    screen.ApplyBoxStates(booking::CreditExcessStatesFor(excess));
     CreditRentalExit(screen);
     CreditCDWExit(screen);
     CalculateCreditExcess(screen);
@@ -849,7 +853,7 @@ void TPricing::StartCreditFigures(TBookMaint& screen)
 
 void TPricing::CreditXSExit(TBookMaint& screen)
 {
-    auto* e = Get<QLineEdit>(screen, "CreditXS");
+    auto* e = screen.Binding().View<QLineEdit>(Box::CreditXS);
     if (screen.State().Rejecting || !ValidateCurrencyEdit(e, "%3.2f", Currency::fromRaw(9999900), Currency()))
         return;
     e->setText(SafeStrToCurr(e->text()).format(3, 2));
@@ -860,7 +864,7 @@ void TPricing::CreditXSExit(TBookMaint& screen)
 
 void TPricing::CreditCDWExit(TBookMaint& screen)
 {
-    if (!ValidateFive(screen, "CreditCDW", Currency()))
+    if (!ValidateFive(screen, Box::CreditCDW, Currency()))
         return;
     screen.Model().CDWPerDay = screen.Model().CreditCDW;
     screen.Binding().Show();
@@ -875,14 +879,15 @@ void TPricing::CreditCDWExit(TBookMaint& screen)
 
 bool TPricing::PriceVisible(TBookMaint& screen)
 {
-    auto* tabs = Get<QWidget>(screen, "MaintTab");
+    // The pages are shown while an operation is entered.
+    auto* tabs = screen.Binding().View(Box::MaintTab);
     return tabs && tabs->isVisible();
 }
 
-bool TPricing::ValidateDatesLeaving(TBookMaint& screen, const char* box)
+bool TPricing::ValidateDatesLeaving(TBookMaint& screen, Box box)
 {
     // Leaving the box: a date refused here goes back to what it held.
-    auto* leaving = Get<QLineEdit>(screen, box);
+    auto* leaving = screen.Binding().View<QLineEdit>(box);
     leaving->setProperty("leaving", true);
     const bool valid = ValidateDates(screen);
     leaving->setProperty("leaving", false);
@@ -893,7 +898,7 @@ void TPricing::RentalFromDateExit(TBookMaint& screen)
 {
     if (screen.State().Rejecting || !PriceVisible(screen))
         return;
-    if (!ValidateDateEdit(Get<QLineEdit>(screen, "RentalFromDate"), false, "rental start date"))
+    if (!ValidateDateEdit(screen.Binding().View<QLineEdit>(Box::RentalFromDate), false, "rental start date"))
         return;
     TBookingModel& m = screen.Model();
     if (screen.State().OperationType == Op::boBookIn && m.RentalFromDate == m.RentalToDate
@@ -901,7 +906,7 @@ void TPricing::RentalFromDateExit(TBookMaint& screen)
         m.RentalToTime = m.RentalFromTime;
         screen.Binding().Show();
     }
-    if (ValidateDatesLeaving(screen, "RentalFromDate")) {
+    if (ValidateDatesLeaving(screen, Box::RentalFromDate)) {
         if (screen.State().OperationType != Op::boBookIn)
             pricingDue_ = true;
     }
@@ -911,7 +916,7 @@ void TPricing::RentalToDateExit(TBookMaint& screen)
 {
     if (screen.State().Rejecting || !PriceVisible(screen))
         return;
-    if (!ValidateDateEdit(Get<QLineEdit>(screen, "RentalToDate"), false, "rental end date"))
+    if (!ValidateDateEdit(screen.Binding().View<QLineEdit>(Box::RentalToDate), false, "rental end date"))
         return;
     TBookingModel& m = screen.Model();
     const bool same = m.RentalFromDate == m.RentalToDate;
@@ -921,7 +926,7 @@ void TPricing::RentalToDateExit(TBookMaint& screen)
     if (same && static_cast<int>(op) <= static_cast<int>(Op::boBookIn) && m.ToTimeFigure() <= m.FromTimeFigure())
         m.RentalToTime = TBookingModel::TimeOf(SafeStrToCurr(AddToTime(TimeShown(m.RentalFromTime), Currency::fromRaw(100))));
     screen.Binding().Show();
-    if (ValidateDatesLeaving(screen, "RentalToDate")) {
+    if (ValidateDatesLeaving(screen, Box::RentalToDate)) {
         if (op != Op::boBookIn)
             pricingDue_ = true;
     }
@@ -955,7 +960,7 @@ void TPricing::CreateDaysTextExit(TBookMaint& screen)
 {
     if (screen.State().Rejecting || !PriceVisible(screen))
         return;
-    auto* e = Get<QLineEdit>(screen, "CreateDaysText");
+    auto* e = screen.Binding().View<QLineEdit>(Box::CreateDaysText);
     const int remembered = e->property("tag").toInt();
     if (!ValidateCurrencyEdit(e, "%3.0f", Currency::fromInt(999), Currency::fromInt(1)))
         return;
@@ -976,7 +981,7 @@ void TPricing::DaysChargedExit(TBookMaint& screen)
 {
     if (screen.State().Rejecting)
         return;
-    auto* e = Get<QLineEdit>(screen, "DaysCharged");
+    auto* e = screen.Binding().View<QLineEdit>(Box::DaysCharged);
     if (!ValidateCurrencyEdit(e, "%3.0f", Currency::fromInt(999), Currency::fromInt(1)))
         return;
     screen.Binding().Take("DaysCharged");
@@ -1003,21 +1008,13 @@ void TPricing::SetInterimData(TBookMaint& screen, bool show)
     m.DaysToInvoice = m.DaysCharged - m.InvoicedDays;
     screen.Binding().Show();
     // The days invoiced and still to invoice, and the rows of what is invoiced to date.
-    for (const char* name : {"InvDays", "InvDaysCaption", "DaysToInv", "DaysToInvCaption", "IVDate", "IVDateCaption"})
-        if (auto* w = Get<QWidget>(screen, name))
-            w->setVisible(show);
-    for (int field : {17, 18, 19, 20, 21, 22, 23, 28})
-        if (auto* w = Get<QWidget>(screen, "Charge" + TotalField::Name(field)))
-            w->setVisible(show);
-    for (int row : {17, 21, 28})
-        if (auto* w = Get<QWidget>(screen, QStringLiteral("Charge%1Caption").arg(row)))
-            w->setVisible(show);
+    screen.ApplyBoxStates(booking::InterimFigureStatesFor(show));
 }
 
 void TPricing::DaysChargedChange(TBookMaint& screen)
 {
-    auto* e = Get<QLineEdit>(screen, "DaysCharged");
-    if (!e || e->text().trimmed().isEmpty())
+    auto* e = screen.Binding().View<QLineEdit>(Box::DaysCharged);
+    if (!e || screen.Binding().Blank("DaysCharged"))
         return;
     if (screen.State().OperationType == Op::boCreditNote) {
         // A credit note credits at most the days the agreement ran.
@@ -1039,18 +1036,22 @@ void TPricing::DaysChargedChange(TBookMaint& screen)
 void TPricing::TimeEnter(TBookMaint& screen, const QString& box)
 {
     // An empty start time becomes the time now, an empty end time the start time (or now).
-    auto* e = Get<QLineEdit>(screen, box);
+    const bool end = box == QLatin1String("RentalToTime");
+    auto* e = screen.Binding().View<QLineEdit>(end ? Box::RentalToTime : Box::RentalFromTime);
     if (!e)
         return;
-    if (e->text().trimmed().isEmpty()) {
-        const QTime start = screen.Model().RentalFromTime;
-        if (box == QLatin1String("RentalToTime") && start.isValid()) {
-            e->setText(TimeShown(start));
+    if (screen.Binding().Blank(box)) {
+        TBookingModel& m = screen.Model();
+        QTime& time = end ? m.RentalToTime : m.RentalFromTime;
+        if (end && m.RentalFromTime.isValid()) {
+            time = m.RentalFromTime;
         } else {
             StampLastUseIfFree(screen);
-            e->setText(QnTime(db::now()).replace(':', '.'));
+            time = NowTime();
         }
+        screen.Binding().Show();
     }
+    // What is shown is selected: the time typed next replaces it.
     e->selectAll();
 }
 
@@ -1094,9 +1095,7 @@ bool TPricing::ShowVanBoxes(TBookMaint& screen)
 {
     const bool van = SeekChargedGroup(screen) && IsCommercialType(screen.Table("Group").field("VCLTYPE").asString());
     screen.Model().VanRates = van;
-    for (const char* name : {"OverHeightLiability", "OverHeightLiabilityCaption"})
-        if (auto* w = Get<QWidget>(screen, name))
-            w->setVisible(van);
+    screen.ApplyBoxStates(booking::OverheightStatesFor(van));
     return van;
 }
 
@@ -1108,7 +1107,8 @@ void TPricing::SpecialRateChange(TBookMaint& screen)
 
 void TPricing::SortSpecialRate(TBookMaint& screen, const QString& code)
 {
-    auto* list = Get<QComboBox>(screen, "SpecialRate");
+    // The list's entries are the group's special rates; the model keeps the one chosen.
+    auto* list = screen.Binding().View<QComboBox>(Box::SpecialRate);
     if (!list)
         return;
     const QSignalBlocker block(list);
@@ -1247,7 +1247,7 @@ void TPricing::CheckForDiscounts(TBookMaint& screen)
 
 void TPricing::SetGroupColour(TBookMaint& screen)
 {
-    auto* label = Get<QLabel>(screen, "VehicleGroup");
+    auto* label = screen.Binding().View<QLabel>(Box::VehicleGroup);
     if (!label)
         return;
     const bool other = !vehicleGroup_.isEmpty() && vehicleGroup_ != ChargedGroupCode(screen);

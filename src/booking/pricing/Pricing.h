@@ -5,9 +5,11 @@
 // of TempExtra with their dialogue, adds everything into the working totals FLD1-39, works
 // out the rental and insurable revenue and the discount of a closing hire, and lets the
 // counter choose the vehicle from a searchable list (with temporary vehicles and their
-// reinstatement). The figures themselves come from PricingCore; this class reads the boxes
-// and tables of the screen and shows the results.
+// reinstatement). The figures themselves come from PricingCore; this class works on the
+// booking's model (TBookingModel) and the tables of the screen, the binding shows the results,
+// and the state tables decide what is shown and open.
 #include "booking/BookingServices.h"
+#include "booking/Boxes.h"
 #include "booking/pricing/PricingCore.h"
 
 #include <QObject>
@@ -33,7 +35,7 @@ public:
     void GetRentalRevenue(TBookMaint& screen, bool notCredit) override;
     bool ValidateDates(TBookMaint& screen) override;
     // ValidateDates on leaving a date box: a date refused there is put back.
-    bool ValidateDatesLeaving(TBookMaint& screen, const char* box);
+    bool ValidateDatesLeaving(TBookMaint& screen, booking::Box box);
     void SetMinimumExcess(TBookMaint& screen) override;
     void CDWPerDayExit(TBookMaint& screen) override;
     void CheckForDiscounts(TBookMaint& screen) override;
@@ -54,7 +56,11 @@ public:
     void CalculateRental(TBookMaint& screen, bool setDays, bool readAllowances);
     void SetRentalRates(TBookMaint& screen, const QString& amountEdit, const QString& vatLabel,
                         const QString& totalLabel) override;
+    // A typed amount checked as its box is left (the message over what was typed, the focus
+    // kept there when refused): the box by its identifier, or by name for a box an area adds.
+    bool ValidateFive(TBookMaint& screen, booking::Box edit, Currency minimum);
     bool ValidateFive(TBookMaint& screen, const QString& edit, Currency minimum);
+
     void SetPricingDue(bool due) { pricingDue_ = due; }
     bool PricingDue() const { return pricingDue_; }
     // The code of the charged group chosen ("" when none), and its GROUPS record found.
@@ -92,7 +98,7 @@ public:
     void SetLiabilities(TBookMaint& screen, bool doTheft, bool force);
     void CalculateCDW(TBookMaint& screen) override;
     void SetMileageCaptions(TBookMaint& screen, bool tachograph);
-    bool ValidateMileage(TBookMaint& screen, const QString& edit, Currency minimum);
+    bool ValidateMileage(TBookMaint& screen, booking::Box edit, Currency minimum);
     void MileageInExit(TBookMaint& screen);
     void MileageOutExit(TBookMaint& screen);
     void CreditStartExit(TBookMaint& screen);
@@ -165,6 +171,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The amount typed in a box: up to 99,999.99 and at least the minimum, rewritten "%5.2f".
+    static bool ValidateTyped(QLineEdit* e, Currency minimum);
     // The screen's boxes by name, looked up once (the widget tree is large).
     QWidget* Widget(TBookMaint& screen, const QString& name);
     template <class T> T* Get(TBookMaint& screen, const QString& name) { return qobject_cast<T*>(Widget(screen, name)); }
@@ -211,7 +219,6 @@ private:
     QString vehicleGroup_;
     std::array<QString, 5> distance_ = pricing::DistanceWords(false);
     QString search_;
-    QStringList groupCodes_; // GROUP of each entry of the charged-group list
     QHash<QString, QPointer<QWidget>> widgets_;
     bool reinstating_ = false;
     // The unit made by the last reinstatement: the vehicle an abandoned reinstatement takes
