@@ -374,6 +374,20 @@ void TBookingBinding::ShowAnew(booking::Box box)
     ShowWorkedOut();
 }
 
+void TBookingBinding::ShowEmpty(booking::Box box)
+{
+    auto it = index_.constFind(booking::BoxName(box));
+    if (it == index_.cend())
+        return;
+    const Entry& e = entries_[size_t(it.value())];
+    QWidget* w = Box(e);
+    if (!w || !e.shows(QString()))
+        return;
+    showing_ = true;
+    setBoxText(w, e.format, QString());
+    showing_ = false;
+}
+
 void TBookingBinding::ShowWorkedOut()
 {
     for (const Entry& e : entries_)

@@ -77,6 +77,9 @@ public:
     // Pricing: a value just set by the program, written into its box in the box's format even
     // where the text the box holds already stands for it (an empty amount box is shown "0.00").
     void ShowAnew(booking::Box box);
+    // A box whose value is not worked out yet shown empty (the days on rent at the start of a
+    // credit note). Nothing is done where an empty box would not stand for the value it has.
+    void ShowEmpty(booking::Box box);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

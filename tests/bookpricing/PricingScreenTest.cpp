@@ -1256,7 +1256,9 @@ TEST_F(PricingScreen, ACreditNoteStartsAtNothingCreditedAtTheAgreementsPence)
         EXPECT_EQ(s->Text("CreditRental"), "    0.00") << mileage;
         EXPECT_EQ(s->Text("CreditMiles"), "0") << mileage;
         EXPECT_EQ(s->Text("CreditCDW"), "    0.00") << mileage;
-        EXPECT_EQ(s->Text("DaysOnRent").trimmed(), "0") << mileage;
+        // The days on rent are cleared until the credit days are entered.
+        EXPECT_EQ(s->Text("DaysOnRent"), "") << mileage;
+        EXPECT_EQ(s->Model().DaysOnRent, 0) << mileage;
         EXPECT_EQ(s->Model().CreditStart, s->Model().RentalFromDate) << mileage;
         for (const char* box : excessBoxes)
             EXPECT_EQ(s->Find<QWidget>(box)->isHidden(), QString(mileage) == "0.00") << mileage << " " << box;

@@ -832,7 +832,8 @@ void TPricing::StartCreditFigures(TBookMaint& screen)
     // Nothing is credited until the clerk enters it: no days, no rental, no CDW, no excess
     // miles at the agreement's pence per mile, from the agreement's start date.
     TBookingModel& m = screen.Model();
-    // The boxes show what is credited as it is entered: zeros, not empty boxes.
+    // The boxes show what is credited as it is entered: zeros, not empty boxes. The days on rent
+    // are cleared until the credit days are entered.
     m.CreditXS = m.ExcessPence;
     m.CreditDays = 0;
     m.SetDaysOnRent(0, 0);
@@ -842,6 +843,7 @@ void TPricing::StartCreditFigures(TBookMaint& screen)
     m.CreditMiles = 0;
     m.CreditCDW = Currency();
     screen.Binding().Show();
+    screen.Binding().ShowEmpty(booking::Box::DaysOnRent);
     // The excess-miles boxes only for an agreement that charged excess mileage.
     db::Table& t = screen.WorkingTables().TempFile();
     const bool excess = t.isOpen() && screen.Model().Total(TotalField::MileageGoods) != Currency();
