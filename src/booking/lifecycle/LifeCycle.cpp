@@ -291,16 +291,18 @@ void TLifeCycle::btnBookOutClick(TBookMaint& screen)
         return;
     screen.EditOn(true, true, false, false);
     const QDateTime now = db::now();
-    screen.SetText("RentalFromDate", now.date().toString("dd/MM/yyyy"));
-    screen.SetText("RentalFromTime", now.time().toString("hh.mm"));
+    // The hire starts now (to the minute), on no vehicle yet; its end follows from its days.
+    TBookingModel& m = screen.Model();
+    m.RentalFromDate = now.date();
+    m.RentalFromTime = QTime(now.time().hour(), now.time().minute());
     db::Table& system = screen.Table("System");
     if (system.isOpen())
         TimeNowStamped(system);
     SetRentalToDateFromDays(screen, int(screen.Table("Booking").field("HIREDAYS").asInteger()));
-    screen.SetText("MileageOut", "0");
-    screen.SetText("UnitNumber", "0");
-    screen.Model().BookedOutOn = now.date();
-    screen.Binding().Show({"BookedOutOn"});
+    m.MileageOut = 0;
+    m.UnitNumber = 0;
+    m.BookedOutOn = now.date();
+    screen.Binding().Show();
     screen.SetText("BookedOutAt", now.time().toString("hh:mm"));
     screen.SetText("BookedOutBy", MainState().GetUser());
     screen.ApplyBoxStates(booking::OperationStartStatesFor(TBookingOperation::boBookOut));
@@ -333,8 +335,10 @@ void TLifeCycle::BookInAgreement(TBookMaint& screen)
     ShowBookedIn(screen);
     if (!LockBookingVehicle(screen))
         return;
-    if (open)
-        screen.SetText("MileageIn", "0");
+    if (open) {
+        screen.Model().MileageIn = 0;
+        screen.Binding().Show({"MileageIn"});
+    }
     screen.EditOn(true, true, false, false);
     screen.ApplyBoxStates(booking::OperationStartStatesFor(TBookingOperation::boBookIn));
     ReadCashVariables(screen, false);
@@ -362,7 +366,8 @@ void TLifeCycle::BookInAgreement(TBookMaint& screen)
     }
     screen.Binding().Show({"cbReturn"});
     // The hire ends today, now: the end time, the days on rent and the hire charge follow.
-    screen.SetText("RentalToDate", st.TodayText);
+    screen.Model().RentalToDate = st.Today;
+    screen.Binding().Show();
     screen.Services().Pricing().RentalToDateExit(screen);
 }
 

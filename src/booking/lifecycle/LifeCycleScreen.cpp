@@ -204,10 +204,12 @@ void RestoreAfterFailedSave(TBookMaint& screen, const TBookingSave& save, bool w
 
 void ForgetVehicle(TBookMaint& screen)
 {
-    screen.SetText("UnitNumber", "0");
+    TBookingModel& m = screen.Model();
+    m.UnitNumber = 0;
+    m.MileageOut = 0;
+    screen.Binding().Show({"UnitNumber", "MileageOut"});
     for (const char* name : {"Registration", "VehicleMake", "VehicleGroup", "VehicleFuel"})
         screen.SetText(name, QString());
-    screen.SetText("MileageOut", "0");
     screen.State().UnitVehicleType.clear();
 }
 
