@@ -306,3 +306,30 @@ TEST_F(BookingModelScreen, ACashReceiptsMethodIsTheModels)
     EXPECT_EQ(m().CashReceiptMethod, "CASH");
     s->CancelTheLot(false);
 }
+
+// Booked out, the hire starts now on no vehicle yet, and the booking says when it went out: the
+// model's values, shown in their boxes, the weekday with them.
+TEST_F(BookingModelScreen, BookingOutStartsTheHireNowOnNoVehicle)
+{
+    const int res = reservation();
+    now(QDate(2026, 12, 15));
+    choose(false, res);
+    responder->typed = {"JANE"};
+    click("btnBookOut");
+    ASSERT_EQ(s->State().OperationType, Op::boBookOut) << texts().join("|").toStdString();
+    EXPECT_EQ(m().RentalFromDate, QDate(2026, 12, 15));
+    EXPECT_EQ(m().RentalFromTime, QTime(9, 0));
+    EXPECT_EQ(m().RentalToDate, QDate(2026, 12, 18));
+    EXPECT_EQ(m().UnitNumber, 0);
+    EXPECT_EQ(m().MileageOut, 0);
+    EXPECT_EQ(m().BookedOutOn, QDate(2026, 12, 15));
+    EXPECT_EQ(s->Text("RentalFromDate"), "15/12/2026");
+    EXPECT_EQ(s->Text("RentalFromTime"), "09.00");
+    EXPECT_EQ(s->Text("FromDay"), "Tue");
+    EXPECT_EQ(s->Text("UnitNumber"), "0");
+    EXPECT_EQ(s->Text("MileageOut"), "0");
+    EXPECT_EQ(s->Text("BookedOutOn"), "15/12/2026");
+    EXPECT_EQ(s->findChild<QPushButton*>("btnGoForIt")->text(), "Accept and produce agreement");
+    EXPECT_TRUE(s->findChild<QPushButton*>("btnPanic")->isEnabled());
+    s->CancelTheLot(false);
+}
