@@ -564,6 +564,8 @@ void TBookMaint::ApplyBoxStates(const booking::TBoxStates& states)
             else if (auto* e = qobject_cast<QLineEdit*>(w))
                 e->setText(*state.text);
         }
+        if (state.toolTip)
+            w->setToolTip(*state.toolTip);
         if (state.readOnly)
             if (auto* e = qobject_cast<QLineEdit*>(w))
                 e->setReadOnly(*state.readOnly);
@@ -729,7 +731,9 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
     MainPanel->setEnabled(true);
     // A new, empty model of the booking, shown: the boxes put back and the starting values
     // below go into it (and nothing worked out meanwhile is worked out from the last booking).
+    const TBookingModel before = model_;
     model_ = TBookingModel();
+    model_.KeepNewBookingAnswers(before);
     binding_->Show();
     // Every box of every page as the screen was built (nothing left of the booking before:
     // the miles driven, the weekday names, a driver's age, the entitlement captions, the
@@ -780,8 +784,8 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
     SetText("CashReceiptDate", state_.TodayText);
     SetText("CashReceiptAmount", "0.00");
     Find<QLabel>("EnteredOn")->setText(state_.TodayText);
-    Find<QLabel>("EnteredBy")->setText(MainState().GetUser());
-    Find<QLabel>("BookedOutOn")->setText(asAgreement ? state_.TodayText : QString());
+    SetText("EnteredBy", MainState().GetUser());
+    SetText("BookedOutOn", asAgreement ? state_.TodayText : QString());
     Find<QLabel>("BookedOutAt")->setText(asAgreement ? db::now().time().toString("hh:mm") : QString());
     Find<QLabel>("BookedOutBy")->setText(asAgreement ? MainState().GetUser() : QString());
     Find<QLabel>("LastRa")->setText("0");

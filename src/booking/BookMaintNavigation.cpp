@@ -722,6 +722,8 @@ void TBookMaint::SetPaymentMethod(const QString& method)
         if (cardType->itemData(i).toString().trimmed() == method.trimmed())
             at = i;
     cardType->setCurrentIndex(at);
+    // Chosen quietly: the method chosen is the booking's all the same.
+    binding_->Take("CardType");
 }
 
 void TBookMaint::ClearStoredCardDetails()

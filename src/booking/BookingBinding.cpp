@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 TBookingBinding::TBookingBinding(TBookMaint& screen, TBookingModel& model) : QObject(&screen), screen_(screen), model_(model)
 {
@@ -157,6 +158,26 @@ TBookingBinding::TBookingBinding(TBookMaint& screen, TBookingModel& model) : QOb
         if (e.box == QLatin1String("CreditXS"))
             e.text = [&m] { return m.CreditXS.format(3, 2); };
     }
+    // The life cycle: a new booking's questions, who entered it and when it was booked out,
+    // the return condition, the payment and the notes.
+    AddText("InsertUserName", Format::Text, m.InsertUserName);
+    Entries().push_back({"cbRentalType", Format::ListIndex, [&m] { return QString::number(m.RentalType); },
+                         [&m](const QString& t) { return t.toInt() == m.RentalType; },
+                         [&m](const QString& t) { m.RentalType = t.toInt(); }});
+    for (const auto& [box, value] : {std::pair{"IsGDS", &m.IsGDS}, std::pair{"IsDelivered", &m.IsDelivered},
+                                     std::pair{"cbAgreeDelivered", &m.AgreeDelivered}}) {
+        bool& flag = *value;
+        Entries().push_back({box, Format::Flag, [&flag] { return flag ? QStringLiteral("1") : QStringLiteral("0"); },
+                             [&flag](const QString& t) { return (t == QLatin1String("1")) == flag; },
+                             [&flag](const QString& t) { flag = t == QLatin1String("1"); }});
+    }
+    AddText("EnteredBy", Format::Text, m.EnteredBy);
+    AddDate("BookedOutOn", m.BookedOutOn);
+    AddText("cbReturn", Format::ListCode, m.ReturnCode);
+    AddText("cbPayType", Format::ListCode, m.PayType);
+    AddText("CardType", Format::ListData, m.CardType);
+    AddText("CashReceiptMethod", Format::ListData, m.CashReceiptMethod);
+    AddText("BookingNotes", Format::Memo, m.BookingNotes);
     for (int i = 0; i < int(entries_.size()); ++i)
         index_.insert(entries_[size_t(i)].box, i);
 }
@@ -305,6 +326,8 @@ void TBookingBinding::Follow(const Entry& e, QWidget* w)
     } else if (auto* list = qobject_cast<QComboBox*>(w)) {
         connect(list, &QComboBox::currentIndexChanged, this, [this, box] { Changed(box); });
         connect(list, &QComboBox::currentTextChanged, this, [this, box] { Changed(box); });
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+        connect(memo, &QPlainTextEdit::textChanged, this, [this, box] { Changed(box); });
     }
 }
 
@@ -321,9 +344,39 @@ QString boxText(QWidget* w, TBookingBinding::Format format)
     if (auto* c = qobject_cast<QComboBox*>(w)) {
         if (format == TBookingBinding::Format::ListIndex)
             return QString::number(c->currentIndex());
-        return c->currentIndex() < 0 ? QString() : c->currentText();
+        if (c->currentIndex() < 0)
+            return QString();
+        if (format == TBookingBinding::Format::ListCode)
+            return QStringLiteral("%1").arg(c->currentIndex() + 1, 3, 10, QLatin1Char('0'));
+        if (format == TBookingBinding::Format::ListData)
+            return c->currentData().isValid() ? c->currentData().toString().trimmed() : c->currentText().trimmed();
+        return c->currentText();
     }
+    if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+        return m->toPlainText();
     return QString();
+}
+
+// The place of a list's item stored as code ("001" the first): none for no such place.
+int listPlace(const QComboBox* c, const QString& code)
+{
+    bool ok = false;
+    const int n = code.trimmed().toInt(&ok);
+    return ok && n > 0 && n <= c->count() ? n - 1 : -1;
+}
+
+// The item of a list whose code (its data, or its text where it has none) is the one given.
+int listItemOfCode(const QComboBox* c, const QString& code)
+{
+    const QString wanted = code.trimmed();
+    if (wanted.isEmpty())
+        return -1;
+    for (int i = 0; i < c->count(); ++i) {
+        const QVariant data = c->itemData(i);
+        if ((data.isValid() ? data.toString() : c->itemText(i)).trimmed() == wanted)
+            return i;
+    }
+    return -1;
 }
 
 void setBoxText(QWidget* w, TBookingBinding::Format format, const QString& text)
@@ -337,8 +390,14 @@ void setBoxText(QWidget* w, TBookingBinding::Format format, const QString& text)
     else if (auto* c = qobject_cast<QComboBox*>(w)) {
         if (format == TBookingBinding::Format::ListIndex)
             c->setCurrentIndex(std::min(text.toInt(), c->count() - 1));
+        else if (format == TBookingBinding::Format::ListCode)
+            c->setCurrentIndex(listPlace(c, text));
+        else if (format == TBookingBinding::Format::ListData)
+            c->setCurrentIndex(listItemOfCode(c, text));
         else
             c->setCurrentIndex(c->findText(text));
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+        m->setPlainText(text);
     }
 }
 

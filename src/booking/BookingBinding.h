@@ -40,6 +40,10 @@ public:
         Flag,       // a check box's tick
         ListIndex,  // a list's position
         ListText,   // a list's chosen text
+        // The life cycle's lists and notes.
+        ListCode,   // a list's place as stored: "001" the first, "" none
+        ListData,   // a list's chosen code (its item's data, or its text where it has none)
+        Memo,       // a memo's text
     };
 
     TBookingBinding(TBookMaint& screen, TBookingModel& model);

@@ -42,6 +42,17 @@
 //   CashReceiptAmount, CashReceiptAmount,       a receipt's amount and date; the extensions
 //   CashReceiptDate,   CashReceiptDate,         received (shown on the Sundry page)
 //   TotalExtensions    TotalExtensions
+//   InsertUserName,    InsertUserName, cbRent-  a new booking's questions: the clerk's name,
+//   RentalType, IsGDS, alType (list), IsGDS,    the rental type's position in its list and
+//   IsDelivered,       IsDelivered, cbAgree-    the ticks
+//   AgreeDelivered     Delivered (check boxes)
+//   EnteredBy          EnteredBy (label)        the user who entered the booking
+//   BookedOutOn        BookedOutOn (label)      dd/mm/yyyy, empty until booked out
+//   ReturnCode,        cbReturn, cbPayType      the code stored for the place chosen in the list
+//   PayType            (lists)                  ("001" the first, "" none)
+//   CardType,          CardType, CashReceipt-   the method code of the payment method chosen
+//   CashReceiptMethod  Method (lists)
+//   BookingNotes       BookingNotes (memo)      the notes as typed
 //   Totals[n]          ChargeFLDn (labels)      the working totals FLD1-FLD39 (TotalField n);
 //                                               ExtHire, ExtExtras, ExtIPT, ExtVat, TopInvoice,
 //                                               TopOwing, AmountStillOwing show some of them
@@ -167,4 +178,30 @@ struct TBookingModel {
     // What is settled at invoice as the totals were last worked out: at a book-in the final
     // amount due, else the booking's final amount (paid when not below nothing, else refunded).
     Currency SettledAtInvoice;
+    // The life cycle: the answers to a new booking's questions, who entered the booking and
+    // when it was booked out, the return condition, the payment and the notes.
+    QString InsertUserName;
+    int RentalType = -1; // the position in the new booking's rental-type list, -1 none
+    bool IsGDS = false;
+    bool IsDelivered = false;
+    bool AgreeDelivered = false; // the terms of a delivered vehicle accepted
+    QString EnteredBy;
+    QDate BookedOutOn;
+    QString ReturnCode; // the return condition as stored: its place in the list, "001".., "" none
+    QString PayType;    // the payer kind as stored: "001" the customer, "002" an account, "" none
+    bool AccountPayer() const { return PayType == AccountPayType(); }
+    static QString AccountPayType() { return QStringLiteral("002"); }
+    QString CardType;          // the payment method chosen: its method code, "" none
+    QString CashReceiptMethod; // a receipt's payment method: its method code, "" none
+    QString BookingNotes;
+    // The answers to a new booking's questions belong to the booking they start: the screen
+    // emptied for it (or after it) keeps them until "&New" asks again.
+    void KeepNewBookingAnswers(const TBookingModel& from)
+    {
+        InsertUserName = from.InsertUserName;
+        RentalType = from.RentalType;
+        IsGDS = from.IsGDS;
+        IsDelivered = from.IsDelivered;
+        AgreeDelivered = from.AgreeDelivered;
+    }
 };

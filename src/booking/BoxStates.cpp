@@ -23,6 +23,7 @@ void TBoxStates::Show(const QString& box, bool shown) { At(box).shown = shown; }
 void TBoxStates::Enable(const QString& box, bool enabled) { At(box).enabled = enabled; }
 void TBoxStates::ReadOnly(const QString& box, bool readOnly) { At(box).readOnly = readOnly; }
 void TBoxStates::Text(const QString& box, const QString& text) { At(box).text = text; }
+void TBoxStates::ToolTip(const QString& box, const QString& toolTip) { At(box).toolTip = toolTip; }
 
 TBoxStates BoxStatesFor(const TBoxStateInput& in)
 {

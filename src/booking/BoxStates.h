@@ -38,6 +38,8 @@ struct TBoxStateInput {
 struct TBoxState {
     std::optional<bool> shown, enabled, readOnly;
     std::optional<QString> text;
+    // The life cycle: a command's tip.
+    std::optional<QString> toolTip;
 };
 
 struct TBoxStates {
@@ -50,6 +52,7 @@ struct TBoxStates {
     void Enable(const QString& box, bool enabled);
     void ReadOnly(const QString& box, bool readOnly);
     void Text(const QString& box, const QString& text);
+    void ToolTip(const QString& box, const QString& toolTip);
 
 private:
     TBoxState& At(const QString& box);

@@ -191,4 +191,83 @@ TBoxStates CreditEnteredStates()
     return s;
 }
 
+// ---- the life cycle's commands and panels ----
+
+TBoxStates BookingKindStatesFor(bool agreementMode)
+{
+    TBoxStates s;
+    const QString word = agreementMode ? QStringLiteral(" agreement") : QStringLiteral(" reservation");
+    s.Text(QStringLiteral("IsAgreement"), agreementMode ? QStringLiteral("Agreement number") : QStringLiteral("Reservation number"));
+    s.ToolTip(QStringLiteral("IsAgreement"), QStringLiteral("Click here to view ")
+                                                 + (agreementMode ? QStringLiteral("reservations") : QStringLiteral("agreements")));
+    s.ToolTip(QStringLiteral("btnEdit"), "Edit the currently selected" + word);
+    s.ToolTip(QStringLiteral("btnInsert"), "Insert a new" + word);
+    s.ToolTip(QStringLiteral("btnBrowse"), "Select" + word + " from a browse list");
+    s.ToolTip(QStringLiteral("btnAccept"), "Accept amendments made to this" + word);
+    s.ToolTip(QStringLiteral("btnReject"), "Reject amendments made to this" + word);
+    return s;
+}
+
+TBoxStates AcceptCaptionStatesFor(TBookingOperation operation, bool invoiceLater)
+{
+    TBoxStates s;
+    if (operation == TBookingOperation::boBookIn && invoiceLater) {
+        s.Text(QStringLiteral("btnGoForIt"), QStringLiteral("Accept and close agreement"));
+        return s;
+    }
+    TBoxStateInput in;
+    in.operation = operation;
+    if (const std::optional<QString> caption = BoxStatesFor(in).Of(QStringLiteral("btnGoForIt")).text)
+        s.Text(QStringLiteral("btnGoForIt"), *caption);
+    return s;
+}
+
+TBoxStates PanicStatesFor(bool usable)
+{
+    TBoxStates s;
+    s.Enable(QStringLiteral("btnPanic"), usable);
+    return s;
+}
+
+TBoxStates AcceptOpenStatesFor(bool chargesAccept)
+{
+    TBoxStates s;
+    s.Enable(QStringLiteral("btnAccept"), true);
+    if (chargesAccept)
+        s.Enable(QStringLiteral("btnGoForIt"), true);
+    return s;
+}
+
+TBoxStates DeliveredStatesFor(bool delivered)
+{
+    TBoxStates s;
+    s.Show(QStringLiteral("VehicleDelivered"), delivered);
+    return s;
+}
+
+TBoxStates CashReceiptStates()
+{
+    TBoxStates s;
+    s.Show(QStringLiteral("CashReceiptPanel"), true);
+    s.Enable(QStringLiteral("btnAccept"), true);
+    return s;
+}
+
+TBoxStates PaymentPageStatesFor(bool operating)
+{
+    TBoxStates s;
+    s.Show(QStringLiteral("btnNext8"), true);
+    if (operating)
+        s.Enable(QStringLiteral("cbPayType"), true);
+    return s;
+}
+
+TBoxStates PayerKindStatesFor(bool changeable)
+{
+    TBoxStates s;
+    s.Enable(QStringLiteral("cbPayType"), changeable);
+    return s;
+}
+
+
 } // namespace booking

@@ -72,5 +72,35 @@ TBoxStates IdleCommandStates();
 // ---- pricing ----
 // The credit-note boxes left: the credit may be accepted.
 TBoxStates CreditEnteredStates();
+// ---- the life cycle's commands and panels ----
+
+// The number box is captioned by the kind of booking browsed, agreements or reservations, and
+// the commands' tips name it; the caption's tip offers the other kind.
+TBoxStates BookingKindStatesFor(bool agreementMode);
+
+// The accept command of the Charges page as the operation names it (as the operation's box
+// states give it); an agreement closed now and invoiced later is "Accept and close agreement".
+TBoxStates AcceptCaptionStatesFor(TBookingOperation operation, bool invoiceLater = false);
+
+// The panic command: usable while a booking is being added or booked out, closed once the
+// operation ends.
+TBoxStates PanicStatesFor(bool usable);
+
+// The accept commands opened: the command bar's, and with it the Charges page's when asked.
+TBoxStates AcceptOpenStatesFor(bool chargesAccept);
+
+// A new booking's delivered vehicle is pointed out beside its number.
+TBoxStates DeliveredStatesFor(bool delivered);
+
+// Cash received against a booking: the receipt panel shown, the accept command usable.
+TBoxStates CashReceiptStates();
+
+// The payment page entered: its next command shown; during an operation the payer kind may be
+// chosen.
+TBoxStates PaymentPageStatesFor(bool operating);
+
+// The payer kind: a central-reservations booking's is the account's and may not be changed.
+TBoxStates PayerKindStatesFor(bool changeable);
+
 
 } // namespace booking

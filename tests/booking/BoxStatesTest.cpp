@@ -292,6 +292,96 @@ TEST(BoxStates, StartingAndEndingAnOperation)
     EXPECT_EQ(idle.Of("btnPanic").enabled, false);
 }
 
+// ---- the life cycle's commands and panels ----
+
+// The number box's caption and the commands' tips name the kind of booking browsed.
+TEST(BoxStates, TheNumberBoxAndTheCommandsNameTheKindOfBookingBrowsed)
+{
+    struct Case {
+        bool agreement;
+        const char *caption, *captionTip, *edit, *insert, *browse, *accept, *reject;
+    };
+    const Case cases[] = {
+        {true, "Agreement number", "Click here to view reservations", "Edit the currently selected agreement",
+         "Insert a new agreement", "Select agreement from a browse list", "Accept amendments made to this agreement",
+         "Reject amendments made to this agreement"},
+        {false, "Reservation number", "Click here to view agreements", "Edit the currently selected reservation",
+         "Insert a new reservation", "Select reservation from a browse list",
+         "Accept amendments made to this reservation", "Reject amendments made to this reservation"},
+    };
+    for (const Case& c : cases) {
+        const TBoxStates s = booking::BookingKindStatesFor(c.agreement);
+        EXPECT_EQ(s.Of("IsAgreement").text, QString(c.caption));
+        EXPECT_EQ(s.Of("IsAgreement").toolTip, QString(c.captionTip));
+        EXPECT_EQ(s.Of("btnEdit").toolTip, QString(c.edit));
+        EXPECT_EQ(s.Of("btnInsert").toolTip, QString(c.insert));
+        EXPECT_EQ(s.Of("btnBrowse").toolTip, QString(c.browse));
+        EXPECT_EQ(s.Of("btnAccept").toolTip, QString(c.accept));
+        EXPECT_EQ(s.Of("btnReject").toolTip, QString(c.reject));
+    }
+}
+
+// The accept command of the Charges page is captioned as the operation names it; an agreement
+// closed now and invoiced later is closed by it. An operation without the command leaves it be.
+TEST(BoxStates, TheAcceptCommandIsCaptionedByTheOperation)
+{
+    struct Case {
+        Op op;
+        bool invoiceLater;
+        const char* caption; // none: not decided
+    };
+    const Case cases[] = {
+        {Op::boNewReservation, false, "Accept and produce confirmation"},
+        {Op::boNewAgreement, false, "Accept and produce agreement"},
+        {Op::boBookOut, false, "Accept and produce agreement"},
+        {Op::boAmend, false, "Accept changes"},
+        {Op::boBookIn, false, "Accept and produce invoice"},
+        {Op::boBookIn, true, "Accept and close agreement"},
+        {Op::boCreditNote, false, "Accept and produce credit note"},
+        {Op::boIdle, false, nullptr},
+        {Op::boReceiveCash, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        const TBoxStates s = booking::AcceptCaptionStatesFor(c.op, c.invoiceLater);
+        const std::string what = "op " + std::to_string(int(c.op)) + (c.invoiceLater ? " invoice later" : "");
+        EXPECT_EQ(s.Of("btnGoForIt").text, c.caption ? std::optional<QString>(QString(c.caption)) : std::nullopt)
+            << what;
+        // The caption is the one the operation's own box states give.
+        if (!c.invoiceLater) {
+            EXPECT_EQ(s.Of("btnGoForIt").text, booking::BoxStatesFor(Input(c.op, 0, false)).Of("btnGoForIt").text)
+                << what;
+        }
+        EXPECT_FALSE(s.Of("btnGoForIt").enabled.has_value()) << what;
+    }
+}
+
+TEST(BoxStates, TheLifeCyclesCommandsAndPanels)
+{
+    for (bool usable : {true, false}) {
+        EXPECT_EQ(booking::PanicStatesFor(usable).Of("btnPanic").enabled, usable);
+        EXPECT_EQ(booking::DeliveredStatesFor(usable).Of("VehicleDelivered").shown, usable);
+        EXPECT_EQ(booking::PayerKindStatesFor(usable).Of("cbPayType").enabled, usable);
+    }
+    // The accept commands opened: the command bar's, with the Charges page's when asked.
+    const TBoxStates barOnly = booking::AcceptOpenStatesFor(false);
+    EXPECT_EQ(barOnly.Of("btnAccept").enabled, true);
+    EXPECT_FALSE(barOnly.Of("btnGoForIt").enabled.has_value());
+    const TBoxStates both = booking::AcceptOpenStatesFor(true);
+    EXPECT_EQ(both.Of("btnAccept").enabled, true);
+    EXPECT_EQ(both.Of("btnGoForIt").enabled, true);
+    // Cash received: the receipt panel up, the accept command usable.
+    const TBoxStates cash = booking::CashReceiptStates();
+    EXPECT_EQ(cash.Of("CashReceiptPanel").shown, true);
+    EXPECT_EQ(cash.Of("btnAccept").enabled, true);
+    // The payment page: its next command always; the payer kind chosen only during an operation.
+    const TBoxStates idle = booking::PaymentPageStatesFor(false);
+    EXPECT_EQ(idle.Of("btnNext8").shown, true);
+    EXPECT_FALSE(idle.Of("cbPayType").enabled.has_value());
+    const TBoxStates operating = booking::PaymentPageStatesFor(true);
+    EXPECT_EQ(operating.Of("btnNext8").shown, true);
+    EXPECT_EQ(operating.Of("cbPayType").enabled, true);
+}
+
 namespace {
 
 struct BoxStatesOnScreen : BookingFixture {
@@ -328,6 +418,8 @@ struct BoxStatesOnScreen : BookingFixture {
             if (state.text)
                 if (auto* b = qobject_cast<QAbstractButton*>(w))
                     EXPECT_EQ(b->text(), *state.text) << what << " text " << name.toStdString();
+            if (state.toolTip)
+                EXPECT_EQ(w->toolTip(), *state.toolTip) << what << " tip " << name.toStdString();
         }
         for (const auto& [page, enabled] : states.pagesEnabled)
             EXPECT_EQ(!s->PageWidget(page)->testAttribute(Qt::WA_ForceDisabled), enabled)
@@ -452,5 +544,23 @@ TEST(BoxStates, TheVehicleListReinstatingAndTheExtrasEditBox)
         for (const char* command : {"btnSellExtra", "btnEditExtra", "btnDeleteExtra", "ButtonPanel"})
             EXPECT_EQ(s.Of(command).enabled, !c.shown) << what << " " << command;
         EXPECT_EQ(s.Of("ChargeCode").enabled, c.codeEnabled) << what;
+    }
+}
+
+// The number box's mode switched by clicking its caption, as a clerk does: the caption and the
+// commands' tips on the screen are those the table gives.
+TEST_F(BoxStatesOnScreen, TheKindOfBookingBrowsedNamesTheCommandsOnTheScreen)
+{
+    makeFolder();
+    s = openScreen();
+    ASSERT_TRUE(s->Ready());
+    for (bool agreement : {!s->State().AgreementMode, s->State().AgreementMode}) {
+        numberMode(s, agreement);
+        const std::string what = agreement ? "agreements" : "reservations";
+        expectApplied(booking::BookingKindStatesFor(agreement), what);
+        EXPECT_EQ(child<QLabel>(s, "IsAgreement")->text(), agreement ? "Agreement number" : "Reservation number") << what;
+        EXPECT_EQ(child<QPushButton>(s, "btnInsert")->toolTip(),
+                  agreement ? "Insert a new agreement" : "Insert a new reservation")
+            << what;
     }
 }

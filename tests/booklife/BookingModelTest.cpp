@@ -9,6 +9,7 @@
 #include "booking/BookingBinding.h"
 #include "booking/documents/Documents.h"
 #include "booking/lifecycle/LifeCycle.h"
+#include "booking/lifecycle/LifeCycleScreen.h"
 #include "booking/pricing/Pricing.h"
 #include "db/Clock.h"
 #include "main/genfunc/DateFunctions.h"
@@ -254,5 +255,151 @@ TEST_F(BookingModelScreen, TheVehicleTakenIsTheModelsSavedFromItAndGoneAfterNew)
                                 &m().DamageOut2})
         EXPECT_EQ(*text, QString());
     expectShown("new");
+    s->CancelTheLot(false);
+}
+
+// "&New" empties the answers to its questions; what the clerk answers is the model's, and
+// "Proceed" starts the booking from the model: the name typed is the user who entered it, the
+// type chosen is the rental type, a delivered vehicle waits for its terms and is pointed out.
+TEST_F(BookingModelScreen, ANewBookingsAnswersAreTheModelsValues)
+{
+    numberMode(s, true);
+    responder->script = {Answer::Yes};
+    click("btnInsert");
+    EXPECT_EQ(m().InsertUserName, "");
+    EXPECT_EQ(m().RentalType, -1);
+    EXPECT_FALSE(m().IsGDS);
+    EXPECT_FALSE(m().IsDelivered);
+    EXPECT_FALSE(m().AgreeDelivered);
+    EXPECT_EQ(s->findChild<QComboBox*>("cbRentalType")->currentIndex(), -1);
+    EXPECT_EQ(s->findChild<QComboBox*>("cbRentalType")->count(), 5);
+    s->findChild<QLineEdit*>("InsertUserName")->setText("jane");
+    s->findChild<QComboBox*>("cbRentalType")->setCurrentIndex(1);
+    s->findChild<QCheckBox*>("IsDelivered")->click();
+    EXPECT_EQ(m().InsertUserName, "jane");
+    EXPECT_EQ(m().RentalType, 1);
+    EXPECT_TRUE(m().IsDelivered);
+    // The terms of a delivered vehicle are accepted before the booking starts.
+    responder->seen.clear();
+    s->findChild<QPushButton*>("Proceed")->click();
+    EXPECT_EQ(texts(), QStringList{"You must accept the terms and conditions of selecting a delivered vehicle "
+                                   "before proceeding"});
+    EXPECT_EQ(s->State().OperationType, Op::boIdle);
+    s->findChild<QCheckBox*>("cbAgreeDelivered")->click();
+    EXPECT_TRUE(m().AgreeDelivered);
+    s->findChild<QPushButton*>("Proceed")->click();
+    ASSERT_EQ(s->State().OperationType, Op::boNewAgreement) << texts().join("|").toStdString();
+    // The second of the types on the site's insurance.
+    EXPECT_EQ(s->State().CurrentRentalType, 3);
+    EXPECT_EQ(m().EnteredBy, "JANE");
+    EXPECT_EQ(s->Text("EnteredBy"), "JANE");
+    EXPECT_FALSE(s->findChild<QLabel*>("VehicleDelivered")->isHidden());
+    // The screen emptied for the booking keeps its answers: the delivered vehicle is saved so.
+    EXPECT_TRUE(m().IsDelivered);
+    EXPECT_TRUE(s->findChild<QCheckBox*>("IsDelivered")->isChecked());
+    EXPECT_EQ(m().RentalType, 1);
+    EXPECT_EQ(s->findChild<QPushButton*>("btnGoForIt")->text(), "Accept and produce agreement");
+    EXPECT_TRUE(s->findChild<QPushButton*>("btnPanic")->isEnabled());
+    s->CancelTheLot(false);
+    EXPECT_FALSE(s->findChild<QPushButton*>("btnPanic")->isEnabled());
+}
+
+// The payer kind and the payment method chosen are the model's codes, also when the method is
+// chosen for the clerk (an account payer pays by the account method); the method the payment
+// is taken by is the model's. The notes typed are the model's.
+TEST_F(BookingModelScreen, ThePaymentAndTheNotesAreTheModelsValues)
+{
+    start(true);
+    card();
+    EXPECT_EQ(m().PayType, "001");
+    EXPECT_EQ(m().CardType, "VISA");
+    EXPECT_FALSE(m().AccountPayer());
+    EXPECT_EQ(lifecycle::PaymentMethodOf(*s), "VISA");
+    setBox(s, "cbPayType", 1);
+    EXPECT_EQ(m().PayType, "002");
+    EXPECT_TRUE(m().AccountPayer());
+    EXPECT_EQ(m().CardType, "A/C");
+    EXPECT_EQ(s->Text("CardType"), "Account");
+    EXPECT_EQ(lifecycle::PaymentMethodOf(*s), "A/C");
+    // Put back by the program: the list shows the model's code.
+    m().PayType = "001";
+    s->Binding().Show({"cbPayType"});
+    EXPECT_EQ(s->findChild<QComboBox*>("cbPayType")->currentIndex(), 0);
+    s->findChild<QPlainTextEdit*>("BookingNotes")->setPlainText("Child seat fitted");
+    EXPECT_EQ(m().BookingNotes, "Child seat fitted");
+    m().BookingNotes = "Keys at reception";
+    s->Binding().Show({"BookingNotes"});
+    EXPECT_EQ(s->findChild<QPlainTextEdit*>("BookingNotes")->toPlainText(), "Keys at reception");
+    s->CancelTheLot(false);
+}
+
+// An undamaged vehicle booked in comes back in the fourth condition of the list: the model's
+// code, shown in the list and saved.
+TEST_F(BookingModelScreen, AnUndamagedVehicleComesBackInTheFourthCondition)
+{
+    const int res = reservation();
+    bookOut(res, 14, 2000);
+    now(db::today().addDays(3));
+    choose(true, raOf(res));
+    responder->typed = {"JANE"};
+    responder->script = {Answer::Yes, Answer::Yes, Answer::No};
+    click("btnBookIn");
+    ASSERT_EQ(s->State().OperationType, Op::boBookIn) << texts().join("|").toStdString();
+    EXPECT_EQ(m().ReturnCode, "004");
+    EXPECT_EQ(s->findChild<QComboBox*>("cbReturn")->currentIndex(), 3);
+    EXPECT_EQ(s->Text("DamageIn1"), "See check-in slip");
+    setBox(s, "MileageIn", "2300");
+    pricing().MileageInExit(*s);
+    save();
+    EXPECT_EQ(stored(res, "RETURNC"), "004");
+}
+
+// Cash received against a booking: the receipt's method is chosen from every payment method,
+// none at first; the method chosen is the model's and is the one the receipt records.
+TEST_F(BookingModelScreen, ACashReceiptsMethodIsTheModels)
+{
+    walkIn();
+    save();
+    const int res = lastReservation();
+    choose(true, raOf(res));
+    responder->typed = {"JANE"};
+    responder->script = {Answer::Yes};
+    click("btnCash");
+    ASSERT_EQ(s->State().OperationType, Op::boReceiveCash) << texts().join("|").toStdString();
+    auto* methods = s->findChild<QComboBox*>("CashReceiptMethod");
+    EXPECT_EQ(methods->count(), 6);
+    EXPECT_EQ(methods->currentIndex(), -1);
+    EXPECT_EQ(m().CashReceiptMethod, "");
+    EXPECT_FALSE(s->findChild<QWidget*>("CashReceiptPanel")->isHidden());
+    EXPECT_TRUE(s->findChild<QPushButton*>("btnAccept")->isEnabled());
+    methods->setCurrentIndex(methods->findText("Cash"));
+    EXPECT_EQ(m().CashReceiptMethod, "CASH");
+    s->CancelTheLot(false);
+}
+
+// Booked out, the hire starts now on no vehicle yet, and the booking says when it went out: the
+// model's values, shown in their boxes, the weekday with them.
+TEST_F(BookingModelScreen, BookingOutStartsTheHireNowOnNoVehicle)
+{
+    const int res = reservation();
+    now(QDate(2026, 12, 15));
+    choose(false, res);
+    responder->typed = {"JANE"};
+    click("btnBookOut");
+    ASSERT_EQ(s->State().OperationType, Op::boBookOut) << texts().join("|").toStdString();
+    EXPECT_EQ(m().RentalFromDate, QDate(2026, 12, 15));
+    EXPECT_EQ(m().RentalFromTime, QTime(9, 0));
+    EXPECT_EQ(m().RentalToDate, QDate(2026, 12, 18));
+    EXPECT_EQ(m().UnitNumber, 0);
+    EXPECT_EQ(m().MileageOut, 0);
+    EXPECT_EQ(m().BookedOutOn, QDate(2026, 12, 15));
+    EXPECT_EQ(s->Text("RentalFromDate"), "15/12/2026");
+    EXPECT_EQ(s->Text("RentalFromTime"), "09.00");
+    EXPECT_EQ(s->Text("FromDay"), "Tue");
+    EXPECT_EQ(s->Text("UnitNumber"), "0");
+    EXPECT_EQ(s->Text("MileageOut"), "0");
+    EXPECT_EQ(s->Text("BookedOutOn"), "15/12/2026");
+    EXPECT_EQ(s->findChild<QPushButton*>("btnGoForIt")->text(), "Accept and produce agreement");
+    EXPECT_TRUE(s->findChild<QPushButton*>("btnPanic")->isEnabled());
     s->CancelTheLot(false);
 }

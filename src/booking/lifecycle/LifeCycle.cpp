@@ -16,6 +16,7 @@
 #include "db/PgConnection.h"
 #include "main/SharedState.h"
 #include "main/genfunc/CodeTexts.h"
+#include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
 #include "main/genfunc/RemoteServerCheck.h"
@@ -26,10 +27,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include <exception>
 #include <stdexcept>
@@ -99,15 +97,7 @@ void TLifeCycle::IsAgreementClick(TBookMaint& screen)
 {
     TBookingState& st = screen.State();
     st.AgreementMode = !st.AgreementMode;
-    const QString word = numberWord(st.AgreementMode);
-    screen.SetText("IsAgreement", st.AgreementMode ? "Agreement number" : "Reservation number");
-    screen.Find<QLabel>("IsAgreement")->setToolTip(QStringLiteral("Click here to view ")
-                                                   + (st.AgreementMode ? "reservations" : "agreements"));
-    screen.Find<QPushButton>("btnEdit")->setToolTip("Edit the currently selected" + word);
-    screen.Find<QPushButton>("btnInsert")->setToolTip("Insert a new" + word);
-    screen.Find<QPushButton>("btnBrowse")->setToolTip("Select" + word + " from a browse list");
-    screen.Find<QPushButton>("btnAccept")->setToolTip("Accept amendments made to this" + word);
-    screen.Find<QPushButton>("btnReject")->setToolTip("Reject amendments made to this" + word);
+    screen.ApplyBoxStates(booking::BookingKindStatesFor(st.AgreementMode));
 }
 
 void TLifeCycle::ResNoKeyPress(TBookMaint& screen)
@@ -169,8 +159,9 @@ void TLifeCycle::btnBrowseClick(TBookMaint& screen)
 void TLifeCycle::btnInsertClick(TBookMaint& screen)
 {
     screen.CheckForMonthEnd();
-    auto* insert = screen.Find<QPushButton>("btnInsert");
-    auto* bar = screen.Find<QWidget>("ButtonPanel");
+    // Only while the command is on offer: its button and the command bar shown.
+    auto* insert = screen.Binding().View(booking::Box::btnInsert);
+    auto* bar = screen.Binding().View(booking::Box::ButtonPanel);
     if (!insert || insert->isHidden() || (bar && bar->isHidden()))
         return;
     TBookingState& st = screen.State();
@@ -179,76 +170,80 @@ void TLifeCycle::btnInsertClick(TBookMaint& screen)
     if (!ours && !MainState().GetFlags(TMainState::FlagScheme))
         types << 7 << 9 << 11;
     st.RentalTypeChoices = types;
-    auto* list = screen.Find<QComboBox>("cbRentalType");
-    list->clear();
-    for (int t : types)
-        list->addItem(RentalTypeText(t, true));
-    list->setCurrentIndex(-1);
+    // The list offers the types of the answer; none is chosen yet.
+    if (auto* list = screen.Binding().View<QComboBox>(booking::Box::cbRentalType)) {
+        list->clear();
+        for (int t : types)
+            list->addItem(RentalTypeText(t, true));
+    }
     screen.SetText("InsertCaption", "Adding a new" + numberWord(st.AgreementMode)
                                         + (ours ? QStringLiteral(" using your insurance")
                                                 : QStringLiteral(" with customer own insurance")));
-    if (auto* user = screen.Find<QLineEdit>("InsertUserName")) {
-        user->clear();
-        user->setFocus();
-    }
-    if (auto* gds = screen.Find<QCheckBox>("IsGDS"))
-        gds->setChecked(false);
-    screen.Find<QCheckBox>("IsDelivered")->setChecked(false);
-    screen.Find<QCheckBox>("cbAgreeDelivered")->setChecked(false);
+    TBookingModel& m = screen.Model();
+    m.RentalType = -1;
+    m.InsertUserName.clear();
+    m.IsGDS = m.IsDelivered = m.AgreeDelivered = false;
+    screen.Binding().Show({"cbRentalType", "InsertUserName", "IsGDS", "IsDelivered", "cbAgreeDelivered"});
+    screen.Focus(screen.Binding().View(booking::Box::InsertUserName));
     screen.ApplyBoxStates(booking::NewBookingQuestionStatesFor(!ours, st.GDSInUse));
-    screen.Find<QFrame>("InsertPanel")->raise();
+    if (auto* panel = screen.Binding().View(booking::Box::InsertPanel))
+        panel->raise();
     MainState().ResetAgreementVAT();
 }
 
 void TLifeCycle::ProceedClick(TBookMaint& screen)
 {
-    auto* user = screen.Find<QLineEdit>("InsertUserName");
-    if (user->text().trimmed().isEmpty()) {
+    TBookingModel& m = screen.Model();
+    const QString userName = m.InsertUserName.trimmed();
+    if (userName.isEmpty()) {
         AskOk("Please enter your name");
-        user->setFocus();
+        screen.Focus(screen.Binding().View(booking::Box::InsertUserName));
         return;
     }
-    auto* list = screen.Find<QComboBox>("cbRentalType");
-    if (list->currentIndex() < 0) {
+    if (m.RentalType < 0) {
         AskOk("You must select the rental type");
-        list->setFocus();
+        screen.Focus(screen.Binding().View(booking::Box::cbRentalType));
         return;
     }
-    if (screen.Find<QFrame>("DeliveryPanel")->isVisibleTo(&screen) && !screen.Find<QCheckBox>("cbAgreeDelivered")->isChecked()) {
+    // The delivery terms are asked for while their panel is up (put up by ticking a delivered
+    // vehicle).
+    auto* delivery = screen.Binding().View(booking::Box::DeliveryPanel);
+    if (delivery && delivery->isVisibleTo(&screen) && !m.AgreeDelivered) {
         AskOk("You must accept the terms and conditions of selecting a delivered vehicle before proceeding");
         return;
     }
     TBookingState& st = screen.State();
-    MainState().SetUser(user->text().trimmed().toUpper());
+    MainState().SetUser(userName.toUpper());
     if (TMain* m = TMain::Instance())
         m->SetStatusText(2, MainState().GetUser());
     const TBookingOperation op = st.AgreementMode ? TBookingOperation::boNewAgreement : TBookingOperation::boNewReservation;
-    const int rentalType = st.RentalTypeChoices.value(list->currentIndex(), -1);
-    const bool gds = screen.Find<QCheckBox>("IsGDS")->isChecked();
-    const bool delivered = screen.Find<QCheckBox>("IsDelivered")->isChecked();
+    const int rentalType = st.RentalTypeChoices.value(m.RentalType, -1);
+    const bool gds = m.IsGDS;
+    const bool delivered = m.IsDelivered;
     screen.ApplyBoxStates(booking::InsertPanelStatesFor(false));
     // A new booking starts at the ordinary rates, whatever the booking shown before had.
-    screen.Model().WeekendRate = false;
+    m.WeekendRate = false;
     screen.Binding().Show();
     screen.StartOperation(op, rentalType, gds);
     st.CurrentStatus = op == TBookingOperation::boNewAgreement ? 1 : 0;
     st.AddDefaultExtras = !st.CourtesyRental;
     screen.setWindowTitle("Adding a new" + numberWord(st.AgreementMode));
-    screen.Find<QPushButton>("btnGoForIt")->setText(op == TBookingOperation::boNewAgreement
-                                                        ? "Accept and produce agreement"
-                                                        : "Accept and produce confirmation");
-    screen.Find<QLabel>("EnteredBy")->setText(MainState().GetUser());
+    screen.ApplyBoxStates(booking::AcceptCaptionStatesFor(op));
+    screen.Model().EnteredBy = MainState().GetUser();
+    screen.Binding().Show({"EnteredBy"});
     ReadCashVariables(screen, true);
     pay_ = TPaymentFigures();
     damageBefore_ = theftBefore_ = Currency();
     locked_ = false;
-    screen.Find<QLabel>("VehicleDelivered")->setVisible(delivered);
-    if (st.CompanyRental)
-        SetMemo(screen, "BookingNotes", QString());
-    screen.Find<QPushButton>("btnPanic")->setEnabled(true);
+    screen.ApplyBoxStates(booking::DeliveredStatesFor(delivered));
+    if (st.CompanyRental) {
+        screen.Model().BookingNotes.clear();
+        screen.Binding().Show({"BookingNotes"});
+    }
+    screen.ApplyBoxStates(booking::PanicStatesFor(true));
     FixAccountPayment(screen);
     // A new booking starts with the vehicle group the customer wants.
-    screen.Focus(screen.Find<QWidget>("ChargedGroup"));
+    screen.Focus(screen.Binding().View(booking::Box::ChargedGroup));
 }
 
 // ---- operations on the booking on screen ------------------------------------------------
@@ -277,7 +272,7 @@ void TLifeCycle::btnEditClick(TBookMaint& screen)
     screen.setWindowTitle((st.CurrentStatus == 0 ? QStringLiteral("Amending reservation ")
                                                  : QStringLiteral("Amending rental agreement "))
                           + QString::number(st.CurrentStatus == 0 ? ResNoOnScreen(screen) : st.CurrentRANumber));
-    screen.Find<QPushButton>("btnGoForIt")->setText("Accept changes");
+    screen.ApplyBoxStates(booking::AcceptCaptionStatesFor(TBookingOperation::boAmend));
     ReadCashVariables(screen, false);
     screen.ApplyBoxStates(booking::AmendStartStates());
     // A closed agreement is amended for its charges: they are shown at once.
@@ -296,24 +291,27 @@ void TLifeCycle::btnBookOutClick(TBookMaint& screen)
         return;
     screen.EditOn(true, true, false, false);
     const QDateTime now = db::now();
-    screen.SetText("RentalFromDate", now.date().toString("dd/MM/yyyy"));
-    screen.SetText("RentalFromTime", now.time().toString("hh.mm"));
+    // The hire starts now (to the minute), on no vehicle yet; its end follows from its days.
+    TBookingModel& m = screen.Model();
+    m.RentalFromDate = now.date();
+    m.RentalFromTime = QTime(now.time().hour(), now.time().minute());
     db::Table& system = screen.Table("System");
     if (system.isOpen())
         TimeNowStamped(system);
     SetRentalToDateFromDays(screen, int(screen.Table("Booking").field("HIREDAYS").asInteger()));
-    screen.SetText("MileageOut", "0");
-    screen.SetText("UnitNumber", "0");
-    screen.Find<QLabel>("BookedOutOn")->setText(now.date().toString("dd/MM/yyyy"));
+    m.MileageOut = 0;
+    m.UnitNumber = 0;
+    m.BookedOutOn = now.date();
+    screen.Binding().Show();
     screen.SetText("BookedOutAt", now.time().toString("hh:mm"));
     screen.SetText("BookedOutBy", MainState().GetUser());
     screen.ApplyBoxStates(booking::OperationStartStatesFor(TBookingOperation::boBookOut));
-    screen.Find<QPushButton>("btnGoForIt")->setText("Accept and produce agreement");
+    screen.ApplyBoxStates(booking::AcceptCaptionStatesFor(TBookingOperation::boBookOut));
     screen.setWindowTitle("Booking out reservation " + QString::number(ResNoOnScreen(screen)));
     ReadCashVariables(screen, false);
     screen.SetVisibles(false);
     // The hire starts now unless the clerk says otherwise.
-    screen.Focus(screen.Find<QWidget>("RentalFromDate"));
+    screen.Focus(screen.Binding().View(booking::Box::RentalFromDate));
 }
 
 void TLifeCycle::btnBookInClick(TBookMaint& screen)
@@ -337,8 +335,10 @@ void TLifeCycle::BookInAgreement(TBookMaint& screen)
     ShowBookedIn(screen);
     if (!LockBookingVehicle(screen))
         return;
-    if (open)
-        screen.SetText("MileageIn", "0");
+    if (open) {
+        screen.Model().MileageIn = 0;
+        screen.Binding().Show({"MileageIn"});
+    }
     screen.EditOn(true, true, false, false);
     screen.ApplyBoxStates(booking::OperationStartStatesFor(TBookingOperation::boBookIn));
     ReadCashVariables(screen, false);
@@ -350,21 +350,24 @@ void TLifeCycle::BookInAgreement(TBookMaint& screen)
     screen.setWindowTitle((st.InvoiceNow ? QStringLiteral("Invoicing") : QStringLiteral("Closing"))
                           + QStringLiteral(" rental agreement ") + QString::number(st.CurrentRANumber));
     // Closing without invoicing now: the Charges page captions it "Accept and close agreement".
-    screen.Find<QPushButton>("btnGoForIt")->setText("Accept and produce invoice");
+    screen.ApplyBoxStates(booking::AcceptCaptionStatesFor(TBookingOperation::boBookIn));
     if (!open)
         return;
     // The damage in starts as the damage out; its second line is written afresh.
     screen.SetText("DamageIn1", screen.Text("DamageOut1"));
     screen.SetText("DamageIn2", QString());
+    // Damaged: the condition is chosen by the clerk; otherwise it is the fourth of the list.
     if (AskYesNo("Has the vehicle been damaged", false)) {
         screen.SetText("DamageIn1", QString());
-        screen.Find<QComboBox>("cbReturn")->setCurrentIndex(-1);
+        screen.Model().ReturnCode.clear();
     } else {
         screen.SetText("DamageIn1", "See check-in slip");
-        screen.Find<QComboBox>("cbReturn")->setCurrentIndex(3);
+        screen.Model().ReturnCode = QStringLiteral("004");
     }
+    screen.Binding().Show({"cbReturn"});
     // The hire ends today, now: the end time, the days on rent and the hire charge follow.
-    screen.SetText("RentalToDate", st.TodayText);
+    screen.Model().RentalToDate = st.Today;
+    screen.Binding().Show();
     screen.Services().Pricing().RentalToDateExit(screen);
 }
 
@@ -502,7 +505,7 @@ void TLifeCycle::btnCreditClick(TBookMaint& screen)
     screen.ApplyBoxStates(booking::OperationStartStatesFor(TBookingOperation::boCreditNote));
     st.CreditedRANumber = st.CurrentRANumber;
     screen.setWindowTitle("Crediting rental agreement " + QString::number(st.CurrentRANumber));
-    screen.Find<QPushButton>("btnGoForIt")->setText("Accept and produce credit note");
+    screen.ApplyBoxStates(booking::AcceptCaptionStatesFor(TBookingOperation::boCreditNote));
     ReadCashVariables(screen, false);
     // The credit note is a document of its own: nothing has been paid against it, so the cash
     // received by the agreement it credits is not carried onto it (its TOTALPAID starts at 0).
@@ -532,15 +535,14 @@ void TLifeCycle::btnCashClick(TBookMaint& screen)
     screen.EditOn(true, true, false, false);
     screen.SetMainShown(booking::MainPage::Extensions, true);
     screen.ShowPage(booking::BookPage::CashPanel);
-    if (auto* panel = screen.Find<QWidget>("CashReceiptPanel")) {
-        panel->show();
+    screen.ApplyBoxStates(booking::CashReceiptStates());
+    if (auto* panel = screen.Binding().View(booking::Box::CashReceiptPanel))
         panel->raise();
-    }
     screen.SetText("CashReceiptDate", st.TodayText);
     screen.SetText("CashReceiptAmount", "0.00");
     // The receipt may be by any payment method: the whole payment-type table, unscoped and
     // unfiltered, in method order; the clerk chooses one.
-    if (auto* methods = screen.Find<QComboBox>("CashReceiptMethod")) {
+    if (auto* methods = screen.Binding().View<QComboBox>(booking::Box::CashReceiptMethod)) {
         methods->clear();
         db::Table& payType = screen.Table("PayType");
         if (payType.isOpen()) {
@@ -550,14 +552,15 @@ void TLifeCycle::btnCashClick(TBookMaint& screen)
                 methods->addItem(payType.field("DESCR").asString().trimmed(),
                                  payType.field("METHOD").asString().trimmed());
         }
-        methods->setCurrentIndex(-1);
     }
+    screen.Model().CashReceiptMethod.clear();
+    screen.Binding().Show({"CashReceiptMethod"});
     screen.setWindowTitle(QStringLiteral("Receiving cash against ")
                           + (st.CurrentStatus == 0 ? QStringLiteral("reservation ") : QStringLiteral("rental agreement "))
                           + QString::number(st.CurrentStatus == 0 ? ResNoOnScreen(screen) : st.CurrentRANumber));
     ReadCashVariables(screen, false);
-    screen.Find<QPushButton>("btnAccept")->setEnabled(true);
-    auto* amount = screen.Find<QLineEdit>("CashReceiptAmount");
+    screen.ApplyBoxStates(booking::AcceptOpenStatesFor(false));
+    auto* amount = screen.Binding().View<QLineEdit>(booking::Box::CashReceiptAmount);
     if (amount && !amount->property("lifeCycleExit").toBool()) {
         amount->setProperty("lifeCycleExit", true);
         QObject::connect(amount, &QLineEdit::editingFinished, &screen, [this, &screen] {
@@ -571,16 +574,18 @@ bool TLifeCycle::CashReceiptAmountExit(TBookMaint& screen)
 {
     TBookingState& st = screen.State();
     // Typed money: an amount from 0 to 99,999.99, rewritten as "0.00" (ValidateFive).
-    auto* edit = screen.Find<QLineEdit>("CashReceiptAmount");
+    auto* edit = screen.Binding().View<QLineEdit>(booking::Box::CashReceiptAmount);
     if (!edit || !ValidateCurrencyEdit(edit, "%5.2f", Currency::fromRaw(999999900), Currency()))
         return false;
-    const Currency amount = SafeStrToCurr(edit->text());
-    edit->setText(FormatAmount5(amount));
+    TBookingModel& m = screen.Model();
+    const Currency amount = m.CashReceiptAmount;
+    // Shown again as an amount.
+    screen.SetText("CashReceiptAmount", FormatAmount5(amount));
     SetTotalFigure(screen, TotalField::TotalPaid, RoundMoney(amount + st.CashToDate));
     // The totals worked out again: the amount owing falls by the receipt.
     screen.Services().SetAllTotals(screen, true);
-    screen.SetText("CashReceivedOn", screen.Text("CashReceiptDate"));
-    screen.Find<QPushButton>("btnAccept")->setEnabled(true);
+    screen.SetText("CashReceivedOn", FormatDateDMY(m.CashReceiptDate));
+    screen.ApplyBoxStates(booking::AcceptOpenStatesFor(false));
     return true;
 }
 
@@ -601,9 +606,10 @@ void TLifeCycle::AbandonOperation(TBookMaint& screen, bool print)
     UnlockBooking(screen);
     // The vehicle list of the pricing area, when it has made one.
     // The expiry panel goes with the operation, and the pages it had closed off come back.
-    auto* expiry = screen.Find<QFrame>("ExpiryPanel");
+    auto* expiry = screen.Binding().View(booking::Box::ExpiryPanel);
     screen.ApplyBoxStates(booking::AbandonStatesFor(expiry && !expiry->isHidden()));
-    auto* insert = screen.Find<QFrame>("InsertPanel");
+    // Nothing is printed for a new booking abandoned at its first questions.
+    auto* insert = screen.Binding().View(booking::Box::InsertPanel);
     if (print && !(insert && insert->isVisible()))
         screen.Services().Documents().RePrintForm(screen, false, false, true);
     if (screen.State().TemporaryReinstated
@@ -629,7 +635,7 @@ void TLifeCycle::endOperation(TBookMaint& screen)
     st.OperationType = TBookingOperation::boIdle;
     screen.InitBook(st.AgreementMode, false);
     screen.setWindowTitle("Agreement processing");
-    screen.Find<QPushButton>("btnPanic")->setEnabled(false);
+    screen.ApplyBoxStates(booking::PanicStatesFor(false));
     booking.first();
     if (booking.eof() && booking.filtered()) {
         booking.setFiltered(false);
@@ -665,21 +671,18 @@ void TLifeCycle::ScreenStarted(TBookMaint& screen)
 void TLifeCycle::PaymentDetailsEnter(TBookMaint& screen)
 {
     const TBookingState& st = screen.State();
-    if (auto* next = screen.Find<QPushButton>("btnNext8"))
-        next->show();
-    if (st.OperationType == TBookingOperation::boIdle)
+    const bool operating = st.OperationType != TBookingOperation::boIdle;
+    screen.ApplyBoxStates(booking::PaymentPageStatesFor(operating));
+    if (!operating)
         return;
     // The payer and main driver must be there before the booking may be accepted; an
     // agreement needs its vehicle too.
-    auto* payerKind = screen.Find<QComboBox>("cbPayType");
-    payerKind->setEnabled(true);
     FixAccountPayment(screen);
     if (st.OperationType == TBookingOperation::boBookIn && !st.InvoiceNow)
-        screen.Find<QPushButton>("btnGoForIt")->setText("Accept and close agreement");
+        screen.ApplyBoxStates(booking::AcceptCaptionStatesFor(st.OperationType, true));
     if (!screen.Services().People().CheckForRenter(screen, st.CurrentStatus > 0))
         return;
-    screen.Find<QPushButton>("btnAccept")->setEnabled(true);
-    screen.Find<QPushButton>("btnGoForIt")->setEnabled(true);
+    screen.ApplyBoxStates(booking::AcceptOpenStatesFor(true));
 }
 
 void TLifeCycle::FixAccountPayment(TBookMaint& screen)
@@ -689,16 +692,15 @@ void TLifeCycle::FixAccountPayment(TBookMaint& screen)
     const TBookingState& st = screen.State();
     if (st.CurrentRentalType != 7 || !screen.PageShown(booking::BookPage::PaymentDetails))
         return;
-    auto* payerKind = screen.Find<QComboBox>("cbPayType");
-    if (payerKind->currentIndex() < 0)
-        payerKind->setCurrentIndex(1);
-    if (!screen.PageWidget(booking::BookPage::PaymentDetails)->isEnabled())
+    TBookingModel& m = screen.Model();
+    const bool editable = screen.PageWidget(booking::BookPage::PaymentDetails)->isEnabled();
+    if (m.PayType.isEmpty() || editable)
+        m.PayType = TBookingModel::AccountPayType();
+    screen.Binding().Show({"cbPayType"});
+    if (!editable)
         return;
-    if (payerKind->currentIndex() != 1)
-        payerKind->setCurrentIndex(1);
-    payerKind->setEnabled(false);
-    if (auto* fao = screen.Find<QLineEdit>("InvoiceFAO"))
-        screen.Focus(fao);
+    screen.ApplyBoxStates(booking::PayerKindStatesFor(false));
+    screen.Focus(screen.Binding().View(booking::Box::InvoiceFAO));
 }
 
 bool TLifeCycle::datesExtended(TBookMaint& screen) const
@@ -729,7 +731,7 @@ TPaymentFigures TLifeCycle::paymentFigures(TBookMaint& screen)
     f.method = PaymentMethodOf(screen);
     f.methodDescription = screen.Text("CardType");
     f.depMethod = screen.Table("TempFile").field("DEPMETHOD").asString().trimmed();
-    f.accountKind = screen.ListIndex("cbPayType") == 1;
+    f.accountKind = screen.Model().AccountPayer();
     f.cashToDate = st.CashToDate;
     f.minibus = st.MinibusVehicle;
     f.invoiceNow = st.InvoiceNow;
@@ -814,7 +816,7 @@ void TLifeCycle::SaveBooking(TBookMaint& screen)
     if (answer == platform::Answer::No) {
         screen.Services().Documents().RePrintForm(screen, false, false, true);
         endOperation(screen);
-        screen.Find<QPushButton>("btnPanic")->setEnabled(false);
+        screen.ApplyBoxStates(booking::PanicStatesFor(false));
         return;
     }
     // What the figures are before the accept: a save that fails puts them back, also when a
@@ -985,9 +987,7 @@ void TLifeCycle::SaveBooking(TBookMaint& screen)
     if (op == TBookingOperation::boReceiveCash) {
         save.receiptAmount = screen.Model().CashReceiptAmount;
         save.receiptDate = screen.Model().CashReceiptDate;
-        save.receiptMethod = screen.Text("CashReceiptMethod").trimmed();
-        if (auto* m = screen.Find<QComboBox>("CashReceiptMethod"); m && m->currentData().isValid())
-            save.receiptMethod = m->currentData().toString().trimmed();
+        save.receiptMethod = screen.Model().CashReceiptMethod;
         save.totalPaid = st.CashToDate + save.receiptAmount;
         save.interimCash = st.CurrentStatus == 1 && screen.Table("Booking").field("INTERIM").asInteger() > 0;
     }
@@ -1029,7 +1029,7 @@ void TLifeCycle::SaveBooking(TBookMaint& screen)
             && (op == TBookingOperation::boNewReservation
                 || (op == TBookingOperation::boAmend && st.CurrentStatus == 0));
         if (showQuote) {
-            if (auto* panel = screen.FindIfAny<QWidget>("VemkoQuotePanel"); panel && !panel->isHidden())
+            if (auto* panel = screen.Binding().ViewIfAny(booking::Box::VemkoQuotePanel); panel && !panel->isHidden())
                 AskOk("Here are the details of the insurance quote for this reservation");
         }
         SetAgreementNumbersOf(screen, save.resNo, save.raNo);
@@ -1078,7 +1078,7 @@ void TLifeCycle::leaveOperation(TBookMaint& screen)
     } catch (const std::exception&) {
     }
     screen.setWindowTitle("Agreement processing");
-    screen.Find<QPushButton>("btnPanic")->setEnabled(false);
+    screen.ApplyBoxStates(booking::PanicStatesFor(false));
 }
 
 bool TLifeCycle::WriteBooking(TBookMaint& screen, TBookingSave& save)

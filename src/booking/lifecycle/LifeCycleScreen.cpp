@@ -77,10 +77,11 @@ TBaseRevenue BaseRevenueOf(TBookMaint& screen, const TInvoiceFigures& invoice)
 
 QString PaymentMethodOf(TBookMaint& screen)
 {
-    if (screen.ListIndex("cbPayType") == 1)
+    const TBookingModel& m = screen.Model();
+    if (m.AccountPayer())
         return QStringLiteral("A/C");
-    if (auto* type = screen.Find<QComboBox>("CardType"); type && type->currentIndex() >= 0)
-        return type->currentData().toString().trimmed();
+    if (!m.CardType.isEmpty())
+        return m.CardType;
     db::Table& temp = screen.Table("TempFile");
     return temp.isOpen() && !temp.eof() ? temp.field("METHOD").asString().trimmed() : QString();
 }
@@ -203,10 +204,12 @@ void RestoreAfterFailedSave(TBookMaint& screen, const TBookingSave& save, bool w
 
 void ForgetVehicle(TBookMaint& screen)
 {
-    screen.SetText("UnitNumber", "0");
+    TBookingModel& m = screen.Model();
+    m.UnitNumber = 0;
+    m.MileageOut = 0;
+    screen.Binding().Show({"UnitNumber", "MileageOut"});
     for (const char* name : {"Registration", "VehicleMake", "VehicleGroup", "VehicleFuel"})
         screen.SetText(name, QString());
-    screen.SetText("MileageOut", "0");
     screen.State().UnitVehicleType.clear();
 }
 
@@ -274,7 +277,7 @@ bool WriteOrderAndNotes(TBookMaint& screen)
         if (booking.state() != db::TableState::Edit)
             LockRecord(booking, QStringLiteral("booking"), true);
         booking.field("BOOKREF").setAsString(screen.Text("BookingReference"));
-        booking.field("BOOKNOTES").setAsString(Memo(screen, "BookingNotes"));
+        booking.field("BOOKNOTES").setAsString(screen.Model().BookingNotes);
         booking.post();
         tx.commit();
     } catch (const std::exception& e) {
