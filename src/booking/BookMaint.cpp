@@ -729,7 +729,11 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
     MainPanel->setEnabled(true);
     // A new, empty model of the booking, shown: the boxes put back and the starting values
     // below go into it (and nothing worked out meanwhile is worked out from the last booking).
+    // The new-booking panel's answer that the vehicle is delivered is given before the booking
+    // is emptied for it, and stays with the booking it starts.
+    const bool delivered = model_.IsDelivered;
     model_ = TBookingModel();
+    model_.IsDelivered = delivered;
     binding_->Show();
     // Every box of every page as the screen was built (nothing left of the booking before:
     // the miles driven, the weekday names, a driver's age, the entitlement captions, the

@@ -722,6 +722,8 @@ void TBookMaint::SetPaymentMethod(const QString& method)
         if (cardType->itemData(i).toString().trimmed() == method.trimmed())
             at = i;
     cardType->setCurrentIndex(at);
+    // Chosen quietly (no handler runs for it): the booking's model takes the choice.
+    binding_->Take(QStringLiteral("CardType"));
 }
 
 void TBookMaint::ClearStoredCardDetails()

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 TBookingBinding::TBookingBinding(TBookMaint& screen, TBookingModel& model) : QObject(&screen), screen_(screen), model_(model)
 {
@@ -122,6 +123,20 @@ TBookingBinding::TBookingBinding(TBookMaint& screen, TBookingModel& model) : QOb
         Add(box, Format::Amount, get, set);
     }
     Add("ChargeGoods", Format::Amount, [&m] { return m.ChargeTotal(); });
+    // The save's gathering and the load: notes, choices in lists, ticks; the interim panel.
+    AddText("BookingNotes", Format::Memo, m.BookingNotes);
+    AddText("SpecialEquipment", Format::Memo, m.SpecialEquipment);
+    AddText("PaymentNotes", Format::Memo, m.PaymentNotes);
+    AddText("cbReturn", Format::ListCode, m.ReturnCode);
+    AddText("cbExpected", Format::ListCode, m.ExpectedCode);
+    AddText("cbPayType", Format::ListCode, m.PayType);
+    AddText("CardType", Format::ListData, m.CardType);
+    AddIndex("RenterSource", m.RenterSource);
+    AddIndex("GDSSrcCombo", m.GDSSource);
+    AddFlag("LicenceSeen2", m.LicenceSeen2);
+    AddFlag("IsDelivered", m.IsDelivered);
+    AddFlag("SignatureChecked", m.SignatureChecked);
+    AddInterimPanel();
     for (int i = 0; i < int(entries_.size()); ++i)
         index_.insert(entries_[size_t(i)].box, i);
 }
@@ -209,6 +224,68 @@ void TBookingBinding::AddLabel(const QString& box, std::function<QString()> text
     entries_.push_back({box, Format::Text, std::move(text), std::move(shows), {}});
 }
 
+void TBookingBinding::AddFlag(const QString& box, bool& value)
+{
+    entries_.push_back({box, Format::Flag, [&value] { return value ? QStringLiteral("1") : QStringLiteral("0"); },
+                        [&value](const QString& t) { return (t == QLatin1String("1")) == value; },
+                        [&value](const QString& t) { value = t == QLatin1String("1"); }});
+}
+
+void TBookingBinding::AddIndex(const QString& box, int& value)
+{
+    entries_.push_back({box, Format::ListIndex, [&value] { return QString::number(value); },
+                        [&value](const QString& t) { return t.toInt() == value; },
+                        [&value](const QString& t) { value = t.toInt(); }});
+}
+
+void TBookingBinding::AddInterimPanel()
+{
+    // The panel's figures as it shows them once worked out; before that, as it was built.
+    const TBookingModel::TInterimPanel& p = model_.Interim;
+    const QString dmy = QStringLiteral("dd/MM/yyyy");
+    const auto shown = [&p](const QString& text) { return p.Open ? text : QString(); };
+    AddLabel("IInvoiceDate", [&p, shown, dmy] { return shown(p.InvoiceDate.toString(dmy)); });
+    AddLabel("IUser", [&p, shown] { return shown(p.User); });
+    AddLabel("ICashout", [&p, shown] { return shown(p.CashOut); });
+    AddLabel("IRentFrom", [&p, shown, dmy] { return shown(p.RentFrom.toString(dmy)); });
+    AddLabel("IRentTo", [&p, shown, dmy] { return shown(p.RentFrom.addDays(p.Days).toString(dmy)); });
+    AddLabel("IFinalCaption", [&p] {
+        return p.Final ? QStringLiteral("Days to invoice on this final invoice")
+                       : QStringLiteral("Days to invoice on this interim invoice");
+    });
+    AddLabel("IRate", [&p, shown] { return shown(FormatAmount5(p.DailyRate)); });
+    // Before any interim invoice the mileage shown is the mileage out.
+    AddLabel("ILastMileageCaption", [&p] {
+        return p.Open && p.Interims == 0 ? QStringLiteral("Booked out mileage") : QStringLiteral("Last mileage estimate");
+    });
+    AddLabel("ILastMileage", [&p, shown] {
+        return shown(p.Interims == 0 ? QString::number(p.LastMileage) : FormatNumber7(p.LastMileage, true, false));
+    });
+    AddLabel("IInvoicedTo", [&p, shown, dmy] { return shown(p.Interims > 0 ? p.InvoicedTo.toString(dmy) : QString()); });
+    AddLabel("INetTD", [&p, shown] { return shown(FormatAmount5(p.NetToDate)); });
+    AddLabel("IVATTD", [&p, shown] { return shown(FormatAmount5(p.VATToDate)); });
+    AddLabel("IInvoiceTD", [&p, shown] { return shown(FormatAmount5(p.InvoicedToDate)); });
+    AddLabel("ICashTD", [&p, shown] { return shown(FormatAmount5(p.CashToDate)); });
+    AddLabel("IDaysTD", [&p, shown] { return shown(QString::number(p.DaysToDate)); });
+    // The totals: nothing worked out shows 0.00.
+    const auto total = [&p](Currency (*figure)(const TBookingModel::TInterimPanel&)) {
+        return [&p, figure] { return p.Open ? FormatAmount5(figure(p)) : QStringLiteral("0.00"); };
+    };
+    using P = TBookingModel::TInterimPanel;
+    AddLabel("IRentGoods", total([](const P& f) { return f.RentGoods; }));
+    AddLabel("IRentVAT", total([](const P& f) { return f.RentVAT; }));
+    AddLabel("IRentTotal", total([](const P& f) { return f.RentTotal(); }));
+    AddLabel("IExtraGoods", total([](const P& f) { return f.ExtrasGoods; }));
+    AddLabel("IExtraVAT", total([](const P& f) { return f.ExtrasVAT; }));
+    AddLabel("IExtraTotal", total([](const P& f) { return f.ExtrasTotal(); }));
+    AddLabel("IExcessGoods", total([](const P& f) { return f.ExcessGoods; }));
+    AddLabel("IExcessVAT", total([](const P& f) { return f.ExcessVAT; }));
+    AddLabel("IExcessTotal", total([](const P& f) { return f.ExcessTotal(); }));
+    AddLabel("ITotalGoods", total([](const P& f) { return f.TotalGoods(); }));
+    AddLabel("ITotalVAT", total([](const P& f) { return f.TotalVAT(); }));
+    AddLabel("ITotalTotal", total([](const P& f) { return f.TotalInvoice(); }));
+}
+
 QStringList TBookingBinding::Boxes() const
 {
     QStringList names;
@@ -270,6 +347,8 @@ void TBookingBinding::Follow(const Entry& e, QWidget* w)
     } else if (auto* list = qobject_cast<QComboBox*>(w)) {
         connect(list, &QComboBox::currentIndexChanged, this, [this, box] { Changed(box); });
         connect(list, &QComboBox::currentTextChanged, this, [this, box] { Changed(box); });
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+        connect(memo, &QPlainTextEdit::textChanged, this, [this, box] { Changed(box); });
     }
 }
 
@@ -286,8 +365,14 @@ QString boxText(QWidget* w, TBookingBinding::Format format)
     if (auto* c = qobject_cast<QComboBox*>(w)) {
         if (format == TBookingBinding::Format::ListIndex)
             return QString::number(c->currentIndex());
+        if (format == TBookingBinding::Format::ListCode)
+            return TBookingModel::ListCode(c->currentIndex());
+        if (format == TBookingBinding::Format::ListData)
+            return c->currentIndex() < 0 ? QString() : c->currentData().toString().trimmed();
         return c->currentIndex() < 0 ? QString() : c->currentText();
     }
+    if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+        return m->toPlainText();
     return QString();
 }
 
@@ -300,10 +385,23 @@ void setBoxText(QWidget* w, TBookingBinding::Format format, const QString& text)
     else if (auto* c = qobject_cast<QCheckBox*>(w))
         c->setChecked(text == QLatin1String("1"));
     else if (auto* c = qobject_cast<QComboBox*>(w)) {
-        if (format == TBookingBinding::Format::ListIndex)
+        if (format == TBookingBinding::Format::ListIndex) {
             c->setCurrentIndex(std::min(text.toInt(), c->count() - 1));
-        else
+        } else if (format == TBookingBinding::Format::ListCode) {
+            const int at = TBookingModel::ListPosition(text);
+            c->setCurrentIndex(at < c->count() ? at : -1);
+        } else if (format == TBookingBinding::Format::ListData) {
+            // A code the list does not offer leaves the choice as it is.
+            for (int i = 0; i < c->count() && !text.trimmed().isEmpty(); ++i)
+                if (c->itemData(i).toString().trimmed() == text.trimmed()) {
+                    c->setCurrentIndex(i);
+                    break;
+                }
+        } else {
             c->setCurrentIndex(c->findText(text));
+        }
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+        m->setPlainText(text);
     }
 }
 

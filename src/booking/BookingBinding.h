@@ -40,6 +40,10 @@ public:
         Flag,       // a check box's tick
         ListIndex,  // a list's position
         ListText,   // a list's chosen text
+        // The save's gathering and the load.
+        Memo,       // a memo's text
+        ListCode,   // a list's choice as kept: position + 1 in three digits, "" for none
+        ListData,   // the code behind a list's choice ("" for none)
     };
 
     TBookingBinding(TBookMaint& screen, TBookingModel& model);
@@ -92,6 +96,10 @@ private:
     void AddWhole(const QString& box, Format format, std::int64_t& value);
     void AddText(const QString& box, Format format, QString& value);
     void AddLabel(const QString& box, std::function<QString()> text);
+    // The save's gathering and the load: a tick, a list's position.
+    void AddFlag(const QString& box, bool& value);
+    void AddIndex(const QString& box, int& value);
+    void AddInterimPanel();
     QWidget* Box(const Entry& e);
     void Follow(const Entry& e, QWidget* w);
     void Changed(const QString& box);

@@ -152,4 +152,12 @@ TBoxStates CdwStatesFor(int status, TBookingOperation operation)
     return s;
 }
 
+// The load.
+TBoxStates VehicleDeliveredStatesFor(bool delivered)
+{
+    TBoxStates s;
+    s.Show(QStringLiteral("VehicleDelivered"), delivered);
+    return s;
+}
+
 } // namespace booking

@@ -67,4 +67,8 @@ TBoxStates RateBoxStatesFor(bool courtesy, bool keyedDailyRate);
 // out; an agreement keeps the figure it was given out with.
 TBoxStates CdwStatesFor(int status, TBookingOperation operation);
 
+// The load: the header's "Vehicle delivered" note is shown for a booking whose vehicle is
+// delivered to the customer.
+TBoxStates VehicleDeliveredStatesFor(bool delivered);
+
 } // namespace booking

@@ -197,6 +197,13 @@ TEST(BoxStates, TheCdwPerDayIsTypedUntilTheVehicleIsGivenOut)
     EXPECT_EQ(booking::CdwStatesFor(2, Op::boCreditNote).Of("CDWPerDay").readOnly, true);
 }
 
+// The load: the header's note that the vehicle is delivered follows the booking's stored tick.
+TEST(BoxStates, TheDeliveredNoteShowsForADeliveredVehicle)
+{
+    for (bool delivered : {false, true})
+        EXPECT_EQ(booking::VehicleDeliveredStatesFor(delivered).Of("VehicleDelivered").shown, delivered);
+}
+
 TEST(BoxStates, StartingAndEndingAnOperation)
 {
     const TBoxStates amend = booking::AmendStartStates();
@@ -388,5 +395,33 @@ TEST_F(BoxStatesOnScreen, ABookingChosenForDisplayShowsItsComputedCommands)
                   QString(b.status == 0 ? "&Delete" : (b.status == 2 ? "&Invoice" : "Book &in")))
             << what;
         EXPECT_EQ(child<QLineEdit>(s, "CDWPerDay")->isReadOnly(), b.status >= 1) << what;
+    }
+}
+
+// The load: a booking chosen for display shows the delivered note as its own stored tick
+// decides it, whatever the booking shown before had.
+TEST_F(BoxStatesOnScreen, ABookingChosenForDisplayShowsItsOwnDeliveredNote)
+{
+    makeFolder();
+    addBooking(21, 121, 1, QDate(2026, 12, 1), 0, false);
+    addBooking(22, 122, 1, QDate(2026, 12, 1), 0, false);
+    {
+        db::Table t;
+        open(t, "BOOKING", "RESNO");
+        ASSERT_TRUE(t.seek(FormatNumber6(21), db::SeekMode::Exact));
+        t.edit();
+        t.field("DELIVERED").setAsBoolean(true);
+        t.post();
+    }
+    s = openScreen();
+    ASSERT_TRUE(s->Ready());
+    EXPECT_TRUE(child<QLabel>(s, "VehicleDelivered")->isHidden());
+    const std::pair<int, bool> chosen[] = {{21, true}, {22, false}, {21, true}};
+    for (const auto& [resNo, delivered] : chosen) {
+        chooseBooking(s, false, resNo);
+        settle();
+        const std::string what = "booking " + std::to_string(resNo);
+        expectApplied(booking::VehicleDeliveredStatesFor(delivered), what);
+        EXPECT_EQ(!child<QLabel>(s, "VehicleDelivered")->isHidden(), delivered) << what;
     }
 }

@@ -1,6 +1,7 @@
 #include "booking/documents/InterimInvoice.h"
 
 #include "booking/BookMaint.h"
+#include "booking/BookingBinding.h"
 #include "booking/InvoicePostings.h"
 #include "booking/documents/Documents.h"
 #include "booking/documents/StoredBooking.h"
@@ -42,17 +43,8 @@ qint64 Int(db::Table& t, const char* f) { return t.field(QLatin1String(f)).asInt
 Currency Money(db::Table& t, const char* f) { return t.field(QLatin1String(f)).asCurrency(); }
 Currency Fld(TBookMaint& s, int n) { return s.Table(QStringLiteral("TempFile")).field(TotalField::Name(n)).asCurrency(); }
 QLabel* L(TBookMaint& s, const char* name) { return s.Find<QLabel>(QLatin1String(name)); }
-void Set(TBookMaint& s, const char* name, const QString& text)
-{
-    if (QLabel* l = L(s, name))
-        l->setText(text);
-}
-void SetTotals(TBookMaint& s, const char* goods, const char* vat, const char* total, Currency g, Currency v, Currency t)
-{
-    Set(s, goods, FormatAmount5(g));
-    Set(s, vat, FormatAmount5(v));
-    Set(s, total, FormatAmount5(t));
-}
+// The panel's figures in the booking's model (the binding shows them in the panel's labels).
+TBookingModel::TInterimPanel& Panel(TBookMaint& s) { return s.Model().Interim; }
 
 // Locks the booking and its vehicle; false after the message when that failed.
 bool Lock(TBookMaint& s)
@@ -188,6 +180,8 @@ void TInterimInvoices::Attach(TBookMaint& screen)
     reject->setFocusPolicy(Qt::NoFocus);
     g->addWidget(reject, row, 1);
     static_cast<QBoxLayout*>(panel->layout())->insertWidget(0, body);
+    // The panel's labels show the booking's model from now on.
+    screen.Binding().Rescan();
 
     TBookMaint* s = &screen;
     QObject::connect(screen.Find<QPushButton>(QStringLiteral("btnAddInterim")), &QPushButton::clicked, context_.get(),
@@ -252,9 +246,13 @@ void TInterimInvoices::Open(TBookMaint& screen, bool final)
     final_ = final;
     st.OperationType = TBookingOperation::boInterimInvoice;
     TMainState& ms = MainState();
-    Set(screen, "IInvoiceDate", st.Today.toString(kDate));
-    Set(screen, "IUser", ms.GetUser());
-    Set(screen, "ICashout", ms.GetCashOut());
+    TBookingModel::TInterimPanel& p = Panel(screen);
+    p = TBookingModel::TInterimPanel();
+    p.Open = true;
+    p.Final = final;
+    p.InvoiceDate = st.Today;
+    p.User = ms.GetUser();
+    p.CashOut = ms.GetCashOut();
     invoicedDays_ = int(Int(booking, "INVDAYS"));
     payDays_ = int(Int(booking, "PAYDAYS"));
     daysCharged_ = screen.Model().DaysCharged;
@@ -278,7 +276,6 @@ void TInterimInvoices::Open(TBookMaint& screen, bool final)
         for (const char* b : {"btnPrint", "btnAcrobat"})
             screen.Find<QPushButton>(QLatin1String(b))->hide();
         screen.setWindowTitle(QStringLiteral("Produce interim invoice ") + FormatRANumber(ra, interims + 1));
-        Set(screen, "IFinalCaption", QStringLiteral("Days to invoice on this interim invoice"));
         screen.Find<QGroupBox>(QStringLiteral("InterimExtras"))->setTitle(QStringLiteral("Extras to be invoiced on this interim invoice"));
         days_ = ProposedInterimDays(st.Today, start, invoicedDays_);
         days->setReadOnly(false);
@@ -288,7 +285,6 @@ void TInterimInvoices::Open(TBookMaint& screen, bool final)
         reject->setText(QStringLiteral("Reject interim invoice"));
     } else {
         screen.setWindowTitle(QStringLiteral("Produce final invoice ") + FormatRANumber(ra, interims + 1));
-        Set(screen, "IFinalCaption", QStringLiteral("Days to invoice on this final invoice"));
         screen.Find<QGroupBox>(QStringLiteral("InterimExtras"))->setTitle(QStringLiteral("Extras to be invoiced on this final invoice"));
         days_ = std::max(daysCharged_ - invoicedDays_, 0);
         days->setReadOnly(true);
@@ -301,7 +297,7 @@ void TInterimInvoices::Open(TBookMaint& screen, bool final)
     for (const char* n : {"IExcessCaption", "IExcessGoods", "IExcessVAT", "IExcessTotal"})
         L(screen, n)->setVisible(final);
     days->setText(FormatCurr(QStringLiteral("%3.0f"), Currency::fromInt(days_)).trimmed());
-    Set(screen, "IRate", FormatAmount5(screen.Model().DailyRate));
+    p.DailyRate = screen.Model().DailyRate;
     // The issued invoices so far.
     db::Table& interim = screen.Table(QStringLiteral("Interim"));
     QDate invoicedTo;
@@ -318,20 +314,15 @@ void TInterimInvoices::Open(TBookMaint& screen, bool final)
         interim.first();
     }
     screen.Find<QGroupBox>(QStringLiteral("InterimDetails"))->setVisible(interims > 0);
-    if (interims == 0) {
-        Set(screen, "ILastMileage", QString::number(Int(booking, "MILESOUT")));
-        Set(screen, "ILastMileageCaption", QStringLiteral("Booked out mileage"));
-    } else {
-        Set(screen, "IInvoicedTo", invoicedTo.toString(kDate));
-        Set(screen, "ILastMileage", FormatNumber7(lastMileage, true, false));
-        Set(screen, "ILastMileageCaption", QStringLiteral("Last mileage estimate"));
-    }
-    Set(screen, "INetTD", FormatAmount5(netTD));
-    Set(screen, "IVATTD", FormatAmount5(vatTD));
+    p.Interims = interims;
+    p.LastMileage = interims == 0 ? Int(booking, "MILESOUT") : lastMileage;
+    p.InvoicedTo = invoicedTo;
+    p.NetToDate = netTD;
+    p.VATToDate = vatTD;
     // What the customer was invoiced to date includes the levy of the invoiced extras.
-    Set(screen, "IInvoiceTD", FormatAmount5(netTD + vatTD + Money(booking, "IPTTD")));
-    Set(screen, "ICashTD", FormatAmount5(Money(booking, "TOTALPAID")));
-    Set(screen, "IDaysTD", QString::number(invoicedDays_));
+    p.InvoicedToDate = netTD + vatTD + Money(booking, "IPTTD");
+    p.CashToDate = Money(booking, "TOTALPAID");
+    p.DaysToDate = invoicedDays_;
     rentFrom_ = interims != 0 && invoicedTo.isValid() ? invoicedTo : start;
     // The extras not yet invoiced.
     extras_.clear();
@@ -393,9 +384,10 @@ void TInterimInvoices::BuildInterimGrid(TBookMaint& screen)
         InterimExtraFigures(e, days_);
     input_.days = days_;
     figures_ = InterimTotals(input_, extras_);
+    TBookingModel::TInterimPanel& p = Panel(screen);
+    p.RentFrom = rentFrom_;
+    p.Days = days_;
     ShowTotals(screen);
-    Set(screen, "IRentFrom", rentFrom_.toString(kDate));
-    Set(screen, "IRentTo", rentFrom_.addDays(days_).toString(kDate));
 }
 
 void TInterimInvoices::ShowTotals(TBookMaint& screen)
@@ -413,10 +405,15 @@ void TInterimInvoices::ShowTotals(TBookMaint& screen)
         }
     }
     const TInterimFigures& f = figures_;
-    SetTotals(screen, "IRentGoods", "IRentVAT", "IRentTotal", f.rentGoods, f.rentVAT, f.rentGoods + f.rentVAT);
-    SetTotals(screen, "IExtraGoods", "IExtraVAT", "IExtraTotal", f.extrasGoods, f.extrasVAT, f.ExtrasTotal());
-    SetTotals(screen, "IExcessGoods", "IExcessVAT", "IExcessTotal", f.excessGoods, f.excessVAT, f.excessGoods + f.excessVAT);
-    SetTotals(screen, "ITotalGoods", "ITotalVAT", "ITotalTotal", f.TotalGoods(), f.TotalVAT(), f.TotalInvoice());
+    TBookingModel::TInterimPanel& p = Panel(screen);
+    p.RentGoods = f.rentGoods;
+    p.RentVAT = f.rentVAT;
+    p.ExtrasGoods = f.extrasGoods;
+    p.ExtrasVAT = f.extrasVAT;
+    p.ExtrasLevy = f.extrasLevy;
+    p.ExcessGoods = f.excessGoods;
+    p.ExcessVAT = f.excessVAT;
+    screen.Binding().Show();
 }
 
 bool TInterimInvoices::InterimDaysExit(TBookMaint& screen)
