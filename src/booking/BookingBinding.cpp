@@ -136,6 +136,8 @@ TBookingBinding::TBookingBinding(TBookMaint& screen, TBookingModel& model) : QOb
     AddFlag("LicenceSeen2", m.LicenceSeen2);
     AddFlag("IsDelivered", m.IsDelivered);
     AddFlag("SignatureChecked", m.SignatureChecked);
+    AddWhole("AuthLimit", Format::Whole, m.AuthLimit);
+    AddWhole("LastRa", Format::Whole, m.LastRa);
     AddInterimPanel();
     for (int i = 0; i < int(entries_.size()); ++i)
         index_.insert(entries_[size_t(i)].box, i);

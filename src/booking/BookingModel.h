@@ -58,6 +58,8 @@
 //   LicenceSeen2,      LicenceSeen2,            ticks: licence seen, vehicle delivered,
 //   IsDelivered,       IsDelivered,             signature checked
 //   SignatureChecked   SignatureChecked
+//   AuthLimit          AuthLimit                the card's authorised limit, whole pounds
+//   LastRa             LastRa (label)           the renter's last agreement number
 //   Interim            IInvoiceDate, IRate,     the interim (or final) invoice panel's
 //                      IRentGoods ... (labels)  figures, as it shows them
 //
@@ -175,6 +177,8 @@ struct TBookingModel {
     bool LicenceSeen2 = false;
     bool IsDelivered = false;
     bool SignatureChecked = false;
+    std::int64_t AuthLimit = 0; // the card's authorised limit, whole pounds
+    std::int64_t LastRa = 0;    // the renter's last agreement (as the booking keeps it)
     // A list's choice as the booking keeps it (position + 1 in three digits, "" for none) and
     // the position of a kept choice (-1 for none).
     static QString ListCode(int position)

@@ -5,6 +5,7 @@
 #include "DocsFixture.h"
 
 #include "booking/BookingModel.h"
+#include "booking/CommandStates.h"
 #include "booking/lifecycle/AccountsQueue.h"
 #include "booking/lifecycle/LifeCycle.h"
 #include "db/Clock.h"
@@ -219,6 +220,37 @@ TEST_F(Interim, ThePanelShowsTheModelsFiguresAndNoneOnceTheScreenIsEmptied)
         {"IFinalCaption", "Days to invoice on this interim invoice"}};
     for (const auto& [name, text] : shown)
         EXPECT_EQ(label(name), text) << name;
+}
+
+// The panel's boxes and commands are as the state table gives them, for an interim invoice
+// and for the final one.
+TEST_F(Interim, ThePanelsStatesAreTheComputedOnes)
+{
+    start();
+    raise("1500");
+    const auto expectApplied = [this](const booking::TBoxStates& states, const char* what) {
+        for (const auto& [name, state] : states.boxes) {
+            QWidget* w = child<QWidget>(s, name.toLatin1().constData());
+            if (state.shown)
+                EXPECT_EQ(!w->isHidden(), *state.shown) << what << " shown " << name.toStdString();
+            if (state.enabled)
+                EXPECT_EQ(w->isEnabled(), *state.enabled) << what << " enabled " << name.toStdString();
+            if (state.readOnly)
+                EXPECT_EQ(qobject_cast<QLineEdit*>(w)->isReadOnly(), *state.readOnly) << what << " read-only " << name.toStdString();
+            if (state.text)
+                EXPECT_EQ(qobject_cast<QPushButton*>(w)->text(), *state.text) << what << " text " << name.toStdString();
+        }
+    };
+    docs->Interims().Open(*s, false);
+    expectApplied(booking::InterimPanelStatesFor(false, 1, true), "interim");
+    child<QPushButton>(s, "btnRejectInterim")->click();
+    ASSERT_TRUE(child<QWidget>(s, "InterimPanel")->isHidden());
+    s->State().ClosingAgreement = true;
+    setBox(s, "MileageIn", "1800");
+    load();
+    s->Table("Booking").seek(FormatNumber6(50), db::SeekMode::Exact);
+    docs->Interims().Open(*s, true);
+    expectApplied(booking::InterimPanelStatesFor(true, 1, true), "final");
 }
 
 TEST_F(Interim, RaisingWritesEveryTableAndCarriesThePerDayExtraOn)

@@ -204,6 +204,36 @@ TEST(BoxStates, TheDeliveredNoteShowsForADeliveredVehicle)
         EXPECT_EQ(booking::VehicleDeliveredStatesFor(delivered).Of("VehicleDelivered").shown, delivered);
 }
 
+// The interim invoice panel: an interim invoice is typed and keeps the accept and printing
+// commands away; a final one shows the excess mileage as the book-in has it.
+TEST(BoxStates, TheInterimPanelFollowsTheInvoiceItProduces)
+{
+    const struct {
+        bool final;
+        int interims;
+        bool extras;
+    } cases[] = {{false, 0, false}, {false, 2, true}, {true, 0, true}, {true, 3, false}};
+    for (const auto& c : cases) {
+        const TBoxStates s = booking::InterimPanelStatesFor(c.final, c.interims, c.extras);
+        const std::string what = std::string(c.final ? "final" : "interim") + " after " + std::to_string(c.interims);
+        EXPECT_EQ(s.Of("InterimDays").readOnly, c.final) << what;
+        EXPECT_EQ(s.Of("IMileage").readOnly, c.final) << what;
+        EXPECT_EQ(s.Of("btnAddInterim").text, QString(c.final ? "Produce final invoice" : "Produce interim invoice")) << what;
+        EXPECT_EQ(s.Of("btnRejectInterim").text, QString(c.final ? "Reject final invoice" : "Reject interim invoice")) << what;
+        for (const char* name : {"IExcessCaption", "IExcessGoods", "IExcessVAT", "IExcessTotal"})
+            EXPECT_EQ(s.Of(name).shown, c.final) << what << " " << name;
+        EXPECT_EQ(s.Of("InterimDetails").shown, c.interims > 0) << what;
+        EXPECT_EQ(s.Of("InterimExtras").shown, c.extras) << what;
+        // A final invoice is produced within the book-in, whose commands stay as they are.
+        const std::optional<bool> off = c.final ? std::nullopt : std::optional<bool>(false);
+        EXPECT_EQ(s.Of("MileageOut").enabled, off) << what;
+        EXPECT_EQ(s.Of("btnAccept").enabled, off) << what;
+        EXPECT_EQ(s.Of("btnGoForIt").enabled, off) << what;
+        EXPECT_EQ(s.Of("btnPrint").shown, off) << what;
+        EXPECT_EQ(s.Of("btnAcrobat").shown, off) << what;
+    }
+}
+
 TEST(BoxStates, StartingAndEndingAnOperation)
 {
     const TBoxStates amend = booking::AmendStartStates();

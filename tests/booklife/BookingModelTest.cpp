@@ -201,6 +201,8 @@ TEST_F(BookingModelScreen, NotesChoicesAndTicksAreSavedFromTheModelAndLoadedInto
     setBox(s, "cbExpected", 1);
     s->findChild<QCheckBox*>("LicenceSeen2")->setChecked(true);
     s->findChild<QCheckBox*>("SignatureChecked")->setChecked(true);
+    setBox(s, "AuthLimit", "750");
+    EXPECT_EQ(m().AuthLimit, 750);
     EXPECT_EQ(m().BookingNotes, "Keys with reception");
     EXPECT_EQ(m().SpecialEquipment, "Roof rack");
     EXPECT_EQ(m().ExpectedCode, "002");
@@ -217,6 +219,7 @@ TEST_F(BookingModelScreen, NotesChoicesAndTicksAreSavedFromTheModelAndLoadedInto
     EXPECT_EQ(stored(res, "METHOD"), "VISA");
     EXPECT_EQ(stored(res, "ASKLICENCE"), "True");
     EXPECT_EQ(stored(res, "CARDSIG"), "True");
+    EXPECT_EQ(stored(res, "CCLIM"), "750");
     // The screen emptied by the save: nothing of the booking is left in the model.
     EXPECT_EQ(m().BookingNotes, "");
     EXPECT_EQ(m().PayType, "");
@@ -232,6 +235,10 @@ TEST_F(BookingModelScreen, NotesChoicesAndTicksAreSavedFromTheModelAndLoadedInto
     EXPECT_EQ(m().CardType, "VISA");
     EXPECT_TRUE(m().LicenceSeen2);
     EXPECT_TRUE(m().SignatureChecked);
+    EXPECT_EQ(m().AuthLimit, 750);
+    EXPECT_EQ(m().LastRa, stored(res, "LASTRA").toLongLong());
+    EXPECT_EQ(s->Text("AuthLimit"), "750");
+    EXPECT_EQ(s->Text("LastRa"), stored(res, "LASTRA"));
     EXPECT_EQ(s->findChild<QPlainTextEdit*>("BookingNotes")->toPlainText(), "Keys with reception");
     EXPECT_EQ(s->findChild<QPlainTextEdit*>("PaymentNotes")->toPlainText(), "Keys with reception");
     EXPECT_EQ(s->findChild<QPlainTextEdit*>("SpecialEquipment")->toPlainText(), "Roof rack");
@@ -255,6 +262,8 @@ TEST_F(BookingModelScreen, TheNotesChoicesAndTicksSavedAreTheModelsNotTheBoxes)
     m().ExpectedCode = "003";
     m().LicenceSeen2 = true;
     m().SignatureChecked = true;
+    m().AuthLimit = 1200;
+    m().LastRa = 7;
     save();
     const int res = lastReservation();
     EXPECT_EQ(stored(res, "BOOKNOTES"), "Collect from the station");
@@ -262,4 +271,6 @@ TEST_F(BookingModelScreen, TheNotesChoicesAndTicksSavedAreTheModelsNotTheBoxes)
     EXPECT_EQ(stored(res, "EXPECT"), "003");
     EXPECT_EQ(stored(res, "ASKLICENCE"), "True");
     EXPECT_EQ(stored(res, "CARDSIG"), "True");
+    EXPECT_EQ(stored(res, "CCLIM"), "1200");
+    EXPECT_EQ(stored(res, "LASTRA"), "7");
 }

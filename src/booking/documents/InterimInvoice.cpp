@@ -2,6 +2,7 @@
 
 #include "booking/BookMaint.h"
 #include "booking/BookingBinding.h"
+#include "booking/CommandStates.h"
 #include "booking/InvoicePostings.h"
 #include "booking/documents/Documents.h"
 #include "booking/documents/StoredBooking.h"
@@ -42,7 +43,6 @@ db::Table& Booking(TBookMaint& s) { return s.Table(QStringLiteral("Booking")); }
 qint64 Int(db::Table& t, const char* f) { return t.field(QLatin1String(f)).asInteger(); }
 Currency Money(db::Table& t, const char* f) { return t.field(QLatin1String(f)).asCurrency(); }
 Currency Fld(TBookMaint& s, int n) { return s.Table(QStringLiteral("TempFile")).field(TotalField::Name(n)).asCurrency(); }
-QLabel* L(TBookMaint& s, const char* name) { return s.Find<QLabel>(QLatin1String(name)); }
 // The panel's figures in the booking's model (the binding shows them in the panel's labels).
 TBookingModel::TInterimPanel& Panel(TBookMaint& s) { return s.Model().Interim; }
 
@@ -264,38 +264,22 @@ void TInterimInvoices::Open(TBookMaint& screen, bool final)
     auto* days = screen.Find<QLineEdit>(QStringLiteral("InterimDays"));
     auto* mileage = screen.Find<QLineEdit>(QStringLiteral("IMileage"));
     auto* add = screen.Find<QPushButton>(QStringLiteral("btnAddInterim"));
-    auto* reject = screen.Find<QPushButton>(QStringLiteral("btnRejectInterim"));
     if (!final) {
         // The screen goes into editing (the pages shown, the commands of the selection state
         // and the number box out of use, reject in use) with nothing to accept; a closing
         // agreement is in editing already.
         screen.EditOn(true, true, false, false);
-        screen.Find<QLineEdit>(QStringLiteral("MileageOut"))->setEnabled(false);
-        for (const char* b : {"btnAccept", "btnGoForIt"})
-            screen.Find<QPushButton>(QLatin1String(b))->setEnabled(false);
-        for (const char* b : {"btnPrint", "btnAcrobat"})
-            screen.Find<QPushButton>(QLatin1String(b))->hide();
         screen.setWindowTitle(QStringLiteral("Produce interim invoice ") + FormatRANumber(ra, interims + 1));
         screen.Find<QGroupBox>(QStringLiteral("InterimExtras"))->setTitle(QStringLiteral("Extras to be invoiced on this interim invoice"));
         days_ = ProposedInterimDays(st.Today, start, invoicedDays_);
-        days->setReadOnly(false);
-        mileage->setReadOnly(false);
         mileage->setText(QStringLiteral("0"));
-        add->setText(QStringLiteral("Produce interim invoice"));
-        reject->setText(QStringLiteral("Reject interim invoice"));
     } else {
         screen.setWindowTitle(QStringLiteral("Produce final invoice ") + FormatRANumber(ra, interims + 1));
         screen.Find<QGroupBox>(QStringLiteral("InterimExtras"))->setTitle(QStringLiteral("Extras to be invoiced on this final invoice"));
         days_ = std::max(daysCharged_ - invoicedDays_, 0);
-        days->setReadOnly(true);
-        mileage->setReadOnly(true);
         // The mileage in as the book-in has it typed.
         mileage->setText(screen.Text(QStringLiteral("MileageIn")).trimmed());
-        add->setText(QStringLiteral("Produce final invoice"));
-        reject->setText(QStringLiteral("Reject final invoice"));
     }
-    for (const char* n : {"IExcessCaption", "IExcessGoods", "IExcessVAT", "IExcessTotal"})
-        L(screen, n)->setVisible(final);
     days->setText(FormatCurr(QStringLiteral("%3.0f"), Currency::fromInt(days_)).trimmed());
     p.DailyRate = screen.Model().DailyRate;
     // The issued invoices so far.
@@ -313,7 +297,6 @@ void TInterimInvoices::Open(TBookMaint& screen, bool final)
         }
         interim.first();
     }
-    screen.Find<QGroupBox>(QStringLiteral("InterimDetails"))->setVisible(interims > 0);
     p.Interims = interims;
     p.LastMileage = interims == 0 ? Int(booking, "MILESOUT") : lastMileage;
     p.InvoicedTo = invoicedTo;
@@ -365,7 +348,7 @@ void TInterimInvoices::Open(TBookMaint& screen, bool final)
         input_.excessVAT = Fld(screen, TotalField::MileageVAT);
     }
     BuildInterimGrid(screen);
-    screen.Find<QGroupBox>(QStringLiteral("InterimExtras"))->setVisible(!extras_.empty());
+    screen.ApplyBoxStates(booking::InterimPanelStatesFor(final, interims, !extras_.empty()));
     auto* panel = screen.Find<QFrame>(QStringLiteral("InterimPanel"));
     panel->show();
     panel->raise();

@@ -110,7 +110,7 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     s.rentalRevenue = st.RentalRevenue;
     s.insuranceRevenue = st.InsuranceRevenue;
     s.bookingRef = screen.Text("BookingReference").trimmed();
-    s.lastRa = screen.Text("LastRa").trimmed().toInt();
+    s.lastRa = int(m.LastRa);
 
     // The extras lines; a credit note's are new rows of its own (the credited agreement's rows
     // stay as they are).
@@ -178,7 +178,7 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     if (!m.SpecialRate.isEmpty())
         text("TARIFF", m.SpecialRate.left(4));
     text("CARDAPP", screen.Text("AuthNumber"));
-    number("CCLIM", screen.Text("AuthLimit").trimmed().toInt());
+    number("CCLIM", m.AuthLimit);
     flag("ASKLICENCE", m.LicenceSeen2);
     flag("WEEKEND", m.WeekendRate);
     if (newBooking)

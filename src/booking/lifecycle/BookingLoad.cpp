@@ -369,6 +369,7 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     screen.SetText("ValidTo", b.field("CARDEXPIRE").asString().trimmed());
     screen.SetText("CardholderName", b.field("CARDNAME").asString().trimmed());
     screen.SetText("AuthNumber", b.field("CARDAPP").asString().trimmed());
+    // Shown as typed ("0" for none); the binding takes it into the model.
     screen.SetText("AuthLimit", QString::asprintf("%5.0f", double(b.field("CCLIM").asInteger())).trimmed());
     m.SignatureChecked = b.field("CARDSIG").asBoolean();
     screen.Binding().Show({QStringLiteral("SignatureChecked")});
@@ -467,7 +468,8 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     if (creditOp)
         pricing.StartCreditFigures(screen);
     // 44. Last agreement of the renter, the commands, the end as loaded.
-    screen.SetText("LastRa", QString::number(b.field("LASTRA").asInteger()));
+    m.LastRa = b.field("LASTRA").asInteger();
+    screen.Binding().Show({QStringLiteral("LastRa")});
     screen.Services().Documents().SetupButtons(screen);
     st.LoadedEndDate = end;
     st.LoadedEndTime = TimeText(timeIn);
