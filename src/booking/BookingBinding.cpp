@@ -164,13 +164,9 @@ TBookingBinding::TBookingBinding(TBookMaint& screen, TBookingModel& model) : QOb
     Entries().push_back({"cbRentalType", Format::ListIndex, [&m] { return QString::number(m.RentalType); },
                          [&m](const QString& t) { return t.toInt() == m.RentalType; },
                          [&m](const QString& t) { m.RentalType = t.toInt(); }});
-    for (const auto& [box, value] : {std::pair{"IsGDS", &m.IsGDS}, std::pair{"IsDelivered", &m.IsDelivered},
-                                     std::pair{"cbAgreeDelivered", &m.AgreeDelivered}}) {
-        bool& flag = *value;
-        Entries().push_back({box, Format::Flag, [&flag] { return flag ? QStringLiteral("1") : QStringLiteral("0"); },
-                             [&flag](const QString& t) { return (t == QLatin1String("1")) == flag; },
-                             [&flag](const QString& t) { flag = t == QLatin1String("1"); }});
-    }
+    AddFlag("IsGDS", m.IsGDS);
+    AddFlag("IsDelivered", m.IsDelivered);
+    AddFlag("cbAgreeDelivered", m.AgreeDelivered);
     AddText("EnteredBy", Format::Text, m.EnteredBy);
     AddDate("BookedOutOn", m.BookedOutOn);
     AddText("cbReturn", Format::ListCode, m.ReturnCode);
@@ -178,6 +174,17 @@ TBookingBinding::TBookingBinding(TBookMaint& screen, TBookingModel& model) : QOb
     AddText("CardType", Format::ListData, m.CardType);
     AddText("CashReceiptMethod", Format::ListData, m.CashReceiptMethod);
     AddText("BookingNotes", Format::Memo, m.BookingNotes);
+    // The save's gathering and the load: notes, choices in lists, ticks; the interim panel.
+    AddText("SpecialEquipment", Format::Memo, m.SpecialEquipment);
+    AddText("PaymentNotes", Format::Memo, m.PaymentNotes);
+    AddText("cbExpected", Format::ListCode, m.ExpectedCode);
+    AddIndex("RenterSource", m.RenterSource);
+    AddIndex("GDSSrcCombo", m.GDSSource);
+    AddFlag("LicenceSeen2", m.LicenceSeen2);
+    AddFlag("SignatureChecked", m.SignatureChecked);
+    AddWhole("AuthLimit", Format::Whole, m.AuthLimit);
+    AddWhole("LastRa", Format::Whole, m.LastRa);
+    AddInterimPanel();
     for (int i = 0; i < int(entries_.size()); ++i)
         index_.insert(entries_[size_t(i)].box, i);
 }
@@ -263,6 +270,68 @@ void TBookingBinding::AddLabel(const QString& box, std::function<QString()> text
 {
     auto shows = [text](const QString& t) { return t == text(); };
     entries_.push_back({box, Format::Text, std::move(text), std::move(shows), {}});
+}
+
+void TBookingBinding::AddFlag(const QString& box, bool& value)
+{
+    entries_.push_back({box, Format::Flag, [&value] { return value ? QStringLiteral("1") : QStringLiteral("0"); },
+                        [&value](const QString& t) { return (t == QLatin1String("1")) == value; },
+                        [&value](const QString& t) { value = t == QLatin1String("1"); }});
+}
+
+void TBookingBinding::AddIndex(const QString& box, int& value)
+{
+    entries_.push_back({box, Format::ListIndex, [&value] { return QString::number(value); },
+                        [&value](const QString& t) { return t.toInt() == value; },
+                        [&value](const QString& t) { value = t.toInt(); }});
+}
+
+void TBookingBinding::AddInterimPanel()
+{
+    // The panel's figures as it shows them once worked out; before that, as it was built.
+    const TBookingModel::TInterimPanel& p = model_.Interim;
+    const QString dmy = QStringLiteral("dd/MM/yyyy");
+    const auto shown = [&p](const QString& text) { return p.Open ? text : QString(); };
+    AddLabel("IInvoiceDate", [&p, shown, dmy] { return shown(p.InvoiceDate.toString(dmy)); });
+    AddLabel("IUser", [&p, shown] { return shown(p.User); });
+    AddLabel("ICashout", [&p, shown] { return shown(p.CashOut); });
+    AddLabel("IRentFrom", [&p, shown, dmy] { return shown(p.RentFrom.toString(dmy)); });
+    AddLabel("IRentTo", [&p, shown, dmy] { return shown(p.RentFrom.addDays(p.Days).toString(dmy)); });
+    AddLabel("IFinalCaption", [&p] {
+        return p.Final ? QStringLiteral("Days to invoice on this final invoice")
+                       : QStringLiteral("Days to invoice on this interim invoice");
+    });
+    AddLabel("IRate", [&p, shown] { return shown(FormatAmount5(p.DailyRate)); });
+    // Before any interim invoice the mileage shown is the mileage out.
+    AddLabel("ILastMileageCaption", [&p] {
+        return p.Open && p.Interims == 0 ? QStringLiteral("Booked out mileage") : QStringLiteral("Last mileage estimate");
+    });
+    AddLabel("ILastMileage", [&p, shown] {
+        return shown(p.Interims == 0 ? QString::number(p.LastMileage) : FormatNumber7(p.LastMileage, true, false));
+    });
+    AddLabel("IInvoicedTo", [&p, shown, dmy] { return shown(p.Interims > 0 ? p.InvoicedTo.toString(dmy) : QString()); });
+    AddLabel("INetTD", [&p, shown] { return shown(FormatAmount5(p.NetToDate)); });
+    AddLabel("IVATTD", [&p, shown] { return shown(FormatAmount5(p.VATToDate)); });
+    AddLabel("IInvoiceTD", [&p, shown] { return shown(FormatAmount5(p.InvoicedToDate)); });
+    AddLabel("ICashTD", [&p, shown] { return shown(FormatAmount5(p.CashToDate)); });
+    AddLabel("IDaysTD", [&p, shown] { return shown(QString::number(p.DaysToDate)); });
+    // The totals: nothing worked out shows 0.00.
+    const auto total = [&p](Currency (*figure)(const TBookingModel::TInterimPanel&)) {
+        return [&p, figure] { return p.Open ? FormatAmount5(figure(p)) : QStringLiteral("0.00"); };
+    };
+    using P = TBookingModel::TInterimPanel;
+    AddLabel("IRentGoods", total([](const P& f) { return f.RentGoods; }));
+    AddLabel("IRentVAT", total([](const P& f) { return f.RentVAT; }));
+    AddLabel("IRentTotal", total([](const P& f) { return f.RentTotal(); }));
+    AddLabel("IExtraGoods", total([](const P& f) { return f.ExtrasGoods; }));
+    AddLabel("IExtraVAT", total([](const P& f) { return f.ExtrasVAT; }));
+    AddLabel("IExtraTotal", total([](const P& f) { return f.ExtrasTotal(); }));
+    AddLabel("IExcessGoods", total([](const P& f) { return f.ExcessGoods; }));
+    AddLabel("IExcessVAT", total([](const P& f) { return f.ExcessVAT; }));
+    AddLabel("IExcessTotal", total([](const P& f) { return f.ExcessTotal(); }));
+    AddLabel("ITotalGoods", total([](const P& f) { return f.TotalGoods(); }));
+    AddLabel("ITotalVAT", total([](const P& f) { return f.TotalVAT(); }));
+    AddLabel("ITotalTotal", total([](const P& f) { return f.TotalInvoice(); }));
 }
 
 QStringList TBookingBinding::Boxes() const

@@ -103,6 +103,10 @@ private:
     void AddWhole(const QString& box, Format format, std::int64_t& value);
     void AddText(const QString& box, Format format, QString& value);
     void AddLabel(const QString& box, std::function<QString()> text);
+    // The save's gathering and the load: a tick, a list's position.
+    void AddFlag(const QString& box, bool& value);
+    void AddIndex(const QString& box, int& value);
+    void AddInterimPanel();
     QWidget* Box(const Entry& e);
     void Follow(const Entry& e, QWidget* w);
     void Changed(const QString& box);

@@ -57,6 +57,23 @@
 //                                               ExtHire, ExtExtras, ExtIPT, ExtVat, TopInvoice,
 //                                               TopOwing, AmountStillOwing show some of them
 //
+//   BookingNotes,      BookingNotes,            the notes, the special equipment and the
+//   SpecialEquipment,  SpecialEquipment,        payment page's notes (memos)
+//   PaymentNotes       PaymentNotes
+//   ReturnCode,        cbReturn, cbExpected,    a list's choice as the booking keeps it: its
+//   ExpectedCode,      cbPayType                position + 1 in three digits ("004"), ""
+//   PayType                                     for none
+//   CardType           CardType (list)          the payment method chosen ("" none)
+//   RenterSource       RenterSource (list)      the position in the source list, -1 none
+//   GDSSource          GDSSrcCombo (list)       the position in the GDS sources, -1 none
+//   LicenceSeen2,      LicenceSeen2,            ticks: licence seen, vehicle delivered,
+//   IsDelivered,       IsDelivered,             signature checked
+//   SignatureChecked   SignatureChecked
+//   AuthLimit          AuthLimit                the card's authorised limit, whole pounds
+//   LastRa             LastRa (label)           the renter's last agreement number
+//   Interim            IInvoiceDate, IRate,     the interim (or final) invoice panel's
+//                      IRentGoods ... (labels)  figures, as it shows them
+//
 // The working-totals record (TempFile) other parts of the screen read is a copy of Totals,
 // written by TWorkingTables::PutTotals whenever the totals change.
 #include "booking/BookingState.h"
@@ -204,4 +221,53 @@ struct TBookingModel {
         IsDelivered = from.IsDelivered;
         AgreeDelivered = from.AgreeDelivered;
     }
+    // The save's gathering and the load: the notes, the choices made in lists and the ticks,
+    // as the booking keeps them.
+    // (The booking notes, return condition, payer kind, payment method and the delivered tick
+    // are the life cycle's, above.)
+    QString SpecialEquipment, PaymentNotes;
+    QString ExpectedCode;
+    int RenterSource = -1;
+    int GDSSource = -1;
+    bool LicenceSeen2 = false;
+    bool SignatureChecked = false;
+    std::int64_t AuthLimit = 0; // the card's authorised limit, whole pounds
+    std::int64_t LastRa = 0;    // the renter's last agreement (as the booking keeps it)
+    // A list's choice as the booking keeps it (position + 1 in three digits, "" for none) and
+    // the position of a kept choice (-1 for none).
+    static QString ListCode(int position)
+    {
+        return position < 0 ? QString() : QStringLiteral("%1").arg(position + 1, 3, 10, QLatin1Char('0'));
+    }
+    static int ListPosition(const QString& code)
+    {
+        bool ok = false;
+        const int n = code.trimmed().toInt(&ok);
+        return ok && n > 0 ? n - 1 : -1;
+    }
+
+    // The interim (or final) invoice panel: what it shows while it is up. Nothing worked out
+    // (Open false): the panel as it was built.
+    struct TInterimPanel {
+        bool Open = false;
+        bool Final = false; // a final invoice rather than an interim one
+        QDate InvoiceDate;
+        QString User, CashOut;
+        QDate RentFrom;     // the rental invoiced: from RentFrom for Days days
+        int Days = 0;
+        Currency DailyRate;
+        int Interims = 0;           // interim invoices issued before this one
+        std::int64_t LastMileage = 0; // the mileage out, or the last estimate when issued before
+        QDate InvoicedTo;           // the issued invoices: up to, goods, VAT, all, cash, days
+        Currency NetToDate, VATToDate, InvoicedToDate, CashToDate;
+        int DaysToDate = 0;
+        Currency RentGoods, RentVAT, ExtrasGoods, ExtrasVAT, ExtrasLevy, ExcessGoods, ExcessVAT;
+        Currency RentTotal() const { return RentGoods + RentVAT; }
+        Currency ExtrasTotal() const { return ExtrasGoods + ExtrasVAT + ExtrasLevy; }
+        Currency ExcessTotal() const { return ExcessGoods + ExcessVAT; }
+        Currency TotalGoods() const { return RentGoods + ExtrasGoods + ExcessGoods; }
+        Currency TotalVAT() const { return RentVAT + ExtrasVAT + ExcessVAT; }
+        Currency TotalInvoice() const { return TotalGoods() + TotalVAT() + ExtrasLevy; }
+    };
+    TInterimPanel Interim;
 };

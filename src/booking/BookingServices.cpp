@@ -171,6 +171,7 @@ void TPricingService::SetRentalToDate(TBookMaint&, int, Currency, Currency, cons
 void TPricingService::SetDaysOnRent(TBookMaint&, int, Currency, Currency) {}
 QString TPricingService::SetCourtesy(TBookMaint&, Currency amount) { return amount.toString(2); }
 void TPricingService::SetRentalRates(TBookMaint&, const QString&, const QString&, const QString&) {}
+void TPricingService::PriceHireRates(TBookMaint& screen) { SetRentalRates(screen, QString(), QString(), QString()); }
 void TPricingService::SortSpecialRate(TBookMaint&, const QString&) {}
 void TPricingService::RecalcExtras(TBookMaint&) {}
 void TPricingService::CalculateCDW(TBookMaint&) {}

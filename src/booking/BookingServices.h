@@ -72,6 +72,8 @@ public:
     // VAT and total of a rate box into its labels.
     virtual void SetRentalRates(TBookMaint& screen, const QString& amountEdit, const QString& vatLabel,
                                 const QString& totalLabel);
+    // The load: the VAT and totals of the hire charge and the daily rate of the model.
+    virtual void PriceHireRates(TBookMaint& screen);
     // The special-rate list of the charged group with the code chosen.
     virtual void SortSpecialRate(TBookMaint& screen, const QString& code);
     // Reprices the open extras lines and totals the extras with the CDW (FLD10-13).

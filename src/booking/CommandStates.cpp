@@ -270,4 +270,26 @@ TBoxStates PayerKindStatesFor(bool changeable)
 }
 
 
+// The interim invoice panel.
+TBoxStates InterimPanelStatesFor(bool final, int interims, bool anyExtras)
+{
+    TBoxStates s;
+    if (!final) {
+        s.Enable(QStringLiteral("MileageOut"), false);
+        for (const char* name : {"btnAccept", "btnGoForIt"})
+            s.Enable(QLatin1String(name), false);
+        for (const char* name : {"btnPrint", "btnAcrobat"})
+            s.Show(QLatin1String(name), false);
+    }
+    s.ReadOnly(QStringLiteral("InterimDays"), final);
+    s.ReadOnly(QStringLiteral("IMileage"), final);
+    s.Text(QStringLiteral("btnAddInterim"), final ? QStringLiteral("Produce final invoice") : QStringLiteral("Produce interim invoice"));
+    s.Text(QStringLiteral("btnRejectInterim"), final ? QStringLiteral("Reject final invoice") : QStringLiteral("Reject interim invoice"));
+    for (const char* name : {"IExcessCaption", "IExcessGoods", "IExcessVAT", "IExcessTotal"})
+        s.Show(QLatin1String(name), final);
+    s.Show(QStringLiteral("InterimDetails"), interims > 0);
+    s.Show(QStringLiteral("InterimExtras"), anyExtras);
+    return s;
+}
+
 } // namespace booking

@@ -102,5 +102,10 @@ TBoxStates PaymentPageStatesFor(bool operating);
 // The payer kind: a central-reservations booking's is the account's and may not be changed.
 TBoxStates PayerKindStatesFor(bool changeable);
 
+// The interim (or final) invoice panel as it is put up: for an interim invoice the book-out
+// mileage, the accept and printing commands put away, the days and estimated mileage typed;
+// for a final invoice both as the book-in has them, with the excess mileage line. The invoices
+// issued before are shown when there are any, the extras to invoice when there are any.
+TBoxStates InterimPanelStatesFor(bool final, int interims, bool anyExtras);
 
 } // namespace booking

@@ -4,6 +4,8 @@
 // the PDFs of two invoices of one agreement.
 #include "DocsFixture.h"
 
+#include "booking/BookingModel.h"
+#include "booking/CommandStates.h"
 #include "booking/lifecycle/AccountsQueue.h"
 #include "booking/lifecycle/LifeCycle.h"
 #include "db/Clock.h"
@@ -169,6 +171,86 @@ TEST_F(Interim, PanelProposesTheDaysRunAndShowsTheFigures)
     EXPECT_TRUE(docs->Interims().InterimDaysExit(*s));
     EXPECT_EQ(label("IRentGoods"), "100.00");
     EXPECT_EQ(grid()->index(0, 6).data().toString(), "5");
+}
+
+// The panel shows its figures from the booking's model, each label in its own form. Raising the
+// invoice empties the screen: the panel reads as it was built until it is put up again, then
+// with the next invoice's figures and those of the invoice issued.
+TEST_F(Interim, ThePanelShowsTheModelsFiguresAndNoneOnceTheScreenIsEmptied)
+{
+    start();
+    raise("1500");
+    EXPECT_FALSE(s->Model().Interim.Open);
+    const std::pair<const char*, QString> built[] = {
+        {"IInvoiceDate", ""},     {"IUser", ""},          {"ICashout", ""},     {"IRentFrom", ""},
+        {"IRentTo", ""},          {"IRate", ""},          {"ILastMileage", ""}, {"IInvoicedTo", ""},
+        {"INetTD", ""},           {"IVATTD", ""},         {"IInvoiceTD", ""},   {"ICashTD", ""},
+        {"IDaysTD", ""},          {"IRentGoods", "0.00"}, {"IRentVAT", "0.00"}, {"IExtraTotal", "0.00"},
+        {"ITotalGoods", "0.00"},  {"ITotalTotal", "0.00"},
+        {"ILastMileageCaption", "Last mileage estimate"},
+        {"IFinalCaption", "Days to invoice on this interim invoice"}};
+    for (const auto& [name, text] : built)
+        EXPECT_EQ(label(name), text) << name;
+
+    docs->Interims().Open(*s, false);
+    const TBookingModel::TInterimPanel& p = s->Model().Interim;
+    EXPECT_TRUE(p.Open);
+    EXPECT_FALSE(p.Final);
+    EXPECT_EQ(p.Interims, 1);
+    EXPECT_EQ(p.LastMileage, 1500);
+    EXPECT_EQ(p.InvoicedTo, today);
+    EXPECT_EQ(p.DaysToDate, 10);
+    EXPECT_EQ(p.NetToDate, Money("275"));
+    EXPECT_EQ(p.VATToDate, Money("45"));
+    EXPECT_EQ(p.InvoicedToDate, Money("326"));
+    EXPECT_EQ(p.RentFrom, today);
+    EXPECT_EQ(p.Days, 1);
+    EXPECT_EQ(p.RentGoods, Money("20"));
+    EXPECT_EQ(p.RentVAT, Money("4"));
+    const QString day = today.toString("dd/MM/yyyy");
+    const std::pair<const char*, QString> shown[] = {
+        {"IInvoiceDate", day},      {"IUser", "ANNE"},          {"IRentFrom", day},
+        {"IRentTo", today.addDays(1).toString("dd/MM/yyyy")},   {"IRate", "20.00"},
+        {"ILastMileage", "1500"},   {"IInvoicedTo", day},       {"INetTD", "275.00"},
+        {"IVATTD", "45.00"},        {"IInvoiceTD", "326.00"},   {"ICashTD", "0.00"},
+        {"IDaysTD", "10"},          {"IRentGoods", "20.00"},    {"IRentVAT", "4.00"},
+        {"IRentTotal", "24.00"},    {"IExtraGoods", "5.00"},    {"IExtraVAT", "0.00"},
+        {"IExtraTotal", "5.60"},    {"ITotalGoods", "25.00"},   {"ITotalVAT", "4.00"},
+        {"ITotalTotal", "29.60"},   {"ILastMileageCaption", "Last mileage estimate"},
+        {"IFinalCaption", "Days to invoice on this interim invoice"}};
+    for (const auto& [name, text] : shown)
+        EXPECT_EQ(label(name), text) << name;
+}
+
+// The panel's boxes and commands are as the state table gives them, for an interim invoice
+// and for the final one.
+TEST_F(Interim, ThePanelsStatesAreTheComputedOnes)
+{
+    start();
+    raise("1500");
+    const auto expectApplied = [this](const booking::TBoxStates& states, const char* what) {
+        for (const auto& [name, state] : states.boxes) {
+            QWidget* w = child<QWidget>(s, name.toLatin1().constData());
+            if (state.shown)
+                EXPECT_EQ(!w->isHidden(), *state.shown) << what << " shown " << name.toStdString();
+            if (state.enabled)
+                EXPECT_EQ(w->isEnabled(), *state.enabled) << what << " enabled " << name.toStdString();
+            if (state.readOnly)
+                EXPECT_EQ(qobject_cast<QLineEdit*>(w)->isReadOnly(), *state.readOnly) << what << " read-only " << name.toStdString();
+            if (state.text)
+                EXPECT_EQ(qobject_cast<QPushButton*>(w)->text(), *state.text) << what << " text " << name.toStdString();
+        }
+    };
+    docs->Interims().Open(*s, false);
+    expectApplied(booking::InterimPanelStatesFor(false, 1, true), "interim");
+    child<QPushButton>(s, "btnRejectInterim")->click();
+    ASSERT_TRUE(child<QWidget>(s, "InterimPanel")->isHidden());
+    s->State().ClosingAgreement = true;
+    setBox(s, "MileageIn", "1800");
+    load();
+    s->Table("Booking").seek(FormatNumber6(50), db::SeekMode::Exact);
+    docs->Interims().Open(*s, true);
+    expectApplied(booking::InterimPanelStatesFor(true, 1, true), "final");
 }
 
 TEST_F(Interim, RaisingWritesEveryTableAndCarriesThePerDayExtraOn)

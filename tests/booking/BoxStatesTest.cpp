@@ -230,6 +230,43 @@ TEST(BoxStates, TheFiguresShownAsTheHireIsPriced)
     EXPECT_EQ(credit.Of("btnGoForIt").enabled, true);
 }
 
+// The load: the header's note that the vehicle is delivered follows the booking's stored tick.
+TEST(BoxStates, TheDeliveredNoteShowsForADeliveredVehicle)
+{
+    for (bool delivered : {false, true})
+        EXPECT_EQ(booking::DeliveredStatesFor(delivered).Of("VehicleDelivered").shown, delivered);
+}
+
+// The interim invoice panel: an interim invoice is typed and keeps the accept and printing
+// commands away; a final one shows the excess mileage as the book-in has it.
+TEST(BoxStates, TheInterimPanelFollowsTheInvoiceItProduces)
+{
+    const struct {
+        bool final;
+        int interims;
+        bool extras;
+    } cases[] = {{false, 0, false}, {false, 2, true}, {true, 0, true}, {true, 3, false}};
+    for (const auto& c : cases) {
+        const TBoxStates s = booking::InterimPanelStatesFor(c.final, c.interims, c.extras);
+        const std::string what = std::string(c.final ? "final" : "interim") + " after " + std::to_string(c.interims);
+        EXPECT_EQ(s.Of("InterimDays").readOnly, c.final) << what;
+        EXPECT_EQ(s.Of("IMileage").readOnly, c.final) << what;
+        EXPECT_EQ(s.Of("btnAddInterim").text, QString(c.final ? "Produce final invoice" : "Produce interim invoice")) << what;
+        EXPECT_EQ(s.Of("btnRejectInterim").text, QString(c.final ? "Reject final invoice" : "Reject interim invoice")) << what;
+        for (const char* name : {"IExcessCaption", "IExcessGoods", "IExcessVAT", "IExcessTotal"})
+            EXPECT_EQ(s.Of(name).shown, c.final) << what << " " << name;
+        EXPECT_EQ(s.Of("InterimDetails").shown, c.interims > 0) << what;
+        EXPECT_EQ(s.Of("InterimExtras").shown, c.extras) << what;
+        // A final invoice is produced within the book-in, whose commands stay as they are.
+        const std::optional<bool> off = c.final ? std::nullopt : std::optional<bool>(false);
+        EXPECT_EQ(s.Of("MileageOut").enabled, off) << what;
+        EXPECT_EQ(s.Of("btnAccept").enabled, off) << what;
+        EXPECT_EQ(s.Of("btnGoForIt").enabled, off) << what;
+        EXPECT_EQ(s.Of("btnPrint").shown, off) << what;
+        EXPECT_EQ(s.Of("btnAcrobat").shown, off) << what;
+    }
+}
+
 TEST(BoxStates, StartingAndEndingAnOperation)
 {
     const TBoxStates amend = booking::AmendStartStates();
@@ -562,5 +599,33 @@ TEST_F(BoxStatesOnScreen, TheKindOfBookingBrowsedNamesTheCommandsOnTheScreen)
         EXPECT_EQ(child<QPushButton>(s, "btnInsert")->toolTip(),
                   agreement ? "Insert a new agreement" : "Insert a new reservation")
             << what;
+    }
+}
+
+// The load: a booking chosen for display shows the delivered note as its own stored tick
+// decides it, whatever the booking shown before had.
+TEST_F(BoxStatesOnScreen, ABookingChosenForDisplayShowsItsOwnDeliveredNote)
+{
+    makeFolder();
+    addBooking(21, 121, 1, QDate(2026, 12, 1), 0, false);
+    addBooking(22, 122, 1, QDate(2026, 12, 1), 0, false);
+    {
+        db::Table t;
+        open(t, "BOOKING", "RESNO");
+        ASSERT_TRUE(t.seek(FormatNumber6(21), db::SeekMode::Exact));
+        t.edit();
+        t.field("DELIVERED").setAsBoolean(true);
+        t.post();
+    }
+    s = openScreen();
+    ASSERT_TRUE(s->Ready());
+    EXPECT_TRUE(child<QLabel>(s, "VehicleDelivered")->isHidden());
+    const std::pair<int, bool> chosen[] = {{21, true}, {22, false}, {21, true}};
+    for (const auto& [resNo, delivered] : chosen) {
+        chooseBooking(s, false, resNo);
+        settle();
+        const std::string what = "booking " + std::to_string(resNo);
+        expectApplied(booking::DeliveredStatesFor(delivered), what);
+        EXPECT_EQ(!child<QLabel>(s, "VehicleDelivered")->isHidden(), delivered) << what;
     }
 }

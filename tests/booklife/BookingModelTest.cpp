@@ -403,3 +403,91 @@ TEST_F(BookingModelScreen, BookingOutStartsTheHireNowOnNoVehicle)
     EXPECT_TRUE(s->findChild<QPushButton*>("btnPanic")->isEnabled());
     s->CancelTheLot(false);
 }
+
+// The notes, the choices made in lists and the ticks are the model's as the clerk enters them;
+// the save keeps the model's, and a booking loaded puts what was kept into the model, shown.
+TEST_F(BookingModelScreen, NotesChoicesAndTicksAreSavedFromTheModelAndLoadedIntoIt)
+{
+    start(true);
+    hire(2, "09.00", "11.30");
+    card();
+    setBox(s, "UnitNumber", "14");
+    setBox(s, "MileageOut", "2000");
+    s->findChild<QPlainTextEdit*>("BookingNotes")->setPlainText("Keys with reception");
+    s->findChild<QPlainTextEdit*>("SpecialEquipment")->setPlainText("Roof rack");
+    setBox(s, "cbExpected", 1);
+    s->findChild<QCheckBox*>("LicenceSeen2")->setChecked(true);
+    s->findChild<QCheckBox*>("SignatureChecked")->setChecked(true);
+    setBox(s, "AuthLimit", "750");
+    EXPECT_EQ(m().AuthLimit, 750);
+    EXPECT_EQ(m().BookingNotes, "Keys with reception");
+    EXPECT_EQ(m().SpecialEquipment, "Roof rack");
+    EXPECT_EQ(m().ExpectedCode, "002");
+    EXPECT_EQ(m().PayType, "001");
+    EXPECT_EQ(m().CardType, "VISA");
+    EXPECT_TRUE(m().LicenceSeen2);
+    EXPECT_TRUE(m().SignatureChecked);
+    save();
+    const int res = lastReservation();
+    EXPECT_EQ(stored(res, "BOOKNOTES"), "Keys with reception");
+    EXPECT_EQ(stored(res, "EQUIPMENT"), "Roof rack");
+    EXPECT_EQ(stored(res, "EXPECT"), "002");
+    EXPECT_EQ(stored(res, "PAYTYPE"), "001");
+    EXPECT_EQ(stored(res, "METHOD"), "VISA");
+    EXPECT_EQ(stored(res, "ASKLICENCE"), "True");
+    EXPECT_EQ(stored(res, "CARDSIG"), "True");
+    EXPECT_EQ(stored(res, "CCLIM"), "750");
+    // The screen emptied by the save: nothing of the booking is left in the model.
+    EXPECT_EQ(m().BookingNotes, "");
+    EXPECT_EQ(m().PayType, "");
+    EXPECT_EQ(m().CardType, "");
+    EXPECT_FALSE(m().LicenceSeen2);
+
+    chooseBooking(s, true, stored(res, "RA_NO").toInt());
+    EXPECT_EQ(m().BookingNotes, "Keys with reception");
+    EXPECT_EQ(m().PaymentNotes, "Keys with reception");
+    EXPECT_EQ(m().SpecialEquipment, "Roof rack");
+    EXPECT_EQ(m().ExpectedCode, "002");
+    EXPECT_EQ(m().PayType, "001");
+    EXPECT_EQ(m().CardType, "VISA");
+    EXPECT_TRUE(m().LicenceSeen2);
+    EXPECT_TRUE(m().SignatureChecked);
+    EXPECT_EQ(m().AuthLimit, 750);
+    EXPECT_EQ(m().LastRa, stored(res, "LASTRA").toLongLong());
+    EXPECT_EQ(s->Text("AuthLimit"), "750");
+    EXPECT_EQ(s->Text("LastRa"), stored(res, "LASTRA"));
+    EXPECT_EQ(s->findChild<QPlainTextEdit*>("BookingNotes")->toPlainText(), "Keys with reception");
+    EXPECT_EQ(s->findChild<QPlainTextEdit*>("PaymentNotes")->toPlainText(), "Keys with reception");
+    EXPECT_EQ(s->findChild<QPlainTextEdit*>("SpecialEquipment")->toPlainText(), "Roof rack");
+    EXPECT_EQ(s->ListIndex("cbExpected"), 1);
+    EXPECT_EQ(s->ListIndex("cbPayType"), 0);
+    EXPECT_EQ(s->findChild<QComboBox*>("CardType")->currentData().toString().trimmed(), "VISA");
+    EXPECT_TRUE(s->findChild<QCheckBox*>("LicenceSeen2")->isChecked());
+    EXPECT_TRUE(s->findChild<QCheckBox*>("SignatureChecked")->isChecked());
+}
+
+// The save keeps the model's notes, choices and ticks, whatever their boxes happen to show.
+TEST_F(BookingModelScreen, TheNotesChoicesAndTicksSavedAreTheModelsNotTheBoxes)
+{
+    start(true);
+    hire(2, "09.00", "11.30");
+    card();
+    setBox(s, "UnitNumber", "14");
+    setBox(s, "MileageOut", "2000");
+    m().BookingNotes = "Collect from the station";
+    m().SpecialEquipment = "Child seat";
+    m().ExpectedCode = "003";
+    m().LicenceSeen2 = true;
+    m().SignatureChecked = true;
+    m().AuthLimit = 1200;
+    m().LastRa = 7;
+    save();
+    const int res = lastReservation();
+    EXPECT_EQ(stored(res, "BOOKNOTES"), "Collect from the station");
+    EXPECT_EQ(stored(res, "EQUIPMENT"), "Child seat");
+    EXPECT_EQ(stored(res, "EXPECT"), "003");
+    EXPECT_EQ(stored(res, "ASKLICENCE"), "True");
+    EXPECT_EQ(stored(res, "CARDSIG"), "True");
+    EXPECT_EQ(stored(res, "CCLIM"), "1200");
+    EXPECT_EQ(stored(res, "LASTRA"), "7");
+}

@@ -1,6 +1,8 @@
 #include "booking/documents/InterimInvoice.h"
 
 #include "booking/BookMaint.h"
+#include "booking/BookingBinding.h"
+#include "booking/CommandStates.h"
 #include "booking/InvoicePostings.h"
 #include "booking/documents/Documents.h"
 #include "booking/documents/StoredBooking.h"
@@ -41,18 +43,8 @@ db::Table& Booking(TBookMaint& s) { return s.Table(QStringLiteral("Booking")); }
 qint64 Int(db::Table& t, const char* f) { return t.field(QLatin1String(f)).asInteger(); }
 Currency Money(db::Table& t, const char* f) { return t.field(QLatin1String(f)).asCurrency(); }
 Currency Fld(TBookMaint& s, int n) { return s.Table(QStringLiteral("TempFile")).field(TotalField::Name(n)).asCurrency(); }
-QLabel* L(TBookMaint& s, const char* name) { return s.Find<QLabel>(QLatin1String(name)); }
-void Set(TBookMaint& s, const char* name, const QString& text)
-{
-    if (QLabel* l = L(s, name))
-        l->setText(text);
-}
-void SetTotals(TBookMaint& s, const char* goods, const char* vat, const char* total, Currency g, Currency v, Currency t)
-{
-    Set(s, goods, FormatAmount5(g));
-    Set(s, vat, FormatAmount5(v));
-    Set(s, total, FormatAmount5(t));
-}
+// The panel's figures in the booking's model (the binding shows them in the panel's labels).
+TBookingModel::TInterimPanel& Panel(TBookMaint& s) { return s.Model().Interim; }
 
 // Locks the booking and its vehicle; false after the message when that failed.
 bool Lock(TBookMaint& s)
@@ -188,6 +180,8 @@ void TInterimInvoices::Attach(TBookMaint& screen)
     reject->setFocusPolicy(Qt::NoFocus);
     g->addWidget(reject, row, 1);
     static_cast<QBoxLayout*>(panel->layout())->insertWidget(0, body);
+    // The panel's labels show the booking's model from now on.
+    screen.Binding().Rescan();
 
     TBookMaint* s = &screen;
     QObject::connect(screen.Find<QPushButton>(QStringLiteral("btnAddInterim")), &QPushButton::clicked, context_.get(),
@@ -252,9 +246,13 @@ void TInterimInvoices::Open(TBookMaint& screen, bool final)
     final_ = final;
     st.OperationType = TBookingOperation::boInterimInvoice;
     TMainState& ms = MainState();
-    Set(screen, "IInvoiceDate", st.Today.toString(kDate));
-    Set(screen, "IUser", ms.GetUser());
-    Set(screen, "ICashout", ms.GetCashOut());
+    TBookingModel::TInterimPanel& p = Panel(screen);
+    p = TBookingModel::TInterimPanel();
+    p.Open = true;
+    p.Final = final;
+    p.InvoiceDate = st.Today;
+    p.User = ms.GetUser();
+    p.CashOut = ms.GetCashOut();
     invoicedDays_ = int(Int(booking, "INVDAYS"));
     payDays_ = int(Int(booking, "PAYDAYS"));
     daysCharged_ = screen.Model().DaysCharged;
@@ -266,42 +264,24 @@ void TInterimInvoices::Open(TBookMaint& screen, bool final)
     auto* days = screen.Find<QLineEdit>(QStringLiteral("InterimDays"));
     auto* mileage = screen.Find<QLineEdit>(QStringLiteral("IMileage"));
     auto* add = screen.Find<QPushButton>(QStringLiteral("btnAddInterim"));
-    auto* reject = screen.Find<QPushButton>(QStringLiteral("btnRejectInterim"));
     if (!final) {
         // The screen goes into editing (the pages shown, the commands of the selection state
         // and the number box out of use, reject in use) with nothing to accept; a closing
         // agreement is in editing already.
         screen.EditOn(true, true, false, false);
-        screen.Find<QLineEdit>(QStringLiteral("MileageOut"))->setEnabled(false);
-        for (const char* b : {"btnAccept", "btnGoForIt"})
-            screen.Find<QPushButton>(QLatin1String(b))->setEnabled(false);
-        for (const char* b : {"btnPrint", "btnAcrobat"})
-            screen.Find<QPushButton>(QLatin1String(b))->hide();
         screen.setWindowTitle(QStringLiteral("Produce interim invoice ") + FormatRANumber(ra, interims + 1));
-        Set(screen, "IFinalCaption", QStringLiteral("Days to invoice on this interim invoice"));
         screen.Find<QGroupBox>(QStringLiteral("InterimExtras"))->setTitle(QStringLiteral("Extras to be invoiced on this interim invoice"));
         days_ = ProposedInterimDays(st.Today, start, invoicedDays_);
-        days->setReadOnly(false);
-        mileage->setReadOnly(false);
         mileage->setText(QStringLiteral("0"));
-        add->setText(QStringLiteral("Produce interim invoice"));
-        reject->setText(QStringLiteral("Reject interim invoice"));
     } else {
         screen.setWindowTitle(QStringLiteral("Produce final invoice ") + FormatRANumber(ra, interims + 1));
-        Set(screen, "IFinalCaption", QStringLiteral("Days to invoice on this final invoice"));
         screen.Find<QGroupBox>(QStringLiteral("InterimExtras"))->setTitle(QStringLiteral("Extras to be invoiced on this final invoice"));
         days_ = std::max(daysCharged_ - invoicedDays_, 0);
-        days->setReadOnly(true);
-        mileage->setReadOnly(true);
         // The mileage in as the book-in has it typed.
         mileage->setText(screen.Text(QStringLiteral("MileageIn")).trimmed());
-        add->setText(QStringLiteral("Produce final invoice"));
-        reject->setText(QStringLiteral("Reject final invoice"));
     }
-    for (const char* n : {"IExcessCaption", "IExcessGoods", "IExcessVAT", "IExcessTotal"})
-        L(screen, n)->setVisible(final);
     days->setText(FormatCurr(QStringLiteral("%3.0f"), Currency::fromInt(days_)).trimmed());
-    Set(screen, "IRate", FormatAmount5(screen.Model().DailyRate));
+    p.DailyRate = screen.Model().DailyRate;
     // The issued invoices so far.
     db::Table& interim = screen.Table(QStringLiteral("Interim"));
     QDate invoicedTo;
@@ -317,21 +297,15 @@ void TInterimInvoices::Open(TBookMaint& screen, bool final)
         }
         interim.first();
     }
-    screen.Find<QGroupBox>(QStringLiteral("InterimDetails"))->setVisible(interims > 0);
-    if (interims == 0) {
-        Set(screen, "ILastMileage", QString::number(Int(booking, "MILESOUT")));
-        Set(screen, "ILastMileageCaption", QStringLiteral("Booked out mileage"));
-    } else {
-        Set(screen, "IInvoicedTo", invoicedTo.toString(kDate));
-        Set(screen, "ILastMileage", FormatNumber7(lastMileage, true, false));
-        Set(screen, "ILastMileageCaption", QStringLiteral("Last mileage estimate"));
-    }
-    Set(screen, "INetTD", FormatAmount5(netTD));
-    Set(screen, "IVATTD", FormatAmount5(vatTD));
+    p.Interims = interims;
+    p.LastMileage = interims == 0 ? Int(booking, "MILESOUT") : lastMileage;
+    p.InvoicedTo = invoicedTo;
+    p.NetToDate = netTD;
+    p.VATToDate = vatTD;
     // What the customer was invoiced to date includes the levy of the invoiced extras.
-    Set(screen, "IInvoiceTD", FormatAmount5(netTD + vatTD + Money(booking, "IPTTD")));
-    Set(screen, "ICashTD", FormatAmount5(Money(booking, "TOTALPAID")));
-    Set(screen, "IDaysTD", QString::number(invoicedDays_));
+    p.InvoicedToDate = netTD + vatTD + Money(booking, "IPTTD");
+    p.CashToDate = Money(booking, "TOTALPAID");
+    p.DaysToDate = invoicedDays_;
     rentFrom_ = interims != 0 && invoicedTo.isValid() ? invoicedTo : start;
     // The extras not yet invoiced.
     extras_.clear();
@@ -374,7 +348,7 @@ void TInterimInvoices::Open(TBookMaint& screen, bool final)
         input_.excessVAT = Fld(screen, TotalField::MileageVAT);
     }
     BuildInterimGrid(screen);
-    screen.Find<QGroupBox>(QStringLiteral("InterimExtras"))->setVisible(!extras_.empty());
+    screen.ApplyBoxStates(booking::InterimPanelStatesFor(final, interims, !extras_.empty()));
     auto* panel = screen.Find<QFrame>(QStringLiteral("InterimPanel"));
     panel->show();
     panel->raise();
@@ -393,9 +367,10 @@ void TInterimInvoices::BuildInterimGrid(TBookMaint& screen)
         InterimExtraFigures(e, days_);
     input_.days = days_;
     figures_ = InterimTotals(input_, extras_);
+    TBookingModel::TInterimPanel& p = Panel(screen);
+    p.RentFrom = rentFrom_;
+    p.Days = days_;
     ShowTotals(screen);
-    Set(screen, "IRentFrom", rentFrom_.toString(kDate));
-    Set(screen, "IRentTo", rentFrom_.addDays(days_).toString(kDate));
 }
 
 void TInterimInvoices::ShowTotals(TBookMaint& screen)
@@ -413,10 +388,15 @@ void TInterimInvoices::ShowTotals(TBookMaint& screen)
         }
     }
     const TInterimFigures& f = figures_;
-    SetTotals(screen, "IRentGoods", "IRentVAT", "IRentTotal", f.rentGoods, f.rentVAT, f.rentGoods + f.rentVAT);
-    SetTotals(screen, "IExtraGoods", "IExtraVAT", "IExtraTotal", f.extrasGoods, f.extrasVAT, f.ExtrasTotal());
-    SetTotals(screen, "IExcessGoods", "IExcessVAT", "IExcessTotal", f.excessGoods, f.excessVAT, f.excessGoods + f.excessVAT);
-    SetTotals(screen, "ITotalGoods", "ITotalVAT", "ITotalTotal", f.TotalGoods(), f.TotalVAT(), f.TotalInvoice());
+    TBookingModel::TInterimPanel& p = Panel(screen);
+    p.RentGoods = f.rentGoods;
+    p.RentVAT = f.rentVAT;
+    p.ExtrasGoods = f.extrasGoods;
+    p.ExtrasVAT = f.extrasVAT;
+    p.ExtrasLevy = f.extrasLevy;
+    p.ExcessGoods = f.excessGoods;
+    p.ExcessVAT = f.excessVAT;
+    screen.Binding().Show();
 }
 
 bool TInterimInvoices::InterimDaysExit(TBookMaint& screen)

@@ -8,6 +8,7 @@
 #include "booking/lifecycle/LifeCycleScreen.h"
 #include "db/Clock.h"
 #include "main/SharedState.h"
+#include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/FormatFunctions.h"
 
 #include <QCheckBox>
@@ -26,6 +27,19 @@ QString codeAt(db::Table& table, const QString& field, int position)
     for (table.first(); !table.eof(); table.next(), ++i)
         if (i == position)
             return table.field(field).asString().trimmed();
+    return QString();
+}
+
+// The charged group's text as its list shows it: the group's description and vehicle type.
+QString groupTextAt(db::Table& groups, int position)
+{
+    if (!groups.isOpen() || position < 0)
+        return QString();
+    int i = 0;
+    for (groups.first(); !groups.eof(); groups.next(), ++i)
+        if (i == position)
+            return groups.field("DESC").asString().trimmed() + " ("
+                + VehicleTypeDescription(groups.field("VCLTYPE").asString(), true).trimmed() + ")";
     return QString();
 }
 
@@ -96,7 +110,7 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     s.rentalRevenue = st.RentalRevenue;
     s.insuranceRevenue = st.InsuranceRevenue;
     s.bookingRef = screen.Text("BookingReference").trimmed();
-    s.lastRa = screen.Text("LastRa").trimmed().toInt();
+    s.lastRa = int(m.LastRa);
 
     // The extras lines; a credit note's are new rows of its own (the credited agreement's rows
     // stay as they are).
@@ -149,25 +163,26 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     text("DAMAGEOUT2", screen.Text("DamageOut2"));
     text("DAMAGEIN1", screen.Text("DamageIn1"));
     text("DAMAGEIN2", screen.Text("DamageIn2"));
-    text("RETURNC", ChoiceCode(screen, "cbReturn"));
+    text("RETURNC", m.ReturnCode);
     text("METHOD", s.paymentMethod);
     text("DEPMETHOD", s.depMethod);
     number("THRESHOLD", m.FreeMiles.wholeUnits());
     money("THRESHRATE", m.ExcessPence);
-    const QString source = codeAt(screen.Table("Source"), "SOURCE", screen.ListIndex("RenterSource"));
+    const QString source = codeAt(screen.Table("Source"), "SOURCE", m.RenterSource);
     if (!source.isEmpty() || newBooking)
         text("SOURCE", source);
     text("GROUPCHRG", groupCode);
-    text("BOOKNOTES", Memo(screen, "BookingNotes"));
-    text("EQUIPMENT", Memo(screen, "SpecialEquipment"));
-    if (auto* rate = screen.Find<QComboBox>("SpecialRate"); rate && rate->currentIndex() >= 0)
-        text("TARIFF", rate->currentData().isValid() ? rate->currentData().toString() : rate->currentText().left(4));
+    text("BOOKNOTES", m.BookingNotes);
+    text("EQUIPMENT", m.SpecialEquipment);
+    // The special rate chosen (the list's first entry is the blank one: no special rate).
+    if (!m.SpecialRate.isEmpty())
+        text("TARIFF", m.SpecialRate.left(4));
     text("CARDAPP", screen.Text("AuthNumber"));
-    number("CCLIM", screen.Text("AuthLimit").trimmed().toInt());
-    flag("ASKLICENCE", Flag(screen, "LicenceSeen2"));
+    number("CCLIM", m.AuthLimit);
+    flag("ASKLICENCE", m.LicenceSeen2);
     flag("WEEKEND", m.WeekendRate);
     if (newBooking)
-        flag("DELIVERED", Flag(screen, "IsDelivered"));
+        flag("DELIVERED", m.IsDelivered);
     text("COICOMPANY", screen.Text("COICompany"));
     text("COIPOLICY", screen.Text("COIPolicy"));
     date("COIEXPIRY", booking::QntDate(screen.Text("COIExpiry")));
@@ -181,11 +196,11 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     money("IPTCHARGED", TotalFigure(screen, TotalField::ExtrasLevy));
     for (int i = 1; i <= 3; ++i)
         f << qMakePair(QString("ID%1").arg(i), TFieldValue(ChoiceCode(screen, QString("cbID%1").arg(i))));
-    text("EXPECT", ChoiceCode(screen, "cbExpected"));
+    text("EXPECT", m.ExpectedCode);
     text("TIMEATRES1", screen.Text("RenterTimeAtResidence"));
     for (int d = 1; d <= 3; ++d)
         f << qMakePair(QString("TIMEATRES%1").arg(d + 1), TFieldValue(screen.Text(QString("Driver%1TimeAtResidence").arg(d))));
-    text("PAYTYPE", ChoiceCode(screen, "cbPayType"));
+    text("PAYTYPE", m.PayType);
     // The card number is kept only enciphered; the validation digits are not kept at all.
     // A number read back unchanged keeps the form it is stored in (each encipherment differs).
     const QString cardNumber = screen.Text("CreditCardNumber");
@@ -194,7 +209,7 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
                                                                                       : EncipherCardNumber(cardNumber));
     text("CARDNAME", screen.Text("CardholderName"));
     text("CARDISS", screen.Text("Issue"));
-    flag("CARDSIG", Flag(screen, "SignatureChecked"));
+    flag("CARDSIG", m.SignatureChecked);
     text("CARDFROM", CardDateDigits(screen.Text("ValidFrom")));
     text("CARDEXPIRE", CardDateDigits(screen.Text("ValidTo")));
     text("INVOICEFAO", screen.Text("InvoiceFAO"));
@@ -250,8 +265,8 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     if (s.gdsOrder) {
         TGDSOrder& g = s.gds;
         db::Table& sources = screen.Table("GDSSrc");
-        auto* sourceBox = screen.Find<QComboBox>("GDSSrcCombo");
-        if (sourceBox && sourceBox->currentIndex() >= 0 && sources.isOpen() && !sources.eof())
+        // The source chosen is the row the list's choice went to.
+        if (m.GDSSource >= 0 && sources.isOpen() && !sources.eof())
             g.source = sources.field("CODE").asString().trimmed();
         g.renterName = s.renterName;
         g.email = screen.Text("GDSRenterEMail").trimmed();
@@ -259,8 +274,7 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
         g.value = TotalFigure(screen, TotalField::HireGoods);
         g.iata = screen.Text("GDSIata").trimmed();
         g.gdsResNo = screen.Text("GDSResNo").trimmed();
-        if (auto* group = screen.Find<QComboBox>("ChargedGroup"))
-            g.vehicleType = group->currentText();
+        g.vehicleType = groupTextAt(screen.Table("GroupBrowse"), m.ChargedGroup);
         g.user = main.GetUser();
     }
     return s;

@@ -121,7 +121,7 @@ QString cashKindText(int kind)
 // file), the kind of receipt and whether it is banked. The view is scoped on the booking.
 void showCashReceipts(TBookMaint& screen)
 {
-    auto* grid = screen.Find<QTableView>("DBGCash");
+    auto* grid = screen.Binding().View<QTableView>(booking::Box::DBGCash);
     auto* model = grid ? qobject_cast<QStandardItemModel*>(grid->model()) : nullptr;
     db::Table& cash = screen.Table("Cash");
     if (!model)
@@ -154,50 +154,43 @@ void showCashReceipts(TBookMaint& screen)
     cash.first();
 }
 
-// The charged group's position by its code (SetGroupCombo).
+// The position of a code in a list filled from a table's rows in their order, -1 when the
+// table has no such row.
+int positionOf(db::Table& table, const char* field, const QString& code)
+{
+    if (!table.isOpen())
+        return -1;
+    int i = 0;
+    for (table.first(); !table.eof(); table.next(), ++i)
+        if (table.field(QLatin1String(field)).asString().trimmed() == code.trimmed())
+            return i;
+    return -1;
+}
+
+// The charged group by its code (SetGroupCombo): the first group when the booking has none,
+// unchanged when its group is no longer on file.
 void setGroupChoice(TBookMaint& screen, const QString& code)
 {
-    auto* box = screen.Find<QComboBox>("ChargedGroup");
     db::Table& groups = screen.Table("GroupBrowse");
-    if (!box || !groups.isOpen())
+    if (!groups.isOpen())
         return;
-    if (code.trimmed().isEmpty()) {
-        box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+    const int at = code.trimmed().isEmpty() ? 0 : positionOf(groups, "GROUP", code);
+    if (at < 0)
         return;
-    }
-    int i = 0;
-    for (groups.first(); !groups.eof(); groups.next(), ++i)
-        if (groups.field("GROUP").asString().trimmed() == code.trimmed()) {
-            box->setCurrentIndex(i);
-            return;
-        }
+    screen.Model().ChargedGroup = at;
+    screen.Binding().Show({QStringLiteral("ChargedGroup")});
 }
 
-// The source list's position by its code.
+// The source by its code; none kept, or one no longer on file, leaves the choice as it is.
 void setSourceChoice(TBookMaint& screen, const QString& code)
 {
-    auto* box = screen.Find<QComboBox>("RenterSource");
-    db::Table& sources = screen.Table("Source");
-    if (!box || !sources.isOpen() || code.trimmed().isEmpty())
+    if (code.trimmed().isEmpty())
         return;
-    int i = 0;
-    for (sources.first(); !sources.eof(); sources.next(), ++i)
-        if (sources.field("SOURCE").asString().trimmed() == code.trimmed()) {
-            box->setCurrentIndex(i);
-            return;
-        }
-}
-
-void selectMethod(TBookMaint& screen, const QString& method)
-{
-    auto* type = screen.Find<QComboBox>("CardType");
-    if (!type)
+    const int at = positionOf(screen.Table("Source"), "SOURCE", code);
+    if (at < 0)
         return;
-    for (int i = 0; i < type->count(); ++i)
-        if (type->itemData(i).toString().trimmed() == method.trimmed()) {
-            type->setCurrentIndex(i);
-            return;
-        }
+    screen.Model().RenterSource = at;
+    screen.Binding().Show({QStringLiteral("RenterSource")});
 }
 
 } // namespace
@@ -285,7 +278,9 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     screen.SetText("Status", AgreementStatusText(st.CurrentStatus, b.field("LINVOICED").asBoolean(), creditedRa));
     st.CreditedRANumber = creditedRa;
     // 13-17. Booking details.
-    SetFlag(screen, "LicenceSeen2", b.field("ASKLICENCE").asBoolean());
+    TBookingModel& m = screen.Model();
+    m.LicenceSeen2 = b.field("ASKLICENCE").asBoolean();
+    screen.Binding().Show({QStringLiteral("LicenceSeen2")});
     setGroupChoice(screen, b.field("GROUPCHRG").asString());
     screen.SetText("RentalFromDate", dmy(start));
     screen.SetText("RentalFromTime", TimeText(timeOut));
@@ -305,22 +300,22 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     // A credit note of this agreement charges at most the days it ran.
     pricing.SetCreditDayLimit(screen, hireDays);
     // Ticked without a click: the hire charge stays as stored.
-    screen.Model().WeekendRate = b.field("WEEKEND").asBoolean();
+    m.WeekendRate = b.field("WEEKEND").asBoolean();
     screen.Binding().Show();
-    if (auto* delivered = screen.Find<QLabel>("VehicleDelivered"))
-        delivered->setVisible(b.field("DELIVERED").asBoolean());
-    SetChoiceCode(screen, "cbReturn", b.field("RETURNC").asString());
-    SetChoiceCode(screen, "cbExpected", b.field("EXPECT").asString());
+    screen.ApplyBoxStates(booking::DeliveredStatesFor(b.field("DELIVERED").asBoolean()));
+    m.ReturnCode = b.field("RETURNC").asString();
+    m.ExpectedCode = b.field("EXPECT").asString();
+    screen.Binding().Show({QStringLiteral("cbReturn"), QStringLiteral("cbExpected")});
     // 18-19. Charges and excesses.
     const Currency hire = (st.CourtesyRental && !creditOp) ? Currency() : b.field("TOTPRICE").asCurrency();
     screen.SetText("RDHireCharge", amount(hire));
     // The charged group read: the overheight box of a van group, its colour; the excesses
     // stored with the booking are shown below.
     pricing.GetGroupInfo(screen, false);
-    pricing.SetRentalRates(screen, "RDHireCharge", "RDHireVat", "RDHireTotal");
+    pricing.PriceHireRates(screen);
     const Currency daily = Currency::mulDiv(hire, Currency::fromInt(1), Currency::fromInt(payDays < 1 ? 1 : payDays));
     screen.SetText("RDDailyRate", amount(daily));
-    pricing.SetRentalRates(screen, "RDDailyRate", "RDDailyVat", "RDDailyTotal");
+    pricing.PriceHireRates(screen);
     screen.SetText("FreeMiles", QString::asprintf("%4.0f", b.field("THRESHOLD").asFloat()).trimmed());
     screen.SetText("ExcessPence", QString::asprintf("%3.2f", b.field("THRESHRATE").asFloat()));
     screen.SetText("DamageLiability", amount(b.field("DAMAGE").asCurrency()));
@@ -336,9 +331,10 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     screen.SetText("MileageIn", QString::number(b.field("MILESIN").asInteger()));
     for (const char* damage : {"DamageOut1", "DamageOut2", "DamageIn1", "DamageIn2"})
         screen.SetText(damage, b.field(QString::fromLatin1(damage).toUpper()).asString().trimmed());
-    SetMemo(screen, "SpecialEquipment", b.field("EQUIPMENT").asString());
-    SetMemo(screen, "BookingNotes", b.field("BOOKNOTES").asString());
-    SetMemo(screen, "PaymentNotes", b.field("BOOKNOTES").asString());
+    m.SpecialEquipment = b.field("EQUIPMENT").asString();
+    m.BookingNotes = b.field("BOOKNOTES").asString();
+    m.PaymentNotes = b.field("BOOKNOTES").asString();
+    screen.Binding().Show({QStringLiteral("SpecialEquipment"), QStringLiteral("BookingNotes"), QStringLiteral("PaymentNotes")});
     screen.SetText("BookingReference", b.field("BOOKREF").asString().trimmed());
     // 23-26. Payer and drivers; a missing person empties the screen, the booking released first.
     if (!screen.Services().People().ShowPeople(screen)) {
@@ -361,17 +357,22 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     for (int d = 1; d <= 3; ++d)
         screen.SetText(QString("Driver%1TimeAtResidence").arg(d), b.field(QString("TIMEATRES%1").arg(d + 1)).asString().trimmed());
     // 27. Payment details: the card number deciphered, the validation digits never kept.
-    SetChoiceCode(screen, "cbPayType", b.field("PAYTYPE").asString());
+    // The payer kind first: the payment types on offer are those of the kind.
+    m.PayType = b.field("PAYTYPE").asString();
+    screen.Binding().Show({QStringLiteral("cbPayType")});
     const QString method = b.field("METHOD").asString().trimmed();
-    selectMethod(screen, method);
+    m.CardType = method;
+    screen.Binding().Show({QStringLiteral("CardType")});
     screen.SetText("CreditCardNumber", CardNumberOf(b.field("CARDNUMBER").asString()));
     screen.SetText("Issue", b.field("CARDISS").asString().trimmed());
     screen.SetText("ValidFrom", b.field("CARDFROM").asString().trimmed());
     screen.SetText("ValidTo", b.field("CARDEXPIRE").asString().trimmed());
     screen.SetText("CardholderName", b.field("CARDNAME").asString().trimmed());
     screen.SetText("AuthNumber", b.field("CARDAPP").asString().trimmed());
+    // Shown as typed ("0" for none); the binding takes it into the model.
     screen.SetText("AuthLimit", QString::asprintf("%5.0f", double(b.field("CCLIM").asInteger())).trimmed());
-    SetFlag(screen, "SignatureChecked", b.field("CARDSIG").asBoolean());
+    m.SignatureChecked = b.field("CARDSIG").asBoolean();
+    screen.Binding().Show({QStringLiteral("SignatureChecked")});
     screen.SetText("CardValidation", QString());
     screen.SetText("InvoiceFAO", b.field("INVOICEFAO").asString().trimmed());
     st.CreditNoteBooking = b.field("CREDNOTE").asBoolean();
@@ -467,7 +468,8 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     if (creditOp)
         pricing.StartCreditFigures(screen);
     // 44. Last agreement of the renter, the commands, the end as loaded.
-    screen.SetText("LastRa", QString::number(b.field("LASTRA").asInteger()));
+    m.LastRa = b.field("LASTRA").asInteger();
+    screen.Binding().Show({QStringLiteral("LastRa")});
     screen.Services().Documents().SetupButtons(screen);
     st.LoadedEndDate = end;
     st.LoadedEndTime = TimeText(timeIn);
