@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QList>
 #include <QThread>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <libpq-fe.h>
@@ -61,8 +62,15 @@ pg_conn* openConnection(const char* const* keys, const char* const* values, bool
 
 } // namespace
 
+namespace {
+std::atomic<quint64> roundTripCount{0};
+}
+
+quint64 PgConnection::roundTrips() { return roundTripCount.load(std::memory_order_relaxed); }
+
 void PgConnection::traceRoundTrip(const char* kind, const QByteArray& text)
 {
+    roundTripCount.fetch_add(1, std::memory_order_relaxed);
     static const bool on = !qEnvironmentVariableIsEmpty("QN_TRACE_ROUND_TRIPS");
     if (on)
         std::fprintf(stderr, "round trip %s: %s\n", kind, text.constData());

@@ -78,7 +78,9 @@ public:
 
     // With QN_TRACE_ROUND_TRIPS set in the environment (for measuring), every request that
     // waits for the server's answer is written to the standard error: its kind and its text.
+    // Every such request is counted as well: how many this process has made so far.
     static void traceRoundTrip(const char* kind, const QByteArray& text);
+    static quint64 roundTrips();
 
     // A new name for a prepared statement of this connection.
     QByteArray nextStatementName() { return "qn" + QByteArray::number(++statements_); }
