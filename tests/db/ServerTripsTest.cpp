@@ -5,6 +5,7 @@
 #include "db/DbError.h"
 #include "db/LockFile.h"
 #include "db/PgConnection.h"
+#include "db/Statement.h"
 #include "db/Table.h"
 #include "db/TablesOpening.h"
 #include "support/PgTestServer.h"
@@ -193,4 +194,21 @@ TEST_F(ServerTrips, AWalkStartedAgainAfterTheOpenReadsAgainOnlyAfterAChange)
     EXPECT_EQ(PgConnection::roundTrips() - before, 1u);
     EXPECT_EQ(again["UNIT"].asInteger(), 2);
     EXPECT_EQ(again["MAKE"].asString(), "Make2");
+}
+
+// A statement costs one trip a run: it is prepared on the server (a second trip) once, on its
+// third run, so one that runs only twice is never prepared.
+TEST_F(ServerTrips, AStatementIsPreparedOnItsThirdRun)
+{
+    QList<quint64> trips;
+    for (int run = 1; run <= 5; ++run) {
+        const quint64 before = PgConnection::roundTrips();
+        Statement& st = db->statement("SELECT count(*) FROM \"VEHICLE\" WHERE \"UNIT\" > ?");
+        st.bindInt(1, run);
+        ASSERT_TRUE(st.step());
+        EXPECT_EQ(st.columnInt(0), 0);
+        st.reset();
+        trips << PgConnection::roundTrips() - before;
+    }
+    EXPECT_EQ(trips, (QList<quint64>{1, 1, 2, 1, 1}));
 }
