@@ -267,6 +267,8 @@ void PgConnection::ensureUsable()
         throw DbError(blocked_, ErrConnection);
 }
 
+bool PgConnection::standing() { return blocked_.isEmpty() && !reconnecting_ && !recovering_ && !broken(); }
+
 bool PgConnection::unreachableRecently()
 {
     return blocked_.isEmpty() && lastFailedConnect_.isValid() && lastFailedConnect_.elapsed() < RetryPauseMs && broken();

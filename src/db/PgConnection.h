@@ -35,6 +35,9 @@ public:
     // runs the loss handler (or connects again). Throws DbError (ErrConnection) when the
     // connection cannot be used. Called before every statement and lock call.
     void ensureUsable();
+    // Whether the connection stands now, told without a round trip and without connecting
+    // again when it does not (for what can as well be left to the next statement).
+    bool standing();
     // What runs when the connection is found broken: it may connect again and take back
     // what was held; it throws to stop the statement that was about to run.
     void setLossHandler(std::function<void()> handler) { lossHandler_ = std::move(handler); }

@@ -77,7 +77,9 @@ bool PgLocks::retake()
 
 QList<qint64> PgLocks::takeSharedTogether(const QList<qint64>& offsets)
 {
-    conn_.ensureUsable();
+    // A broken connection is left to the opens: they connect again (or say why not) as ever.
+    if (!conn_.standing())
+        return {};
     QList<qint64> asked;
     QByteArray spaces = "{", recnos = "{";
     for (qint64 offset : offsets) {

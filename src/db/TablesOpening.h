@@ -5,7 +5,9 @@
 // held; what an open would have been refused is refused as before, by the open itself. The
 // locks that no open has used when it ends are given back.
 //
-// On a folder's database file it does nothing: a lock there costs no trip anywhere.
+// On a folder's database file it does nothing: a lock there costs no trip anywhere. Nor does
+// it when the connection to the server is broken: the opens connect again as ever, or say why
+// they cannot.
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -212,3 +212,23 @@ TEST_F(ServerTrips, AStatementIsPreparedOnItsThirdRun)
     }
     EXPECT_EQ(trips, (QList<quint64>{1, 1, 2, 1, 1}));
 }
+
+// On a connection the server has ended, opening tables together asks nothing: the open that
+// follows connects again as it always does, and holds its table open.
+TEST_F(ServerTrips, TablesOpenedTogetherOnAnEndedConnectionLeaveConnectingAgainToTheOpens)
+{
+    PgConnection there(server.address());
+    ASSERT_EQ(there.queryValue("SELECT count(*) FROM (SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                               "WHERE application_name = 'Quintarell' AND pid <> pg_backend_pid()) AS ended"),
+              "1");
+    Table vehicle;
+    {
+        const quint64 before = PgConnection::roundTrips();
+        const TablesOpening opening(dir.path(), {"VEHICLE", "GROUPS"});
+        EXPECT_EQ(PgConnection::roundTrips() - before, 0u);
+        open(vehicle, "VEHICLE");
+    }
+    EXPECT_TRUE(vehicle.isOpen());
+    EXPECT_FALSE(freeForAnother("VEHICLE"));
+    EXPECT_TRUE(freeForAnother("GROUPS"));
+}
