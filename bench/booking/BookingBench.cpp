@@ -44,6 +44,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -174,8 +175,15 @@ void fill(const QString& folder, int bookings)
     // A live server has long had its tables vacuumed and their statistics gathered by its
     // own vacuum runs; freshly filled tables get that now, or the server plans its queries on
     // empty ones and the first reads of the new rows write to them.
-    if (database->isServer())
+    if (database->isServer()) {
         database->exec(QStringLiteral("VACUUM ANALYZE"));
+        database->exec(QStringLiteral("CHECKPOINT"));
+    }
+    // A live site's data reached the disk long ago. The test server does not wait for its
+    // writes to reach the disk, so those of the filling are written out now: otherwise the
+    // system writes them out while the screen first opens, and the screen's own file writes
+    // (its working tables) wait for that.
+    ::sync();
 }
 
 // The screen made, shown at a clerk's screen size and waited for until it is ready for input;

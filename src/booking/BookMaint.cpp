@@ -7,6 +7,7 @@
 #include "db/Clock.h"
 #include "db/DbError.h"
 #include "db/Table.h"
+#include "db/TablesOpening.h"
 #include "dataui/DataGrid.h"
 #include "dataui/DataLink.h"
 #include "main/SharedState.h"
@@ -246,6 +247,11 @@ bool TBookMaint::OpenMarquentaFiles()
     // The working tables of the booking on screen first, then the data folder's tables.
     if (!working_.CreateWorkingTables())
         return false;
+    // On a database server the locks of the tables' opens are asked for together.
+    QStringList names;
+    for (const auto& t : kTables)
+        names << t.table;
+    const db::TablesOpening opening(MainState().GetLocation(TMainState::LocDataFolder), names);
     for (const auto& t : kTables) {
         db::Table& table = Table(t.component);
         table.setTableName(t.table);
@@ -404,6 +410,10 @@ bool TBookMaint::ReadIntoCombos()
             l << Find<QComboBox>(n);
         return l;
     };
+    // The look-up lists are opened one after the other: on a database server the locks of
+    // their opens are asked for together.
+    const db::TablesOpening opening(MainState().GetLocation(TMainState::LocDataFolder),
+                                    {"R4", "R1", "R2", "R3", "R5", "R6", "R8", "R11", "R7"});
     if (!ReadMedicalData("R4", "Medical condition"))
         return false;
     if (!ReadStandardData("R1", "Residence type", false, true,

@@ -49,6 +49,26 @@ bool LockFile::setLock(qint64 offset, short type)
     }
 }
 
+QList<qint64> LockFile::takeSharedTogether(const QList<qint64>&) { return {}; }
+
+QList<qint64> LockFile::beginOpening(const QList<int>& tableIds)
+{
+    QList<qint64> offsets;
+    for (int id : tableIds)
+        if (!exclusive_.value(id) && shared_.value(id) == 0 && !offsets.contains(offsetOf(id, 0)))
+            offsets << offsetOf(id, 0);
+    return offsets.isEmpty() ? offsets : takeSharedTogether(offsets);
+}
+
+void LockFile::endOpening(const QList<qint64>& taken)
+{
+    for (qint64 offset : taken) {
+        const int id = static_cast<int>(offset >> 32);
+        if (!exclusive_.value(id) && shared_.value(id) == 0)
+            setLock(offset, F_UNLCK);
+    }
+}
+
 bool LockFile::lockRecord(int tableId, qint64 recno, const void* owner)
 {
     const auto key = std::make_pair(tableId, recno);

@@ -6,6 +6,7 @@
 // Within the process the locks are counted as well: a record held by one cursor cannot
 // be taken by another cursor of the same process, just as another workstation could not.
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <utility>
 
@@ -35,6 +36,13 @@ public:
     // Turns this process's single shared open into an exclusive one; false when anyone else has it open.
     bool upgradeToExclusive(int tableId);
 
+    // Several tables about to be opened for shared use, one after the other: where the locks
+    // are kept on a database server, their open locks are asked for together in one request
+    // (each open then finds its lock held). Gives the locks so taken; endOpening gives back
+    // those that no open has used by then. A lock file takes nothing here.
+    QList<qint64> beginOpening(const QList<int>& tableIds);
+    void endOpening(const QList<qint64>& taken);
+
     // The outermost transaction of the database ended (committed or rolled back).
     virtual void transactionEnded() {}
 
@@ -45,6 +53,9 @@ protected:
     // number 0 is the table-open lock): F_RDLCK shared, F_WRLCK exclusive, F_UNLCK none.
     // A shared lock asked for over this process's own exclusive one converts it, and back.
     virtual bool setLock(qint64 offset, short type);
+    // Takes the shared locks at `offsets` that are free of other processes' exclusive ones,
+    // at once; gives those it took.
+    virtual QList<qint64> takeSharedTogether(const QList<qint64>& offsets);
 
 private:
 

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <libpq-fe.h>
@@ -86,8 +87,15 @@ void waitOffMainThread(const std::function<void()>& work, const QString& waitTex
 
 } // namespace
 
+namespace {
+std::atomic<quint64> roundTripCount{0};
+}
+
+quint64 PgConnection::roundTrips() { return roundTripCount.load(std::memory_order_relaxed); }
+
 void PgConnection::traceRoundTrip(const char* kind, const QByteArray& text)
 {
+    roundTripCount.fetch_add(1, std::memory_order_relaxed);
     static const bool on = !qEnvironmentVariableIsEmpty("QN_TRACE_ROUND_TRIPS");
     if (on)
         std::fprintf(stderr, "round trip %s: %s\n", kind, text.constData());
@@ -290,6 +298,8 @@ void PgConnection::ensureUsable()
     if (!blocked_.isEmpty())
         throw DbError(blocked_, ErrConnection);
 }
+
+bool PgConnection::standing() { return blocked_.isEmpty() && !reconnecting_ && !recovering_ && !broken(); }
 
 bool PgConnection::unreachableRecently()
 {

@@ -35,6 +35,9 @@ public:
     // runs the loss handler (or connects again). Throws DbError (ErrConnection) when the
     // connection cannot be used. Called before every statement and lock call.
     void ensureUsable();
+    // Whether the connection stands now, told without a round trip and without connecting
+    // again when it does not (for what can as well be left to the next statement).
+    bool standing();
     // What runs when the connection is found broken: it may connect again and take back
     // what was held; it throws to stop the statement that was about to run.
     void setLossHandler(std::function<void()> handler) { lossHandler_ = std::move(handler); }
@@ -83,7 +86,9 @@ public:
 
     // With QN_TRACE_ROUND_TRIPS set in the environment (for measuring), every request that
     // waits for the server's answer is written to the standard error: its kind and its text.
+    // Every such request is counted as well: how many this process has made so far.
     static void traceRoundTrip(const char* kind, const QByteArray& text);
+    static quint64 roundTrips();
 
     // A new name for a prepared statement of this connection.
     QByteArray nextStatementName() { return "qn" + QByteArray::number(++statements_); }

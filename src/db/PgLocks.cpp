@@ -75,6 +75,51 @@ bool PgLocks::retake()
     return all;
 }
 
+QList<qint64> PgLocks::takeSharedTogether(const QList<qint64>& offsets)
+{
+    // A broken connection is left to the opens: they connect again (or say why not) as ever.
+    if (!conn_.standing())
+        return {};
+    QList<qint64> asked;
+    QByteArray spaces = "{", recnos = "{";
+    for (qint64 offset : offsets) {
+        if (held_.contains(offset))
+            continue;
+        if (!asked.isEmpty()) {
+            spaces += ',';
+            recnos += ',';
+        }
+        asked << offset;
+        spaces += QByteArray::number(conn_.lockSpace(static_cast<int>(offset >> 32)));
+        recnos += QByteArray::number(static_cast<qint32>(offset & 0xffffffff));
+    }
+    if (asked.isEmpty())
+        return {};
+    spaces += '}';
+    recnos += '}';
+    // Each lock is tried without waiting, as an open tries it; a row tells for the n-th asked.
+    const QByteArray sql = "SELECT k.n, pg_try_advisory_lock_shared(k.s, k.r) "
+                           "FROM unnest($1::integer[], $2::integer[]) WITH ORDINALITY AS k(s, r, n)";
+    const char* values[2] = {spaces.constData(), recnos.constData()};
+    PgConnection::traceRoundTrip("lock", sql + ' ' + spaces + ' ' + recnos);
+    PGresult* res = PQexecParams(conn_.handle(), sql.constData(), 2, nullptr, values, nullptr, nullptr, 0);
+    if (PQresultStatus(res) != PGRES_TUPLES_OK || PQntuples(res) != asked.size()) {
+        conn_.check(res, QStringLiteral("pg_try_advisory_lock_shared")); // throws
+        PQclear(res);
+        throw DbError(PgConnection::lostMessage(), ErrConnection);
+    }
+    QList<qint64> taken;
+    for (int row = 0; row < PQntuples(res); ++row) {
+        if (PQgetvalue(res, row, 1)[0] != 't')
+            continue;
+        const qint64 offset = asked.at(QByteArray(PQgetvalue(res, row, 0)).toInt() - 1);
+        held_[offset] = Mode::Shared;
+        taken << offset;
+    }
+    PQclear(res);
+    return taken;
+}
+
 bool PgLocks::setLock(qint64 offset, short type)
 {
     auto it = held_.find(offset);

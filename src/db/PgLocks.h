@@ -28,6 +28,7 @@ public:
 
 protected:
     bool setLock(qint64 offset, short type) override;
+    QList<qint64> takeSharedTogether(const QList<qint64>& offsets) override;
 
 private:
     enum class Mode { Shared, Exclusive };

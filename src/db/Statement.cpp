@@ -147,11 +147,12 @@ bool Statement::stepServer()
 {
     if (!res_) {
         pg_->ensureUsable();
-        // Its first run sends the statement unnamed with its values, one round trip where
-        // preparing it first takes two; a statement that runs again is prepared by name then,
-        // and the server keeps its plan for the runs after. A connection made again after a
-        // break does not know the statements of the old one.
-        if (runs_ > 0 && (name_.isEmpty() || generation_ != pg_->generation()))
+        // Its first runs send the statement unnamed with its values, one round trip where
+        // preparing it takes two; one that runs a third time is prepared by name then, and the
+        // server keeps its plan for the runs after (many statements run only once or twice,
+        // and a statement run often costs the same trips either way). A connection made again
+        // after a break does not know the statements of the old one.
+        if (runs_ > 1 && (name_.isEmpty() || generation_ != pg_->generation()))
             prepareOnServer();
         std::vector<const char*> values(paramCount_);
         std::vector<int> lengths(paramCount_);

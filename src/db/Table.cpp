@@ -31,6 +31,9 @@ constexpr int ServerFirstWindow = 8;
 // ahead.
 constexpr size_t ForgetAfter = 64;
 constexpr size_t ServerVersionEvery = 32;
+// On a server, a whole record read for a walk brings up to this many of the window's next
+// records with it in the same statement.
+constexpr size_t ServerReadAhead = 64;
 // A walk that goes on past its first record within a scope most likely goes through the
 // scope: its windows grow fast (on a server the next is the largest).
 int windowGrowth(const Database& db, bool scoped)
@@ -459,12 +462,13 @@ void Table::buildSql()
         sets += ", " + k + " = ?";
     }
     sqlLoad_ = QString("SELECT _recno%1 FROM %2 WHERE _recno = ?").arg(sqlColumns_, table);
+    sqlLoadMany_ = QString("SELECT _recno%1 FROM %2 WHERE _recno = ANY(CAST(? AS bigint[]))").arg(sqlColumns_, table);
     sqlInsert_ = QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols, marks);
     if (db_->isServer())
         sqlInsert_ += " RETURNING _recno"; // the new record number comes back with the insert
     sqlUpdate_ = QString("UPDATE %1 SET %2 WHERE _recno = ?").arg(table, sets);
     sqlDelete_ = QString("DELETE FROM %1 WHERE _recno = ?").arg(table);
-    stLoad_ = stInsert_ = stUpdate_ = stDelete_ = CachedStatement();
+    stLoad_ = stInsert_ = stUpdate_ = stDelete_ = stLoadMany_ = CachedStatement();
     wanted_.assign(def_.fields.size(), 0);
     wantedList_.clear();
     wantedChanged();
@@ -721,7 +725,9 @@ void Table::invalidateWindow()
     window_.restart();
     windowAt_ = 0;
     windowToEnd_ = false;
+    windowFromEnd_ = false;
     windowSize_ = 1;
+    ahead_.clear();
 }
 
 void Table::moveTo(const Pos& p)
@@ -813,6 +819,17 @@ void Table::last() { startWalk(Dir::Backward); }
 void Table::startWalk(Dir dir)
 {
     checkBrowse();
+    // On a server, a walk started again on its first record, with nothing read, written or
+    // announced since the window was read from that end (first() on a table just opened),
+    // stays where it is instead of reading the same records again. Not under a filter: one
+    // may depend on the clock, which has moved since.
+    if (db_->isServer() && windowFromEnd_ && !(filtered_ && filterExpr_) && windowDir_ == dir && windowAt_ == 1 &&
+        hasPos_ && !window_.empty() && posRecno_ == window_.recno(0) && windowGen_ == db_->writeGeneration() &&
+        windowVer_ == db_->dataVersion()) {
+        eof_ = bof_ = false;
+        notify(TableEvent::Scrolled);
+        return;
+    }
     // A loop that went through the whole window before has ended: what it read tells which
     // fields the next one reads too.
     countReadsAfresh(windowReadThrough());
@@ -826,6 +843,7 @@ void Table::startWalk(Dir dir)
         moveTo(window_, 0);
         windowAt_ = 1;
         windowToEnd_ = static_cast<int>(window_.size()) < n;
+        windowFromEnd_ = true;
         windowDir_ = dir;
         windowSize_ = n;
         windowGen_ = db_->writeGeneration();
@@ -868,6 +886,8 @@ void Table::step(Dir dir)
         windowSize_ = sequential ? std::min(windowSize_ * windowGrowth(*db_, scopeOn_), maxWindow(*db_)) : 1;
         windowDir_ = dir;
         const Pos from{positionKey(), posRecno_};
+        ahead_.clear();
+        windowFromEnd_ = false;
         scan(window_, dir, &from, windowSize_, false, windowSize_ > 1);
         windowAt_ = 0;
         windowToEnd_ = static_cast<int>(window_.size()) < windowSize_;
@@ -896,18 +916,31 @@ bool Table::isEmpty()
 bool Table::gotoRecord(qint64 recno)
 {
     checkBrowse();
-    auto row = recno > 0 ? loadRecord(recno) : nullptr;
+    Pos p{QVariant(recno), recno};
+    std::unique_ptr<RawRow> row;
+    if (active_ >= 0 && recno > 0) {
+        // The record and its key in the active index, in one statement.
+        const int fields = def_.fields.size();
+        Statement& st = db_->statement(
+            QString("SELECT _recno%1, %2 FROM %3 WHERE _recno = ?").arg(sqlColumns_, keyColumnSql(), quoteIdent(def_.name)));
+        st.bindInt(1, recno);
+        try {
+            if (st.step()) {
+                row = std::make_unique<RawRow>();
+                row->read(st, 1, fields);
+                p.key = storedKey(st, fields + 1);
+            }
+        } catch (...) {
+            st.reset();
+            throw;
+        }
+        st.reset();
+    } else if (recno > 0) {
+        row = loadRecord(recno);
+    }
     if (!row)
         return false;
     invalidateWindow();
-    Pos p{QVariant(recno), recno};
-    if (active_ >= 0) {
-        Statement& st = db_->statement(QString("SELECT %1 FROM %2 WHERE _recno = ?").arg(keyColumnSql(), quoteIdent(def_.name)));
-        st.bindInt(1, recno);
-        if (st.step())
-            p.key = storedKey(st, 0);
-        st.reset();
-    }
     moveTo(p);
     setRow(std::move(row));
     notify(TableEvent::Scrolled);
@@ -1029,6 +1062,56 @@ std::unique_ptr<RawRow> Table::loadRecord(qint64 recno)
     return row;
 }
 
+std::unique_ptr<RawRow> Table::loadWalked(qint64 recno)
+{
+    if (!db_->isServer())
+        return loadRecord(recno);
+    if (auto it = ahead_.find(recno); it != ahead_.end()) {
+        if (aheadGen_ == db_->writeGeneration() && aheadVer_ == db_->dataVersion()) {
+            std::unique_ptr<RawRow> row = std::move(it->second);
+            ahead_.erase(it);
+            return row;
+        }
+        ahead_.clear(); // written here or changed elsewhere since: read afresh
+    }
+    // The walk is on this record of its window: the records after it in the window, which it
+    // reads next, come in the same statement (each would cost a trip to the server).
+    const size_t at = windowAt_ > 0 ? windowAt_ - 1 : 0;
+    if (windowAt_ == 0 || at >= window_.size() || window_.recno(at) != recno || window_.size() - at < 2)
+        return loadRecord(recno);
+    const size_t end = std::min(window_.size(), at + ServerReadAhead);
+    QByteArray numbers = "{";
+    for (size_t r = at; r < end; ++r) {
+        if (r > at)
+            numbers += ',';
+        numbers += QByteArray::number(window_.recno(r));
+    }
+    numbers += '}';
+    Statement& st = statement(stLoadMany_, sqlLoadMany_);
+    st.bindUtf8(1, numbers);
+    std::unique_ptr<RawRow> current;
+    ahead_.clear();
+    try {
+        while (st.step()) {
+            auto row = std::make_unique<RawRow>();
+            row->read(st, 1, def_.fields.size());
+            const qint64 r = st.columnInt(0);
+            if (r == recno)
+                current = std::move(row);
+            else
+                ahead_[r] = std::move(row);
+        }
+    } catch (...) {
+        st.reset();
+        ahead_.clear();
+        throw;
+    }
+    st.reset();
+    aheadGen_ = db_->writeGeneration();
+    aheadVer_ = db_->dataVersion();
+    return current;
+}
+
 void Table::setRow(std::unique_ptr<RawRow> row)
 {
     raw_ = std::move(row);
@@ -1131,7 +1214,7 @@ void Table::ensureComplete()
 {
     if (!raw_ || raw_->complete() || !hasPos_)
         return;
-    if (auto row = loadRecord(posRecno_))
+    if (auto row = loadWalked(posRecno_))
         raw_ = std::move(row);
 }
 
@@ -1154,7 +1237,7 @@ void Table::ensureLoaded()
 {
     if (loaded_ || state_ == TableState::Insert)
         return;
-    auto row = hasPos_ ? loadRecord(posRecno_) : nullptr;
+    auto row = hasPos_ ? loadWalked(posRecno_) : nullptr;
     if (row)
         setRow(std::move(row));
     else

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -215,6 +216,9 @@ private:
     void setEmptyPosition();
     void setEndPosition();
     std::unique_ptr<RawRow> loadRecord(qint64 recno); // null when there is no such record
+    // The same for the walk's current record, on a server with the next ones of its window
+    // in one statement (kept in ahead_ for when the walk gets there).
+    std::unique_ptr<RawRow> loadWalked(qint64 recno);
     void setRow(std::unique_ptr<RawRow> row);
     void forgetConverted();
     void dropConverted();
@@ -310,10 +314,18 @@ private:
     RowBlock window_;
     size_t windowAt_ = 0;
     bool windowToEnd_ = false; // the window holds every record left in its direction
+    bool windowFromEnd_ = false; // read by a walk's start (first or last), from the table's end
     Dir windowDir_ = Dir::Forward;
     int windowSize_ = 1;
     quint64 windowGen_ = 0;
     qint64 windowVer_ = -1;
+    // Whole records of the window read ahead by record number (see loadWalked), good while
+    // nothing was written here and no other workstation's change was announced.
+    std::unordered_map<qint64, std::unique_ptr<RawRow>> ahead_;
+    quint64 aheadGen_ = 0;
+    qint64 aheadVer_ = -1;
+    QString sqlLoadMany_;
+    CachedStatement stLoadMany_;
 
     std::vector<std::pair<int, std::function<void(TableEvent)>>> listeners_;
     int nextListener_ = 1;

@@ -1,12 +1,15 @@
 #include "BackendCase.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/PgConnection.h"
 #include "db/Statement.h"
 #include "db/Table.h"
 #include "support/PgTestServer.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace db;
@@ -868,3 +871,56 @@ TEST_P(TableEngine, AnInsertAfterAnotherStartsFromEmptyFields)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TableEngine, ::testing::Values(Backend::File, Backend::Server), backendName);
+
+// A walk whose loop reads a field its window did not bring (on a server the window's next
+// records then come whole, together): every value is the record's own, also after another
+// workstation changed a record further on, and after this workstation did.
+TEST_P(TableEngine, FieldsFirstReadInAWalkAreEachRecordsOwnAlsoAfterChangesFurtherOn)
+{
+    {
+        Table fill;
+        openOnUnit(fill);
+        for (int unit = 1; unit <= 40; ++unit)
+            add(fill, unit, QString("REG%1").arg(unit), QString("Make%1").arg(unit));
+    }
+    Table t;
+    openOnUnit(t);
+    QStringList seen;
+    for (t.first(); !t.eof(); t.next()) {
+        const int unit = static_cast<int>(t["UNIT"].asInteger());
+        seen << QString("%1 %2 %3").arg(unit).arg(t["REGNO"].asString(), t["MAKE"].asString());
+        if (unit == 2 && GetParam() == Backend::Server) {
+            // Another workstation changes record 6; its change is announced before the walk
+            // gets there.
+            const qint64 before = db->dataVersion();
+            PgConnection there(server.address());
+            there.exec("UPDATE \"VEHICLE\" SET \"MAKE\" = 'There' WHERE \"UNIT\" = 6");
+            QElapsedTimer waited;
+            waited.start();
+            while (db->dataVersion() == before && waited.elapsed() < 10000)
+                QThread::msleep(5);
+            ASSERT_NE(db->dataVersion(), before);
+        }
+        if (unit == 7) {
+            // This workstation changes records 8 and 20 through another cursor.
+            Table other;
+            openOnUnit(other);
+            for (const char* key : {"     8", "    20"}) {
+                ASSERT_TRUE(other.seek(key, SeekMode::Exact));
+                other.edit();
+                other["MAKE"].setAsString("Here");
+                other.post();
+            }
+        }
+    }
+    QStringList expected;
+    for (int unit = 1; unit <= 40; ++unit) {
+        QString make = QString("Make%1").arg(unit);
+        if (unit == 8 || unit == 20)
+            make = "Here";
+        if (unit == 6 && GetParam() == Backend::Server)
+            make = "There";
+        expected << QString("%1 REG%1 %2").arg(unit).arg(make);
+    }
+    EXPECT_EQ(seen.join('\n').toStdString(), expected.join('\n').toStdString());
+}

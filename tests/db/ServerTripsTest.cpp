@@ -1,0 +1,234 @@
+// What a workstation asks its database server for, counted in trips there: a walk reads the
+// records of its window whole in one statement when its loop asks for a field the window did
+// not bring, and tables opened one after the other have their open locks asked for together.
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/LockFile.h"
+#include "db/PgConnection.h"
+#include "db/Statement.h"
+#include "db/Table.h"
+#include "db/TablesOpening.h"
+#include "support/PgTestServer.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace db;
+
+namespace {
+
+struct ServerTrips : ::testing::Test {
+    QTemporaryDir dir;
+    testsupport::ServerFolder server;
+    std::shared_ptr<Database> db;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QString whyNot;
+        if (!server.route(dir.path(), &whyNot))
+            GTEST_SKIP() << whyNot.toStdString();
+        db = Database::openFolder(dir.path(), true);
+        for (const char* name : {"VEHICLE", "GROUPS", "TARIFF", "SOURCE", "VAT"}) {
+            TableDef d;
+            d.name = name;
+            d.fields = {numField("UNIT", 6), charField("REGNO", 8), charField("MAKE", 20)};
+            d.indexes = {{"UNIT", "STR(UNIT,6)", "", false, false}};
+            db->createTable(d);
+        }
+    }
+
+    void open(Table& t, const QString& name, bool exclusive = false)
+    {
+        t.setFolder(dir.path());
+        t.setTableName(name);
+        t.setIndexName("UNIT");
+        t.setExclusive(exclusive);
+        t.open();
+    }
+
+    // Whether another workstation could open the table exclusively now (it lets go at once).
+    bool freeForAnother(const QString& table)
+    {
+        PgConnection there(server.address());
+        const QString space = QString::number(there.lockSpace(db->tableId(table)));
+        if (there.queryValue("SELECT pg_try_advisory_lock(" + space + ", 0)") != "t")
+            return false;
+        there.exec("SELECT pg_advisory_unlock(" + space + ", 0)");
+        return true;
+    }
+};
+
+} // namespace
+
+// 40 records, a window of 8 read by the open, then the rest: the first field read brings the
+// window's 8 records whole in one trip, and the next window brings the fields read so far.
+TEST_F(ServerTrips, AWalkOnATableJustOpenedReadsItsRecordsInAFewTrips)
+{
+    {
+        Table fill;
+        open(fill, "VEHICLE");
+        for (int unit = 1; unit <= 40; ++unit) {
+            fill.append();
+            fill["UNIT"].setAsInteger(unit);
+            fill["REGNO"].setAsString(QString("REG%1").arg(unit));
+            fill["MAKE"].setAsString(QString("Make%1").arg(unit));
+            fill.post();
+        }
+    }
+    Table t;
+    open(t, "VEHICLE");
+    const quint64 before = PgConnection::roundTrips();
+    QStringList seen;
+    for (t.first(); !t.eof(); t.next())
+        seen << t["REGNO"].asString() + ' ' + t["MAKE"].asString();
+    EXPECT_EQ(PgConnection::roundTrips() - before, 2u);
+    ASSERT_EQ(seen.size(), 40);
+    EXPECT_EQ(seen.first(), "REG1 Make1");
+    EXPECT_EQ(seen.at(7), "REG8 Make8");
+    EXPECT_EQ(seen.at(8), "REG9 Make9");
+    EXPECT_EQ(seen.last(), "REG40 Make40");
+}
+
+// The open locks of tables opened one after the other are asked for in one trip; the opens
+// then keep the rules: a table another workstation has open exclusively is refused, what is
+// open cannot be had exclusively by another, and what was asked for but not opened is free
+// again once the opening is over.
+TEST_F(ServerTrips, TablesOpenedTogetherAskForTheirLocksInOneTripAndKeepTheLockRules)
+{
+    PgConnection there(server.address());
+    const QString tariff = QString::number(there.lockSpace(db->tableId("TARIFF")));
+    ASSERT_EQ(there.queryValue("SELECT pg_try_advisory_lock(" + tariff + ", 0)"), "t");
+
+    Table vehicle, groups, tariffs, vat;
+    {
+        quint64 before = PgConnection::roundTrips();
+        const TablesOpening opening(dir.path(), {"VEHICLE.ADT", "GROUPS", "TARIFF", "SOURCE", "VAT", "NOSUCH"});
+        EXPECT_EQ(PgConnection::roundTrips() - before, 1u);
+        // Each open now reads its first records only.
+        before = PgConnection::roundTrips();
+        open(vehicle, "VEHICLE");
+        open(groups, "GROUPS");
+        EXPECT_EQ(PgConnection::roundTrips() - before, 2u);
+        try {
+            open(tariffs, "TARIFF");
+            FAIL() << "a table open exclusively elsewhere was opened";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.code(), ErrExclusive);
+        }
+        open(vat, "VAT");
+        vat.close(); // closed while the opening stands: free again at once
+        EXPECT_TRUE(freeForAnother("VAT"));
+        EXPECT_FALSE(freeForAnother("SOURCE"));
+    }
+    EXPECT_FALSE(freeForAnother("VEHICLE"));
+    EXPECT_FALSE(freeForAnother("GROUPS"));
+    EXPECT_TRUE(freeForAnother("SOURCE"));
+    // This workstation's own exclusive open of a table asked for with the others.
+    Table source;
+    open(source, "SOURCE", true);
+    EXPECT_FALSE(freeForAnother("SOURCE"));
+    source.close();
+    vehicle.close();
+    groups.close();
+    EXPECT_TRUE(freeForAnother("VEHICLE"));
+    EXPECT_TRUE(freeForAnother("GROUPS"));
+    there.exec("SELECT pg_advisory_unlock(" + tariff + ", 0)");
+    open(tariffs, "TARIFF");
+    EXPECT_TRUE(tariffs.isOpen());
+}
+
+// Opened together with one held exclusively by this workstation's other cursor: that open is
+// refused as it always is, and nothing is left held.
+TEST_F(ServerTrips, ATableOpenExclusivelyHereIsNotAskedForWithTheOthers)
+{
+    Table mine, again, groups;
+    open(mine, "VEHICLE", true);
+    {
+        const TablesOpening opening(dir.path(), {"VEHICLE", "GROUPS"});
+        EXPECT_THROW(open(again, "VEHICLE"), DbError);
+        open(groups, "GROUPS");
+    }
+    EXPECT_FALSE(freeForAnother("VEHICLE"));
+    mine.close();
+    EXPECT_TRUE(freeForAnother("VEHICLE"));
+    groups.close();
+    EXPECT_TRUE(freeForAnother("GROUPS"));
+}
+
+// A walk started again on a table just opened stays on the records the open read, as long as
+// nothing changed: once another workstation's change is announced it reads them afresh.
+TEST_F(ServerTrips, AWalkStartedAgainAfterTheOpenReadsAgainOnlyAfterAChange)
+{
+    {
+        Table fill;
+        open(fill, "VAT");
+        for (int unit = 1; unit <= 3; ++unit) {
+            fill.append();
+            fill["UNIT"].setAsInteger(unit);
+            fill["MAKE"].setAsString(QString("Make%1").arg(unit));
+            fill.post();
+        }
+    }
+    Table t;
+    open(t, "VAT");
+    quint64 before = PgConnection::roundTrips();
+    t.first();
+    EXPECT_EQ(PgConnection::roundTrips() - before, 0u);
+    EXPECT_EQ(t["UNIT"].asInteger(), 1);
+
+    Table again;
+    open(again, "VAT");
+    const qint64 version = db->dataVersion();
+    PgConnection there(server.address());
+    there.exec("DELETE FROM \"VAT\" WHERE \"UNIT\" = 1");
+    QElapsedTimer waited;
+    waited.start();
+    while (db->dataVersion() == version && waited.elapsed() < 10000)
+        QThread::msleep(5);
+    ASSERT_NE(db->dataVersion(), version);
+    before = PgConnection::roundTrips();
+    again.first();
+    EXPECT_EQ(PgConnection::roundTrips() - before, 1u);
+    EXPECT_EQ(again["UNIT"].asInteger(), 2);
+    EXPECT_EQ(again["MAKE"].asString(), "Make2");
+}
+
+// A statement costs one trip a run: it is prepared on the server (a second trip) once, on its
+// third run, so one that runs only twice is never prepared.
+TEST_F(ServerTrips, AStatementIsPreparedOnItsThirdRun)
+{
+    QList<quint64> trips;
+    for (int run = 1; run <= 5; ++run) {
+        const quint64 before = PgConnection::roundTrips();
+        Statement& st = db->statement("SELECT count(*) FROM \"VEHICLE\" WHERE \"UNIT\" > ?");
+        st.bindInt(1, run);
+        ASSERT_TRUE(st.step());
+        EXPECT_EQ(st.columnInt(0), 0);
+        st.reset();
+        trips << PgConnection::roundTrips() - before;
+    }
+    EXPECT_EQ(trips, (QList<quint64>{1, 1, 2, 1, 1}));
+}
+
+// On a connection the server has ended, opening tables together asks nothing: the open that
+// follows connects again as it always does, and holds its table open.
+TEST_F(ServerTrips, TablesOpenedTogetherOnAnEndedConnectionLeaveConnectingAgainToTheOpens)
+{
+    PgConnection there(server.address());
+    ASSERT_EQ(there.queryValue("SELECT count(*) FROM (SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                               "WHERE application_name = 'Quintarell' AND pid <> pg_backend_pid()) AS ended"),
+              "1");
+    Table vehicle;
+    {
+        const quint64 before = PgConnection::roundTrips();
+        const TablesOpening opening(dir.path(), {"VEHICLE", "GROUPS"});
+        EXPECT_EQ(PgConnection::roundTrips() - before, 0u);
+        open(vehicle, "VEHICLE");
+    }
+    EXPECT_TRUE(vehicle.isOpen());
+    EXPECT_FALSE(freeForAnother("VEHICLE"));
+    EXPECT_TRUE(freeForAnother("GROUPS"));
+}
