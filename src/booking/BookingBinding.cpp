@@ -168,6 +168,8 @@ TBookingBinding::TBookingBinding(TBookMaint& screen, TBookingModel& model) : QOb
     AddFlag("IsDelivered", m.IsDelivered);
     AddFlag("cbAgreeDelivered", m.AgreeDelivered);
     AddText("EnteredBy", Format::Text, m.EnteredBy);
+    AddText("RentFromDate", Format::Text, m.RentFromText);
+    AddText("RentToDate", Format::Text, m.RentToText);
     AddDate("BookedOutOn", m.BookedOutOn);
     AddText("cbReturn", Format::ListCode, m.ReturnCode);
     AddText("cbPayType", Format::ListCode, m.PayType);

@@ -195,6 +195,9 @@ struct TBookingModel {
     // What is settled at invoice as the totals were last worked out: at a book-in the final
     // amount due, else the booking's final amount (paid when not below nothing, else refunded).
     Currency SettledAtInvoice;
+    // The header's rental period as last worked out: the start and the end, each "dd/mm/yyyy at
+    // hh.mm" (a booking loaded shows the weekday before the date); empty for no date.
+    QString RentFromText, RentToText;
     // The life cycle: the answers to a new booking's questions, who entered the booking and
     // when it was booked out, the return condition, the payment and the notes.
     QString InsertUserName;

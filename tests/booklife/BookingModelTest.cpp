@@ -167,6 +167,11 @@ TEST_F(BookingModelScreen, AWalkInIsSavedFromTheModelAndLoadedIntoIt)
     setBox(s, "UnitNumber", "14");
     setBox(s, "MileageOut", "2000");
     const Currency hireCharge = m().HireCharge;
+    // The header's rental period is the model's, worked out from the dates and times entered.
+    EXPECT_EQ(m().RentFromText, "14/12/2026 at 09.00");
+    EXPECT_EQ(m().RentToText, "16/12/2026 at 11.30");
+    EXPECT_EQ(s->Text("RentFromDate"), m().RentFromText);
+    EXPECT_EQ(s->Text("RentToDate"), m().RentToText);
     save();
     const int res = lastReservation();
     EXPECT_EQ(stored(res, "UNIT"), "14");
@@ -188,6 +193,15 @@ TEST_F(BookingModelScreen, AWalkInIsSavedFromTheModelAndLoadedIntoIt)
     EXPECT_FALSE(m().WeekendRate);
     EXPECT_EQ(s->Text("FromDay"), "Mon");
     EXPECT_EQ(s->Text("ToDay"), "Wed");
+    // Loaded, the header names the weekdays as well; "&New" leaves no period.
+    EXPECT_EQ(s->Text("RentFromDate"), "Mon 14/12/2026 at 09.00");
+    EXPECT_EQ(s->Text("RentToDate"), "Wed 16/12/2026 at 11.30");
+    EXPECT_EQ(m().RentFromText, s->Text("RentFromDate"));
+    start(true);
+    EXPECT_EQ(m().RentFromText, "");
+    EXPECT_EQ(s->Text("RentFromDate"), "");
+    EXPECT_EQ(s->Text("RentToDate"), "");
+    s->CancelTheLot(false);
 }
 
 // The vehicle taken from the list is the booking's: its registration, make and model, group and

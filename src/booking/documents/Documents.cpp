@@ -125,25 +125,17 @@ bool TextBoxShown(TBookMaint& s, const QString& name)
     return e && !e->isHidden();
 }
 // The kilometre captions follow the vehicle's unit (a tachograph vehicle runs in kilometres).
-bool Kilometres(TBookMaint& s)
-{
-    auto* cap = s.Find<QLabel>(QStringLiteral("MileCap02"));
-    return cap && cap->text().contains(QStringLiteral("km"), Qt::CaseInsensitive);
-}
+bool Kilometres(TBookMaint& s) { return s.Model().DistanceInKm; }
 QString DistanceWord(TBookMaint& s) { return Kilometres(s) ? QStringLiteral("Kms") : QStringLiteral("Miles"); }
 
 // The code of the selected charged group (the group list follows the GROUPS order).
 QString ChargedGroupCode(TBookMaint& s)
 {
-    const int index = s.ListIndex(QStringLiteral("ChargedGroup"));
-    db::Table& groups = s.Table(QStringLiteral("GroupBrowse"));
-    if (index < 0 || !groups.isOpen())
+    const int index = s.Model().ChargedGroup;
+    const QStringList& codes = s.ChargedGroupCodes();
+    if (index < 0 || codes.isEmpty())
         return HasBooking(s) ? BookingRow(s).field(QStringLiteral("GROUPCHRG")).asString().trimmed() : QString();
-    int i = 0;
-    for (groups.first(); !groups.eof(); groups.next(), ++i)
-        if (i == index)
-            return groups.field(QStringLiteral("GROUP")).asString().trimmed();
-    return QString();
+    return codes.value(index).trimmed();
 }
 
 // The description of the payment type of the booking (PAYTYPE DESCR).
@@ -164,7 +156,7 @@ QString PaymentDescription(TBookMaint& s)
 
 QString PaymentMethodText(TBookMaint& s)
 {
-    return s.ListIndex(QStringLiteral("cbPayType")) == 1 ? QStringLiteral("Account") : PaymentDescription(s);
+    return s.Model().AccountPayer() ? QStringLiteral("Account") : PaymentDescription(s);
 }
 
 // The address lines as the agreement's boxes take them: first and second line joined, third,

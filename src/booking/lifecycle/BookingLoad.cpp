@@ -272,8 +272,9 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     const double timeOut = b.field("TIMEOUT").asFloat();
     const double timeIn = b.field("TIMEIN").asFloat();
     const QDate end = RentalEndDate(start, hireDays, timeOut, timeIn);
-    screen.SetText("RentFromDate", start.isValid() ? ShortDayName(start) + " " + dmy(start) + " at " + TimeText(timeOut) : QString());
-    screen.SetText("RentToDate", end.isValid() ? ShortDayName(end) + " " + dmy(end) + " at " + TimeText(timeIn) : QString());
+    screen.Model().RentFromText = start.isValid() ? ShortDayName(start) + " " + dmy(start) + " at " + TimeText(timeOut) : QString();
+    screen.Model().RentToText = end.isValid() ? ShortDayName(end) + " " + dmy(end) + " at " + TimeText(timeIn) : QString();
+    screen.Binding().Show();
     const std::int32_t creditedRa = std::int32_t(b.field("CREDITRA").asInteger());
     screen.SetText("Status", AgreementStatusText(st.CurrentStatus, b.field("LINVOICED").asBoolean(), creditedRa));
     st.CreditedRANumber = creditedRa;

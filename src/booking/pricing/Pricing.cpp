@@ -284,8 +284,9 @@ bool TPricing::ValidateDates(TBookMaint& screen)
         return false;
     }
     SetDaysOnRent(screen, days, startTime, endTime);
-    Set(screen, "RentFromDate", DateAtTimeText(startTime, start));
-    Set(screen, "RentToDate", DateAtTimeText(endTime, end));
+    screen.Model().RentFromText = DateAtTimeText(startTime, start);
+    screen.Model().RentToText = DateAtTimeText(endTime, end);
+    screen.Binding().Show();
     if (s.CourtesyRental && (op == Op::boAmend || op == Op::boBookIn)) {
         screen.Model().DaysCharged = days;
         screen.Binding().Show();
