@@ -21,15 +21,17 @@ QString busyElsewhereText()
                           "Please try again in a moment.");
 }
 
-QString transactionLostText()
+QString connectionLostText()
 {
     const QString server = PgConnection::serverInUse();
     if (server.isEmpty())
-        return QStringLiteral("The connection to the database server was lost. The change was not saved; please try "
-                              "again.");
-    return QStringLiteral("The connection to the database server (%1) was lost. The change was not saved; please try "
-                          "again.")
-        .arg(server);
+        return PgConnection::lostMessage();
+    return QStringLiteral("The connection to the database server (%1) was lost").arg(server);
+}
+
+QString transactionLostText()
+{
+    return connectionLostText() + QStringLiteral(". The change was not saved; please try again.");
 }
 
 QString fileErrorText(int extendedCode, const QString& engineMessage)

@@ -16,5 +16,8 @@ QString busyElsewhereText();
 // Said when the connection to the server broke inside a transaction, which was undone; names
 // the server of this process's connections (see PgConnection::serverInUse).
 QString transactionLostText();
+// Said when the connection to the server broke: "The connection to the database server (...) was
+// lost", naming the server of this process's connections where there is one.
+QString connectionLostText();
 
 } // namespace db

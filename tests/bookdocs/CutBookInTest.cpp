@@ -212,7 +212,7 @@ TEST_P(CutBookIn, LeavesEveryRowOnceAfterWhatTheScreenOffers)
         if (c.write > LedgerWrites) {
             // Broken at the ledger postings: they wait, and the clerk is told so.
             EXPECT_TRUE(told.contains("The booking has been saved but its accounts postings could not be made now: " +
-                                      db::PgConnection::lostMessage() +
+                                      db::connectionLostText() +
                                       ". They are kept and will be made at the next save"))
                 << told.join("|").toStdString();
             // With the server away, the printing that follows the save waits too.

@@ -309,8 +309,8 @@ void ApplyPostingsNow(TBookMaint& screen, bool afterSave)
         // The postings wait in the queue for the next save or start of the screen. The reason
         // is told as what happened; a lost connection's advice for a save does not fit here.
         QString reason = QString::fromUtf8(e.what()).trimmed();
-        if (reason == db::transactionLostText())
-            reason = db::PgConnection::lostMessage();
+        if (reason == db::transactionLostText() || reason == db::PgConnection::lostMessage())
+            reason = db::connectionLostText();
         while (reason.endsWith(QLatin1Char('.')))
             reason.chop(1);
         AskOk((afterSave ? QStringLiteral("The booking has been saved but its accounts postings could not be made now: ")
