@@ -236,19 +236,6 @@ struct TBookingModel {
     bool SignatureChecked = false;
     std::int64_t AuthLimit = 0; // the card's authorised limit, whole pounds
     std::int64_t LastRa = 0;    // the renter's last agreement (as the booking keeps it)
-    // A list's choice as the booking keeps it (position + 1 in three digits, "" for none) and
-    // the position of a kept choice (-1 for none).
-    static QString ListCode(int position)
-    {
-        return position < 0 ? QString() : QStringLiteral("%1").arg(position + 1, 3, 10, QLatin1Char('0'));
-    }
-    static int ListPosition(const QString& code)
-    {
-        bool ok = false;
-        const int n = code.trimmed().toInt(&ok);
-        return ok && n > 0 ? n - 1 : -1;
-    }
-
     // The interim (or final) invoice panel: what it shows while it is up. Nothing worked out
     // (Open false): the panel as it was built.
     struct TInterimPanel {
