@@ -95,6 +95,15 @@ TBoxStates AbandonStatesFor(bool expiryShown)
 
 namespace {
 
+// A table that decides one state of one box: shown (TBoxStates::Show) or usable
+// (TBoxStates::Enable), as given.
+TBoxStates OneBox(void (TBoxStates::*state)(const QString&, bool), const QString& box, bool on)
+{
+    TBoxStates s;
+    (s.*state)(box, on);
+    return s;
+}
+
 // A panel that takes the command bar's place while it is shown.
 TBoxStates PanelInPlaceOfCommands(const QString& panel, bool shown)
 {
@@ -128,19 +137,9 @@ TBoxStates ReinstatePanelStatesFor(bool shown)
 
 // Pricing, the vehicle and the extras.
 
-TBoxStates VehicleListStatesFor(bool shown)
-{
-    TBoxStates s;
-    s.Show(QStringLiteral("VclPanel"), shown);
-    return s;
-}
+TBoxStates VehicleListStatesFor(bool shown) { return OneBox(&TBoxStates::Show, QStringLiteral("VclPanel"), shown); }
 
-TBoxStates ReinstateDetailsStatesFor(bool shown)
-{
-    TBoxStates s;
-    s.Show(QStringLiteral("ReinstateDetails"), shown);
-    return s;
-}
+TBoxStates ReinstateDetailsStatesFor(bool shown) { return OneBox(&TBoxStates::Show, QStringLiteral("ReinstateDetails"), shown); }
 
 TBoxStates VehicleTakenStates()
 {
@@ -168,12 +167,7 @@ TBoxStates ExtraEditStatesFor(bool shown, bool codeTyped)
     return s;
 }
 
-TBoxStates ExtraListStatesFor(bool shown)
-{
-    TBoxStates s;
-    s.Show(QStringLiteral("DBGExtDefPanel"), shown);
-    return s;
-}
+TBoxStates ExtraListStatesFor(bool shown) { return OneBox(&TBoxStates::Show, QStringLiteral("DBGExtDefPanel"), shown); }
 
 TBoxStates IdleCommandStates()
 {
@@ -222,12 +216,7 @@ TBoxStates AcceptCaptionStatesFor(TBookingOperation operation, bool invoiceLater
     return s;
 }
 
-TBoxStates PanicStatesFor(bool usable)
-{
-    TBoxStates s;
-    s.Enable(QStringLiteral("btnPanic"), usable);
-    return s;
-}
+TBoxStates PanicStatesFor(bool usable) { return OneBox(&TBoxStates::Enable, QStringLiteral("btnPanic"), usable); }
 
 TBoxStates AcceptOpenStatesFor(bool chargesAccept)
 {
@@ -238,12 +227,7 @@ TBoxStates AcceptOpenStatesFor(bool chargesAccept)
     return s;
 }
 
-TBoxStates DeliveredStatesFor(bool delivered)
-{
-    TBoxStates s;
-    s.Show(QStringLiteral("VehicleDelivered"), delivered);
-    return s;
-}
+TBoxStates DeliveredStatesFor(bool delivered) { return OneBox(&TBoxStates::Show, QStringLiteral("VehicleDelivered"), delivered); }
 
 TBoxStates CashReceiptStates()
 {
@@ -262,12 +246,7 @@ TBoxStates PaymentPageStatesFor(bool operating)
     return s;
 }
 
-TBoxStates PayerKindStatesFor(bool changeable)
-{
-    TBoxStates s;
-    s.Enable(QStringLiteral("cbPayType"), changeable);
-    return s;
-}
+TBoxStates PayerKindStatesFor(bool changeable) { return OneBox(&TBoxStates::Enable, QStringLiteral("cbPayType"), changeable); }
 
 
 // The interim invoice panel.
