@@ -187,6 +187,12 @@ TBookingBinding::TBookingBinding(TBookMaint& screen, TBookingModel& model) : QOb
     AddWhole("AuthLimit", Format::Whole, m.AuthLimit);
     AddWhole("LastRa", Format::Whole, m.LastRa);
     AddInterimPanel();
+    // ---- the quotation: the "Remote server details" group (added by the quotation when first
+    // used): the insurance cost, its IPT, the theft excess and the deposit, and its captions ----
+    for (int n : {TotalField::QuoteCost, TotalField::QuoteLevy, TotalField::QuoteTheftExcess, TotalField::QuoteDeposit})
+        AddLabel("VemkoFLD" + QString::number(n), [this, n] { return Total(n).toString(2); });
+    AddLabel("VemkoQuoteCaption", [&m] { return m.QuoteCaption; });
+    AddLabel("VemkoApprovalCaption", [&m] { return m.ApprovalCaption; });
     for (int i = 0; i < int(entries_.size()); ++i)
         index_.insert(entries_[size_t(i)].box, i);
 }
@@ -490,15 +496,29 @@ void TBookingBinding::ShowEntry(const Entry& e)
         e.take(boxText(w, e.format));
 }
 
-void TBookingBinding::ShowAnew(booking::Box box)
+const TBookingBinding::Entry* TBookingBinding::EntryOf(booking::Box box) const
 {
     auto it = index_.constFind(booking::BoxName(box));
-    if (it == index_.cend())
-        return;
-    const Entry& e = entries_[size_t(it.value())];
+    return it == index_.cend() ? nullptr : &entries_[size_t(it.value())];
+}
+
+void TBookingBinding::ShowAnew(booking::Box box)
+{
+    if (const Entry* e = EntryOf(box))
+        WriteAnew(*e, e->text());
+}
+
+void TBookingBinding::ShowAnew(booking::Box box, const QString& text)
+{
+    if (const Entry* e = EntryOf(box))
+        WriteAnew(*e, e->shows(text) ? text : e->text());
+}
+
+void TBookingBinding::WriteAnew(const Entry& e, const QString& text)
+{
     if (QWidget* w = Box(e)) {
         showing_ = true;
-        setBoxText(w, e.format, e.text());
+        setBoxText(w, e.format, text);
         showing_ = false;
     }
     ShowWorkedOut();
@@ -506,15 +526,14 @@ void TBookingBinding::ShowAnew(booking::Box box)
 
 void TBookingBinding::ShowEmpty(booking::Box box)
 {
-    auto it = index_.constFind(booking::BoxName(box));
-    if (it == index_.cend())
+    const Entry* e = EntryOf(box);
+    if (!e)
         return;
-    const Entry& e = entries_[size_t(it.value())];
-    QWidget* w = Box(e);
-    if (!w || !e.shows(QString()))
+    QWidget* w = Box(*e);
+    if (!w || !e->shows(QString()))
         return;
     showing_ = true;
-    setBoxText(w, e.format, QString());
+    setBoxText(w, e->format, QString());
     showing_ = false;
 }
 

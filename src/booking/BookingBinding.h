@@ -81,6 +81,10 @@ public:
     // Pricing: a value just set by the program, written into its box in the box's format even
     // where the text the box holds already stands for it (an empty amount box is shown "0.00").
     void ShowAnew(booking::Box box);
+    // The same, worded as the area words it (the quotation writes its excesses "%7.2f"); a
+    // text that does not stand for the value is not written, the value is shown in the box's
+    // format instead.
+    void ShowAnew(booking::Box box, const QString& text);
     // A box whose value is not worked out yet shown empty (the days on rent at the start of a
     // credit note). Nothing is done where an empty box would not stand for the value it has.
     void ShowEmpty(booking::Box box);
@@ -97,6 +101,10 @@ private:
         std::function<void(const QString&)> take;     // empty for a value worked out (a label)
     };
     std::vector<Entry>& Entries();
+    // The entry of a box of the list (null for a box the table does not show).
+    const Entry* EntryOf(booking::Box box) const;
+    // A box written with the text given, whether or not it already stands for the value.
+    void WriteAnew(const Entry& e, const QString& text);
     void Add(const QString& box, Format format, std::function<Currency()> get, std::function<void(Currency)> set = {});
     void AddDate(const QString& box, QDate& value);
     void AddTime(const QString& box, QTime& value);

@@ -260,4 +260,7 @@ struct TBookingModel {
         Currency TotalInvoice() const { return TotalGoods() + TotalVAT() + ExtrasLevy; }
     };
     TInterimPanel Interim;
+    // ---- the quotation: the captions of the "Remote server details" group for the last answer ----
+    QString QuoteCaption;    // the quotation number, "Enquiry only" after a quick quote
+    QString ApprovalCaption; // the approval of an activation, empty after any other step
 };

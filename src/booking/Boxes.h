@@ -45,6 +45,7 @@ namespace booking {
     X(DBGExtras)\
     X(DBGInterim)\
     X(DBGVcl)\
+    X(DBGVemkoErr)\
     X(DamageInCaption)\
     X(DamageLiability)\
     X(DamageOut1)\
@@ -137,6 +138,7 @@ namespace booking {
     X(VehicleFuel)\
     X(VehicleGroup)\
     X(VehicleMake)\
+    X(VemkoErrMessage)\
     X(VemkoLicenceTypes)\
     X(VemkoQuotePanel)\
     X(btnAccept)\

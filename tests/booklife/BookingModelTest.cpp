@@ -505,3 +505,20 @@ TEST_F(BookingModelScreen, TheNotesChoicesAndTicksSavedAreTheModelsNotTheBoxes)
     EXPECT_EQ(stored(res, "CCLIM"), "1200");
     EXPECT_EQ(stored(res, "LASTRA"), "7");
 }
+
+// A value the program has just set is shown as the area words it where that wording stands for
+// the value; a wording that stands for another figure is not shown, the box shows the value in
+// its own form and the value stays the model's.
+TEST_F(BookingModelScreen, AValueIsShownAsWordedOnlyWhereTheWordingStandsForIt)
+{
+    start(true);
+    m().Damage = Currency::fromInt(250);
+    s->Binding().ShowAnew(booking::Box::DamageLiability, " 250.00");
+    EXPECT_EQ(s->Text("DamageLiability"), " 250.00");
+    m().Theft = Currency::fromInt(1200);
+    s->Binding().ShowAnew(booking::Box::TheftLiability, " 250.00");
+    EXPECT_EQ(s->Text("TheftLiability"), " 1200.00");
+    EXPECT_EQ(m().Theft, Currency::fromInt(1200));
+    EXPECT_EQ(m().Damage, Currency::fromInt(250));
+    s->CancelTheLot(false);
+}

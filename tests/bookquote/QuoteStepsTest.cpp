@@ -194,6 +194,9 @@ TEST_F(QuoteSteps, AQuoteTakesTheCdwOfferAndKeepsItsReplyWithoutCardData)
     EXPECT_EQ(total(TotalField::QuoteDeposit), money("250"));
     EXPECT_EQ(s->Text("DamageLiability"), " 250.00");
     EXPECT_EQ(s->Text("TheftLiability"), "2000.00");
+    // The excesses of the offer are the booking's own (what the save writes), not only shown.
+    EXPECT_EQ(s->Model().Damage, money("250"));
+    EXPECT_EQ(s->Model().Theft, money("2000"));
     EXPECT_EQ(child<QLabel>(s, "VemkoQuoteCaption")->text(), RentalID);
     EXPECT_EQ(child<QLabel>(s, "VemkoFLD34")->text(), "5.00");
 
@@ -224,9 +227,58 @@ TEST_F(QuoteSteps, WithoutACdwOfferTheCdwIsDeclinedAndStandardTaken)
     ASSERT_EQ(step(1, 1, "get quote"), TQuoteResult::Answered);
     EXPECT_EQ(texts(), QStringList({"CDW has been declined for this renter"}));
     EXPECT_EQ(s->Text("CDWPerDay").trimmed(), "0.00");
+    EXPECT_EQ(s->Model().CDWPerDay, Currency());
     EXPECT_EQ(quotes->Working().AcceptedOffer, "Standard");
     EXPECT_EQ(total(TotalField::QuoteCost), money("40"));
     EXPECT_EQ(total(TotalField::DamageExcess), money("500"));
+}
+
+// The quotation takes the hire's period, its days and the CDW as the booking holds them: a time
+// typed "9.3" is half past nine, a time left out is none; the log row names the vehicle taken.
+TEST_F(QuoteSteps, TheQuotationTakesThePeriodAndFiguresTheBookingHolds)
+{
+    agreement();
+    setBox(s, "RentalFromTime", "9.3");
+    setBox(s, "RentalToTime", "");
+    setBox(s, "DaysCharged", "6");
+    setBox(s, "CDWPerDay", "5");
+    setBox(s, "Registration", "AA11AAA");
+    quotes->GetVemkoDetails(*s);
+    const quotation::TQuoteWorking& w = quotes->Working();
+    EXPECT_EQ(w.QuoteFromDate, QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(w.QuoteFromTime, "09:30:00");
+    EXPECT_EQ(w.QuoteToDate, QDate::currentDate().addDays(7).toString("dd/MM/yyyy"));
+    EXPECT_EQ(w.QuoteToTime, ":00");
+    EXPECT_EQ(w.DaysChargedValue, money("6"));
+    EXPECT_EQ(w.DaysOnRentCount, 7);
+    EXPECT_EQ(w.CDWCharge, money("30"));
+    EXPECT_EQ(w.QuickQuoteRevenue, money("170"));
+    EXPECT_EQ(w.QuotePostcode, "AB1 2CD");
+    const quotation::TQuoteLogRow row = quotes->QuoteLogRow(*s, 1, w.QuotePostcode, w.CDWCharge);
+    EXPECT_EQ(row.hireDays, 7);
+    EXPECT_EQ(row.payDays, 6);
+    EXPECT_EQ(row.cdw, money("30"));
+    EXPECT_EQ(row.registration, "AA11AAA");
+    EXPECT_EQ(row.renterName, "Mr Peter Jones");
+}
+
+// The "Remote server details" group shows the booking's quotation: once the screen is emptied
+// nothing is left of the last quote's number or figures.
+TEST_F(QuoteSteps, AnEmptiedScreenShowsNothingOfTheLastQuote)
+{
+    agreement();
+    setBox(s, "CDWPerDay", "5.00");
+    quoteService.setReplyBuilder(service({{"Standard", "40.00", "500", "1000"}, {"CDW", "105.00", "100", "2000"}}));
+    ASSERT_EQ(step(1, 1, "get quote"), TQuoteResult::Answered) << texts().join("|").toStdString();
+    EXPECT_EQ(child<QLabel>(s, "VemkoQuoteCaption")->text(), RentalID);
+    EXPECT_EQ(child<QLabel>(s, "VemkoFLD33")->text(), "105.00");
+    EXPECT_EQ(child<QLabel>(s, "VemkoFLD35")->text(), "2000.00");
+    EXPECT_EQ(child<QLabel>(s, "VemkoFLD36")->text(), "250.00");
+    s->CancelTheLot(false);
+    EXPECT_EQ(child<QLabel>(s, "VemkoQuoteCaption")->text(), "");
+    EXPECT_EQ(child<QLabel>(s, "VemkoApprovalCaption")->text(), "");
+    for (const char* figure : {"VemkoFLD33", "VemkoFLD34", "VemkoFLD35", "VemkoFLD36"})
+        EXPECT_EQ(child<QLabel>(s, figure)->text(), "0.00") << figure;
 }
 
 TEST_F(QuoteSteps, TheLaterStepsWorkOnTheSavedReply)

@@ -1,6 +1,7 @@
 #include "booking/quotation/Quotes.h"
 
 #include "booking/BookMaint.h"
+#include "booking/BookingBinding.h"
 #include "booking/quotation/QuoteFiles.h"
 #include "booking/quotation/QuoteLogs.h"
 #include "booking/quotation/QuoteRules.h"
@@ -29,8 +30,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -59,18 +58,27 @@ QString programFile(const QString& name)
     return QDir(folder).filePath(name);
 }
 
-void setCaption(TBookMaint& screen, const QString& name, const QString& text)
+// The "Remote server details" group, made the first time it is needed; its captions and figures
+// then show the booking's model as the binding shows every other label.
+void makeQuotePanel(TBookMaint& screen)
 {
+    if (screen.Binding().ViewIfAny(booking::Box::VemkoQuotePanel))
+        return;
     QuotePanel(screen);
-    if (auto* l = screen.Find<QLabel>(name))
-        l->setText(text);
+    screen.Binding().Rescan();
 }
 
-// The insurance figures of the "Remote server details" group follow the working totals.
+// A time of the rental as the request gives it, "hh:mm:00" (":00" for no time).
+QString requestTime(const QTime& time)
+{
+    return (time.isValid() ? time.toString(QStringLiteral("hh:mm")) : QString()) + QStringLiteral(":00");
+}
+
+// The captions of the group and its insurance figures, which follow the working totals.
 void showQuoteFigures(TBookMaint& screen)
 {
-    for (int f : {33, 34, 35, 36})
-        setCaption(screen, QStringLiteral("VemkoFLD%1").arg(f), TotalOf(screen, f).toString(2));
+    makeQuotePanel(screen);
+    screen.Binding().Show();
 }
 
 } // namespace
@@ -103,17 +111,15 @@ bool TQuotes::ExchangeAllowed(TBookMaint& screen) { return Exchange(screen).CanE
 void TQuotes::GetVemkoDetails(TBookMaint& screen)
 {
     TQuoteWorking& w = working_;
-    w.QuoteFromDate = screen.Text(QStringLiteral("RentalFromDate"));
-    w.QuoteFromTime = DotsToColons(screen.Text(QStringLiteral("RentalFromTime")).trimmed()) + QStringLiteral(":00");
-    w.QuoteToDate = screen.Text(QStringLiteral("RentalToDate"));
-    w.QuoteToTime = DotsToColons(screen.Text(QStringLiteral("RentalToTime")).trimmed()) + QStringLiteral(":00");
-    w.DaysChargedValue = SafeStrToCurr(screen.Text(QStringLiteral("DaysCharged")));
-    bool ok = false;
-    w.DaysOnRentCount = screen.Text(QStringLiteral("DaysOnRent")).trimmed().toInt(&ok);
-    if (!ok)
-        w.DaysOnRentCount = 0;
+    const TBookingModel& m = screen.Model();
+    w.QuoteFromDate = FormatDateDMY(m.RentalFromDate);
+    w.QuoteFromTime = requestTime(m.RentalFromTime);
+    w.QuoteToDate = FormatDateDMY(m.RentalToDate);
+    w.QuoteToTime = requestTime(m.RentalToTime);
+    w.DaysChargedValue = Currency::fromInt(m.DaysCharged);
+    w.DaysOnRentCount = m.DaysOnRent;
     w.QuoteCost = Currency();
-    w.CDWCharge = RoundMoney(SafeStrToCurr(screen.Text(QStringLiteral("CDWPerDay"))) * w.DaysChargedValue);
+    w.CDWCharge = RoundMoney(m.CDWPerDay * w.DaysChargedValue);
     w.QuickQuoteRevenue = RoundMoney(screen.State().RentalRevenue - w.CDWCharge);
     w.QuotePostcode = screen.State().CompanyRental ? screen.Text(QStringLiteral("CompanyPostcode"))
                                                    : screen.Text(QStringLiteral("RenterLP"));
@@ -127,7 +133,8 @@ bool TQuotes::ShowDeclined()
 
 void TQuotes::RemoveCDW(TBookMaint& screen)
 {
-    screen.SetText(QStringLiteral("CDWPerDay"), QStringLiteral("0.00"));
+    screen.Model().CDWPerDay = Currency();
+    screen.Binding().ShowAnew(booking::Box::CDWPerDay);
     // The extras and totals are priced again without CDW; the excesses on the screen stay.
     screen.Services().Pricing().RecalcExtras(screen);
     working_.CDWCharge = Currency();
@@ -149,9 +156,8 @@ TQuoteLogRow TQuotes::QuoteLogRow(TBookMaint& screen, int logType, const QString
     row.cashOut = SafeStrToCurr(MainState().GetCashOut());
     row.at = db::now();
     row.agreement = screen.State().CurrentRANumber;
-    bool ok = false;
-    row.hireDays = screen.Text(QStringLiteral("DaysOnRent")).trimmed().toInt(&ok);
-    row.payDays = int(SafeStrToCurr(screen.Text(QStringLiteral("DaysCharged"))).wholeUnits());
+    row.hireDays = screen.Model().DaysOnRent;
+    row.payDays = screen.Model().DaysCharged;
     row.cdw = amount;
     row.revenue = working_.QuickQuoteRevenue;
     row.postcode = postcode;
@@ -159,7 +165,7 @@ TQuoteLogRow TQuotes::QuoteLogRow(TBookMaint& screen, int logType, const QString
     row.groupCode = ChargedGroupCode(screen);
     row.user = MainState().GetUser();
     row.insurable = screen.State().InsuranceRevenue;
-    row.registration = screen.Text(QStringLiteral("Registration"));
+    row.registration = screen.Model().Registration;
     return row;
 }
 
@@ -171,11 +177,10 @@ void TQuotes::AddQuoteLog(TBookMaint& screen, int logType, const QString& postco
 void TQuotes::ShowQuoteDetails(TBookMaint& screen)
 {
     const TBookingState& st = screen.State();
-    QGroupBox* panel = QuotePanel(screen);
-    setCaption(screen, QStringLiteral("VemkoQuoteCaption"), st.QuoteNumber);
-    setCaption(screen, QStringLiteral("VemkoApprovalCaption"), st.QuoteApproval);
+    screen.Model().QuoteCaption = st.QuoteNumber;
+    screen.Model().ApprovalCaption = st.QuoteApproval;
     showQuoteFigures(screen);
-    panel->setVisible(!st.QuoteNumber.isEmpty());
+    screen.ApplyBoxStates(booking::QuotePanelStatesFor(!st.QuoteNumber.isEmpty()));
 }
 
 void TQuotes::AddVemkoMessage(TBookMaint& screen, std::int64_t reservation, const QString& message)
@@ -195,15 +200,15 @@ void TQuotes::AddVemkoMessage(TBookMaint& screen, std::int64_t reservation, cons
 
 void TQuotes::ShowVemkoExceptions(TBookMaint& screen, std::int32_t reservation)
 {
-    auto* grid = screen.Find<QTableView>(QStringLiteral("DBGVemkoErr"));
+    auto* grid = screen.Binding().View<QTableView>(booking::Box::DBGVemkoErr);
     auto* model = grid ? qobject_cast<QStandardItemModel*>(grid->model()) : nullptr;
     if (!model)
         return;
-    // The message of the row chosen, below the grid.
-    auto* memo = screen.FindIfAny<QPlainTextEdit>(QStringLiteral("VemkoErrMessage"));
+    // The message of the row chosen, below the grid (added the first time the rows are listed).
+    auto* memo = screen.Binding().ViewIfAny<QPlainTextEdit>(booking::Box::VemkoErrMessage);
     if (!memo) {
         memo = new QPlainTextEdit(grid->parentWidget());
-        memo->setObjectName(QStringLiteral("VemkoErrMessage"));
+        memo->setObjectName(booking::BoxName(booking::Box::VemkoErrMessage));
         memo->setReadOnly(true);
         if (auto* g = qobject_cast<QGridLayout*>(grid->parentWidget()->layout()))
             g->addWidget(memo, g->rowCount(), 0, 1, 2);
@@ -372,26 +377,28 @@ TQuoteResult TQuotes::SendToVemko(TBookMaint& screen, int step, int logType, con
     // 11. The answer onto the screen.
     if (result == TQuoteResult::Answered) {
         try {
-            setCaption(screen, QStringLiteral("VemkoQuoteCaption"), QStringLiteral("Enquiry only"));
-            setCaption(screen, QStringLiteral("VemkoApprovalCaption"), QString());
+            TBookingModel& m = screen.Model();
+            m.QuoteCaption = QStringLiteral("Enquiry only");
+            m.ApprovalCaption.clear();
             const quote::TInsuranceQuote* quote = quickQuote.get();
             if (step != 0) {
                 st.QuoteNumber = rental->RentalID();
                 quote = &rental->Charges().Quote();
-                setCaption(screen, QStringLiteral("VemkoQuoteCaption"), st.QuoteNumber);
+                m.QuoteCaption = st.QuoteNumber;
             }
+            showQuoteFigures(screen);
             db::Table& system = screen.Table(QStringLiteral("System"));
             if (system.isOpen())
                 UpdateDLocal(system, local);
             screen.ShowPage(booking::BookPage::ChargeDetails);
-            QuotePanel(screen)->show();
+            screen.ApplyBoxStates(booking::QuotePanelStatesFor(true));
 
             TOfferInput in;
             in.ownInsurance = st.OwnInsuranceRental;
             in.independentSite = st.IsIndependentSite;
             in.cdwCharge = w.CDWCharge;
-            in.screenDamage = SafeStrToCurr(screen.Text(QStringLiteral("DamageLiability")));
-            in.screenTheft = SafeStrToCurr(screen.Text(QStringLiteral("TheftLiability")));
+            in.screenDamage = screen.Model().Damage;
+            in.screenTheft = screen.Model().Theft;
             in.levyFraction = st.IPTFraction;
             const TOfferOutcome outcome = ChooseOffer(*quote, in);
             w.QuoteOffered = !outcome.declined;
@@ -422,14 +429,17 @@ TQuoteResult TQuotes::SendToVemko(TBookMaint& screen, int step, int logType, con
             }
             if (step == 3) {
                 st.QuoteApproval = quote->Approval();
-                setCaption(screen, QStringLiteral("VemkoApprovalCaption"), st.QuoteApproval);
+                m.ApprovalCaption = st.QuoteApproval;
             }
             SetTotal(screen, TotalField::DamageExcess, outcome.damageExcess);
             SetTotal(screen, TotalField::QuoteTheftExcess, outcome.theftExcess);
             SetTotal(screen, TotalField::TheftExcess, outcome.theftExcess);
             SetTotal(screen, TotalField::QuoteDeposit, TotalOf(screen, TotalField::InvoiceTotal) + outcome.damageExcess);
-            screen.SetText(QStringLiteral("DamageLiability"), outcome.damageExcess.format(7, 2));
-            screen.SetText(QStringLiteral("TheftLiability"), outcome.theftExcess.format(7, 2));
+            // The excesses the offer carries, shown as the quotation writes them ("%7.2f").
+            screen.Model().Damage = outcome.damageExcess;
+            screen.Model().Theft = outcome.theftExcess;
+            screen.Binding().ShowAnew(booking::Box::DamageLiability, outcome.damageExcess.format(7, 2));
+            screen.Binding().ShowAnew(booking::Box::TheftLiability, outcome.theftExcess.format(7, 2));
             w.QuoteCost = TotalOf(screen, TotalField::QuoteCost);
             showQuoteFigures(screen);
         } catch (const std::exception& e) {
