@@ -157,6 +157,8 @@ namespace booking {
     X(cbEmploymentType)\
     X(cbExpected)\
     X(cbID1)\
+    X(cbID2)\
+    X(cbID3)\
     X(cbOnFile)\
     X(cbPayType)\
     X(cbRentalType)\

@@ -129,7 +129,7 @@ TEST_F(LifeCycleScreen, AReservationIsShownWithItsFiguresByItsNumber)
     EXPECT_EQ(s->Text("ReserveNo"), "     5");
     EXPECT_EQ(s->Text("AgreeNo"), "");
     EXPECT_EQ(s->Text("Status").trimmed(), "Entered");
-    EXPECT_EQ(s->Text("RDDailyRate"), "90.00"); // PAYDAYS 0 counts as one day
+    EXPECT_EQ(s->Text("RDDailyRate"), "   90.00"); // PAYDAYS 0 counts as one day
     EXPECT_EQ(s->Text("RentalToDate"), "04/12/2026");
     EXPECT_EQ(s->Text("EnteredBy"), "JOHN");
     EXPECT_EQ(s->Table("TempFile").field("FLD29").asCurrency(), Currency::fromInt(20));
@@ -748,7 +748,7 @@ TEST_F(LifeCycleScreen, TheWeekendRateIsShownAndKept)
     reservationMode();
     choose("5");
     EXPECT_TRUE(child<QCheckBox>(s, "WeekendRate")->isChecked());
-    EXPECT_EQ(s->Text("RDHireCharge"), "50.00");
+    EXPECT_EQ(s->Text("RDHireCharge"), "   50.00");
     choose("6");
     EXPECT_FALSE(child<QCheckBox>(s, "WeekendRate")->isChecked());
     choose("5");
