@@ -2,6 +2,7 @@
 
 #include "booking/BookMaint.h"
 #include "booking/BookingState.h"
+#include "booking/lifecycle/CardDetails.h"
 #include "booking/pricing/PricingCore.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
@@ -193,6 +194,33 @@ TBookingBinding::TBookingBinding(TBookMaint& screen, TBookingModel& model) : QOb
         AddLabel("VemkoFLD" + QString::number(n), [this, n] { return Total(n).toString(2); });
     AddLabel("VemkoQuoteCaption", [&m] { return m.QuoteCaption; });
     AddLabel("VemkoApprovalCaption", [&m] { return m.ApprovalCaption; });
+    // ---- the load and the save: the insurance cover, the proofs of identity, the times at
+    // residence, the card and the GDS order ----
+    for (const auto& [box, value] :
+         {std::pair{"COICompany", &m.COICompany}, std::pair{"COIPolicy", &m.COIPolicy},
+          std::pair{"COIContact", &m.COIContact}, std::pair{"COITelephone", &m.COITelephone},
+          std::pair{"RenterTimeAtResidence", &m.RenterTimeAtResidence},
+          std::pair{"Driver1TimeAtResidence", &m.DriverTimeAtResidence[0]},
+          std::pair{"Driver2TimeAtResidence", &m.DriverTimeAtResidence[1]},
+          std::pair{"Driver3TimeAtResidence", &m.DriverTimeAtResidence[2]},
+          std::pair{"CreditCardNumber", &m.CardNumber}, std::pair{"Issue", &m.CardIssue},
+          std::pair{"CardholderName", &m.CardholderName}, std::pair{"AuthNumber", &m.AuthNumber},
+          std::pair{"CardValidation", &m.CardValidation}, std::pair{"InvoiceFAO", &m.InvoiceFAO},
+          std::pair{"GDSRenterEMail", &m.GDSRenterEMail}, std::pair{"GDSIata", &m.GDSIata},
+          std::pair{"GDSResNo", &m.GDSResNo}})
+        AddText(box, Format::Text, *value);
+    AddDate("COIExpiry", m.COIExpiry);
+    for (const auto& [box, value] : {std::pair{"cbID1", &m.ProofOfId[0]}, std::pair{"cbID2", &m.ProofOfId[1]},
+                                     std::pair{"cbID3", &m.ProofOfId[2]}})
+        AddText(box, Format::ListCode, *value);
+    // The card's valid dates are kept as MMYY digits; their boxes (masked MM/YY) show them
+    // with the slash, and what is typed there is kept as its digits.
+    for (const auto& [box, value] : {std::pair{"ValidFrom", &m.CardValidFrom}, std::pair{"ValidTo", &m.CardValidTo}}) {
+        QString& v = *value;
+        entries_.push_back({box, Format::Text, [&v] { return v; },
+                            [&v](const QString& t) { return CardDateDigits(t) == v; },
+                            [&v](const QString& t) { v = CardDateDigits(t); }});
+    }
     for (int i = 0; i < int(entries_.size()); ++i)
         index_.insert(entries_[size_t(i)].box, i);
 }

@@ -73,6 +73,20 @@
 //   LastRa             LastRa (label)           the renter's last agreement number
 //   Interim            IInvoiceDate, IRate,     the interim (or final) invoice panel's
 //                      IRentGoods ... (labels)  figures, as it shows them
+//   COICompany ...     COICompany, COIPolicy,   the own insurance cover; COIExpiry
+//   COIExpiry          COIContact, COITele-     dd/mm/yyyy
+//                      phone, COIExpiry
+//   ProofOfId[0-2]     cbID1-3 (lists)          the list's place as stored ("001", "" none)
+//   RenterTimeAt-      RenterTimeAtResidence,   the times at residence as typed
+//   Residence, Driver- Driver1-3TimeAtResidence
+//   TimeAtResidence
+//   CardNumber,        CreditCardNumber, Issue, the card as typed; the valid dates as MMYY
+//   CardIssue, Card-   ValidFrom, ValidTo,      digits, shown MM/YY
+//   ValidFrom/To, ...  CardholderName, Auth-
+//                      Number, CardValidation
+//   InvoiceFAO         InvoiceFAO               text as typed
+//   GDSRenterEMail,    GDSRenterEMail, GDSIata, a GDS order's texts as typed
+//   GDSIata, GDSResNo  GDSResNo
 //
 // The working-totals record (TempFile) other parts of the screen read is a copy of Totals,
 // written by TWorkingTables::PutTotals whenever the totals change.
@@ -263,4 +277,26 @@ struct TBookingModel {
     // ---- the quotation: the captions of the "Remote server details" group for the last answer ----
     QString QuoteCaption;    // the quotation number, "Enquiry only" after a quick quote
     QString ApprovalCaption; // the approval of an activation, empty after any other step
+    // ---- the load and the save: the insurance cover, the proofs of identity, the times at
+    // residence, the card and the GDS order ----
+    // The renter's own insurance cover (an own-insurance rental): its company, policy, contact,
+    // telephone and expiry (none: no date).
+    QString COICompany, COIPolicy, COIContact, COITelephone;
+    QDate COIExpiry;
+    // The proofs of identity seen (cbID1-3), each as the booking keeps it: its place in the
+    // list, "001" the first, "" none.
+    std::array<QString, 3> ProofOfId;
+    // The times at residence of the renter and of the three drivers, as typed ("0100").
+    QString RenterTimeAtResidence;
+    std::array<QString, 3> DriverTimeAtResidence;
+    // The card: its number as the clerk sees it (the booking keeps it only enciphered), its
+    // issue, valid from and to as the booking keeps them (MMYY, "" none), the cardholder and the
+    // authorisation number. The validation digits are typed for the card's checks and are never
+    // saved: a booking loaded shows none.
+    QString CardNumber, CardIssue, CardValidFrom, CardValidTo, CardholderName, AuthNumber;
+    QString CardValidation;
+    // The account invoice's "for the attention of".
+    QString InvoiceFAO;
+    // A GDS order: the renter's e-mail, the IATA number and the GDS reservation number.
+    QString GDSRenterEMail, GDSIata, GDSResNo;
 };

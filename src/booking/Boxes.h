@@ -159,6 +159,8 @@ namespace booking {
     X(cbEmploymentType)\
     X(cbExpected)\
     X(cbID1)\
+    X(cbID2)\
+    X(cbID3)\
     X(cbOnFile)\
     X(cbPayType)\
     X(cbRentalType)\

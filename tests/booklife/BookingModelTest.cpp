@@ -8,6 +8,7 @@
 
 #include "booking/BookingBinding.h"
 #include "booking/documents/Documents.h"
+#include "booking/lifecycle/CardDetails.h"
 #include "booking/lifecycle/LifeCycle.h"
 #include "booking/lifecycle/LifeCycleScreen.h"
 #include "booking/pricing/Pricing.h"
@@ -521,4 +522,170 @@ TEST_F(BookingModelScreen, AValueIsShownAsWordedOnlyWhereTheWordingStandsForIt)
     EXPECT_EQ(m().Theft, Currency::fromInt(1200));
     EXPECT_EQ(m().Damage, Currency::fromInt(250));
     s->CancelTheLot(false);
+}
+
+namespace {
+
+// The booking's stored row, field by field (the time and date of the last change left out).
+QStringList bookingRow(BookingModelScreen& t, int resNo)
+{
+    db::Table b;
+    t.MasterFixture::open(b, "BOOKING", "RESNO");
+    EXPECT_TRUE(b.seek(FormatNumber6(std::int64_t(resNo)), db::SeekMode::Exact));
+    QStringList values;
+    for (int i = 0; i < b.fieldCount(); ++i) {
+        const QString field = b.field(i).name().toUpper();
+        if (field != "TLAST" && field != "DLAST")
+            values << field + "=" + b.field(i).asString().trimmed();
+    }
+    return values;
+}
+
+} // namespace
+
+// The customer's insurance cover, the proofs of identity, the times at residence and the card
+// are the model's as the clerk types them; the save keeps the model's (the card number only
+// enciphered, the validation digits not at all); the booking loaded puts them back into the
+// model, shown as stored; amended and accepted unchanged, the booking is written as it was.
+TEST_F(BookingModelScreen, CoverIdentityResidenceAndCardAreSavedFromTheModelAndLoadedIntoIt)
+{
+    EmptyScreen::start(false, false, 0);
+    hire(30, "09.00", "09.00");
+    card();
+    setBox(s, "COICompany", "Harbour Mutual");
+    setBox(s, "COIPolicy", "HM-20417");
+    setBox(s, "COIContact", "R Jones");
+    setBox(s, "COITelephone", "0161 555 0100");
+    setBox(s, "COIExpiry", "31/12/2027");
+    setBox(s, "cbID1", 1);
+    setBox(s, "cbID2", 0);
+    setBox(s, "RenterTimeAtResidence", "0305");
+    setBox(s, "Driver1TimeAtResidence", "0112");
+    setBox(s, "Issue", "2");
+    setBox(s, "ValidFrom", "0126");
+    setBox(s, "CardValidation", "737");
+    setBox(s, "AuthNumber", "A1B2");
+    setBox(s, "InvoiceFAO", "Fleet office");
+    EXPECT_EQ(m().COICompany, "Harbour Mutual");
+    EXPECT_EQ(m().COIPolicy, "HM-20417");
+    EXPECT_EQ(m().COIContact, "R Jones");
+    EXPECT_EQ(m().COITelephone, "0161 555 0100");
+    EXPECT_EQ(m().COIExpiry, QDate(2027, 12, 31));
+    EXPECT_EQ(m().ProofOfId, (std::array<QString, 3>{"002", "001", ""}));
+    EXPECT_EQ(m().RenterTimeAtResidence, "0305");
+    EXPECT_EQ(m().DriverTimeAtResidence, (std::array<QString, 3>{"0112", "", ""}));
+    EXPECT_EQ(m().CardNumber, "4929123456781234");
+    EXPECT_EQ(m().CardIssue, "2");
+    EXPECT_EQ(m().CardValidFrom, "0126");
+    EXPECT_EQ(m().CardValidTo, "1228");
+    EXPECT_EQ(m().CardholderName, "J SMITH");
+    EXPECT_EQ(m().CardValidation, "737");
+    EXPECT_EQ(m().AuthNumber, "A1B2");
+    EXPECT_EQ(m().InvoiceFAO, "Fleet office");
+    save();
+    const int res = lastReservation();
+    EXPECT_EQ(stored(res, "COICOMPANY"), "Harbour Mutual");
+    EXPECT_EQ(stored(res, "COIPOLICY"), "HM-20417");
+    EXPECT_EQ(stored(res, "COICONTACT"), "R Jones");
+    EXPECT_EQ(stored(res, "COITEL"), "0161 555 0100");
+    EXPECT_EQ(SafeStrToDate(stored(res, "COIEXPIRY")), QDate(2027, 12, 31));
+    EXPECT_EQ(stored(res, "ID1"), "002");
+    EXPECT_EQ(stored(res, "ID2"), "001");
+    EXPECT_EQ(stored(res, "ID3"), "");
+    EXPECT_EQ(stored(res, "TIMEATRES1"), "0305");
+    EXPECT_EQ(stored(res, "TIMEATRES2"), "0112");
+    EXPECT_EQ(stored(res, "TIMEATRES3"), "");
+    const QString cardStored = stored(res, "CARDNUMBER");
+    EXPECT_FALSE(cardStored.contains("4929"));
+    EXPECT_EQ(CardNumberOf(cardStored), "4929123456781234");
+    EXPECT_EQ(stored(res, "CARDISS"), "2");
+    EXPECT_EQ(stored(res, "CARDFROM"), "0126");
+    EXPECT_EQ(stored(res, "CARDEXPIRE"), "1228");
+    EXPECT_EQ(stored(res, "CARDNAME"), "J SMITH");
+    EXPECT_EQ(stored(res, "CARDAPP"), "A1B2");
+    EXPECT_EQ(stored(res, "INVOICEFAO"), "Fleet office");
+    const QStringList row = bookingRow(*this, res);
+    EXPECT_TRUE(row.filter("737").isEmpty()) << row.filter("737").join("|").toStdString();
+    // The screen emptied by the save keeps nothing of them.
+    EXPECT_EQ(m().COICompany, "");
+    EXPECT_FALSE(m().COIExpiry.isValid());
+    EXPECT_EQ(m().ProofOfId, (std::array<QString, 3>{}));
+    EXPECT_EQ(m().CardNumber, "");
+    EXPECT_EQ(m().CardValidFrom, "");
+    EXPECT_EQ(m().CardValidation, "");
+
+    chooseBooking(s, false, res);
+    EXPECT_EQ(m().COICompany, "Harbour Mutual");
+    EXPECT_EQ(m().COIPolicy, "HM-20417");
+    EXPECT_EQ(m().COIContact, "R Jones");
+    EXPECT_EQ(m().COITelephone, "0161 555 0100");
+    EXPECT_EQ(m().COIExpiry, QDate(2027, 12, 31));
+    EXPECT_EQ(m().ProofOfId, (std::array<QString, 3>{"002", "001", ""}));
+    EXPECT_EQ(m().RenterTimeAtResidence, "0305");
+    EXPECT_EQ(m().DriverTimeAtResidence, (std::array<QString, 3>{"0112", "", ""}));
+    EXPECT_EQ(m().CardNumber, "4929123456781234");
+    EXPECT_EQ(m().CardIssue, "2");
+    EXPECT_EQ(m().CardValidFrom, "0126");
+    EXPECT_EQ(m().CardValidTo, "1228");
+    EXPECT_EQ(m().CardholderName, "J SMITH");
+    EXPECT_EQ(m().CardValidation, "");
+    EXPECT_EQ(m().AuthNumber, "A1B2");
+    EXPECT_EQ(m().InvoiceFAO, "Fleet office");
+    // Shown as stored.
+    EXPECT_EQ(s->Text("COICompany"), "Harbour Mutual");
+    EXPECT_EQ(s->Text("COIPolicy"), "HM-20417");
+    EXPECT_EQ(s->Text("COIContact"), "R Jones");
+    EXPECT_EQ(s->Text("COITelephone"), "0161 555 0100");
+    EXPECT_EQ(s->Text("COIExpiry"), "31/12/2027");
+    EXPECT_EQ(s->ListIndex("cbID1"), 1);
+    EXPECT_EQ(s->ListIndex("cbID2"), 0);
+    EXPECT_EQ(s->ListIndex("cbID3"), -1);
+    EXPECT_EQ(s->Text("RenterTimeAtResidence"), "0305");
+    EXPECT_EQ(s->Text("Driver1TimeAtResidence"), "0112");
+    EXPECT_EQ(s->Text("CreditCardNumber"), "4929123456781234");
+    EXPECT_EQ(s->Text("Issue"), "2");
+    EXPECT_EQ(s->Text("ValidFrom"), "01/26");
+    EXPECT_EQ(s->Text("ValidTo"), "12/28");
+    EXPECT_EQ(s->Text("CardholderName"), "J SMITH");
+    EXPECT_EQ(s->Text("CardValidation"), "");
+    EXPECT_EQ(s->Text("AuthNumber"), "A1B2");
+    EXPECT_EQ(s->Text("InvoiceFAO"), "Fleet office");
+
+    // Amended and accepted unchanged: the row as it was, the card number in its stored form.
+    responder->typed = {"JANE"};
+    click("btnEdit");
+    ASSERT_EQ(s->State().OperationType, Op::boAmend);
+    save();
+    EXPECT_EQ(bookingRow(*this, res), row);
+}
+
+// The save keeps the model's cover, identity, residence, card and GDS texts, whatever their
+// boxes happen to show.
+TEST_F(BookingModelScreen, TheCoverAndCardSavedAreTheModelsNotTheBoxes)
+{
+    EmptyScreen::start(false, false, 0);
+    hire(30, "09.00", "09.00");
+    card();
+    m().COICompany = "Quay Insurance";
+    m().COIExpiry = QDate(2028, 3, 31);
+    m().ProofOfId = {"003", "", "001"};
+    m().RenterTimeAtResidence = "1000";
+    m().DriverTimeAtResidence = {"", "0206", ""};
+    m().CardNumber = "5500000000000004";
+    m().CardValidTo = "0629";
+    m().CardholderName = "A N OTHER";
+    m().InvoiceFAO = "Accounts";
+    save();
+    const int res = lastReservation();
+    EXPECT_EQ(stored(res, "COICOMPANY"), "Quay Insurance");
+    EXPECT_EQ(SafeStrToDate(stored(res, "COIEXPIRY")), QDate(2028, 3, 31));
+    EXPECT_EQ(stored(res, "ID1"), "003");
+    EXPECT_EQ(stored(res, "ID2"), "");
+    EXPECT_EQ(stored(res, "ID3"), "001");
+    EXPECT_EQ(stored(res, "TIMEATRES1"), "1000");
+    EXPECT_EQ(stored(res, "TIMEATRES3"), "0206");
+    EXPECT_EQ(CardNumberOf(stored(res, "CARDNUMBER")), "5500000000000004");
+    EXPECT_EQ(stored(res, "CARDEXPIRE"), "0629");
+    EXPECT_EQ(stored(res, "CARDNAME"), "A N OTHER");
+    EXPECT_EQ(stored(res, "INVOICEFAO"), "Accounts");
 }

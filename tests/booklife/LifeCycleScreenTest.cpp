@@ -129,7 +129,7 @@ TEST_F(LifeCycleScreen, AReservationIsShownWithItsFiguresByItsNumber)
     EXPECT_EQ(s->Text("ReserveNo"), "     5");
     EXPECT_EQ(s->Text("AgreeNo"), "");
     EXPECT_EQ(s->Text("Status").trimmed(), "Entered");
-    EXPECT_EQ(s->Text("RDDailyRate"), "90.00"); // PAYDAYS 0 counts as one day
+    EXPECT_EQ(s->Text("RDDailyRate"), "   90.00"); // PAYDAYS 0 counts as one day
     EXPECT_EQ(s->Text("RentalToDate"), "04/12/2026");
     EXPECT_EQ(s->Text("EnteredBy"), "JOHN");
     EXPECT_EQ(s->Table("TempFile").field("FLD29").asCurrency(), Currency::fromInt(20));
@@ -739,6 +739,62 @@ TEST_F(LifeCycleScreen, BookingInEndsTheHireNow)
     EXPECT_EQ(stored(5, "TIMEIN").toDouble(), 10.3);
 }
 
+// A booking chosen puts its stored figures into the model as they are shown (amounts to the
+// penny, the allowance in whole miles), and the boxes show the model's values. A proof of
+// identity stored as a bare number is the list's place; one beyond the list is none.
+TEST_F(LifeCycleScreen, TheStoredFiguresAreTheModelsShownInTheirBoxes)
+{
+    booking({{"RESNO", 7}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 1)}, {"HIREDAYS", 3}, {"PAYDAYS", 3},
+             {"TIMEOUT", 9.3}, {"TIMEIN", 9.3}, {"TOTPRICE", 100.0}, {"THRESHOLD", 150}, {"THRESHRATE", 12.5},
+             {"CDWPERDAY", 6.75}, {"DAMAGE", 750.0}, {"THEFT", 1000.0}, {"OVERHEIGHT", 250.0}, {"MILESOUT", 1000},
+             {"MILESIN", 1234}, {"ID1", "099"}, {"ID2", "2"}, {"TIMEATRES1", "0208"}, {"CARDFROM", "0126"},
+             {"CARDEXPIRE", "1228"}, {"CCLIM", 500}});
+    screen();
+    reservationMode();
+    choose("7");
+    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    const TBookingModel& m = s->Model();
+    const struct {
+        const char* box;
+        Currency value;
+        const char* shown;
+    } figures[] = {{"RDHireCharge", m.HireCharge, "  100.00"},  {"RDDailyRate", m.DailyRate, "   33.33"},
+                   {"FreeMiles", m.FreeMiles, " 150"},          {"ExcessPence", m.ExcessPence, " 12.50"},
+                   {"CDWPerDay", m.CDWPerDay, "    6.75"},      {"DamageLiability", m.Damage, "  750.00"},
+                   {"TheftLiability", m.Theft, " 1000.00"},     {"OverHeightLiability", m.Overheight, "  250.00"}};
+    const Currency expected[] = {Currency::fromInt(100), Currency::fromDouble(33.33), Currency::fromInt(150),
+                                 Currency::fromDouble(12.5), Currency::fromDouble(6.75), Currency::fromInt(750),
+                                 Currency::fromInt(1000), Currency::fromInt(250)};
+    for (size_t i = 0; i < std::size(figures); ++i) {
+        EXPECT_EQ(figures[i].value, expected[i]) << figures[i].box;
+        EXPECT_EQ(s->Text(figures[i].box), figures[i].shown) << figures[i].box;
+    }
+    EXPECT_EQ(m.RentalFromDate, QDate(2026, 12, 1));
+    EXPECT_EQ(m.RentalFromTime, QTime(9, 30));
+    EXPECT_EQ(s->Text("RentalFromDate"), "01/12/2026");
+    EXPECT_EQ(s->Text("RentalFromTime"), "09.30");
+    EXPECT_EQ(s->Text("FromDay"), "Tue");
+    EXPECT_EQ(m.DaysCharged, 3);
+    EXPECT_EQ(s->Text("DaysCharged"), "3");
+    EXPECT_EQ(m.InvoicedDays, 0);
+    EXPECT_FALSE(m.InvoicedTo.isValid());
+    EXPECT_EQ(s->Text("IVDate"), "");
+    EXPECT_EQ(m.MileageOut, 1000);
+    EXPECT_EQ(m.MileageIn, 1234);
+    EXPECT_EQ(s->Text("MileageOut"), "1000");
+    EXPECT_EQ(s->Text("MileageIn"), "1234");
+    EXPECT_EQ(m.ProofOfId, (std::array<QString, 3>{"", "002", ""}));
+    EXPECT_EQ(s->ListIndex("cbID1"), -1);
+    EXPECT_EQ(s->ListIndex("cbID2"), 1);
+    EXPECT_EQ(m.RenterTimeAtResidence, "0208");
+    EXPECT_EQ(m.CardValidFrom, "0126");
+    EXPECT_EQ(m.CardValidTo, "1228");
+    EXPECT_EQ(s->Text("ValidFrom"), "01/26");
+    EXPECT_EQ(s->Text("ValidTo"), "12/28");
+    EXPECT_EQ(m.AuthLimit, 500);
+    EXPECT_EQ(s->Text("AuthLimit"), "500");
+}
+
 TEST_F(LifeCycleScreen, TheWeekendRateIsShownAndKept)
 {
     booking({{"RESNO", 5}, {"STATUS", 0}, {"STARTDATE", QDate(2026, 12, 18)}, {"HIREDAYS", 2}, {"PAYDAYS", 2},
@@ -748,7 +804,7 @@ TEST_F(LifeCycleScreen, TheWeekendRateIsShownAndKept)
     reservationMode();
     choose("5");
     EXPECT_TRUE(child<QCheckBox>(s, "WeekendRate")->isChecked());
-    EXPECT_EQ(s->Text("RDHireCharge"), "50.00");
+    EXPECT_EQ(s->Text("RDHireCharge"), "   50.00");
     choose("6");
     EXPECT_FALSE(child<QCheckBox>(s, "WeekendRate")->isChecked());
     choose("5");

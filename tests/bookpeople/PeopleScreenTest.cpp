@@ -11,6 +11,7 @@
 #include "booking/people/PreCheckRules.h"
 #include "db/Clock.h"
 #include "db/Database.h"
+#include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/LicenceFunctions.h"
 
 #include <QApplication>
@@ -460,6 +461,13 @@ TEST_F(PeopleOnScreen, TheLastAgreementGivesIdsCardAndCover)
     ASSERT_FALSE(texts().isEmpty());
     EXPECT_TRUE(texts().last().startsWith("This was the last COI detail from the last rental this renter had.\n"));
     EXPECT_EQ(s->Text("COICompany"), "SAFE INSURE");
+    // They are the booking's: the model holds them as the save will keep them.
+    EXPECT_EQ(s->Model().ProofOfId, (std::array<QString, 3>{"002", "003", ""}));
+    EXPECT_EQ(s->Model().CardNumber, "4222");
+    EXPECT_EQ(s->Model().COICompany, "SAFE INSURE");
+    EXPECT_EQ(s->Model().COIPolicy, "P1");
+    EXPECT_EQ(s->Model().COIExpiry, db::today().addYears(1));
+    EXPECT_EQ(s->Text("COIExpiry"), FormatDateDMY(db::today().addYears(1)));
 }
 
 TEST_F(PeopleOnScreen, DriverDatesGiveTheDefaultExpiryAndAgeTexts)
@@ -839,6 +847,9 @@ TEST_F(PeopleOnScreen, RemovingTheMainDriverAndTheCompany)
     EXPECT_TRUE(s->Text("Driver1Surname").isEmpty());
     EXPECT_TRUE(s->Text("Driver1CName").isEmpty());
     EXPECT_EQ(s->State().PersonNumbers[prMainDriver], 0);
+    // The removed driver's time at residence is back to its start.
+    EXPECT_EQ(s->Model().DriverTimeAtResidence[0], "0100");
+    EXPECT_EQ(s->Text("Driver1TimeAtResidence"), "0100");
     EXPECT_EQ(s->Text("CompanyName"), "ACME LTD");
     s->findChild<QPushButton*>("btnRemoveCompany")->click();
     EXPECT_EQ(texts().last(), "Do you really want to remove this company from this agreement");
@@ -847,6 +858,8 @@ TEST_F(PeopleOnScreen, RemovingTheMainDriverAndTheCompany)
     EXPECT_TRUE(s->Text("COICompany").isEmpty());
     // Cleared cover leaves the expiry empty.
     EXPECT_TRUE(s->Text("COIExpiry").remove(QLatin1Char('/')).trimmed().isEmpty());
+    EXPECT_EQ(s->Model().COICompany, "");
+    EXPECT_FALSE(s->Model().COIExpiry.isValid());
 }
 
 TEST_F(PeopleOnScreen, RemovingTheSecondAdditionalDriverMakesTheFirstRemovableAgain)

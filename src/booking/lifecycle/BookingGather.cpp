@@ -144,7 +144,7 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     const auto flag = [&](const char* field, bool v) { f << qMakePair(QString::fromLatin1(field), TFieldValue(v)); };
     const auto date = [&](const char* field, const QDate& v) { f << qMakePair(QString::fromLatin1(field), TFieldValue(v)); };
     const QString groupCode = codeAt(screen.Table("GroupBrowse"), "GROUP", m.ChargedGroup);
-    const QString vehicleGroup = screen.Text("VehicleGroup").trimmed();
+    const QString vehicleGroup = m.VehicleGroup.trimmed();
     text("GROUP", vehicleGroup.isEmpty() || vehicleGroup.size() > 2 ? groupCode : vehicleGroup);
     number("RENTER", std::max(0, st.PersonNumbers[0]));
     number("DRIVER1", std::max(0, st.PersonNumbers[1]));
@@ -177,42 +177,44 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     // The special rate chosen (the list's first entry is the blank one: no special rate).
     if (!m.SpecialRate.isEmpty())
         text("TARIFF", m.SpecialRate.left(4));
-    text("CARDAPP", screen.Text("AuthNumber"));
+    text("CARDAPP", m.AuthNumber);
     number("CCLIM", m.AuthLimit);
     flag("ASKLICENCE", m.LicenceSeen2);
     flag("WEEKEND", m.WeekendRate);
     if (newBooking)
         flag("DELIVERED", m.IsDelivered);
-    text("COICOMPANY", screen.Text("COICompany"));
-    text("COIPOLICY", screen.Text("COIPolicy"));
-    date("COIEXPIRY", booking::QntDate(screen.Text("COIExpiry")));
-    text("COICONTACT", screen.Text("COIContact"));
-    text("COITEL", screen.Text("COITelephone"));
+    text("COICOMPANY", m.COICompany);
+    text("COIPOLICY", m.COIPolicy);
+    date("COIEXPIRY", m.COIExpiry);
+    text("COICONTACT", m.COIContact);
+    text("COITEL", m.COITelephone);
     money("DAMAGE", m.Damage);
     money("OVERHEIGHT", m.Overheight);
     money("TOTPRICE", m.HireCharge);
     money("GRANDTOTAL", TotalFigure(screen, TotalField::InvoiceGoods));
     money("VAT", TotalFigure(screen, TotalField::InvoiceVAT));
     money("IPTCHARGED", TotalFigure(screen, TotalField::ExtrasLevy));
-    for (int i = 1; i <= 3; ++i)
-        f << qMakePair(QString("ID%1").arg(i), TFieldValue(ChoiceCode(screen, QString("cbID%1").arg(i))));
+    text("ID1", m.ProofOfId[0]);
+    text("ID2", m.ProofOfId[1]);
+    text("ID3", m.ProofOfId[2]);
     text("EXPECT", m.ExpectedCode);
-    text("TIMEATRES1", screen.Text("RenterTimeAtResidence"));
-    for (int d = 1; d <= 3; ++d)
-        f << qMakePair(QString("TIMEATRES%1").arg(d + 1), TFieldValue(screen.Text(QString("Driver%1TimeAtResidence").arg(d))));
+    text("TIMEATRES1", m.RenterTimeAtResidence);
+    text("TIMEATRES2", m.DriverTimeAtResidence[0]);
+    text("TIMEATRES3", m.DriverTimeAtResidence[1]);
+    text("TIMEATRES4", m.DriverTimeAtResidence[2]);
     text("PAYTYPE", m.PayType);
     // The card number is kept only enciphered; the validation digits are not kept at all.
     // A number read back unchanged keeps the form it is stored in (each encipherment differs).
-    const QString cardNumber = screen.Text("CreditCardNumber");
+    const QString cardNumber = m.CardNumber;
     const QString storedCard = newBooking ? QString() : booking.field("CARDNUMBER").asString();
     text("CARDNUMBER", !storedCard.isEmpty() && CardNumberOf(storedCard) == cardNumber ? storedCard
                                                                                       : EncipherCardNumber(cardNumber));
-    text("CARDNAME", screen.Text("CardholderName"));
-    text("CARDISS", screen.Text("Issue"));
+    text("CARDNAME", m.CardholderName);
+    text("CARDISS", m.CardIssue);
     flag("CARDSIG", m.SignatureChecked);
-    text("CARDFROM", CardDateDigits(screen.Text("ValidFrom")));
-    text("CARDEXPIRE", CardDateDigits(screen.Text("ValidTo")));
-    text("INVOICEFAO", screen.Text("InvoiceFAO"));
+    text("CARDFROM", m.CardValidFrom);
+    text("CARDEXPIRE", m.CardValidTo);
+    text("INVOICEFAO", m.InvoiceFAO);
     money("CDWPERDAY", m.CDWPerDay);
     text("VEMKOQUOTE", st.QuoteNumber);
     text("APPROVAL", st.QuoteApproval);
@@ -269,11 +271,11 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
         if (m.GDSSource >= 0 && sources.isOpen() && !sources.eof())
             g.source = sources.field("CODE").asString().trimmed();
         g.renterName = s.renterName;
-        g.email = screen.Text("GDSRenterEMail").trimmed();
+        g.email = m.GDSRenterEMail.trimmed();
         g.required = s.rentalFrom;
         g.value = TotalFigure(screen, TotalField::HireGoods);
-        g.iata = screen.Text("GDSIata").trimmed();
-        g.gdsResNo = screen.Text("GDSResNo").trimmed();
+        g.iata = m.GDSIata.trimmed();
+        g.gdsResNo = m.GDSResNo.trimmed();
         g.vehicleType = groupTextAt(screen.Table("GroupBrowse"), m.ChargedGroup);
         g.user = main.GetUser();
     }

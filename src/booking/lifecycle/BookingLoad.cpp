@@ -22,6 +22,9 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTime>
+#include <cmath>
+#include <cstdlib>
 
 using namespace lifecycle;
 
@@ -29,6 +32,25 @@ namespace {
 
 QString dmy(const QDate& d) { return d.isValid() ? d.toString("dd/MM/yyyy") : QString(); }
 QString amount(Currency c) { return c.toString(2); }
+
+// An amount to whole pence, half a penny away from nothing (as an amount is shown).
+Currency inPence(Currency c)
+{
+    const std::int64_t step = Currency::Scale / 100;
+    const std::int64_t magnitude = (std::abs(c.raw) + step / 2) / step * step;
+    return Currency::fromRaw(c.raw < 0 ? -magnitude : magnitude);
+}
+
+// A stored figure to the decimals it is shown with (a half to the even neighbour, as a
+// figure written with those decimals is).
+Currency roundedTo(double figure, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    return Currency::fromDouble(std::nearbyint(figure * scale) / scale);
+}
+
+// A stored time h.mm as a time of day (none when it is none), to the minute it is shown with.
+QTime timeOfDay(double time) { return TBookingModel::TimeOf(roundedTo(time, 2)); }
 
 // The extras of the booking into the extras working table (GetExtras); true when it has any.
 bool getExtras(TBookMaint& screen, std::int32_t resNo, bool credit)
@@ -283,20 +305,22 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     m.LicenceSeen2 = b.field("ASKLICENCE").asBoolean();
     screen.Binding().Show({QStringLiteral("LicenceSeen2")});
     setGroupChoice(screen, b.field("GROUPCHRG").asString());
-    screen.SetText("RentalFromDate", dmy(start));
-    screen.SetText("RentalFromTime", TimeText(timeOut));
+    m.RentalFromDate = start;
+    m.RentalFromTime = timeOfDay(timeOut);
+    screen.Binding().Show();
     TPricingService& pricing = screen.Services().Pricing();
     pricing.SetRentalToDate(screen, hireDays, Currency::fromDouble(timeOut), Currency::fromDouble(timeIn), start);
     pricing.SortSpecialRate(screen, b.field("TARIFF").asString());
     const int payDays = int(b.field("PAYDAYS").asInteger());
-    screen.SetText("DaysCharged", QString::number(payDays));
+    m.DaysCharged = payDays;
+    screen.Binding().Show();
     pricing.SetDaysOnRent(screen, hireDays, Currency::fromDouble(timeOut), Currency::fromDouble(timeIn));
     // The days already invoiced by interim invoices, the date they have invoiced up to, and the
     // days still to invoice; the invoiced-to-date figures shown for an open agreement with
     // interim invoices.
-    screen.SetText("InvDays", QString::number(b.field("INVDAYS").asInteger()));
-    const QDate invoicedTo = lastInterimDate(screen);
-    screen.SetText("IVDate", dmy(invoicedTo));
+    m.InvoicedDays = int(b.field("INVDAYS").asInteger());
+    m.InvoicedTo = lastInterimDate(screen);
+    screen.Binding().Show();
     pricing.SetInterimData(screen, b.field("INTERIM").asInteger() > 0 && b.field("STATUS").asInteger() == 1);
     // A credit note of this agreement charges at most the days it ran.
     pricing.SetCreditDayLimit(screen, hireDays);
@@ -309,27 +333,33 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     screen.Binding().Show({QStringLiteral("cbReturn"), QStringLiteral("cbExpected")});
     // 18-19. Charges and excesses.
     const Currency hire = (st.CourtesyRental && !creditOp) ? Currency() : b.field("TOTPRICE").asCurrency();
-    screen.SetText("RDHireCharge", amount(hire));
+    m.HireCharge = inPence(hire);
+    screen.Binding().Show();
     // The charged group read: the overheight box of a van group, its colour; the excesses
     // stored with the booking are shown below.
     pricing.GetGroupInfo(screen, false);
     pricing.PriceHireRates(screen);
     const Currency daily = Currency::mulDiv(hire, Currency::fromInt(1), Currency::fromInt(payDays < 1 ? 1 : payDays));
-    screen.SetText("RDDailyRate", amount(daily));
+    m.DailyRate = inPence(daily);
+    screen.Binding().Show();
     pricing.PriceHireRates(screen);
-    screen.SetText("FreeMiles", QString::asprintf("%4.0f", b.field("THRESHOLD").asFloat()).trimmed());
-    screen.SetText("ExcessPence", QString::asprintf("%3.2f", b.field("THRESHRATE").asFloat()));
-    screen.SetText("DamageLiability", amount(b.field("DAMAGE").asCurrency()));
-    screen.SetText("TheftLiability", amount(b.field("THEFT").asCurrency()));
-    screen.SetText("OverHeightLiability", amount(b.field("OVERHEIGHT").asCurrency()));
-    screen.SetText("CDWPerDay", QString::asprintf("%3.2f", b.field("CDWPERDAY").asFloat()));
+    // The allowance in whole miles, the pence a mile and the waiver to two decimals, as the
+    // booking's figures are shown.
+    m.FreeMiles = roundedTo(b.field("THRESHOLD").asFloat(), 0);
+    m.ExcessPence = roundedTo(b.field("THRESHRATE").asFloat(), 2);
+    m.Damage = inPence(b.field("DAMAGE").asCurrency());
+    m.Theft = inPence(b.field("THEFT").asCurrency());
+    m.Overheight = inPence(b.field("OVERHEIGHT").asCurrency());
+    m.CDWPerDay = roundedTo(b.field("CDWPERDAY").asFloat(), 2);
+    screen.Binding().Show();
     screen.ApplyBoxStates(booking::CdwStatesFor(st.CurrentStatus, op));
     // 20. The vehicle, for agreements.
     if (st.CurrentStatus > 0 && op != TBookingOperation::boBookOut && unit != 0)
         screen.Services().Pricing().ShowVehicle(screen);
     // 21-22. Mileages, damage, equipment, notes, order number.
-    screen.SetText("MileageOut", QString::number(b.field("MILESOUT").asInteger()));
-    screen.SetText("MileageIn", QString::number(b.field("MILESIN").asInteger()));
+    m.MileageOut = b.field("MILESOUT").asInteger();
+    m.MileageIn = b.field("MILESIN").asInteger();
+    screen.Binding().Show();
     for (const char* damage : {"DamageOut1", "DamageOut2", "DamageIn1", "DamageIn2"})
         screen.SetText(damage, b.field(QString::fromLatin1(damage).toUpper()).asString().trimmed());
     m.SpecialEquipment = b.field("EQUIPMENT").asString();
@@ -345,18 +375,21 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
         return false;
     }
     setSourceChoice(screen, b.field("SOURCE").asString());
-    screen.SetText("COICompany", b.field("COICOMPANY").asString().trimmed());
-    screen.SetText("COIPolicy", b.field("COIPOLICY").asString().trimmed());
-    screen.SetText("COIContact", b.field("COICONTACT").asString().trimmed());
-    if (b.field("COIEXPIRY").asDate().isValid())
-        screen.SetText("COIExpiry", dmy(b.field("COIEXPIRY").asDate()));
-    screen.SetText("COITelephone", b.field("COITEL").asString().trimmed());
-    for (int i = 1; i <= 3; ++i)
-        SetChoiceCode(screen, QString("cbID%1").arg(i), b.field(QString("ID%1").arg(i)).asString());
-    // The times at residence of the renter and the three drivers.
-    screen.SetText("RenterTimeAtResidence", b.field("TIMEATRES1").asString().trimmed());
-    for (int d = 1; d <= 3; ++d)
-        screen.SetText(QString("Driver%1TimeAtResidence").arg(d), b.field(QString("TIMEATRES%1").arg(d + 1)).asString().trimmed());
+    // The own insurance cover, the proofs of identity (a code no longer in its list shows and
+    // keeps none) and the times at residence of the renter and the three drivers.
+    m.COICompany = b.field("COICOMPANY").asString().trimmed();
+    m.COIPolicy = b.field("COIPOLICY").asString().trimmed();
+    m.COIContact = b.field("COICONTACT").asString().trimmed();
+    m.COIExpiry = b.field("COIEXPIRY").asDate();
+    m.COITelephone = b.field("COITEL").asString().trimmed();
+    const char* const idFields[] = {"ID1", "ID2", "ID3"};
+    for (size_t i = 0; i < 3; ++i)
+        m.ProofOfId[i] = b.field(QLatin1String(idFields[i])).asString().trimmed();
+    m.RenterTimeAtResidence = b.field("TIMEATRES1").asString().trimmed();
+    const char* const residenceFields[] = {"TIMEATRES2", "TIMEATRES3", "TIMEATRES4"};
+    for (size_t d = 0; d < 3; ++d)
+        m.DriverTimeAtResidence[d] = b.field(QLatin1String(residenceFields[d])).asString().trimmed();
+    screen.Binding().Show();
     // 27. Payment details: the card number deciphered, the validation digits never kept.
     // The payer kind first: the payment types on offer are those of the kind.
     m.PayType = b.field("PAYTYPE").asString();
@@ -364,18 +397,17 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     const QString method = b.field("METHOD").asString().trimmed();
     m.CardType = method;
     screen.Binding().Show({QStringLiteral("CardType")});
-    screen.SetText("CreditCardNumber", CardNumberOf(b.field("CARDNUMBER").asString()));
-    screen.SetText("Issue", b.field("CARDISS").asString().trimmed());
-    screen.SetText("ValidFrom", b.field("CARDFROM").asString().trimmed());
-    screen.SetText("ValidTo", b.field("CARDEXPIRE").asString().trimmed());
-    screen.SetText("CardholderName", b.field("CARDNAME").asString().trimmed());
-    screen.SetText("AuthNumber", b.field("CARDAPP").asString().trimmed());
-    // Shown as typed ("0" for none); the binding takes it into the model.
-    screen.SetText("AuthLimit", QString::asprintf("%5.0f", double(b.field("CCLIM").asInteger())).trimmed());
+    m.CardNumber = CardNumberOf(b.field("CARDNUMBER").asString());
+    m.CardIssue = b.field("CARDISS").asString().trimmed();
+    m.CardValidFrom = b.field("CARDFROM").asString().trimmed();
+    m.CardValidTo = b.field("CARDEXPIRE").asString().trimmed();
+    m.CardholderName = b.field("CARDNAME").asString().trimmed();
+    m.AuthNumber = b.field("CARDAPP").asString().trimmed();
+    m.AuthLimit = b.field("CCLIM").asInteger();
     m.SignatureChecked = b.field("CARDSIG").asBoolean();
-    screen.Binding().Show({QStringLiteral("SignatureChecked")});
-    screen.SetText("CardValidation", QString());
-    screen.SetText("InvoiceFAO", b.field("INVOICEFAO").asString().trimmed());
+    m.CardValidation.clear();
+    m.InvoiceFAO = b.field("INVOICEFAO").asString().trimmed();
+    screen.Binding().Show();
     st.CreditNoteBooking = b.field("CREDNOTE").asBoolean();
     st.CurrentRANumber = raNo;
     db::Table& temp = screen.Table("TempFile");

@@ -112,22 +112,6 @@ void SetFlag(TBookMaint& screen, const QString& name, bool on)
         c->setChecked(on);
 }
 
-QString ChoiceCode(TBookMaint& screen, const QString& list)
-{
-    const int i = screen.ListIndex(list);
-    return i < 0 ? QString() : QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'));
-}
-
-void SetChoiceCode(TBookMaint& screen, const QString& list, const QString& code)
-{
-    auto* c = screen.Find<QComboBox>(list);
-    if (!c)
-        return;
-    bool ok = false;
-    const int n = code.trimmed().toInt(&ok);
-    c->setCurrentIndex(ok && n > 0 && n <= c->count() ? n - 1 : -1);
-}
-
 std::int32_t ResNoOnScreen(TBookMaint& screen) { return screen.Text("ReserveNo").trimmed().toInt(); }
 
 void SetAgreementNumbersOf(TBookMaint& screen, std::int32_t resNo, std::int32_t raNo)

@@ -38,9 +38,6 @@ QString Memo(TBookMaint& screen, const QString& name);
 void SetMemo(TBookMaint& screen, const QString& name, const QString& text);
 bool Flag(TBookMaint& screen, const QString& name);
 void SetFlag(TBookMaint& screen, const QString& name, bool on);
-// A choice as its stored code (position + 1 in three digits, empty for none) and back.
-QString ChoiceCode(TBookMaint& screen, const QString& list);
-void SetChoiceCode(TBookMaint& screen, const QString& list, const QString& code);
 // The reservation number shown in the header (0 when none).
 std::int32_t ResNoOnScreen(TBookMaint& screen);
 // Shows the reservation and agreement numbers.

@@ -3,6 +3,7 @@
 #include "booking/people/People.h"
 
 #include "booking/BookMaint.h"
+#include "booking/BookingBinding.h"
 #include "booking/BookingPages.h"
 #include "booking/inscheck/InsCheck.h"
 #include "booking/people/PeoplePages.h"
@@ -533,10 +534,12 @@ void TPeople::DriverTestPassedExit(TBookMaint& screen, int d)
 
 void TPeople::ClearCOI(TBookMaint& screen)
 {
-    for (const char* box : {"COICompany", "COIPolicy", "COIContact", "COITelephone"})
-        screen.SetText(QString::fromLatin1(box), QString());
+    TBookingModel& m = screen.Model();
+    for (QString* text : {&m.COICompany, &m.COIPolicy, &m.COIContact, &m.COITelephone})
+        text->clear();
     // Cleared cover leaves no expiry (not today's date, which every booking would then carry).
-    screen.SetText(QStringLiteral("COIExpiry"), QString());
+    m.COIExpiry = QDate();
+    screen.Binding().Show();
     SetCheck(screen, QStringLiteral("cbOnFile"), false);
 }
 
@@ -573,7 +576,10 @@ void TPeople::ClearRenter(TBookMaint& screen, int kind, bool resetTag)
             screen.SetText(D + review, QString());
         if (auto* bad = screen.Find<QWidget>(QStringLiteral("BadRent%1").arg(d + 1)))
             bad->hide();
-        screen.SetText(D + "TimeAtResidence", QStringLiteral("0100"));
+        if (d >= 1 && d <= 3) {
+            screen.Model().DriverTimeAtResidence[size_t(d - 1)] = QStringLiteral("0100");
+            screen.Binding().Show();
+        }
         ShowClearanceLabels(screen, d);
     };
     switch (kind) {
@@ -599,10 +605,13 @@ void TPeople::ClearRenter(TBookMaint& screen, int kind, bool resetTag)
                                 "RenterCP", "RenterCPhone", "RenterOccupation"})
             screen.SetText(QString::fromLatin1(box), QString());
         SetList(screen, QStringLiteral("cbResTypeL"), 2);
-        for (const char* list : {"cbID1", "cbID2", "cbID3", "cbEmploymentType", "RenterSource"})
+        for (const char* list : {"cbEmploymentType", "RenterSource"})
             SetList(screen, QString::fromLatin1(list), -1);
         screen.SetText(QStringLiteral("LastRa"), QStringLiteral("0"));
-        screen.SetText(QStringLiteral("RenterTimeAtResidence"), QStringLiteral("0100"));
+        // No proof of identity seen yet; the renter's time at residence back to its start.
+        screen.Model().ProofOfId = {};
+        screen.Model().RenterTimeAtResidence = QStringLiteral("0100");
+        screen.Binding().Show();
         if (auto* bad = screen.Find<QWidget>(QStringLiteral("BadRent1")))
             bad->hide();
         if (auto* old = screen.Find<QWidget>(QStringLiteral("OldRenterPanel")))
@@ -683,7 +692,8 @@ void TPeople::SetMainRenterCaption(TBookMaint& screen)
         set("InvToFax", t("CompanyFax"));
         set("FaxCaption", QStringLiteral("Fax"));
         set("InvToemail", t("CompanyEmail"));
-        set("InvoiceFAO", t("CompanyContact"));
+        screen.Model().InvoiceFAO = t("CompanyContact");
+        screen.Binding().Show();
         set("InvToAccountNumber", t("CompanyAccount"));
         set("AccountNumberCaption", QStringLiteral("Account number"));
     } else {
@@ -699,7 +709,8 @@ void TPeople::SetMainRenterCaption(TBookMaint& screen)
         set("InvToFax", QString());
         set("FaxCaption", QString());
         set("InvToemail", t("RenterLEmail"));
-        set("InvoiceFAO", t("DRenterName"));
+        screen.Model().InvoiceFAO = t("DRenterName");
+        screen.Binding().Show();
         set("InvToAccountNumber", t("CompanyAccount"));
         set("AccountNumberCaption", QString());
         if (t("RenterCAdd1").isEmpty())

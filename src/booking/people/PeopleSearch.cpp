@@ -3,6 +3,7 @@
 #include "booking/people/People.h"
 
 #include "booking/BookMaint.h"
+#include "booking/BookingBinding.h"
 #include "booking/BookingRules.h"
 #include "booking/lifecycle/CardDetails.h"
 #include "booking/people/PeoplePages.h"
@@ -339,7 +340,8 @@ void TPeople::GetPreviousRenter(TBookMaint& screen)
     const QString key = FormatNumber6(std::int64_t(number));
     last.setScope(key, key);
     last.last();
-    bool coverWanted = st.OwnInsuranceRental && screen.Text(QStringLiteral("COICompany")).trimmed().isEmpty();
+    TBookingModel& m = screen.Model();
+    bool coverWanted = st.OwnInsuranceRental && m.COICompany.trimmed().isEmpty();
     std::int64_t agreement = 0;
     bool agreementFound = false;
     bool cardFound = false;
@@ -353,13 +355,17 @@ void TPeople::GetPreviousRenter(TBookMaint& screen)
         if (!agreementFound) {
             agreement = last.field(QStringLiteral("RA_NO")).asInteger();
             agreementFound = agreement > 0;
-            for (int i = 1; i <= 3; ++i) {
-                const QString id = f(QStringLiteral("ID%1").arg(i).toLatin1().constData());
-                auto* box = screen.Find<QComboBox>(QStringLiteral("cbID%1").arg(i));
+            // The proofs of identity seen then, each where its list still offers it.
+            const char* const idFields[] = {"ID1", "ID2", "ID3"};
+            const booking::Box idLists[] = {booking::Box::cbID1, booking::Box::cbID2, booking::Box::cbID3};
+            for (size_t i = 0; i < 3; ++i) {
+                const QString id = f(idFields[i]);
+                auto* list = screen.Binding().View<QComboBox>(idLists[i]);
                 int n = 0;
-                if (box && !id.isEmpty() && ReadWholeNumber(id, &n) && n >= 1 && n <= box->count())
-                    box->setCurrentIndex(n - 1);
+                if (list && !id.isEmpty() && ReadWholeNumber(id, &n) && n >= 1 && n <= list->count())
+                    m.ProofOfId[i] = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
             }
+            screen.Binding().Show();
         }
         // The payer kind of the card's method: its PAYTYPE code less one.
         if (!cardFound && IsACreditCard(f("METHOD"), st.CardPayTypes, &cardKind)) {
@@ -379,11 +385,12 @@ void TPeople::GetPreviousRenter(TBookMaint& screen)
                              "\nContact name : " + f("COICONTACT") + "\nExpiry date : " + FormatDateDMY(expiry) +
                              "\nTelephone : " + f("COITEL"),
                          true)) {
-                screen.SetText(QStringLiteral("COICompany"), f("COICOMPANY"));
-                screen.SetText(QStringLiteral("COIPolicy"), f("COIPOLICY"));
-                screen.SetText(QStringLiteral("COIContact"), f("COICONTACT"));
-                screen.SetText(QStringLiteral("COIExpiry"), FormatDateDMY(expiry));
-                screen.SetText(QStringLiteral("COITelephone"), f("COITEL"));
+                m.COICompany = f("COICOMPANY");
+                m.COIPolicy = f("COIPOLICY");
+                m.COIContact = f("COICONTACT");
+                m.COIExpiry = expiry;
+                m.COITelephone = f("COITEL");
+                screen.Binding().Show();
             }
             coverWanted = false;
         }
@@ -415,9 +422,10 @@ void TPeople::GetPreviousRenter(TBookMaint& screen)
         db::Table& totals = screen.Table(QStringLiteral("TempFile"));
         if (totals.isOpen())
             totals.field(QStringLiteral("METHOD")).setAsString(method);
-        screen.SetText(QStringLiteral("CreditCardNumber"), cardNumber);
-        screen.SetText(QStringLiteral("ValidFrom"), cardFrom);
-        screen.SetText(QStringLiteral("ValidTo"), cardTo);
-        screen.SetText(QStringLiteral("CardholderName"), cardName);
+        m.CardNumber = cardNumber;
+        m.CardValidFrom = cardFrom;
+        m.CardValidTo = cardTo;
+        m.CardholderName = cardName;
+        screen.Binding().Show();
     }
 }
