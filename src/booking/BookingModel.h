@@ -260,4 +260,7 @@ struct TBookingModel {
         Currency TotalInvoice() const { return TotalGoods() + TotalVAT() + ExtrasLevy; }
     };
     TInterimPanel Interim;
+    // ---- the documents: the drivers' licence types ----
+    // The position chosen in each driver's licence-type list, by driver (1-3), -1 none.
+    std::array<int, 4> LicenceType{-1, -1, -1, -1};
 };

@@ -1,6 +1,7 @@
 #include "booking/quotation/Quotes.h"
 
 #include "booking/BookMaint.h"
+#include "booking/BookingCodes.h"
 #include "booking/quotation/QuoteFiles.h"
 #include "booking/quotation/QuoteLogs.h"
 #include "booking/quotation/QuoteRules.h"
@@ -156,7 +157,7 @@ TQuoteLogRow TQuotes::QuoteLogRow(TBookMaint& screen, int logType, const QString
     row.revenue = working_.QuickQuoteRevenue;
     row.postcode = postcode;
     row.renterName = screen.Text(QStringLiteral("DRenterName"));
-    row.groupCode = ChargedGroupCode(screen);
+    row.groupCode = booking::ChargedGroupCode(screen);
     row.user = MainState().GetUser();
     row.insurable = screen.State().InsuranceRevenue;
     row.registration = screen.Text(QStringLiteral("Registration"));
