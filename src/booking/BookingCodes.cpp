@@ -33,9 +33,14 @@ QString PaymentMethodDescription(db::Table& payTypes, const QString& method)
     const QString code = method.trimmed();
     if (code.isEmpty() || !payTypes.isOpen())
         return QString();
-    if (!payTypes.seek(code.leftJustified(4, QLatin1Char(' '), true), db::SeekMode::Exact))
-        return QString();
-    return payTypes.field(QStringLiteral("DESCR")).asString().trimmed();
+    // Sought with any filter of the table off, and put back.
+    const bool filtered = payTypes.filtered();
+    payTypes.setFiltered(false);
+    QString description;
+    if (payTypes.seek(code.leftJustified(4, QLatin1Char(' '), true), db::SeekMode::Exact))
+        description = payTypes.field(QStringLiteral("DESCR")).asString().trimmed();
+    payTypes.setFiltered(filtered);
+    return description;
 }
 
 QString PaymentMethodDescription(TBookMaint& screen)
