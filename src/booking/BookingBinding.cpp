@@ -221,6 +221,9 @@ TBookingBinding::TBookingBinding(TBookMaint& screen, TBookingModel& model) : QOb
                             [&v](const QString& t) { return CardDateDigits(t) == v; },
                             [&v](const QString& t) { v = CardDateDigits(t); }});
     }
+    // The documents: each driver's licence type.
+    for (int d = 1; d <= 3; ++d)
+        AddIndex(booking::LicenceListName(d), m.LicenceType[size_t(d)]);
     for (int i = 0; i < int(entries_.size()); ++i)
         index_.insert(entries_[size_t(i)].box, i);
 }

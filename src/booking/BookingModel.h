@@ -299,4 +299,7 @@ struct TBookingModel {
     QString InvoiceFAO;
     // A GDS order: the renter's e-mail, the IATA number and the GDS reservation number.
     QString GDSRenterEMail, GDSIata, GDSResNo;
+    // ---- the documents: the drivers' licence types ----
+    // The position chosen in each driver's licence-type list, by driver (1-3), -1 none.
+    std::array<int, 4> LicenceType{-1, -1, -1, -1};
 };

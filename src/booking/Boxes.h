@@ -38,11 +38,13 @@ namespace booking {
     X(CreditStart)\
     X(CreditXS)\
     X(CreditXSCaption)\
+    X(DBGAccident)\
     X(DBGCash)\
     X(DBGExtDef)\
     X(DBGExtDefPanel)\
     X(DBGExtend)\
     X(DBGExtras)\
+    X(DBGGreenCard)\
     X(DBGInterim)\
     X(DBGVcl)\
     X(DBGVemkoErr)\
@@ -54,6 +56,18 @@ namespace booking {
     X(DaysOnRent)\
     X(DaysToInv)\
     X(DeliveryPanel)\
+    X(Driver1AnyAccidents)\
+    X(Driver1AnyConvictions)\
+    X(Driver1AnyMedical)\
+    X(Driver1Refused)\
+    X(Driver2AnyAccidents)\
+    X(Driver2AnyConvictions)\
+    X(Driver2AnyMedical)\
+    X(Driver2Refused)\
+    X(Driver3AnyAccidents)\
+    X(Driver3AnyConvictions)\
+    X(Driver3AnyMedical)\
+    X(Driver3Refused)\
     X(EditCharge)\
     X(EnteredBy)\
     X(EnteredOn)\
@@ -94,6 +108,7 @@ namespace booking {
     X(LastRa)\
     X(LevyCaption)\
     X(LicenceSeen2)\
+    X(MainPanel)\
     X(MaintTab)\
     X(MileCap01)\
     X(MileCap02)\

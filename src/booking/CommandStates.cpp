@@ -40,6 +40,8 @@ TBoxStates CommandBarStatesFor(const documents::TCommandBar& bar, bool siteRecor
     s.Show(QStringLiteral("btnAcrobat"), true);
     s.Enable(QStringLiteral("btnAccident"), bar.claimEnabled && siteRecordsClaims);
     s.Enable(QStringLiteral("btnGreenCard"), storedStatus < 2);
+    // The documents: the hint of "Book in" goes with its caption.
+    s.ToolTip(QStringLiteral("btnBookIn"), bar.bookInHint);
     return s;
 }
 
@@ -268,6 +270,35 @@ TBoxStates InterimPanelStatesFor(bool final, int interims, bool anyExtras)
         s.Show(QLatin1String(name), final);
     s.Show(QStringLiteral("InterimDetails"), interims > 0);
     s.Show(QStringLiteral("InterimExtras"), anyExtras);
+    return s;
+}
+
+// ---- the documents: the delivery questions and the drivers' declarations ----
+
+TBoxStates DeliveredTickStatesFor(int rentalType)
+{
+    TBoxStates s;
+    s.Show(QStringLiteral("IsDelivered"), DeliveryAsked(rentalType));
+    return s;
+}
+
+TBoxStates DeliveryTermsStatesFor(bool delivered)
+{
+    TBoxStates s;
+    s.Show(QStringLiteral("DeliveryPanel"), delivered);
+    return s;
+}
+
+TBoxStates DriverQuestionStatesFor(bool independent)
+{
+    TBoxStates s;
+    const char* const boxes[] = {"AnyMedical", "AnyAccidents", "Refused", "AnyConvictions"};
+    const QStringList questions =
+        independent ? documents::SchemeProposalQuestions()
+                    : QStringList{"Any physical defects", "Any accidents", "Ever refused insurance", "Any convictions"};
+    for (int d = 1; d <= 3; ++d)
+        for (int q = 0; q < 4; ++q)
+            s.Text(QStringLiteral("Driver%1").arg(d) + QLatin1String(boxes[q]), questions[q]);
     return s;
 }
 

@@ -108,4 +108,17 @@ TBoxStates PayerKindStatesFor(bool changeable);
 // issued before are shown when there are any, the extras to invoice when there are any.
 TBoxStates InterimPanelStatesFor(bool final, int interims, bool anyExtras);
 
+// ---- the documents: the delivery questions and the drivers' declarations ----
+
+// Whether a new booking of a rental type is asked whether its vehicle is delivered: not for
+// authorised drivers of a company (type 2) nor a delivered-car scheme (type 7).
+inline bool DeliveryAsked(int rentalType) { return rentalType != 2 && rentalType != 7; }
+// The delivered tick, shown where the rental type asks it.
+TBoxStates DeliveredTickStatesFor(int rentalType);
+// The terms of a delivered vehicle, shown while the vehicle is to be delivered.
+TBoxStates DeliveryTermsStatesFor(bool delivered);
+// The drivers' declaration boxes ask what the printed agreement asks: the scheme's longer
+// questions on an independent site, else the short ones.
+TBoxStates DriverQuestionStatesFor(bool independent);
+
 } // namespace booking

@@ -5,6 +5,7 @@
 #include "DocsFixture.h"
 #include "../report/PrintDialogAnswerer.h"
 
+#include "booking/BookingCodes.h"
 #include "booking/documents/DocumentLayouts.h"
 #include "booking/lifecycle/LifeCycle.h"
 #include "booking/pricing/Pricing.h"
@@ -12,6 +13,7 @@
 #include "db/Clock.h"
 #include "main/SharedState.h"
 #include "main/genfunc/DateFunctions.h"
+#include "report/Elements.h"
 #include "report/Report.h"
 #include "report/TextFit.h"
 
@@ -278,4 +280,55 @@ TEST_F(AgreementPage, PrintedToFilesOneAfterAnotherNoneTakesTheLastOnesPlace)
         EXPECT_EQ(reporttest::pdfPageCount(file), 1) << file.toStdString();
         EXPECT_TRUE(Flat(reporttest::pdfText(file)).contains("RENTAL AGREEMENT")) << file.toStdString();
     }
+}
+
+// A delivered vehicle, paid by card, its driver on the delivered placeholder licence: what the
+// agreement prints of them comes from the booking saved through the screen and loaded again,
+// and the payment method's description from the method the booking holds.
+TEST_F(AgreementPage, TheCardTypeRentalTypeDeliveryAndLicenceChoicePrintAsSaved)
+{
+    mode(false);
+    click("btnInsert");
+    child<QLineEdit>(s, "InsertUserName")->setText("jane");
+    auto* types = child<QComboBox>(s, "cbRentalType");
+    types->setCurrentIndex(0);
+    ASSERT_EQ(s->State().RentalTypeChoices.value(0, -1), 1);
+    child<QCheckBox>(s, "IsDelivered")->click();
+    EXPECT_FALSE(child<QWidget>(s, "DeliveryPanel")->isHidden());
+    child<QCheckBox>(s, "cbAgreeDelivered")->click();
+    child<QPushButton>(s, "Proceed")->click();
+    ASSERT_EQ(s->State().OperationType, Op::boNewReservation) << texts().join("|").toStdString();
+    setBox(s, "ChargedGroup", 1);
+    fill({{"RentalFromDate", FormatDateDMY(db::today())}, {"RentalToDate", FormatDateDMY(db::today().addDays(3))},
+          {"RentalFromTime", "09.00"}, {"RentalToTime", "09.00"}});
+    pricing().RentalToTimeExit(*s);
+    fill({{"RenterTitle", "Mr"}, {"RenterForename", "Alexander"}, {"RenterSurname", "Featherstonehaugh"},
+          {"RenterLAdd1", "The Old Rectory"}, {"RenterLAdd4", "Cheltenham"}, {"RenterLP", "GL54 2JB"}});
+    fill({{"cbLicence1", 2}, {"Driver1Licence", "DELIVERED"}, {"Driver1Issue", "DEL"}, {"Driver1DOB", "01/01/1970"}});
+    EXPECT_EQ(s->Model().LicenceType[1], 2);
+    setBox(s, "cbPayType", 0);
+    auto* method = child<QComboBox>(s, "CardType");
+    method->setCurrentIndex(method->findData("VISA", Qt::UserRole, Qt::MatchStartsWith));
+    ASSERT_GE(method->currentIndex(), 0);
+    EXPECT_EQ(method->currentText(), "Visa");
+    EXPECT_EQ(booking::PaymentMethodDescription(*s), "Visa");
+    fill({{"CreditCardNumber", "4929123456781234"}, {"ValidTo", "1228"}, {"CardholderName", "A WHITLEY"}});
+    save();
+    // The confirmation names the group chosen as its list does.
+    EXPECT_EQ(docs->Confirmation().Caption("VehicleDescription"), "Medium car (Car)");
+    // A blank screen in between: nothing of the booking is left to print from but what was saved.
+    s->Services().Command(*s, "btnInsert", "");
+    s->Services().Command(*s, "btnCancelInsert", "");
+    EXPECT_EQ(s->Model().LicenceType[1], -1);
+    bookOutAndPdf();
+    const documents::TQRAgreement& a = docs->Agreement();
+    EXPECT_EQ(s->Model().CardType.trimmed(), "VISA");
+    EXPECT_EQ(s->Model().LicenceType[1], 2);
+    EXPECT_EQ(a.Caption("PaymentMethod"), "Visa");
+    EXPECT_EQ(a.Caption("RentalType"), "PRSBIN");
+    EXPECT_TRUE(docs->Agreement().Report().element("Delivered")->isVisible());
+    // The delivered driver's placeholder licence prints no licence details.
+    for (const char* box : {"Driver1DOB", "Driver1Licence", "Driver1Expiry", "Driver1TestDate", "Driver1IssuedBy"})
+        EXPECT_EQ(a.Caption(box), "") << box;
+    EXPECT_EQ(a.Caption("Charged"), "B");
 }

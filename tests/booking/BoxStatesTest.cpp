@@ -9,6 +9,8 @@
 #include "main/genfunc/FormatFunctions.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -627,5 +629,92 @@ TEST_F(BoxStatesOnScreen, ABookingChosenForDisplayShowsItsOwnDeliveredNote)
         const std::string what = "booking " + std::to_string(resNo);
         expectApplied(booking::DeliveredStatesFor(delivered), what);
         EXPECT_EQ(!child<QLabel>(s, "VehicleDelivered")->isHidden(), delivered) << what;
+    }
+}
+
+// ---- the documents: the delivery questions, the drivers' declarations, the hint of "Book in" ----
+
+// A new booking is asked whether its vehicle is delivered unless the rental type is authorised
+// drivers of a company (2) or a delivered-car scheme (7); the terms show while it is ticked.
+TEST(BoxStates, TheDeliveryQuestionsFollowTheRentalTypeAndTheTick)
+{
+    for (int type = 0; type <= 11; ++type) {
+        const bool asked = type != 2 && type != 7;
+        EXPECT_EQ(booking::DeliveryAsked(type), asked) << type;
+        EXPECT_EQ(booking::DeliveredTickStatesFor(type).Of("IsDelivered").shown, asked) << type;
+    }
+    EXPECT_EQ(booking::DeliveryTermsStatesFor(true).Of("DeliveryPanel").shown, true);
+    EXPECT_EQ(booking::DeliveryTermsStatesFor(false).Of("DeliveryPanel").shown, false);
+}
+
+// Every driver's four declaration boxes ask the printed questions: the short ones, or the
+// scheme's wording on an independent site.
+TEST(BoxStates, TheDriversDeclarationsAskThePrintedQuestions)
+{
+    const QStringList shortOnes = {"Any physical defects", "Any accidents", "Ever refused insurance", "Any convictions"};
+    const char* const boxes[] = {"AnyMedical", "AnyAccidents", "Refused", "AnyConvictions"};
+    for (bool independent : {false, true}) {
+        const QStringList asked = independent ? documents::SchemeProposalQuestions() : shortOnes;
+        ASSERT_EQ(asked.size(), 4);
+        const TBoxStates s = booking::DriverQuestionStatesFor(independent);
+        EXPECT_EQ(s.boxes.size(), 12);
+        for (int d = 1; d <= 3; ++d)
+            for (int q = 0; q < 4; ++q)
+                EXPECT_EQ(s.Of(QString("Driver%1%2").arg(d).arg(boxes[q])).text, asked[q]) << d << boxes[q];
+    }
+}
+
+// The hint of "Book in" goes with its caption, for a reservation, an open and a closed agreement.
+TEST(BoxStates, TheBookInHintGoesWithItsCaption)
+{
+    struct Case {
+        int status;
+        bool invoiced;
+        const char* caption;
+        const char* hint;
+    };
+    const Case cases[] = {{0, false, "&Delete", "Delete this reservation"},
+                          {2, false, "&Invoice", "Invoice this closed agreement"}};
+    for (const Case& c : cases) {
+        documents::TCommandBarInput in;
+        in.status = c.status;
+        in.invoiced = c.invoiced;
+        in.rentalType = 1;
+        const documents::TCommandBar bar = documents::CommandBarFor(in);
+        const TBoxStates s = booking::CommandBarStatesFor(bar, true, c.status);
+        EXPECT_EQ(s.Of("btnBookIn").text, QString(c.caption)) << c.status;
+        EXPECT_EQ(s.Of("btnBookIn").toolTip, QString(c.hint)) << c.status;
+    }
+}
+
+// On the screen: the rental type chosen and the delivered tick show the states worked out from
+// the booking's model, and the tick cleared by a type that is not delivered is the model's.
+TEST_F(BoxStatesOnScreen, TheDeliveryQuestionsOnTheScreenAreTheModels)
+{
+    makeFolder();
+    s = openScreen();
+    ASSERT_TRUE(s->Ready());
+    numberMode(s, false);
+    s->Services().Command(*s, "btnInsert", "");
+    auto* types = child<QComboBox>(s, "cbRentalType");
+    auto* delivered = child<QCheckBox>(s, "IsDelivered");
+    ASSERT_GE(types->count(), 1);
+    const QList<int>& choices = s->State().RentalTypeChoices;
+    for (int index = 0; index < types->count(); ++index) {
+        types->setCurrentIndex(index);
+        if (!delivered->isHidden())
+            delivered->click();
+        const int type = index < choices.size() ? choices[index] : index;
+        const std::string what = "rental type " + std::to_string(type);
+        EXPECT_EQ(s->Model().RentalType, index) << what;
+        expectApplied(booking::DeliveredTickStatesFor(type), what);
+        expectApplied(booking::DeliveryTermsStatesFor(s->Model().IsDelivered), what);
+        EXPECT_EQ(s->Model().IsDelivered, delivered->isChecked()) << what;
+        EXPECT_EQ(s->Model().IsDelivered, booking::DeliveryAsked(type)) << what;
+        EXPECT_FALSE(s->Model().AgreeDelivered) << what;
+        // Unticked again for the next type.
+        if (delivered->isChecked())
+            delivered->click();
+        EXPECT_FALSE(s->Model().IsDelivered) << what;
     }
 }

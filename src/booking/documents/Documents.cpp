@@ -1,6 +1,8 @@
 #include "booking/documents/Documents.h"
 
 #include "booking/BookMaint.h"
+#include "booking/BookingBinding.h"
+#include "booking/BookingCodes.h"
 #include "booking/CommandStates.h"
 #include "booking/claims/AccMce.h"
 #include "booking/documents/DocumentLayouts.h"
@@ -107,11 +109,6 @@ Currency Fld(TBookMaint& s, int n)
     db::Table& t = s.Table(QStringLiteral("TempFile"));
     return t.isOpen() ? t.field(TotalField::Name(n)).asCurrency() : Currency();
 }
-bool Ticked(TBookMaint& s, const QString& name)
-{
-    auto* c = s.Find<QCheckBox>(name);
-    return c && c->isChecked();
-}
 Currency Amount(const QString& text)
 {
     Currency c;
@@ -128,14 +125,12 @@ bool TextBoxShown(TBookMaint& s, const QString& name)
 bool Kilometres(TBookMaint& s) { return s.Model().DistanceInKm; }
 QString DistanceWord(TBookMaint& s) { return Kilometres(s) ? QStringLiteral("Kms") : QStringLiteral("Miles"); }
 
-// The code of the selected charged group (the group list follows the GROUPS order).
+// The code of the selected charged group; with none chosen, the group the booking was charged.
 QString ChargedGroupCode(TBookMaint& s)
 {
-    const int index = s.Model().ChargedGroup;
-    const QStringList& codes = s.ChargedGroupCodes();
-    if (index < 0 || codes.isEmpty())
+    if (s.Model().ChargedGroup < 0 || s.ChargedGroupCodes().isEmpty())
         return HasBooking(s) ? BookingRow(s).field(QStringLiteral("GROUPCHRG")).asString().trimmed() : QString();
-    return codes.value(index).trimmed();
+    return booking::ChargedGroupCode(s);
 }
 
 // The description of the payment type of the booking (PAYTYPE DESCR).
@@ -147,11 +142,12 @@ QString PaymentDescription(TBookMaint& s)
                          : QString();
     if (method.trimmed().isEmpty() && HasBooking(s))
         method = BookingRow(s).field(QStringLiteral("METHOD")).asString();
+    // Otherwise the description of the method chosen for the booking.
     if (!pay.isOpen() || method.trimmed().isEmpty())
-        return s.Text(QStringLiteral("CardType"));
+        return booking::PaymentMethodDescription(s);
     if (pay.seek(method.trimmed(), db::SeekMode::Partial))
         return pay.field(QStringLiteral("DESCR")).asString().trimmed();
-    return s.Text(QStringLiteral("CardType"));
+    return booking::PaymentMethodDescription(s);
 }
 
 QString PaymentMethodText(TBookMaint& s)
@@ -341,24 +337,27 @@ void TDocuments::SetQRStatics()
 // in turn, so this runs again as each booking is read.
 void TDocuments::SetDriverQuestions(TBookMaint& screen)
 {
+    using booking::Box;
     const bool independent = screen.State().IsIndependentSite;
-    const char* const boxes[] = {"AnyMedical", "AnyAccidents", "Refused", "AnyConvictions"};
-    const QStringList questions =
-        independent ? SchemeProposalQuestions()
-                    : QStringList{"Any physical defects", "Any accidents", "Ever refused insurance", "Any convictions"};
+    screen.ApplyBoxStates(booking::DriverQuestionStatesFor(independent));
+    // Each driver's four questions, the first one first.
+    const Box questions[3][4] = {
+        {Box::Driver1AnyMedical, Box::Driver1AnyAccidents, Box::Driver1Refused, Box::Driver1AnyConvictions},
+        {Box::Driver2AnyMedical, Box::Driver2AnyAccidents, Box::Driver2Refused, Box::Driver2AnyConvictions},
+        {Box::Driver3AnyMedical, Box::Driver3AnyAccidents, Box::Driver3Refused, Box::Driver3AnyConvictions}};
     // The long questions are set small and wide; the answer label beside them follows suit.
     const int width = independent ? 510 : 200;
     const DriverAnswerPlace answer = independent ? DriverAnswerPlace{520, 16, 240} : DriverAnswerPlace{220, 24, 410};
+    TBookingBinding& boxes = screen.Binding();
     for (int d = 1; d <= 3; ++d) {
-        for (int q = 0; q < 4; ++q)
-            if (auto* box = screen.FindIfAny<QCheckBox>(QStringLiteral("Driver%1").arg(d) + QLatin1String(boxes[q]))) {
-                box->setText(questions[q]);
+        for (const Box question : questions[d - 1])
+            if (auto* box = boxes.ViewIfAny<QCheckBox>(question)) {
                 QFont font = box->font();
                 font.setPointSize(independent ? 6 : 10);
                 box->setFont(font);
                 box->setFixedWidth(width);
             }
-        if (auto* first = screen.Find<QCheckBox>(QStringLiteral("Driver%1").arg(d) + QLatin1String(boxes[0])))
+        if (auto* first = boxes.View<QCheckBox>(questions[d - 1][0]))
             PlaceDriverAnswer(first, QStringLiteral("Ask%1").arg(d), answer);
     }
 }
@@ -372,27 +371,24 @@ void TDocuments::SetQRStatics(TBookMaint& screen)
 
 void TDocuments::cbRentalTypeChange(TBookMaint& screen)
 {
-    const int index = screen.ListIndex(QStringLiteral("cbRentalType"));
+    TBookingModel& m = screen.Model();
     const QList<int>& types = screen.State().RentalTypeChoices;
-    const int type = index >= 0 && index < types.size() ? types[index] : index;
-    auto* delivered = screen.Find<QCheckBox>(QStringLiteral("IsDelivered"));
-    if (!delivered)
-        return;
-    // Authorised drivers of a company and delivered-car schemes take no delivery box.
-    if (type == 2 || type == 7) {
-        delivered->setChecked(false);
-        delivered->hide();
-    } else {
-        delivered->show();
+    const int type = m.RentalType >= 0 && m.RentalType < types.size() ? types[m.RentalType] : m.RentalType;
+    // Authorised drivers of a company and delivered-car schemes are not delivered.
+    if (!booking::DeliveryAsked(type)) {
+        m.IsDelivered = false;
+        screen.Binding().ShowAnew(booking::Box::IsDelivered);
     }
+    screen.ApplyBoxStates(booking::DeliveredTickStatesFor(type));
 }
 
 void TDocuments::IsDeliveredClick(TBookMaint& screen)
 {
-    if (auto* panel = screen.Find<QWidget>(QStringLiteral("DeliveryPanel")))
-        panel->setVisible(Ticked(screen, QStringLiteral("IsDelivered")));
-    if (auto* agree = screen.Find<QCheckBox>(QStringLiteral("cbAgreeDelivered")))
-        agree->setChecked(false);
+    TBookingModel& m = screen.Model();
+    screen.ApplyBoxStates(booking::DeliveryTermsStatesFor(m.IsDelivered));
+    // The terms are accepted afresh whenever the tick changes.
+    m.AgreeDelivered = false;
+    screen.Binding().ShowAnew(booking::Box::cbAgreeDelivered);
 }
 
 void TDocuments::Attach(TBookMaint& screen)
@@ -400,12 +396,14 @@ void TDocuments::Attach(TBookMaint& screen)
     if (attached_ == &screen)
         return;
     attached_ = &screen;
-    if (auto* types = screen.Find<QComboBox>(QStringLiteral("cbRentalType")))
+    // The handlers run after the binding has taken the list's choice and the tick into the model.
+    TBookingBinding& boxes = screen.Binding();
+    if (auto* types = boxes.View<QComboBox>(booking::Box::cbRentalType))
         QObject::connect(types, &QComboBox::currentIndexChanged, context_.get(),
                          [this, &screen] { cbRentalTypeChange(screen); });
-    if (auto* delivered = screen.Find<QCheckBox>(QStringLiteral("IsDelivered")))
+    if (auto* delivered = boxes.View<QCheckBox>(booking::Box::IsDelivered))
         QObject::connect(delivered, &QCheckBox::clicked, context_.get(), [this, &screen] { IsDeliveredClick(screen); });
-    if (auto* grid = screen.Find<QTableView>(QStringLiteral("DBGAccident"))) {
+    if (auto* grid = boxes.View<QTableView>(booking::Box::DBGAccident)) {
         auto* model = qobject_cast<QStandardItemModel*>(grid->model());
         if (model) {
             model->setColumnCount(2);
@@ -414,7 +412,7 @@ void TDocuments::Attach(TBookMaint& screen)
         QObject::connect(grid, &QTableView::doubleClicked, context_.get(),
                          [this, &screen](const QModelIndex& i) { DBGAccidentDblClick(screen, i.row()); });
     }
-    if (auto* grid = screen.Find<QTableView>(QStringLiteral("DBGGreenCard"))) {
+    if (auto* grid = boxes.View<QTableView>(booking::Box::DBGGreenCard)) {
         auto* model = qobject_cast<QStandardItemModel*>(grid->model());
         if (model) {
             model->setColumnCount(6);
@@ -478,8 +476,6 @@ void TDocuments::SetupButtons(TBookMaint& screen)
     // before the hire ends.
     const TMain* main = TMain::Instance();
     screen.ApplyBoxStates(booking::CommandBarStatesFor(bar, !main || main->Accident(), storedStatus));
-    // The hint goes with the caption of "Book in".
-    screen.Find<QPushButton>(QStringLiteral("btnBookIn"))->setToolTip(bar.bookInHint);
     // Closed and not invoiced as the booking stands in the file: a booking being booked in is
     // worked on as closed, yet until its book-in is saved it is open.
     st.ClosedNotInvoiced = storedStatus == 2 && !in.invoiced;
@@ -580,8 +576,8 @@ void TDocuments::OutputDocument(TBookMaint& screen, TDocumentLayout& layout, con
         PreviewLayout(screen, layout);
         return;
     }
-    QWidget* mainPanel = screen.Find<QWidget>(QStringLiteral("MainPanel"));
-    QWidget* buttonPanel = screen.Find<QWidget>(QStringLiteral("ButtonPanel"));
+    QWidget* mainPanel = screen.Binding().View(booking::Box::MainPanel);
+    QWidget* buttonPanel = screen.Binding().View(booking::Box::ButtonPanel);
     if (mainPanel)
         mainPanel->hide();
     if (buttonPanel)
@@ -650,7 +646,7 @@ void TDocuments::PrintConfirmation(TBookMaint& screen, bool asPdf, bool quoteEnq
         c.Set(QStringLiteral("RenterAdd%1").arg(i), renter[i]);
     c.Set(QStringLiteral("RentalFrom"), stored.RentFrom());
     c.Set(QStringLiteral("RentalTo"), stored.RentTo());
-    c.Set(QStringLiteral("VehicleDescription"), Box(screen, QStringLiteral("ChargedGroup")));
+    c.Set(QStringLiteral("VehicleDescription"), booking::ChargedGroupText(screen));
     c.Set(QStringLiteral("RentalCost"), st.CurrencySign + FormatAmount5(Fld(screen, TotalField::InvoiceTotal)).trimmed());
     const Currency deposit = Fld(screen, TotalField::ReservationDeposit);
     c.Set(QStringLiteral("Deposit"), st.CurrencySign + FormatAmount5(deposit).trimmed());
@@ -923,7 +919,7 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
     // 15. Main driver's licence boxes.
     const QString licence = P("Driver1Licence").toUpper();
     const bool placeholder = type == 7 || ((licence == QLatin1String("DELIVERED") || licence == QLatin1String("COI DRIVER")) &&
-                                           screen.ListIndex(booking::LicenceListName(1)) == 2);
+                                           screen.Model().LicenceType[1] == 2);
     auto delivery = [&](const QString& text) { return placeholder ? QString() : text; };
     a.Set(QStringLiteral("Driver1DOB"), delivery(P("Driver1DOB") + QLatin1Char(' ') + P("Driver1Clearance")));
     a.Set(QStringLiteral("Driver1Licence"), delivery(P("Driver1Licence") + QLatin1Char(' ') + P("Driver1Issue")));
@@ -1341,7 +1337,7 @@ void TDocuments::btnAcrobatClick(TBookMaint& screen)
 
 void TDocuments::SetAccidentScope(TBookMaint& screen)
 {
-    auto* grid = screen.Find<QTableView>(QStringLiteral("DBGAccident"));
+    auto* grid = screen.Binding().View<QTableView>(booking::Box::DBGAccident);
     auto* model = grid ? qobject_cast<QStandardItemModel*>(grid->model()) : nullptr;
     if (model)
         model->removeRows(0, model->rowCount());
@@ -1382,7 +1378,7 @@ void TDocuments::btnAccidentClick(TBookMaint& screen)
 
 void TDocuments::DBGAccidentDblClick(TBookMaint& screen, int row)
 {
-    auto* grid = screen.Find<QTableView>(QStringLiteral("DBGAccident"));
+    auto* grid = screen.Binding().View<QTableView>(booking::Box::DBGAccident);
     auto* model = grid ? qobject_cast<QStandardItemModel*>(grid->model()) : nullptr;
     if (!model || row < 0 || row >= model->rowCount())
         return;
@@ -1396,7 +1392,7 @@ void TDocuments::DBGAccidentDblClick(TBookMaint& screen, int row)
 
 void TDocuments::SetGCScope(TBookMaint& screen)
 {
-    auto* grid = screen.Find<QTableView>(QStringLiteral("DBGGreenCard"));
+    auto* grid = screen.Binding().View<QTableView>(booking::Box::DBGGreenCard);
     auto* model = grid ? qobject_cast<QStandardItemModel*>(grid->model()) : nullptr;
     if (model)
         model->removeRows(0, model->rowCount());
@@ -1439,7 +1435,7 @@ void TDocuments::btnGreenCardClick(TBookMaint& screen)
 
 void TDocuments::DBGGreenCardDblClick(TBookMaint& screen, int row)
 {
-    auto* grid = screen.Find<QTableView>(QStringLiteral("DBGGreenCard"));
+    auto* grid = screen.Binding().View<QTableView>(booking::Box::DBGGreenCard);
     auto* model = grid ? qobject_cast<QStandardItemModel*>(grid->model()) : nullptr;
     if (!model || row < 0 || row >= model->rowCount())
         return;

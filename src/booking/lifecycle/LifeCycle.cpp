@@ -5,6 +5,7 @@
 #include "booking/BookMaint.h"
 #include "booking/CommandStates.h"
 #include "booking/BookingBinding.h"
+#include "booking/BookingCodes.h"
 #include "booking/BookingRules.h"
 #include "booking/lifecycle/AccountsQueue.h"
 #include "booking/lifecycle/LifeCycleScreen.h"
@@ -729,7 +730,7 @@ TPaymentFigures TLifeCycle::paymentFigures(TBookMaint& screen)
     f.depositRequired = TotalFigure(screen, TotalField::QuoteDeposit);
     f.theftExcess = screen.Model().Theft;
     f.method = PaymentMethodOf(screen);
-    f.methodDescription = screen.Text("CardType");
+    f.methodDescription = booking::PaymentMethodDescription(screen);
     f.depMethod = screen.Table("TempFile").field("DEPMETHOD").asString().trimmed();
     f.accountKind = screen.Model().AccountPayer();
     f.cashToDate = st.CashToDate;

@@ -2,6 +2,7 @@
 // discount of the booking on the agreement screen. The extras are in PricingExtras.cpp, the
 // vehicle choice in PricingVehicle.cpp, the boxes this area adds in PricingWidgets.cpp.
 #include "booking/BookingBinding.h"
+#include "booking/BookingCodes.h"
 #include "booking/pricing/Pricing.h"
 
 #include "booking/BookMaint.h"
@@ -141,13 +142,9 @@ bool TPricing::ValidateTyped(QLineEdit* e, Currency minimum)
 
 QString TPricing::ChargedGroupCode(TBookMaint& screen)
 {
-    // The charged-group list holds the groups in the order of the group table's GROUP index;
-    // the screen keeps their codes as it fills the list.
-    const int position = screen.Model().ChargedGroup;
-    const QStringList& codes = screen.ChargedGroupCodes();
-    if (position < 0 || position >= codes.size())
-        return QString();
-    return codes[position].leftJustified(2, ' ', true);
+    // The group table's key: the code padded to its two characters.
+    const QString code = booking::ChargedGroupCode(screen);
+    return code.isEmpty() ? QString() : code.leftJustified(2, ' ', true);
 }
 
 bool TPricing::SeekChargedGroup(TBookMaint& screen)

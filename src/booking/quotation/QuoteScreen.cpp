@@ -74,25 +74,6 @@ bool LabelShown(const TBookMaint& screen, const QString& label)
     return l && !l->isHidden() && !l->text().trimmed().isEmpty();
 }
 
-QString ChargedGroupCode(TBookMaint& screen)
-{
-    const int index = screen.ListIndex(QStringLiteral("ChargedGroup"));
-    db::Table& groups = screen.Table(QStringLiteral("GroupBrowse"));
-    if (index < 0 || !groups.isOpen())
-        return QString();
-    const qint64 at = groups.recNo();
-    QString code;
-    int i = 0;
-    for (groups.first(); !groups.eof(); groups.next(), ++i)
-        if (i == index) {
-            code = groups.field(QStringLiteral("GROUP")).asString().trimmed();
-            break;
-        }
-    if (at > 0)
-        groups.gotoRecord(at);
-    return code;
-}
-
 QString QuotesFolder()
 {
     const QString data = MainState().GetLocation(TMainState::LocDataFolder);

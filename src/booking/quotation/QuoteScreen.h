@@ -41,8 +41,6 @@ QStringList BoxLines(const TBookMaint& screen, const QString& box);
 QList<bool> BoxTicks(const TBookMaint& screen, const QString& box);
 // Whether a label is shown (not hidden by the screen) and says something.
 bool LabelShown(const TBookMaint& screen, const QString& label);
-// The code of the charged group chosen.
-QString ChargedGroupCode(TBookMaint& screen);
 // The file of the quote step's saved reply: the data folder's "VemkoQuotes" folder, the name
 // made safe for a file name.
 QString SavedQuotePath(const QString& name);

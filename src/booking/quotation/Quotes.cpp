@@ -2,6 +2,7 @@
 
 #include "booking/BookMaint.h"
 #include "booking/BookingBinding.h"
+#include "booking/BookingCodes.h"
 #include "booking/quotation/QuoteFiles.h"
 #include "booking/quotation/QuoteLogs.h"
 #include "booking/quotation/QuoteRules.h"
@@ -162,7 +163,7 @@ TQuoteLogRow TQuotes::QuoteLogRow(TBookMaint& screen, int logType, const QString
     row.revenue = working_.QuickQuoteRevenue;
     row.postcode = postcode;
     row.renterName = screen.Text(QStringLiteral("DRenterName"));
-    row.groupCode = ChargedGroupCode(screen);
+    row.groupCode = booking::ChargedGroupCode(screen);
     row.user = MainState().GetUser();
     row.insurable = screen.State().InsuranceRevenue;
     row.registration = screen.Model().Registration;
