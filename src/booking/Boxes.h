@@ -73,6 +73,7 @@ namespace booking {
     X(IInvoicedTo)\
     X(ILastMileage)\
     X(ILastMileageCaption)\
+    X(IMileage)\
     X(INetTD)\
     X(IRate)\
     X(IRentFrom)\
@@ -83,6 +84,8 @@ namespace booking {
     X(IVATTD)\
     X(InsertPanel)\
     X(InsertUserName)\
+    X(InterimDays)\
+    X(InterimGrid)\
     X(InterimPanel)\
     X(InvDays)\
     X(InvoiceFAO)\
@@ -141,6 +144,7 @@ namespace booking {
     X(VemkoQuotePanel)\
     X(btnAccept)\
     X(btnAddAdditional)\
+    X(btnAddInterim)\
     X(btnBookIn)\
     X(btnBrowse)\
     X(btnCancelInsert)\
