@@ -114,3 +114,53 @@ TEST_F(InterimTyped, TheDaysAndMileageTypedReachTheInvoiceThroughTheModel)
     s->findChild<QPushButton*>("btnRejectInterim")->click();
     EXPECT_FALSE(interims().IsOpen());
 }
+
+// Closing an agreement invoiced by an interim invoice: the final invoice takes the days still
+// to invoice and the mileage in typed at the book-in from the model, and stores them.
+TEST_F(InterimTyped, TheFinalInvoiceTakesTheMileageInFromTheModel)
+{
+    const int res = reservation(false);
+    bookOut(res, 12, 1000);
+    now(QDate(2026, 12, 24));
+    choose(true, raOf(res));
+    responder->typed = {"JANE"};
+    click("btnInterim");
+    ASSERT_TRUE(interims().IsOpen()) << texts().join("|").toStdString();
+    type("IMileage", "1300");
+    s->findChild<QPushButton*>("btnAddInterim")->click();
+    ASSERT_EQ(stored(res, "INTERIM"), "1") << texts().join("|").toStdString();
+
+    // Booked in on the 30th day with 1650 miles in, then on to the final invoice.
+    now(QDate(2027, 1, 13));
+    choose(true, raOf(res));
+    responder->typed = {"JANE"};
+    responder->script = {Answer::Yes, Answer::No}; // the name; not damaged
+    click("btnBookIn");
+    ASSERT_EQ(s->State().OperationType, Op::boBookIn) << texts().join("|").toStdString();
+    setBox(s, "MileageIn", "1650");
+    pricing().MileageInExit(*s);
+    s->findChild<QPushButton*>("btnNext1")->click();
+    ASSERT_TRUE(interims().IsOpen()) << texts().join("|").toStdString();
+    const TBookingModel::TInterimPanel& p = s->Model().Interim;
+    EXPECT_TRUE(p.Final);
+    EXPECT_EQ(p.Days, 20); // 30 charged, 10 invoiced
+    EXPECT_EQ(p.Mileage, 1650);
+    EXPECT_EQ(box("InterimDays")->text(), "20");
+    EXPECT_TRUE(box("InterimDays")->isReadOnly());
+    EXPECT_EQ(box("IMileage")->text(), "1650");
+    EXPECT_TRUE(box("IMileage")->isReadOnly());
+    EXPECT_EQ(s->findChild<QGroupBox*>("InterimExtras")->title(), "Extras to be invoiced on this final invoice");
+    EXPECT_EQ(label("IRentFrom"), "24/12/2026");
+    EXPECT_EQ(label("IRentGoods"), "700.00");
+    EXPECT_EQ(label("IRentVAT"), "140.00");
+
+    s->findChild<QPushButton*>("btnAddInterim")->click();
+    ASSERT_EQ(stored(res, "STATUS"), "2") << texts().join("|").toStdString();
+    EXPECT_EQ(storedInterim(res, 2, "INVDAYS"), "20");
+    EXPECT_EQ(storedInterim(res, 2, "MILEAGE"), "1650");
+    EXPECT_EQ(storedInterim(res, 2, "STARTDATE"), "24/12/2026");
+    EXPECT_EQ(SafeStrToCurr(storedInterim(res, 2, "RENTGOODS")), Currency::fromInt(700));
+    EXPECT_EQ(SafeStrToCurr(storedInterim(res, 2, "RENTVAT")), Currency::fromInt(140));
+    EXPECT_EQ(stored(res, "INVDAYS"), "30");
+    EXPECT_EQ(stored(res, "MILESIN"), "1650");
+}
