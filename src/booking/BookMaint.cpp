@@ -573,6 +573,8 @@ void TBookMaint::ApplyBoxStates(const booking::TBoxStates& states)
                 l->setText(*state.text);
             else if (auto* e = qobject_cast<QLineEdit*>(w))
                 e->setText(*state.text);
+            else if (auto* g = qobject_cast<QGroupBox*>(w))
+                g->setTitle(*state.text);
         }
         if (state.toolTip)
             w->setToolTip(*state.toolTip);

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <type_traits>
 
 TBookingBinding::TBookingBinding(TBookMaint& screen, TBookingModel& model) : QObject(&screen), screen_(screen), model_(model)
 {
@@ -355,22 +356,40 @@ void TBookingBinding::AddInterimPanel()
     AddLabel("ICashTD", [&p, shown] { return shown(FormatAmount5(p.CashToDate)); });
     AddLabel("IDaysTD", [&p, shown] { return shown(QString::number(p.DaysToDate)); });
     // The totals: nothing worked out shows 0.00.
-    const auto total = [&p](Currency (*figure)(const TBookingModel::TInterimPanel&)) {
-        return [&p, figure] { return p.Open ? FormatAmount5(figure(p)) : QStringLiteral("0.00"); };
+    const auto total = [&p](Currency (*figure)(const documents::TInterimFigures&)) {
+        return [&p, figure] { return p.Open ? FormatAmount5(figure(p.Figures)) : QStringLiteral("0.00"); };
     };
-    using P = TBookingModel::TInterimPanel;
-    AddLabel("IRentGoods", total([](const P& f) { return f.RentGoods; }));
-    AddLabel("IRentVAT", total([](const P& f) { return f.RentVAT; }));
-    AddLabel("IRentTotal", total([](const P& f) { return f.RentTotal(); }));
-    AddLabel("IExtraGoods", total([](const P& f) { return f.ExtrasGoods; }));
-    AddLabel("IExtraVAT", total([](const P& f) { return f.ExtrasVAT; }));
-    AddLabel("IExtraTotal", total([](const P& f) { return f.ExtrasTotal(); }));
-    AddLabel("IExcessGoods", total([](const P& f) { return f.ExcessGoods; }));
-    AddLabel("IExcessVAT", total([](const P& f) { return f.ExcessVAT; }));
-    AddLabel("IExcessTotal", total([](const P& f) { return f.ExcessTotal(); }));
-    AddLabel("ITotalGoods", total([](const P& f) { return f.TotalGoods(); }));
-    AddLabel("ITotalVAT", total([](const P& f) { return f.TotalVAT(); }));
-    AddLabel("ITotalTotal", total([](const P& f) { return f.TotalInvoice(); }));
+    using F = documents::TInterimFigures;
+    AddLabel("IRentGoods", total([](const F& f) { return f.rentGoods; }));
+    AddLabel("IRentVAT", total([](const F& f) { return f.rentVAT; }));
+    AddLabel("IRentTotal", total([](const F& f) { return f.RentTotal(); }));
+    AddLabel("IExtraGoods", total([](const F& f) { return f.extrasGoods; }));
+    AddLabel("IExtraVAT", total([](const F& f) { return f.extrasVAT; }));
+    AddLabel("IExtraTotal", total([](const F& f) { return f.ExtrasTotal(); }));
+    AddLabel("IExcessGoods", total([](const F& f) { return f.excessGoods; }));
+    AddLabel("IExcessVAT", total([](const F& f) { return f.excessVAT; }));
+    AddLabel("IExcessTotal", total([](const F& f) { return f.ExcessTotal(); }));
+    AddLabel("ITotalGoods", total([](const F& f) { return f.TotalGoods(); }));
+    AddLabel("ITotalVAT", total([](const F& f) { return f.TotalVAT(); }));
+    AddLabel("ITotalTotal", total([](const F& f) { return f.TotalInvoice(); }));
+    // The days to invoice and the estimated mileage, typed: whole numbers, taken as typed (an
+    // empty box is none); the panel as it was built shows them empty.
+    TBookingModel::TInterimPanel& typed = model_.Interim;
+    const auto wholeBox = [this, &typed](const QString& box, auto member) {
+        entries_.push_back({box, Format::Whole,
+                            [&typed, member] { return typed.Open ? QString::number(typed.*member) : QString(); },
+                            [&typed, member](const QString& t) {
+                                if (t.trimmed().isEmpty())
+                                    return !typed.Open && typed.*member == 0;
+                                return typed.Open && SafeStrToCurr(t).wholeUnits() == typed.*member;
+                            },
+                            [&typed, member](const QString& t) {
+                                using Value = std::remove_reference_t<decltype(typed.*member)>;
+                                typed.*member = Value(SafeStrToCurr(t).wholeUnits());
+                            }});
+    };
+    wholeBox(QStringLiteral("InterimDays"), &TBookingModel::TInterimPanel::Days);
+    wholeBox(QStringLiteral("IMileage"), &TBookingModel::TInterimPanel::Mileage);
 }
 
 QStringList TBookingBinding::Boxes() const

@@ -72,7 +72,9 @@
 //   AuthLimit          AuthLimit                the card's authorised limit, whole pounds
 //   LastRa             LastRa (label)           the renter's last agreement number
 //   Interim            IInvoiceDate, IRate,     the interim (or final) invoice panel's
-//                      IRentGoods ... (labels)  figures, as it shows them
+//                      IRentGoods ... (labels)  figures, as it shows them; the days to
+//   Interim.Days,      InterimDays, IMileage    invoice and the estimated mileage typed
+//   Interim.Mileage                             there, whole numbers
 //   COICompany ...     COICompany, COIPolicy,   the own insurance cover; COIExpiry
 //   COIExpiry          COIContact, COITele-     dd/mm/yyyy
 //                      phone, COIExpiry
@@ -91,6 +93,7 @@
 // The working-totals record (TempFile) other parts of the screen read is a copy of Totals,
 // written by TWorkingTables::PutTotals whenever the totals change.
 #include "booking/BookingState.h"
+#include "booking/documents/DocumentRules.h"
 #include "db/Currency.h"
 
 #include <QDate>
@@ -258,20 +261,17 @@ struct TBookingModel {
         QDate InvoiceDate;
         QString User, CashOut;
         QDate RentFrom;     // the rental invoiced: from RentFrom for Days days
-        int Days = 0;
+        int Days = 0;       // the days to invoice (typed for an interim invoice)
+        std::int64_t Mileage = 0; // the estimated mileage typed; a final invoice's mileage in
         Currency DailyRate;
         int Interims = 0;           // interim invoices issued before this one
         std::int64_t LastMileage = 0; // the mileage out, or the last estimate when issued before
         QDate InvoicedTo;           // the issued invoices: up to, goods, VAT, all, cash, days
         Currency NetToDate, VATToDate, InvoicedToDate, CashToDate;
         int DaysToDate = 0;
-        Currency RentGoods, RentVAT, ExtrasGoods, ExtrasVAT, ExtrasLevy, ExcessGoods, ExcessVAT;
-        Currency RentTotal() const { return RentGoods + RentVAT; }
-        Currency ExtrasTotal() const { return ExtrasGoods + ExtrasVAT + ExtrasLevy; }
-        Currency ExcessTotal() const { return ExcessGoods + ExcessVAT; }
-        Currency TotalGoods() const { return RentGoods + ExtrasGoods + ExcessGoods; }
-        Currency TotalVAT() const { return RentVAT + ExtrasVAT + ExcessVAT; }
-        Currency TotalInvoice() const { return TotalGoods() + TotalVAT() + ExtrasLevy; }
+        // The invoice's figures as last worked out: what the panel shows, the invoice stores,
+        // prints and posts.
+        documents::TInterimFigures Figures;
     };
     TInterimPanel Interim;
     // ---- the quotation: the captions of the "Remote server details" group for the last answer ----

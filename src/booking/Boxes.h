@@ -88,6 +88,7 @@ namespace booking {
     X(IInvoicedTo)\
     X(ILastMileage)\
     X(ILastMileageCaption)\
+    X(IMileage)\
     X(INetTD)\
     X(IRate)\
     X(IRentFrom)\
@@ -98,6 +99,8 @@ namespace booking {
     X(IVATTD)\
     X(InsertPanel)\
     X(InsertUserName)\
+    X(InterimDays)\
+    X(InterimGrid)\
     X(InterimPanel)\
     X(InvDays)\
     X(InvoiceFAO)\
@@ -158,6 +161,7 @@ namespace booking {
     X(VemkoQuotePanel)\
     X(btnAccept)\
     X(btnAddAdditional)\
+    X(btnAddInterim)\
     X(btnBookIn)\
     X(btnBrowse)\
     X(btnCancelInsert)\

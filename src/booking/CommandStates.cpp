@@ -270,6 +270,20 @@ TBoxStates InterimPanelStatesFor(bool final, int interims, bool anyExtras)
         s.Show(QLatin1String(name), final);
     s.Show(QStringLiteral("InterimDetails"), interims > 0);
     s.Show(QStringLiteral("InterimExtras"), anyExtras);
+    s.Text(QStringLiteral("InterimExtras"), final ? QStringLiteral("Extras to be invoiced on this final invoice")
+                                                  : QStringLiteral("Extras to be invoiced on this interim invoice"));
+    // The panel up over the pages.
+    const TBoxStates up = InterimPanelShownStates(true);
+    s.boxes += up.boxes;
+    return s;
+}
+
+// The interim panel up over the pages, which are out of use meanwhile, or put away.
+TBoxStates InterimPanelShownStates(bool shown)
+{
+    TBoxStates s;
+    s.Show(QStringLiteral("InterimPanel"), shown);
+    s.Enable(QStringLiteral("MaintTab"), !shown);
     return s;
 }
 

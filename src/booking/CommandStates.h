@@ -105,8 +105,11 @@ TBoxStates PayerKindStatesFor(bool changeable);
 // The interim (or final) invoice panel as it is put up: for an interim invoice the book-out
 // mileage, the accept and printing commands put away, the days and estimated mileage typed;
 // for a final invoice both as the book-in has them, with the excess mileage line. The invoices
-// issued before are shown when there are any, the extras to invoice when there are any.
+// issued before are shown when there are any, the extras to invoice when there are any, titled
+// for the invoice they go on. The panel is up over the pages.
 TBoxStates InterimPanelStatesFor(bool final, int interims, bool anyExtras);
+// The interim panel up over the pages (the pages out of use meanwhile), or put away.
+TBoxStates InterimPanelShownStates(bool shown);
 
 // ---- the documents: the delivery questions and the drivers' declarations ----
 

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -205,8 +206,8 @@ TEST_F(Interim, ThePanelShowsTheModelsFiguresAndNoneOnceTheScreenIsEmptied)
     EXPECT_EQ(p.InvoicedToDate, Money("326"));
     EXPECT_EQ(p.RentFrom, today);
     EXPECT_EQ(p.Days, 1);
-    EXPECT_EQ(p.RentGoods, Money("20"));
-    EXPECT_EQ(p.RentVAT, Money("4"));
+    EXPECT_EQ(p.Figures.rentGoods, Money("20"));
+    EXPECT_EQ(p.Figures.rentVAT, Money("4"));
     const QString day = today.toString("dd/MM/yyyy");
     const std::pair<const char*, QString> shown[] = {
         {"IInvoiceDate", day},      {"IUser", "ANNE"},          {"IRentFrom", day},
@@ -237,8 +238,12 @@ TEST_F(Interim, ThePanelsStatesAreTheComputedOnes)
                 EXPECT_EQ(w->isEnabled(), *state.enabled) << what << " enabled " << name.toStdString();
             if (state.readOnly)
                 EXPECT_EQ(qobject_cast<QLineEdit*>(w)->isReadOnly(), *state.readOnly) << what << " read-only " << name.toStdString();
-            if (state.text)
-                EXPECT_EQ(qobject_cast<QPushButton*>(w)->text(), *state.text) << what << " text " << name.toStdString();
+            if (state.text) {
+                // A command's caption, or the title of a group of boxes.
+                auto* group = qobject_cast<QGroupBox*>(w);
+                EXPECT_EQ(group ? group->title() : qobject_cast<QPushButton*>(w)->text(), *state.text)
+                    << what << " text " << name.toStdString();
+            }
         }
     };
     docs->Interims().Open(*s, false);

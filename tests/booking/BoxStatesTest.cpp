@@ -259,6 +259,12 @@ TEST(BoxStates, TheInterimPanelFollowsTheInvoiceItProduces)
             EXPECT_EQ(s.Of(name).shown, c.final) << what << " " << name;
         EXPECT_EQ(s.Of("InterimDetails").shown, c.interims > 0) << what;
         EXPECT_EQ(s.Of("InterimExtras").shown, c.extras) << what;
+        EXPECT_EQ(s.Of("InterimExtras").text, QString(c.final ? "Extras to be invoiced on this final invoice"
+                                                              : "Extras to be invoiced on this interim invoice"))
+            << what;
+        // The panel is up over the pages, which are out of use meanwhile.
+        EXPECT_EQ(s.Of("InterimPanel").shown, true) << what;
+        EXPECT_EQ(s.Of("MaintTab").enabled, false) << what;
         // A final invoice is produced within the book-in, whose commands stay as they are.
         const std::optional<bool> off = c.final ? std::nullopt : std::optional<bool>(false);
         EXPECT_EQ(s.Of("MileageOut").enabled, off) << what;
@@ -266,6 +272,16 @@ TEST(BoxStates, TheInterimPanelFollowsTheInvoiceItProduces)
         EXPECT_EQ(s.Of("btnGoForIt").enabled, off) << what;
         EXPECT_EQ(s.Of("btnPrint").shown, off) << what;
         EXPECT_EQ(s.Of("btnAcrobat").shown, off) << what;
+    }
+}
+
+// Put away, the interim panel gives the pages back.
+TEST(BoxStates, TheInterimPanelPutAwayGivesThePagesBack)
+{
+    for (bool shown : {false, true}) {
+        const TBoxStates s = booking::InterimPanelShownStates(shown);
+        EXPECT_EQ(s.Of("InterimPanel").shown, shown);
+        EXPECT_EQ(s.Of("MaintTab").enabled, !shown);
     }
 }
 

@@ -125,6 +125,8 @@ struct TInterimFigures {
     Currency TotalVAT() const { return rentVAT + extrasVAT + excessVAT; }
     Currency TotalInvoice() const { return TotalGoods() + TotalVAT() + extrasLevy; }
     Currency ExtrasTotal() const { return extrasGoods + extrasVAT + extrasLevy; }
+    Currency RentTotal() const { return rentGoods + rentVAT; }
+    Currency ExcessTotal() const { return excessGoods + excessVAT; }
 };
 
 struct TInterimInput {

@@ -45,6 +45,8 @@ Currency Money(db::Table& t, const char* f) { return t.field(QLatin1String(f)).a
 Currency Fld(TBookMaint& s, int n) { return s.Table(QStringLiteral("TempFile")).field(TotalField::Name(n)).asCurrency(); }
 // The panel's figures in the booking's model (the binding shows them in the panel's labels).
 TBookingModel::TInterimPanel& Panel(TBookMaint& s) { return s.Model().Interim; }
+// The screen's widgets the panel works with as a view: building it, its grids, the focus.
+template <class T> T* View(TBookMaint& s, booking::Box box) { return s.Binding().View<T>(box); }
 
 // Locks the booking and its vehicle; false after the message when that failed.
 bool Lock(TBookMaint& s)
@@ -93,7 +95,7 @@ void TInterimInvoices::Attach(TBookMaint& screen)
     if (attached_ == &screen)
         return;
     attached_ = &screen;
-    auto* panel = screen.Find<QFrame>(QStringLiteral("InterimPanel"));
+    auto* panel = View<QFrame>(screen, booking::Box::InterimPanel);
     if (!panel)
         return;
     auto* body = new QWidget(panel);
@@ -184,7 +186,7 @@ void TInterimInvoices::Attach(TBookMaint& screen)
     screen.Binding().Rescan();
 
     TBookMaint* s = &screen;
-    QObject::connect(screen.Find<QPushButton>(QStringLiteral("btnAddInterim")), &QPushButton::clicked, context_.get(),
+    QObject::connect(View<QPushButton>(screen, booking::Box::btnAddInterim), &QPushButton::clicked, context_.get(),
                      [this, s] { btnAddInterimClick(*s); });
     QObject::connect(reject, &QPushButton::clicked, context_.get(), [this, s] { btnRejectInterimClick(*s); });
     QObject::connect(days, &QLineEdit::editingFinished, context_.get(), [this, s] { InterimDaysExit(*s); });
@@ -192,7 +194,7 @@ void TInterimInvoices::Attach(TBookMaint& screen)
     QObject::connect(grid, &QTableView::clicked, context_.get(),
                      [this, s](const QModelIndex& i) { InterimGridClickCell(*s, i.row(), i.column()); });
     // The issued invoices: viewed or reprinted from the Sundry page; a double click views one.
-    if (auto* issued = screen.Find<QTableView>(QStringLiteral("DBGInterim"))) {
+    if (auto* issued = View<QTableView>(screen, booking::Box::DBGInterim)) {
         QWidget* page = issued->parentWidget();
         auto* view = new QPushButton(QStringLiteral("View interim invoice"), page);
         view->setObjectName("btnPreviewInterim");
@@ -261,26 +263,20 @@ void TInterimInvoices::Open(TBookMaint& screen, bool final)
     const int interims = int(Int(booking, "INTERIM"));
     const std::int64_t ra = Int(booking, "RA_NO");
     const QDate start = booking.field(QStringLiteral("STARTDATE")).asDate();
-    auto* days = screen.Find<QLineEdit>(QStringLiteral("InterimDays"));
-    auto* mileage = screen.Find<QLineEdit>(QStringLiteral("IMileage"));
-    auto* add = screen.Find<QPushButton>(QStringLiteral("btnAddInterim"));
     if (!final) {
         // The screen goes into editing (the pages shown, the commands of the selection state
         // and the number box out of use, reject in use) with nothing to accept; a closing
         // agreement is in editing already.
         screen.EditOn(true, true, false, false);
         screen.setWindowTitle(QStringLiteral("Produce interim invoice ") + FormatRANumber(ra, interims + 1));
-        screen.Find<QGroupBox>(QStringLiteral("InterimExtras"))->setTitle(QStringLiteral("Extras to be invoiced on this interim invoice"));
-        days_ = ProposedInterimDays(st.Today, start, invoicedDays_);
-        mileage->setText(QStringLiteral("0"));
+        p.Days = ProposedInterimDays(st.Today, start, invoicedDays_);
+        p.Mileage = 0;
     } else {
         screen.setWindowTitle(QStringLiteral("Produce final invoice ") + FormatRANumber(ra, interims + 1));
-        screen.Find<QGroupBox>(QStringLiteral("InterimExtras"))->setTitle(QStringLiteral("Extras to be invoiced on this final invoice"));
-        days_ = std::max(daysCharged_ - invoicedDays_, 0);
-        // The mileage in as the book-in has it typed.
-        mileage->setText(screen.Text(QStringLiteral("MileageIn")).trimmed());
+        p.Days = std::max(daysCharged_ - invoicedDays_, 0);
+        // The mileage in as the book-in has it.
+        p.Mileage = screen.Model().MileageIn;
     }
-    days->setText(FormatCurr(QStringLiteral("%3.0f"), Currency::fromInt(days_)).trimmed());
     p.DailyRate = screen.Model().DailyRate;
     // The issued invoices so far.
     db::Table& interim = screen.Table(QStringLiteral("Interim"));
@@ -349,33 +345,28 @@ void TInterimInvoices::Open(TBookMaint& screen, bool final)
     }
     BuildInterimGrid(screen);
     screen.ApplyBoxStates(booking::InterimPanelStatesFor(final, interims, !extras_.empty()));
-    auto* panel = screen.Find<QFrame>(QStringLiteral("InterimPanel"));
-    panel->show();
-    panel->raise();
-    if (auto* tabs = screen.Find<QTabWidget>(QStringLiteral("MaintTab")))
-        tabs->setEnabled(false);
+    View<QFrame>(screen, booking::Box::InterimPanel)->raise();
     open_ = true;
     if (!final)
-        days->setFocus();
+        View<QLineEdit>(screen, booking::Box::InterimDays)->setFocus();
     else
-        add->setFocus();
+        View<QPushButton>(screen, booking::Box::btnAddInterim)->setFocus();
 }
 
 void TInterimInvoices::BuildInterimGrid(TBookMaint& screen)
 {
-    for (TInterimExtra& e : extras_)
-        InterimExtraFigures(e, days_);
-    input_.days = days_;
-    figures_ = InterimTotals(input_, extras_);
     TBookingModel::TInterimPanel& p = Panel(screen);
+    for (TInterimExtra& e : extras_)
+        InterimExtraFigures(e, p.Days);
+    input_.days = p.Days;
+    p.Figures = InterimTotals(input_, extras_);
     p.RentFrom = rentFrom_;
-    p.Days = days_;
     ShowTotals(screen);
 }
 
 void TInterimInvoices::ShowTotals(TBookMaint& screen)
 {
-    auto* grid = screen.Find<QTableView>(QStringLiteral("InterimGrid"));
+    auto* grid = View<QTableView>(screen, booking::Box::InterimGrid);
     auto* model = grid ? qobject_cast<QStandardItemModel*>(grid->model()) : nullptr;
     if (model) {
         model->removeRows(0, model->rowCount());
@@ -387,15 +378,6 @@ void TInterimInvoices::ShowTotals(TBookMaint& screen)
             model->appendRow(row);
         }
     }
-    const TInterimFigures& f = figures_;
-    TBookingModel::TInterimPanel& p = Panel(screen);
-    p.RentGoods = f.rentGoods;
-    p.RentVAT = f.rentVAT;
-    p.ExtrasGoods = f.extrasGoods;
-    p.ExtrasVAT = f.extrasVAT;
-    p.ExtrasLevy = f.extrasLevy;
-    p.ExcessGoods = f.excessGoods;
-    p.ExcessVAT = f.excessVAT;
     screen.Binding().Show();
 }
 
@@ -403,11 +385,12 @@ bool TInterimInvoices::InterimDaysExit(TBookMaint& screen)
 {
     if (!open_ || final_ || screen.State().Rejecting)
         return true;
-    auto* days = screen.Find<QLineEdit>(QStringLiteral("InterimDays"));
+    // The days typed are the model's (the box gives them as they are typed); a refused figure
+    // is told over the box, which keeps the focus.
     const int maximum = MaximumInterimDays(payDays_, invoicedDays_);
-    if (!ValidateCurrencyEdit(days, QStringLiteral("%3.0f"), Currency::fromInt(maximum), Currency::fromInt(1)))
+    if (!ValidateCurrencyEdit(View<QLineEdit>(screen, booking::Box::InterimDays), QStringLiteral("%3.0f"),
+                              Currency::fromInt(maximum), Currency::fromInt(1)))
         return false;
-    days_ = days->text().trimmed().toInt();
     BuildInterimGrid(screen);
     return true;
 }
@@ -416,7 +399,7 @@ bool TInterimInvoices::IMileageExit(TBookMaint& screen)
 {
     if (!open_ || screen.State().Rejecting)
         return true;
-    return ValidateCurrencyEdit(screen.Find<QLineEdit>(QStringLiteral("IMileage")), QStringLiteral("%7.0f"),
+    return ValidateCurrencyEdit(View<QLineEdit>(screen, booking::Box::IMileage), QStringLiteral("%7.0f"),
                                 Currency::fromInt(9999999), Currency::fromInt(1));
 }
 
@@ -425,20 +408,20 @@ void TInterimInvoices::InterimGridClickCell(TBookMaint& screen, int row, int col
     if (!open_ || !final_ || column != 6 || row < 0 || row >= int(extras_.size()) || !extras_[row].perDay)
         return;
     TInterimExtra& e = extras_[row];
-    const int quantity = e.quantity == days_ ? daysCharged_ : days_;
+    TBookingModel::TInterimPanel& p = Panel(screen);
+    const int quantity = e.quantity == p.Days ? daysCharged_ : p.Days;
     e.quantity = quantity;
     e.goods = e.unitCost * static_cast<std::int64_t>(quantity);
     e.vat = VATOnAmount(e.goods, e.vatCode, false, 0, false, false);
     e.levy = PercentOf(e.goods, e.levyRate);
     // The totals again from the rows; the levy stays out of the VAT figures.
-    TInterimFigures f = figures_;
+    TInterimFigures& f = p.Figures;
     f.extrasGoods = f.extrasVAT = f.extrasLevy = Currency();
     for (const TInterimExtra& x : extras_) {
         f.extrasGoods += x.goods;
         f.extrasVAT += x.vat;
         f.extrasLevy += x.levy;
     }
-    figures_ = f;
     ShowTotals(screen);
 }
 
@@ -449,13 +432,15 @@ bool TInterimInvoices::btnAddInterimClick(TBookMaint& screen)
     if (!final_ && (!InterimDaysExit(screen) || !IMileageExit(screen)))
         return false;
     db::Table& vehicle = screen.Table(QStringLiteral("Vehicle"));
-    const std::int64_t estimate = screen.Text(QStringLiteral("IMileage")).trimmed().toLongLong();
+    // The invoice as the panel worked it out: its days, estimated mileage and figures.
+    const TBookingModel::TInterimPanel& p = Panel(screen);
+    const std::int64_t estimate = p.Mileage;
     if (!final_ && vehicle.isOpen() && !vehicle.eof() && estimate < Int(vehicle, "MILEAGE") &&
         !AskYesNo(QStringLiteral("The estimated mileage is lower than the current recorded mileage\n"
                                  "Do you want to accept this lower mileage"),
                   false))
         return false;
-    if (figures_.excessGoods >= Currency::fromInt(1000) &&
+    if (p.Figures.excessGoods >= Currency::fromInt(1000) &&
         !AskYesNo(QStringLiteral("There is a high excess mileage charge. Are you sure this is correct"), false))
         return false;
     // The final invoice closes the agreement as its book-in does: a date the book-in refuses
@@ -476,7 +461,7 @@ bool TInterimInvoices::btnAddInterimClick(TBookMaint& screen)
     auto* lifeCycle = dynamic_cast<TLifeCycle*>(&screen.Services().LifeCycle());
     const lifecycle::TAcceptFigures before = lifecycle::TakeAcceptFigures(screen);
     if (final_ && lifeCycle)
-        lifeCycle->SettleFinalInvoice(screen, InvoicedToDate(booking) + figures_.TotalInvoice());
+        lifeCycle->SettleFinalInvoice(screen, InvoicedToDate(booking) + p.Figures.TotalInvoice());
     try {
         WriteInvoice(screen, sequence);
     } catch (const std::exception& e) {
@@ -509,13 +494,13 @@ bool TInterimInvoices::btnAddInterimClick(TBookMaint& screen)
     TInvoiceArgs args;
     args.interim = sequence;
     args.invoiceDate = st.Today;
-    args.days = days_;
-    args.goods = figures_.TotalGoods();
-    args.vat = figures_.TotalVAT();
-    args.rentGoods = figures_.rentGoods;
-    args.rentVAT = figures_.rentVAT;
+    args.days = p.Days;
+    args.goods = p.Figures.TotalGoods();
+    args.vat = p.Figures.TotalVAT();
+    args.rentGoods = p.Figures.rentGoods;
+    args.rentVAT = p.Figures.rentVAT;
     args.periodStart = rentFrom_;
-    args.periodEnd = rentFrom_.addDays(days_);
+    args.periodEnd = rentFrom_.addDays(p.Days);
     args.mileageEstimate = final_ ? QString() : FormatCurr(QStringLiteral("%7.0f"), Currency::fromInt(estimate)).trimmed();
     documents_.PrintInvoice(screen, args);
     Close(screen);
@@ -529,7 +514,11 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
     TMainState& ms = MainState();
     const std::int64_t resNo = Int(booking, "RESNO");
     const std::int64_t raNo = Int(booking, "RA_NO");
-    const std::int64_t estimate = screen.Text(QStringLiteral("IMileage")).trimmed().toLongLong();
+    // The invoice as the panel worked it out: its days, estimated mileage and figures.
+    const TBookingModel::TInterimPanel& panel = Panel(screen);
+    const int days = panel.Days;
+    const std::int64_t estimate = panel.Mileage;
+    const TInterimFigures figures = panel.Figures;
     // What the book-in of the closing agreement writes with its final invoice: the screen's
     // fields of the row, the book-in user, date and cash out, and the figures of the audit row.
     TBookingSave save;
@@ -561,17 +550,17 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
     interim.field(QStringLiteral("RESNO")).setAsInteger(resNo);
     interim.field(QStringLiteral("INTERIM")).setAsInteger(sequence);
     interim.field(QStringLiteral("INVDATE")).setAsDate(st.Today);
-    interim.field(QStringLiteral("INVDAYS")).setAsInteger(days_);
-    interim.field(QStringLiteral("GOODS")).setAsCurrency(figures_.TotalGoods());
-    interim.field(QStringLiteral("VAT")).setAsCurrency(figures_.TotalVAT());
+    interim.field(QStringLiteral("INVDAYS")).setAsInteger(days);
+    interim.field(QStringLiteral("GOODS")).setAsCurrency(figures.TotalGoods());
+    interim.field(QStringLiteral("VAT")).setAsCurrency(figures.TotalVAT());
     interim.field(QStringLiteral("CASHOUT")).setAsInteger(ms.GetCashOut().trimmed().toLongLong());
     interim.field(QStringLiteral("USER")).setAsString(ms.GetUser());
     interim.field(QStringLiteral("STARTDATE")).setAsDate(rentFrom_);
-    interim.field(QStringLiteral("RENTGOODS")).setAsCurrency(figures_.rentGoods);
-    interim.field(QStringLiteral("RENTVAT")).setAsCurrency(figures_.rentVAT);
+    interim.field(QStringLiteral("RENTGOODS")).setAsCurrency(figures.rentGoods);
+    interim.field(QStringLiteral("RENTVAT")).setAsCurrency(figures.rentVAT);
     interim.field(QStringLiteral("UNIT")).setAsInteger(Int(booking, "UNIT"));
     interim.field(QStringLiteral("MILEAGE")).setAsInteger(estimate);
-    interim.field(QStringLiteral("INSUREREV")).setAsCurrency(figures_.insurableRevenue);
+    interim.field(QStringLiteral("INSUREREV")).setAsCurrency(figures.insurableRevenue);
     interim.post();
     // The extras it charges, in the grid's order.
     db::Table& extra = screen.Table(QStringLiteral("Extra"));
@@ -599,7 +588,7 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
             if (!e.perDay)
                 continue;
             TInterimExtra next = e;
-            const int remaining = std::max(0, daysCharged_ - invoicedDays_ - days_);
+            const int remaining = std::max(0, daysCharged_ - invoicedDays_ - days);
             InterimExtraFigures(next, remaining);
             extra.append();
             extra.field(QStringLiteral("RESERVE")).setAsInteger(resNo);
@@ -616,9 +605,9 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
     // book-in does.
     booking.edit();
     booking.field(QStringLiteral("INTERIM")).setAsInteger(sequence);
-    booking.field(QStringLiteral("INVDAYS")).setAsInteger(invoicedDays_ + days_);
-    booking.field(QStringLiteral("INVOICETD")).setAsCurrency(Money(booking, "INVOICETD") + figures_.TotalGoods());
-    booking.field(QStringLiteral("VATTD")).setAsCurrency(Money(booking, "VATTD") + figures_.TotalVAT());
+    booking.field(QStringLiteral("INVDAYS")).setAsInteger(invoicedDays_ + days);
+    booking.field(QStringLiteral("INVOICETD")).setAsCurrency(Money(booking, "INVOICETD") + figures.TotalGoods());
+    booking.field(QStringLiteral("VATTD")).setAsCurrency(Money(booking, "VATTD") + figures.TotalVAT());
     booking.field(QStringLiteral("IPTTD")).setAsCurrency(Money(booking, "IPTTD") + levies);
     if (final_) {
         booking.field(QStringLiteral("STATUS")).setAsInteger(2);
@@ -641,24 +630,24 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
     TInvoiceFigures fig;
     fig.close = true;
     fig.interim = sequence;
-    fig.hireGoods = figures_.rentGoods;
-    fig.hireVAT = figures_.rentVAT;
-    fig.mileageGoods = final_ ? figures_.excessGoods : Currency();
-    fig.mileageVAT = final_ ? figures_.excessVAT : Currency();
-    fig.invoiceGoods = figures_.TotalGoods();
+    fig.hireGoods = figures.rentGoods;
+    fig.hireVAT = figures.rentVAT;
+    fig.mileageGoods = final_ ? figures.excessGoods : Currency();
+    fig.mileageVAT = final_ ? figures.excessVAT : Currency();
+    fig.invoiceGoods = figures.TotalGoods();
     // The customer owes the levy too: the control account takes it with the goods and VAT.
-    fig.invoiceTotal = figures_.TotalInvoice();
-    fig.extrasGoods = figures_.extrasGoods;
-    fig.daysToInvoice = days_;
-    fig.daysOnRent = days_;
+    fig.invoiceTotal = figures.TotalInvoice();
+    fig.extrasGoods = figures.extrasGoods;
+    fig.daysToInvoice = days;
+    fig.daysOnRent = days;
     fig.cdwPerDay = screen.Model().CDWPerDay;
     fig.ownInsurance = st.OwnInsuranceRental;
     fig.levyNominal = lifecycle::LevyNominalCode(screen);
     // The base revenue is the hire and the excess mileage (only a final invoice charges it), as
     // the booking's own revenues count them; the insurance extras are added as they post.
     TBaseRevenue base;
-    base.rental = RoundMoney(figures_.rentGoods + fig.mileageGoods);
-    base.insurance = RoundMoney(figures_.insurableRevenue + fig.mileageGoods);
+    base.rental = RoundMoney(figures.rentGoods + fig.mileageGoods);
+    base.insurance = RoundMoney(figures.insurableRevenue + fig.mileageGoods);
     for (const TInterimExtra& e : extras_)
         if (e.insurance)
             base.insurance -= e.goods;
@@ -672,8 +661,8 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
     posting.raNo = std::int32_t(raNo);
     posting.figures = fig;
     posting.base = base;
-    posting.invoiceGoods = figures_.TotalGoods();
-    posting.invoiceVAT = figures_.TotalVAT();
+    posting.invoiceGoods = figures.TotalGoods();
+    posting.invoiceVAT = figures.TotalVAT();
     posting.levy = levies;
     posting.account = lifecycle::InvoiceAccount(screen);
     // The vehicle and the customer as their records hold them.
@@ -691,11 +680,11 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
                                  extDefs, screen.Table(QStringLiteral("Stats")), screen.Table(QStringLiteral("SData"))};
     const TInvoicePostings postings = WriteVATNominal(tables, fig, base);
     TStatsFigures stats;
-    stats.days = days_;
+    stats.days = days;
     stats.closed = 1;
     stats.belowMinimum = postings.BelowMinimumValue ? 1 : 0;
     stats.miles = final_ ? std::max(0, save.mileageIn - int(Int(booking, "MILESOUT"))) : 0;
-    stats.invoiceGoods = figures_.TotalGoods();
+    stats.invoiceGoods = figures.TotalGoods();
     stats.courtesy = st.CourtesyRental;
     stats.ownInsurance = st.OwnInsuranceRental;
     // Each invoice adds its rental revenue to the vehicle's, as the statistics count it.
@@ -705,7 +694,7 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
     Currency rentalRevenue = save.rentalRevenue;
     Currency insuranceRevenue = save.insuranceRevenue;
     if (final_) {
-        Currency allGoods = figures_.TotalGoods();
+        Currency allGoods = figures.TotalGoods();
         for (interim.first(); !interim.eof(); interim.next())
             if (Int(interim, "RESNO") == resNo && Int(interim, "INTERIM") != sequence)
                 allGoods += Money(interim, "GOODS");
@@ -754,22 +743,13 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
 bool TInterimInvoices::FinalDatesValid(TBookMaint& screen)
 {
     TBookingState& st = screen.State();
-    auto* panel = screen.Find<QFrame>(QStringLiteral("InterimPanel"));
-    auto* tabs = screen.Find<QTabWidget>(QStringLiteral("MaintTab"));
     // Checked as the book-in's, with its pages in use so that a refused date can be shown.
     st.OperationType = TBookingOperation::boBookIn;
-    if (panel)
-        panel->hide();
-    if (tabs)
-        tabs->setEnabled(true);
+    screen.ApplyBoxStates(booking::InterimPanelShownStates(false));
     if (screen.Services().SaveDateChecks(screen)) {
         st.OperationType = TBookingOperation::boInterimInvoice;
-        if (tabs)
-            tabs->setEnabled(false);
-        if (panel) {
-            panel->show();
-            panel->raise();
-        }
+        screen.ApplyBoxStates(booking::InterimPanelShownStates(true));
+        View<QFrame>(screen, booking::Box::InterimPanel)->raise();
         return true;
     }
     // The book-in stays open on the booking page; nothing was written.
@@ -781,10 +761,7 @@ void TInterimInvoices::Close(TBookMaint& screen)
 {
     open_ = false;
     Unlock(screen);
-    if (auto* panel = screen.Find<QFrame>(QStringLiteral("InterimPanel")))
-        panel->hide();
-    if (auto* tabs = screen.Find<QTabWidget>(QStringLiteral("MaintTab")))
-        tabs->setEnabled(true);
+    screen.ApplyBoxStates(booking::InterimPanelShownStates(false));
     // Editing off: back to the selection state, whether the invoice was raised or rejected.
     screen.EditOn(false, true, false, false);
     screen.State().OperationType = TBookingOperation::boIdle;
@@ -810,7 +787,7 @@ void TInterimInvoices::btnRejectInterimClick(TBookMaint& screen)
 void TInterimInvoices::ShowIssued(TBookMaint& screen)
 {
     Attach(screen);
-    auto* grid = screen.Find<QTableView>(QStringLiteral("DBGInterim"));
+    auto* grid = View<QTableView>(screen, booking::Box::DBGInterim);
     auto* model = grid ? qobject_cast<QStandardItemModel*>(grid->model()) : nullptr;
     db::Table& booking = Booking(screen);
     db::Table& interim = screen.Table(QStringLiteral("Interim"));

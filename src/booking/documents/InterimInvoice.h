@@ -47,12 +47,11 @@ public:
     // Fills the grid of issued invoices for the booking on screen.
     void ShowIssued(TBookMaint& screen);
 
-    // The panel's state, for the screen and tests.
+    // The panel's state, for the screen and tests. The days, the estimated mileage and the
+    // invoice's figures are the booking model's (TBookingModel::Interim), shown in the panel.
     bool IsOpen() const { return open_; }
     bool IsFinal() const { return final_; }
-    const documents::TInterimFigures& Figures() const { return figures_; }
     const std::vector<documents::TInterimExtra>& Extras() const { return extras_; }
-    int Days() const { return days_; }
 
 private:
     void ShowTotals(TBookMaint& screen);
@@ -70,13 +69,11 @@ private:
     TBookMaint* attached_ = nullptr;
     bool open_ = false;
     bool final_ = false;
-    int days_ = 1;
     int payDays_ = 0;
     int invoicedDays_ = 0;
     int daysCharged_ = 0;
     QDate rentFrom_;
     std::vector<documents::TInterimExtra> extras_;
     std::vector<int> extraRows_; // the EXTRA record each grid row came from (RECNO order)
-    documents::TInterimFigures figures_;
     documents::TInterimInput input_;
 };
