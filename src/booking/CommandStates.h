@@ -108,4 +108,9 @@ TBoxStates PayerKindStatesFor(bool changeable);
 // issued before are shown when there are any, the extras to invoice when there are any.
 TBoxStates InterimPanelStatesFor(bool final, int interims, bool anyExtras);
 
+// ---- the life cycle: the new booking's panel ----
+// The panel of a new booking's first questions is captioned by the kind of booking added and
+// whether it is on the site's insurance or the customer's own.
+TBoxStates NewBookingCaptionStatesFor(bool agreementMode, bool ownInsurance);
+
 } // namespace booking
