@@ -16,8 +16,10 @@
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -635,4 +637,26 @@ TEST_F(BookingModelScreen, TheOrderNumberAReceiptAndTheDamageInAreSavedFromTheMo
     EXPECT_EQ(m().AgreementNumber, 0);
     EXPECT_FALSE(m().StatusRead);
     s->CancelTheLot(false);
+}
+
+// The account an invoice is made out to and the renter the header names are the model's, as
+// the company entered shows them: typed, left, and emptied again.
+TEST_F(BookingModelScreen, TheInvoiceAccountAndTheRenterNamedAreTheModels)
+{
+    EmptyScreen::start(true, true, 1); // a company rental
+    ASSERT_TRUE(s->State().CompanyRental);
+    s->SetText("CompanyName", "ACME LTD");
+    s->findChild<QLineEdit*>("CompanyAccount")->setText("ACME01");
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(s->findChild<QLineEdit*>("CompanyName"), &out);
+    EXPECT_EQ(s->Text("DRenterName"), "ACME LTD");
+    EXPECT_EQ(m().RenterName, "ACME LTD");
+    EXPECT_EQ(m().InvoiceAccount, "ACME01");
+    EXPECT_EQ(lifecycle::InvoiceAccount(*s), "ACME01");
+    s->findChild<QLineEdit*>("CompanyAccount")->clear();
+    EXPECT_EQ(m().InvoiceAccount, "");
+    EXPECT_EQ(lifecycle::InvoiceAccount(*s), "");
+    s->CancelTheLot(false);
+    EXPECT_EQ(m().RenterName, "");
+    EXPECT_EQ(s->Text("DRenterName"), "");
 }

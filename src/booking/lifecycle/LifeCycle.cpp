@@ -189,7 +189,8 @@ void TLifeCycle::btnInsertClick(TBookMaint& screen)
     m.RentalType = -1;
     m.InsertUserName.clear();
     m.IsGDS = m.IsDelivered = m.AgreeDelivered = false;
-    screen.Binding().Show({"cbRentalType", "InsertUserName", "IsGDS", "IsDelivered", "cbAgreeDelivered"});
+    showAnew(screen, {booking::Box::cbRentalType, booking::Box::InsertUserName, booking::Box::IsGDS,
+                      booking::Box::IsDelivered, booking::Box::cbAgreeDelivered});
     screen.Focus(screen.Binding().View(booking::Box::InsertUserName));
     screen.ApplyBoxStates(booking::NewBookingQuestionStatesFor(!ours, st.GDSInUse));
     if (auto* panel = screen.Binding().View(booking::Box::InsertPanel))
@@ -236,7 +237,7 @@ void TLifeCycle::ProceedClick(TBookMaint& screen)
     screen.setWindowTitle("Adding a new" + numberWord(st.AgreementMode));
     screen.ApplyBoxStates(booking::AcceptCaptionStatesFor(op));
     screen.Model().EnteredBy = MainState().GetUser();
-    screen.Binding().Show({"EnteredBy"});
+    screen.Binding().ShowAnew(booking::Box::EnteredBy);
     ReadCashVariables(screen, true);
     pay_ = TPaymentFigures();
     damageBefore_ = theftBefore_ = Currency();
@@ -244,7 +245,7 @@ void TLifeCycle::ProceedClick(TBookMaint& screen)
     screen.ApplyBoxStates(booking::DeliveredStatesFor(delivered));
     if (st.CompanyRental) {
         screen.Model().BookingNotes.clear();
-        screen.Binding().Show({"BookingNotes"});
+        screen.Binding().ShowAnew(booking::Box::BookingNotes);
     }
     screen.ApplyBoxStates(booking::PanicStatesFor(true));
     FixAccountPayment(screen);
@@ -343,7 +344,7 @@ void TLifeCycle::BookInAgreement(TBookMaint& screen)
         return;
     if (open) {
         screen.Model().MileageIn = 0;
-        screen.Binding().Show({"MileageIn"});
+        screen.Binding().ShowAnew(booking::Box::MileageIn);
     }
     screen.EditOn(true, true, false, false);
     screen.ApplyBoxStates(booking::OperationStartStatesFor(TBookingOperation::boBookIn));
@@ -568,7 +569,7 @@ void TLifeCycle::btnCashClick(TBookMaint& screen)
         }
     }
     screen.Model().CashReceiptMethod.clear();
-    screen.Binding().Show({"CashReceiptMethod"});
+    screen.Binding().ShowAnew(booking::Box::CashReceiptMethod);
     screen.setWindowTitle(QStringLiteral("Receiving cash against ")
                           + (st.CurrentStatus == 0 ? QStringLiteral("reservation ") : QStringLiteral("rental agreement "))
                           + QString::number(st.CurrentStatus == 0 ? ResNoOnScreen(screen) : st.CurrentRANumber));
@@ -711,7 +712,7 @@ void TLifeCycle::FixAccountPayment(TBookMaint& screen)
     const bool editable = screen.PageWidget(booking::BookPage::PaymentDetails)->isEnabled();
     if (m.PayType.isEmpty() || editable)
         m.PayType = TBookingModel::AccountPayType();
-    screen.Binding().Show({"cbPayType"});
+    screen.Binding().ShowAnew(booking::Box::cbPayType);
     if (!editable)
         return;
     screen.ApplyBoxStates(booking::PayerKindStatesFor(false));
