@@ -795,11 +795,12 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
     SetText("RenterTimeAtResidence", "0100");
     SetText("CashReceiptDate", state_.TodayText);
     SetText("CashReceiptAmount", "0.00");
-    Find<QLabel>("EnteredOn")->setText(state_.TodayText);
+    model_.EnteredOn = state_.Today;
     SetText("EnteredBy", MainState().GetUser());
     SetText("BookedOutOn", asAgreement ? state_.TodayText : QString());
-    Find<QLabel>("BookedOutAt")->setText(asAgreement ? db::now().time().toString("hh:mm") : QString());
-    Find<QLabel>("BookedOutBy")->setText(asAgreement ? MainState().GetUser() : QString());
+    model_.BookedOutAt = asAgreement ? db::now().time().toString("hh:mm") : QString();
+    model_.BookedOutBy = asAgreement ? MainState().GetUser() : QString();
+    binding_->Show();
     Find<QLabel>("LastRa")->setText("0");
     Find<QLineEdit>("ResNo")->clear();
 

@@ -3,6 +3,7 @@
 // the licence check of each driver and the expiry panel.
 #include "booking/BookMaint.h"
 
+#include "booking/BookingBinding.h"
 #include "booking/BookingRules.h"
 #include "db/Clock.h"
 #include "db/Table.h"
@@ -392,8 +393,10 @@ bool TBookMaint::ValidateTab73()
         AskOk("Please enter the payment method");
         ok = false;
     }
-    if (ok)
-        Find<QLabel>("CashReceivedOn")->setText(date->displayText());
+    if (ok) {
+        Model().CashReceivedOn = SafeStrToDate(date->displayText());
+        Binding().ShowAnew(booking::Box::CashReceivedOn);
+    }
     return ok || FailPage(BookPage::CashPanel);
 }
 

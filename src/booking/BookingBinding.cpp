@@ -4,6 +4,7 @@
 #include "booking/BookingState.h"
 #include "booking/lifecycle/CardDetails.h"
 #include "booking/pricing/PricingCore.h"
+#include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
@@ -225,6 +226,39 @@ TBookingBinding::TBookingBinding(TBookMaint& screen, TBookingModel& model) : QOb
     // The documents: each driver's licence type.
     for (int d = 1; d <= 3; ++d)
         AddIndex(booking::LicenceListName(d), m.LicenceType[size_t(d)]);
+    // ---- the life cycle: the numbers, who and when, the damage in, the order and the account ----
+    // The number box shows the number typed (none: empty); the header's numbers are six wide.
+    const auto number = [this](const QString& box, std::int64_t& value, bool sixWide) {
+        entries_.push_back({box, Format::Whole,
+                            [&value, sixWide] {
+                                return value <= 0 ? QString() : sixWide ? FormatNumber6(value) : QString::number(value);
+                            },
+                            [&value](const QString& t) { return t.trimmed().toLongLong() == value; },
+                            [&value](const QString& t) { value = t.trimmed().toLongLong(); }});
+    };
+    number("ResNo", m.NumberSought, false);
+    number("ReserveNo", m.ReservationNumber, true);
+    number("AgreeNo", m.AgreementNumber, true);
+    AddLabel("Status", [&m] {
+        return m.StatusRead ? AgreementStatusText(m.StoredStatus, m.StoredInvoiced, m.CreditedAgreement) : QString();
+    });
+    AddDate("EnteredOn", m.EnteredOn);
+    AddDate("BookedInOn", m.BookedInOn);
+    AddDate("CashReceivedOn", m.CashReceivedOn);
+    for (const auto& [box, value] : {std::pair{"BookedOutAt", &m.BookedOutAt}, std::pair{"BookedOutBy", &m.BookedOutBy},
+                                     std::pair{"BookedInBy", &m.BookedInBy},
+                                     std::pair{"BookedInCashOut", &m.BookedInCashOut},
+                                     std::pair{"DamageIn1", &m.DamageIn1}, std::pair{"DamageIn2", &m.DamageIn2},
+                                     std::pair{"BookingReference", &m.BookingReference},
+                                     std::pair{"CompanyAccount", &m.InvoiceAccount},
+                                     std::pair{"DRenterName", &m.RenterName}})
+        AddText(box, Format::Text, *value);
+    AddLabel("BookedInOnCaption",
+             [&m] { return m.Credited ? QStringLiteral("Agreement credited on") : QStringLiteral("Agreement invoiced on"); });
+    // The extensions received are shown to two decimals, as the booking keeps them.
+    for (Entry& e : entries_)
+        if (e.box == QLatin1String("TotalExtensions"))
+            e.text = [&m] { return m.TotalExtensions.toString(2); };
     for (int i = 0; i < int(entries_.size()); ++i)
         index_.insert(entries_[size_t(i)].box, i);
 }

@@ -89,6 +89,22 @@
 //   InvoiceFAO         InvoiceFAO               text as typed
 //   GDSRenterEMail,    GDSRenterEMail, GDSIata, a GDS order's texts as typed
 //   GDSIata, GDSResNo  GDSResNo
+//                      IRentGoods ... (labels)  figures, as it shows them
+//   NumberSought       ResNo                    the number typed to find a booking by
+//   Reservation-,      ReserveNo, AgreeNo       the booking's numbers, six wide ("" none)
+//   AgreementNumber    (labels)
+//   StoredStatus ...   Status (label)           the stored status as words, once read
+//   EnteredOn,         EnteredOn, BookedInOn,   dd/mm/yyyy (labels)
+//   BookedInOn,        CashReceivedOn
+//   CashReceivedOn
+//   BookedOutAt/By,    BookedOutAt, -By,        as stored (labels)
+//   BookedInBy,        BookedInBy,
+//   BookedInCashOut    BookedInCashOut
+//   Credited           BookedInOnCaption        "Agreement credited on" / "invoiced on"
+//   DamageIn1/2,       DamageIn1, DamageIn2,    text as typed
+//   BookingReference,  BookingReference,
+//   InvoiceAccount     CompanyAccount
+//   RenterName         DRenterName (label)      the renter (or company) as the header names it
 //
 // The working-totals record (TempFile) other parts of the screen read is a copy of Totals,
 // written by TWorkingTables::PutTotals whenever the totals change.
@@ -302,4 +318,28 @@ struct TBookingModel {
     // ---- the documents: the drivers' licence types ----
     // The position chosen in each driver's licence-type list, by driver (1-3), -1 none.
     std::array<int, 4> LicenceType{-1, -1, -1, -1};
+    // ---- the life cycle: the numbers, who and when, the damage in, the order and the account ----
+    // The number typed in the number box to find a booking by (0 none), and the booking's
+    // reservation and agreement numbers as the header shows them (0 none).
+    std::int64_t NumberSought = 0;
+    std::int64_t ReservationNumber = 0, AgreementNumber = 0;
+    // The booking's status as stored, shown in the header once a booking is read (StatusRead).
+    bool StatusRead = false;
+    int StoredStatus = 0;
+    bool StoredInvoiced = false;
+    std::int64_t CreditedAgreement = 0; // the agreement a credit note credits (0 none)
+    // Who entered, booked out and booked in the booking, and when; the cash-out it was booked in
+    // on; the day its cash was received. A credited booking is "credited on" its invoice date.
+    QDate EnteredOn;
+    QString BookedOutAt, BookedOutBy;
+    QDate BookedInOn;
+    QString BookedInBy, BookedInCashOut;
+    QDate CashReceivedOn;
+    bool Credited = false;
+    // The damage the vehicle comes back with, the order number, the account the invoice is made
+    // out to (as entered on the renter or company) and the renter's name as the header shows it.
+    QString DamageIn1, DamageIn2;
+    QString BookingReference;
+    QString InvoiceAccount;
+    QString RenterName;
 };

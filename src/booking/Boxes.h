@@ -8,8 +8,13 @@
 namespace booking {
 
 #define QN_BOOKING_BOXES(X) \
+    X(AgreeNo)\
     X(AmountStillOwing)\
     X(AmountStillOwingCaption)\
+    X(BookedInBy)\
+    X(BookedInCashOut)\
+    X(BookedInOn)\
+    X(BookedInOnCaption)\
     X(BookedOutAt)\
     X(BookedOutBy)\
     X(BookedOutOn)\
@@ -48,6 +53,8 @@ namespace booking {
     X(DBGInterim)\
     X(DBGVcl)\
     X(DBGVemkoErr)\
+    X(DamageIn1)\
+    X(DamageIn2)\
     X(DamageInCaption)\
     X(DamageLiability)\
     X(DamageOut1)\
@@ -138,13 +145,16 @@ namespace booking {
     X(RentalTypeCaption)\
     X(RenterSource)\
     X(ResNo)\
+    X(ReserveNo)\
     X(SignatureChecked)\
     X(SpecialEquipment)\
     X(SpecialRate)\
+    X(Status)\
     X(TempReg)\
     X(TheftLiability)\
     X(TopInvoice)\
     X(TopOwing)\
+    X(TotalExtensions)\
     X(TotalMilesCaption)\
     X(UnitNumber)\
     X(ValidFrom)\

@@ -316,4 +316,16 @@ TBoxStates DriverQuestionStatesFor(bool independent)
     return s;
 }
 
+// ---- the life cycle: the new booking's panel ----
+
+TBoxStates NewBookingCaptionStatesFor(bool agreementMode, bool ownInsurance)
+{
+    TBoxStates s;
+    s.Text(QStringLiteral("InsertCaption"), QStringLiteral("Adding a new")
+                                               + (agreementMode ? QStringLiteral(" agreement") : QStringLiteral(" reservation"))
+                                               + (ownInsurance ? QStringLiteral(" with customer own insurance")
+                                                               : QStringLiteral(" using your insurance")));
+    return s;
+}
+
 } // namespace booking

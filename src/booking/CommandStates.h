@@ -124,4 +124,9 @@ TBoxStates DeliveryTermsStatesFor(bool delivered);
 // questions on an independent site, else the short ones.
 TBoxStates DriverQuestionStatesFor(bool independent);
 
+// ---- the life cycle: the new booking's panel ----
+// The panel of a new booking's first questions is captioned by the kind of booking added and
+// whether it is on the site's insurance or the customer's own.
+TBoxStates NewBookingCaptionStatesFor(bool agreementMode, bool ownInsurance);
+
 } // namespace booking

@@ -734,3 +734,25 @@ TEST_F(BoxStatesOnScreen, TheDeliveryQuestionsOnTheScreenAreTheModels)
         EXPECT_FALSE(s->Model().IsDelivered) << what;
     }
 }
+
+// ---- the life cycle: the new booking's panel ----
+
+// The panel of a new booking's questions names the kind of booking added and whose insurance
+// it is on; nothing else of the panel is decided by it.
+TEST(BoxStates, TheNewBookingsPanelIsCaptionedByItsKindAndInsurance)
+{
+    const struct {
+        bool agreement, ownInsurance;
+        const char* caption;
+    } cases[] = {
+        {false, false, "Adding a new reservation using your insurance"},
+        {false, true, "Adding a new reservation with customer own insurance"},
+        {true, false, "Adding a new agreement using your insurance"},
+        {true, true, "Adding a new agreement with customer own insurance"},
+    };
+    for (const auto& c : cases) {
+        const TBoxStates s = booking::NewBookingCaptionStatesFor(c.agreement, c.ownInsurance);
+        EXPECT_EQ(s.Of("InsertCaption").text, QString(c.caption)) << c.caption;
+        EXPECT_EQ(s.boxes.size(), 1) << c.caption;
+    }
+}

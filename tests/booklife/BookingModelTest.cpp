@@ -17,8 +17,10 @@
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -688,4 +690,157 @@ TEST_F(BookingModelScreen, TheCoverAndCardSavedAreTheModelsNotTheBoxes)
     EXPECT_EQ(stored(res, "CARDEXPIRE"), "0629");
     EXPECT_EQ(stored(res, "CARDNAME"), "A N OTHER");
     EXPECT_EQ(stored(res, "INVOICEFAO"), "Accounts");
+}
+
+// A reservation with an order number, cash received against it, booked out and booked in
+// damaged: the order number, the receipt and the damage typed are the model's, saved from it,
+// and the booking loaded shows what was stored, its numbers and status in the header. "&New"
+// leaves none of them.
+TEST_F(BookingModelScreen, TheOrderNumberAReceiptAndTheDamageInAreSavedFromTheModelAndShownAsStored)
+{
+    start(false);
+    hire(3, "09.00", "09.00");
+    card();
+    setBox(s, "BookingReference", "PO 4411");
+    EXPECT_EQ(m().BookingReference, "PO 4411");
+    save();
+    const int res = lastReservation();
+    EXPECT_EQ(stored(res, "BOOKREF"), "PO 4411");
+    EXPECT_EQ(m().BookingReference, "");
+    EXPECT_EQ(s->Text("BookingReference"), "");
+
+    // Cash received against the reservation: the day received is the receipt's.
+    choose(false, res);
+    EXPECT_EQ(m().ReservationNumber, res);
+    EXPECT_EQ(s->Text("ReserveNo"), FormatNumber6(std::int64_t(res)));
+    EXPECT_EQ(s->Text("AgreeNo"), "");
+    EXPECT_EQ(s->Text("Status"), "Entered   ");
+    EXPECT_EQ(s->Text("ResNo"), QString::number(res));
+    EXPECT_EQ(m().NumberSought, res);
+    responder->typed = {"JANE"};
+    responder->script = {Answer::Yes};
+    click("btnCash");
+    ASSERT_EQ(s->State().OperationType, Op::boReceiveCash) << texts().join("|").toStdString();
+    EXPECT_EQ(m().CashReceiptDate, db::today());
+    EXPECT_EQ(m().CashReceiptAmount, Currency());
+    EXPECT_EQ(s->Text("CashReceiptDate"), FormatDateDMY(db::today()));
+    setBox(s, "CashReceiptAmount", "20");
+    ASSERT_TRUE(life().CashReceiptAmountExit(*s)) << texts().join("|").toStdString();
+    EXPECT_EQ(m().CashReceiptAmount, Currency::fromInt(20));
+    EXPECT_EQ(s->Text("CashReceiptAmount"), "   20.00");
+    EXPECT_EQ(m().CashReceivedOn, db::today());
+    EXPECT_EQ(s->Text("CashReceivedOn"), FormatDateDMY(db::today()));
+    auto* methods = s->findChild<QComboBox*>("CashReceiptMethod");
+    methods->setCurrentIndex(methods->findData("CHQ"));
+    responder->seen.clear();
+    s->btnAcceptClick();
+    EXPECT_EQ(texts(), QStringList{"Confirm record changes"});
+    ASSERT_EQ(s->State().OperationType, Op::boIdle) << texts().join("|").toStdString();
+    EXPECT_EQ(stored(res, "TOTALPAID"), "20");
+    EXPECT_EQ(SafeStrToDate(stored(res, "CASHDATE")), db::today());
+    EXPECT_EQ(stored(res, "BOOKREF"), "PO 4411");
+
+    // Booked out, then booked in damaged: the damage in starts empty, the clerk types it.
+    bookOut(res, 14, 2000);
+    const int ra = raOf(res);
+    ASSERT_GT(ra, 0);
+    now(db::today().addDays(3));
+    choose(true, ra);
+    EXPECT_EQ(s->Text("AgreeNo"), FormatNumber6(std::int64_t(ra)));
+    EXPECT_EQ(s->Text("Status"), "Booked out");
+    responder->typed = {"JANE"};
+    responder->script = {Answer::Yes, Answer::Yes, Answer::Yes};
+    click("btnBookIn");
+    ASSERT_EQ(s->State().OperationType, Op::boBookIn) << texts().join("|").toStdString();
+    EXPECT_EQ(m().DamageIn1, "");
+    EXPECT_EQ(m().DamageIn2, "");
+    EXPECT_EQ(m().ReturnCode, "");
+    EXPECT_EQ(m().BookedInOn, db::today());
+    EXPECT_EQ(m().BookedInBy, "JANE");
+    EXPECT_EQ(s->Text("BookedInOn"), FormatDateDMY(db::today()));
+    EXPECT_EQ(s->Text("BookedInBy"), "JANE");
+    setBox(s, "DamageIn1", "Dent rear bumper");
+    setBox(s, "DamageIn2", "Mirror cracked");
+    setBox(s, "cbReturn", 1);
+    EXPECT_EQ(m().DamageIn1, "Dent rear bumper");
+    EXPECT_EQ(m().DamageIn2, "Mirror cracked");
+    setBox(s, "MileageIn", "2300");
+    pricing().MileageInExit(*s);
+    save();
+    EXPECT_EQ(stored(res, "DAMAGEIN1"), "Dent rear bumper");
+    EXPECT_EQ(stored(res, "DAMAGEIN2"), "Mirror cracked");
+    EXPECT_EQ(stored(res, "RETURNC"), "002");
+    EXPECT_EQ(stored(res, "BOOKREF"), "PO 4411");
+    EXPECT_EQ(stored(res, "INVOICED"), "JANE");
+    EXPECT_EQ(SafeStrToDate(stored(res, "INVDATE")), db::today());
+
+    // Loaded: what is shown is what is stored, and the model holds it.
+    start(true);
+    choose(true, ra);
+    const QList<QPair<const char*, QString>> shown = {
+        {"BookingReference", stored(res, "BOOKREF")},
+        {"DamageIn1", stored(res, "DAMAGEIN1")},
+        {"DamageIn2", stored(res, "DAMAGEIN2")},
+        {"EnteredOn", FormatDateDMY(SafeStrToDate(stored(res, "BOOKDATE")))},
+        {"EnteredBy", stored(res, "ENTERED")},
+        {"BookedOutOn", FormatDateDMY(SafeStrToDate(stored(res, "RADATE")))},
+        {"BookedOutAt", stored(res, "RATIME")},
+        {"BookedOutBy", stored(res, "BOOKEDOUT")},
+        {"BookedInOn", FormatDateDMY(SafeStrToDate(stored(res, "INVDATE")))},
+        {"BookedInBy", stored(res, "INVOICED")},
+        {"BookedInCashOut", stored(res, "CASHOUT")},
+        {"CashReceivedOn", FormatDateDMY(SafeStrToDate(stored(res, "CASHDATE")))},
+        {"BookedInOnCaption", "Agreement invoiced on"},
+        {"ReserveNo", FormatNumber6(std::int64_t(res))},
+        {"AgreeNo", FormatNumber6(std::int64_t(ra))},
+        {"ResNo", QString::number(ra)},
+        {"Status", "Invoiced  "}};
+    for (const auto& [box, text] : shown) {
+        EXPECT_EQ(s->Text(box), text) << box;
+        EXPECT_FALSE(text.trimmed().isEmpty()) << box;
+    }
+    EXPECT_EQ(m().BookingReference, "PO 4411");
+    EXPECT_EQ(m().DamageIn1, "Dent rear bumper");
+    EXPECT_EQ(m().DamageIn2, "Mirror cracked");
+    EXPECT_EQ(m().BookedInOn, db::today());
+    EXPECT_EQ(m().BookedInBy, "JANE");
+    EXPECT_EQ(m().BookedOutBy, stored(res, "BOOKEDOUT"));
+    EXPECT_EQ(m().ReservationNumber, res);
+    EXPECT_EQ(m().AgreementNumber, ra);
+
+    // "&New": none of them is left, in the model or on the screen.
+    start(true);
+    for (const char* box : {"BookingReference", "DamageIn1", "DamageIn2", "BookedInOn", "BookedInBy",
+                            "BookedInCashOut", "CashReceivedOn", "ReserveNo", "AgreeNo", "Status", "ResNo"})
+        EXPECT_EQ(s->Text(box), "") << box;
+    EXPECT_EQ(s->Text("BookedInOnCaption"), "Agreement invoiced on");
+    EXPECT_EQ(s->Text("EnteredOn"), FormatDateDMY(db::today()));
+    EXPECT_EQ(m().BookingReference, "");
+    EXPECT_EQ(m().DamageIn1, "");
+    EXPECT_EQ(m().ReservationNumber, 0);
+    EXPECT_EQ(m().AgreementNumber, 0);
+    EXPECT_FALSE(m().StatusRead);
+    s->CancelTheLot(false);
+}
+
+// The account an invoice is made out to and the renter the header names are the model's, as
+// the company entered shows them: typed, left, and emptied again.
+TEST_F(BookingModelScreen, TheInvoiceAccountAndTheRenterNamedAreTheModels)
+{
+    EmptyScreen::start(true, true, 1); // a company rental
+    ASSERT_TRUE(s->State().CompanyRental);
+    s->SetText("CompanyName", "ACME LTD");
+    s->findChild<QLineEdit*>("CompanyAccount")->setText("ACME01");
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(s->findChild<QLineEdit*>("CompanyName"), &out);
+    EXPECT_EQ(s->Text("DRenterName"), "ACME LTD");
+    EXPECT_EQ(m().RenterName, "ACME LTD");
+    EXPECT_EQ(m().InvoiceAccount, "ACME01");
+    EXPECT_EQ(lifecycle::InvoiceAccount(*s), "ACME01");
+    s->findChild<QLineEdit*>("CompanyAccount")->clear();
+    EXPECT_EQ(m().InvoiceAccount, "");
+    EXPECT_EQ(lifecycle::InvoiceAccount(*s), "");
+    s->CancelTheLot(false);
+    EXPECT_EQ(m().RenterName, "");
+    EXPECT_EQ(s->Text("DRenterName"), "");
 }

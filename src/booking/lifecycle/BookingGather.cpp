@@ -62,12 +62,12 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     s.raNo = st.CurrentRANumber;
     s.creditedRA = st.CreditedRANumber;
     s.user = main.GetUser();
-    s.enteredUser = screen.Text("EnteredBy").trimmed();
+    s.enteredUser = screen.Model().EnteredBy.trimmed();
     s.bookDate = st.Today;
     s.bookOutUser = main.GetUser();
     s.bookOutDate = st.Today;
     // Booked out at the time the book-out (or the new agreement) started, shown on the screen.
-    const QString startedAt = screen.Text("BookedOutAt").trimmed();
+    const QString startedAt = screen.Model().BookedOutAt.trimmed();
     s.bookOutTime = startedAt.isEmpty() ? db::now().time().toString("hh:mm") : startedAt;
     if (!newBooking && st.OperationType != TBookingOperation::boBookOut && booking.field("RADATE").asDate().isValid()) {
         s.bookOutUser = booking.field("BOOKEDOUT").asString().trimmed();
@@ -109,7 +109,7 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     s.keepLastRentForOwnInsurance = main.GetFlags(18) && st.OwnInsuranceRental;
     s.rentalRevenue = st.RentalRevenue;
     s.insuranceRevenue = st.InsuranceRevenue;
-    s.bookingRef = screen.Text("BookingReference").trimmed();
+    s.bookingRef = m.BookingReference.trimmed();
     s.lastRa = int(m.LastRa);
 
     // The extras lines; a credit note's are new rows of its own (the credited agreement's rows
@@ -159,10 +159,10 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
         number("MILESOUT", s.mileageOut);
     if (!screen.Binding().Blank("MileageIn"))
         number("MILESIN", s.mileageIn);
-    text("DAMAGEOUT1", screen.Text("DamageOut1"));
-    text("DAMAGEOUT2", screen.Text("DamageOut2"));
-    text("DAMAGEIN1", screen.Text("DamageIn1"));
-    text("DAMAGEIN2", screen.Text("DamageIn2"));
+    text("DAMAGEOUT1", m.DamageOut1);
+    text("DAMAGEOUT2", m.DamageOut2);
+    text("DAMAGEIN1", m.DamageIn1);
+    text("DAMAGEIN2", m.DamageIn2);
     text("RETURNC", m.ReturnCode);
     text("METHOD", s.paymentMethod);
     text("DEPMETHOD", s.depMethod);
@@ -255,8 +255,8 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     s.stats.ownInsurance = st.OwnInsuranceRental;
     s.accountsLink = st.AccountsLink;
     s.account = InvoiceAccount(screen);
-    s.registration = screen.Text("Registration").trimmed();
-    s.renterName = screen.Text("DRenterName").trimmed();
+    s.registration = screen.Model().Registration.trimmed();
+    s.renterName = screen.Model().RenterName.trimmed();
     s.acceptDate = st.Today;
     s.invoiceVAT = TotalFigure(screen, TotalField::InvoiceVAT);
     s.levy = TotalFigure(screen, TotalField::ExtrasLevy);

@@ -298,7 +298,11 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     screen.Model().RentToText = end.isValid() ? ShortDayName(end) + " " + dmy(end) + " at " + TimeText(timeIn) : QString();
     screen.Binding().Show();
     const std::int32_t creditedRa = std::int32_t(b.field("CREDITRA").asInteger());
-    screen.SetText("Status", AgreementStatusText(st.CurrentStatus, b.field("LINVOICED").asBoolean(), creditedRa));
+    screen.Model().StatusRead = true;
+    screen.Model().StoredStatus = st.CurrentStatus;
+    screen.Model().StoredInvoiced = b.field("LINVOICED").asBoolean();
+    screen.Model().CreditedAgreement = creditedRa;
+    screen.Binding().ShowAnew(booking::Box::Status);
     st.CreditedRANumber = creditedRa;
     // 13-17. Booking details.
     TBookingModel& m = screen.Model();
@@ -360,13 +364,18 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     m.MileageOut = b.field("MILESOUT").asInteger();
     m.MileageIn = b.field("MILESIN").asInteger();
     screen.Binding().Show();
-    for (const char* damage : {"DamageOut1", "DamageOut2", "DamageIn1", "DamageIn2"})
-        screen.SetText(damage, b.field(QString::fromLatin1(damage).toUpper()).asString().trimmed());
+    m.DamageOut1 = b.field("DAMAGEOUT1").asString().trimmed();
+    m.DamageOut2 = b.field("DAMAGEOUT2").asString().trimmed();
+    m.DamageIn1 = b.field("DAMAGEIN1").asString().trimmed();
+    m.DamageIn2 = b.field("DAMAGEIN2").asString().trimmed();
+    m.BookingReference = b.field("BOOKREF").asString().trimmed();
+    for (booking::Box box : {booking::Box::DamageOut1, booking::Box::DamageOut2, booking::Box::DamageIn1,
+                             booking::Box::DamageIn2, booking::Box::BookingReference})
+        screen.Binding().ShowAnew(box);
     m.SpecialEquipment = b.field("EQUIPMENT").asString();
     m.BookingNotes = b.field("BOOKNOTES").asString();
     m.PaymentNotes = b.field("BOOKNOTES").asString();
     screen.Binding().Show({QStringLiteral("SpecialEquipment"), QStringLiteral("BookingNotes"), QStringLiteral("PaymentNotes")});
-    screen.SetText("BookingReference", b.field("BOOKREF").asString().trimmed());
     // 23-26. Payer and drivers; a missing person empties the screen, the booking released first.
     if (!screen.Services().People().ShowPeople(screen)) {
         UnlockBooking(screen);
@@ -418,20 +427,25 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     }
     // 28. Dates and users; a credit note, or an agreement being credited, is credited on its
     // invoice date.
-    screen.SetText("BookedInOnCaption", creditOp || st.CreditNoteBooking ? "Agreement credited on" : "Agreement invoiced on");
-    screen.SetText("EnteredOn", dmy(b.field("BOOKDATE").asDate()));
-    screen.SetText("EnteredBy", b.field("ENTERED").asString().trimmed());
+    m.Credited = creditOp || st.CreditNoteBooking;
+    m.EnteredOn = b.field("BOOKDATE").asDate();
+    m.EnteredBy = b.field("ENTERED").asString().trimmed();
     if (st.CurrentStatus > 0) {
-        screen.SetText("BookedOutOn", dmy(b.field("RADATE").asDate()));
-        screen.SetText("BookedOutAt", b.field("RATIME").asString().trimmed());
-        screen.SetText("BookedOutBy", b.field("BOOKEDOUT").asString().trimmed());
+        m.BookedOutOn = b.field("RADATE").asDate();
+        m.BookedOutAt = b.field("RATIME").asString().trimmed();
+        m.BookedOutBy = b.field("BOOKEDOUT").asString().trimmed();
     }
     if (st.CurrentStatus == 2 && b.field("LINVOICED").asBoolean()) {
-        screen.SetText("BookedInOn", dmy(b.field("INVDATE").asDate()));
-        screen.SetText("BookedInBy", b.field("INVOICED").asString().trimmed());
-        screen.SetText("CashReceivedOn", dmy(b.field("CASHDATE").asDate()));
-        screen.SetText("BookedInCashOut", QString::number(b.field("CASHOUT").asInteger()));
+        m.BookedInOn = b.field("INVDATE").asDate();
+        m.BookedInBy = b.field("INVOICED").asString().trimmed();
+        m.CashReceivedOn = b.field("CASHDATE").asDate();
+        m.BookedInCashOut = QString::number(b.field("CASHOUT").asInteger());
     }
+    for (booking::Box box : {booking::Box::BookedInOnCaption, booking::Box::EnteredOn, booking::Box::EnteredBy,
+                             booking::Box::BookedOutOn, booking::Box::BookedOutAt, booking::Box::BookedOutBy,
+                             booking::Box::BookedInOn, booking::Box::BookedInBy, booking::Box::CashReceivedOn,
+                             booking::Box::BookedInCashOut})
+        screen.Binding().ShowAnew(box);
     // 30-34. Working totals.
     SetTotalFigure(screen, TotalField::InvoicedGoods, b.field("INVOICETD").asCurrency());
     SetTotalFigure(screen, TotalField::InvoicedVAT, b.field("VATTD").asCurrency());
@@ -458,7 +472,8 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     for (int i = 0; i < 6; ++i)
         SetTotalFigure(screen, TotalField::QuoteCost + i, b.field(quoteFields[i]).asCurrency());
     SetTotalFigure(screen, TotalField::TheftExcess, b.field("THEFT").asCurrency());
-    screen.SetText("TotalExtensions", amount(b.field("TOTEXTEND").asCurrency()));
+    m.TotalExtensions = b.field("TOTEXTEND").asCurrency();
+    screen.Binding().ShowAnew(booking::Box::TotalExtensions);
     // The invoice as stored; the pricing area works every total out again below.
     SetTotalFigure(screen, TotalField::InvoiceGoods, b.field("GRANDTOTAL").asCurrency());
     SetTotalFigure(screen, TotalField::InvoiceVAT, b.field("VAT").asCurrency());
@@ -476,7 +491,8 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
         SetTotalFigure(screen, TotalField::MileageTotal, goods + vat);
     }
     // 35. The number box.
-    screen.SetText("ResNo", QString::number(st.AgreementMode && raNo > 0 ? raNo : resNo));
+    m.NumberSought = st.AgreementMode && raNo > 0 ? raNo : resNo;
+    screen.Binding().ShowAnew(booking::Box::ResNo);
     // 36-37. Extras.
     if (creditOp)
         st.CashToDate = Currency();

@@ -48,6 +48,13 @@ QString numberWord(bool agreementMode)
     return agreementMode ? QStringLiteral(" agreement") : QStringLiteral(" reservation");
 }
 
+// Values just set on the model, written into their boxes as the boxes write them.
+void showAnew(TBookMaint& screen, std::initializer_list<booking::Box> boxes)
+{
+    for (booking::Box box : boxes)
+        screen.Binding().ShowAnew(box);
+}
+
 } // namespace
 
 TLifeCycle::TLifeCycle() = default;
@@ -105,7 +112,7 @@ void TLifeCycle::ResNoKeyPress(TBookMaint& screen)
 {
     TBookingState& st = screen.State();
     const QString word = numberWord(st.AgreementMode);
-    const std::int64_t number = screen.Text("ResNo").trimmed().toLongLong();
+    const std::int64_t number = screen.Model().NumberSought;
     db::Table& booking = screen.Table("Booking");
     const QString previous = booking.indexName();
     booking.cancelScope();
@@ -149,7 +156,8 @@ void TLifeCycle::btnBrowseClick(TBookMaint& screen)
     if (query->exec() != 6)
         return;
     const bool agreement = box ? box->isChecked() : st.AgreementMode;
-    screen.SetText("ResNo", QString::number(MainState().GetAgreementNumber()));
+    screen.Model().NumberSought = MainState().GetAgreementNumber();
+    screen.Binding().ShowAnew(booking::Box::ResNo);
     if (agreement != st.AgreementMode)
         IsAgreementClick(screen);
     ResNoKeyPress(screen);
@@ -177,14 +185,13 @@ void TLifeCycle::btnInsertClick(TBookMaint& screen)
         for (int t : types)
             list->addItem(RentalTypeText(t, true));
     }
-    screen.SetText("InsertCaption", "Adding a new" + numberWord(st.AgreementMode)
-                                        + (ours ? QStringLiteral(" using your insurance")
-                                                : QStringLiteral(" with customer own insurance")));
+    screen.ApplyBoxStates(booking::NewBookingCaptionStatesFor(st.AgreementMode, !ours));
     TBookingModel& m = screen.Model();
     m.RentalType = -1;
     m.InsertUserName.clear();
     m.IsGDS = m.IsDelivered = m.AgreeDelivered = false;
-    screen.Binding().Show({"cbRentalType", "InsertUserName", "IsGDS", "IsDelivered", "cbAgreeDelivered"});
+    showAnew(screen, {booking::Box::cbRentalType, booking::Box::InsertUserName, booking::Box::IsGDS,
+                      booking::Box::IsDelivered, booking::Box::cbAgreeDelivered});
     screen.Focus(screen.Binding().View(booking::Box::InsertUserName));
     screen.ApplyBoxStates(booking::NewBookingQuestionStatesFor(!ours, st.GDSInUse));
     if (auto* panel = screen.Binding().View(booking::Box::InsertPanel))
@@ -231,7 +238,7 @@ void TLifeCycle::ProceedClick(TBookMaint& screen)
     screen.setWindowTitle("Adding a new" + numberWord(st.AgreementMode));
     screen.ApplyBoxStates(booking::AcceptCaptionStatesFor(op));
     screen.Model().EnteredBy = MainState().GetUser();
-    screen.Binding().Show({"EnteredBy"});
+    screen.Binding().ShowAnew(booking::Box::EnteredBy);
     ReadCashVariables(screen, true);
     pay_ = TPaymentFigures();
     damageBefore_ = theftBefore_ = Currency();
@@ -239,7 +246,7 @@ void TLifeCycle::ProceedClick(TBookMaint& screen)
     screen.ApplyBoxStates(booking::DeliveredStatesFor(delivered));
     if (st.CompanyRental) {
         screen.Model().BookingNotes.clear();
-        screen.Binding().Show({"BookingNotes"});
+        screen.Binding().ShowAnew(booking::Box::BookingNotes);
     }
     screen.ApplyBoxStates(booking::PanicStatesFor(true));
     FixAccountPayment(screen);
@@ -255,7 +262,7 @@ namespace {
 bool bookingOnScreen(TBookMaint& screen)
 {
     db::Table& booking = screen.Table("Booking");
-    return booking.isOpen() && !booking.eof() && booking.recNo() > 0 && !screen.Text("ReserveNo").trimmed().isEmpty();
+    return booking.isOpen() && !booking.eof() && booking.recNo() > 0 && screen.Model().ReservationNumber > 0;
 }
 
 } // namespace
@@ -303,9 +310,9 @@ void TLifeCycle::btnBookOutClick(TBookMaint& screen)
     m.MileageOut = 0;
     m.UnitNumber = 0;
     m.BookedOutOn = now.date();
+    m.BookedOutAt = now.time().toString("hh:mm");
+    m.BookedOutBy = MainState().GetUser();
     screen.Binding().Show();
-    screen.SetText("BookedOutAt", now.time().toString("hh:mm"));
-    screen.SetText("BookedOutBy", MainState().GetUser());
     screen.ApplyBoxStates(booking::OperationStartStatesFor(TBookingOperation::boBookOut));
     screen.ApplyBoxStates(booking::AcceptCaptionStatesFor(TBookingOperation::boBookOut));
     screen.setWindowTitle("Booking out reservation " + QString::number(ResNoOnScreen(screen)));
@@ -338,7 +345,7 @@ void TLifeCycle::BookInAgreement(TBookMaint& screen)
         return;
     if (open) {
         screen.Model().MileageIn = 0;
-        screen.Binding().Show({"MileageIn"});
+        screen.Binding().ShowAnew(booking::Box::MileageIn);
     }
     screen.EditOn(true, true, false, false);
     screen.ApplyBoxStates(booking::OperationStartStatesFor(TBookingOperation::boBookIn));
@@ -355,19 +362,21 @@ void TLifeCycle::BookInAgreement(TBookMaint& screen)
     if (!open)
         return;
     // The damage in starts as the damage out; its second line is written afresh.
-    screen.SetText("DamageIn1", screen.Text("DamageOut1"));
-    screen.SetText("DamageIn2", QString());
+    TBookingModel& m = screen.Model();
+    m.DamageIn1 = m.DamageOut1;
+    m.DamageIn2.clear();
+    showAnew(screen, {booking::Box::DamageIn1, booking::Box::DamageIn2});
     // Damaged: the condition is chosen by the clerk; otherwise it is the fourth of the list.
     if (AskYesNo("Has the vehicle been damaged", false)) {
-        screen.SetText("DamageIn1", QString());
-        screen.Model().ReturnCode.clear();
+        m.DamageIn1.clear();
+        m.ReturnCode.clear();
     } else {
-        screen.SetText("DamageIn1", "See check-in slip");
-        screen.Model().ReturnCode = QStringLiteral("004");
+        m.DamageIn1 = QStringLiteral("See check-in slip");
+        m.ReturnCode = QStringLiteral("004");
     }
-    screen.Binding().Show({"cbReturn"});
+    showAnew(screen, {booking::Box::DamageIn1, booking::Box::cbReturn});
     // The hire ends today, now: the end time, the days on rent and the hire charge follow.
-    screen.Model().RentalToDate = st.Today;
+    m.RentalToDate = st.Today;
     screen.Binding().Show();
     screen.Services().Pricing().RentalToDateExit(screen);
 }
@@ -398,9 +407,11 @@ bool TLifeCycle::LockBookingVehicle(TBookMaint& screen)
 
 void TLifeCycle::ShowBookedIn(TBookMaint& screen)
 {
-    screen.SetText("BookedInOn", screen.State().TodayText);
-    screen.SetText("BookedInBy", MainState().GetUser());
-    screen.SetText("BookedInCashOut", MainState().GetCashOut().trimmed());
+    TBookingModel& m = screen.Model();
+    m.BookedInOn = screen.State().Today;
+    m.BookedInBy = MainState().GetUser();
+    m.BookedInCashOut = MainState().GetCashOut().trimmed();
+    showAnew(screen, {booking::Box::BookedInOn, booking::Box::BookedInBy, booking::Box::BookedInCashOut});
 }
 
 void TLifeCycle::DeleteReservation(TBookMaint& screen)
@@ -450,11 +461,14 @@ void TLifeCycle::DeleteReservation(TBookMaint& screen)
     m.RentalToDate = m.RentalFromDate;
     m.RentalToTime = m.RentalFromTime;
     screen.Binding().Show();
-    for (const char* zero : {"RDHireCharge", "RDDailyRate", "CDWPerDay"})
-        screen.SetText(zero, "0.00");
-    screen.SetText("DaysOnRent", QString());
-    for (const char* zero : {"DaysCharged", "MileageOut", "MileageIn"})
-        screen.SetText(zero, "0");
+    // No hire, no waiver, no days and no mileage: the days on rent are shown empty.
+    m.HireCharge = m.DailyRate = m.CDWPerDay = Currency();
+    m.SetDaysOnRent(0, 0);
+    m.DaysCharged = 0;
+    m.MileageOut = m.MileageIn = 0;
+    showAnew(screen, {booking::Box::RDHireCharge, booking::Box::RDDailyRate, booking::Box::CDWPerDay,
+                      booking::Box::DaysCharged, booking::Box::MileageOut, booking::Box::MileageIn});
+    screen.Binding().ShowEmpty(booking::Box::DaysOnRent);
     ClearExtrasOnScreen(screen);
     for (int n : {int(TotalField::HireGoods), int(TotalField::HireVAT), int(TotalField::HireTotal),
                   int(TotalField::DailyGoods), int(TotalField::DailyVAT), int(TotalField::DailyTotal),
@@ -539,8 +553,9 @@ void TLifeCycle::btnCashClick(TBookMaint& screen)
     screen.ApplyBoxStates(booking::CashReceiptStates());
     if (auto* panel = screen.Binding().View(booking::Box::CashReceiptPanel))
         panel->raise();
-    screen.SetText("CashReceiptDate", st.TodayText);
-    screen.SetText("CashReceiptAmount", "0.00");
+    screen.Model().CashReceiptDate = st.Today;
+    screen.Model().CashReceiptAmount = Currency();
+    screen.Binding().Show();
     // The receipt may be by any payment method: the whole payment-type table, unscoped and
     // unfiltered, in method order; the clerk chooses one.
     if (auto* methods = screen.Binding().View<QComboBox>(booking::Box::CashReceiptMethod)) {
@@ -555,7 +570,7 @@ void TLifeCycle::btnCashClick(TBookMaint& screen)
         }
     }
     screen.Model().CashReceiptMethod.clear();
-    screen.Binding().Show({"CashReceiptMethod"});
+    screen.Binding().ShowAnew(booking::Box::CashReceiptMethod);
     screen.setWindowTitle(QStringLiteral("Receiving cash against ")
                           + (st.CurrentStatus == 0 ? QStringLiteral("reservation ") : QStringLiteral("rental agreement "))
                           + QString::number(st.CurrentStatus == 0 ? ResNoOnScreen(screen) : st.CurrentRANumber));
@@ -581,11 +596,12 @@ bool TLifeCycle::CashReceiptAmountExit(TBookMaint& screen)
     TBookingModel& m = screen.Model();
     const Currency amount = m.CashReceiptAmount;
     // Shown again as an amount.
-    screen.SetText("CashReceiptAmount", FormatAmount5(amount));
+    screen.Binding().ShowAnew(booking::Box::CashReceiptAmount);
     SetTotalFigure(screen, TotalField::TotalPaid, RoundMoney(amount + st.CashToDate));
     // The totals worked out again: the amount owing falls by the receipt.
     screen.Services().SetAllTotals(screen, true);
-    screen.SetText("CashReceivedOn", FormatDateDMY(m.CashReceiptDate));
+    m.CashReceivedOn = m.CashReceiptDate;
+    screen.Binding().ShowAnew(booking::Box::CashReceivedOn);
     screen.ApplyBoxStates(booking::AcceptOpenStatesFor(false));
     return true;
 }
@@ -697,7 +713,7 @@ void TLifeCycle::FixAccountPayment(TBookMaint& screen)
     const bool editable = screen.PageWidget(booking::BookPage::PaymentDetails)->isEnabled();
     if (m.PayType.isEmpty() || editable)
         m.PayType = TBookingModel::AccountPayType();
-    screen.Binding().Show({"cbPayType"});
+    screen.Binding().ShowAnew(booking::Box::cbPayType);
     if (!editable)
         return;
     screen.ApplyBoxStates(booking::PayerKindStatesFor(false));
@@ -806,7 +822,8 @@ void TLifeCycle::SaveBooking(TBookMaint& screen)
     st.DatesExtended = (op == TBookingOperation::boBookIn || (op == TBookingOperation::boAmend && st.CurrentStatus != 2))
         && datesExtended(screen);
     if (op == TBookingOperation::boBookIn && TotalFigure(screen, TotalField::HireTotal) == Currency()) {
-        screen.SetText("CDWPerDay", "0.00");
+        screen.Model().CDWPerDay = Currency();
+        screen.Binding().ShowAnew(booking::Box::CDWPerDay);
         screen.Services().Pricing().CDWPerDayExit(screen);
     }
     const platform::Answer answer = AskYesNoCancel("Confirm record changes" + note, 0);
@@ -959,9 +976,8 @@ void TLifeCycle::SaveBooking(TBookMaint& screen)
             // The extensions received so far and the one taken now (worked out from the booking
             // as loaded, so that accepting again after a failed save counts it once).
             const Currency loaded = screen.Table("Booking").field("TOTEXTEND").asCurrency();
-            screen.SetText("TotalExtensions", pay_.amount2 > Currency()
-                                                  ? QString::asprintf("%5.2f", (loaded + pay_.amount2).toDouble())
-                                                  : loaded.toString(2));
+            screen.Model().TotalExtensions = pay_.amount2 > Currency() ? loaded + pay_.amount2 : loaded;
+            screen.Binding().ShowAnew(booking::Box::TotalExtensions);
         }
         break;
     case TBookingOperation::boBookIn:

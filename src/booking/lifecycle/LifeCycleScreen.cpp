@@ -15,10 +15,8 @@
 #include "main/genfunc/TableAccess.h"
 #include "main/shell/AskBoxes.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 
 namespace lifecycle {
 
@@ -63,7 +61,7 @@ QString LevyNominalCode(TBookMaint& screen)
     return system.field("IPTNOM").asString().trimmed();
 }
 
-QString InvoiceAccount(TBookMaint& screen) { return screen.Text("CompanyAccount").trimmed(); }
+QString InvoiceAccount(TBookMaint& screen) { return screen.Model().InvoiceAccount.trimmed(); }
 
 TBaseRevenue BaseRevenueOf(TBookMaint& screen, const TInvoiceFigures& invoice)
 {
@@ -86,38 +84,15 @@ QString PaymentMethodOf(TBookMaint& screen)
     return temp.isOpen() && !temp.eof() ? temp.field("METHOD").asString().trimmed() : QString();
 }
 
-QString Memo(TBookMaint& screen, const QString& name)
-{
-    auto* m = screen.Find<QPlainTextEdit>(name);
-    return m ? m->toPlainText() : screen.Text(name);
-}
-
-void SetMemo(TBookMaint& screen, const QString& name, const QString& text)
-{
-    if (auto* m = screen.Find<QPlainTextEdit>(name))
-        m->setPlainText(text);
-    else
-        screen.SetText(name, text);
-}
-
-bool Flag(TBookMaint& screen, const QString& name)
-{
-    auto* c = screen.Find<QCheckBox>(name);
-    return c && c->isChecked();
-}
-
-void SetFlag(TBookMaint& screen, const QString& name, bool on)
-{
-    if (auto* c = screen.Find<QCheckBox>(name))
-        c->setChecked(on);
-}
-
-std::int32_t ResNoOnScreen(TBookMaint& screen) { return screen.Text("ReserveNo").trimmed().toInt(); }
+std::int32_t ResNoOnScreen(TBookMaint& screen) { return std::int32_t(screen.Model().ReservationNumber); }
 
 void SetAgreementNumbersOf(TBookMaint& screen, std::int32_t resNo, std::int32_t raNo)
 {
-    screen.SetText("AgreeNo", raNo > 0 ? FormatNumber6(std::int64_t(raNo)) : QString());
-    screen.SetText("ReserveNo", FormatNumber6(std::int64_t(resNo)));
+    TBookingModel& m = screen.Model();
+    m.AgreementNumber = raNo > 0 ? raNo : 0;
+    m.ReservationNumber = resNo;
+    screen.Binding().ShowAnew(booking::Box::AgreeNo);
+    screen.Binding().ShowAnew(booking::Box::ReserveNo);
 }
 
 QDate RentalEndDate(const QDate& start, int hireDays, double timeOut, double timeIn)
@@ -191,19 +166,15 @@ void ForgetVehicle(TBookMaint& screen)
     TBookingModel& m = screen.Model();
     m.UnitNumber = 0;
     m.MileageOut = 0;
-    screen.Binding().Show({"UnitNumber", "MileageOut"});
-    for (const char* name : {"Registration", "VehicleMake", "VehicleGroup", "VehicleFuel"})
-        screen.SetText(name, QString());
+    m.Registration.clear();
+    m.VehicleMake.clear();
+    m.VehicleGroup.clear();
+    m.VehicleFuel.clear();
+    for (booking::Box box : {booking::Box::UnitNumber, booking::Box::MileageOut, booking::Box::Registration,
+                             booking::Box::VehicleMake, booking::Box::VehicleGroup, booking::Box::VehicleFuel})
+        screen.Binding().ShowAnew(box);
     screen.State().UnitVehicleType.clear();
 }
-
-namespace {
-
-// The boxes an accept may change before the save: the liabilities (raised to the minimum when
-// the quotation failed), the extensions received and the waiver per day.
-const char* const AcceptBoxes[] = {"DamageLiability", "TheftLiability", "TotalExtensions", "CDWPerDay"};
-
-} // namespace
 
 TAcceptFigures TakeAcceptFigures(TBookMaint& screen)
 {
@@ -219,8 +190,11 @@ TAcceptFigures TakeAcceptFigures(TBookMaint& screen)
     f.refundDue = st.RefundDue;
     f.quoteNumber = st.QuoteNumber;
     f.quoteApproval = st.QuoteApproval;
-    for (const char* name : AcceptBoxes)
-        f.boxes << qMakePair(QString::fromLatin1(name), screen.Text(name));
+    const TBookingModel& m = screen.Model();
+    f.damage = m.Damage;
+    f.theft = m.Theft;
+    f.totalExtensions = m.TotalExtensions;
+    f.cdwPerDay = m.CDWPerDay;
     return f;
 }
 
@@ -248,9 +222,20 @@ void PutBackAcceptFigures(TBookMaint& screen, const TAcceptFigures& f)
     st.RefundDue = f.refundDue;
     st.QuoteNumber = f.quoteNumber;
     st.QuoteApproval = f.quoteApproval;
-    for (const auto& [name, text] : f.boxes)
-        if (screen.Text(name) != text)
-            screen.SetText(name, text);
+    TBookingModel& m = screen.Model();
+    const struct {
+        Currency* value;
+        Currency before;
+        booking::Box box;
+    } figures[] = {{&m.Damage, f.damage, booking::Box::DamageLiability},
+                   {&m.Theft, f.theft, booking::Box::TheftLiability},
+                   {&m.TotalExtensions, f.totalExtensions, booking::Box::TotalExtensions},
+                   {&m.CDWPerDay, f.cdwPerDay, booking::Box::CDWPerDay}};
+    for (const auto& figure : figures)
+        if (*figure.value != figure.before) {
+            *figure.value = figure.before;
+            screen.Binding().ShowAnew(figure.box);
+        }
 }
 
 bool WriteOrderAndNotes(TBookMaint& screen)
@@ -260,7 +245,7 @@ bool WriteOrderAndNotes(TBookMaint& screen)
         db::Transaction tx(*booking.database());
         if (booking.state() != db::TableState::Edit)
             LockRecord(booking, QStringLiteral("booking"), true);
-        booking.field("BOOKREF").setAsString(screen.Text("BookingReference"));
+        booking.field("BOOKREF").setAsString(screen.Model().BookingReference);
         booking.field("BOOKNOTES").setAsString(screen.Model().BookingNotes);
         booking.post();
         tx.commit();

@@ -33,11 +33,6 @@ QString InvoiceAccount(TBookMaint& screen);
 TBaseRevenue BaseRevenueOf(TBookMaint& screen, const TInvoiceFigures& invoice);
 // The payment method of a save: "A/C" for the account payer, else the method chosen.
 QString PaymentMethodOf(TBookMaint& screen);
-// Memo boxes and check boxes by name.
-QString Memo(TBookMaint& screen, const QString& name);
-void SetMemo(TBookMaint& screen, const QString& name, const QString& text);
-bool Flag(TBookMaint& screen, const QString& name);
-void SetFlag(TBookMaint& screen, const QString& name, bool on);
 // The reservation number shown in the header (0 when none).
 std::int32_t ResNoOnScreen(TBookMaint& screen);
 // Shows the reservation and agreement numbers.
@@ -64,7 +59,7 @@ struct TAcceptFigures {
     Currency cashToDate, extensionDeposit, finalAmount;
     bool refundDue = false;
     QString quoteNumber, quoteApproval;
-    QList<QPair<QString, QString>> boxes;
+    Currency damage, theft, totalExtensions, cdwPerDay; // the figures the accept fills
 };
 TAcceptFigures TakeAcceptFigures(TBookMaint& screen);
 void PutBackAcceptFigures(TBookMaint& screen, const TAcceptFigures& figures);
