@@ -232,5 +232,5 @@ bool TDocumentService::Command(TBookMaint&, const QString&) { return false; }
 void TDocumentService::SetupButtons(TBookMaint&) {}
 void TDocumentService::ShowInterimPanel(TBookMaint&) { AskOk(TBookingServices::NotBuiltText(QStringLiteral("Interim invoices"))); }
 void TDocumentService::RePrintForm(TBookMaint&, bool, bool, bool) {}
-void TDocumentService::PrintExchangeAgreement(TBookMaint&, const QString&) {}
+void TDocumentService::PrintExchangeAgreement(TBookMaint&, const QString&, const QString&) {}
 void TDocumentService::SetQRStatics(TBookMaint&) {}

@@ -212,7 +212,8 @@ public:
     virtual void RePrintForm(TBookMaint& screen, bool print, bool reprint, bool askQuote);
     // Prints the agreement in its exchange form after a vehicle exchange, naming the
     // registration of the vehicle given back.
-    virtual void PrintExchangeAgreement(TBookMaint& screen, const QString& returnedRegistration);
+    virtual void PrintExchangeAgreement(TBookMaint& screen, const QString& returnedRegistration,
+                                        const QString& takenRegistration);
     // The screen's start-up: the document layouts with their fixed texts (SetQRStatics).
     virtual void SetQRStatics(TBookMaint& screen);
 };

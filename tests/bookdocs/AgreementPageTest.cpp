@@ -313,6 +313,11 @@ TEST_F(AgreementPage, TheCardTypeRentalTypeDeliveryAndLicenceChoicePrintAsSaved)
     EXPECT_EQ(method->currentText(), "Visa");
     EXPECT_EQ(booking::PaymentMethodDescription(*s), "Visa");
     fill({{"CreditCardNumber", "4929123456781234"}, {"ValidTo", "1228"}, {"CardholderName", "A WHITLEY"}});
+    // The proof of identity seen and where the renter heard of the site, as their lists name them.
+    setBox(s, "cbID1", 1);
+    auto* sources = child<QComboBox>(s, "RenterSource");
+    sources->setCurrentIndex(sources->findText("Internet"));
+    ASSERT_GE(sources->currentIndex(), 0);
     save();
     // The confirmation names the group chosen as its list does.
     EXPECT_EQ(docs->Confirmation().Caption("VehicleDescription"), "Medium car (Car)");
@@ -326,6 +331,9 @@ TEST_F(AgreementPage, TheCardTypeRentalTypeDeliveryAndLicenceChoicePrintAsSaved)
     EXPECT_EQ(s->Model().LicenceType[1], 2);
     EXPECT_EQ(a.Caption("PaymentMethod"), "Visa");
     EXPECT_EQ(a.Caption("RentalType"), "PRSBIN");
+    EXPECT_EQ(a.Caption("RenterID1"), "National identity card");
+    EXPECT_EQ(a.Caption("RenterID2"), "");
+    EXPECT_EQ(a.Caption("Source"), "Internet");
     EXPECT_TRUE(docs->Agreement().Report().element("Delivered")->isVisible());
     // The delivered driver's placeholder licence prints no licence details.
     for (const char* box : {"Driver1DOB", "Driver1Licence", "Driver1Expiry", "Driver1TestDate", "Driver1IssuedBy"})

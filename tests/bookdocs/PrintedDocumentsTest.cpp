@@ -260,14 +260,7 @@ TEST_F(Printed, ExchangePrintCarriesTheDeclaration)
     header();
     vehicle();
     db::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(10, 41)));
-    // The exchange panel's new registration.
-    auto* newReg = s->findChild<QLabel*>("EFReg");
-    if (!newReg) {
-        newReg = new QLabel(s);
-        newReg->setObjectName("EFReg");
-    }
-    newReg->setText("BB22BBB");
-    docs->PrintExchangeAgreement(*s, "XY99ZZZ");
+    docs->PrintExchangeAgreement(*s, "XY99ZZZ", "BB22BBB");
     db::setFixedNow(QDateTime());
     ASSERT_EQ(out->printed.size(), 1);
     const QString text = printedText(0);
@@ -282,20 +275,18 @@ TEST_F(Printed, ExchangePrintCarriesTheDeclaration)
     EXPECT_EQ(texts().last(), "Has the Rental Agreement printed correctly");
 }
 
-TEST_F(Printed, OverheightExcessPrintsOnlyWhileItsBoxIsShown)
+TEST_F(Printed, OverheightExcessPrintsOnlyForAVanGroup)
 {
     openDocs();
     putBooking({{"RESNO", 10}, {"RA_NO", 20}, {"STATUS", 1}, {"RESTYPE", 1}});
     header();
     vehicle();
     store({{"OVERHEIGHT", 750.0}});
-    auto* over = child<QLineEdit>(s, "OverHeightLiability");
-    over->setText("  750.00");
-    over->show(); // a van group's box
+    s->Model().VanRates = true; // a van group, whose overheight box is shown
     docs->PrintAgreement(*s, false, false, false, true, QString());
     const QString sign = s->State().CurrencySign;
     EXPECT_TRUE(printedText(0).contains("Van overhead damage " + sign + "750.00")) << printedText(0).toStdString();
-    over->hide(); // a car group has none
+    s->Model().VanRates = false; // a car group has none
     docs->PrintAgreement(*s, false, false, false, true, QString());
     EXPECT_FALSE(printedText(1).contains("Van overhead damage"));
     EXPECT_FALSE(printedText(1).contains("750.00"));

@@ -33,8 +33,12 @@ const char Password[] = "exchange quote key";
 // The documents area replaced: the exchange print is recorded with the registration given back
 // (the printed form is tested with the documents).
 struct ExchangePrints : TDocumentService {
-    QStringList returned;
-    void PrintExchangeAgreement(TBookMaint&, const QString& registration) override { returned << registration; }
+    QStringList returned, takenRegistrations;
+    void PrintExchangeAgreement(TBookMaint&, const QString& registration, const QString& taken) override
+    {
+        returned << registration;
+        takenRegistrations << taken;
+    }
 };
 
 struct VehicleExchange : BookingFixture {
@@ -340,6 +344,7 @@ TEST_F(VehicleExchange, AnExchangeWithoutAQuotationWritesBothVehiclesAndTheBooki
     EXPECT_EQ(s->Text("UnitNumber"), "2");
     // The agreement is printed in its exchange form, naming the vehicle given back.
     EXPECT_EQ(prints->returned, QStringList{"AA11AAA"});
+    EXPECT_EQ(prints->takenRegistrations, QStringList{"BB22BBB"});
 }
 
 TEST_F(VehicleExchange, AChangedMileageOutIsConfirmedAndTheNewVehicleDatesItsLastHire)

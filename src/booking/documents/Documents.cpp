@@ -115,11 +115,12 @@ Currency Amount(const QString& text)
     Currency::parse(text.trimmed(), &c);
     return c;
 }
-// Whether a text box of the screen is shown (the overheight excess shows for a van group only).
-bool TextBoxShown(TBookMaint& s, const QString& name)
+// The text of a list's item at the place the booking holds (none: empty); the items are those
+// the screen filled the list with from its table.
+QString ItemText(TBookMaint& s, booking::Box list, int position)
 {
-    auto* e = s.Find<QLineEdit>(name);
-    return e && !e->isHidden();
+    auto* box = s.Binding().View<QComboBox>(list);
+    return box && position >= 0 && position < box->count() ? box->itemText(position) : QString();
 }
 // The kilometre captions follow the vehicle's unit (a tachograph vehicle runs in kilometres).
 bool Kilometres(TBookMaint& s) { return s.Model().DistanceInKm; }
@@ -177,17 +178,6 @@ QString SchemeFirmTradingName()
 
 // Whether the booking has had a vehicle (a cancelled reservation refunded without one has not).
 bool HadVehicle(const TStoredBooking& b) { return !b.VehicleGroup().isEmpty() || !b.Registration().isEmpty(); }
-
-// The text of a box as a document prints it: a date or time box with nothing typed into its
-// mask ("  /  /    ") prints empty.
-QString Box(const TBookMaint& s, const QString& name)
-{
-    const QString text = s.Text(name);
-    for (const QChar c : text)
-        if (!c.isSpace() && c != QLatin1Char('/') && c != QLatin1Char(':') && c != QLatin1Char('.'))
-            return text;
-    return QString();
-}
 
 } // namespace
 
@@ -539,10 +529,11 @@ void TDocuments::RePrintForm(TBookMaint& screen, bool print, bool reprint, bool 
     }
 }
 
-void TDocuments::PrintExchangeAgreement(TBookMaint& screen, const QString& returnedRegistration)
+void TDocuments::PrintExchangeAgreement(TBookMaint& screen, const QString& returnedRegistration,
+                                        const QString& takenRegistration)
 {
     // The agreement as it goes out again: no copy, with its totals, and the exchange declaration.
-    PrintAgreement(screen, false, false, false, true, returnedRegistration);
+    PrintAgreement(screen, false, false, false, true, returnedRegistration, takenRegistration);
 }
 
 // ---- output -----------------------------------------------------------------------------------
@@ -683,7 +674,7 @@ void TDocuments::PrintConfirmation(TBookMaint& screen, bool asPdf, bool quoteEnq
 // ---- the rental agreement -----------------------------------------------------------------------
 
 void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool amendment, bool totals,
-                                const QString& exchangedRegistration)
+                                const QString& exchangedRegistration, const QString& takenRegistration)
 {
     TQRAgreement& a = Agreement();
     TBookingState& st = screen.State();
@@ -711,7 +702,7 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
               ? QString()
               : QStringLiteral("I confirm vehicle registration ") + exchangedRegistration.trimmed() +
                     QStringLiteral(" has been exchanged for vehicle registration ") +
-                    Box(screen, QStringLiteral("EFReg")).trimmed() + QStringLiteral(" at ") +
+                    takenRegistration.trimmed() + QStringLiteral(" at ") +
                     db::now().time().toString(QStringLiteral("hh:mm")) + QStringLiteral(". Signed __________"));
     // 3-4.
     a.Set(QStringLiteral("UserName"), ms.GetUser());
@@ -938,7 +929,9 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
     a.Set(QStringLiteral("DamageOut2"), stored.Text("DAMAGEOUT2"));
     a.Set(QStringLiteral("BookRef"), stored.Text("BOOKREF"));
     for (int i = 1; i <= 3; ++i)
-        a.Set(QStringLiteral("RenterID%1").arg(i), Box(screen, QStringLiteral("cbID%1").arg(i)));
+        a.Set(QStringLiteral("RenterID%1").arg(i),
+              ItemText(screen, i == 1 ? booking::Box::cbID1 : i == 2 ? booking::Box::cbID2 : booking::Box::cbID3,
+                       screen.Model().ProofOfId[size_t(i - 1)].toInt() - 1));
     // 17. Payment.
     a.Set(QStringLiteral("PaymentMethod"), PaymentMethodText(screen));
     a.Set(QStringLiteral("ValidFrom"), documents::CardDateDigits(stored.CardFrom()));
@@ -951,7 +944,7 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
     a.Show(QStringLiteral("ActualDateBack"), !copy);
     const int lastRa = int(stored.Int("LASTRA"));
     a.Set(QStringLiteral("Source"), lastRa > 0 ? QStringLiteral("Previous RA ") + QString::number(lastRa)
-                                               : Box(screen, QStringLiteral("RenterSource")));
+                                               : ItemText(screen, booking::Box::RenterSource, screen.Model().RenterSource));
     a.Set(QStringLiteral("MilesOut"), stored.MilesOut());
     a.Set(QStringLiteral("MilesOutCaption"), QStringLiteral("44. ") + DistanceWord(screen) + QStringLiteral(" Out"));
     a.Set(QStringLiteral("TimeOut"), stored.StartTime());
@@ -967,7 +960,8 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
     a.Set(QStringLiteral("Excess1"), st.CurrencySign + RemoveSpaces(stored.DamageExcess()));
     a.Set(QStringLiteral("Excess2"), st.CurrencySign + RemoveSpaces(FormatAmount5(Fld(screen, TotalField::TheftExcess))));
     a.Set(QStringLiteral("OverHeight"), st.CurrencySign + stored.OverheightExcess());
-    const bool overHeight = TextBoxShown(screen, QStringLiteral("OverHeightLiability"));
+    // The overheight excess is a van group's (its box is shown for one).
+    const bool overHeight = screen.Model().VanRates;
     a.Show(QStringLiteral("OverHeight"), overHeight);
     a.Show(QStringLiteral("OverHeightCaption"), overHeight);
     // 22. The renter's convictions.

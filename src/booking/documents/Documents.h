@@ -83,7 +83,8 @@ public:
     void SetupButtons(TBookMaint& screen) override;
     void ShowInterimPanel(TBookMaint& screen) override;
     void RePrintForm(TBookMaint& screen, bool print, bool reprint, bool askQuote) override;
-    void PrintExchangeAgreement(TBookMaint& screen, const QString& returnedRegistration) override;
+    void PrintExchangeAgreement(TBookMaint& screen, const QString& returnedRegistration,
+                                const QString& takenRegistration) override;
     // The layouts with their fixed texts, and the screen's boxes this area answers.
     void SetQRStatics(TBookMaint& screen) override;
 
@@ -96,8 +97,9 @@ public:
 
     // ---- documents ----
     void PrintConfirmation(TBookMaint& screen, bool asPdf, bool quoteEnquiry, bool amended);
+    // An exchange's agreement names the registration given back and the one taken in its place.
     void PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool amendment, bool totals,
-                        const QString& exchangedRegistration);
+                        const QString& exchangedRegistration, const QString& takenRegistration = QString());
     void PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args);
     // The final invoice of a closed agreement (or its credit note, or the deposit refund).
     void PrintFinalInvoice(TBookMaint& screen, bool asPdf, bool copy);

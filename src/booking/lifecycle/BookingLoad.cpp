@@ -263,7 +263,8 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
                         std::int32_t(b.field("DRIVER2").asInteger()), std::int32_t(b.field("DRIVER3").asInteger())};
     // 6-7. Unit, visible parts and pages.
     const std::int32_t unit = std::int32_t(b.field("UNIT").asInteger());
-    screen.SetText("UnitNumber", QString::number(unit));
+    screen.Model().UnitNumber = unit;
+    screen.Binding().ShowAnew(booking::Box::UnitNumber);
     screen.SetVisibles(false);
     screen.SetMainShown(booking::MainPage::Driver2, st.PersonNumbers[2] > 0);
     screen.SetMainShown(booking::MainPage::Driver3, st.PersonNumbers[3] > 0);

@@ -508,7 +508,7 @@ void TVehicleExchange::PrintExchange(const QString& oldRegistration)
 {
     // The agreement in its exchange form: " EXCHANGE" in its title and the signed line naming
     // the registration given back and the new one.
-    screen_.Services().Documents().PrintExchangeAgreement(screen_, oldRegistration);
+    screen_.Services().Documents().PrintExchangeAgreement(screen_, oldRegistration, efReg_->text().trimmed());
 }
 
 void TVehicleExchange::btnAcceptExchangeClick()
