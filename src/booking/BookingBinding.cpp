@@ -251,7 +251,9 @@ TBookingBinding::TBookingBinding(TBookMaint& screen, TBookingModel& model) : QOb
                                      std::pair{"DamageIn1", &m.DamageIn1}, std::pair{"DamageIn2", &m.DamageIn2},
                                      std::pair{"BookingReference", &m.BookingReference},
                                      std::pair{"CompanyAccount", &m.InvoiceAccount},
-                                     std::pair{"DRenterName", &m.RenterName}})
+                                     std::pair{"DRenterName", &m.RenterName},
+                                     std::pair{"RenterLP", &m.RenterPostcode},
+                                     std::pair{"CompanyPostcode", &m.CompanyPostcode}})
         AddText(box, Format::Text, *value);
     AddLabel("BookedInOnCaption",
              [&m] { return m.Credited ? QStringLiteral("Agreement credited on") : QStringLiteral("Agreement invoiced on"); });

@@ -105,6 +105,8 @@
 //   BookingReference,  BookingReference,
 //   InvoiceAccount     CompanyAccount
 //   RenterName         DRenterName (label)      the renter (or company) as the header names it
+//   RenterPostcode,    RenterLP, Company-       the postcodes as typed
+//   CompanyPostcode    Postcode
 //
 // The working-totals record (TempFile) other parts of the screen read is a copy of Totals,
 // written by TWorkingTables::PutTotals whenever the totals change.
@@ -342,4 +344,8 @@ struct TBookingModel {
     QString BookingReference;
     QString InvoiceAccount;
     QString RenterName;
+    // The postcodes of the renter's home and of the company, as typed; a quotation and the
+    // discount's log take the payer's.
+    QString RenterPostcode, CompanyPostcode;
+    QString PayerPostcode(bool companyRental) const { return companyRental ? CompanyPostcode : RenterPostcode; }
 };

@@ -307,6 +307,11 @@ TEST_F(VehicleExchange, AnExchangeWithoutAQuotationWritesBothVehiclesAndTheBooki
 {
     bookedOut();
     openExchange();
+    // The vehicle the agreement has now, as the booking holds it.
+    EXPECT_EQ(child<QLabel>(s, "PVUnit")->text(), "1");
+    EXPECT_EQ(child<QLabel>(s, "PVReg")->text(), "AA11AAA");
+    EXPECT_EQ(child<QLabel>(s, "PVMake")->text(), "Ford Focus");
+    EXPECT_EQ(child<QLabel>(s, "PVMileage")->text(), "1000");
     type(search(), "B");
     enter(search());
     ASSERT_FALSE(child<QGroupBox>(s, "EFPanel")->isHidden()) << texts().join("|").toStdString();

@@ -1240,7 +1240,7 @@ void TPricing::CheckForDiscounts(TBookMaint& screen)
     const Currency discount = pricing::Discount(ReturnGroupDailyRate(screen), hire, credited);
     if (discount > Currency()) {
         // The postcode of the payer (the company's for a company rental).
-        const QString postcode = Txt(screen, screen.State().CompanyRental ? "CompanyPostcode" : "RenterLP");
+        const QString postcode = screen.Model().PayerPostcode(screen.State().CompanyRental);
         screen.Services().Quotes().AddQuoteLog(screen, 2, postcode, discount);
     }
 }

@@ -122,8 +122,7 @@ void TQuotes::GetVemkoDetails(TBookMaint& screen)
     w.QuoteCost = Currency();
     w.CDWCharge = RoundMoney(m.CDWPerDay * w.DaysChargedValue);
     w.QuickQuoteRevenue = RoundMoney(screen.State().RentalRevenue - w.CDWCharge);
-    w.QuotePostcode = screen.State().CompanyRental ? screen.Text(QStringLiteral("CompanyPostcode"))
-                                                   : screen.Text(QStringLiteral("RenterLP"));
+    w.QuotePostcode = screen.Model().PayerPostcode(screen.State().CompanyRental);
 }
 
 bool TQuotes::ShowDeclined()
@@ -162,7 +161,7 @@ TQuoteLogRow TQuotes::QuoteLogRow(TBookMaint& screen, int logType, const QString
     row.cdw = amount;
     row.revenue = working_.QuickQuoteRevenue;
     row.postcode = postcode;
-    row.renterName = screen.Text(QStringLiteral("DRenterName"));
+    row.renterName = screen.Model().RenterName;
     row.groupCode = booking::ChargedGroupCode(screen);
     row.user = MainState().GetUser();
     row.insurable = screen.State().InsuranceRevenue;
@@ -295,7 +294,7 @@ TQuoteResult TQuotes::SendToVemko(TBookMaint& screen, int step, int logType, con
             QBuffer request(&stream);
             request.open(QIODevice::WriteOnly);
             if (step == 0)
-                quote::WriteQuoteRequest(request, siteID, screen.Text(QStringLiteral("DRenterName")), w.QuotePostcode,
+                quote::WriteQuoteRequest(request, siteID, screen.Model().RenterName, w.QuotePostcode,
                                          QStringLiteral("Economy"), start, end, w.QuickQuoteRevenue, w.CDWCharge);
             else
                 rental->SaveToStream(request, kind);
@@ -408,7 +407,7 @@ TQuoteResult TQuotes::SendToVemko(TBookMaint& screen, int step, int logType, con
                 ShowDeclined();
                 AddQuoteLog(screen, qlDeclined, w.QuotePostcode, w.CDWCharge);
                 TDeclinePeople people;
-                people.renterName = screen.Text(QStringLiteral("DRenterName"));
+                people.renterName = screen.Model().RenterName;
                 people.driverName = screen.Text(QStringLiteral("DDriverName"));
                 for (int d = 2; d <= 3; ++d) {
                     const QString D = QStringLiteral("Driver%1").arg(d);

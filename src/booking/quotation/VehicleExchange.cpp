@@ -1,6 +1,7 @@
 #include "booking/quotation/VehicleExchange.h"
 
 #include "booking/BookMaint.h"
+#include "booking/BookingBinding.h"
 #include "booking/quotation/QuoteLogs.h"
 #include "booking/quotation/QuoteRules.h"
 #include "booking/quotation/Quotes.h"
@@ -266,9 +267,9 @@ bool TVehicleExchange::CanExchangeVehicle(bool stamp)
             now = use.time;
         }
     }
-    const QDate start = QDate::fromString(screen_.Text(QStringLiteral("RentalFromDate")).trimmed(),
-                                          QStringLiteral("dd/MM/yyyy"));
-    return ExchangeWindowOpen(start, screen_.Text(QStringLiteral("RentalFromTime")), today, now);
+    const TBookingModel& m = screen_.Model();
+    const QString startTime = m.RentalFromTime.isValid() ? m.RentalFromTime.toString(QStringLiteral("hh.mm")) : QString();
+    return ExchangeWindowOpen(m.RentalFromDate, startTime, today, now);
 }
 
 void TVehicleExchange::SetTitleColours(int olive)
@@ -299,10 +300,11 @@ void TVehicleExchange::btnExchangeClick()
         return;
     }
     // 3. The vehicle now on the agreement, and the vehicle type of its group.
-    pvUnit_->setText(screen_.Text(QStringLiteral("UnitNumber")));
-    pvReg_->setText(screen_.Text(QStringLiteral("Registration")));
-    pvMake_->setText(screen_.Text(QStringLiteral("VehicleMake")));
-    pvMileage_->setText(screen_.Text(QStringLiteral("MileageOut")));
+    const TBookingModel& m = screen_.Model();
+    pvUnit_->setText(QString::number(m.UnitNumber));
+    pvReg_->setText(m.Registration);
+    pvMake_->setText(m.VehicleMake);
+    pvMileage_->setText(QString::number(m.MileageOut));
     vehicleType_ = st.UnitVehicleType.trimmed();
     if (vehicleType_.isEmpty()) {
         try {
@@ -535,7 +537,7 @@ void TVehicleExchange::btnAcceptExchangeClick()
     // 2-5. The booking, the new vehicle and the old vehicle together, or none of them.
     try {
         if (booking.eof() || booking.field(QStringLiteral("RA_NO")).asInteger() != agreement) {
-            const std::int64_t resNo = Str2Int(screen_.Text(QStringLiteral("ReserveNo")));
+            const std::int64_t resNo = screen_.Model().ReservationNumber;
             booking.setIndexName(QStringLiteral("RESNO"));
             if (!booking.seek(FormatNumber6(resNo), db::SeekMode::Exact))
                 throw std::runtime_error("The agreement is no longer on file");
@@ -629,7 +631,7 @@ void TVehicleExchange::btnAcceptExchangeClick()
                     booking.field(QLatin1String(quoteFields[i]))
                         .setAsCurrency(TotalOf(screen_, TotalField::QuoteCost + i));
                 booking.field(QStringLiteral("DAMAGE"))
-                    .setAsCurrency(SafeStrToCurr(screen_.Text(QStringLiteral("DamageLiability"))));
+                    .setAsCurrency(screen_.Model().Damage);
                 booking.field(QStringLiteral("THEFT")).setAsCurrency(TotalOf(screen_, TotalField::TheftExcess));
             }
             PostRecord(booking);
@@ -669,11 +671,14 @@ void TVehicleExchange::ShowExchangedBooking()
     // and quotation details, and the figures worked out again.
     db::Table& booking = screen_.Table(QStringLiteral("Booking"));
     booking.refresh();
-    screen_.SetText(QStringLiteral("UnitNumber"), QString::number(booking.field(QStringLiteral("UNIT")).asInteger()));
-    screen_.SetText(QStringLiteral("MileageOut"),
-                    QString::number(booking.field(QStringLiteral("MILESOUT")).asInteger()));
-    screen_.SetText(QStringLiteral("DamageOut1"), booking.field(QStringLiteral("DAMAGEOUT1")).asString().trimmed());
-    screen_.SetText(QStringLiteral("DamageOut2"), booking.field(QStringLiteral("DAMAGEOUT2")).asString().trimmed());
+    TBookingModel& m = screen_.Model();
+    m.UnitNumber = booking.field(QStringLiteral("UNIT")).asInteger();
+    m.MileageOut = booking.field(QStringLiteral("MILESOUT")).asInteger();
+    m.DamageOut1 = booking.field(QStringLiteral("DAMAGEOUT1")).asString().trimmed();
+    m.DamageOut2 = booking.field(QStringLiteral("DAMAGEOUT2")).asString().trimmed();
+    for (booking::Box box : {booking::Box::UnitNumber, booking::Box::MileageOut, booking::Box::DamageOut1,
+                             booking::Box::DamageOut2})
+        screen_.Binding().ShowAnew(box);
     screen_.Services().Pricing().ShowVehicle(screen_);
     screen_.Services().SetAllTotals(screen_, true);
 }
