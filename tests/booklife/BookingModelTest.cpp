@@ -543,6 +543,25 @@ QStringList bookingRow(BookingModelScreen& t, int resNo)
     return values;
 }
 
+// The cover, identity, residence and card the test types, as the model holds them (the
+// validation digits apart: typed, never kept).
+void expectCoverIdentityAndCard(const TBookingModel& m)
+{
+    EXPECT_EQ(m.COICompany, "Harbour Mutual");
+    EXPECT_EQ(m.COIPolicy, "HM-20417");
+    EXPECT_EQ(m.COIContact, "R Jones");
+    EXPECT_EQ(m.COITelephone, "0161 555 0100");
+    EXPECT_EQ(m.COIExpiry, QDate(2027, 12, 31));
+    EXPECT_EQ(m.ProofOfId, (std::array<QString, 3>{"002", "001", ""}));
+    EXPECT_EQ(m.RenterTimeAtResidence, "0305");
+    EXPECT_EQ(m.DriverTimeAtResidence, (std::array<QString, 3>{"0112", "", ""}));
+    EXPECT_EQ(m.CardNumber, "4929123456781234");
+    EXPECT_EQ(m.CardIssue, "2");
+    EXPECT_EQ(m.CardValidFrom, "0126");
+    EXPECT_EQ(m.CardValidTo, "1228");
+    EXPECT_EQ(m.CardholderName, "J SMITH");
+}
+
 } // namespace
 
 // The customer's insurance cover, the proofs of identity, the times at residence and the card
@@ -568,19 +587,7 @@ TEST_F(BookingModelScreen, CoverIdentityResidenceAndCardAreSavedFromTheModelAndL
     setBox(s, "CardValidation", "737");
     setBox(s, "AuthNumber", "A1B2");
     setBox(s, "InvoiceFAO", "Fleet office");
-    EXPECT_EQ(m().COICompany, "Harbour Mutual");
-    EXPECT_EQ(m().COIPolicy, "HM-20417");
-    EXPECT_EQ(m().COIContact, "R Jones");
-    EXPECT_EQ(m().COITelephone, "0161 555 0100");
-    EXPECT_EQ(m().COIExpiry, QDate(2027, 12, 31));
-    EXPECT_EQ(m().ProofOfId, (std::array<QString, 3>{"002", "001", ""}));
-    EXPECT_EQ(m().RenterTimeAtResidence, "0305");
-    EXPECT_EQ(m().DriverTimeAtResidence, (std::array<QString, 3>{"0112", "", ""}));
-    EXPECT_EQ(m().CardNumber, "4929123456781234");
-    EXPECT_EQ(m().CardIssue, "2");
-    EXPECT_EQ(m().CardValidFrom, "0126");
-    EXPECT_EQ(m().CardValidTo, "1228");
-    EXPECT_EQ(m().CardholderName, "J SMITH");
+    expectCoverIdentityAndCard(m());
     EXPECT_EQ(m().CardValidation, "737");
     EXPECT_EQ(m().AuthNumber, "A1B2");
     EXPECT_EQ(m().InvoiceFAO, "Fleet office");
@@ -617,19 +624,7 @@ TEST_F(BookingModelScreen, CoverIdentityResidenceAndCardAreSavedFromTheModelAndL
     EXPECT_EQ(m().CardValidation, "");
 
     chooseBooking(s, false, res);
-    EXPECT_EQ(m().COICompany, "Harbour Mutual");
-    EXPECT_EQ(m().COIPolicy, "HM-20417");
-    EXPECT_EQ(m().COIContact, "R Jones");
-    EXPECT_EQ(m().COITelephone, "0161 555 0100");
-    EXPECT_EQ(m().COIExpiry, QDate(2027, 12, 31));
-    EXPECT_EQ(m().ProofOfId, (std::array<QString, 3>{"002", "001", ""}));
-    EXPECT_EQ(m().RenterTimeAtResidence, "0305");
-    EXPECT_EQ(m().DriverTimeAtResidence, (std::array<QString, 3>{"0112", "", ""}));
-    EXPECT_EQ(m().CardNumber, "4929123456781234");
-    EXPECT_EQ(m().CardIssue, "2");
-    EXPECT_EQ(m().CardValidFrom, "0126");
-    EXPECT_EQ(m().CardValidTo, "1228");
-    EXPECT_EQ(m().CardholderName, "J SMITH");
+    expectCoverIdentityAndCard(m());
     EXPECT_EQ(m().CardValidation, "");
     EXPECT_EQ(m().AuthNumber, "A1B2");
     EXPECT_EQ(m().InvoiceFAO, "Fleet office");

@@ -22,6 +22,19 @@ struct InterimTyped : EmptyScreen {
         box(name)->setText(text);
         emit box(name)->editingFinished();
     }
+    // A reservation on the customer's own insurance booked out on the 14th on unit 12 at 1000
+    // miles, and its interim invoice opened ten days later.
+    int interimTenDaysOn()
+    {
+        const int res = reservation(false);
+        bookOut(res, 12, 1000);
+        now(QDate(2026, 12, 24));
+        choose(true, raOf(res));
+        responder->typed = {"JANE"};
+        click("btnInterim");
+        return res;
+    }
+
     QString storedInterim(int resNo, int interim, const char* field)
     {
         return MasterFixture::stored("INTERIM", "RES", FormatNumber6(std::int64_t(resNo)) + QString("%1").arg(interim, 3),
@@ -36,12 +49,7 @@ TEST_F(InterimTyped, TheDaysAndMileageTypedReachTheInvoiceThroughTheModel)
 {
     // 30 days on the customer's own insurance, booked out on the 14th on unit 12 at 1000 miles;
     // the interim invoice ten days later.
-    const int res = reservation(false);
-    bookOut(res, 12, 1000);
-    now(QDate(2026, 12, 24));
-    choose(true, raOf(res));
-    responder->typed = {"JANE"};
-    click("btnInterim");
+    const int res = interimTenDaysOn();
     ASSERT_TRUE(interims().IsOpen()) << texts().join("|").toStdString();
     const TBookingModel::TInterimPanel& p = s->Model().Interim;
     // The days run so far proposed, nothing estimated yet.
@@ -119,12 +127,7 @@ TEST_F(InterimTyped, TheDaysAndMileageTypedReachTheInvoiceThroughTheModel)
 // to invoice and the mileage in typed at the book-in from the model, and stores them.
 TEST_F(InterimTyped, TheFinalInvoiceTakesTheMileageInFromTheModel)
 {
-    const int res = reservation(false);
-    bookOut(res, 12, 1000);
-    now(QDate(2026, 12, 24));
-    choose(true, raOf(res));
-    responder->typed = {"JANE"};
-    click("btnInterim");
+    const int res = interimTenDaysOn();
     ASSERT_TRUE(interims().IsOpen()) << texts().join("|").toStdString();
     type("IMileage", "1300");
     s->findChild<QPushButton*>("btnAddInterim")->click();
