@@ -43,6 +43,7 @@ void PgLocks::release(qint64 offset)
         return;
     const Mode mode = it.value();
     held_.erase(it);
+    ahead_.remove(offset);
     // Giving a lock back never fails for the caller: on a broken connection it is gone anyway.
     try {
         call(mode == Mode::Exclusive ? "pg_advisory_unlock" : "pg_advisory_unlock_shared", offset, false);
@@ -53,13 +54,20 @@ void PgLocks::release(qint64 offset)
 bool PgLocks::retake()
 {
     // Locks given back inside the transaction the break ended are free now.
-    for (qint64 offset : std::exchange(pending_, {}))
+    for (qint64 offset : std::exchange(pending_, {})) {
         held_.remove(offset);
+        ahead_.remove(offset);
+    }
     bool all = true;
     bool oldSessionEnded = false;
     for (auto it = held_.begin(); it != held_.end();) {
         const char* function = it.value() == Mode::Exclusive ? "pg_try_advisory_lock" : "pg_try_advisory_lock_shared";
         bool got = call(function, it.key(), false);
+        if (!got && ahead_.contains(it.key())) {
+            ahead_.remove(it.key());
+            it = held_.erase(it);
+            continue;
+        }
         if (!got && !oldSessionEnded) {
             oldSessionEnded = true;
             if (conn_.endPreviousSession())
@@ -114,6 +122,7 @@ QList<qint64> PgLocks::takeSharedTogether(const QList<qint64>& offsets)
             continue;
         const qint64 offset = asked.at(QByteArray(PQgetvalue(res, row, 0)).toInt() - 1);
         held_[offset] = Mode::Shared;
+        ahead_.insert(offset);
         taken << offset;
     }
     PQclear(res);
@@ -140,6 +149,7 @@ bool PgLocks::setLock(qint64 offset, short type)
     const Mode want = type == F_WRLCK ? Mode::Exclusive : Mode::Shared;
     if (it != held_.end() && it.value() == want) {
         pending_.remove(offset);
+        ahead_.remove(offset); // an open uses it now
         return true;
     }
     if (!call(want == Mode::Exclusive ? "pg_try_advisory_lock" : "pg_try_advisory_lock_shared", offset, false))
@@ -149,6 +159,7 @@ bool PgLocks::setLock(qint64 offset, short type)
         call(it.value() == Mode::Exclusive ? "pg_advisory_unlock" : "pg_advisory_unlock_shared", offset, false);
     held_[offset] = want;
     pending_.remove(offset);
+    ahead_.remove(offset);
     return true;
 }
 

@@ -21,7 +21,8 @@ public:
     ~PgLocks() override;
     void transactionEnded() override;
     // Takes every lock this process held again on a new connection; false when another
-    // process got one of them meanwhile (the ones that could be had are held).
+    // process got one of them meanwhile (the ones that could be had are held). A lock taken
+    // ahead of an open that has not used it is let go when it cannot be had.
     // A lock held by this workstation's own old session (still kept by the server after a
     // break on the network) is freed by ending that session, then taken.
     bool retake();
@@ -39,6 +40,9 @@ private:
     PgConnection& conn_;
     QHash<qint64, Mode> held_;
     QSet<qint64> pending_; // given back inside a transaction, released when it ends
+    // Open locks taken ahead for tables about to be opened that no open has used yet: not the
+    // workstation's to keep, so a break that lost one to another workstation costs nothing.
+    QSet<qint64> ahead_;
 };
 
 } // namespace db

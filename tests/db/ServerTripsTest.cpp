@@ -232,3 +232,28 @@ TEST_F(ServerTrips, TablesOpenedTogetherOnAnEndedConnectionLeaveConnectingAgainT
     EXPECT_FALSE(freeForAnother("VEHICLE"));
     EXPECT_TRUE(freeForAnother("GROUPS"));
 }
+
+// Locks asked for together that no open has used yet are not this workstation's to keep: when
+// the connection is made again in the meantime, one that another workstation took in the gap
+// is let go quietly, the opens go on, and the other workstation keeps what it took.
+TEST_F(ServerTrips, ALockAskedForAheadAndTakenElsewhereDuringABreakStopsNothing)
+{
+    PgConnection there(server.address());
+    const QString groups = QString::number(there.lockSpace(db->tableId("GROUPS")));
+    Table vehicle, again;
+    {
+        const TablesOpening opening(dir.path(), {"VEHICLE", "GROUPS"});
+        ASSERT_EQ(there.queryValue("SELECT count(*) FROM (SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                                   "WHERE application_name = 'Quintarell' AND pid <> pg_backend_pid()) AS ended"),
+                  "1");
+        ASSERT_EQ(there.queryValue("SELECT pg_try_advisory_lock(" + groups + ", 0)"), "t");
+        open(vehicle, "VEHICLE");
+        EXPECT_TRUE(vehicle.isOpen());
+        EXPECT_THROW(open(again, "GROUPS"), DbError);
+    }
+    EXPECT_FALSE(freeForAnother("VEHICLE"));
+    // The other workstation's session and its exclusive lock are untouched.
+    EXPECT_EQ(there.queryValue("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND classid = " + groups
+                               + " AND objid = 0 AND mode = 'ExclusiveLock' AND pid = pg_backend_pid()"),
+              "1");
+}
