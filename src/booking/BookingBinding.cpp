@@ -112,17 +112,20 @@ TBookingBinding::TBookingBinding(TBookMaint& screen, TBookingModel& model) : QOb
     AddWhole("CreditMiles", Format::Whole, m.CreditMiles);
     {
         const auto [get, set] = money(m.CreditXS);
-        Add("CreditXS", Format::Amount, get, set);
+        Add("CreditXS", Format::ShortPence, get, set);
     }
     {
         const auto [get, set] = money(m.CreditCDW);
         Add("CreditCDW", Format::Amount, get, set);
     }
-    // Cash.
-    for (const auto& [box, value] : {std::pair{"CashReceiptAmount", &m.CashReceiptAmount},
-                                     std::pair{"TotalExtensions", &m.TotalExtensions}}) {
-        const auto [get, set] = money(*value);
-        Add(box, Format::Amount, get, set);
+    // Cash; the extensions received are shown to two decimals, as the booking keeps them.
+    {
+        const auto [get, set] = money(m.CashReceiptAmount);
+        Add("CashReceiptAmount", Format::Amount, get, set);
+    }
+    {
+        const auto [get, set] = money(m.TotalExtensions);
+        Add("TotalExtensions", Format::Total, get, set);
     }
     AddDate("CashReceiptDate", m.CashReceiptDate);
     // The extra being entered.
@@ -154,19 +157,13 @@ TBookingBinding::TBookingBinding(TBookMaint& screen, TBookingModel& model) : QOb
     });
     // A credit note's boxes show what is credited, nothing as a zero: an empty box is shown again.
     const QStringList credited = {"CreditDays", "CreditRental", "CreditMiles", "CreditXS", "CreditCDW"};
-    for (Entry& e : entries_) {
+    for (Entry& e : entries_)
         if (credited.contains(e.box))
             e.shows = [shows = e.shows](const QString& t) { return !t.trimmed().isEmpty() && shows(t); };
-        // The credit pence a mile as typed there, "%3.2f" (its box holds six characters).
-        if (e.box == QLatin1String("CreditXS"))
-            e.text = [&m] { return m.CreditXS.format(3, 2); };
-    }
     // The life cycle: a new booking's questions, who entered it and when it was booked out,
     // the return condition, the payment and the notes.
     AddText("InsertUserName", Format::Text, m.InsertUserName);
-    Entries().push_back({"cbRentalType", Format::ListIndex, [&m] { return QString::number(m.RentalType); },
-                         [&m](const QString& t) { return t.toInt() == m.RentalType; },
-                         [&m](const QString& t) { m.RentalType = t.toInt(); }});
+    AddIndex("cbRentalType", m.RentalType);
     AddFlag("IsGDS", m.IsGDS);
     AddFlag("IsDelivered", m.IsDelivered);
     AddFlag("cbAgreeDelivered", m.AgreeDelivered);
@@ -257,10 +254,6 @@ TBookingBinding::TBookingBinding(TBookMaint& screen, TBookingModel& model) : QOb
         AddText(box, Format::Text, *value);
     AddLabel("BookedInOnCaption",
              [&m] { return m.Credited ? QStringLiteral("Agreement credited on") : QStringLiteral("Agreement invoiced on"); });
-    // The extensions received are shown to two decimals, as the booking keeps them.
-    for (Entry& e : entries_)
-        if (e.box == QLatin1String("TotalExtensions"))
-            e.text = [&m] { return m.TotalExtensions.toString(2); };
     for (int i = 0; i < int(entries_.size()); ++i)
         index_.insert(entries_[size_t(i)].box, i);
 }
@@ -281,6 +274,8 @@ void TBookingBinding::Add(const QString& box, Format format, std::function<Curre
             return v.format(4, 0);
         case Format::Pence:
             return v.format(6, 2);
+        case Format::ShortPence:
+            return v.format(3, 2);
         case Format::Total:
             return v.toString(2);
         default:

@@ -32,6 +32,7 @@ public:
         Days,       // "%3d"
         FreeMiles,  // "%4.0f"
         Pence,      // "%6.2f"
+        ShortPence, // "%3.2f", as typed into a six-character box
         Total,      // two decimals
         Date,       // dd/mm/yyyy, empty for no date
         Time,       // hh.mm, empty for no time

@@ -21,6 +21,22 @@ TBoxState& TBoxStates::At(const QString& box)
 
 void TBoxStates::Show(const QString& box, bool shown) { At(box).shown = shown; }
 void TBoxStates::Enable(const QString& box, bool enabled) { At(box).enabled = enabled; }
+
+TBoxStates TBoxStates::Showing(std::initializer_list<const char*> boxes, bool shown)
+{
+    TBoxStates s;
+    for (const char* box : boxes)
+        s.Show(QLatin1String(box), shown);
+    return s;
+}
+
+TBoxStates TBoxStates::Enabling(std::initializer_list<const char*> boxes, bool enabled)
+{
+    TBoxStates s;
+    for (const char* box : boxes)
+        s.Enable(QLatin1String(box), enabled);
+    return s;
+}
 void TBoxStates::ReadOnly(const QString& box, bool readOnly) { At(box).readOnly = readOnly; }
 void TBoxStates::Text(const QString& box, const QString& text) { At(box).text = text; }
 void TBoxStates::ToolTip(const QString& box, const QString& toolTip) { At(box).toolTip = toolTip; }
@@ -157,10 +173,7 @@ TBoxStates CdwStatesFor(int status, TBookingOperation operation)
 
 TBoxStates OverheightStatesFor(bool vanGroup)
 {
-    TBoxStates s;
-    for (const char* name : {"OverHeightLiability", "OverHeightLiabilityCaption"})
-        s.Show(QLatin1String(name), vanGroup);
-    return s;
+    return TBoxStates::Showing({"OverHeightLiability", "OverHeightLiabilityCaption"}, vanGroup);
 }
 
 TBoxStates InterimFigureStatesFor(bool shown)
@@ -177,17 +190,9 @@ TBoxStates InterimFigureStatesFor(bool shown)
 
 TBoxStates CreditExcessStatesFor(bool excessCharged)
 {
-    TBoxStates s;
-    for (const char* name : {"CreditMiles", "CreditMilesCaption", "CreditXS", "CreditXSCaption"})
-        s.Show(QLatin1String(name), excessCharged);
-    return s;
+    return TBoxStates::Showing({"CreditMiles", "CreditMilesCaption", "CreditXS", "CreditXSCaption"}, excessCharged);
 }
 
-TBoxStates QuotePanelStatesFor(bool shown)
-{
-    TBoxStates s;
-    s.Show(QStringLiteral("VemkoQuotePanel"), shown);
-    return s;
-}
+TBoxStates QuotePanelStatesFor(bool shown) { return TBoxStates::Showing({"VemkoQuotePanel"}, shown); }
 
 } // namespace booking

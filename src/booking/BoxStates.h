@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <initializer_list>
 #include <optional>
 
 namespace booking {
@@ -53,6 +54,11 @@ struct TBoxStates {
     void ReadOnly(const QString& box, bool readOnly);
     void Text(const QString& box, const QString& text);
     void ToolTip(const QString& box, const QString& toolTip);
+
+    // A table that decides only that the boxes named are shown (or hidden), or only that they
+    // are usable (or not).
+    static TBoxStates Showing(std::initializer_list<const char*> boxes, bool shown);
+    static TBoxStates Enabling(std::initializer_list<const char*> boxes, bool enabled);
 
 private:
     TBoxState& At(const QString& box);

@@ -97,15 +97,6 @@ TBoxStates AbandonStatesFor(bool expiryShown)
 
 namespace {
 
-// A table that decides one state of one box: shown (TBoxStates::Show) or usable
-// (TBoxStates::Enable), as given.
-TBoxStates OneBox(void (TBoxStates::*state)(const QString&, bool), const QString& box, bool on)
-{
-    TBoxStates s;
-    (s.*state)(box, on);
-    return s;
-}
-
 // A panel that takes the command bar's place while it is shown.
 TBoxStates PanelInPlaceOfCommands(const QString& panel, bool shown)
 {
@@ -139,24 +130,13 @@ TBoxStates ReinstatePanelStatesFor(bool shown)
 
 // Pricing, the vehicle and the extras.
 
-TBoxStates VehicleListStatesFor(bool shown) { return OneBox(&TBoxStates::Show, QStringLiteral("VclPanel"), shown); }
+TBoxStates VehicleListStatesFor(bool shown) { return TBoxStates::Showing({"VclPanel"}, shown); }
 
-TBoxStates ReinstateDetailsStatesFor(bool shown) { return OneBox(&TBoxStates::Show, QStringLiteral("ReinstateDetails"), shown); }
+TBoxStates ReinstateDetailsStatesFor(bool shown) { return TBoxStates::Showing({"ReinstateDetails"}, shown); }
 
-TBoxStates VehicleTakenStates()
-{
-    TBoxStates s;
-    s.Enable(QStringLiteral("MileageOut"), true);
-    return s;
-}
+TBoxStates VehicleTakenStates() { return TBoxStates::Enabling({"MileageOut"}, true); }
 
-TBoxStates VehicleCdwStatesFor(bool cdwSold)
-{
-    TBoxStates s;
-    for (const char* name : {"CDWCaption", "CDWPerDay"})
-        s.Show(QLatin1String(name), cdwSold);
-    return s;
-}
+TBoxStates VehicleCdwStatesFor(bool cdwSold) { return TBoxStates::Showing({"CDWCaption", "CDWPerDay"}, cdwSold); }
 
 TBoxStates ExtraEditStatesFor(bool shown, bool codeTyped)
 {
@@ -169,7 +149,7 @@ TBoxStates ExtraEditStatesFor(bool shown, bool codeTyped)
     return s;
 }
 
-TBoxStates ExtraListStatesFor(bool shown) { return OneBox(&TBoxStates::Show, QStringLiteral("DBGExtDefPanel"), shown); }
+TBoxStates ExtraListStatesFor(bool shown) { return TBoxStates::Showing({"DBGExtDefPanel"}, shown); }
 
 TBoxStates IdleCommandStates()
 {
@@ -218,7 +198,7 @@ TBoxStates AcceptCaptionStatesFor(TBookingOperation operation, bool invoiceLater
     return s;
 }
 
-TBoxStates PanicStatesFor(bool usable) { return OneBox(&TBoxStates::Enable, QStringLiteral("btnPanic"), usable); }
+TBoxStates PanicStatesFor(bool usable) { return TBoxStates::Enabling({"btnPanic"}, usable); }
 
 TBoxStates AcceptOpenStatesFor(bool chargesAccept)
 {
@@ -229,7 +209,7 @@ TBoxStates AcceptOpenStatesFor(bool chargesAccept)
     return s;
 }
 
-TBoxStates DeliveredStatesFor(bool delivered) { return OneBox(&TBoxStates::Show, QStringLiteral("VehicleDelivered"), delivered); }
+TBoxStates DeliveredStatesFor(bool delivered) { return TBoxStates::Showing({"VehicleDelivered"}, delivered); }
 
 TBoxStates CashReceiptStates()
 {
@@ -248,7 +228,7 @@ TBoxStates PaymentPageStatesFor(bool operating)
     return s;
 }
 
-TBoxStates PayerKindStatesFor(bool changeable) { return OneBox(&TBoxStates::Enable, QStringLiteral("cbPayType"), changeable); }
+TBoxStates PayerKindStatesFor(bool changeable) { return TBoxStates::Enabling({"cbPayType"}, changeable); }
 
 
 // The interim invoice panel.
@@ -291,17 +271,10 @@ TBoxStates InterimPanelShownStates(bool shown)
 
 TBoxStates DeliveredTickStatesFor(int rentalType)
 {
-    TBoxStates s;
-    s.Show(QStringLiteral("IsDelivered"), DeliveryAsked(rentalType));
-    return s;
+    return TBoxStates::Showing({"IsDelivered"}, DeliveryAsked(rentalType));
 }
 
-TBoxStates DeliveryTermsStatesFor(bool delivered)
-{
-    TBoxStates s;
-    s.Show(QStringLiteral("DeliveryPanel"), delivered);
-    return s;
-}
+TBoxStates DeliveryTermsStatesFor(bool delivered) { return TBoxStates::Showing({"DeliveryPanel"}, delivered); }
 
 TBoxStates DriverQuestionStatesFor(bool independent)
 {

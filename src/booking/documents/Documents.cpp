@@ -928,10 +928,10 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
     a.Set(QStringLiteral("DamageOut1"), stored.Text("DAMAGEOUT1"));
     a.Set(QStringLiteral("DamageOut2"), stored.Text("DAMAGEOUT2"));
     a.Set(QStringLiteral("BookRef"), stored.Text("BOOKREF"));
+    const booking::Box idLists[] = {booking::Box::cbID1, booking::Box::cbID2, booking::Box::cbID3};
     for (int i = 1; i <= 3; ++i)
         a.Set(QStringLiteral("RenterID%1").arg(i),
-              ItemText(screen, i == 1 ? booking::Box::cbID1 : i == 2 ? booking::Box::cbID2 : booking::Box::cbID3,
-                       screen.Model().ProofOfId[size_t(i - 1)].toInt() - 1));
+              ItemText(screen, idLists[i - 1], screen.Model().ProofOfId[size_t(i - 1)].toInt() - 1));
     // 17. Payment.
     a.Set(QStringLiteral("PaymentMethod"), PaymentMethodText(screen));
     a.Set(QStringLiteral("ValidFrom"), documents::CardDateDigits(stored.CardFrom()));
