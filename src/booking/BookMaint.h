@@ -12,6 +12,7 @@
 // BookMaintChecks.cpp (page checks and the expiry panel) and BookMaintNavigation.cpp
 // (next, back, tab changes, keys, the 28-day panel).
 #include "booking/BookingModel.h"
+#include "booking/Boxes.h"
 #include "booking/BoxStates.h"
 #include "booking/BookingPages.h"
 #include "booking/BookingServices.h"
@@ -202,6 +203,7 @@ public:
     void SetText(const QString& box, const QString& text);
     int ListIndex(const QString& box) const;
     void Focus(QWidget* w);
+    void Focus(booking::Box box);
 
     // ---- the form (BookMaintForm.cpp) ----
     // Places the boxes of the pages as the form has them, once every area has made its own.

@@ -142,6 +142,8 @@ void TBookMaint::Focus(QWidget* w)
         w->setFocus(Qt::OtherFocusReason);
 }
 
+void TBookMaint::Focus(booking::Box box) { Focus(binding_->View(box)); }
+
 // ---- next and back ----------------------------------------------------------------------
 
 void TBookMaint::btnNextClick(MainPage page)

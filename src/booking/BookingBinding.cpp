@@ -589,6 +589,12 @@ void TBookingBinding::ShowAnew(booking::Box box)
         WriteAnew(*e, e->text());
 }
 
+void TBookingBinding::ShowAnew(std::initializer_list<booking::Box> boxes)
+{
+    for (booking::Box box : boxes)
+        ShowAnew(box);
+}
+
 void TBookingBinding::ShowAnew(booking::Box box, const QString& text)
 {
     if (const Entry* e = EntryOf(box))

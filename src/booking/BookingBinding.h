@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class TBookMaint;
@@ -82,6 +83,7 @@ public:
     // Pricing: a value just set by the program, written into its box in the box's format even
     // where the text the box holds already stands for it (an empty amount box is shown "0.00").
     void ShowAnew(booking::Box box);
+    void ShowAnew(std::initializer_list<booking::Box> boxes);
     // The same, worded as the area words it (the quotation writes its excesses "%7.2f"); a
     // text that does not stand for the value is not written, the value is shown in the box's
     // format instead.

@@ -2,6 +2,7 @@
 // shows them, the working totals, the payment lines and the invoice's figures.
 #include "booking/BookMaint.h"
 #include "booking/BookingBinding.h"
+#include "booking/BookingCodes.h"
 #include "booking/BookingRules.h"
 #include "booking/lifecycle/CardDetails.h"
 #include "booking/lifecycle/LifeCycle.h"
@@ -30,18 +31,6 @@ QString codeAt(db::Table& table, const QString& field, int position)
     return QString();
 }
 
-// The charged group's text as its list shows it: the group's description and vehicle type.
-QString groupTextAt(db::Table& groups, int position)
-{
-    if (!groups.isOpen() || position < 0)
-        return QString();
-    int i = 0;
-    for (groups.first(); !groups.eof(); groups.next(), ++i)
-        if (i == position)
-            return groups.field("DESC").asString().trimmed() + " ("
-                + VehicleTypeDescription(groups.field("VCLTYPE").asString(), true).trimmed() + ")";
-    return QString();
-}
 
 } // namespace
 
@@ -143,7 +132,7 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     const auto money = [&](const char* field, Currency v) { f << qMakePair(QString::fromLatin1(field), TFieldValue(v)); };
     const auto flag = [&](const char* field, bool v) { f << qMakePair(QString::fromLatin1(field), TFieldValue(v)); };
     const auto date = [&](const char* field, const QDate& v) { f << qMakePair(QString::fromLatin1(field), TFieldValue(v)); };
-    const QString groupCode = codeAt(screen.Table("GroupBrowse"), "GROUP", m.ChargedGroup);
+    const QString groupCode = booking::ChargedGroupCode(screen);
     const QString vehicleGroup = m.VehicleGroup.trimmed();
     text("GROUP", vehicleGroup.isEmpty() || vehicleGroup.size() > 2 ? groupCode : vehicleGroup);
     number("RENTER", std::max(0, st.PersonNumbers[0]));
@@ -276,7 +265,7 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
         g.value = TotalFigure(screen, TotalField::HireGoods);
         g.iata = m.GDSIata.trimmed();
         g.gdsResNo = m.GDSResNo.trimmed();
-        g.vehicleType = groupTextAt(screen.Table("GroupBrowse"), m.ChargedGroup);
+        g.vehicleType = booking::ChargedGroupText(screen);
         g.user = main.GetUser();
     }
     return s;

@@ -370,9 +370,8 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     m.DamageIn1 = b.field("DAMAGEIN1").asString().trimmed();
     m.DamageIn2 = b.field("DAMAGEIN2").asString().trimmed();
     m.BookingReference = b.field("BOOKREF").asString().trimmed();
-    for (booking::Box box : {booking::Box::DamageOut1, booking::Box::DamageOut2, booking::Box::DamageIn1,
-                             booking::Box::DamageIn2, booking::Box::BookingReference})
-        screen.Binding().ShowAnew(box);
+    screen.Binding().ShowAnew({booking::Box::DamageOut1, booking::Box::DamageOut2, booking::Box::DamageIn1,
+                             booking::Box::DamageIn2, booking::Box::BookingReference});
     m.SpecialEquipment = b.field("EQUIPMENT").asString();
     m.BookingNotes = b.field("BOOKNOTES").asString();
     m.PaymentNotes = b.field("BOOKNOTES").asString();
@@ -442,11 +441,10 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
         m.CashReceivedOn = b.field("CASHDATE").asDate();
         m.BookedInCashOut = QString::number(b.field("CASHOUT").asInteger());
     }
-    for (booking::Box box : {booking::Box::BookedInOnCaption, booking::Box::EnteredOn, booking::Box::EnteredBy,
+    screen.Binding().ShowAnew({booking::Box::BookedInOnCaption, booking::Box::EnteredOn, booking::Box::EnteredBy,
                              booking::Box::BookedOutOn, booking::Box::BookedOutAt, booking::Box::BookedOutBy,
                              booking::Box::BookedInOn, booking::Box::BookedInBy, booking::Box::CashReceivedOn,
-                             booking::Box::BookedInCashOut})
-        screen.Binding().ShowAnew(box);
+                             booking::Box::BookedInCashOut});
     // 30-34. Working totals.
     SetTotalFigure(screen, TotalField::InvoicedGoods, b.field("INVOICETD").asCurrency());
     SetTotalFigure(screen, TotalField::InvoicedVAT, b.field("VATTD").asCurrency());

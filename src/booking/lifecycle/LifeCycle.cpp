@@ -48,13 +48,6 @@ QString numberWord(bool agreementMode)
     return agreementMode ? QStringLiteral(" agreement") : QStringLiteral(" reservation");
 }
 
-// Values just set on the model, written into their boxes as the boxes write them.
-void showAnew(TBookMaint& screen, std::initializer_list<booking::Box> boxes)
-{
-    for (booking::Box box : boxes)
-        screen.Binding().ShowAnew(box);
-}
-
 } // namespace
 
 TLifeCycle::TLifeCycle() = default;
@@ -190,9 +183,9 @@ void TLifeCycle::btnInsertClick(TBookMaint& screen)
     m.RentalType = -1;
     m.InsertUserName.clear();
     m.IsGDS = m.IsDelivered = m.AgreeDelivered = false;
-    showAnew(screen, {booking::Box::cbRentalType, booking::Box::InsertUserName, booking::Box::IsGDS,
+    screen.Binding().ShowAnew({booking::Box::cbRentalType, booking::Box::InsertUserName, booking::Box::IsGDS,
                       booking::Box::IsDelivered, booking::Box::cbAgreeDelivered});
-    screen.Focus(screen.Binding().View(booking::Box::InsertUserName));
+    screen.Focus(booking::Box::InsertUserName);
     screen.ApplyBoxStates(booking::NewBookingQuestionStatesFor(!ours, st.GDSInUse));
     if (auto* panel = screen.Binding().View(booking::Box::InsertPanel))
         panel->raise();
@@ -205,12 +198,12 @@ void TLifeCycle::ProceedClick(TBookMaint& screen)
     const QString userName = m.InsertUserName.trimmed();
     if (userName.isEmpty()) {
         AskOk("Please enter your name");
-        screen.Focus(screen.Binding().View(booking::Box::InsertUserName));
+        screen.Focus(booking::Box::InsertUserName);
         return;
     }
     if (m.RentalType < 0) {
         AskOk("You must select the rental type");
-        screen.Focus(screen.Binding().View(booking::Box::cbRentalType));
+        screen.Focus(booking::Box::cbRentalType);
         return;
     }
     // The delivery terms are asked for while their panel is up (put up by ticking a delivered
@@ -251,7 +244,7 @@ void TLifeCycle::ProceedClick(TBookMaint& screen)
     screen.ApplyBoxStates(booking::PanicStatesFor(true));
     FixAccountPayment(screen);
     // A new booking starts with the vehicle group the customer wants.
-    screen.Focus(screen.Binding().View(booking::Box::ChargedGroup));
+    screen.Focus(booking::Box::ChargedGroup);
 }
 
 // ---- operations on the booking on screen ------------------------------------------------
@@ -319,7 +312,7 @@ void TLifeCycle::btnBookOutClick(TBookMaint& screen)
     ReadCashVariables(screen, false);
     screen.SetVisibles(false);
     // The hire starts now unless the clerk says otherwise.
-    screen.Focus(screen.Binding().View(booking::Box::RentalFromDate));
+    screen.Focus(booking::Box::RentalFromDate);
 }
 
 void TLifeCycle::btnBookInClick(TBookMaint& screen)
@@ -365,7 +358,7 @@ void TLifeCycle::BookInAgreement(TBookMaint& screen)
     TBookingModel& m = screen.Model();
     m.DamageIn1 = m.DamageOut1;
     m.DamageIn2.clear();
-    showAnew(screen, {booking::Box::DamageIn1, booking::Box::DamageIn2});
+    screen.Binding().ShowAnew({booking::Box::DamageIn1, booking::Box::DamageIn2});
     // Damaged: the condition is chosen by the clerk; otherwise it is the fourth of the list.
     if (AskYesNo("Has the vehicle been damaged", false)) {
         m.DamageIn1.clear();
@@ -374,7 +367,7 @@ void TLifeCycle::BookInAgreement(TBookMaint& screen)
         m.DamageIn1 = QStringLiteral("See check-in slip");
         m.ReturnCode = QStringLiteral("004");
     }
-    showAnew(screen, {booking::Box::DamageIn1, booking::Box::cbReturn});
+    screen.Binding().ShowAnew({booking::Box::DamageIn1, booking::Box::cbReturn});
     // The hire ends today, now: the end time, the days on rent and the hire charge follow.
     m.RentalToDate = st.Today;
     screen.Binding().Show();
@@ -411,7 +404,7 @@ void TLifeCycle::ShowBookedIn(TBookMaint& screen)
     m.BookedInOn = screen.State().Today;
     m.BookedInBy = MainState().GetUser();
     m.BookedInCashOut = MainState().GetCashOut().trimmed();
-    showAnew(screen, {booking::Box::BookedInOn, booking::Box::BookedInBy, booking::Box::BookedInCashOut});
+    screen.Binding().ShowAnew({booking::Box::BookedInOn, booking::Box::BookedInBy, booking::Box::BookedInCashOut});
 }
 
 void TLifeCycle::DeleteReservation(TBookMaint& screen)
@@ -466,7 +459,7 @@ void TLifeCycle::DeleteReservation(TBookMaint& screen)
     m.SetDaysOnRent(0, 0);
     m.DaysCharged = 0;
     m.MileageOut = m.MileageIn = 0;
-    showAnew(screen, {booking::Box::RDHireCharge, booking::Box::RDDailyRate, booking::Box::CDWPerDay,
+    screen.Binding().ShowAnew({booking::Box::RDHireCharge, booking::Box::RDDailyRate, booking::Box::CDWPerDay,
                       booking::Box::DaysCharged, booking::Box::MileageOut, booking::Box::MileageIn});
     screen.Binding().ShowEmpty(booking::Box::DaysOnRent);
     ClearExtrasOnScreen(screen);
@@ -717,7 +710,7 @@ void TLifeCycle::FixAccountPayment(TBookMaint& screen)
     if (!editable)
         return;
     screen.ApplyBoxStates(booking::PayerKindStatesFor(false));
-    screen.Focus(screen.Binding().View(booking::Box::InvoiceFAO));
+    screen.Focus(booking::Box::InvoiceFAO);
 }
 
 bool TLifeCycle::datesExtended(TBookMaint& screen) const

@@ -170,9 +170,8 @@ void ForgetVehicle(TBookMaint& screen)
     m.VehicleMake.clear();
     m.VehicleGroup.clear();
     m.VehicleFuel.clear();
-    for (booking::Box box : {booking::Box::UnitNumber, booking::Box::MileageOut, booking::Box::Registration,
-                             booking::Box::VehicleMake, booking::Box::VehicleGroup, booking::Box::VehicleFuel})
-        screen.Binding().ShowAnew(box);
+    screen.Binding().ShowAnew({booking::Box::UnitNumber, booking::Box::MileageOut, booking::Box::Registration,
+                             booking::Box::VehicleMake, booking::Box::VehicleGroup, booking::Box::VehicleFuel});
     screen.State().UnitVehicleType.clear();
 }
 

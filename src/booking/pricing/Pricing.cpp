@@ -52,41 +52,6 @@ TPricing::~TPricing() = default;
 
 // ---- small readers -------------------------------------------------------------------------
 
-QWidget* TPricing::Widget(TBookMaint& screen, const QString& name)
-{
-    auto it = widgets_.constFind(name);
-    if (it != widgets_.cend() && it.value())
-        return it.value();
-    QWidget* w = screen.Find<QWidget>(name);
-    if (w)
-        widgets_.insert(name, w);
-    return w;
-}
-
-QString TPricing::Txt(TBookMaint& screen, const QString& box)
-{
-    QWidget* w = Widget(screen, box);
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        return e->inputMask().isEmpty() ? e->text() : e->displayText();
-    if (auto* c = qobject_cast<QComboBox*>(w))
-        return c->currentIndex() < 0 ? QString() : c->currentText();
-    if (auto* l = qobject_cast<QLabel*>(w))
-        return l->text();
-    return QString();
-}
-
-void TPricing::Set(TBookMaint& screen, const QString& box, const QString& text)
-{
-    // A box showing a value of the booking's model puts the value into the model.
-    if (screen.Binding().SetText(box, text))
-        return;
-    QWidget* w = Widget(screen, box);
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        e->setText(text);
-    else if (auto* l = qobject_cast<QLabel*>(w))
-        l->setText(text);
-}
-
 int TPricing::DaysOnRentShown(TBookMaint& screen) { return screen.Model().DaysOnRent; }
 
 int TPricing::InsuranceDaysShown(TBookMaint& screen) { return screen.Model().InsuranceDays; }
@@ -114,13 +79,6 @@ Currency TPricing::Courtesy(TBookMaint& screen, Currency amount)
 {
     const TBookingState& s = screen.State();
     return s.CourtesyRental && s.NotACredit() ? Currency() : amount;
-}
-
-bool TPricing::ValidateFive(TBookMaint& screen, const QString& edit, Currency minimum)
-{
-    if (screen.State().Rejecting)
-        return true;
-    return ValidateTyped(Get<QLineEdit>(screen, edit), minimum);
 }
 
 bool TPricing::ValidateFive(TBookMaint& screen, Box edit, Currency minimum)
@@ -502,7 +460,7 @@ void TPricing::MileageInExit(TBookMaint& screen)
     screen.Binding().Show();
     if (pricing::HighMileage(driven, m.DaysOnRent, m.FreeMiles)
         && !AskYesNo("This is very high mileage. Are you sure this is correct", true))
-        screen.Focus(screen.Binding().View(Box::MileageIn));
+        screen.Focus(Box::MileageIn);
     CalculateExcess(screen);
 }
 
@@ -748,7 +706,6 @@ Currency TPricing::LiabilityFloor(TBookMaint& screen, Currency value)
 void TPricing::SetMileageCaptions(TBookMaint& screen, bool tachograph)
 {
     // The captions that name the distances follow the vehicle's (the binding shows them).
-    distance_ = pricing::DistanceWords(tachograph);
     screen.Model().DistanceInKm = tachograph;
     screen.Binding().Show();
 }

@@ -57,9 +57,8 @@ public:
     void SetRentalRates(TBookMaint& screen, const QString& amountEdit, const QString& vatLabel,
                         const QString& totalLabel) override;
     // A typed amount checked as its box is left (the message over what was typed, the focus
-    // kept there when refused): the box by its identifier, or by name for a box an area adds.
+    // kept there when refused).
     bool ValidateFive(TBookMaint& screen, booking::Box edit, Currency minimum);
-    bool ValidateFive(TBookMaint& screen, const QString& edit, Currency minimum);
 
     void SetPricingDue(bool due) { pricingDue_ = due; }
     bool PricingDue() const { return pricingDue_; }
@@ -173,11 +172,6 @@ protected:
 private:
     // The amount typed in a box: up to 99,999.99 and at least the minimum, rewritten "%5.2f".
     static bool ValidateTyped(QLineEdit* e, Currency minimum);
-    // The screen's boxes by name, looked up once (the widget tree is large).
-    QWidget* Widget(TBookMaint& screen, const QString& name);
-    template <class T> T* Get(TBookMaint& screen, const QString& name) { return qobject_cast<T*>(Widget(screen, name)); }
-    QString Txt(TBookMaint& screen, const QString& box);
-    void Set(TBookMaint& screen, const QString& box, const QString& text);
     void Build(TBookMaint& screen);
     void HandleExit(TBookMaint& screen, const QString& name);
     bool PriceVisible(TBookMaint& screen);
@@ -217,9 +211,7 @@ private:
     pricing::RateColumns vehicleGroupRates_;
     bool haveVehicleGroupRates_ = false;
     QString vehicleGroup_;
-    std::array<QString, 5> distance_ = pricing::DistanceWords(false);
     QString search_;
-    QHash<QString, QPointer<QWidget>> widgets_;
     bool reinstating_ = false;
     // The unit made by the last reinstatement: the vehicle an abandoned reinstatement takes
     // off the fleet again, whatever the unit box or the booking table stand on by then.

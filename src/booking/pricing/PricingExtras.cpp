@@ -32,8 +32,6 @@ void PositionOnGridRow(TBookMaint& screen, db::Table& t)
         t.next();
 }
 
-void FocusBox(TBookMaint& screen, booking::Box box) { screen.Focus(screen.Binding().View<QWidget>(box)); }
-
 // The amount typed into a box, left: refused with its message (the text before put back) when
 // it is no amount or below the minimum; otherwise the model has it, shown as an amount.
 bool ValidateAmountBox(TBookMaint& screen, booking::Box box, Currency minimum)
@@ -329,7 +327,7 @@ void TPricing::DeleteExtra(TBookMaint& screen)
         t.deleteRecord();
     }
     RecalcExtras(screen);
-    FocusBox(screen, booking::Box::DBGExtras);
+    screen.Focus(booking::Box::DBGExtras);
 }
 
 void TPricing::ChargeCodeExit(TBookMaint& screen)
@@ -360,7 +358,7 @@ void TPricing::ChargeCodeExit(TBookMaint& screen)
     if (!taken) {
         m.ChargeCode.clear();
         screen.Binding().Show();
-        FocusBox(screen, booking::Box::ChargeCode);
+        screen.Focus(booking::Box::ChargeCode);
     }
 }
 
@@ -378,7 +376,7 @@ void TPricing::AcceptCharge(TBookMaint& screen)
     const QString code = m.ChargeCode.trimmed();
     if (code.isEmpty()) {
         AskOk("You have not entered the charge code");
-        FocusBox(screen, booking::Box::ChargeCode);
+        screen.Focus(booking::Box::ChargeCode);
         return;
     }
     const bool selling = extraEditTag_ == 1;
@@ -410,13 +408,13 @@ void TPricing::AcceptCharge(TBookMaint& screen)
     if (selling || change > Currency::fromRaw(10) || change < Currency::fromRaw(-10))
         CheckExtra(screen, code);
     SetExtraPanel(screen, false);
-    FocusBox(screen, booking::Box::DBGExtras);
+    screen.Focus(booking::Box::DBGExtras);
 }
 
 void TPricing::RejectCharge(TBookMaint& screen)
 {
     SetExtraPanel(screen, false);
-    FocusBox(screen, booking::Box::DBGExtras);
+    screen.Focus(booking::Box::DBGExtras);
 }
 
 void TPricing::SetExtraPanel(TBookMaint& screen, bool show)
@@ -427,7 +425,7 @@ void TPricing::SetExtraPanel(TBookMaint& screen, bool show)
     screen.ApplyBoxStates(booking::ExtraEditStatesFor(show, codeTyped));
     if (show) {
         screen.Binding().View<QWidget>(booking::Box::EditCharge)->raise();
-        FocusBox(screen, codeTyped ? booking::Box::ChargeCode : booking::Box::ChargeUnitCost);
+        screen.Focus(codeTyped ? booking::Box::ChargeCode : booking::Box::ChargeUnitCost);
     }
 }
 
@@ -469,7 +467,7 @@ void TPricing::ShowExtDefList(TBookMaint& screen)
     }
     screen.ApplyBoxStates(booking::ExtraListStatesFor(true));
     screen.Binding().View<QWidget>(booking::Box::DBGExtDefPanel)->raise();
-    FocusBox(screen, booking::Box::DBGExtDef);
+    screen.Focus(booking::Box::DBGExtDef);
 }
 
 bool TPricing::PickExtDef(TBookMaint& screen, int row)
@@ -491,6 +489,6 @@ bool TPricing::PickExtDef(TBookMaint& screen, int row)
     screen.Binding().Show();
     screen.ApplyBoxStates(booking::ExtraListStatesFor(false));
     CalculateExtraCost(screen);
-    FocusBox(screen, booking::Box::ChargeUnitCost);
+    screen.Focus(booking::Box::ChargeUnitCost);
     return true;
 }

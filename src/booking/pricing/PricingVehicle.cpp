@@ -45,15 +45,6 @@ void ClearRefusedVehicle(TBookMaint& screen)
     screen.Binding().ShowAnew(booking::Box::MileageOut);
 }
 
-// The page control is up in front of the clerk (an operation is being entered).
-bool PagesShown(TBookMaint& screen)
-{
-    auto* tabs = screen.Binding().View<QWidget>(booking::Box::MaintTab);
-    return tabs && tabs->isVisible();
-}
-
-void FocusBox(TBookMaint& screen, booking::Box box) { screen.Focus(screen.Binding().View<QWidget>(box)); }
-
 // The list's search text, shown above it as it is typed.
 void ShowVclSearch(TBookMaint& screen, const QString& text)
 {
@@ -137,7 +128,7 @@ bool TPricing::GetVehicle(TBookMaint& screen, std::int64_t unit)
     }
     // The warnings of a vehicle due for its MOT, licence, return or service.
     const bool beforeBookIn = static_cast<int>(s.OperationType) >= 0 && static_cast<int>(s.OperationType) <= 3;
-    if (beforeBookIn && s.CurrentStatus != 2 && PagesShown(screen) && !v.field("TEMPORARY").asBoolean()) {
+    if (beforeBookIn && s.CurrentStatus != 2 && PriceVisible(screen) && !v.field("TEMPORARY").asBoolean()) {
         pricing::ServiceInput in;
         in.startDate = screen.Model().RentalFromDate;
         in.endDate = screen.Model().RentalToDate;
@@ -148,7 +139,7 @@ bool TPricing::GetVehicle(TBookMaint& screen, std::int64_t unit)
         in.nextService = v.field("D_NSERVICE").asDate();
         in.mileage = v.field("MILEAGE").asInteger();
         in.dueMiles = v.field("DUEMILES").asInteger();
-        in.pluralDistance = distance_[1];
+        in.pluralDistance = pricing::DistanceWords(screen.Model().DistanceInKm)[1];
         for (const QString& warning : pricing::ServiceWarnings(in))
             AskOk(warning);
     }
@@ -163,8 +154,8 @@ bool TPricing::FindVehicle(TBookMaint& screen)
         screen.Table("Vehicle").cancel();
     auto failed = [&] {
         ClearRefusedVehicle(screen);
-        if (PagesShown(screen))
-            FocusBox(screen, booking::Box::UnitNumber);
+        if (PriceVisible(screen))
+            screen.Focus(booking::Box::UnitNumber);
         return false;
     };
     if (!GetVehicle(screen, unit))
@@ -245,7 +236,7 @@ void TPricing::UnitNumberEnter(TBookMaint& screen)
     VclTitleClick(screen, 2);
     FillVehicleList(screen);
     // The list has the focus; what is typed there goes into the search text.
-    FocusBox(screen, booking::Box::DBGVcl);
+    screen.Focus(booking::Box::DBGVcl);
 }
 
 void TPricing::VclTitleClick(TBookMaint& screen, int column)
@@ -409,7 +400,7 @@ bool TPricing::TakeListVehicle(TBookMaint& screen)
     screen.ApplyBoxStates(booking::VehicleListStatesFor(false));
     search_.clear();
     SetLiabilities(screen, true, false);
-    FocusBox(screen, booking::Box::MileageOut);
+    screen.Focus(booking::Box::MileageOut);
     return true;
 }
 
@@ -476,7 +467,7 @@ void TPricing::ReinstateClick(TBookMaint& screen)
     screen.Binding().View<QFrame>(booking::Box::ReinstatePanel)->raise();
     screen.Model().ReinstateRegistration.clear();
     screen.Binding().Show();
-    FocusBox(screen, booking::Box::TempReg);
+    screen.Focus(booking::Box::TempReg);
 }
 
 bool TPricing::CheckReinstateTemp(TBookMaint& screen)
@@ -516,7 +507,7 @@ bool TPricing::CheckReinstateTemp(TBookMaint& screen)
     screen.ApplyBoxStates(booking::ReinstateDetailsStatesFor(true));
     if (!AskYesNo("Do you want to reinstate this removed temporary vehicle", true)) {
         v.cancelScope();
-        FocusBox(screen, booking::Box::TempReg);
+        screen.Focus(booking::Box::TempReg);
         return false;
     }
     // A new unit with the removed vehicle's details, on the fleet from today.
@@ -609,5 +600,5 @@ void TPricing::RejectReinstate(TBookMaint& screen)
     v.setIndexName("AVAIL");
     v.first();
     FillVehicleList(screen);
-    FocusBox(screen, booking::Box::DBGVcl);
+    screen.Focus(booking::Box::DBGVcl);
 }

@@ -351,7 +351,8 @@ bool TPricing::eventFilter(QObject* watched, QEvent* event)
             FillCreditBoxes(screen);
         if (name == "RentalFromDate" || name == "RentalToDate") {
             // What the box holds as it is entered: a date refused on leaving it goes back to it.
-            watched->setProperty("before", Txt(screen, name));
+            if (auto* e = qobject_cast<QLineEdit*>(watched))
+                watched->setProperty("before", e->inputMask().isEmpty() ? e->text() : e->displayText());
         }
         if (name == "RentalFromTime" || name == "RentalToTime") {
             TimeEnter(screen, name);
@@ -374,7 +375,7 @@ bool TPricing::eventFilter(QObject* watched, QEvent* event)
             // The hire of an agreement with interim invoices is fixed.
             if (screen.PageShown(booking::BookPage::InterimTab)) {
                 AskOk("Interim invoices have been produced. This cannot be changed");
-                screen.Focus(screen.Binding().View<QWidget>(booking::Box::FreeMiles));
+                screen.Focus(booking::Box::FreeMiles);
             }
         } else if (name == "ChargeUnitCost") {
             if (auto* e = qobject_cast<QLineEdit*>(watched))
@@ -424,11 +425,11 @@ bool TPricing::eventFilter(QObject* watched, QEvent* event)
             if (screen.State().OperationType == Op::boIdle)
                 screen.ApplyBoxStates(booking::VehicleListStatesFor(false));
             else
-                screen.Focus(screen.Binding().View<QWidget>(booking::Box::VclSearch));
+                screen.Focus(booking::Box::VclSearch);
         } else if (key->key() == Qt::Key_Escape) {
             // Escape in the list: back to the charged group without a vehicle.
             screen.ApplyBoxStates(booking::VehicleListStatesFor(false));
-            screen.Focus(screen.Binding().View<QWidget>(booking::Box::ChargedGroup));
+            screen.Focus(booking::Box::ChargedGroup);
         } else if (key->key() == Qt::Key_Backspace) {
             VclSearchKey(screen, QString(), true);
         } else if (!key->text().isEmpty() && key->text().at(0).isPrint()) {

@@ -676,9 +676,8 @@ void TVehicleExchange::ShowExchangedBooking()
     m.MileageOut = booking.field(QStringLiteral("MILESOUT")).asInteger();
     m.DamageOut1 = booking.field(QStringLiteral("DAMAGEOUT1")).asString().trimmed();
     m.DamageOut2 = booking.field(QStringLiteral("DAMAGEOUT2")).asString().trimmed();
-    for (booking::Box box : {booking::Box::UnitNumber, booking::Box::MileageOut, booking::Box::DamageOut1,
-                             booking::Box::DamageOut2})
-        screen_.Binding().ShowAnew(box);
+    screen_.Binding().ShowAnew({booking::Box::UnitNumber, booking::Box::MileageOut, booking::Box::DamageOut1,
+                             booking::Box::DamageOut2});
     screen_.Services().Pricing().ShowVehicle(screen_);
     screen_.Services().SetAllTotals(screen_, true);
 }
