@@ -23,10 +23,7 @@ QString busyElsewhereText()
 
 QString connectionLostText()
 {
-    const QString server = PgConnection::serverInUse();
-    if (server.isEmpty())
-        return PgConnection::lostMessage();
-    return QStringLiteral("The connection to the database server (%1) was lost").arg(server);
+    return PgConnection::lostMessage(PgConnection::serverInUse());
 }
 
 QString transactionLostText()

@@ -150,7 +150,11 @@ int pgErrorCode(const char* sqlState)
     return ErrGeneral;
 }
 
-QString PgConnection::lostMessage() { return QStringLiteral("The connection to the database server was lost"); }
+QString PgConnection::lostMessage(const QString& server)
+{
+    return server.isEmpty() ? QStringLiteral("The connection to the database server was lost")
+                            : QStringLiteral("The connection to the database server (%1) was lost").arg(server);
+}
 
 PgConnection::PgConnection(const ServerAddress& address)
     : address_(address)

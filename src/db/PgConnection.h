@@ -62,8 +62,8 @@ public:
     static constexpr qint64 RetrySpacingMs = 500;
     // The server ends a session whose transaction waits this long without a statement.
     static constexpr int IdleInTransactionLimitMs = 60000;
-    // The message of a connection that broke.
-    static QString lostMessage();
+    // The message of a connection that broke, naming the server where one is given.
+    static QString lostMessage(const QString& server = QString());
     // What the program shows while a connection is made (or made again) on its main thread:
     // the text (the server waited for), then an empty text when it is over. The connection is
     // made on a thread of its own; the window goes on painting meanwhile, its timers run, and

@@ -68,14 +68,6 @@ QString withLimit(const QString& sql, int limit)
     return sql.left(sql.size() - 1) + QString::number(limit);
 }
 
-QString baseTableName(const QString& name)
-{
-    QString n = QFileInfo(name).fileName();
-    if (n.endsWith(".ADT", Qt::CaseInsensitive) || n.endsWith(".DBF", Qt::CaseInsensitive))
-        n.chop(4);
-    return n;
-}
-
 // A key column holding a blob: never written by the engine, only found in a damaged file.
 struct BlobKey {
     QByteArray bytes;
@@ -1493,6 +1485,14 @@ void Table::deleteRecord()
     else
         moveTo(rows, 0);
     notify(TableEvent::Deleted);
+}
+
+QString baseTableName(const QString& name)
+{
+    QString n = QFileInfo(name).fileName();
+    if (n.endsWith(".ADT", Qt::CaseInsensitive) || n.endsWith(".DBF", Qt::CaseInsensitive))
+        n.chop(4);
+    return n;
 }
 
 } // namespace db

@@ -331,4 +331,8 @@ private:
     int nextListener_ = 1;
 };
 
+// A table's name as its folder knows it: without a path and without a file extension
+// (".ADT", ".DBF").
+QString baseTableName(const QString& name);
+
 } // namespace db

@@ -3,8 +3,8 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/LockFile.h"
+#include "db/Table.h"
 
-#include <QFileInfo>
 
 namespace db {
 
@@ -15,10 +15,8 @@ TablesOpening::TablesOpening(const QString& folder, const QStringList& tableName
     try {
         std::shared_ptr<Database> db = Database::openFolder(folder);
         QList<int> ids;
-        for (QString name : tableNames) {
-            name = QFileInfo(name).fileName();
-            if (name.endsWith(".ADT", Qt::CaseInsensitive) || name.endsWith(".DBF", Qt::CaseInsensitive))
-                name.chop(4);
+        for (const QString& table : tableNames) {
+            const QString name = baseTableName(table);
             if (db->hasTable(name))
                 ids << db->tableId(name);
         }
