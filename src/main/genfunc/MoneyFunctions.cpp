@@ -198,13 +198,13 @@ Currency InsuranceRate(const QString& vehicleType, bool suppress, int hireDays)
 }
 
 AgreementRevenueResult AgreementRevenue(db::Table& booking, db::Table& extraDefinitions, db::Table& extras,
-                                        const QDate& date, bool useInvoicedDays, bool usePaidDays,
+                                        const QDate& date, bool keepInvoicedDays, bool usePaidDays,
                                         bool insurancePart)
 {
     AgreementRevenueResult result;
     const QString countsField = insurancePart ? QStringLiteral("INSURE") : QStringLiteral("RENTREV");
 
-    const qint64 invoicedDays = useInvoicedDays ? 0 : booking.field("INVDAYS").asInteger();
+    const qint64 invoicedDays = keepInvoicedDays ? 0 : booking.field("INVDAYS").asInteger();
     const qint64 payDays = booking.field("PAYDAYS").asInteger();
     qint64 days = 0;
     if (usePaidDays) {

@@ -57,7 +57,9 @@ Currency InsuranceRate(const QString& vehicleType, bool suppress, int hireDays);
 
 // Revenue of the agreement the booking table stands on, up to the date: its daily price times
 // the days, its CDW, and the extras not yet on an interim invoice whose definition counts as
-// rental revenue (RENTREV) or, for the insurance part, as insurable revenue (INSURE).
+// rental revenue (RENTREV) or, for the insurance part, as insurable revenue (INSURE). The days
+// run from the start date to the date, both counted, less the days already on interim
+// invoices (INVDAYS) unless those are kept; with the paid days, the days paid for (PAYDAYS).
 struct AgreementRevenueResult {
     Currency revenue;
     Currency xxxTotal; // the extras of definition "XXX" (rental part only)
@@ -66,5 +68,5 @@ struct AgreementRevenueResult {
 // position and any pending edit are left as they were; the extra-definition table is sought
 // softly on its active index and left where the last seek put it.
 AgreementRevenueResult AgreementRevenue(db::Table& booking, db::Table& extraDefinitions, db::Table& extras,
-                                        const QDate& date, bool useInvoicedDays, bool usePaidDays,
+                                        const QDate& date, bool keepInvoicedDays, bool usePaidDays,
                                         bool insurancePart);

@@ -181,13 +181,14 @@ void TDMTarq::Rpt02Initialise()
     }
     Interim.cancelScope();
 
-    // Work in progress carried forward: open agreements to today, closed ones not invoiced
-    // over their paying days.
+    // Work in progress carried forward: open agreements to today (less the days their interim
+    // invoices, counted in the revenue above, have invoiced), closed ones not invoiced over
+    // their paying days.
     Booking.setIndexName(QStringLiteral("BOOKOUT"));
     for (Booking.first(); !Booking.eof(); Booking.next()) {
         if (Booking.field("STATUS").asInteger() != 1)
             continue;
-        const AgreementRevenueResult a = AgreementRevenue(Booking, ExtraDef, Extra, today, true, false, false);
+        const AgreementRevenueResult a = AgreementRevenue(Booking, ExtraDef, Extra, today, false, false, false);
         r.rentalWip += a.revenue - a.xxxTotal;
         r.crossHireWip += a.xxxTotal;
         if (today > Booking.field("STARTDATE").asDate().addDays(28))

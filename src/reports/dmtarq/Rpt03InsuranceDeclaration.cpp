@@ -198,13 +198,14 @@ void TDMTarq::Rpt03Initialise()
     UpdateStats(Stats, QStringLiteral("CRTREV"), false, classes.courtesy);
     UpdateStats(Stats, QStringLiteral("CRTCOIREV"), false, classes.courtesyOwnInsurance);
 
-    // Insurable work in progress.
+    // Insurable work in progress: open agreements to today, less the days their interim
+    // invoices have invoiced.
     InsDecInputs& in = r.in;
     Booking.setIndexName(QStringLiteral("BOOKOUT"));
     for (Booking.first(); !Booking.eof(); Booking.next()) {
         if (Booking.field("STATUS").asInteger() != 1)
             continue;
-        const Currency v = AgreementRevenue(Booking, ExtraDef, Extra, today, true, false, true).revenue;
+        const Currency v = AgreementRevenue(Booking, ExtraDef, Extra, today, false, false, true).revenue;
         (IsOwnInsurance(int(Booking.field("RESTYPE").asInteger())) ? in.coiWipCf : in.wipCf) += v;
     }
     Booking.setIndexName(QStringLiteral("TOINV"));

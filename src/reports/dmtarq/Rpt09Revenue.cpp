@@ -169,8 +169,13 @@ void TDMTarq::Rpt09ExtractSummary()
         v[at(RentalExtras)] = Booking.field("CDWPERDAY").asCurrency() * Booking.field("PAYDAYS").asInteger();
         v[at(Vat)] = Booking.field("VAT").asCurrency();
         v[at(Net)] = Booking.field("GRANDTOTAL").asCurrency();
-        v[at(Deposits)] = Booking.field("DEPOSIT").asCurrency() + Booking.field("ADVANCES").asCurrency()
-                          + Booking.field("TOTEXTEND").asCurrency();
+        // A credit note takes no deposit: the deposits its row carries are those of the
+        // agreement it credits, which that agreement's own line shows. Its line adds across
+        // (total sale less deposit less paid on return is what is still owing), and so does
+        // the totals line.
+        if (!Booking.field("CREDNOTE").asBoolean())
+            v[at(Deposits)] = Booking.field("DEPOSIT").asCurrency() + Booking.field("ADVANCES").asCurrency()
+                              + Booking.field("TOTEXTEND").asCurrency();
         v[at(PaidOnReturn)] = Booking.field("FINAL").asCurrency();
         v[at(Miles)] = Currency::fromInt(Booking.field("MILESIN").asInteger() - Booking.field("MILESOUT").asInteger());
         v[at(RevenueDays)] = Currency::fromInt(Booking.field("PAYDAYS").asInteger());
