@@ -53,12 +53,11 @@ struct CounterMonth : EmptyScreen {
         MasterFixture::open(system, "SYSTEM");
         system.first();
         system.edit();
-        system.field("ACC_YEAR").setAsInteger(2027);
-        system.field("ACC_PERIOD").setAsInteger(8);
-        system.field("YEAREND").setAsInteger(3);
-        system.field("COSTART").setAsInteger(42);
-        system.field("D_LASTRUN").setAsDate(QDate(2026, 11, 1));
-        system.field("AUTOEMAIL").setAsBoolean(false);
+        const std::pair<const char*, QVariant> site[] = {{"ACC_YEAR", 2027}, {"ACC_PERIOD", 8},
+                                                         {"YEAREND", 3},      {"COSTART", 42},
+                                                         {"D_LASTRUN", QDate(2026, 11, 1)}, {"AUTOEMAIL", false}};
+        for (const auto& [name, value] : site)
+            system.field(name).setValue(value);
         system.post();
         db::Table seqno;
         MasterFixture::open(seqno, "SEQNO");
