@@ -263,6 +263,9 @@ void addDriver(QList<BoxDef>& l, int d)
     add(l, details, "Entitlement", "", GroupBoxName(d, 2), "-", K::Check, R::Never, pre, d);
     add(l, details, "Entitlement", "", GroupBoxName(d, 3), "-", K::Check, R::Never, pre, d);
     add(l, details, "", "Clearance code", D + "Clearance", "", K::Show, R::Never, pre, d);
+    // The main driver's tick is on the Booking details page, where the booking keeps it.
+    if (d > 1)
+        add(l, details, "", "Licence seen", LicenceSeenName(d), "", K::Check, R::Never, pre, d);
     add(l, details, "", "Any convictions", D + "AnyConvictions", "", K::Check, R::Never, pre, d);
     add(l, details, "", "Any accidents", D + "AnyAccidents", "", K::Check, R::Never, pre, d);
     add(l, details, "", "Any physical defects", D + "AnyMedical", "", K::Check, R::Never, pre, d);
@@ -550,5 +553,9 @@ bool IsRed(MarkRule rule, const MarkInput& in, int driver)
 QString GroupBoxName(int driver, int n) { return QStringLiteral("Driver%1Group%2").arg(driver).arg(n); }
 QString LicenceListName(int driver) { return QStringLiteral("cbLicence%1").arg(driver); }
 QString LicenceTypeLabelName(int driver) { return QStringLiteral("LicenceType%1").arg(driver); }
+QString LicenceSeenName(int driver)
+{
+    return driver == 1 ? QStringLiteral("LicenceSeen2") : QStringLiteral("Driver%1LicenceSeen").arg(driver);
+}
 
 } // namespace booking

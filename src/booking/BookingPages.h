@@ -137,5 +137,8 @@ bool IsRed(MarkRule rule, const MarkInput& in, int driver = 0);
 QString GroupBoxName(int driver, int n);
 QString LicenceListName(int driver);
 QString LicenceTypeLabelName(int driver);
+// The "Licence seen" tick of a driver: the main driver's on the Booking details page (kept in
+// the booking), each additional driver's on his own licence-details page.
+QString LicenceSeenName(int driver);
 
 } // namespace booking

@@ -100,6 +100,19 @@ void EraseFilesAndFolder(const QString& folder, const QString& startFolder, cons
     }
 }
 
+void RemoveEmptySubfolders(const QString& folder, const QStringList& names, const TLog& log)
+{
+    for (const QString& name : names) {
+        const QString path = platform::entryIgnoringCase(folder, name);
+        const QFileInfo info(path);
+        if (!info.isDir() || info.isSymLink()
+            || !QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            continue;
+        if (QDir(folder).rmdir(info.fileName()))
+            log(QStringLiteral("Removing ") + path);
+    }
+}
+
 QString MoveAside(const QString& dataFolder, const QStringList& subfolders, const QDateTime& when, const TLog& log,
                   QStringList& errors)
 {

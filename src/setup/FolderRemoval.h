@@ -31,6 +31,11 @@ QString RemovalRefusal(const QString& folder, TInstalledFolder kind, const QStri
 // is not empty). A folder that does not exist is left alone.
 void EraseFilesAndFolder(const QString& folder, const QString& startFolder, const TLog& log, QStringList& errors);
 
+// Removes each named subfolder of the folder (found whatever the case of its name) that is
+// empty, logging "Removing " + path; one that holds anything, or is a link, is left for the
+// folder's own removal to report.
+void RemoveEmptySubfolders(const QString& folder, const QStringList& names, const TLog& log);
+
 // Moves the named subfolders of the data folder that hold anything into one dated folder
 // beside it (data folder name + " saved " + yyyy-mm-dd hh.mm.ss), logging "Moving " + path
 // + " to " + target; a failure is logged and added to errors. Returns the dated folder, or

@@ -8,6 +8,7 @@
 #include "main/settings/SharedSettings.h"
 #include "main/shell/AskBoxes.h"
 #include "main/shell/InstallSettings.h"
+#include "main/shell/ProgramPaths.h"
 #include "main/startofday/CheckSettings.h"
 #include "platform/DesktopEntry.h"
 #include "platform/DialUp.h"
@@ -523,7 +524,11 @@ bool TSetupCore::RemoveWorkstation()
         AskOk(refusal);
         return false;
     }
-    EraseFilesAndFolder(ProgramFolder, startFolder_, [this](const QString& line) { log(line); }, errors_);
+    const auto logLine = [this](const QString& line) { log(line); };
+    // The folders the counter program made in its folder go when empty; one still holding
+    // files (accounts-link files not yet taken into the accounts) stays and is reported.
+    RemoveEmptySubfolders(ProgramFolder, ProgramMadeFolders(), logLine);
+    EraseFilesAndFolder(ProgramFolder, startFolder_, logLine, errors_);
     return true;
 }
 

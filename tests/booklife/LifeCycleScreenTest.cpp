@@ -1189,6 +1189,34 @@ TEST_F(ShownAgreement, AnInvoicedAgreementShowsItsDamageTimesBookInAndExtensions
     EXPECT_EQ(s->Text("BookedOutOn"), "01/12/2026");
 }
 
+// The booking keeps the main driver's "Licence seen" tick: loaded, each additional driver on it
+// starts with that tick (the clerk then ticks each driver for himself).
+TEST_F(ShownAgreement, EachAdditionalDriverStartsWithTheMainDriversLicenceSeenTick)
+{
+    addPeople();
+    addAgreement(5, 3, 2, true);
+    addAgreement(6, 9, 2, true);
+    {
+        db::Table b;
+        open(b, "BOOKING");
+        for (b.first(); !b.eof(); b.next())
+            if (b.field("RA_NO").asInteger() == 3) {
+                b.edit();
+                b.field("ASKLICENCE").setAsBoolean(true);
+                b.post();
+            }
+    }
+    screen();
+    for (const auto& [number, seen] : {std::pair{"3", true}, std::pair{"9", false}}) {
+        SCOPED_TRACE(number);
+        choose(number);
+        ASSERT_EQ(s->State().PersonNumbers[3], 6) << texts().join("|").toStdString();
+        for (const char* tick : {"LicenceSeen2", "Driver2LicenceSeen", "Driver3LicenceSeen"})
+            EXPECT_EQ(child<QCheckBox>(s, tick)->isChecked(), seen) << tick;
+        EXPECT_EQ(child<QCheckBox>(s, "Driver2LicenceSeen")->parentWidget()->objectName(), "Driver2LicenceDetails");
+    }
+}
+
 TEST_F(ShownAgreement, ACreditNoteAndAnAgreementBeingCreditedAreCreditedOn)
 {
     addPeople();

@@ -849,7 +849,7 @@ TEST_F(PricingScreen, ReinstatingARemovedTemporaryVehicle)
         const char* message;
     } refusals[] = {{"", "Please enter the registration number"},
                     {"ZZ99", "This registration number is not on file"},
-                    {"AA11AAA", "This is not a temporary vehicle"},
+                    {"AA11AAA", "This registration number is not on file"}, // a fleet vehicle's
                     {"TMP2", "This registration number is currently reinstated"}};
     for (const Case& c : refusals) {
         responder->seen.clear();
@@ -890,6 +890,56 @@ TEST_F(PricingScreen, ReinstatingARemovedTemporaryVehicle)
     a.RemoveVehicle(*s, false);
     EXPECT_EQ(stored("VEHICLE", "UNIT", FormatNumber6(std::int64_t(unit)), "STATUS").trimmed(), "4");
     EXPECT_EQ(statsTotal("FLEETSOLD"), sold + Currency::fromInt(1));
+}
+
+// A registration a removed temporary vehicle had and a fleet vehicle now carries: the removed
+// temporary vehicle is found and reinstated, typed in the reinstatement panel as a clerk does.
+TEST_F(PricingScreen, ARegistrationNowOnTheFleetIsReinstatedFromItsRemovedTemporaryVehicle)
+{
+    addType(1, "Zetec");
+    addVehicle(5, "A", "TMP1", 4, 1, 0, true, db::today().addDays(-30));
+    addVehicle(9, "A", "TMP1", 0, 1);
+    addVehicle(10, "A", "OWN10", 0, 1);
+    TBookMaint* s = startOperation(Op::boNewAgreement, 1);
+    ASSERT_TRUE(s->Ready());
+    hire(s, 0, 0, 3, QnTime(db::now()).replace(':', '.').toLatin1().constData(), "23.59");
+    focus(child<QLineEdit>(s, "UnitNumber"));
+    settle();
+    ASSERT_TRUE(child<QFrame>(s, "VclPanel")->isVisible());
+    script({Answer::Yes});
+    child<QPushButton>(s, "btnReinstateTemp")->click();
+    settle();
+    ASSERT_TRUE(child<QFrame>(s, "ReinstatePanel")->isVisible());
+    // A registration only a fleet vehicle has is no temporary vehicle's.
+    responder->seen.clear();
+    setBox(s, "TempReg", "OWN10");
+    enter(child<QLineEdit>(s, "TempReg"));
+    settle();
+    EXPECT_EQ(texts(), QStringList({"This registration number is not on file"}));
+    EXPECT_TRUE(child<QWidget>(s, "ReinstateDetails")->isHidden());
+    responder->seen.clear();
+    script({Answer::Yes});
+    setBox(s, "TempReg", "TMP1");
+    enter(child<QLineEdit>(s, "TempReg"));
+    settle();
+    EXPECT_EQ(texts(), QStringList({"Do you want to reinstate this removed temporary vehicle"}));
+    ASSERT_TRUE(s->State().TemporaryReinstated);
+    // The details shown were the removed temporary vehicle's.
+    EXPECT_TRUE(s->Model().ReinstateInfo.startsWith(FormatNumber6(std::int64_t(5)) + "  TMP1    "))
+        << s->Model().ReinstateInfo.toStdString();
+    const int unit = s->Text("UnitNumber").trimmed().toInt();
+    EXPECT_FALSE(unit == 5 || unit == 9 || unit == 10) << unit;
+    EXPECT_EQ(stored("VEHICLE", "UNIT", FormatNumber6(std::int64_t(unit)), "REG_NO").trimmed(), "TMP1");
+    const auto temporary = [this](int u) {
+        db::Table t;
+        open(t, "VEHICLE", "UNIT");
+        return t.seek(FormatNumber6(std::int64_t(u)), db::SeekMode::Exact) && t.field("TEMPORARY").asBoolean();
+    };
+    EXPECT_TRUE(temporary(unit));
+    EXPECT_EQ(stored("VEHICLE", "UNIT", FormatNumber6(std::int64_t(unit)), "STATUS").trimmed(), "0");
+    // The fleet vehicle of that registration is left as it was.
+    EXPECT_FALSE(temporary(9));
+    EXPECT_EQ(stored("VEHICLE", "UNIT", FormatNumber6(std::int64_t(5)), "STATUS").trimmed(), "4");
 }
 
 TEST_F(PricingScreen, AnInvoicedAgreementTakesItsTemporaryVehicleOffTheFleet)

@@ -153,6 +153,20 @@ struct QuoteSteps : BookingFixture {
         boxes().seen.clear();
     }
 
+    // The two additional drivers' licence details, as typed on their pages.
+    void additionalDrivers()
+    {
+        for (const QString& d : {QStringLiteral("Driver2"), QStringLiteral("Driver3")}) {
+            setBox(s, d + "Title", "Mrs");
+            setBox(s, d + "Forename", "Ann");
+            setBox(s, d + "Surname", "Smith");
+            setBox(s, d + "DOB", "02/02/1980");
+            setBox(s, d + "TestPassed", "01/06/2000");
+            setBox(s, d + "ExpiryDate", "02/02/2050");
+            setBox(s, d + "Licence", "SMITH802020AB9XY");
+        }
+    }
+
     TQuoteResult step(int step, int type, const QString& action)
     {
         quotes->GetVemkoDetails(*s);
@@ -539,26 +553,33 @@ TEST_F(QuoteSteps, TheRequestCarriesTheHiresOwnRevenueAndTheDriversMedicalCondit
     EXPECT_TRUE(request.contains("\"CDW\"")) << request.toStdString();
 }
 
-TEST_F(QuoteSteps, AdditionalDriversCarryTheLicenceSeenTickOfTheBooking)
+// The "Licence seen" tick of each driver in the order the request lists the drivers.
+QString seenTicks(const QByteArray& request)
+{
+    QString ticks;
+    for (qsizetype at = request.indexOf("<License "); at >= 0; at = request.indexOf("<License ", at + 1)) {
+        const qsizetype seen = request.indexOf("Seen=\"", at);
+        ticks += seen < 0 ? QChar('?') : QChar(request.at(seen + 6));
+    }
+    return ticks;
+}
+
+TEST_F(QuoteSteps, EachDriverIsSentWithHisOwnLicenceSeenTick)
 {
     agreement();
-    setBox(s, "Driver2Title", "Mrs");
-    setBox(s, "Driver2Forename", "Ann");
-    setBox(s, "Driver2Surname", "Smith");
-    setBox(s, "Driver2DOB", "02/02/1980");
-    setBox(s, "Driver2TestPassed", "01/06/2000");
-    setBox(s, "Driver2ExpiryDate", "02/02/2050");
-    setBox(s, "Driver2Licence", "SMITH802020AB9XY");
+    additionalDrivers();
     s->State().PersonNumbers[2] = 77;
+    s->State().PersonNumbers[3] = 78;
     quoteService.setReplyBuilder(service({{"Standard", "40.00", "500", "1000"}}));
-    for (const bool ticked : {true, false}) {
-        SCOPED_TRACE(ticked);
-        s->Find<QCheckBox>("LicenceSeen2")->setChecked(ticked);
+    // The main driver's tick, then each additional driver's on his own licence-details page.
+    for (const char* ticks : {"100", "010", "001", "011", "111", "000"}) {
+        SCOPED_TRACE(ticks);
+        s->Find<QCheckBox>("LicenceSeen2")->setChecked(ticks[0] == '1');
+        s->Find<QCheckBox>("Driver2LicenceSeen")->setChecked(ticks[1] == '1');
+        s->Find<QCheckBox>("Driver3LicenceSeen")->setChecked(ticks[2] == '1');
         s->State().QuoteNumber.clear();
         ASSERT_EQ(step(1, 1, "get quote"), TQuoteResult::Answered) << texts().join("|").toStdString();
-        const QByteArray request = quoteService.requests().last().document;
-        ASSERT_EQ(request.count("<License "), 2) << request.toStdString();
-        EXPECT_EQ(request.count(ticked ? "<License Seen=\"1\"" : "<License Seen=\"0\""), 2) << request.toStdString();
+        EXPECT_EQ(seenTicks(quoteService.requests().last().document), QString::fromLatin1(ticks));
     }
 }
 

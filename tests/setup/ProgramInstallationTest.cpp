@@ -174,7 +174,14 @@ TEST_F(ProgramInstallation, ProgramRemovalLeavesSubfoldersAndSaysSo)
 {
     makeCore();
     ASSERT_TRUE(core->WSCreate());
+    // An accounts-link file not yet taken into the accounts keeps its folder.
     ASSERT_TRUE(QDir().mkpath(QDir(programFolder).filePath("SageLink")));
+    const QString linkFile = QDir(programFolder).filePath("SageLink/20061220.csv");
+    {
+        QFile f(linkFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SI,SUNDRY\n");
+    }
 
     makeCore();
     core->WSErase();
@@ -193,11 +200,14 @@ TEST_F(ProgramInstallation, ProgramRemovalLeavesSubfoldersAndSaysSo)
     // The shortcuts stay.
     EXPECT_TRUE(QFile::exists(QDir(applications()).filePath("Quintarell.desktop")));
 
-    // Without the subfolder the removal is complete.
-    ASSERT_TRUE(QDir(programFolder).rmdir("SageLink"));
+    EXPECT_TRUE(QFile::exists(linkFile));
+
+    // Its file taken, the empty folder goes with the program and the removal is complete.
+    ASSERT_TRUE(QFile::remove(linkFile));
     ASSERT_TRUE(setup::WriteInstallMarker(programFolder, setup::TInstalledFolder::Program, "1.00.00"));
     makeCore();
     core->WSErase();
+    EXPECT_TRUE(core->LogLines().contains("Removing " + programFolder + "/SageLink"));
     EXPECT_EQ(core->LogLines().last(), "Removal complete");
     EXPECT_FALSE(QFileInfo::exists(programFolder));
 

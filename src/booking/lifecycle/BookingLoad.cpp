@@ -3,6 +3,7 @@
 // people pages and the vehicle are filled by their areas.
 #include "booking/BookMaint.h"
 #include "booking/BookingBinding.h"
+#include "booking/BookingPages.h"
 #include "booking/CommandStates.h"
 #include "booking/lifecycle/CardDetails.h"
 #include "booking/lifecycle/LifeCycle.h"
@@ -309,6 +310,12 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     TBookingModel& m = screen.Model();
     m.LicenceSeen2 = b.field("ASKLICENCE").asBoolean();
     screen.Binding().Show({QStringLiteral("LicenceSeen2")});
+    // The booking keeps one tick: each additional driver on it starts with the main driver's,
+    // and is then ticked or not for himself.
+    for (int d = 2; d <= 3; ++d)
+        if (st.PersonNumbers[d] > 0)
+            if (auto* seen = screen.FindIfAny<QCheckBox>(booking::LicenceSeenName(d)))
+                seen->setChecked(m.LicenceSeen2);
     setGroupChoice(screen, b.field("GROUPCHRG").asString());
     m.RentalFromDate = start;
     m.RentalFromTime = timeOfDay(timeOut);

@@ -482,21 +482,26 @@ bool TPricing::CheckReinstateTemp(TBookMaint& screen)
     if (typed.isEmpty())
         return refuse("Please enter the registration number");
     const QString reg = typed.leftJustified(8, ' ', true);
+    // Temporary vehicles only: a registration a removed temporary vehicle once had may now
+    // be a fleet vehicle's, and the removed one can still be reinstated.
     db::Table& v = screen.Table("Vehicle");
-    v.cancelScope();
-    v.setIndexName("REGNO");
-    SetScope(v, reg, "REGNO", reg);
-    v.last();
-    if (v.eof() || v.bof() || v.recNo() == 0) {
+    const auto release = [&v] {
         v.cancelScope();
+        v.setFiltered(false);
+    };
+    SetScope(v, reg, "REGNO", reg);
+    SetFilter(v, "Temporary", true);
+    if (v.eof() || v.recNo() == 0) {
+        release();
         return refuse("This registration number is not on file");
     }
     if (!v.field("TEMPORARY").asBoolean()) {
-        v.cancelScope();
+        release();
         return refuse("This is not a temporary vehicle");
     }
+    v.last();
     if (!v.field("D_TOFF").asDate().isValid()) {
-        v.cancelScope();
+        release();
         return refuse("This registration number is currently reinstated");
     }
     m.ReinstateInfo = FormatNumber6(v.field("UNIT").asInteger()) + "  " + Str(v, "REG_NO") + "  " +
@@ -506,13 +511,13 @@ bool TPricing::CheckReinstateTemp(TBookMaint& screen)
     screen.Binding().Show();
     screen.ApplyBoxStates(booking::ReinstateDetailsStatesFor(true));
     if (!AskYesNo("Do you want to reinstate this removed temporary vehicle", true)) {
-        v.cancelScope();
+        release();
         screen.Focus(booking::Box::TempReg);
         return false;
     }
     // A new unit with the removed vehicle's details, on the fleet from today.
     const qint64 old = v.recNo();
-    v.cancelScope();
+    release();
     v.gotoRecord(old);
     QHash<QString, QVariant> copy;
     for (const char* f : {"REG_NO", "GROUP", "TACHOGRAPH", "VIN", "VTYPE", "D_REG", "D_MOT", "D_RFL", "BUYPRICE",
@@ -532,6 +537,8 @@ bool TPricing::CheckReinstateTemp(TBookMaint& screen)
             latest.setTableName("VEHICLE");
             latest.open();
             latest.setIndexName("REGNO");
+            latest.setFilter("Temporary");
+            latest.setFiltered(true);
             latest.setScope(reg, reg);
             latest.last();
             if (!latest.eof() && !latest.field("D_TOFF").asDate().isValid())

@@ -1,6 +1,7 @@
 #include "booking/quotation/QuoteScreen.h"
 
 #include "booking/BookMaint.h"
+#include "booking/BookingPages.h"
 #include "booking/pricing/PricingCore.h"
 #include "booking/quotation/QuoteRules.h"
 #include "db/Table.h"
@@ -185,10 +186,9 @@ TQuoteDriver readDriver(TBookMaint& s, int d)
     data.licenceType = s.ListIndex(QStringLiteral("cbLicence%1").arg(d));
     if (auto* names = s.Find<QComboBox>(QStringLiteral("VemkoLicenceTypes")))
         data.licenceTypeName = data.licenceType >= 0 ? names->itemText(data.licenceType) : QString();
-    // The screen has one "Licence seen" tick for the drivers (the main driver's); the
-    // additional drivers carry it as the booking does.
-    if (auto* mainSeen = s.Find<QCheckBox>(QStringLiteral("LicenceSeen2")))
-        data.licenceSeen = mainSeen->isChecked();
+    // Each driver is sent with his own "Licence seen" tick.
+    if (auto* seen = s.Find<QCheckBox>(booking::LicenceSeenName(d)))
+        data.licenceSeen = seen->isChecked();
     data.birthDateRequired = s.IsRedCaption(D + "DOBCaption");
     data.cleared = LabelShown(s, D + "Clearance");
     return out;

@@ -13,6 +13,8 @@ QString quintarellHome()
 
 QString DefaultProgramFolder() { return QDir(quintarellHome()).filePath("QnRun"); }
 
+QStringList ProgramMadeFolders() { return {QStringLiteral("SageLink"), QStringLiteral("Temp")}; }
+
 QString DefaultDataFolder() { return QDir(quintarellHome()).filePath("TarqData"); }
 
 QString RunProgramFolder(const QString& executableFolder)

@@ -5,9 +5,14 @@
 // holds QnRun.ini, the installation settings, the SageLink and Temp folders, the last
 // quotation reply and the help file); the default data folder is a folder beside it.
 #include <QString>
+#include <QStringList>
 
 // <data home>/Quintarell/QnRun
 QString DefaultProgramFolder();
+// The folders the counter program makes in its own program folder: "SageLink" for the
+// accounts-link files (main/transfer/SageLinkFile) and "Temp" for its work tables
+// (main/genfunc/WorkTables). Removing the program removes those that are empty.
+QStringList ProgramMadeFolders();
 // <data home>/Quintarell/TarqData
 QString DefaultDataFolder();
 // The program folder of a run from the given executable folder: that folder itself when

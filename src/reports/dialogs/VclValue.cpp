@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -74,6 +75,17 @@ TVclValue::TVclValue(QWidget* parent)
     ZipPanel->hide();
     options->addWidget(ZipPanel);
     options->addStretch();
+    // Beside the options, which are hidden while the vehicles are marked.
+    UpdatePanel = new QFrame(this);
+    UpdatePanel->setObjectName(QStringLiteral("UpdatePanel"));
+    auto* update = new QHBoxLayout(UpdatePanel);
+    update->addWidget(new QLabel(QStringLiteral("Updating vehicle"), UpdatePanel));
+    UpdateReg = new QLabel(UpdatePanel);
+    UpdateReg->setObjectName(QStringLiteral("UpdateReg"));
+    update->addWidget(UpdateReg, 1);
+    UpdatePanel->hide();
+    if (auto* frame = qobject_cast<QVBoxLayout*>(layout()))
+        frame->insertWidget(frame->indexOf(Options) + 1, UpdatePanel);
     btnMID = reportdialogs::toolButton(ButtonBar, "btnMID", QStringLiteral("MID"),
                                        QStringLiteral("Submit the MID report to the Internet"));
     btnMID->setEnabled(false);
@@ -208,8 +220,21 @@ bool TVclValue::SubmitMID()
             if (percent >= 0)
                 ZipProgress->setValue(percent);
         };
+        // Zipped: the options and the zip's progress make way while the archive is sent and
+        // the vehicles are marked, each shown by its registration.
+        mid.Zipped = [this] {
+            ZipPanel->hide();
+            Options->hide();
+            ButtonBar->setEnabled(false);
+        };
+        mid.Updating = [this](const QString& registration) {
+            UpdateReg->setText(registration);
+            UpdatePanel->show();
+            UpdatePanel->repaint();
+        };
         sent = reportdialogs::guarded([&] { return mid.Submit(site, TMain::DebuggingOn()); });
-        ZipPanel->hide();
+        UpdatePanel->hide();
+        Options->show();
         ButtonBar->setEnabled(true);
         Options->setEnabled(true);
     } else {

@@ -31,6 +31,8 @@ public:
     QFrame* ZipPanel = nullptr;       // "Zip progress" while the return is zipped
     QProgressBar* ZipProgress = nullptr;
     QPlainTextEdit* ZipMemo = nullptr;
+    QFrame* UpdatePanel = nullptr;    // "Updating vehicle" and the registration being marked
+    QLabel* UpdateReg = nullptr;
     TDMTarq* Module() const { return dm_; }
     TQRVclValue* Layout18() const { return layout_.get(); }
 

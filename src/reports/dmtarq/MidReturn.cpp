@@ -85,10 +85,14 @@ void TMidReturn::markReported()
     vehicles.setFiltered(false);
     vehicles.cancelScope();
     vehicles.setIndexName(QStringLiteral("UNIT"));
+    if (Updating)
+        Updating(QString());
     // The vehicles written to the return, captured when it was written.
     for (qint64 unit : reported_) {
         if (!vehicles.seek(FormatNumber6(std::int64_t(unit)), db::SeekMode::Exact))
             continue;
+        if (Updating)
+            Updating(vehicles.field("REG_NO").asString().trimmed());
         LockRecord(vehicles, QStringLiteral("vehicle ") + vehicles.field("REG_NO").asString(), true);
         if (!vehicles.field("DONMID").asDate().isValid())
             SetDateField(vehicles, QStringLiteral("DONMID"), today);
@@ -114,7 +118,10 @@ void TMidReturn::markReported()
 bool TMidReturn::Submit(const QString& siteNumber, bool debugging)
 {
     reported_.clear();
-    bool sent = prepare() && zip()
+    const bool zipped = prepare() && zip();
+    if (zipped && Zipped)
+        Zipped();
+    bool sent = zipped
                 && transfer_.SendDataToWeb(zip_, exportFolder_ + QLatin1Char('/'), siteNumber, RemoteFolder(debugging), 0,
                                            0, true);
     if (sent)

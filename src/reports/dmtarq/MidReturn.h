@@ -27,6 +27,11 @@ public:
     // Hears the zip's progress: "Processing " + file as each file's turn comes (percent -1),
     // and the per cent of the bytes done (empty line). The zip runs off the window's thread.
     std::function<void(const QString& line, int percent)> ZipProgress;
+    // Told once the archive is made, before it is sent.
+    std::function<void()> Zipped;
+    // Told, after a successful send, as the marking of the vehicles begins (an empty
+    // registration) and then with each vehicle's registration as its turn comes.
+    std::function<void(const QString& registration)> Updating;
 
     QString ExportFolder() const { return exportFolder_; }
     QString SheetName() const { return sheet_; }
