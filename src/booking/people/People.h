@@ -42,6 +42,7 @@ public:
     void ChargedGroupExit(TBookMaint& screen) override;
     void SetCompanyTabs(TBookMaint& screen) override;
     bool CheckForRenter(TBookMaint& screen, bool withVehicle) override;
+    bool RenterAccountExit(TBookMaint& screen) override;
     bool StoredCardOffered(TBookMaint&) override { return storedCard_.offered; }
     QString StoredCardMethod(TBookMaint&) override { return storedCard_.method; }
     int StoredCardKind(TBookMaint&) override { return storedCard_.kind; }
