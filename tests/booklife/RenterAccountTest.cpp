@@ -31,6 +31,8 @@ struct RenterAccount : EmptyScreen {
         addLedgerCustomer(accounts, "SLOW01", "Slow Payers Ltd", true);
         add("COMPANY", {{"COMPANY", 70}, {"CONAME", "ACME WIDGETS"}, {"COADDRESS", "Unit 4"},
                         {"COSTREET", "Mill Lane"}, {"COTOWN", "Leeds"}, {"COPOSTCODE", "LS1 1AA"}, {"ACCOUNT", "ACME01"}});
+        // A company whose account the ledger no longer holds.
+        add("COMPANY", {{"COMPANY", 71}, {"CONAME", "GONE AWAY LTD"}, {"ACCOUNT", "GONE01"}});
     }
     void TearDown() override
     {
@@ -68,16 +70,16 @@ struct RenterAccount : EmptyScreen {
         child<QLineEdit>(s, "CompanyName")->setFocus();
     }
     // The company chosen from the company list that a double-click on its name opens.
-    void chooseCompany()
+    void chooseCompany(const QString& name = "ACME", int number = 70)
     {
         QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
                         Qt::NoModifier);
         QApplication::sendEvent(child<QLineEdit>(s, "CompanyName"), &dbl);
         ASSERT_TRUE(child<QWidget>(s, "CompanySearch")->isVisible());
-        for (const QChar c : QString("ACME"))
+        for (const QChar c : name)
             s->SetText("CompanySearchText", people().SearchKey(*s, true, QString(c), false));
         people().ChooseCompany(*s);
-        ASSERT_EQ(s->State().PersonNumbers[prPayer], 70);
+        ASSERT_EQ(s->State().PersonNumbers[prPayer], number);
     }
     TPeople& people() { return dynamic_cast<TPeople&>(s->Services().People()); }
     // A walk-in (of a company chosen on account, or of a private renter) of two days on unit 14, saved and booked in with the invoice now.
@@ -160,6 +162,14 @@ TEST_F(RenterAccount, TheCompanyPageIsNotLeftWithAnAccountTheLedgerDoesNotHold)
 {
     ledger(true);
     start(true, true, 1);
+    // A company whose account is not in the ledger is told as it is chosen.
+    responder->seen.clear();
+    chooseCompany("GONE", 71);
+    EXPECT_EQ(texts(), QStringList{"This account is not on file"});
+    EXPECT_EQ(accountBox()->text(), "GONE01");
+    EXPECT_EQ(label("AccountName"), "");
+    EXPECT_EQ(label("InvToAccountNumber"), "GONE01");
+    EXPECT_EQ(s->focusWidget(), child<QWidget>(s, "CompanyName"));
     responder->seen.clear();
     chooseCompany();
     // Chosen on account: the account is named at once.

@@ -750,17 +750,27 @@ void TPeople::SetCompany(TBookMaint& screen, bool clearCover)
         bad->setVisible(c.field(QStringLiteral("BADRENT")).asBoolean());
     SetCheck(screen, QStringLiteral("cbOnFile"), c.field(QStringLiteral("COIONFILE")).asBoolean());
     screen.SetText(QStringLiteral("CompanyStatus"), QStringLiteral("Existing company"));
-    // The company's account is looked up and named as the renter's is; a company without one
-    // shows no name of another's.
+    // The company's account is looked up and named as the renter's is, and one not on file is
+    // told (the focus stays where the choice puts it); a company without one shows no name of
+    // another's.
     screen.SetText(QStringLiteral("AccountName"), QString());
     if (auto* stop = screen.FindIfAny<QWidget>(QStringLiteral("OnStop")))
         stop->hide();
-    if (!screen.Text(QStringLiteral("CompanyAccount")).trimmed().isEmpty())
-        RenterAccountExit(screen);
+    if (!screen.Text(QStringLiteral("CompanyAccount")).trimmed().isEmpty() && !NameAccount(screen))
+        AskOk(QStringLiteral("This account is not on file"));
     SetMainRenterCaption(screen);
 }
 
 bool TPeople::RenterAccountExit(TBookMaint& screen)
+{
+    if (NameAccount(screen))
+        return true;
+    AskOk(QStringLiteral("This account is not on file"));
+    screen.Focus(screen.Find<QWidget>(QStringLiteral("CompanyAccount")));
+    return false;
+}
+
+bool TPeople::NameAccount(TBookMaint& screen)
 {
     bool onFile = true;
     db::Table* customer = screen.State().AccountsLink ? screen.Services().LedgerTable(QStringLiteral("CUSTOMER.ADT"))
@@ -782,10 +792,6 @@ bool TPeople::RenterAccountExit(TBookMaint& screen)
     }
     screen.SetText(QStringLiteral("InvToAccountNumber"), screen.Text(QStringLiteral("CompanyAccount")).trimmed());
     screen.SetText(QStringLiteral("InvToAccountName"), screen.Text(QStringLiteral("AccountName")));
-    if (!onFile) {
-        AskOk(QStringLiteral("This account is not on file"));
-        screen.Focus(screen.Find<QWidget>(QStringLiteral("CompanyAccount")));
-    }
     return onFile;
 }
 
