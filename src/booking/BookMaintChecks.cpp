@@ -137,6 +137,14 @@ bool TBookMaint::ValidateTab(int number, bool closing)
         ok = !(enabled && selected && PageShown(page)) || CheckBoxesOf(page);
         break;
     case 22:
+        // The company's boxes, and its account as leaving the account box checks it: an
+        // account the ledger does not hold is not let through to the invoice.
+        ok = !(enabled && PageShown(page)) || CheckBoxesOf(page);
+        if (ok && enabled && PageShown(page) && !services_->People().RenterAccountExit(*this)) {
+            focusTarget_ = FindIfAny<QWidget>(QStringLiteral("CompanyAccount"));
+            ok = false;
+        }
+        break;
     case 31:
         ok = !(enabled && PageShown(page)) || CheckBoxesOf(page);
         break;

@@ -6,6 +6,7 @@
 #include "booking/BookingBinding.h"
 
 #include "booking/BookingRules.h"
+#include "booking/lifecycle/CardDetails.h"
 #include "db/Table.h"
 #include "dataui/DataGrid.h"
 #include "dataui/DataLink.h"
@@ -691,11 +692,12 @@ void TBookMaint::cbPayTypeChange()
         const QString method = people.StoredCardMethod(*this);
         SetPaymentMethod(method);
         CardTypeClick();
+        // The card number is shown masked, as the printed documents show it.
         const QString question =
             QStringLiteral("This was the last credit card used by this renter\n"
                            "Have you checked that this is the correct card and \n"
                            "that it is still in force for the duration of the rental\n")
-            + "Card number : " + Text("CreditCardNumber").trimmed() + "\n"
+            + "Card number : " + CreditSpace(CreditCardMask(Text("CreditCardNumber"))).trimmed() + "\n"
             + "Cardholder name : " + Text("CardholderName").trimmed() + "\n"
             + "Valid from : " + Text("ValidFrom").trimmed() + "\n"
             + "Valid to : " + Text("ValidTo").trimmed();

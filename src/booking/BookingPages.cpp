@@ -163,7 +163,7 @@ void addRenterPages(QList<BoxDef>& l)
     add(l, p, "", "Personal ID2", "cbID2", "", K::List, R::SecondId, pre);
     add(l, p, "", "Personal ID3", "cbID3", "", K::List, R::ThirdId, pre);
     add(l, p, "NewRenterPanel", "Source code", "RenterSource", "", K::List, R::AgreementStage, pre);
-    add(l, p, "OldRenterPanel", "Last agreement", "LastRa", "", K::Show, R::Never);
+    add(l, p, "OldRenterPanel", "Last RA for this renter", "LastRa", "", K::Show, R::Never);
 
     p = P::RenterWorkAddress;
     pre = "renter employer ";

@@ -206,6 +206,7 @@ void TPeopleService::ClearPeople(TBookMaint&) {}
 void TPeopleService::ChargedGroupExit(TBookMaint&) {}
 void TPeopleService::SetCompanyTabs(TBookMaint&) {}
 bool TPeopleService::CheckForRenter(TBookMaint&, bool) { return true; }
+bool TPeopleService::RenterAccountExit(TBookMaint&) { return true; }
 bool TPeopleService::StoredCardOffered(TBookMaint&) { return false; }
 QString TPeopleService::StoredCardMethod(TBookMaint&) { return QString(); }
 int TPeopleService::StoredCardKind(TBookMaint&) { return -1; }

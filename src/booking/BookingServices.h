@@ -142,6 +142,10 @@ public:
     // Whether the payer and main driver (and with withVehicle the vehicle) are entered
     // (CheckForRenter); false after its message, with the page at fault open.
     virtual bool CheckForRenter(TBookMaint& screen, bool withVehicle);
+    // The account check of the account box (RenterAccountExit): with the sales ledger an empty
+    // account becomes the sundry account and the account is named, or marked on stop; false
+    // after "This account is not on file", the focus back on the box.
+    virtual bool RenterAccountExit(TBookMaint& screen);
     // The card of the renter's last booking put on the payment page (StoredCardOffered): whether
     // it is still on offer, its method and its payer-kind position (-1 none); forgetting it.
     virtual bool StoredCardOffered(TBookMaint& screen);

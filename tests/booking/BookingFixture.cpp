@@ -70,7 +70,7 @@ TBookMaint* BookingFixture::startOperation(TBookingOperation op, int rentalType)
     return s;
 }
 
-void addLedgerCustomer(const QString& accountsFolder, const QString& account)
+void addLedgerCustomer(const QString& accountsFolder, const QString& account, const QString& name, bool onStop)
 {
     db::Table customer;
     customer.setFolder(accountsFolder);
@@ -79,6 +79,8 @@ void addLedgerCustomer(const QString& accountsFolder, const QString& account)
     customer.append();
     customer.field("ACCOUNT").setAsString(account);
     customer.field("BRANCH").setAsString("0000");
+    customer.field("NAME").setAsString(name);
+    customer.field("L_STOP").setAsBoolean(onStop);
     for (const char* f : {"BALANCE", "BAL0", "BAL1", "BAL2", "BAL3", "BAL4", "TURNOVER"})
         customer.field(f).setAsCurrency(Currency());
     customer.post();

@@ -41,8 +41,10 @@ void setBox(TBookMaint* s, const QString& name, const QVariant& value);
 void numberMode(TBookMaint* s, bool agreement);
 // Chooses a booking by its number in the number box, as a clerk does.
 void chooseBooking(TBookMaint* s, bool agreement, qint64 number);
-// A sales-ledger customer (branch "0000", balances and turnover 0.00) in the accounts folder.
-void addLedgerCustomer(const QString& accountsFolder, const QString& account);
+// A sales-ledger customer (branch "0000", balances and turnover 0.00) in the accounts folder,
+// with its name and whether it is on stop.
+void addLedgerCustomer(const QString& accountsFolder, const QString& account, const QString& name = QString(),
+                       bool onStop = false);
 // "&Next screen" pressed page after page as a clerk does, up to the page given or the first
 // page whose check holds the clerk on it.
 void walkPages(TBookMaint* s, booking::BookPage to);

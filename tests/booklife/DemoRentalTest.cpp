@@ -211,6 +211,22 @@ TEST_F(DemoRental, ANewcomerRentsASmallCarFromReservationToRefund)
     people().ChooseRenter(*s);
     EXPECT_EQ(s->State().PersonNumbers[0], 1);
     EXPECT_EQ(s->Text("DRenterName"), "Mr James Walker");
+    // His details name his last agreement: the one the demonstration sent him out on.
+    {
+        db::Table b;
+        open(b, "BOOKING");
+        qint64 lastRa = 0;
+        for (b.first(); !b.eof(); b.next())
+            if (b.field("RENTER").asInteger() == 1 && b.field("RA_NO").asInteger() > 0)
+                lastRa = b.field("RA_NO").asInteger();
+        ASSERT_GT(lastRa, 0);
+        QWidget* details = s->PageWidget(booking::BookPage::RenterDetails);
+        EXPECT_TRUE(child<QWidget>(s, "OldRenterPanel")->isVisibleTo(details));
+        EXPECT_TRUE(child<QWidget>(s, "NewRenterPanel")->isHidden());
+        EXPECT_EQ(child<QLabel>(s, "LastRaCaption")->text(), "Last RA for this renter");
+        EXPECT_TRUE(child<QLabel>(s, "LastRaCaption")->isVisibleTo(details));
+        EXPECT_EQ(s->Text("LastRa"), FormatNumber6(lastRa));
+    }
     // On through his pages, every detail on file, to the charges.
     EXPECT_EQ(walk(), QStringList{});
     EXPECT_EQ(s->CurrentPage(), booking::BookPage::ChargeDetails);
@@ -220,8 +236,11 @@ TEST_F(DemoRental, ANewcomerRentsASmallCarFromReservationToRefund)
     const QStringList card = shown();
     ASSERT_EQ(card.size(), 1);
     EXPECT_TRUE(card[0].startsWith("This was the last credit card used by this renter\n")) << card[0].toStdString();
-    EXPECT_TRUE(card[0].contains("Card number : 4111111111111111\nCardholder name : J WALKER\n"))
+    // The number is shown masked, as the printed documents show it; the booking keeps it whole.
+    EXPECT_TRUE(card[0].contains("Card number : **** **** **** 1111\nCardholder name : J WALKER\n"))
         << card[0].toStdString();
+    EXPECT_FALSE(card[0].contains("4111")) << card[0].toStdString();
+    EXPECT_EQ(s->Text("CreditCardNumber"), "4111111111111111");
     EXPECT_EQ(s->Text("CardholderName"), "J WALKER");
     accept();
     EXPECT_EQ(s->State().OperationType, Op::boIdle) << texts().join("|").toStdString();

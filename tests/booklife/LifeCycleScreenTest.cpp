@@ -997,7 +997,7 @@ TEST_F(LifeCycleScreen, TheRenterLastCardIsOfferedOnceForItsOwnPayerKind)
     const QString question = "This was the last credit card used by this renter\n"
                              "Have you checked that this is the correct card and \n"
                              "that it is still in force for the duration of the rental\n"
-                             "Card number : 4929123456781234\nCardholder name : J SMITH\n"
+                             "Card number : **** **** **** 1234\nCardholder name : J SMITH\n"
                              "Valid from : 01/25\nValid to : 12/27";
     struct Case {
         const char* what;

@@ -5,6 +5,8 @@
 #include "booking/BookMaint.h"
 #include "booking/BookingBinding.h"
 #include "booking/BookingPages.h"
+#include "booking/BookingServices.h"
+#include "booking/SalesLedgerPosting.h"
 #include "booking/inscheck/InsCheck.h"
 #include "booking/people/PeoplePages.h"
 #include "booking/people/PreCheckRules.h"
@@ -18,6 +20,7 @@
 #include "main/genfunc/TableAccess.h"
 #include "main/shell/AskBoxes.h"
 #include "main/shell/MainWindow.h"
+#include "master/renters/RenterRules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -73,6 +76,24 @@ QString people::RenterNumberText(int number, bool markedNew)
     return QStringLiteral("Renter no.") + FormatNumber6(std::int64_t(number));
 }
 
+QLabel* people::LabelBeside(TBookMaint& screen, QWidget* box, const QString& name, int column)
+{
+    if (auto* existing = screen.FindIfAny<QLabel>(name))
+        return existing;
+    auto* label = new QLabel(box ? box->parentWidget() : &screen);
+    label->setObjectName(name);
+    if (box)
+        if (auto* grid = qobject_cast<QGridLayout*>(box->parentWidget()->layout())) {
+            const int index = grid->indexOf(box);
+            int row = 0, col = 0, rs = 0, cs = 0;
+            if (index >= 0) {
+                grid->getItemPosition(index, &row, &col, &rs, &cs);
+                grid->addWidget(label, row, column);
+            }
+        }
+    return label;
+}
+
 namespace {
 
 BookPage AddressPage(int personCode)
@@ -114,25 +135,6 @@ void SetList(TBookMaint& screen, const QString& box, int index)
 {
     if (auto* c = screen.Find<QComboBox>(box))
         c->setCurrentIndex(index < c->count() ? index : -1);
-}
-
-// A label placed beside a box of a page (in the cell after it), made once.
-QLabel* LabelBeside(TBookMaint& screen, QWidget* box, const QString& name, int column)
-{
-    if (auto* existing = screen.FindIfAny<QLabel>(name))
-        return existing;
-    auto* label = new QLabel(box ? box->parentWidget() : &screen);
-    label->setObjectName(name);
-    if (box)
-        if (auto* grid = qobject_cast<QGridLayout*>(box->parentWidget()->layout())) {
-            const int index = grid->indexOf(box);
-            int row = 0, col = 0, rs = 0, cs = 0;
-            if (index >= 0) {
-                grid->getItemPosition(index, &row, &col, &rs, &cs);
-                grid->addWidget(label, row, column);
-            }
-        }
-    return label;
 }
 
 // Key presses of the search texts go to the people area first.
@@ -242,10 +244,11 @@ void TPeople::ClearPeople(TBookMaint& screen)
             panel->hide();
     for (const char* own : {"RenterStatus", "CompanyStatus", "InvToName", "InvToAdd1", "InvToAdd2", "InvToAdd3",
                             "InvToAdd4", "InvToAdd5", "InvToPostcode", "InvToPhone", "InvToFax", "InvToemail",
-                            "InvToAccountNumber", "InvToAccountName"})
+                            "InvToAccountNumber", "InvToAccountName", "AccountName"})
         screen.SetText(QString::fromLatin1(own), QString());
-    if (auto* bad = screen.FindIfAny<QWidget>(QStringLiteral("BadRent1")))
-        bad->hide();
+    for (const char* hidden : {"BadRent1", "OnStop"})
+        if (auto* w = screen.FindIfAny<QWidget>(QString::fromLatin1(hidden)))
+            w->hide();
     renterSearchTag_ = 0;
     companySearchTag_ = 0;
     searchCancelled_ = false;
@@ -587,10 +590,12 @@ void TPeople::ClearRenter(TBookMaint& screen, int kind, bool resetTag)
         st.PersonNumbers[prPayer] = 0;
         for (const char* box : {"CompanyName", "Company1", "Company2", "Company3", "Company4", "CompanyCounty",
                                 "CompanyCountry", "CompanyPostcode", "CompanyPhone", "CompanyFax", "CompanyEmail",
-                                "CompanyContact", "CompanyAccount", "CompanyStatus", "CompanySearchText"})
+                                "CompanyContact", "CompanyAccount", "AccountName", "CompanyStatus",
+                                "CompanySearchText"})
             screen.SetText(QString::fromLatin1(box), QString());
-        if (auto* bad = screen.Find<QWidget>(QStringLiteral("BadRent1")))
-            bad->hide();
+        for (const char* hidden : {"BadRent1", "OnStop"})
+            if (auto* w = screen.FindIfAny<QWidget>(QString::fromLatin1(hidden)))
+                w->hide();
         if (st.CompanyRental)
             ClearCOI(screen);
         break;
@@ -667,6 +672,8 @@ void TPeople::SetMainRenter(TBookMaint& screen, bool full)
         SetList(screen, QStringLiteral("cbResTypeL"), 2);
         SetList(screen, QStringLiteral("cbEmploymentType"), ComboPosition(f("EMPLOYTYPE")));
         SetCheck(screen, QStringLiteral("cbOnFile"), r.field(QStringLiteral("COIONFILE")).asBoolean());
+        if (!screen.Text(QStringLiteral("CompanyAccount")).trimmed().isEmpty())
+            RenterAccountExit(screen);
         screen.SetTab23();
     }
     SetRenterStatus(screen);
@@ -694,7 +701,6 @@ void TPeople::SetMainRenterCaption(TBookMaint& screen)
         set("InvToemail", t("CompanyEmail"));
         screen.Model().InvoiceFAO = t("CompanyContact");
         screen.Binding().Show();
-        set("InvToAccountNumber", t("CompanyAccount"));
         set("AccountNumberCaption", QStringLiteral("Account number"));
     } else {
         set("DRenterName", FullName(t("RenterTitle"), t("RenterSurname"), false, t("RenterForename")));
@@ -711,7 +717,6 @@ void TPeople::SetMainRenterCaption(TBookMaint& screen)
         set("InvToemail", t("RenterLEmail"));
         screen.Model().InvoiceFAO = t("DRenterName");
         screen.Binding().Show();
-        set("InvToAccountNumber", t("CompanyAccount"));
         set("AccountNumberCaption", QString());
         if (t("RenterCAdd1").isEmpty())
             set("RenterCName", t("DRenterName"));
@@ -721,6 +726,8 @@ void TPeople::SetMainRenterCaption(TBookMaint& screen)
     set("InvToAdd2", t("DRenterAdd2"));
     set("InvToAdd3", t("DRenterAdd3"));
     set("InvToPhone", t("DRenterPhone"));
+    set("InvToAccountNumber", t("CompanyAccount"));
+    set("InvToAccountName", t("AccountName"));
     SetMainDriverCaption(screen);
 }
 
@@ -743,7 +750,49 @@ void TPeople::SetCompany(TBookMaint& screen, bool clearCover)
         bad->setVisible(c.field(QStringLiteral("BADRENT")).asBoolean());
     SetCheck(screen, QStringLiteral("cbOnFile"), c.field(QStringLiteral("COIONFILE")).asBoolean());
     screen.SetText(QStringLiteral("CompanyStatus"), QStringLiteral("Existing company"));
+    // The company's account is looked up and named as the renter's is, and one not on file is
+    // told (the focus stays where the choice puts it); a company without one shows no name of
+    // another's.
+    screen.SetText(QStringLiteral("AccountName"), QString());
+    if (auto* stop = screen.FindIfAny<QWidget>(QStringLiteral("OnStop")))
+        stop->hide();
+    if (!screen.Text(QStringLiteral("CompanyAccount")).trimmed().isEmpty() && !NameAccount(screen))
+        AskOk(QStringLiteral("This account is not on file"));
     SetMainRenterCaption(screen);
+}
+
+bool TPeople::RenterAccountExit(TBookMaint& screen)
+{
+    if (NameAccount(screen))
+        return true;
+    AskOk(QStringLiteral("This account is not on file"));
+    screen.Focus(screen.Find<QWidget>(QStringLiteral("CompanyAccount")));
+    return false;
+}
+
+bool TPeople::NameAccount(TBookMaint& screen)
+{
+    bool onFile = true;
+    db::Table* customer = screen.State().AccountsLink ? screen.Services().LedgerTable(QStringLiteral("CUSTOMER.ADT"))
+                                                      : nullptr;
+    if (customer) {
+        // An empty account is the sundry account's, on the screen too.
+        if (screen.Text(QStringLiteral("CompanyAccount")).trimmed().isEmpty())
+            screen.SetText(QStringLiteral("CompanyAccount"), MainState().GetLocation(SundryAccountLocation));
+        const QString account = screen.Text(QStringLiteral("CompanyAccount"));
+        customer->setIndexName(QStringLiteral("CUSTBR"));
+        onFile = customer->seek(renters::CustomerKey(account), db::SeekMode::Exact);
+        // Only the account on file is named; one not on file shows no name.
+        screen.SetText(QStringLiteral("AccountName"),
+                       onFile ? customer->field(QStringLiteral("NAME")).asString().trimmed() : QString());
+        if (auto* stop = screen.FindIfAny<QWidget>(QStringLiteral("OnStop"))) {
+            stop->setVisible(onFile && customer->field(QStringLiteral("L_STOP")).asBoolean());
+            stop->raise();
+        }
+    }
+    screen.SetText(QStringLiteral("InvToAccountNumber"), screen.Text(QStringLiteral("CompanyAccount")).trimmed());
+    screen.SetText(QStringLiteral("InvToAccountName"), screen.Text(QStringLiteral("AccountName")));
+    return onFile;
 }
 
 void TPeople::SetRenter(TBookMaint& screen, int d)

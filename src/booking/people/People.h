@@ -42,6 +42,7 @@ public:
     void ChargedGroupExit(TBookMaint& screen) override;
     void SetCompanyTabs(TBookMaint& screen) override;
     bool CheckForRenter(TBookMaint& screen, bool withVehicle) override;
+    bool RenterAccountExit(TBookMaint& screen) override;
     bool StoredCardOffered(TBookMaint&) override { return storedCard_.offered; }
     QString StoredCardMethod(TBookMaint&) override { return storedCard_.method; }
     int StoredCardKind(TBookMaint&) override { return storedCard_.kind; }
@@ -77,6 +78,10 @@ public:
     // The renter record into a driver page (1 to 3); false when the record is gone.
     void SetRenter(TBookMaint& screen, int driver);
     void SetCompany(TBookMaint& screen, bool clearCover);
+    // The account of the account box looked up in the sales ledger (with the ledger): an empty
+    // box takes the sundry account, the name and "On Stop" are shown, and the "Invoice to"
+    // panel copies the account and its name; false when the ledger does not hold it.
+    bool NameAccount(TBookMaint& screen);
     void ClearRenter(TBookMaint& screen, int kind, bool resetTag);
     void ClearCOI(TBookMaint& screen);
     void btnAddAdditionalClick(TBookMaint& screen);

@@ -210,6 +210,21 @@ void TPeople::BuildLayoutWidgets(TBookMaint& screen)
         });
     }
 
+    // The account's name and its "On Stop" mark beside the account box; leaving the box checks
+    // the account against the sales ledger.
+    if (auto* account = screen.Find<QLineEdit>(QStringLiteral("CompanyAccount"));
+        account && !screen.FindIfAny<QLabel>(QStringLiteral("AccountName"))) {
+        LabelBeside(screen, account, QStringLiteral("AccountName"), 2);
+        QLabel* stop = LabelBeside(screen, account, QStringLiteral("OnStop"), 3);
+        stop->setText(QStringLiteral("On Stop"));
+        stop->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+        stop->hide();
+        Watch(screen, QStringLiteral("CompanyAccount"), BoxEvents::Exit, [this, &screen] {
+            if (!screen.State().Rejecting)
+                RenterAccountExit(screen);
+        });
+    }
+
     // The licence number and its issuer are typed in upper case.
     for (int d = 1; d <= 3; ++d)
         for (const char* suffix : {"Licence", "IssuedBy"}) {

@@ -7,7 +7,9 @@
 #include <QStringList>
 
 class QCheckBox;
+class QLabel;
 class QPlainTextEdit;
+class QWidget;
 class TBookMaint;
 
 namespace people {
@@ -29,5 +31,8 @@ QString RenterNumberText(int number, bool markedNew);
 // The medical-condition boxes of a driver ("MedicalCheck1" ...), one per condition listed;
 // empty before the people pages are wired.
 QList<QCheckBox*> MedicalBoxes(const TBookMaint& screen, int driver);
+// A label of the name beside a box of a page (in the column given of the box's row), made
+// once: the one already made is returned.
+QLabel* LabelBeside(TBookMaint& screen, QWidget* box, const QString& name, int column);
 
 } // namespace people
