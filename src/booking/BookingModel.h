@@ -163,6 +163,9 @@ struct TBookingModel {
     // out with (DamageOut1, DamageOut2). A removed temporary vehicle being reinstated: the
     // registration typed (TempReg) and the details of the vehicle found (ReinstateInfo).
     QString Registration, VehicleMake, VehicleGroup, VehicleFuel;
+    // The code of the vehicle's own group (shown by no box): the booking's group, which may
+    // differ from the group it is charged as. Empty while no vehicle is read.
+    QString ActualGroup;
     QString DamageOut1, DamageOut2;
     QString ReinstateRegistration, ReinstateInfo;
 

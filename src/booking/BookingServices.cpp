@@ -228,6 +228,7 @@ void TQuoteService::AddVemkoException(TBookMaint&, std::int32_t) {}
 void TQuoteService::AddQuoteLog(TBookMaint&, int, const QString&, Currency) {}
 bool TQuoteService::ExchangeAllowed(TBookMaint&) { return false; }
 void TQuoteService::ShowVemkoExceptions(TBookMaint&, std::int32_t) {}
+void TQuoteService::ShowQuoteDetails(TBookMaint&) {}
 
 bool TDocumentService::Command(TBookMaint&, const QString&) { return false; }
 void TDocumentService::SetupButtons(TBookMaint&) {}

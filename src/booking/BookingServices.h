@@ -199,6 +199,8 @@ public:
     virtual bool ExchangeAllowed(TBookMaint& screen);
     // Lists the quotation errors of the reservation on the "Vemko exceptions" page (on load).
     virtual void ShowVemkoExceptions(TBookMaint& screen, std::int32_t reservation);
+    // Shows the quotation of the booking on screen: its number, approval and figures (on load).
+    virtual void ShowQuoteDetails(TBookMaint& screen);
 };
 
 // The command bar's state, printed documents, interim and final invoices, claims and green

@@ -195,4 +195,10 @@ TBoxStates CreditExcessStatesFor(bool excessCharged)
 
 TBoxStates QuotePanelStatesFor(bool shown) { return TBoxStates::Showing({"VemkoQuotePanel"}, shown); }
 
+TBoxStates QuoteDepositStatesFor(int status, TBookingOperation operation)
+{
+    const bool shown = status <= 1 && static_cast<int>(operation) <= static_cast<int>(TBookingOperation::boBookOut);
+    return TBoxStates::Showing({"VemkoFLD36", "VemkoFLD36Title"}, shown);
+}
+
 } // namespace booking

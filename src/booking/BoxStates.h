@@ -87,5 +87,8 @@ TBoxStates InterimFigureStatesFor(bool shown);
 TBoxStates CreditExcessStatesFor(bool excessCharged);
 // The quotation's panel: put away once no quotation stands.
 TBoxStates QuotePanelStatesFor(bool shown);
+// The deposit the quotation asks for ("Deposit required") and its caption: for entered and
+// open bookings, during the operations up to the book-out (a look-up among them).
+TBoxStates QuoteDepositStatesFor(int status, TBookingOperation operation);
 
 } // namespace booking

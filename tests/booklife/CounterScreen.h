@@ -170,6 +170,21 @@ struct EmptyScreen : BookingFixture {
         pricing().MileageInExit(*s);
         save();
     }
+    // An agreement with interim invoices booked in on the day given, undamaged, with the mileage
+    // in, and on to its final invoice's panel as "&Next screen" opens it.
+    void bookInToFinalInvoice(int resNo, const QDate& day, int mileageIn)
+    {
+        now(day);
+        choose(true, raOf(resNo));
+        responder->typed = {"JANE"};
+        responder->script = {Answer::Yes, Answer::No}; // the name; not damaged
+        click("btnBookIn");
+        ASSERT_EQ(s->State().OperationType, Op::boBookIn) << texts().join("|").toStdString();
+        setBox(s, "MileageIn", QString::number(mileageIn));
+        pricing().MileageInExit(*s);
+        s->findChild<QPushButton*>("btnNext1")->click();
+        ASSERT_TRUE(interims().IsOpen()) << texts().join("|").toStdString();
+    }
     // A walk-in agreement of two days on the first group, on the unit at its mileage.
     void walkIn(int unit = 14, int mileage = 2000)
     {

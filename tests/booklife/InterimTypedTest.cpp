@@ -134,16 +134,9 @@ TEST_F(InterimTyped, TheFinalInvoiceTakesTheMileageInFromTheModel)
     ASSERT_EQ(stored(res, "INTERIM"), "1") << texts().join("|").toStdString();
 
     // Booked in on the 30th day with 1650 miles in, then on to the final invoice.
-    now(QDate(2027, 1, 13));
-    choose(true, raOf(res));
-    responder->typed = {"JANE"};
-    responder->script = {Answer::Yes, Answer::No}; // the name; not damaged
-    click("btnBookIn");
-    ASSERT_EQ(s->State().OperationType, Op::boBookIn) << texts().join("|").toStdString();
-    setBox(s, "MileageIn", "1650");
-    pricing().MileageInExit(*s);
-    s->findChild<QPushButton*>("btnNext1")->click();
-    ASSERT_TRUE(interims().IsOpen()) << texts().join("|").toStdString();
+    bookInToFinalInvoice(res, QDate(2027, 1, 13), 1650);
+    if (HasFatalFailure())
+        return;
     const TBookingModel::TInterimPanel& p = s->Model().Interim;
     EXPECT_TRUE(p.Final);
     EXPECT_EQ(p.Days, 20); // 30 charged, 10 invoiced

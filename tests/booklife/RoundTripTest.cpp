@@ -303,26 +303,66 @@ struct RoundTrip : BookingFixture, ::testing::WithParamInterface<Backend> {
         EXPECT_EQ(listRows("DBGExtras"), rowsOf("EXTRA", "RESERVE", resNo));
         EXPECT_EQ(listRows("DBGCash"), rowsOf("CASH", "RA", resNo));
     }
-    // Amended and accepted without a change: every stored row as it was.
-    void expectUnchangedByAmend(int resNo, const char* what)
+    // Amended and accepted without a change: the stored rows gone and the rows added. What the
+    // amendment shows is checked against the stored row first (unless `what` is null).
+    void amendUnchanged(int resNo, const char* what, QStringList& gone, QStringList& added)
     {
-        SCOPED_TRACE(what);
         const QStringList before = rows();
         choose(raOf(resNo) > 0, raOf(resNo) > 0 ? raOf(resNo) : resNo);
         responder->typed = {"JANE"};
         click("btnEdit");
         ASSERT_EQ(s->State().OperationType, Op::boAmend);
-        expectShownAsStored(resNo, what);
+        if (what)
+            expectShownAsStored(resNo, what);
         save();
         const QStringList after = rows();
-        QStringList gone, added;
         for (const QString& r : before)
             if (!after.contains(r))
                 gone << r;
         for (const QString& r : after)
             if (!before.contains(r))
                 added << r;
+    }
+    // Amended and accepted without a change: every stored row as it was.
+    void expectUnchangedByAmend(int resNo, const char* what)
+    {
+        SCOPED_TRACE(what);
+        QStringList gone, added;
+        amendUnchanged(resNo, what, gone, added);
         EXPECT_TRUE(gone.isEmpty() && added.isEmpty()) << changes(gone, added).toStdString();
+    }
+    // The booking's extras line not yet invoiced, as stored: unit cost, goods, VAT, levy, days.
+    QString openLine(int resNo)
+    {
+        db::Table t;
+        open(t, "EXTRA", "RESERVE");
+        const QString key = FormatNumber6(std::int64_t(resNo));
+        t.setScope(key, key);
+        QStringList notInvoiced;
+        for (t.first(); !t.eof(); t.next())
+            if (t.field("INTERIM").asInteger() == 0)
+                notInvoiced << QString("%1 %2 %3 %4 %5")
+                            .arg(t.field("COST").asCurrency().toString(2), t.field("TOTALCOST").asCurrency().toString(2),
+                                 t.field("VAT").asCurrency().toString(2), t.field("IPT").asCurrency().toString(2))
+                            .arg(t.field("RENTDAYS").asInteger());
+        return notInvoiced.join(" | ");
+    }
+    // A per-day extra goes on after an interim invoice in an open line that starts from nothing;
+    // the agreement loaded prices it for the days still to invoice, and its first amendment
+    // stores it so. That line is all the amendment changes; from then on it reads back as saved.
+    void expectOpenLinePricedByFirstAmend(int resNo, int daysLeft)
+    {
+        SCOPED_TRACE(daysLeft);
+        EXPECT_EQ(openLine(resNo), "5.00 0.00 0.00 0.00 1");
+        QStringList gone, added;
+        amendUnchanged(resNo, nullptr, gone, added);
+        ASSERT_EQ(gone.size(), 1) << changes(gone, added).toStdString();
+        ASSERT_EQ(added.size(), 1) << changes(gone, added).toStdString();
+        EXPECT_TRUE(gone[0].startsWith("EXTRA ") && added[0].startsWith("EXTRA ")) << changes(gone, added).toStdString();
+        const Currency goods = Currency::fromInt(5 * daysLeft);
+        EXPECT_EQ(openLine(resNo), QString("5.00 %1 %2 0.00 %3")
+                                       .arg(goods.toString(2), (goods * Currency::fromDouble(0.2)).toString(2))
+                                       .arg(daysLeft));
     }
     void roundTrip(int resNo, const char* what)
     {
@@ -703,6 +743,7 @@ TEST_P(RoundTrip, AnOpenAgreementWithInterimInvoices)
         child<QLineEdit>(s, "IMileage")->setText(QString::number(1000 + 10 * day));
         child<QPushButton>(s, "btnAddInterim")->click();
         ASSERT_EQ(stored(res, "INTERIM").toInt(), day == 24 ? 1 : 2) << texts().join("|").toStdString();
+        expectOpenLinePricedByFirstAmend(res, day == 24 ? 20 : 13);
         if (day == 24)
             roundTrip(res, "one interim invoice");
     }

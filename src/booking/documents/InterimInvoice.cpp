@@ -581,23 +581,21 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
         extra.post();
         levies += e.levy;
     }
-    // A per-day extra goes on after an interim invoice, charged for the days still to
-    // invoice, so that the agreement's extras still add up to what it charges.
+    // A per-day extra goes on after an interim invoice in an open line of its own, at its unit
+    // cost and starting again from nothing: no goods, VAT or levy until it is priced for the
+    // days still to invoice.
     if (!final_)
         for (const TInterimExtra& e : extras_) {
             if (!e.perDay)
                 continue;
-            TInterimExtra next = e;
-            const int remaining = std::max(0, daysCharged_ - invoicedDays_ - days);
-            InterimExtraFigures(next, remaining);
             extra.append();
             extra.field(QStringLiteral("RESERVE")).setAsInteger(resNo);
             extra.field(QStringLiteral("ITEM")).setAsString(e.code);
             extra.field(QStringLiteral("COST")).setAsCurrency(e.unitCost);
-            extra.field(QStringLiteral("VAT")).setAsCurrency(RoundMoney(next.vat));
-            extra.field(QStringLiteral("TOTALCOST")).setAsCurrency(RoundMoney(next.goods));
-            extra.field(QStringLiteral("IPT")).setAsCurrency(RoundMoney(next.levy));
-            extra.field(QStringLiteral("RENTDAYS")).setAsInteger(remaining);
+            extra.field(QStringLiteral("VAT")).setAsCurrency(Currency());
+            extra.field(QStringLiteral("TOTALCOST")).setAsCurrency(Currency());
+            extra.field(QStringLiteral("RENTDAYS")).setAsInteger(1);
+            extra.field(QStringLiteral("IPT")).setAsCurrency(Currency());
             extra.field(QStringLiteral("INTERIM")).setAsInteger(0);
             extra.post();
         }

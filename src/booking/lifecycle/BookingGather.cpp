@@ -132,9 +132,11 @@ TBookingSave TLifeCycle::GatherSave(TBookMaint& screen)
     const auto money = [&](const char* field, Currency v) { f << qMakePair(QString::fromLatin1(field), TFieldValue(v)); };
     const auto flag = [&](const char* field, bool v) { f << qMakePair(QString::fromLatin1(field), TFieldValue(v)); };
     const auto date = [&](const char* field, const QDate& v) { f << qMakePair(QString::fromLatin1(field), TFieldValue(v)); };
+    // The group of the vehicle on the booking; a booking without a vehicle is of the group it
+    // is charged as.
     const QString groupCode = booking::ChargedGroupCode(screen);
-    const QString vehicleGroup = m.VehicleGroup.trimmed();
-    text("GROUP", vehicleGroup.isEmpty() || vehicleGroup.size() > 2 ? groupCode : vehicleGroup);
+    const QString vehicleGroup = m.ActualGroup.trimmed();
+    text("GROUP", vehicleGroup.isEmpty() ? groupCode : vehicleGroup);
     number("RENTER", std::max(0, st.PersonNumbers[0]));
     number("DRIVER1", std::max(0, st.PersonNumbers[1]));
     number("DRIVER2", std::max(0, st.PersonNumbers[2]));

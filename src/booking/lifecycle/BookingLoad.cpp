@@ -478,6 +478,9 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     for (int i = 0; i < 6; ++i)
         SetTotalFigure(screen, TotalField::QuoteCost + i, b.field(quoteFields[i]).asCurrency());
     SetTotalFigure(screen, TotalField::TheftExcess, b.field("THEFT").asCurrency());
+    // 29 and 31. The quotation loaded with the booking: its number, approval and figures, the
+    // quoted deposit among them while the booking is entered or open.
+    screen.Services().Quotes().ShowQuoteDetails(screen);
     m.TotalExtensions = b.field("TOTEXTEND").asCurrency();
     screen.Binding().ShowAnew(booking::Box::TotalExtensions);
     // The invoice as stored; the pricing area works every total out again below.
@@ -503,6 +506,12 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     if (creditOp)
         st.CashToDate = Currency();
     getExtras(screen, resNo, creditOp);
+    // An open agreement invoiced in part: the per-day extras its last interim invoice carried
+    // on start again from nothing in the file. They are priced here for the days still to
+    // invoice, so that the agreement shows what it charges and an amendment saved unchanged
+    // keeps the total it was saved with.
+    if (!creditOp && st.CurrentStatus == 1 && b.field("INTERIM").asInteger() > 0)
+        pricing.RecalcExtras(screen);
     // 38. As loaded.
     st.LoadedPayDays = payDays;
     st.LoadedHireDays = hireDays;

@@ -170,6 +170,7 @@ void ForgetVehicle(TBookMaint& screen)
     m.VehicleMake.clear();
     m.VehicleGroup.clear();
     m.VehicleFuel.clear();
+    m.ActualGroup.clear();
     screen.Binding().ShowAnew({booking::Box::UnitNumber, booking::Box::MileageOut, booking::Box::Registration,
                              booking::Box::VehicleMake, booking::Box::VehicleGroup, booking::Box::VehicleFuel});
     screen.State().UnitVehicleType.clear();

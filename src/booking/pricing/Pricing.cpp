@@ -217,17 +217,27 @@ bool TPricing::ValidateDates(TBookMaint& screen)
                 fail("The end date may not be after the agreement end date", Box::RentalToDate);
         }
     }
-    // Times (also after a failed date: the days on rent are still worked out).
-    if (view.Blank("RentalFromTime") || view.Blank("RentalToTime"))
+    // Times (also after a failed date: the days on rent are still worked out). Each time is
+    // checked as soon as it is filled in, the start time before the end time is; the days on
+    // rent follow once both are.
+    const bool fromFilled = !view.Blank("RentalFromTime");
+    const bool toFilled = !view.Blank("RentalToTime");
+    if (fromFilled) {
+        auto* from = view.View<QLineEdit>(Box::RentalFromTime);
+        if (!ValidateTimeEdit(from, QString(), QString(), false))
+            return false;
+        if ((op == Op::boNewAgreement || op == Op::boBookOut) && !ValidateTimeEdit(from, nowText, QString(), true))
+            return false;
+        // The time as the check wrote it (raised to the current time for a hire starting now).
+        view.Take("RentalFromTime");
+    }
+    if (toFilled) {
+        if (!ValidateTimeEdit(view.View<QLineEdit>(Box::RentalToTime), QString(), QString(), false))
+            return false;
+        view.Take("RentalToTime");
+    }
+    if (!fromFilled || !toFilled)
         return ok;
-    auto* from = view.View<QLineEdit>(Box::RentalFromTime);
-    auto* to = view.View<QLineEdit>(Box::RentalToTime);
-    if (!ValidateTimeEdit(from, QString(), QString(), false))
-        return false;
-    if ((op == Op::boNewAgreement || op == Op::boBookOut) && !ValidateTimeEdit(from, nowText, QString(), true))
-        return false;
-    if (!ValidateTimeEdit(to, QString(), QString(), false))
-        return false;
 
     // The days on rent.
     const Currency startTime = screen.Model().FromTimeFigure();
@@ -1207,6 +1217,7 @@ void TPricing::SetGroupColour(TBookMaint& screen)
     auto* label = screen.Binding().View<QLabel>(Box::VehicleGroup);
     if (!label)
         return;
-    const bool other = !vehicleGroup_.isEmpty() && vehicleGroup_ != ChargedGroupCode(screen);
+    const QString& vehicleGroup = screen.Model().ActualGroup;
+    const bool other = !vehicleGroup.isEmpty() && vehicleGroup != booking::ChargedGroupCode(screen);
     label->setStyleSheet(other ? "color: red" : QString());
 }

@@ -210,7 +210,6 @@ private:
     pricing::CdwDefinition cdw_;
     pricing::RateColumns vehicleGroupRates_;
     bool haveVehicleGroupRates_ = false;
-    QString vehicleGroup_;
     QString search_;
     bool reinstating_ = false;
     // The unit made by the last reinstatement: the vehicle an abandoned reinstatement takes

@@ -5,6 +5,7 @@
 
 #include "booking/BookMaint.h"
 #include "booking/BookingBinding.h"
+#include "booking/BookingCodes.h"
 #include "booking/CommandStates.h"
 #include "db/Clock.h"
 #include "db/Database.h"
@@ -38,7 +39,7 @@ QString Str(db::Table& t, const char* field) { return t.field(field).asString();
 void ClearRefusedVehicle(TBookMaint& screen)
 {
     TBookingModel& m = screen.Model();
-    for (QString* text : {&m.Registration, &m.VehicleMake, &m.VehicleGroup, &m.VehicleFuel})
+    for (QString* text : {&m.Registration, &m.VehicleMake, &m.VehicleGroup, &m.VehicleFuel, &m.ActualGroup})
         text->clear();
     m.MileageOut = 0;
     screen.Binding().Show();
@@ -71,7 +72,7 @@ bool TPricing::GetVehicle(TBookMaint& screen, std::int64_t unit)
     TBookingState& s = screen.State();
     TBookingModel& m = screen.Model();
     // Nothing of a vehicle read before stays with this one.
-    vehicleGroup_.clear();
+    m.ActualGroup.clear();
     haveVehicleGroupRates_ = false;
     db::Table& v = screen.Table("Vehicle");
     v.cancelScope();
@@ -88,7 +89,7 @@ bool TPricing::GetVehicle(TBookMaint& screen, std::int64_t unit)
     m.Registration = Str(v, "REG_NO");
     m.VehicleMake = make + " " + modelType;
     m.VehicleFuel = fuel;
-    vehicleGroup_ = Str(v, "GROUP").leftJustified(2, ' ', true);
+    m.ActualGroup = Str(v, "GROUP").trimmed();
 
     // The vehicle's own group: its type, description and rates (for the discount check).
     // The group table goes back to where it stood (the charged group) afterwards.
@@ -96,7 +97,7 @@ bool TPricing::GetVehicle(TBookMaint& screen, std::int64_t unit)
     const qint64 groupAt = g.eof() ? 0 : g.recNo();
     haveVehicleGroupRates_ = false;
     QString typeCode;
-    if (g.seek(vehicleGroup_, db::SeekMode::Exact)) {
+    if (g.seek(m.ActualGroup.leftJustified(2, ' ', true), db::SeekMode::Exact)) {
         typeCode = Str(g, "VCLTYPE");
         m.VehicleGroup = Str(g, "DESC").trimmed() + "(" + VehicleTypeDescription(typeCode, true).trimmed() + "s)";
         vehicleGroupRates_ = pricing::ReadRates(g);
@@ -197,7 +198,7 @@ bool TPricing::FindVehicle(TBookMaint& screen)
     m.DamageOut2.clear();
     screen.Binding().Show();
     screen.ApplyBoxStates(booking::VehicleTakenStates());
-    if (vehicleGroup_ != ChargedGroupCode(screen))
+    if (m.ActualGroup != booking::ChargedGroupCode(screen))
         AskOk("Warning - you are selecting a vehicle out of the charged group");
     return true;
 }

@@ -75,11 +75,14 @@ QString requestTime(const QTime& time)
     return (time.isValid() ? time.toString(QStringLiteral("hh:mm")) : QString()) + QStringLiteral(":00");
 }
 
-// The captions of the group and its insurance figures, which follow the working totals.
+// The captions of the group and its insurance figures, which follow the working totals; the
+// quoted deposit as the booking's status and the operation say.
 void showQuoteFigures(TBookMaint& screen)
 {
     makeQuotePanel(screen);
     screen.Binding().Show();
+    const TBookingState& st = screen.State();
+    screen.ApplyBoxStates(booking::QuoteDepositStatesFor(st.CurrentStatus, st.OperationType));
 }
 
 } // namespace

@@ -56,7 +56,7 @@ public:
     quotation::TQuoteLogRow QuoteLogRow(TBookMaint& screen, int logType, const QString& postcode, Currency amount);
     // The "Remote server details" group for the booking's quotation: shown with the quotation
     // number, approval and insurance figures while the booking has a quotation, else hidden.
-    void ShowQuoteDetails(TBookMaint& screen);
+    void ShowQuoteDetails(TBookMaint& screen) override;
 
     // The vehicle exchange of this screen.
     quotation::TVehicleExchange& Exchange(TBookMaint& screen);
