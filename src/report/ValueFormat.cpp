@@ -263,7 +263,8 @@ QVariant exportValue(const QVariant& value, bool currency, bool* isNumber)
 
 bool figureValue(const QString& text, double* value, QString* mask)
 {
-    static const QRegularExpression figure(QStringLiteral("^\\s*(-?)(\\d{1,3}(?:,\\d{3})+|\\d+)(?:\\.(\\d+))?\\s*$"));
+    static const QRegularExpression figure(
+        QStringLiteral("^\\s*(-?)(\\d{1,3}(?:,\\d{3})+|\\d+)(?:\\.(\\d+))?\\s*(%?)\\s*$"));
     const QRegularExpressionMatch m = figure.match(text);
     if (!m.hasMatch())
         return false;
@@ -274,12 +275,17 @@ bool figureValue(const QString& text, double* value, QString* mask)
     whole.remove(QLatin1Char(','));
     const QString decimals = m.captured(3);
     bool ok = false;
-    const double v = (m.captured(1) + whole + (decimals.isEmpty() ? QString() : QLatin1Char('.') + decimals)).toDouble(&ok);
+    double v = (m.captured(1) + whole + (decimals.isEmpty() ? QString() : QLatin1Char('.') + decimals)).toDouble(&ok);
     if (!ok)
         return false;
+    // A percentage is its share, shown as a percentage again by the format's percent sign.
+    const bool percent = !m.captured(4).isEmpty();
+    if (percent)
+        v /= 100;
     *value = v;
     *mask = (separators ? QStringLiteral("#,##0") : QStringLiteral("0"))
-            + (decimals.isEmpty() ? QString() : QLatin1Char('.') + QString(decimals.size(), QLatin1Char('0')));
+            + (decimals.isEmpty() ? QString() : QLatin1Char('.') + QString(decimals.size(), QLatin1Char('0')))
+            + (percent ? QStringLiteral("%") : QString());
     return true;
 }
 
