@@ -82,6 +82,12 @@ void checkSheet(const QString& path, const std::string& what)
     const Cells cells = reportstest::xlsxCells(path);
     EXPECT_FALSE(cells.isEmpty()) << what;
     QStringList textFigures, unheaded;
+    const auto rowHasNumber = [&cells](int row) {
+        for (auto it = cells.lowerBound({row, 0}); it != cells.cend() && it.key().first == row; ++it)
+            if (it->number)
+                return true;
+        return false;
+    };
     for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
         const auto [row, column] = it.key();
         if (!it->number) {
@@ -89,18 +95,31 @@ void checkSheet(const QString& path, const std::string& what)
                 textFigures << QStringLiteral("%1 (row %2 column %3)").arg(it->text).arg(row + 1).arg(column + 1);
             continue;
         }
-        // A caption beside it: the nearest cell on its left is a text.
-        bool headed = false;
-        for (int c = column - 1; c >= 0 && !headed; --c)
+        // Its heading: the first text above it in its column, over other values and gaps. A
+        // text of a listing's rows (under another text, on a row of figures) heads no value:
+        // a value under one stands in a column of texts, which is right only for a figure
+        // beside its own caption (a count after "Total vehicles =") and wrong for a total
+        // moved off the figures it adds up (a column of figures beside it). With no text
+        // above it, a caption beside it on its left heads it.
+        const auto isNumber = [&cells](int r, int c) { return cells.contains({r, c}) && cells[{r, c}].number; };
+        int above = row - 1;
+        while (above >= 0 && (!cells.contains({above, column}) || cells[{above, column}].number))
+            --above;
+        bool captioned = false;
+        for (int c = column - 1; c >= 0; --c)
             if (cells.contains({row, c})) {
-                headed = !cells[{row, c}].number;
+                captioned = !cells[{row, c}].number;
                 break;
             }
-        // Or a heading above it: the nearest text in its column, over other values.
-        for (int r = row - 1; r >= 0 && !headed; --r)
-            if (cells.contains({r, column}) && !cells[{r, column}].number) {
-                headed = true;
-            }
+        bool headed = captioned;
+        if (above >= 0) {
+            const bool listingText = above > 0 && cells.contains({above - 1, column})
+                                     && !cells[{above - 1, column}].number && rowHasNumber(above);
+            // The figures of a column beside it end above its row, where the cell is free.
+            const bool offItsFigures = (isNumber(above, column - 1) && !cells.contains({row, column - 1}))
+                                       || (isNumber(above, column + 1) && !cells.contains({row, column + 1}));
+            headed = !listingText || (captioned && !offItsFigures);
+        }
         if (!headed)
             unheaded << QStringLiteral("%1 (row %2 column %3)").arg(it->text).arg(row + 1).arg(column + 1);
     }
@@ -140,7 +159,9 @@ TEST_F(ExcelExports, EveryExportOfEveryReportWindowHoldsFiguresAsNumbersUnderThe
             continue;
         QWidget* screen = children[0]->widget();
         auto* excel = screen->findChild<QToolButton*>("btnExcel");
-        if (excel && excel->isVisible()) {
+        // The mailshot tool's Excel command writes a comma-separated list of addresses for a
+        // mail merge, not a spreadsheet of a report.
+        if (excel && excel->isVisible() && command->screenClass != QLatin1String("TMailLabel")) {
             ++windows;
             // The first choices, then each other choice of the option buttons.
             QList<QRadioButton*> choices{nullptr};
@@ -163,7 +184,11 @@ TEST_F(ExcelExports, EveryExportOfEveryReportWindowHoldsFiguresAsNumbersUnderThe
                 excel->click();
                 settle();
                 const QStringList files = exports.entryList({"*.xlsx"}, QDir::Files);
-                EXPECT_FALSE(files.isEmpty()) << run << " " << texts().join("|").toStdString();
+                // A choice with nothing to report on this site writes nothing and says so.
+                if (files.isEmpty())
+                    EXPECT_TRUE(texts().size() == 1 && texts()[0].startsWith("There ")
+                                && texts()[0].contains(QRegularExpression("^There (is|are) no ")))
+                        << run << " " << texts().join("|").toStdString();
                 for (const QString& f : files) {
                     ++sheets;
                     checkSheet(exports.filePath(f), run + " " + f.toStdString());
@@ -181,5 +206,5 @@ TEST_F(ExcelExports, EveryExportOfEveryReportWindowHoldsFiguresAsNumbersUnderThe
         responder->fallback = platform::Answer::Yes;
     }
     EXPECT_GT(windows, 20);
-    std::cout << windows << " windows, " << sheets << " sheets\n";
+    EXPECT_GT(sheets, 25);
 }

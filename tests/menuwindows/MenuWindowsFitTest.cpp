@@ -11,10 +11,15 @@
 #include "main/shell/MenuCommands.h"
 #include "master/MasterScreens.h"
 #include "reports/ReportScreens.h"
+#include "reports/dialogs/CashOut.h"
+#include "reports/monthend/MonthEnd.h"
 #include "support/LoggedOnMain.h"
 #include "support/ScreenFit.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QFrame>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -95,6 +100,27 @@ TEST_F(MenuWindows, EveryWindowOfTheMenuCanBeWorkedOnA1024x768Screen)
         QWidget* view = main->MdiArea()->viewport();
         const QRect area(view->mapToGlobal(QPoint(0, 0)), view->size());
         testsupport::checkEveryPage(screen, area, what);
+        // The cash out's update run and the month end, each with the figures the clerk banks
+        // not matching the receipts: every panel of the banking check shown.
+        if (auto* cashOut = qobject_cast<TCashOut*>(screen)) {
+            cashOut->cbUpdate->click();
+            cashOut->btnPrintClick();
+            settle();
+            ASSERT_TRUE(cashOut->UpdatePanel->isVisible()) << texts().join("|").toStdString();
+            cashOut->BankCash->setText("10.00");
+            cashOut->BankCashExit();
+            settle();
+            EXPECT_TRUE(cashOut->ReasonPanel->isVisible());
+            testsupport::checkEveryPage(screen, area, what + " banking");
+        }
+        if (auto* monthEnd = qobject_cast<TMonthEnd*>(screen)) {
+            ASSERT_TRUE(monthEnd->UpdatePanel->isVisible()) << texts().join("|").toStdString();
+            monthEnd->BankCash->setText("10.00");
+            monthEnd->BankCashExit();
+            settle();
+            EXPECT_TRUE(monthEnd->DiscrepancyPanel->isVisible());
+            testsupport::checkEveryPage(screen, area, what + " banking");
+        }
         // Closed as its user closes it, without keeping a change.
         responder->fallback = platform::Answer::No;
         QPointer<QWidget> alive = screen;

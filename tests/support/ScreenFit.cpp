@@ -24,7 +24,6 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
-#include <QDebug>
 
 namespace testsupport {
 
@@ -221,11 +220,6 @@ QStringList unreachableControls(QWidget* root, const QRect& area)
         if (seen.width() < need.width() || seen.height() < need.height()) {
             const auto* b = qobject_cast<QAbstractButton*>(w);
             const QRect at = globalRect(w);
-            if (qEnvironmentVariableIsSet("QN_FIT_DEBUG"))
-                for (QWidget* p = w; p; p = p->parentWidget()) {
-                    qWarning() << p->metaObject()->className() << p->objectName() << globalRect(p) << p->minimumSizeHint() << p->minimumSize();
-                    if (p == root) break;
-                }
             out << nameOf(w, b ? b->text() : QString())
                        + QStringLiteral(" at %1,%2 %3x%4, seen %5x%6")
                              .arg(at.x())
