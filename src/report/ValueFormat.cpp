@@ -274,14 +274,15 @@ bool figureValue(const QString& text, double* value, QString* mask)
     const bool separators = whole.contains(QLatin1Char(','));
     whole.remove(QLatin1Char(','));
     const QString decimals = m.captured(3);
+    // A percentage is its share (read in one step, so that "66.67%" is 0.6667 exactly as
+    // written), shown as a percentage again by the format's percent sign.
+    const bool percent = !m.captured(4).isEmpty();
     bool ok = false;
-    double v = (m.captured(1) + whole + (decimals.isEmpty() ? QString() : QLatin1Char('.') + decimals)).toDouble(&ok);
+    const double v = (m.captured(1) + whole + (decimals.isEmpty() ? QString() : QLatin1Char('.') + decimals)
+                      + (percent ? QStringLiteral("e-2") : QString()))
+                         .toDouble(&ok);
     if (!ok)
         return false;
-    // A percentage is its share, shown as a percentage again by the format's percent sign.
-    const bool percent = !m.captured(4).isEmpty();
-    if (percent)
-        v /= 100;
     *value = v;
     *mask = (separators ? QStringLiteral("#,##0") : QStringLiteral("0"))
             + (decimals.isEmpty() ? QString() : QLatin1Char('.') + QString(decimals.size(), QLatin1Char('0')))
