@@ -15,7 +15,6 @@
 #include "support/LoggedOnMain.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
@@ -186,8 +185,7 @@ TEST_F(ExcelExports, EveryExportOfEveryReportWindowHoldsFiguresAsNumbersUnderThe
                 const QStringList files = exports.entryList({"*.xlsx"}, QDir::Files);
                 // A choice with nothing to report on this site writes nothing and says so.
                 if (files.isEmpty())
-                    EXPECT_TRUE(texts().size() == 1 && texts()[0].startsWith("There ")
-                                && texts()[0].contains(QRegularExpression("^There (is|are) no ")))
+                    EXPECT_TRUE(texts().size() == 1 && texts()[0].contains(QRegularExpression("^There (is|are) no ")))
                         << run << " " << texts().join("|").toStdString();
                 for (const QString& f : files) {
                     ++sheets;
