@@ -263,7 +263,8 @@ QVariant exportValue(const QVariant& value, bool currency, bool* isNumber)
 
 bool figureValue(const QString& text, double* value, QString* mask)
 {
-    static const QRegularExpression figure(QStringLiteral("^\\s*(-?)(\\d{1,3}(?:,\\d{3})+|\\d+)(?:\\.(\\d+))?\\s*$"));
+    static const QRegularExpression figure(
+        QStringLiteral("^\\s*(-?)(\\d{1,3}(?:,\\d{3})+|\\d+)(?:\\.(\\d+))?\\s*(%?)\\s*$"));
     const QRegularExpressionMatch m = figure.match(text);
     if (!m.hasMatch())
         return false;
@@ -273,13 +274,19 @@ bool figureValue(const QString& text, double* value, QString* mask)
     const bool separators = whole.contains(QLatin1Char(','));
     whole.remove(QLatin1Char(','));
     const QString decimals = m.captured(3);
+    // A percentage is its share (read in one step, so that "66.67%" is 0.6667 exactly as
+    // written), shown as a percentage again by the format's percent sign.
+    const bool percent = !m.captured(4).isEmpty();
     bool ok = false;
-    const double v = (m.captured(1) + whole + (decimals.isEmpty() ? QString() : QLatin1Char('.') + decimals)).toDouble(&ok);
+    const double v = (m.captured(1) + whole + (decimals.isEmpty() ? QString() : QLatin1Char('.') + decimals)
+                      + (percent ? QStringLiteral("e-2") : QString()))
+                         .toDouble(&ok);
     if (!ok)
         return false;
     *value = v;
     *mask = (separators ? QStringLiteral("#,##0") : QStringLiteral("0"))
-            + (decimals.isEmpty() ? QString() : QLatin1Char('.') + QString(decimals.size(), QLatin1Char('0')));
+            + (decimals.isEmpty() ? QString() : QLatin1Char('.') + QString(decimals.size(), QLatin1Char('0')))
+            + (percent ? QStringLiteral("%") : QString());
     return true;
 }
 

@@ -23,9 +23,10 @@ QVariant exportValue(const QVariant& value, bool currency, bool* isNumber);
 // True when the mask is a number pattern (usable as a spreadsheet number format).
 bool isNumberMask(const QString& mask);
 
-// A figure printed as text ("  637.50", "-500.00", "1,234.56", "12"): its value and the number
-// mask that prints it so again ("0.00", "#,##0.00", "0"). Texts with leading zeros ("007") are
-// codes, not figures, and give false.
+// A figure printed as text ("  637.50", "-500.00", "1,234.56", "12", "12.50%"): its value and
+// the spreadsheet number format that shows it so again ("0.00", "#,##0.00", "0", "0.00%"). A
+// percentage's value is its share (0.125 for "12.50%"), as spreadsheets hold percentages.
+// Texts with leading zeros ("007") are codes, not figures, and give false.
 bool figureValue(const QString& text, double* value, QString* mask);
 
 } // namespace report

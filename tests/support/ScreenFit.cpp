@@ -3,20 +3,25 @@
 #include "support/UserInput.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -137,31 +142,93 @@ QStringList cutValues(QWidget* root)
     return cut;
 }
 
-// Every shown button of `root` that lies outside `area` (in global coordinates) and is not
-// inside a scroll area that can bring it into view.
-QStringList unreachableButtons(QWidget* root, const QRect& area)
+namespace {
+
+QRect globalRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+// A part of a compound control (the edit of a spin box or list, the scroll bars and headers of
+// a view, the scroll buttons of a page bar, a tool bar's overflow button): reached with it.
+bool isPartOfAnother(const QWidget* w, const QWidget* root)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget()) {
+        if (qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QComboBox*>(p)
+            || qobject_cast<const QTabBar*>(p))
+            return true;
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(p); area && !qobject_cast<const QScrollArea*>(p))
+            return true;
+    }
+    return w->objectName().startsWith(QLatin1String("qt_"));
+}
+
+// Whether `w` is a control a user works with: a button, a box, a list or table.
+bool isControl(const QWidget* w)
+{
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w)
+           || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QPlainTextEdit*>(w)
+           || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QAbstractItemView*>(w);
+}
+
+// Scrolls the scroll area as far as its user could to bring `w` into view: not in a direction
+// whose scroll bar is switched off.
+void scrollTo(QScrollArea* s, QWidget* w)
+{
+    const int h = s->horizontalScrollBar()->value(), v = s->verticalScrollBar()->value();
+    // The whole control (a box's own scrolling would show only its cursor).
+    const QRect r(w->mapTo(s->widget(), QPoint(0, 0)), w->size());
+    s->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 1, r.height() / 2 + 1);
+    if (s->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+        s->horizontalScrollBar()->setValue(h);
+    if (s->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+        s->verticalScrollBar()->setValue(v);
+}
+
+// The part of `w` a user can see once every scroll area around it has scrolled to it: its
+// rectangle cut by each widget it lies in (a scroll area's view port for a scroll area) and
+// by `area`, in global coordinates.
+QRect reachablePart(QWidget* w, QWidget* root, const QRect& area)
+{
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (auto* s = qobject_cast<QScrollArea*>(p))
+            scrollTo(s, w);
+        if (p == root)
+            break;
+    }
+    QRect r = globalRect(w);
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        r &= globalRect(p);
+        if (p == root)
+            break;
+    }
+    return r & area;
+}
+
+} // namespace
+
+// Every shown button, box, list or table of `root` that cannot be brought into view inside `area`.
+QStringList unreachableControls(QWidget* root, const QRect& area)
 {
     QStringList out;
-    for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
-        if (!b->isVisible())
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !isControl(w) || isPartOfAnother(w, root))
             continue;
-        bool scrolled = false;
-        for (QWidget* p = b->parentWidget(); p && p != root; p = p->parentWidget())
-            if (qobject_cast<QScrollArea*>(p))
-                scrolled = true;
-        if (scrolled)
-            continue;
-        const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
-        if (!area.contains(r))
-            out << nameOf(b, b->text());
-    }
-    // A scroll area itself must be in view.
-    for (QScrollArea* s : root->findChildren<QScrollArea*>()) {
-        if (!s->isVisible())
-            continue;
-        const QRect r(s->mapToGlobal(QPoint(0, 0)), s->size());
-        if (!area.contains(r))
-            out << nameOf(s, QString());
+        const QRect seen = reachablePart(w, root, area);
+        // A list, a table or a box of several lines is worked with once a few lines of it are
+        // in view; anything else must be whole.
+        const bool large = qobject_cast<QAbstractScrollArea*>(w) != nullptr;
+        const QSize need = large ? QSize(std::min(w->width(), 60), std::min(w->height(), 3 * w->fontMetrics().height()))
+                                 : w->size();
+        if (seen.width() < need.width() || seen.height() < need.height()) {
+            const auto* b = qobject_cast<QAbstractButton*>(w);
+            const QRect at = globalRect(w);
+            out << nameOf(w, b ? b->text() : QString())
+                       + QStringLiteral(" at %1,%2 %3x%4, seen %5x%6")
+                             .arg(at.x())
+                             .arg(at.y())
+                             .arg(at.width())
+                             .arg(at.height())
+                             .arg(seen.width())
+                             .arg(seen.height());
+        }
     }
     return out;
 }
@@ -183,7 +250,7 @@ void checkEveryPage(QWidget* screen, const QRect& area, const std::string& what,
         if (values)
             cut << cutValues(screen);
         EXPECT_TRUE(cut.isEmpty()) << what << " " << page.toStdString() << ": " << cut.join(" | ").toStdString();
-        const QStringList away = unreachableButtons(screen, area);
+        const QStringList away = unreachableControls(screen, area);
         EXPECT_TRUE(away.isEmpty()) << what << " " << page.toStdString() << ": " << away.join(" | ").toStdString();
     };
     check(QStringLiteral("(first shown)"));

@@ -14,13 +14,16 @@ namespace testsupport {
 QStringList cutTexts(QWidget* root);
 // Every shown line edit or list of `root` whose value does not fit its width.
 QStringList cutValues(QWidget* root);
-// Every shown button of `root` that lies outside `area` (in global coordinates) and is not
-// inside a scroll area that can bring it into view; every shown scroll area outside it.
-QStringList unreachableButtons(QWidget* root, const QRect& area);
+// Every shown button, box, list and table of `root` that a user cannot bring whole into view
+// inside `area` (in global coordinates): one outside it, or cut off by a widget it lies in,
+// unless the scroll areas around it scroll it into view (by a scroll bar the user has). A
+// list, table or box of several lines counts as reached when a few lines of it are in view.
+QStringList unreachableControls(QWidget* root, const QRect& area);
 // Brings `w` to the front of every page control it sits on.
 void reveal(QWidget* w);
 // Checks the screen as shown, then each page of each of its page controls (a failure names
-// `what` and the page); with `values` also the values of its boxes.
+// `what` and the page): texts whole, every control reachable; with `values` also the values
+// of its boxes.
 void checkEveryPage(QWidget* screen, const QRect& area, const std::string& what, bool values = false);
 
 } // namespace testsupport

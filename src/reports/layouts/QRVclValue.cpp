@@ -64,6 +64,8 @@ void TQRVclValue::build()
                                   {"Location", "Licensee", 30, false}},
                                  8, line, QStringLiteral("ReportHead2"));
     } else {
+        // Where "Category value" starts: after the widths of the columns before it.
+        const double CategoryValueLeft = 10 + 14 + 14 + 40 + 14 + 14 + 14 + 16 + 14;
         fleetcolumns::AddColumns(r, fonts, detail,
                                  {{"Unit", "UNIT", 10, true},
                                   {"Reg. no.", "REG_NO", 14, false},
@@ -90,7 +92,8 @@ void TQRVclValue::build()
         footer->setFrame(report::PageItem::Top);
         footer->addLabel(QStringLiteral("CatTotalCaption"), QRectF(0, 1, 40, line), QStringLiteral("Category total"))
             ->setFont(fonts.bold);
-        footer->addLabel(QStringLiteral("CatIV"), QRectF(170, 1, 15, line))->setAlignment(layoutparts::Aligned(true));
+        // The totals stand under the column of the values they add up.
+        footer->addLabel(QStringLiteral("CatIV"), QRectF(CategoryValueLeft, 1, 15, line))->setAlignment(layoutparts::Aligned(true));
         for (auto [name, left] : {std::pair{"AdditionMemo", 0.0}, std::pair{"DisposalMemo", 100.0}}) {
             auto* memo = footer->addLabel(QString::fromLatin1(name), QRectF(left, 6, 95, 8));
             memo->setWordWrap(true);
@@ -100,7 +103,7 @@ void TQRVclValue::build()
         summary1->setFrame(report::PageItem::Top);
         summary1->addLabel(QStringLiteral("GrandCaption"), QRectF(0, 1, 40, line), QStringLiteral("Total vehicle value"))
             ->setFont(fonts.bold);
-        summary1->addLabel(QStringLiteral("GrandIV"), QRectF(170, 1, 15, line))->setAlignment(layoutparts::Aligned(true));
+        summary1->addLabel(QStringLiteral("GrandIV"), QRectF(CategoryValueLeft, 1, 15, line))->setAlignment(layoutparts::Aligned(true));
         summary1->setBeforePrint([this](bool&) { module_.Rpt18Totals(true); });
     }
     report::Band* last = r.band(report::BandKind::Summary);

@@ -36,6 +36,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using reportdialogs::guarded;
@@ -105,7 +106,18 @@ TMonthEnd::~TMonthEnd()
 
 void TMonthEnd::BuildScreen()
 {
-    auto* top = new QVBoxLayout(this);
+    // The panels scroll when the window is smaller than they are (a 1024x768 screen), so that
+    // the buttons below them stay in view; on a large screen they show as they are.
+    auto* outer = new QVBoxLayout(this);
+    auto* body = new QWidget;
+    auto* top = new QVBoxLayout(body);
+    top->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("BodyScroll"));
+    scroll->setWidget(body);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll, 1);
 
     EOMPanel = new QFrame(this);
     EOMPanel->setObjectName(QStringLiteral("EOMPanel"));
@@ -277,7 +289,7 @@ void TMonthEnd::BuildScreen()
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
     bl->addWidget(btnClose);
     bl->addWidget(btnPrint);
-    top->addWidget(MainPanel);
+    outer->addWidget(MainPanel);
     connect(btnClose, &QPushButton::clicked, this, &TMonthEnd::btnCloseClick);
     connect(btnPrint, &QPushButton::clicked, this, &TMonthEnd::btnGoClick);
 }

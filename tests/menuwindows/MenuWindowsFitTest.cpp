@@ -1,0 +1,135 @@
+// Every window the main menu opens, as a user meets it on a 1024x768 screen: each button, box
+// and list lies within the main window's work area, or inside a scroll area that scrolls to it,
+// on every page of the window. The windows are those of the menu's own list of commands.
+#include "../booking/BookingFixture.h"
+#include "../reports26/Reports26Fixture.h"
+
+#include "DemoData.h"
+#include "booking/BookingScreens.h"
+#include "db/Clock.h"
+#include "main/shell/MainWindow.h"
+#include "main/shell/MenuCommands.h"
+#include "master/MasterScreens.h"
+#include "reports/ReportScreens.h"
+#include "reports/dialogs/CashOut.h"
+#include "reports/monthend/MonthEnd.h"
+#include "support/LoggedOnMain.h"
+#include "support/ScreenFit.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+using namespace bookingtest;
+
+namespace {
+
+struct MenuWindows : BookingFixture {
+    std::unique_ptr<TMain> main;
+
+    void TearDown() override
+    {
+        testsupport::closeQuietly(main);
+        settle();
+        BookingFixture::TearDown();
+    }
+};
+
+// The commands of the menu that open a window, submenus walked through.
+void windowCommands(const QList<TMenuEntry>& entries, QList<const TMenuEntry*>& out)
+{
+    for (const TMenuEntry& e : entries) {
+        if (!e.screenClass.isEmpty())
+            out << &e;
+        windowCommands(e.children, out);
+    }
+}
+
+} // namespace
+
+TEST_F(MenuWindows, EveryWindowOfTheMenuCanBeWorkedOnA1024x768Screen)
+{
+    RegisterMasterScreens();
+    RegisterBookingScreens();
+    RegisterReportScreens();
+    makeFolder();
+    // Every window has a record to open on: the demonstration's fleet and renters, a
+    // reservation not taken up, an extra charged, a claim and a travel document.
+    QString why;
+    ASSERT_TRUE(demo::AddDemoData(folder, &why)) << why.toStdString();
+    addBooking(1, 0, 0, db::today().addDays(-1), 2);
+    addBooking(2, 0, 0, db::today().addDays(1), 2);
+    addBooking(3, 101, 1, db::today().addDays(-10), 7);
+    add("EXTRA", {{"RESERVE", 1}, {"ITEM", "CSE"}});
+    add("ACCIDENT", {{"ACC1", db::today()}});
+    add("GCARD", {{"REQUESTED", db::today()}});
+    responder->fallback = platform::Answer::Yes;
+    // The list of agreements overdue that the logon previews is closed at once.
+    reportstest::onModalWindow([](QWidget* w) {
+        if (w)
+            w->close();
+    });
+    main = testsupport::startLoggedOn(folder, QDir(dir.path()).filePath("Program"), "ANN", [] { settle(); });
+    ASSERT_NE(main, nullptr);
+    main->showNormal();
+    main->resize(1024, 768);
+    settle();
+    QList<const TMenuEntry*> commands;
+    windowCommands(MainMenuEntries(), commands);
+    ASSERT_GT(commands.size(), 40);
+    for (const TMenuEntry* command : commands) {
+        responder->seen.clear();
+        main->RunMenuCommand(command->name);
+        settle();
+        const QList<QMdiSubWindow*> children = main->MdiArea()->subWindowList();
+        const std::string what = (command->name + " " + command->screenClass).toStdString();
+        // "Submit MID" submits at once (here where the return is not due, it closes again): its
+        // window is that of "Fleet insurance/M.I.D. report", checked as that.
+        if (command->name == "Marquenta6Click") {
+            EXPECT_TRUE(children.isEmpty()) << texts().join("|").toStdString();
+            continue;
+        }
+        EXPECT_EQ(children.size(), 1) << what << " " << texts().join("|").toStdString();
+        if (children.size() != 1)
+            continue;
+        QWidget* screen = children[0]->widget();
+        EXPECT_EQ(screen->objectName(), command->screenClass) << what;
+        QWidget* view = main->MdiArea()->viewport();
+        const QRect area(view->mapToGlobal(QPoint(0, 0)), view->size());
+        testsupport::checkEveryPage(screen, area, what);
+        // The cash out's update run and the month end, each with the figures the clerk banks
+        // not matching the receipts: every panel of the banking check shown.
+        if (auto* cashOut = qobject_cast<TCashOut*>(screen)) {
+            cashOut->cbUpdate->click();
+            cashOut->btnPrintClick();
+            settle();
+            ASSERT_TRUE(cashOut->UpdatePanel->isVisible()) << texts().join("|").toStdString();
+            cashOut->BankCash->setText("10.00");
+            cashOut->BankCashExit();
+            settle();
+            EXPECT_TRUE(cashOut->ReasonPanel->isVisible());
+            testsupport::checkEveryPage(screen, area, what + " banking");
+        }
+        if (auto* monthEnd = qobject_cast<TMonthEnd*>(screen)) {
+            ASSERT_TRUE(monthEnd->UpdatePanel->isVisible()) << texts().join("|").toStdString();
+            monthEnd->BankCash->setText("10.00");
+            monthEnd->BankCashExit();
+            settle();
+            EXPECT_TRUE(monthEnd->DiscrepancyPanel->isVisible());
+            testsupport::checkEveryPage(screen, area, what + " banking");
+        }
+        // Closed as its user closes it, without keeping a change.
+        responder->fallback = platform::Answer::No;
+        QPointer<QWidget> alive = screen;
+        children[0]->close();
+        settle();
+        if (alive) {
+            delete children[0];
+            settle();
+        }
+        responder->fallback = platform::Answer::Yes;
+    }
+}
