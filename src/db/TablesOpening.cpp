@@ -66,10 +66,10 @@ void TablesOpening::readAhead(const QList<Opened>& tables)
         answered << read.answered;
         texts << read.sent.toUtf8();
     }
-    const quint64 gen = db_->writeGeneration();
-    std::vector<pg_result*> results = server->queryTogether(texts);
-    answersGen_ = gen;
+    // Taken before the request: a change announced while it runs makes the answers out of date.
+    answersGen_ = db_->writeGeneration();
     answersVer_ = db_->dataVersion();
+    std::vector<pg_result*> results = server->queryTogether(texts);
     // On a connection that broke meanwhile the opens connect again (or say why not) as ever.
     const bool keep = server->standing();
     for (qsizetype i = 0; i < answered.size(); ++i) {
