@@ -247,11 +247,12 @@ bool TBookMaint::OpenMarquentaFiles()
     // The working tables of the booking on screen first, then the data folder's tables.
     if (!working_.CreateWorkingTables())
         return false;
-    // On a database server the locks of the tables' opens are asked for together.
-    QStringList names;
+    // On a database server the locks of the tables' opens are asked for together, and so
+    // are the first records each open reads.
+    QList<db::TablesOpening::Opened> tables;
     for (const auto& t : kTables)
-        names << t.table;
-    const db::TablesOpening opening(MainState().GetLocation(TMainState::LocDataFolder), names);
+        tables.append(db::TablesOpening::Opened{t.table, t.index});
+    const db::TablesOpening opening(MainState().GetLocation(TMainState::LocDataFolder), tables);
     for (const auto& t : kTables) {
         db::Table& table = Table(t.component);
         table.setTableName(t.table);
@@ -285,6 +286,10 @@ void TBookMaint::CloseMarquentaFiles()
 
 bool TBookMaint::OpenGDSFiles()
 {
+    QList<db::TablesOpening::Opened> tables;
+    for (const auto& t : kGdsTables)
+        tables.append(db::TablesOpening::Opened{t.table, t.index});
+    const db::TablesOpening opening(MainState().GetLocation(TMainState::LocAccountsFolder), tables);
     for (const auto& t : kGdsTables) {
         db::Table& table = Table(t.component);
         table.setTableName(t.table);
@@ -411,9 +416,11 @@ bool TBookMaint::ReadIntoCombos()
         return l;
     };
     // The look-up lists are opened one after the other: on a database server the locks of
-    // their opens are asked for together.
-    const db::TablesOpening opening(MainState().GetLocation(TMainState::LocDataFolder),
-                                    {"R4", "R1", "R2", "R3", "R5", "R6", "R8", "R11", "R7"});
+    // their opens are asked for together, and so are their first records.
+    QList<db::TablesOpening::Opened> lists;
+    for (const char* name : {"R4", "R1", "R2", "R3", "R5", "R6", "R8", "R11", "R7"})
+        lists.append(db::TablesOpening::Opened{name, QStringLiteral("TYPE")});
+    const db::TablesOpening opening(MainState().GetLocation(TMainState::LocDataFolder), lists);
     if (!ReadMedicalData("R4", "Medical condition"))
         return false;
     if (!ReadStandardData("R1", "Residence type", false, true,

@@ -400,6 +400,53 @@ QString PgConnection::queryValue(const QString& sql)
     return v;
 }
 
+std::vector<pg_result*> PgConnection::queryTogether(const QList<QByteArray>& texts)
+{
+    std::vector<pg_result*> answers(texts.size(), nullptr);
+    if (texts.isEmpty() || !standing())
+        return answers;
+    // In pipeline mode the statements go out at once and their answers come back together;
+    // the requests are small, so all of them are sent before the answers are read.
+    if (!PQenterPipelineMode(conn_))
+        return answers;
+    bool sent = true;
+    for (const QByteArray& text : texts)
+        sent = sent && PQsendQueryParams(conn_, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    sent = sent && PQpipelineSync(conn_);
+    traceRoundTrip("together", texts.join("; "));
+    bool good = sent;
+    for (size_t i = 0; good && i < answers.size(); ++i) {
+        PGresult* res = PQgetResult(conn_);
+        good = res && PQresultStatus(res) == PGRES_TUPLES_OK; // none is run after a failed one
+        if (good)
+            answers[i] = res;
+        else
+            PQclear(res);
+        // The end of this statement's answers.
+        while (PGresult* more = PQgetResult(conn_))
+            PQclear(more);
+    }
+    // The rest, up to the end of the request.
+    bool ended = !sent;
+    qsizetype gaps = 0;
+    while (!ended && PQstatus(conn_) == CONNECTION_OK) {
+        PGresult* res = PQgetResult(conn_);
+        if (!res) {
+            // The end of an aborted statement's answers; there are no more than statements.
+            if (++gaps > texts.size())
+                break;
+            continue;
+        }
+        ended = PQresultStatus(res) == PGRES_PIPELINE_SYNC;
+        PQclear(res);
+    }
+    // A connection left in pipeline mode could not run the next statement: it is treated as
+    // broken and made again before that.
+    if (!PQexitPipelineMode(conn_))
+        ended_ = true;
+    return answers;
+}
+
 bool PgConnection::inTransaction() const { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
 
 qint64 PgConnection::dataVersion()

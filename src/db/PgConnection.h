@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -81,6 +82,11 @@ public:
     void exec(const QString& sql);
     // Runs SQL without parameters and gives its one value of the first row (null: empty).
     QString queryValue(const QString& sql);
+    // Sends statements without parameters in one request (the server runs them one after the
+    // other) and gives their answers in order, one round trip for all: an answer that is not
+    // good is left out (null) and none comes after it. Nothing is asked on a connection that
+    // does not stand; then every answer is null.
+    std::vector<pg_result*> queryTogether(const QList<QByteArray>& texts);
     // Throws the DbError of a failed result (and clears it); does nothing for a good one.
     void check(pg_result* res, const QString& what);
 

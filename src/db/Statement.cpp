@@ -172,17 +172,24 @@ bool Statement::stepServer()
         }
         ++runs_;
         pg_->check(res, sql_);
-        res_ = res;
-        rows_ = PQresultStatus(res_) == PGRES_TUPLES_OK ? PQntuples(res_) : 0;
-        const int n = PQnfields(res_);
-        colType_.resize(n);
-        for (int c = 0; c < n; ++c)
-            colType_[c] = columnKind(PQftype(res_, c));
-        row_ = -1;
+        takeAnswer(res);
     }
     if (row_ < rows_)
         ++row_;
     return row_ < rows_;
+}
+
+void Statement::takeAnswer(pg_result* res)
+{
+    PQclear(res_);
+    used_ = true;
+    res_ = res;
+    rows_ = PQresultStatus(res_) == PGRES_TUPLES_OK ? PQntuples(res_) : 0;
+    const int n = PQnfields(res_);
+    colType_.resize(n);
+    for (int c = 0; c < n; ++c)
+        colType_[c] = columnKind(PQftype(res_, c));
+    row_ = -1;
 }
 
 const char* Statement::serverValue(int c) const { return PQgetvalue(res_, row_, c); }

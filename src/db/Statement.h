@@ -55,6 +55,10 @@ public:
     Cell column(int c) const { return pg_ ? serverColumn(c) : fileColumn(c); }
 
     sqlite3_stmt* handle() const { return stmt_; }
+    // On a server: the server's good answer to this statement's text, asked for with others
+    // in one request (PgConnection::queryTogether), kept as if the statement had run; its rows
+    // are stepped next. The statement owns the answer from now on.
+    void takeAnswer(pg_result* res);
 
     // How many times database file statements have started, in this process: a connection
     // reads a file's changes by others only when a statement starts. Running SQL on a file

@@ -4,6 +4,7 @@
 #include "db/FilterSql.h"
 #include "db/LockFile.h"
 #include "db/Statement.h"
+#include "db/TablesOpening.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -222,13 +223,7 @@ void Table::open()
         if (names.size() == 1)
             name_ = names.first();
     }
-    def_ = db_->tableDef(name_); // throws naming the table when absent
-    fieldNumbers_.clear();
-    literalFields_.clear();
-    tableId_ = db_->tableId(name_);
-    indexes_.clear();
-    for (const IndexDef& ix : def_.indexes)
-        indexes_.emplace_back(def_.fields, ix);
+    loadDefinition();
     const bool ok = exclusive_ ? db_->locks().openExclusive(tableId_) : db_->locks().openShared(tableId_);
     if (!ok)
         throw DbError(QString("Table %1 is in use elsewhere").arg(def_.name), ErrExclusive);
@@ -259,6 +254,37 @@ void Table::open()
     invalidateWindow();
     first();
     notify(TableEvent::Opened);
+}
+
+void Table::loadDefinition()
+{
+    def_ = db_->tableDef(name_); // throws naming the table when absent
+    fieldNumbers_.clear();
+    literalFields_.clear();
+    tableId_ = db_->tableId(name_);
+    indexes_.clear();
+    for (const IndexDef& ix : def_.indexes)
+        indexes_.emplace_back(def_.fields, ix);
+}
+
+Table::OpeningRead Table::openingRead(const std::shared_ptr<Database>& db, const QString& name, const QString& index)
+{
+    if (!db->isServer())
+        return {};
+    // A cursor that is never opened works the statements out as an open would.
+    Table t;
+    t.db_ = db;
+    t.name_ = baseTableName(name);
+    t.loadDefinition();
+    t.buildSql();
+    t.active_ = t.indexNumber(index);
+    OpeningRead read;
+    read.answered = t.firstWindowSql(Dir::Forward);
+    for (int f = 0; f < t.fieldCount(); ++f)
+        t.wantedList_.push_back(f);
+    t.wantedChanged();
+    read.sent = t.firstWindowSql(Dir::Forward);
+    return read;
 }
 
 void Table::close()
@@ -320,14 +346,7 @@ void Table::setIndexName(const QString& tag)
         pendingIndex_ = tag;
         return;
     }
-    int found = -1;
-    if (!tag.isEmpty()) {
-        for (size_t i = 0; i < indexes_.size(); ++i)
-            if (indexes_[i].def().tag.compare(tag, Qt::CaseInsensitive) == 0)
-                found = static_cast<int>(i);
-        if (found < 0)
-            throw DbError(QString("Index %1 does not exist on table %2").arg(tag, def_.name), ErrNotFound);
-    }
+    const int found = indexNumber(tag);
     pendingIndex_ = tag;
     if (found == active_)
         return;
@@ -343,6 +362,19 @@ void Table::setIndexName(const QString& tag)
         eof_ = wasEof && wasBof ? eof_ : false;
         bof_ = wasEof && wasBof ? bof_ : false;
     }
+}
+
+int Table::indexNumber(const QString& tag) const
+{
+    int found = -1;
+    if (!tag.isEmpty()) {
+        for (size_t i = 0; i < indexes_.size(); ++i)
+            if (indexes_[i].def().tag.compare(tag, Qt::CaseInsensitive) == 0)
+                found = static_cast<int>(i);
+        if (found < 0)
+            throw DbError(QString("Index %1 does not exist on table %2").arg(tag, def_.name), ErrNotFound);
+    }
+    return found;
 }
 
 QString Table::indexName() const
@@ -828,7 +860,8 @@ void Table::startWalk(Dir dir)
     invalidateWindow();
     // A walk begins here: on a server the next few records come with the first one.
     const int n = db_->isServer() ? ServerFirstWindow : 1;
-    scan(window_, dir, nullptr, n, false, true);
+    if (!firstWindowReadAhead(dir))
+        scan(window_, dir, nullptr, n, false, true);
     if (window_.empty()) {
         setEmptyPosition();
     } else {
@@ -842,6 +875,43 @@ void Table::startWalk(Dir dir)
         windowVer_ = db_->dataVersion();
     }
     notify(TableEvent::Scrolled);
+}
+
+// The statement of a walk's first window on a server when it binds no values (no scope, no
+// filter), as scan sends it.
+QString Table::firstWindowSql(Dir dir)
+{
+    if (!db_->isServer() || scopeOn_ || clientFilter() || sqlFilter())
+        return QString();
+    return withLimit(scanSql(dir, From::Start, false, true).sql, ServerFirstWindow);
+}
+
+// The first window of a walk from an answer read ahead (see TablesOpening), which holds every
+// field of its records as well: those are kept as the walk's whole records read ahead, so its
+// first reads of fields need no trip either. False when there is no such answer.
+bool Table::firstWindowReadAhead(Dir dir)
+{
+    const QString sql = firstWindowSql(dir);
+    std::unique_ptr<Statement> answer = sql.isEmpty() ? nullptr : TablesOpening::takeReadAhead(*db_, sql);
+    if (!answer)
+        return false;
+    keepPositionKey();
+    if (!wantedSlots_)
+        wantedSlots_ = RawRow::slotsOf(wantedList_, def_.fields.size());
+    window_.restart(wantedList_, wantedSlots_);
+    ahead_.clear();
+    // The answer's columns: record number, key, then every field (the walk reads none yet:
+    // its statement's text names no fields).
+    const int fields = def_.fields.size();
+    while (answer->step()) {
+        window_.add(*answer, 2, active_ < 0);
+        auto row = std::make_unique<RawRow>();
+        row->read(*answer, 2, fields);
+        ahead_[answer->columnInt(0)] = std::move(row);
+    }
+    aheadGen_ = db_->writeGeneration();
+    aheadVer_ = db_->dataVersion();
+    return true;
 }
 
 void Table::next()

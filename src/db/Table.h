@@ -100,6 +100,16 @@ public:
     std::shared_ptr<Database> database() const { return db_; }
     const TableDef& tableDef() const { return def_; }
 
+    // On a server, what an open of table `name` of `db` with the index `index` (empty: none)
+    // reads first: the statement it sends (`answered`), and one that reads the same records
+    // with all their fields (`sent`), whose answer the open may take in its place (see
+    // TablesOpening). Both empty on a database file; throws DbError for a table or an index
+    // that is not there.
+    struct OpeningRead {
+        QString answered, sent;
+    };
+    static OpeningRead openingRead(const std::shared_ptr<Database>& db, const QString& name, const QString& index);
+
     // Turns an exclusive open into a shared one without a gap, or a shared open into an
     // exclusive one; false when that is not possible now.
     bool downgradeToShared();
@@ -192,6 +202,10 @@ private:
 
 
     void checkOpen() const;
+    void loadDefinition();
+    int indexNumber(const QString& tag) const; // -1 for none; throws for an unknown index
+    QString firstWindowSql(Dir dir);           // empty when the first window's scan takes values bound
+    bool firstWindowReadAhead(Dir dir);
     void useFilterExpression(std::shared_ptr<const Expression> e);
     bool sqlFilter() const;    // the database applies (part of) the filter
     bool clientFilter() const; // the engine evaluates the filter on the records read

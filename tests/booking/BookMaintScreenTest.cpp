@@ -4,6 +4,7 @@
 #include "BookingFixture.h"
 
 #include "db/Clock.h"
+#include "db/PgConnection.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,6 +57,20 @@ TEST_F(BookMaintScreen, OpensOnANewFolderWithItsPagesButtonsAndCaptions)
     EXPECT_EQ(child<QComboBox>(s, "cbLicence2")->itemText(1), "Old style UK");
     EXPECT_EQ(child<QComboBox>(s, "cbLicence3")->itemText(2), "Non-GB");
     EXPECT_EQ(child<QComboBox>(s, "VemkoLicenceTypes")->itemText(2), "Foreign");
+}
+
+// On a database server the screen's opening asks the server little: the locks of its tables'
+// opens go in one request and the first records of those tables in one more, for the tables of
+// the booking and for the look-up lists each, and the first reads of their fields ask nothing.
+TEST_F(BookMaintScreen, OpeningOnADatabaseServerTakesFewTrips)
+{
+    if (!testsupport::serverBackend())
+        GTEST_SKIP() << "a database file takes no trips";
+    makeFolder();
+    const quint64 before = db::PgConnection::roundTrips();
+    TBookMaint* s = openScreen();
+    ASSERT_TRUE(s->Ready()) << texts().join("|").toStdString();
+    EXPECT_LE(db::PgConnection::roundTrips() - before, 37u);
 }
 
 TEST_F(BookMaintScreen, AMissingCodeListClosesTheScreenAfterItsMessage)

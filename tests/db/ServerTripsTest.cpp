@@ -257,3 +257,97 @@ TEST_F(ServerTrips, ALockAskedForAheadAndTakenElsewhereDuringABreakStopsNothing)
                                + " AND objid = 0 AND mode = 'ExclusiveLock' AND pid = pg_backend_pid()"),
               "1");
 }
+
+// Tables opened together with their indexes have their first records read, whole, in one more
+// trip with the others': their opens and a walk over those records then ask nothing, and each
+// reads what it would have read by itself. An open with another index than the one given reads
+// for itself, as does one after this workstation wrote or another workstation's change came.
+TEST_F(ServerTrips, TablesOpenedTogetherReadTheirFirstRecordsInOneTrip)
+{
+    const auto fill = [this](const QString& name, int count) {
+        Table t;
+        open(t, name);
+        for (int unit = count; unit >= 1; --unit) {
+            t.append();
+            t["UNIT"].setAsInteger(unit);
+            t["REGNO"].setAsString(QString("R%1").arg(unit));
+            t["MAKE"].setAsString(QString("%1 %2").arg(name).arg(unit));
+            t.post();
+        }
+    };
+    fill("VEHICLE", 3);
+    fill("TARIFF", 20);
+    fill("VAT", 2);
+    fill("SOURCE", 2);
+    const auto walk = [](Table& t, int upTo) {
+        QStringList seen;
+        for (t.first(); !t.eof(); t.next()) {
+            seen << t["UNIT"].asString() + ' ' + t["MAKE"].asString();
+            if (seen.size() == upTo)
+                break;
+        }
+        return seen;
+    };
+
+    Table vehicle, groups, tariffs, byNumber, vat, source;
+    PgConnection there(server.address());
+    {
+        quint64 before = PgConnection::roundTrips();
+        const TablesOpening opening(dir.path(), {{"VEHICLE.ADT", "UNIT"}, {"GROUPS", ""}, {"TARIFF", "UNIT"},
+                                                 {"TARIFF", ""}, {"VAT", "UNIT"}, {"SOURCE", "UNIT"},
+                                                 {"NOSUCH", ""}});
+        EXPECT_EQ(PgConnection::roundTrips() - before, 2u); // the locks, then the first records
+        before = PgConnection::roundTrips();
+        open(vehicle, "VEHICLE");
+        groups.setFolder(dir.path());
+        groups.setTableName("GROUPS");
+        groups.open();
+        open(tariffs, "TARIFF");
+        byNumber.setFolder(dir.path());
+        byNumber.setTableName("TARIFF");
+        byNumber.open();
+        EXPECT_EQ(walk(vehicle, 10), QStringList({"1 VEHICLE 1", "2 VEHICLE 2", "3 VEHICLE 3"}));
+        EXPECT_TRUE(groups.eof());
+        EXPECT_EQ(walk(tariffs, 8), QStringList({"1 TARIFF 1", "2 TARIFF 2", "3 TARIFF 3", "4 TARIFF 4", "5 TARIFF 5",
+                                                 "6 TARIFF 6", "7 TARIFF 7", "8 TARIFF 8"}));
+        EXPECT_EQ(byNumber["UNIT"].asInteger(), 20); // the first record written
+        EXPECT_EQ(PgConnection::roundTrips() - before, 0u);
+        // Past the records read ahead, the walk reads on as ever.
+        tariffs.next();
+        EXPECT_EQ(tariffs["MAKE"].asString(), "TARIFF 9");
+
+        // After this workstation wrote, an open reads for itself what it now holds.
+        Table write;
+        open(write, "SOURCE");
+        write.append();
+        write["UNIT"].setAsInteger(0);
+        write["MAKE"].setAsString("new");
+        write.post();
+        write.close();
+        before = PgConnection::roundTrips();
+        open(source, "SOURCE");
+        EXPECT_EQ(source["MAKE"].asString(), "new");
+        EXPECT_GT(PgConnection::roundTrips() - before, 0u);
+    }
+    {
+        // Another workstation's change, once announced, is read by the open.
+        const TablesOpening opening(dir.path(), QList<TablesOpening::Opened>{{"VAT", "UNIT"}});
+        const qint64 version = db->dataVersion();
+        there.exec("UPDATE \"VAT\" SET \"MAKE\" = 'changed' WHERE \"UNIT\" = 1");
+        QElapsedTimer waited;
+        waited.start();
+        while (db->dataVersion() == version && waited.elapsed() < 10000)
+            QThread::msleep(5);
+        ASSERT_NE(db->dataVersion(), version);
+        const quint64 before = PgConnection::roundTrips();
+        open(vat, "VAT");
+        EXPECT_EQ(vat["MAKE"].asString(), "changed");
+        EXPECT_GT(PgConnection::roundTrips() - before, 0u);
+    }
+    // The opening over, a table opened again reads for itself.
+    Table again;
+    const quint64 before = PgConnection::roundTrips();
+    open(again, "VEHICLE");
+    EXPECT_EQ(again["MAKE"].asString(), "VEHICLE 1");
+    EXPECT_GT(PgConnection::roundTrips() - before, 0u);
+}
