@@ -1,5 +1,6 @@
 #include "db/ErrorText.h"
 
+#include "db/DbError.h"
 #include "db/PgConnection.h"
 
 #include <cstring>
@@ -29,6 +30,17 @@ QString connectionLostText()
 QString transactionLostText()
 {
     return connectionLostText() + QStringLiteral(". The change was not saved; please try again.");
+}
+
+QString transactionLostText(int code, const QString& why)
+{
+    if (code != ErrConnection)
+        return QString();
+    if (why == PgConnection::lostMessage())
+        return transactionLostText();
+    if (why == PgConnection::noAnswerMessage())
+        return why + QStringLiteral(". The change was not saved; please try again.");
+    return QString();
 }
 
 QString fileErrorText(int extendedCode, const QString& engineMessage)

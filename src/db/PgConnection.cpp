@@ -14,7 +14,10 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <QDeadlineTimer>
 #include <libpq-fe.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -29,7 +32,16 @@ std::function<void(const QString&)>& waitNotice()
     return notice;
 }
 
-int connectingNow = 0; // connections being made on the main thread
+int connectingNow = 0; // waits for a server on the main thread
+
+int statementLimit = 30000;
+
+// How long the main thread waits for an answer itself before it waits on a thread of its own.
+constexpr qint64 QuickWaitMs = 200;
+
+// A server that does not answer at all is given up this long after its own limit would have
+// stopped the statement (its answer saying so is on the way).
+qint64 noAnswerLimitMs() { return statementLimit + std::max(1000, statementLimit / 10); }
 
 QList<const PgConnection*>& liveConnections()
 {
@@ -113,7 +125,22 @@ QString PgConnection::firstConnectingText(const ServerAddress& address)
     return QStringLiteral("Connecting to the %1...").arg(address.describe());
 }
 
+QString PgConnection::waitingText(const ServerAddress& address)
+{
+    return QStringLiteral("Waiting for the %1...").arg(address.describe());
+}
+
 bool PgConnection::connecting() { return connectingNow > 0; }
+
+void PgConnection::setStatementLimit(int milliseconds) { statementLimit = std::max(milliseconds, 100); }
+int PgConnection::statementLimitMs() { return statementLimit; }
+
+QString PgConnection::noAnswerMessage()
+{
+    return QStringLiteral("The database server did not answer within %1 seconds, so the workstation stopped waiting "
+                          "for it")
+        .arg(QString::number((noAnswerLimitMs() + 999) / 1000));
+}
 
 QString PgConnection::serverInUse()
 {
@@ -175,14 +202,17 @@ void PgConnection::connect(const QString& waitText, qint64 retryForMs)
     const QByteArray password = address.password.toUtf8();
     // The schema name is checked above, so it can go into the start-up options as it is.
     // A statement that waits for a row another workstation is writing gives up after 15 s,
-    // as a database file's busy time-out does.
+    // as a database file's busy time-out does (sooner under a shorter time limit), and no
+    // statement runs longer than the time limit.
     // The server ends the session of a workstation that stopped answering, and so frees its
     // locks for the others: one cut off from the network is found by the server's own
     // keepalive probes (10 s idle, then 3 probes 5 s apart) or by data it sent that is not
     // acknowledged in 20 s; one that froze or was cut off inside a transaction is ended when
     // the transaction has waited a minute without a statement (a save never pauses that long).
     const QByteArray options = "-c search_path=" + address.schema.toLower().toUtf8() +
-                               " -c client_min_messages=warning -c lock_timeout=15000"
+                               " -c client_min_messages=warning -c lock_timeout=" +
+                               QByteArray::number(std::min(15000, statementLimit / 2)) +
+                               " -c statement_timeout=" + QByteArray::number(statementLimit) +
                                " -c tcp_keepalives_idle=10 -c tcp_keepalives_interval=5 -c tcp_keepalives_count=3"
                                " -c tcp_user_timeout=20000 -c idle_in_transaction_session_timeout=" +
                                QByteArray::number(IdleInTransactionLimitMs);
@@ -199,7 +229,9 @@ void PgConnection::connect(const QString& waitText, qint64 retryForMs)
     add("user", user);
     add("password", password);
     add("options", options);
-    static const QByteArray appName("Quintarell"), encoding("UTF8"), timeout("8");
+    static const QByteArray appName("Quintarell"), encoding("UTF8");
+    // 8 s, or less under a shorter time limit (2 s at least, the client library's least).
+    const QByteArray timeout = QByteArray::number(std::clamp(statementLimit / 1000, 2, 8));
     add("application_name", appName);
     add("client_encoding", encoding);
     // A server that does not answer (a network cut without a word) is given up within
@@ -227,13 +259,13 @@ void PgConnection::connect(const QString& waitText, qint64 retryForMs)
     ++generation_;
     released_.clear(); // the old connection's statements went with it
     ended_ = false;
+    noAnswer_ = false;
     PQsetNoticeReceiver(conn_, &PgConnection::noticeReceived, this);
     // The session is known by its process and start on the server, so that after a break
     // this workstation can tell its own old session from another workstation's.
-    PGresult* res = PQexec(conn_, ("LISTEN " + quoteIdent(channel()) +
-                                   "; SELECT backend_start::text FROM pg_stat_activity WHERE pid = pg_backend_pid()")
-                                      .toUtf8()
-                                      .constData());
+    PGresult* res = run(("LISTEN " + quoteIdent(channel()) +
+                         "; SELECT backend_start::text FROM pg_stat_activity WHERE pid = pg_backend_pid()")
+                            .toUtf8());
     check(res, QStringLiteral("LISTEN"));
     session_ = {PQbackendPID(conn_), PQntuples(res) > 0 ? QByteArray(PQgetvalue(res, 0, 0)) : QByteArray()};
     PQclear(res);
@@ -241,20 +273,45 @@ void PgConnection::connect(const QString& waitText, qint64 retryForMs)
 
 bool PgConnection::endPreviousSession()
 {
-    if (previous_.pid == 0 || !conn_)
+    if (previous_.pid == 0)
+        return true;
+    if (!conn_)
         return false;
-    const Session old = std::exchange(previous_, {});
-    // Only the very session this workstation had (same process and start): it may still
-    // be open on the server when the break was on the network. Waits up to 10 s for its end.
-    const QByteArray pid = QByteArray::number(old.pid);
-    const char* values[2] = {pid.constData(), old.start.constData()};
-    PGresult* res = PQexecParams(conn_,
-                                 "SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
-                                 "WHERE pid = $1::integer AND backend_start::text = $2",
-                                 2, nullptr, values, nullptr, nullptr, 0);
-    const bool ended = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1 && PQgetvalue(res, 0, 0)[0] == 't';
-    PQclear(res);
-    return ended;
+    // Only the very session this workstation had (same process and start): it may still be
+    // open on the server when the break was on the network. It is ended, and then looked for
+    // until the server has let it go: only then is it known that what it holds is free and
+    // that nothing sent on it can still be carried out.
+    const QByteArray pid = QByteArray::number(previous_.pid);
+    const QByteArray start = previous_.start;
+    const qint64 waitMs = std::min(10000, statementLimit / 2);
+    const QByteArray wait = QByteArray::number(waitMs);
+    const auto ask = [&](const char* sql, int params) {
+        const char* values[3] = {pid.constData(), start.constData(), wait.constData()};
+        PGresult* res = request(nullptr, sql, [&](pg_conn* c) {
+            return PQsendQueryParams(c, sql, params, nullptr, values, nullptr, nullptr, 0);
+        });
+        const bool ok = PQresultStatus(res) == PGRES_TUPLES_OK;
+        const int rows = ok ? PQntuples(res) : -1;
+        PQclear(res);
+        return rows;
+    };
+    const char* const alive = "SELECT 1 FROM pg_stat_activity WHERE pid = $1::integer AND backend_start::text = $2";
+    if (ask("SELECT pg_terminate_backend(pid, $3::bigint) FROM pg_stat_activity "
+            "WHERE pid = $1::integer AND backend_start::text = $2",
+            3) < 0)
+        return false;
+    QElapsedTimer since;
+    since.start();
+    for (;;) {
+        const int rows = ask(alive, 2);
+        if (rows == 0) {
+            previous_ = {};
+            return true;
+        }
+        if (rows < 0 || since.elapsed() >= waitMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 void PgConnection::noticeReceived(void* self, const pg_result* res)
@@ -286,6 +343,8 @@ void PgConnection::ensureUsable()
     // waits for it.
     if (reconnecting_)
         throw DbError(lostMessage(), ErrConnection);
+    if (busy_)
+        throw DbError(busyText(), ErrConnection);
     if (recovering_ || !broken())
         return;
     recovering_ = true;
@@ -303,7 +362,7 @@ void PgConnection::ensureUsable()
         throw DbError(blocked_, ErrConnection);
 }
 
-bool PgConnection::standing() { return blocked_.isEmpty() && !reconnecting_ && !recovering_ && !broken(); }
+bool PgConnection::standing() { return blocked_.isEmpty() && !busy_ && !reconnecting_ && !recovering_ && !broken(); }
 
 bool PgConnection::unreachableRecently()
 {
@@ -314,7 +373,9 @@ void PgConnection::reconnect(qint64 retryForMs)
 {
     if (conn_) {
         PQfinish(conn_);
-        if (session_.pid != 0)
+        // A session that the server ended itself needs no ending; any other may still be
+        // there, holding what it held.
+        if (session_.pid != 0 && !ended_)
             previous_ = session_;
     }
     conn_ = nullptr;
@@ -332,6 +393,9 @@ void PgConnection::reconnect(qint64 retryForMs)
     lastFailedConnect_.invalidate();
     // Changes made meanwhile were not announced on the old connection: cursors read again.
     ++version_;
+    // The old session, when the server still keeps it, is this workstation's own: it is ended
+    // at once, so that it holds nothing of the site until the server would notice the break.
+    endPreviousSession();
 }
 
 PgConnection::~PgConnection()
@@ -344,15 +408,14 @@ PgConnection::~PgConnection()
 void PgConnection::releaseStatement(const QByteArray& name)
 {
     released_ << name;
-    if (released_.size() < 64 || !conn_)
+    if (released_.size() < 64 || !conn_ || busy_)
         return;
     QByteArray sql;
     for (const QByteArray& n : std::as_const(released_))
         sql += "DEALLOCATE " + n + ';';
     released_.clear();
     // Errors do not matter here: what is not let go now goes with the connection.
-    traceRoundTrip("exec", sql);
-    PQclear(PQexec(conn_, sql.constData()));
+    PQclear(request("exec", sql, [&](pg_conn* c) { return PQsendQuery(c, sql.constData()); }));
 }
 
 QString PgConnection::channel() const { return "qn_" + address_.schema.toLower(); }
@@ -363,11 +426,12 @@ void PgConnection::check(pg_result* res, const QString& what)
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_SINGLE_TUPLE)
         return;
     const QByteArray state = res ? QByteArray(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QByteArray();
-    const int code = !conn_ || PQstatus(conn_) == CONNECTION_BAD ? ErrConnection
-                                                                 : pgErrorCode(state.isEmpty() ? nullptr : state.constData());
+    const int code = !conn_ || noAnswer_ || PQstatus(conn_) == CONNECTION_BAD
+        ? ErrConnection
+        : pgErrorCode(state.isEmpty() ? nullptr : state.constData());
     if (code == ErrConnection) {
         PQclear(res);
-        throw DbError(lostMessage(), ErrConnection);
+        throw DbError(noAnswer_ ? noAnswerMessage() : lostMessage(), ErrConnection);
     }
     QString msg = res ? QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY)) : QString();
     if (msg.isEmpty())
@@ -378,11 +442,11 @@ void PgConnection::check(pg_result* res, const QString& what)
     throw DbError(serverErrorText(state.isEmpty() ? nullptr : state.constData(), msg), code);
 }
 
-void PgConnection::exec(const QString& sql)
+void PgConnection::exec(const QString& sql, const QString& waitText)
 {
     ensureUsable();
-    traceRoundTrip("exec", sql.toUtf8());
-    PGresult* res = PQexec(conn_, sql.toUtf8().constData());
+    const QByteArray text = sql.toUtf8();
+    PGresult* res = request("exec", text, [&](pg_conn* c) { return PQsendQuery(c, text.constData()); }, waitText);
     check(res, sql);
     PQclear(res);
 }
@@ -390,8 +454,8 @@ void PgConnection::exec(const QString& sql)
 QString PgConnection::queryValue(const QString& sql)
 {
     ensureUsable();
-    traceRoundTrip("exec", sql.toUtf8());
-    PGresult* res = PQexec(conn_, sql.toUtf8().constData());
+    const QByteArray text = sql.toUtf8();
+    PGresult* res = request("exec", text, [&](pg_conn* c) { return PQsendQuery(c, text.constData()); });
     check(res, sql);
     QString v;
     if (PQntuples(res) > 0 && PQnfields(res) > 0 && !PQgetisnull(res, 0, 0))
@@ -400,12 +464,85 @@ QString PgConnection::queryValue(const QString& sql)
     return v;
 }
 
-bool PgConnection::inTransaction() const { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
+bool PgConnection::inTransaction() const
+{
+    const PGTransactionStatusType status = PQtransactionStatus(conn_);
+    return status != PQTRANS_IDLE && status != PQTRANS_UNKNOWN;
+}
+
+pg_result* PgConnection::request(const char* kind, const QByteArray& text, const std::function<int(pg_conn*)>& send,
+                                 const QString& waitText)
+{
+    // One request at a time: something that runs while the window waits (a timer) waits too.
+    if (busy_)
+        throw DbError(busyText(), ErrConnection);
+    if (kind)
+        traceRoundTrip(kind, text);
+    if (!conn_ || !send(conn_))
+        return nullptr;
+    busy_ = true;
+    const QDeadlineTimer deadline(noAnswerLimitMs());
+    PGresult* answer = nullptr;
+    // The answer is the last result; an error among several stays the answer.
+    const auto keep = [&answer](PGresult* r) {
+        const ExecStatusType st = answer ? PQresultStatus(answer) : PGRES_EMPTY_QUERY;
+        if (answer && (st == PGRES_FATAL_ERROR || st == PGRES_BAD_RESPONSE)) {
+            PQclear(r);
+            return;
+        }
+        PQclear(answer);
+        answer = r;
+    };
+    enum class Wait { Answered, Broken, Pending, Late };
+    // Reads what the server sends until the whole answer is there or `until` has passed.
+    const auto await = [&](const QDeadlineTimer& until, bool last) {
+        for (;;) {
+            if (!PQconsumeInput(conn_))
+                return Wait::Broken;
+            while (!PQisBusy(conn_)) {
+                PGresult* r = PQgetResult(conn_);
+                if (!r)
+                    return Wait::Answered;
+                keep(r);
+            }
+            const qint64 left = until.remainingTime();
+            if (left == 0)
+                return last ? Wait::Late : Wait::Pending;
+            pollfd p{PQsocket(conn_), POLLIN, 0};
+            ::poll(&p, 1, int(std::min<qint64>(left, 60000)));
+        }
+    };
+    Wait w = await(QDeadlineTimer(std::min(QuickWaitMs, deadline.remainingTime())), false);
+    if (w == Wait::Pending)
+        waitOffMainThread([&] { w = await(deadline, true); }, waitText.isEmpty() ? waitingText(address_) : waitText);
+    busy_ = false;
+    if (w == Wait::Late) {
+        // The server did not answer in time: the connection is closed as a broken one (the
+        // next use connects again and ends the old session), and the request fails.
+        qWarning("The database server did not answer within %lld ms (in: %s)", noAnswerLimitMs(), text.constData());
+        noAnswer_ = true;
+        ::shutdown(PQsocket(conn_), SHUT_RDWR);
+        PQconsumeInput(conn_);
+        PQclear(answer);
+        return nullptr;
+    }
+    return answer;
+}
+
+pg_result* PgConnection::run(const QByteArray& sql)
+{
+    return request(nullptr, sql, [&](pg_conn* c) { return PQsendQuery(c, sql.constData()); });
+}
+
+QString PgConnection::busyText()
+{
+    return QStringLiteral("The workstation is still waiting for the database server. Please try again in a moment.");
+}
 
 qint64 PgConnection::dataVersion()
 {
-    // Reads what the server has sent without waiting.
-    if (PQconsumeInput(conn_)) {
+    // Reads what the server has sent without waiting (not while a request reads its answer).
+    if (!busy_ && PQconsumeInput(conn_)) {
         while (PGnotify* n = PQnotifies(conn_)) {
             ++version_;
             PQfreemem(n);
