@@ -271,24 +271,14 @@ void Database::recoverServer()
     }
 }
 
-QString Database::savesWaitText()
-{
-    return QStringLiteral("Waiting for another workstation to finish saving...");
-}
-
 QString Database::takenOverText()
 {
     return QStringLiteral("Meanwhile another workstation took over records or files this workstation was using, so "
                           "nothing more can be saved here. Close the program and start it again.");
 }
 
-QString Database::commitUnknownText(bool reachable) const
+QString Database::commitUnknownText() const
 {
-    if (reachable)
-        return PgConnection::lostMessage() +
-               QStringLiteral(" while the change was being saved, and the server (%1) did not let the workstation's "
-                              "earlier session go, so it is not known whether the change was saved.")
-                   .arg(pg_->address().describe());
     return PgConnection::lostMessage() +
            QStringLiteral(" while the change was being saved, and the server (%1) cannot be reached now, so it is not "
                           "known whether the change was saved.")
@@ -303,7 +293,7 @@ void Database::settleLostCommit(const QString& token)
     try {
         pg_->reconnect(CommitCheckMs);
     } catch (const DbError&) {
-        throw DbError(commitUnknownText(false), ErrCommitUnknown);
+        throw DbError(commitUnknownText(), ErrCommitUnknown);
     }
     // The commit may still be on its way to the old session (held up on the network): the
     // mark tells only once that session is gone, as the reconnect saw to.
@@ -328,8 +318,15 @@ void Database::settleLostCommit(const QString& token)
         }
     } catch (const DbError&) {
     }
+    if (!read && !known)
+        throw DbError(PgConnection::lostMessage() +
+                          QStringLiteral(" while the change was being saved, and the server (%1) did not let the "
+                                         "workstation's earlier session go, so it is not known whether the change was "
+                                         "saved.")
+                              .arg(pg_->address().describe()),
+                      ErrCommitUnknown);
     if (!read)
-        throw DbError(commitUnknownText(known), ErrCommitUnknown);
+        throw DbError(commitUnknownText(), ErrCommitUnknown);
     if (!written)
         throw DbError(transactionLostText(), ErrConnection);
 }
@@ -687,7 +684,7 @@ void Database::beginTransaction()
             // transaction reads stays true until it commits (a record looked for and then
             // added cannot be added by another workstation in between).
             try {
-                pg_->exec(QString("SELECT pg_advisory_xact_lock(%1, 1)").arg(pg_->lockSpace(0)), savesWaitText());
+                pg_->exec(QString("SELECT pg_advisory_xact_lock(%1, 1)").arg(pg_->lockSpace(0)), db::savesWaitText());
             } catch (...) {
                 PQclear(pg_->run("ROLLBACK"));
                 throw;

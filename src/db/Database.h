@@ -56,8 +56,6 @@ public:
     static QString checkServerConnections(bool* mustStop = nullptr);
     // Said when another workstation took over what this one held while it was cut off.
     static QString takenOverText();
-    // Shown while a save waits for another workstation's save on the server to end.
-    static QString savesWaitText();
     // Closes this process's connection to a file when nothing uses it any more (for tests
     // and before a file is deleted or replaced).
     static void forget(const QString& path);
@@ -133,8 +131,7 @@ private:
     // and reads whether it was written. Returns when it was; throws DbError (ErrConnection)
     // when it was not, or (ErrCommitUnknown) when the server cannot be asked.
     void settleLostCommit(const QString& token);
-    // `reachable`: the server answered, but the session the commit went on could not be ended.
-    QString commitUnknownText(bool reachable) const;
+    QString commitUnknownText() const;
     // How long a commit whose connection broke waits for the server to answer again.
     static constexpr qint64 CommitCheckMs = 30000;
     QString columnType(FieldType type) const;

@@ -22,6 +22,8 @@ QString busyElsewhereText()
                           "Please try again in a moment.");
 }
 
+QString savesWaitText() { return QStringLiteral("Waiting for another workstation to finish saving..."); }
+
 QString connectionLostText()
 {
     return PgConnection::lostMessage(PgConnection::serverInUse());

@@ -13,6 +13,8 @@ QString serverErrorText(const char* sqlState, const QString& serverMessage);
 
 // Said when another workstation holds what a request waited for until its time ran out.
 QString busyElsewhereText();
+// Shown while a save waits for another workstation's save on the server to end.
+QString savesWaitText();
 // Said when the connection to the server broke inside a transaction, which was undone; names
 // the server of this process's connections (see PgConnection::serverInUse).
 QString transactionLostText();

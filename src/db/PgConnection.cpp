@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QList>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <atomic>
@@ -36,8 +37,10 @@ int connectingNow = 0; // waits for a server on the main thread
 
 int statementLimit = 30000;
 
-// How long the main thread waits for an answer itself before it waits on a thread of its own.
+// How long the main thread waits for an answer itself before it waits on a thread of its own,
+// and how long an answer is waited for before the window says so.
 constexpr qint64 QuickWaitMs = 200;
+constexpr qint64 NoticeAfterMs = 1000;
 
 // A server that does not answer at all is given up this long after its own limit would have
 // stopped the statement (its answer saying so is on the way).
@@ -72,9 +75,10 @@ pg_conn* connectRetrying(const char* const* keys, const char* const* values, qin
 
 // Runs `work` that waits for the server. On the program's main thread it runs on a thread of
 // its own (a server that does not answer takes seconds to give up) while a local event loop
-// keeps the window painted and its timers running, and the wait notice says `waitText`; what
-// the clerk types or clicks waits until the work is done.
-void waitOffMainThread(const std::function<void()>& work, const QString& waitText)
+// keeps the window painted and its timers running, and the wait notice says `waitText` (once
+// the wait has lasted `noticeAfterMs`); what the clerk types or clicks waits until the work is
+// done.
+void waitOffMainThread(const std::function<void()>& work, const QString& waitText, qint64 noticeAfterMs = 0)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) {
@@ -82,10 +86,18 @@ void waitOffMainThread(const std::function<void()>& work, const QString& waitTex
         return;
     }
     ++connectingNow;
-    if (waitNotice())
-        waitNotice()(waitText);
+    bool noticed = false;
+    const auto notice = [&] {
+        noticed = true;
+        if (waitNotice())
+            waitNotice()(waitText);
+    };
     QEventLoop loop;
     QObject receiver; // of this thread: the worker's end reaches the loop through it
+    if (noticeAfterMs <= 0)
+        notice();
+    else
+        QTimer::singleShot(noticeAfterMs, &receiver, notice);
     std::thread worker([&] {
         work();
         QMetaObject::invokeMethod(&receiver, [&loop] { loop.quit(); }, Qt::QueuedConnection);
@@ -93,7 +105,7 @@ void waitOffMainThread(const std::function<void()>& work, const QString& waitTex
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
     --connectingNow;
-    if (waitNotice())
+    if (noticed && waitNotice())
         waitNotice()(QString());
 }
 
@@ -514,7 +526,8 @@ pg_result* PgConnection::request(const char* kind, const QByteArray& text, const
     };
     Wait w = await(QDeadlineTimer(std::min(QuickWaitMs, deadline.remainingTime())), false);
     if (w == Wait::Pending)
-        waitOffMainThread([&] { w = await(deadline, true); }, waitText.isEmpty() ? waitingText(address_) : waitText);
+        waitOffMainThread([&] { w = await(deadline, true); }, waitText.isEmpty() ? waitingText(address_) : waitText,
+                          NoticeAfterMs - QuickWaitMs);
     busy_ = false;
     if (w == Wait::Late) {
         // The server did not answer in time: the connection is closed as a broken one (the

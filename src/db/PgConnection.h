@@ -77,7 +77,7 @@ public:
     // The message of a connection that broke, naming the server where one is given.
     static QString lostMessage(const QString& server = QString());
     // What the program shows while a connection is made (or made again) on its main thread, or
-    // a request waits there for the server's answer longer than a moment: the text (what is
+    // a request waits there for the server's answer longer than a second: the text (what is
     // waited for), then an empty text when it is over. The wait runs on a thread of its own;
     // the window goes on painting meanwhile, its timers run, and what the clerk types or
     // clicks waits.

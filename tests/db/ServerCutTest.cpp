@@ -412,7 +412,7 @@ struct TickGaps {
 
 TEST_F(ServerCut, ASaveWaitingForAnotherWorkstationsSaveKeepsTheWindowGoingAndIsToldWithinTheLimit)
 {
-    StatementLimit limit(2000);
+    StatementLimit limit(4000); // a lock is waited for 2 s
     const auto waiting = db::Database::openServer(pg->address(schema));
     QStringList notices;
     db::PgConnection::setWaitNotice([&](const QString& text) { notices << text; });
@@ -428,10 +428,10 @@ TEST_F(ServerCut, ASaveWaitingForAnotherWorkstationsSaveKeepsTheWindowGoingAndIs
         EXPECT_EQ(e.code(), db::ErrRecordLocked);
         EXPECT_EQ(e.message(), db::busyElsewhereText());
     }
-    EXPECT_LT(took.elapsed(), 2000);
+    EXPECT_LT(took.elapsed(), 4000);
     EXPECT_LT(ticks.end(), 1000) << "the window stood still";
     db::PgConnection::setWaitNotice({});
-    EXPECT_EQ(notices, (QStringList{db::Database::savesWaitText(), QString()}));
+    EXPECT_EQ(notices, (QStringList{db::savesWaitText(), QString()}));
     db->commit();
     {
         db::Transaction tx(*waiting);

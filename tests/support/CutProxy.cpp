@@ -187,7 +187,7 @@ void CutProxy::run()
             if (fc.revents) {
                 const ssize_t n = ::recv(pairs[i].client, buf, sizeof buf, 0);
                 const Cut how = cut_;
-                if (n > 0 && hold_ != Hold::None && holdsCommit(buf, n)) {
+                if (n > 0 && hold_ != Hold::None && holdsCommit(buf, n) && holdPassing_-- <= 0) {
                     heldUntil = hold_.exchange(Hold::None);
                     heldServer = pairs[i].server;
                     heldData = QByteArray(buf, int(n));

@@ -37,13 +37,18 @@ public:
     // pulled, or by a box on the way that forgot the connection), so the server keeps those
     // sessions and what they hold. Returns once done.
     void cutSilently();
-    // The next COMMIT sent by the workstation is held on the way: the workstation's end of its
-    // connection is reset at once, the server's end stays open and silent, and the COMMIT
-    // reaches the server later, on that old session (as a relay or a box on the way that holds
-    // data may do): when the workstation connects again (before anything of the new connection
-    // passes, and once the server has answered it), or when deliverHeldCommit is called.
+    // The next COMMIT sent by the workstation (after `passing` more have passed) is held on the
+    // way: the workstation's end of its connection is reset at once, the server's end stays open
+    // and silent, and the COMMIT reaches the server later, on that old session (as a relay or a
+    // box on the way that holds data may do): when the workstation connects again (before
+    // anything of the new connection passes, and once the server has answered it), or when
+    // deliverHeldCommit is called.
     enum class Deliver { AtReconnect, WhenAsked };
-    void holdNextCommit(Deliver when) { hold_ = when == Deliver::AtReconnect ? Hold::UntilReconnect : Hold::UntilAsked; }
+    void holdNextCommit(Deliver when, int passing = 0)
+    {
+        holdPassing_ = passing;
+        hold_ = when == Deliver::AtReconnect ? Hold::UntilReconnect : Hold::UntilAsked;
+    }
     // Whether a COMMIT is held, or was.
     bool commitHeld() const { return held_; }
     // Sends the held COMMIT on to its session now; true when the server carried it out and
@@ -85,6 +90,7 @@ private:
     enum class Hold { None, UntilReconnect, UntilAsked };
     std::atomic<Hold> hold_{Hold::None};
     std::atomic<bool> held_{false};
+    std::atomic<int> holdPassing_{0};
     std::atomic<bool> deliverNow_{false};
     std::atomic<int> delivered_{-1}; // the outcome of the last delivery asked for (-1: not yet)
     std::function<void()> atNotice_;
