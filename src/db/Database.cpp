@@ -266,7 +266,7 @@ void Database::recoverServer()
         // in a new transaction that is rolled back at its end, never piecemeal on its own.
         txFailed_ = true;
         lostTransactions().insert(this);
-        PQclear(PQexec(pg_->handle(), "BEGIN"));
+        PQclear(pg_->run("BEGIN"));
         throw DbError(transactionLostText(), ErrConnection);
     }
 }
@@ -295,17 +295,20 @@ void Database::settleLostCommit(const QString& token)
     } catch (const DbError&) {
         throw DbError(commitUnknownText(), ErrCommitUnknown);
     }
+    // The commit may still be on its way to the old session (held up on the network): the
+    // mark tells only once that session is gone, as the reconnect saw to.
+    const bool known = pg_->previousSessionGone();
     bool written = false;
-    {
+    bool read = false;
+    if (known) {
         const QByteArray t = token.toLatin1();
         const char* values[1] = {t.constData()};
-        PGresult* res = PQexecParams(pg_->handle(), "SELECT count(*) FROM _qn_commits WHERE token = $1", 1, nullptr,
-                                     values, nullptr, nullptr, 0);
-        if (PQresultStatus(res) != PGRES_TUPLES_OK || PQntuples(res) != 1) {
-            PQclear(res);
-            throw DbError(commitUnknownText(), ErrCommitUnknown);
-        }
-        written = QByteArray(PQgetvalue(res, 0, 0)) != "0";
+        const char* sql = "SELECT count(*) FROM _qn_commits WHERE token = $1";
+        PGresult* res = pg_->request(nullptr, sql, [&](pg_conn* c) {
+            return PQsendQueryParams(c, sql, 1, nullptr, values, nullptr, nullptr, 0);
+        });
+        read = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1;
+        written = read && QByteArray(PQgetvalue(res, 0, 0)) != "0";
         PQclear(res);
     }
     // The locks held before come back now (or the connection is blocked: the next use says so).
@@ -315,6 +318,15 @@ void Database::settleLostCommit(const QString& token)
         }
     } catch (const DbError&) {
     }
+    if (!read && !known)
+        throw DbError(PgConnection::lostMessage() +
+                          QStringLiteral(" while the change was being saved, and the server (%1) did not let the "
+                                         "workstation's earlier session go, so it is not known whether the change was "
+                                         "saved.")
+                              .arg(pg_->address().describe()),
+                      ErrCommitUnknown);
+    if (!read)
+        throw DbError(commitUnknownText(), ErrCommitUnknown);
     if (!written)
         throw DbError(transactionLostText(), ErrConnection);
 }
@@ -350,7 +362,7 @@ void Database::prepareServerSchema(bool create)
                       .arg(pg_->channel()));
         pg_->exec("COMMIT");
     } catch (...) {
-        PQclear(PQexec(pg_->handle(), "ROLLBACK"));
+        PQclear(pg_->run("ROLLBACK"));
         throw;
     }
 }
@@ -672,9 +684,9 @@ void Database::beginTransaction()
             // transaction reads stays true until it commits (a record looked for and then
             // added cannot be added by another workstation in between).
             try {
-                pg_->exec(QString("SELECT pg_advisory_xact_lock(%1, 1)").arg(pg_->lockSpace(0)));
+                pg_->exec(QString("SELECT pg_advisory_xact_lock(%1, 1)").arg(pg_->lockSpace(0)), db::savesWaitText());
             } catch (...) {
-                PQclear(PQexec(pg_->handle(), "ROLLBACK"));
+                PQclear(pg_->run("ROLLBACK"));
                 throw;
             }
         }
@@ -722,7 +734,7 @@ void Database::commit()
     try {
         if (pg_) {
             // A server transaction in which a statement failed ends in a rollback when committed.
-            PGresult* res = PQexec(pg_->handle(), "COMMIT");
+            PGresult* res = pg_->run("COMMIT");
             try {
                 pg_->check(res, "COMMIT");
             } catch (const DbError& e) {
@@ -745,7 +757,7 @@ void Database::commit()
     } catch (...) {
         if (pg_ ? pg_->inTransaction() : !sqlite3_get_autocommit(db_)) {
             if (pg_)
-                PQclear(PQexec(pg_->handle(), "ROLLBACK"));
+                PQclear(pg_->run("ROLLBACK"));
             else
                 sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         }
@@ -906,7 +918,7 @@ void Database::snapshotServerTo(const QString& file)
         out->exec("PRAGMA journal_mode=DELETE");
     } catch (...) {
         if (own)
-            PQclear(PQexec(pg_->handle(), "ROLLBACK"));
+            PQclear(pg_->run("ROLLBACK"));
         QFile::remove(file);
         throw;
     }

@@ -1,5 +1,6 @@
 #include "db/ErrorText.h"
 
+#include "db/DbError.h"
 #include "db/PgConnection.h"
 
 #include <cstring>
@@ -21,6 +22,8 @@ QString busyElsewhereText()
                           "Please try again in a moment.");
 }
 
+QString savesWaitText() { return QStringLiteral("Waiting for another workstation to finish saving..."); }
+
 QString connectionLostText()
 {
     return PgConnection::lostMessage(PgConnection::serverInUse());
@@ -29,6 +32,17 @@ QString connectionLostText()
 QString transactionLostText()
 {
     return connectionLostText() + QStringLiteral(". The change was not saved; please try again.");
+}
+
+QString transactionLostText(int code, const QString& why)
+{
+    if (code != ErrConnection)
+        return QString();
+    if (why == PgConnection::lostMessage())
+        return transactionLostText();
+    if (why == PgConnection::noAnswerMessage())
+        return why + QStringLiteral(". The change was not saved; please try again.");
+    return QString();
 }
 
 QString fileErrorText(int extendedCode, const QString& engineMessage)

@@ -13,9 +13,15 @@ QString serverErrorText(const char* sqlState, const QString& serverMessage);
 
 // Said when another workstation holds what a request waited for until its time ran out.
 QString busyElsewhereText();
+// Shown while a save waits for another workstation's save on the server to end.
+QString savesWaitText();
 // Said when the connection to the server broke inside a transaction, which was undone; names
 // the server of this process's connections (see PgConnection::serverInUse).
 QString transactionLostText();
+// Said when a request of a transaction failed on the way to the server (`why`: the lost
+// connection, or a server that did not answer in time), so the transaction was undone; empty
+// for any other error.
+QString transactionLostText(int code, const QString& why);
 // Said when the connection to the server broke: "The connection to the database server (...) was
 // lost", naming the server of this process's connections where there is one.
 QString connectionLostText();

@@ -9,12 +9,16 @@
 #include <QEventLoop>
 #include <QList>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <QDeadlineTimer>
 #include <libpq-fe.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -29,7 +33,18 @@ std::function<void(const QString&)>& waitNotice()
     return notice;
 }
 
-int connectingNow = 0; // connections being made on the main thread
+int connectingNow = 0; // waits for a server on the main thread
+
+int statementLimit = 30000;
+
+// How long the main thread waits for an answer itself before it waits on a thread of its own,
+// and how long an answer is waited for before the window says so.
+constexpr qint64 QuickWaitMs = 200;
+constexpr qint64 NoticeAfterMs = 1000;
+
+// A server that does not answer at all is given up this long after its own limit would have
+// stopped the statement (its answer saying so is on the way).
+qint64 noAnswerLimitMs() { return statementLimit + std::max(1000, statementLimit / 10); }
 
 QList<const PgConnection*>& liveConnections()
 {
@@ -60,9 +75,10 @@ pg_conn* connectRetrying(const char* const* keys, const char* const* values, qin
 
 // Runs `work` that waits for the server. On the program's main thread it runs on a thread of
 // its own (a server that does not answer takes seconds to give up) while a local event loop
-// keeps the window painted and its timers running, and the wait notice says `waitText`; what
-// the clerk types or clicks waits until the work is done.
-void waitOffMainThread(const std::function<void()>& work, const QString& waitText)
+// keeps the window painted and its timers running, and the wait notice says `waitText` (once
+// the wait has lasted `noticeAfterMs`); what the clerk types or clicks waits until the work is
+// done.
+void waitOffMainThread(const std::function<void()>& work, const QString& waitText, qint64 noticeAfterMs = 0)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) {
@@ -70,10 +86,18 @@ void waitOffMainThread(const std::function<void()>& work, const QString& waitTex
         return;
     }
     ++connectingNow;
-    if (waitNotice())
-        waitNotice()(waitText);
+    bool noticed = false;
+    const auto notice = [&] {
+        noticed = true;
+        if (waitNotice())
+            waitNotice()(waitText);
+    };
     QEventLoop loop;
     QObject receiver; // of this thread: the worker's end reaches the loop through it
+    if (noticeAfterMs <= 0)
+        notice();
+    else
+        QTimer::singleShot(noticeAfterMs, &receiver, notice);
     std::thread worker([&] {
         work();
         QMetaObject::invokeMethod(&receiver, [&loop] { loop.quit(); }, Qt::QueuedConnection);
@@ -81,7 +105,7 @@ void waitOffMainThread(const std::function<void()>& work, const QString& waitTex
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
     --connectingNow;
-    if (waitNotice())
+    if (noticed && waitNotice())
         waitNotice()(QString());
 }
 
@@ -113,7 +137,22 @@ QString PgConnection::firstConnectingText(const ServerAddress& address)
     return QStringLiteral("Connecting to the %1...").arg(address.describe());
 }
 
+QString PgConnection::waitingText(const ServerAddress& address)
+{
+    return QStringLiteral("Waiting for the %1...").arg(address.describe());
+}
+
 bool PgConnection::connecting() { return connectingNow > 0; }
+
+void PgConnection::setStatementLimit(int milliseconds) { statementLimit = std::max(milliseconds, 100); }
+int PgConnection::statementLimitMs() { return statementLimit; }
+
+QString PgConnection::noAnswerMessage()
+{
+    return QStringLiteral("The database server did not answer within %1 seconds, so the workstation stopped waiting "
+                          "for it")
+        .arg(QString::number((noAnswerLimitMs() + 999) / 1000));
+}
 
 QString PgConnection::serverInUse()
 {
@@ -175,14 +214,17 @@ void PgConnection::connect(const QString& waitText, qint64 retryForMs)
     const QByteArray password = address.password.toUtf8();
     // The schema name is checked above, so it can go into the start-up options as it is.
     // A statement that waits for a row another workstation is writing gives up after 15 s,
-    // as a database file's busy time-out does.
+    // as a database file's busy time-out does (sooner under a shorter time limit), and no
+    // statement runs longer than the time limit.
     // The server ends the session of a workstation that stopped answering, and so frees its
     // locks for the others: one cut off from the network is found by the server's own
     // keepalive probes (10 s idle, then 3 probes 5 s apart) or by data it sent that is not
     // acknowledged in 20 s; one that froze or was cut off inside a transaction is ended when
     // the transaction has waited a minute without a statement (a save never pauses that long).
     const QByteArray options = "-c search_path=" + address.schema.toLower().toUtf8() +
-                               " -c client_min_messages=warning -c lock_timeout=15000"
+                               " -c client_min_messages=warning -c lock_timeout=" +
+                               QByteArray::number(std::min(15000, statementLimit / 2)) +
+                               " -c statement_timeout=" + QByteArray::number(statementLimit) +
                                " -c tcp_keepalives_idle=10 -c tcp_keepalives_interval=5 -c tcp_keepalives_count=3"
                                " -c tcp_user_timeout=20000 -c idle_in_transaction_session_timeout=" +
                                QByteArray::number(IdleInTransactionLimitMs);
@@ -199,7 +241,9 @@ void PgConnection::connect(const QString& waitText, qint64 retryForMs)
     add("user", user);
     add("password", password);
     add("options", options);
-    static const QByteArray appName("Quintarell"), encoding("UTF8"), timeout("8");
+    static const QByteArray appName("Quintarell"), encoding("UTF8");
+    // 8 s, or less under a shorter time limit (2 s at least, the client library's least).
+    const QByteArray timeout = QByteArray::number(std::clamp(statementLimit / 1000, 2, 8));
     add("application_name", appName);
     add("client_encoding", encoding);
     // A server that does not answer (a network cut without a word) is given up within
@@ -227,13 +271,13 @@ void PgConnection::connect(const QString& waitText, qint64 retryForMs)
     ++generation_;
     released_.clear(); // the old connection's statements went with it
     ended_ = false;
+    noAnswer_ = false;
     PQsetNoticeReceiver(conn_, &PgConnection::noticeReceived, this);
     // The session is known by its process and start on the server, so that after a break
     // this workstation can tell its own old session from another workstation's.
-    PGresult* res = PQexec(conn_, ("LISTEN " + quoteIdent(channel()) +
-                                   "; SELECT backend_start::text FROM pg_stat_activity WHERE pid = pg_backend_pid()")
-                                      .toUtf8()
-                                      .constData());
+    PGresult* res = run(("LISTEN " + quoteIdent(channel()) +
+                         "; SELECT backend_start::text FROM pg_stat_activity WHERE pid = pg_backend_pid()")
+                            .toUtf8());
     check(res, QStringLiteral("LISTEN"));
     session_ = {PQbackendPID(conn_), PQntuples(res) > 0 ? QByteArray(PQgetvalue(res, 0, 0)) : QByteArray()};
     PQclear(res);
@@ -241,20 +285,45 @@ void PgConnection::connect(const QString& waitText, qint64 retryForMs)
 
 bool PgConnection::endPreviousSession()
 {
-    if (previous_.pid == 0 || !conn_)
+    if (previous_.pid == 0)
+        return true;
+    if (!conn_)
         return false;
-    const Session old = std::exchange(previous_, {});
-    // Only the very session this workstation had (same process and start): it may still
-    // be open on the server when the break was on the network. Waits up to 10 s for its end.
-    const QByteArray pid = QByteArray::number(old.pid);
-    const char* values[2] = {pid.constData(), old.start.constData()};
-    PGresult* res = PQexecParams(conn_,
-                                 "SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
-                                 "WHERE pid = $1::integer AND backend_start::text = $2",
-                                 2, nullptr, values, nullptr, nullptr, 0);
-    const bool ended = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1 && PQgetvalue(res, 0, 0)[0] == 't';
-    PQclear(res);
-    return ended;
+    // Only the very session this workstation had (same process and start): it may still be
+    // open on the server when the break was on the network. It is ended, and then looked for
+    // until the server has let it go: only then is it known that what it holds is free and
+    // that nothing sent on it can still be carried out.
+    const QByteArray pid = QByteArray::number(previous_.pid);
+    const QByteArray start = previous_.start;
+    const qint64 waitMs = std::min(10000, statementLimit / 2);
+    const QByteArray wait = QByteArray::number(waitMs);
+    const auto ask = [&](const char* sql, int params) {
+        const char* values[3] = {pid.constData(), start.constData(), wait.constData()};
+        PGresult* res = request(nullptr, sql, [&](pg_conn* c) {
+            return PQsendQueryParams(c, sql, params, nullptr, values, nullptr, nullptr, 0);
+        });
+        const bool ok = PQresultStatus(res) == PGRES_TUPLES_OK;
+        const int rows = ok ? PQntuples(res) : -1;
+        PQclear(res);
+        return rows;
+    };
+    const char* const alive = "SELECT 1 FROM pg_stat_activity WHERE pid = $1::integer AND backend_start::text = $2";
+    if (ask("SELECT pg_terminate_backend(pid, $3::bigint) FROM pg_stat_activity "
+            "WHERE pid = $1::integer AND backend_start::text = $2",
+            3) < 0)
+        return false;
+    QElapsedTimer since;
+    since.start();
+    for (;;) {
+        const int rows = ask(alive, 2);
+        if (rows == 0) {
+            previous_ = {};
+            return true;
+        }
+        if (rows < 0 || since.elapsed() >= waitMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 void PgConnection::noticeReceived(void* self, const pg_result* res)
@@ -286,6 +355,8 @@ void PgConnection::ensureUsable()
     // waits for it.
     if (reconnecting_)
         throw DbError(lostMessage(), ErrConnection);
+    if (busy_)
+        throw DbError(busyText(), ErrConnection);
     if (recovering_ || !broken())
         return;
     recovering_ = true;
@@ -303,7 +374,7 @@ void PgConnection::ensureUsable()
         throw DbError(blocked_, ErrConnection);
 }
 
-bool PgConnection::standing() { return blocked_.isEmpty() && !reconnecting_ && !recovering_ && !broken(); }
+bool PgConnection::standing() { return blocked_.isEmpty() && !busy_ && !reconnecting_ && !recovering_ && !broken(); }
 
 bool PgConnection::unreachableRecently()
 {
@@ -314,7 +385,9 @@ void PgConnection::reconnect(qint64 retryForMs)
 {
     if (conn_) {
         PQfinish(conn_);
-        if (session_.pid != 0)
+        // A session that the server ended itself needs no ending; any other may still be
+        // there, holding what it held.
+        if (session_.pid != 0 && !ended_)
             previous_ = session_;
     }
     conn_ = nullptr;
@@ -332,6 +405,9 @@ void PgConnection::reconnect(qint64 retryForMs)
     lastFailedConnect_.invalidate();
     // Changes made meanwhile were not announced on the old connection: cursors read again.
     ++version_;
+    // The old session, when the server still keeps it, is this workstation's own: it is ended
+    // at once, so that it holds nothing of the site until the server would notice the break.
+    endPreviousSession();
 }
 
 PgConnection::~PgConnection()
@@ -344,15 +420,14 @@ PgConnection::~PgConnection()
 void PgConnection::releaseStatement(const QByteArray& name)
 {
     released_ << name;
-    if (released_.size() < 64 || !conn_)
+    if (released_.size() < 64 || !conn_ || busy_)
         return;
     QByteArray sql;
     for (const QByteArray& n : std::as_const(released_))
         sql += "DEALLOCATE " + n + ';';
     released_.clear();
     // Errors do not matter here: what is not let go now goes with the connection.
-    traceRoundTrip("exec", sql);
-    PQclear(PQexec(conn_, sql.constData()));
+    PQclear(request("exec", sql, [&](pg_conn* c) { return PQsendQuery(c, sql.constData()); }));
 }
 
 QString PgConnection::channel() const { return "qn_" + address_.schema.toLower(); }
@@ -363,11 +438,12 @@ void PgConnection::check(pg_result* res, const QString& what)
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_SINGLE_TUPLE)
         return;
     const QByteArray state = res ? QByteArray(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QByteArray();
-    const int code = !conn_ || PQstatus(conn_) == CONNECTION_BAD ? ErrConnection
-                                                                 : pgErrorCode(state.isEmpty() ? nullptr : state.constData());
+    const int code = !conn_ || noAnswer_ || PQstatus(conn_) == CONNECTION_BAD
+        ? ErrConnection
+        : pgErrorCode(state.isEmpty() ? nullptr : state.constData());
     if (code == ErrConnection) {
         PQclear(res);
-        throw DbError(lostMessage(), ErrConnection);
+        throw DbError(noAnswer_ ? noAnswerMessage() : lostMessage(), ErrConnection);
     }
     QString msg = res ? QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY)) : QString();
     if (msg.isEmpty())
@@ -378,11 +454,11 @@ void PgConnection::check(pg_result* res, const QString& what)
     throw DbError(serverErrorText(state.isEmpty() ? nullptr : state.constData(), msg), code);
 }
 
-void PgConnection::exec(const QString& sql)
+void PgConnection::exec(const QString& sql, const QString& waitText)
 {
     ensureUsable();
-    traceRoundTrip("exec", sql.toUtf8());
-    PGresult* res = PQexec(conn_, sql.toUtf8().constData());
+    const QByteArray text = sql.toUtf8();
+    PGresult* res = request("exec", text, [&](pg_conn* c) { return PQsendQuery(c, text.constData()); }, waitText);
     check(res, sql);
     PQclear(res);
 }
@@ -390,8 +466,8 @@ void PgConnection::exec(const QString& sql)
 QString PgConnection::queryValue(const QString& sql)
 {
     ensureUsable();
-    traceRoundTrip("exec", sql.toUtf8());
-    PGresult* res = PQexec(conn_, sql.toUtf8().constData());
+    const QByteArray text = sql.toUtf8();
+    PGresult* res = request("exec", text, [&](pg_conn* c) { return PQsendQuery(c, text.constData()); });
     check(res, sql);
     QString v;
     if (PQntuples(res) > 0 && PQnfields(res) > 0 && !PQgetisnull(res, 0, 0))
@@ -414,31 +490,78 @@ std::vector<pg_result*> PgConnection::queryTogether(const QList<QByteArray>& tex
         sent = sent && PQsendQueryParams(conn_, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
     sent = sent && PQpipelineSync(conn_);
     traceRoundTrip("together", texts.join("; "));
-    bool good = sent;
-    for (size_t i = 0; good && i < answers.size(); ++i) {
-        PGresult* res = PQgetResult(conn_);
-        good = res && PQresultStatus(res) == PGRES_TUPLES_OK; // none is run after a failed one
-        if (good)
-            answers[i] = res;
-        else
-            PQclear(res);
-        // The end of this statement's answers.
-        while (PGresult* more = PQgetResult(conn_))
-            PQclear(more);
-    }
-    // The rest, up to the end of the request.
-    bool ended = !sent;
-    qsizetype gaps = 0;
-    while (!ended && PQstatus(conn_) == CONNECTION_OK) {
-        PGresult* res = PQgetResult(conn_);
-        if (!res) {
-            // The end of an aborted statement's answers; there are no more than statements.
-            if (++gaps > texts.size())
-                break;
-            continue;
+    // The answers are awaited beside the window, within the same limit as any other request.
+    const QDeadlineTimer deadline(noAnswerLimitMs());
+    const QDeadlineTimer quick(QuickWaitMs);
+    bool late = false;
+    const auto ready = [&] {
+        for (;;) {
+            if (!PQconsumeInput(conn_))
+                return false;
+            if (!PQisBusy(conn_))
+                return true;
+            const qint64 left = deadline.remainingTime();
+            if (left == 0) {
+                late = true;
+                return false;
+            }
+            pollfd p{PQsocket(conn_), POLLIN, 0};
+            if (quick.hasExpired())
+                // A longer wait goes beside the window, as for any other request.
+                waitOffMainThread([&] { ::poll(&p, 1, int(std::min<qint64>(left, 60000))); },
+                                  waitingText(address_), NoticeAfterMs - QuickWaitMs);
+            else
+                ::poll(&p, 1, int(std::min<qint64>(std::min(left, quick.remainingTime()), 60000)));
         }
-        ended = PQresultStatus(res) == PGRES_PIPELINE_SYNC;
-        PQclear(res);
+    };
+    const auto readAll = [&] {
+        bool good = sent;
+        for (size_t i = 0; good && i < answers.size(); ++i) {
+            good = ready();
+            PGresult* res = good ? PQgetResult(conn_) : nullptr;
+            good = good && res && PQresultStatus(res) == PGRES_TUPLES_OK; // none is run after a failed one
+            if (good)
+                answers[i] = res;
+            else
+                PQclear(res);
+            // The end of this statement's answers.
+            while (good && ready()) {
+                PGresult* more = PQgetResult(conn_);
+                if (!more)
+                    break;
+                PQclear(more);
+            }
+        }
+        // The rest, up to the end of the request.
+        bool ended = !sent;
+        qsizetype gaps = 0;
+        while (!ended && !late && PQstatus(conn_) == CONNECTION_OK && ready()) {
+            PGresult* res = PQgetResult(conn_);
+            if (!res) {
+                // The end of an aborted statement's answers; there are no more than statements.
+                if (++gaps > texts.size())
+                    break;
+                continue;
+            }
+            ended = PQresultStatus(res) == PGRES_PIPELINE_SYNC;
+            PQclear(res);
+        }
+    };
+    busy_ = true;
+    readAll();
+    busy_ = false;
+    if (late) {
+        // The server did not answer in time: nothing read ahead is used, and the connection is
+        // closed as a broken one, as for any other request.
+        qWarning("The database server did not answer within %lld ms (reading tables together)", noAnswerLimitMs());
+        noAnswer_ = true;
+        ::shutdown(PQsocket(conn_), SHUT_RDWR);
+        PQconsumeInput(conn_);
+        for (pg_result*& a : answers) {
+            PQclear(a);
+            a = nullptr;
+        }
+        return answers;
     }
     // A connection left in pipeline mode could not run the next statement: it is treated as
     // broken and made again before that.
@@ -447,12 +570,86 @@ std::vector<pg_result*> PgConnection::queryTogether(const QList<QByteArray>& tex
     return answers;
 }
 
-bool PgConnection::inTransaction() const { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
+bool PgConnection::inTransaction() const
+{
+    const PGTransactionStatusType status = PQtransactionStatus(conn_);
+    return status != PQTRANS_IDLE && status != PQTRANS_UNKNOWN;
+}
+
+pg_result* PgConnection::request(const char* kind, const QByteArray& text, const std::function<int(pg_conn*)>& send,
+                                 const QString& waitText)
+{
+    // One request at a time: something that runs while the window waits (a timer) waits too.
+    if (busy_)
+        throw DbError(busyText(), ErrConnection);
+    if (kind)
+        traceRoundTrip(kind, text);
+    if (!conn_ || !send(conn_))
+        return nullptr;
+    busy_ = true;
+    const QDeadlineTimer deadline(noAnswerLimitMs());
+    PGresult* answer = nullptr;
+    // The answer is the last result; an error among several stays the answer.
+    const auto keep = [&answer](PGresult* r) {
+        const ExecStatusType st = answer ? PQresultStatus(answer) : PGRES_EMPTY_QUERY;
+        if (answer && (st == PGRES_FATAL_ERROR || st == PGRES_BAD_RESPONSE)) {
+            PQclear(r);
+            return;
+        }
+        PQclear(answer);
+        answer = r;
+    };
+    enum class Wait { Answered, Broken, Pending, Late };
+    // Reads what the server sends until the whole answer is there or `until` has passed.
+    const auto await = [&](const QDeadlineTimer& until, bool last) {
+        for (;;) {
+            if (!PQconsumeInput(conn_))
+                return Wait::Broken;
+            while (!PQisBusy(conn_)) {
+                PGresult* r = PQgetResult(conn_);
+                if (!r)
+                    return Wait::Answered;
+                keep(r);
+            }
+            const qint64 left = until.remainingTime();
+            if (left == 0)
+                return last ? Wait::Late : Wait::Pending;
+            pollfd p{PQsocket(conn_), POLLIN, 0};
+            ::poll(&p, 1, int(std::min<qint64>(left, 60000)));
+        }
+    };
+    Wait w = await(QDeadlineTimer(std::min(QuickWaitMs, deadline.remainingTime())), false);
+    if (w == Wait::Pending)
+        waitOffMainThread([&] { w = await(deadline, true); }, waitText.isEmpty() ? waitingText(address_) : waitText,
+                          NoticeAfterMs - QuickWaitMs);
+    busy_ = false;
+    if (w == Wait::Late) {
+        // The server did not answer in time: the connection is closed as a broken one (the
+        // next use connects again and ends the old session), and the request fails.
+        qWarning("The database server did not answer within %lld ms (in: %s)", noAnswerLimitMs(), text.constData());
+        noAnswer_ = true;
+        ::shutdown(PQsocket(conn_), SHUT_RDWR);
+        PQconsumeInput(conn_);
+        PQclear(answer);
+        return nullptr;
+    }
+    return answer;
+}
+
+pg_result* PgConnection::run(const QByteArray& sql)
+{
+    return request(nullptr, sql, [&](pg_conn* c) { return PQsendQuery(c, sql.constData()); });
+}
+
+QString PgConnection::busyText()
+{
+    return QStringLiteral("The workstation is still waiting for the database server. Please try again in a moment.");
+}
 
 qint64 PgConnection::dataVersion()
 {
-    // Reads what the server has sent without waiting.
-    if (PQconsumeInput(conn_)) {
+    // Reads what the server has sent without waiting (not while a request reads its answer).
+    if (!busy_ && PQconsumeInput(conn_)) {
         while (PGnotify* n = PQnotifies(conn_)) {
             ++version_;
             PQfreemem(n);

@@ -47,9 +47,11 @@ public:
     // the old connection prepare themselves again (see generation). With `retryForMs`, a
     // failed attempt is made again until that time has passed (see RetrySpacingMs).
     void reconnect(qint64 retryForMs = 0);
-    // Ends this workstation's session from before the last reconnect when the server still
-    // keeps it (the break was on the network): what it holds comes free. True when it ended.
-    bool endPreviousSession();
+    // Whether this workstation's session from before the last reconnect is known to be over:
+    // a reconnect ends it when the server still keeps it (the break was on the network, or the
+    // server did not answer) and sees it gone, so that nothing it held stays held and nothing
+    // sent on it (a commit held up on the way) can still be carried out.
+    bool previousSessionGone() const { return previous_.pid == 0; }
     // Counts the connections made; a statement prepared under another count is gone.
     quint64 generation() const { return generation_; }
     // From now on every use throws `message` (the connection cannot be trusted any more).
@@ -63,23 +65,37 @@ public:
     static constexpr qint64 RetrySpacingMs = 500;
     // The server ends a session whose transaction waits this long without a statement.
     static constexpr int IdleInTransactionLimitMs = 60000;
+    // Every request to the server has a time limit: the server stops a statement that runs
+    // longer (and a lock wait within half of it, 15 s at most), and a server that does not
+    // answer at all is given up a little after it, the connection closed as a broken one.
+    // Taken by connections made afterwards.
+    static void setStatementLimit(int milliseconds);
+    static int statementLimitMs();
+    // What a request the server did not answer within the time limit is told.
+    static QString noAnswerMessage();
+    // What a use of the connection is told while a request of it waits (a timer that runs then).
+    static QString busyText();
     // The message of a connection that broke, naming the server where one is given.
     static QString lostMessage(const QString& server = QString());
-    // What the program shows while a connection is made (or made again) on its main thread:
-    // the text (the server waited for), then an empty text when it is over. The connection is
-    // made on a thread of its own; the window goes on painting meanwhile, its timers run, and
-    // what the clerk types or clicks waits.
+    // What the program shows while a connection is made (or made again) on its main thread, or
+    // a request waits there for the server's answer longer than a second: the text (what is
+    // waited for), then an empty text when it is over. The wait runs on a thread of its own;
+    // the window goes on painting meanwhile, its timers run, and what the clerk types or
+    // clicks waits.
     static void setWaitNotice(std::function<void(const QString&)> notice);
     static QString connectingText(const ServerAddress& address); // made again
     static QString firstConnectingText(const ServerAddress& address);
-    // Whether a connection is being made on the main thread at this moment.
+    static QString waitingText(const ServerAddress& address); // an answer waited for
+    // Whether the main thread waits for a server at this moment (a connection being made, or
+    // an answer).
     static bool connecting();
     // The server of this process's connections (the first one's database and server as
     // ServerAddress::describe gives them, without the schema); empty without a connection.
     static QString serverInUse();
 
-    // Runs SQL without parameters and without rows to read; throws DbError.
-    void exec(const QString& sql);
+    // Runs SQL without parameters and without rows to read; throws DbError. `waitText` is
+    // shown when the answer takes long (what is waited for; by default the server).
+    void exec(const QString& sql, const QString& waitText = QString());
     // Runs SQL without parameters and gives its one value of the first row (null: empty).
     QString queryValue(const QString& sql);
     // Sends statements without parameters in one request (the server runs them one after the
@@ -96,12 +112,26 @@ public:
     static void traceRoundTrip(const char* kind, const QByteArray& text);
     static quint64 roundTrips();
 
+    // Sends a request (`send` puts it on the connection with one of the client library's
+    // sending calls; false when it cannot) and waits for its answer, which it gives (the
+    // caller clears it; null when nothing could be sent). The wait is bounded by the time
+    // limit; on the program's main thread one that lasts more than a moment runs on a thread
+    // of its own while the window goes on (see setWaitNotice), showing `waitText` (by default
+    // waitingText). An answer not come in time closes the connection: check() then throws
+    // noAnswerMessage. `kind` (when given) counts the request as a round trip and names it in
+    // the trace. Nothing checks the connection first (see ensureUsable).
+    pg_result* request(const char* kind, const QByteArray& text, const std::function<int(pg_conn*)>& send,
+                       const QString& waitText = QString());
+    // Runs SQL without parameters, not counted; its answer (see request).
+    pg_result* run(const QByteArray& sql);
+
     // A new name for a prepared statement of this connection.
     QByteArray nextStatementName() { return "qn" + QByteArray::number(++statements_); }
     // A prepared statement of this connection that is no longer used: it is let go on the
     // server with others at once (one round trip for many), not each on its own.
     void releaseStatement(const QByteArray& name);
 
+    // Whether a transaction is open on the connection (one that broke holds none any more).
     bool inTransaction() const;
     // Counts the notifications of the schema's channel that have arrived so far.
     qint64 dataVersion();
@@ -115,6 +145,9 @@ private:
     // `waitText` meanwhile; `retryForMs` as for reconnect.
     void connect(const QString& waitText, qint64 retryForMs = 0);
     bool broken();
+    // Ends this workstation's session from before the last reconnect when the server still
+    // keeps it, and waits until the server has let it go. True when it is gone.
+    bool endPreviousSession();
     static void noticeReceived(void* self, const pg_result* res);
 
     ServerAddress address_;
@@ -127,6 +160,8 @@ private:
     bool recovering_ = false;
     bool reconnecting_ = false; // a connection is being made again (see reconnect)
     bool ended_ = false; // the server said it ends the connection
+    bool busy_ = false;     // a request waits for its answer
+    bool noAnswer_ = false; // the connection was closed because the server did not answer
     QString blocked_;
     struct Session {
         int pid = 0;

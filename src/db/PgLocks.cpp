@@ -24,8 +24,9 @@ bool PgLocks::call(const char* function, qint64 offset, bool checkConnection)
     const QByteArray recno = QByteArray::number(static_cast<qint32>(offset & 0xffffffff));
     const QByteArray sql = QByteArray("SELECT ") + function + "($1::integer, $2::integer)";
     const char* values[2] = {space.constData(), recno.constData()};
-    PgConnection::traceRoundTrip("lock", sql + ' ' + space + ' ' + recno);
-    PGresult* res = PQexecParams(conn_.handle(), sql.constData(), 2, nullptr, values, nullptr, nullptr, 0);
+    PGresult* res = conn_.request("lock", sql + ' ' + space + ' ' + recno, [&](pg_conn* c) {
+        return PQsendQueryParams(c, sql.constData(), 2, nullptr, values, nullptr, nullptr, 0);
+    });
     if (PQresultStatus(res) != PGRES_TUPLES_OK || PQntuples(res) != 1) {
         conn_.check(res, QString::fromLatin1(function)); // throws
         PQclear(res);
@@ -59,19 +60,13 @@ bool PgLocks::retake()
         ahead_.remove(offset);
     }
     bool all = true;
-    bool oldSessionEnded = false;
     for (auto it = held_.begin(); it != held_.end();) {
         const char* function = it.value() == Mode::Exclusive ? "pg_try_advisory_lock" : "pg_try_advisory_lock_shared";
-        bool got = call(function, it.key(), false);
+        const bool got = call(function, it.key(), false);
         if (!got && ahead_.contains(it.key())) {
             ahead_.remove(it.key());
             it = held_.erase(it);
             continue;
-        }
-        if (!got && !oldSessionEnded) {
-            oldSessionEnded = true;
-            if (conn_.endPreviousSession())
-                got = call(function, it.key(), false);
         }
         if (got) {
             ++it;
@@ -109,8 +104,9 @@ QList<qint64> PgLocks::takeSharedTogether(const QList<qint64>& offsets)
     const QByteArray sql = "SELECT k.n, pg_try_advisory_lock_shared(k.s, k.r) "
                            "FROM unnest($1::integer[], $2::integer[]) WITH ORDINALITY AS k(s, r, n)";
     const char* values[2] = {spaces.constData(), recnos.constData()};
-    PgConnection::traceRoundTrip("lock", sql + ' ' + spaces + ' ' + recnos);
-    PGresult* res = PQexecParams(conn_.handle(), sql.constData(), 2, nullptr, values, nullptr, nullptr, 0);
+    PGresult* res = conn_.request("lock", sql + ' ' + spaces + ' ' + recnos, [&](pg_conn* c) {
+        return PQsendQueryParams(c, sql.constData(), 2, nullptr, values, nullptr, nullptr, 0);
+    });
     if (PQresultStatus(res) != PGRES_TUPLES_OK || PQntuples(res) != asked.size()) {
         conn_.check(res, QStringLiteral("pg_try_advisory_lock_shared")); // throws
         PQclear(res);

@@ -24,7 +24,7 @@ public:
     // process got one of them meanwhile (the ones that could be had are held). A lock taken
     // ahead of an open that has not used it is let go when it cannot be had.
     // A lock held by this workstation's own old session (still kept by the server after a
-    // break on the network) is freed by ending that session, then taken.
+    // break on the network) was freed by the reconnect, which ends that session.
     bool retake();
 
 protected:

@@ -134,8 +134,9 @@ void Statement::setParam(int i, QByteArray value, bool binary)
 void Statement::prepareOnServer()
 {
     const QByteArray name = pg_->nextStatementName();
-    PgConnection::traceRoundTrip("prepare", text_);
-    PGresult* res = PQprepare(pg_->handle(), name.constData(), text_.constData(), paramCount_, nullptr);
+    PGresult* res = pg_->request("prepare", text_, [&](pg_conn* c) {
+        return PQsendPrepare(c, name.constData(), text_.constData(), paramCount_, nullptr);
+    });
     pg_->check(res, sql_);
     PQclear(res);
     // Named once the server has it: only such a statement is let go on the server.
@@ -162,13 +163,15 @@ bool Statement::stepServer()
         }
         PGresult* res = nullptr;
         if (name_.isEmpty()) {
-            PgConnection::traceRoundTrip("execute unnamed", text_);
-            res = PQexecParams(pg_->handle(), text_.constData(), paramCount_, nullptr, values.data(), lengths.data(),
-                               paramBinary_.data(), 0);
+            res = pg_->request("execute unnamed", text_, [&](pg_conn* c) {
+                return PQsendQueryParams(c, text_.constData(), paramCount_, nullptr, values.data(), lengths.data(),
+                                         paramBinary_.data(), 0);
+            });
         } else {
-            PgConnection::traceRoundTrip("execute", text_);
-            res = PQexecPrepared(pg_->handle(), name_.constData(), paramCount_, values.data(), lengths.data(),
-                                 paramBinary_.data(), 0);
+            res = pg_->request("execute", text_, [&](pg_conn* c) {
+                return PQsendQueryPrepared(c, name_.constData(), paramCount_, values.data(), lengths.data(),
+                                           paramBinary_.data(), 0);
+            });
         }
         ++runs_;
         pg_->check(res, sql_);

@@ -22,14 +22,24 @@ using Op = TBookingOperation;
 
 namespace {
 
+// A COMMIT held on the way by the relay, which reaches its old session late: when the
+// workstation connects again, or only after the clerk was told how the save went.
+enum class Held { No, DeliveredAtReconnect, DeliveredAfterwards };
+
 struct CutCase {
     int write;    // the write at which the network breaks (0: none)
     bool restart; // the server stops there, and starts again once the clerk was told
+    Held held = Held::No;
+    int commit = 0; // the commit held: the first (0) or a later one
 };
 
 void PrintTo(const CutCase& c, std::ostream* os)
 {
-    *os << (c.restart ? "restart at write " : "cut at write ") << c.write;
+    if (c.held != Held::No)
+        *os << "commit " << c.commit << " held, delivered "
+            << (c.held == Held::DeliveredAtReconnect ? "at the reconnect" : "afterwards");
+    else
+        *os << (c.restart ? "restart at write " : "cut at write ") << c.write;
 }
 
 struct CutBookIn : OnTheScreen, ::testing::WithParamInterface<CutCase> {
@@ -179,6 +189,10 @@ TEST_P(CutBookIn, LeavesEveryRowOnceAfterWhatTheScreenOffers)
     testsupport::PgTestServer* pg = testsupport::PgTestServer::instance();
     if (c.write > 0)
         cutAtWrite(c.write, c.restart ? std::function<void()>([pg] { pg->stopServer(); }) : std::function<void()>());
+    if (c.held != Held::No)
+        proxy->holdNextCommit(c.held == Held::DeliveredAtReconnect ? testsupport::CutProxy::Deliver::AtReconnect
+                                                                   : testsupport::CutProxy::Deliver::WhenAsked,
+                              c.commit);
     boxes().seen.clear();
     // The click as the program's application object runs it: what leaves it goes to the crash
     // reporter, or (a server out of reach) to the window's own word on the outage.
@@ -192,6 +206,11 @@ TEST_P(CutBookIn, LeavesEveryRowOnceAfterWhatTheScreenOffers)
     }
     if (c.restart)
         pg->startServer();
+    if (c.held != Held::No)
+        EXPECT_TRUE(proxy->commitHeld());
+    // A COMMIT that comes late finds its session ended: nothing of it is carried out.
+    if (c.held == Held::DeliveredAfterwards)
+        EXPECT_FALSE(proxy->deliverHeldCommit());
     EXPECT_EQ(reported, QStringList{});
     EXPECT_EQ(outage, QStringList{});
     const QStringList told = texts();
@@ -232,7 +251,7 @@ TEST_P(CutBookIn, LeavesEveryRowOnceAfterWhatTheScreenOffers)
 }
 
 // The network cut at each of the book-in's writes (the booking's 43, then the ledger's 31), and
-// the server restarted at every fifth.
+// the server restarted at every fifth; the book-in's commits held on the way.
 std::vector<CutCase> cutCases()
 {
     std::vector<CutCase> all;
@@ -240,6 +259,10 @@ std::vector<CutCase> cutCases()
         all.push_back({write, false});
     for (int write = 1; write <= 74; write += 5)
         all.push_back({write, true});
+    // The book-in's own commit, and the ledger postings' after it.
+    for (int commit : {0, 1})
+        for (Held held : {Held::DeliveredAtReconnect, Held::DeliveredAfterwards})
+            all.push_back({0, false, held, commit});
     return all;
 }
 

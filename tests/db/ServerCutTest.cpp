@@ -18,6 +18,14 @@ namespace {
 
 using testsupport::CutProxy;
 
+// Connections made while it lives have a time limit of `ms`.
+struct StatementLimit {
+    const int before = db::PgConnection::statementLimitMs();
+    explicit StatementLimit(int ms) { db::PgConnection::setStatementLimit(ms); }
+    ~StatementLimit() { db::PgConnection::setStatementLimit(before); }
+};
+
+
 struct ServerCut : ::testing::Test {
     testsupport::PgTestServer* pg = nullptr;
     QString schema;
@@ -112,7 +120,9 @@ TEST_F(ServerCut, AWorkstationThatStopsInsideATransactionFreesItsLocksWithinNine
     ASSERT_TRUE(db->locks().lockRecord(table, 1, this));
     db->beginTransaction();
     db->exec("INSERT INTO \"PAID\"(\"AMOUNT\") VALUES (90)");
-    // From here this workstation sends nothing more, as a frozen or cut-off one would.
+    // From here this workstation sends nothing more, as a frozen or cut-off one would. The
+    // other waits for it longer than a statement's usual time limit.
+    StatementLimit limit(90000);
     db::PgConnection other(pg->address(schema));
     other.exec("SET lock_timeout = 90000");
     QElapsedTimer waited;
@@ -309,6 +319,172 @@ TEST_F(ServerCut, TheOutcomeCheckKeepsTheWindowGoingAndAsksAServerThatComesBackA
     EXPECT_EQ(notices, (QStringList{"Connecting to the " + through.describe() + " again...", QString()}));
     EXPECT_EQ(rows(), "1");
     payInOneTransaction();
+    EXPECT_EQ(rows(), "2");
+}
+
+} // namespace
+
+namespace {
+
+// A COMMIT held up on the way (by a relay, a proxy or a box that holds data) may reach the
+// server on the old session after the workstation connected again. The outcome is read only
+// once that session is gone: the clerk is told "saved" exactly when the transaction is written,
+// and a save told "not saved" is never written later by its old session.
+TEST_F(ServerCut, ACommitHeldOnTheWayThatReachesTheServerAtTheReconnectIsToldSaved)
+{
+    proxy->holdNextCommit(CutProxy::Deliver::AtReconnect);
+    EXPECT_NO_THROW(payInOneTransaction());
+    EXPECT_TRUE(proxy->commitHeld());
+    EXPECT_EQ(rows(), "1");
+    payInOneTransaction();
+    EXPECT_EQ(rows(), "2");
+}
+
+TEST_F(ServerCut, ACommitHeldOnTheWayIsNeverCarriedOutAfterTheClerkWasToldNotSaved)
+{
+    proxy->holdNextCommit(CutProxy::Deliver::WhenAsked);
+    try {
+        payInOneTransaction();
+        ADD_FAILURE() << "a commit that has not reached the server was taken as written";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.code(), db::ErrConnection);
+        EXPECT_EQ(e.message(), db::transactionLostText());
+    }
+    ASSERT_TRUE(proxy->commitHeld());
+    // The COMMIT arrives now: its session was ended before the outcome was read.
+    EXPECT_FALSE(proxy->deliverHeldCommit()) << "the old session was still there to carry it out";
+    EXPECT_EQ(rows(), "0");
+    // The clerk's retry saves it once.
+    payInOneTransaction();
+    EXPECT_EQ(rows(), "1");
+}
+
+// A break the server does not notice (the workstation's side reset, the server's kept open and
+// silent) inside a save: the workstation's next step connects again and ends its old session
+// there and then, so the writer lock it held does not keep the site from saving.
+TEST_F(ServerCut, AnotherWorkstationSavesAtOnceAfterACutTheServerDidNotNotice)
+{
+    db->beginTransaction();
+    db->exec("INSERT INTO \"PAID\"(\"AMOUNT\") VALUES (90)");
+    proxy->cutSilently();
+    try {
+        db->exec("INSERT INTO \"PAID\"(\"AMOUNT\") VALUES (91)");
+        ADD_FAILURE() << "a write went on in a transaction the break took";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.message(), db::transactionLostText());
+    }
+    db->rollback();
+    const auto other = db::Database::openServer(pg->address(schema));
+    QElapsedTimer took;
+    took.start();
+    {
+        db::Transaction tx(*other);
+        other->exec("INSERT INTO \"PAID\"(\"AMOUNT\") VALUES (92)");
+        tx.commit();
+    }
+    EXPECT_LT(took.elapsed(), 20000);
+    EXPECT_EQ(rows(), "1");
+    payInOneTransaction();
+    EXPECT_EQ(rows(), "2");
+}
+
+// The window's timer while a workstation waits for the server: the longest gap between its
+// ticks (every 50 ms when the window goes on).
+struct TickGaps {
+    QTimer timer;
+    QElapsedTimer since;
+    qint64 longest = 0;
+    TickGaps()
+    {
+        timer.setInterval(50);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            longest = std::max(longest, since.restart());
+        });
+        since.start();
+        timer.start();
+    }
+    qint64 end()
+    {
+        timer.stop();
+        return std::max(longest, since.elapsed());
+    }
+};
+
+TEST_F(ServerCut, ASaveWaitingForAnotherWorkstationsSaveKeepsTheWindowGoingAndIsToldWithinTheLimit)
+{
+    StatementLimit limit(4000); // a lock is waited for 2 s
+    const auto waiting = db::Database::openServer(pg->address(schema));
+    QStringList notices;
+    db::PgConnection::setWaitNotice([&](const QString& text) { notices << text; });
+    db->beginTransaction(); // the other workstation's save, under way
+    db->exec("INSERT INTO \"PAID\"(\"AMOUNT\") VALUES (90)");
+    TickGaps ticks;
+    QElapsedTimer took;
+    took.start();
+    try {
+        db::Transaction tx(*waiting);
+        ADD_FAILURE() << "a save went on beside another workstation's";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.code(), db::ErrRecordLocked);
+        EXPECT_EQ(e.message(), db::busyElsewhereText());
+    }
+    EXPECT_LT(took.elapsed(), 4000);
+    EXPECT_LT(ticks.end(), 1000) << "the window stood still";
+    db::PgConnection::setWaitNotice({});
+    EXPECT_EQ(notices, (QStringList{db::savesWaitText(), QString()}));
+    db->commit();
+    {
+        db::Transaction tx(*waiting);
+        waiting->exec("INSERT INTO \"PAID\"(\"AMOUNT\") VALUES (91)");
+        tx.commit();
+    }
+    EXPECT_EQ(rows(), "2");
+}
+
+// A server whose processes all stand still (hung, or its machine frozen): a request is given up
+// at the time limit while the window goes on, and once the server answers again both
+// workstations save, the one given up without anything of its lost save.
+TEST_F(ServerCut, AServerThatStopsAnsweringIsGivenUpAtTheLimitAndBothSaveWhenItAnswersAgain)
+{
+    StatementLimit limit(1500);
+    const db::ServerAddress through = proxy->through(pg->address(schema));
+    db.reset();
+    db = db::Database::openServer(through);
+    const auto other = db::Database::openServer(pg->address(schema));
+    QStringList notices;
+    db::PgConnection::setWaitNotice([&](const QString& text) { notices << text; });
+    db->beginTransaction();
+    db->exec("INSERT INTO \"PAID\"(\"AMOUNT\") VALUES (90)");
+    pg->pauseServer();
+    struct Resume {
+        testsupport::PgTestServer* pg;
+        ~Resume() { pg->resumeServer(); }
+    } resume{pg};
+    TickGaps ticks;
+    QElapsedTimer took;
+    took.start();
+    try {
+        db->exec("INSERT INTO \"PAID\"(\"AMOUNT\") VALUES (91)");
+        ADD_FAILURE() << "a server that stands still answered";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.code(), db::ErrConnection);
+        EXPECT_EQ(e.message(), db::PgConnection::noAnswerMessage());
+        EXPECT_EQ(db::transactionLostText(e.code(), e.message()),
+                  "The database server did not answer within 3 seconds, so the workstation stopped waiting for it. "
+                  "The change was not saved; please try again.");
+    }
+    EXPECT_LT(took.elapsed(), 3500) << "told within the time limit";
+    db->rollback();
+    EXPECT_LT(ticks.end(), 1000) << "the window stood still";
+    db::PgConnection::setWaitNotice({});
+    EXPECT_EQ(notices, (QStringList{db::PgConnection::waitingText(through), QString()}));
+    pg->resumeServer();
+    payInOneTransaction();
+    {
+        db::Transaction tx(*other);
+        other->exec("INSERT INTO \"PAID\"(\"AMOUNT\") VALUES (92)");
+        tx.commit();
+    }
     EXPECT_EQ(rows(), "2");
 }
 

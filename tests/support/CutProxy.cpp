@@ -34,7 +34,37 @@ bool holdsCommit(const char* data, ssize_t n)
     return n >= ssize_t(sizeof pattern) && memmem(data, size_t(n), pattern, sizeof pattern) != nullptr;
 }
 
+// Closes a socket with a reset (no orderly end), as a box on the way that drops a connection.
+void reset(int fd)
+{
+    const linger l{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    ::close(fd);
+}
+
+// Sends `data` on to the server's end `fd` and waits (up to 30 s) for its answer, which is
+// read and dropped; true when one came.
+bool sendAndAwaitAnswer(int fd, const QByteArray& data)
+{
+    if (!sendAll(fd, data.constData(), data.size()))
+        return false;
+    pollfd w{fd, POLLIN, 0};
+    char answer[4096];
+    return ::poll(&w, 1, 30000) > 0 && ::recv(fd, answer, sizeof answer, 0) > 0;
+}
+
 } // namespace
+
+bool CutProxy::deliverHeldCommit()
+{
+    delivered_ = -1;
+    deliverNow_ = true;
+    char c = 0;
+    (void)!::write(wake_[1], &c, 1);
+    while (delivered_ < 0)
+        std::this_thread::yield();
+    return delivered_ == 1;
+}
 
 CutProxy::CutProxy(const QString& serverSocket)
     : serverSocket_(QFile::encodeName(serverSocket))
@@ -86,6 +116,14 @@ void CutProxy::run()
     };
     std::vector<Pair> pairs;
     std::vector<int> silent; // servers' ends of connections cut silently, workstations' never answered
+    int heldServer = -1;     // the server's end of the connection whose COMMIT is held
+    QByteArray heldData;     // what was held (the COMMIT and what came with it)
+    Hold heldUntil = Hold::None;
+    const auto deliver = [&] {
+        const bool answered = heldServer >= 0 && sendAndAwaitAnswer(heldServer, heldData);
+        heldUntil = Hold::None;
+        return answered;
+    };
     auto drop = [&](size_t i) {
         ::close(pairs[i].client);
         ::close(pairs[i].server);
@@ -107,15 +145,22 @@ void CutProxy::run()
                 break;
             if (cutSilently_) {
                 for (const Pair& p : pairs) {
-                    ::close(p.client);
+                    reset(p.client);
                     silent.push_back(p.server);
                 }
                 pairs.clear();
                 cutSilently_ = false;
             }
+            if (deliverNow_) {
+                deliverNow_ = false;
+                delivered_ = deliver() ? 1 : 0;
+            }
             continue;
         }
         if (fds[1].revents & POLLIN) {
+            // A COMMIT held until the workstation connects again reaches its old session first.
+            if (heldUntil == Hold::UntilReconnect)
+                deliver();
             const int c = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
             const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
             sockaddr_un u{};
@@ -142,7 +187,15 @@ void CutProxy::run()
             if (fc.revents) {
                 const ssize_t n = ::recv(pairs[i].client, buf, sizeof buf, 0);
                 const Cut how = cut_;
-                if (n > 0 && how != Cut::None && holdsCommit(buf, n)) {
+                if (n > 0 && hold_ != Hold::None && holdsCommit(buf, n) && holdPassing_-- <= 0) {
+                    heldUntil = hold_.exchange(Hold::None);
+                    heldServer = pairs[i].server;
+                    heldData = QByteArray(buf, int(n));
+                    held_ = true;
+                    reset(pairs[i].client);
+                    pairs.erase(pairs.begin() + long(i));
+                    continue;
+                } else if (n > 0 && how != Cut::None && holdsCommit(buf, n)) {
                     if (how != Cut::BeforeCommit && sendAll(pairs[i].server, buf, n)) {
                         // The server carries the commit out and answers; the answer is lost.
                         pollfd w{pairs[i].server, POLLIN, 0};
@@ -175,6 +228,8 @@ void CutProxy::run()
         drop(i);
     for (int fd : silent)
         ::close(fd);
+    if (heldServer >= 0)
+        ::close(heldServer);
 }
 
 } // namespace testsupport

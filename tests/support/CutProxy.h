@@ -33,9 +33,27 @@ public:
     // Whether the cut asked for has happened.
     bool cutDone() const { return cut_ == Cut::None; }
     // Cuts the network under every open connection without the server noticing: the
-    // workstation's end is closed, the server's end stays open and silent (as after a cable
-    // pulled), so the server keeps those sessions and what they hold. Returns once done.
+    // workstation's end is reset, the server's end stays open and silent (as after a cable
+    // pulled, or by a box on the way that forgot the connection), so the server keeps those
+    // sessions and what they hold. Returns once done.
     void cutSilently();
+    // The next COMMIT sent by the workstation (after `passing` more have passed) is held on the
+    // way: the workstation's end of its connection is reset at once, the server's end stays open
+    // and silent, and the COMMIT reaches the server later, on that old session (as a relay or a
+    // box on the way that holds data may do): when the workstation connects again (before
+    // anything of the new connection passes, and once the server has answered it), or when
+    // deliverHeldCommit is called.
+    enum class Deliver { AtReconnect, WhenAsked };
+    void holdNextCommit(Deliver when, int passing = 0)
+    {
+        holdPassing_ = passing;
+        hold_ = when == Deliver::AtReconnect ? Hold::UntilReconnect : Hold::UntilAsked;
+    }
+    // Whether a COMMIT is held, or was.
+    bool commitHeld() const { return held_; }
+    // Sends the held COMMIT on to its session now; true when the server carried it out and
+    // answered (false when the session was gone). Returns once done.
+    bool deliverHeldCommit();
     // After a cut that left the network down, connections made from now on pass again.
     void comeBack() { down_ = false; }
     // Connections made from now on are taken and never answered, as by a server that is cut
@@ -69,6 +87,12 @@ private:
     std::atomic<bool> cutSilently_{false};
     std::atomic<bool> dropNew_{false};
     std::atomic<bool> cutAtNotice_{false};
+    enum class Hold { None, UntilReconnect, UntilAsked };
+    std::atomic<Hold> hold_{Hold::None};
+    std::atomic<bool> held_{false};
+    std::atomic<int> holdPassing_{0};
+    std::atomic<bool> deliverNow_{false};
+    std::atomic<int> delivered_{-1}; // the outcome of the last delivery asked for (-1: not yet)
     std::function<void()> atNotice_;
     std::thread thread_;
 };

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <stdexcept>
+#include <csignal>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/wait.h>
@@ -194,6 +195,45 @@ void PgTestServer::stopServer()
     if (rc != 0)
         throw std::runtime_error(("the test server did not stop: " + out).toStdString());
     running_ = false;
+}
+
+namespace {
+
+// The server's processes: its main process (from its pid file) and every process it started.
+QList<pid_t> serverProcesses(const QString& dataFolder)
+{
+    QFile pidFile(dataFolder + "/postmaster.pid");
+    if (!pidFile.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the test server is not running");
+    const pid_t main = pid_t(pidFile.readLine().trimmed().toInt());
+    QList<pid_t> all{main};
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toInt(&number));
+        QFile stat("/proc/" + entry + "/stat");
+        if (!number || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (name) state ppid ...: the name may hold blanks, so the fields after its ')'.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (rest.size() > 1 && pid_t(rest.at(1).toInt()) == main)
+            all << pid;
+    }
+    return all;
+}
+
+} // namespace
+
+void PgTestServer::pauseServer()
+{
+    for (pid_t pid : serverProcesses(folder_ + "/data"))
+        ::kill(pid, SIGSTOP);
+}
+
+void PgTestServer::resumeServer()
+{
+    for (pid_t pid : serverProcesses(folder_ + "/data"))
+        ::kill(pid, SIGCONT);
 }
 
 void PgTestServer::stop()

@@ -35,6 +35,10 @@ public:
     // it again on the same data: what a workstation sees when its server restarts.
     void stopServer();
     void startServer();
+    // Stops every process of the server where it stands (as a hung server, or one whose
+    // machine froze: connections stay open and nothing answers), and lets them go on again.
+    void pauseServer();
+    void resumeServer();
 
 private:
     PgTestServer() = default;

@@ -1174,10 +1174,10 @@ bool TLifeCycle::WriteBooking(TBookMaint& screen, TBookingSave& save)
         // stays open with the booking locked again.
         st.CurrentRANumber = raBefore;
         RestoreAfterFailedSave(screen, save, locked_);
-        // A connection that broke inside the transaction took all of it with it: said as such.
-        const bool lost = dbError && dbError->code() == db::ErrConnection
-            && dbError->message() == db::PgConnection::lostMessage();
-        AskOk(lost ? db::transactionLostText() : QString::fromUtf8(e.what()));
+        // A connection that broke (or a server that did not answer) inside the transaction took
+        // all of it with it: said as such.
+        const QString lost = dbError ? db::transactionLostText(dbError->code(), dbError->message()) : QString();
+        AskOk(!lost.isEmpty() ? lost : QString::fromUtf8(e.what()));
         return false;
     }
     locked_ = false;
