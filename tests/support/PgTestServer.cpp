@@ -214,7 +214,16 @@ db::ServerAddress PgTestServer::address(const QString& schema) const
     a.database = "postgres";
     a.user = ServerUser;
     a.schema = schema;
+    if (auto it = placed_.constFind(schema.toLower()); it != placed_.constEnd()) {
+        a.database = it->database;
+        a.schema = it->schema;
+    }
     return a;
+}
+
+void PgTestServer::placeInDatabase(const QString& schema, const QString& database, const QString& as)
+{
+    placed_.insert(schema.toLower(), {database, as});
 }
 
 QString PgTestServer::uniqueSchemaName()
@@ -226,7 +235,11 @@ QString PgTestServer::uniqueSchemaName()
 void PgTestServer::dropSchema(const QString& schema)
 {
     db::PgConnection c(address("public"));
-    c.exec("DROP SCHEMA IF EXISTS " + db::quoteIdent(schema.toLower()) + " CASCADE");
+    const Placed placed = placed_.take(schema.toLower());
+    if (placed.database.isEmpty())
+        c.exec("DROP SCHEMA IF EXISTS " + db::quoteIdent(schema.toLower()) + " CASCADE");
+    else
+        c.exec("DROP DATABASE IF EXISTS " + db::quoteIdent(placed.database) + " WITH (FORCE)");
 }
 
 void ServerFolder::shareWithPeers(const QString& settingsFile)

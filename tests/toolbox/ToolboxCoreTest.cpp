@@ -21,7 +21,6 @@
 #include "quote/net/TransportPassword.h"
 #include "quoteservice/QuoteService.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
 #include "support/CutProxy.h"
 #include "support/FolderTables.h"
 #include "support/FtpTestServer.h"
@@ -29,6 +28,7 @@
 #include "support/QtPrinters.h"
 #include "support/ScriptedResponder.h"
 #include "main/genfunc/Version.h"
+#include "support/SiteCopy.h"
 #include "toolbox/ToolboxArchive.h"
 #include "toolbox/ToolboxCore.h"
 #include "toolbox/ToolboxWindow.h"
@@ -171,7 +171,7 @@ struct Toolbox : ::testing::Test {
         }
         MainState() = TMainState();
         db::setFixedNow(QDateTime(QDate(2008, 10, 15), QTime(9, 30, 0)));
-        schema::makeSite(dataFolder);
+        testsupport::makeSite(dataFolder);
         db::Table system;
         testsupport::openFolderTable(system, dataFolder, "SYSTEM");
         if (system.eof())
@@ -936,7 +936,7 @@ TEST_F(Toolbox, TheToolboxWorksOnTheSiteOfItsOwnProgramFolder)
 {
     // An older installation in the default program folder, on a data folder of its own.
     const QString olderData = QDir(root.path()).filePath("OlderData");
-    schema::makeSite(olderData);
+    testsupport::makeSite(olderData);
     const QString defaultFolder = QDir(root.path()).filePath("xdg-data/Quintarell/QnRun");
     writeFile(QDir(defaultFolder).filePath("QnRun.ini"), (olderData + "\n").toUtf8());
     {
