@@ -62,6 +62,13 @@ public:
     static constexpr qint64 RetrySpacingMs = 500;
     // The server ends a session whose transaction waits this long without a statement.
     static constexpr int IdleInTransactionLimitMs = 60000;
+    // An attempt to connect gives a server that does not answer this many seconds.
+    static constexpr int ConnectLimitSeconds = 8;
+    // The two limits for the connections made from now on (the ones above unless set): a test
+    // that must see a limit reached gives a shorter one.
+    static void setLimits(int idleInTransactionMs, int connectSeconds);
+    static int idleInTransactionLimitMs();
+    static int connectLimitSeconds();
     // The message of a connection that broke, naming the server where one is given.
     static QString lostMessage(const QString& server = QString());
     // What the program shows while a connection is made (or made again) on its main thread:

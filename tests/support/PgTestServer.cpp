@@ -280,6 +280,16 @@ bool ServerFolder::route(const QString& folder, QString* whyNot)
     return true;
 }
 
+ShorterServerLimits::ShorterServerLimits(int idleInTransactionMs, int connectSeconds)
+{
+    db::PgConnection::setLimits(idleInTransactionMs, connectSeconds);
+}
+
+ShorterServerLimits::~ShorterServerLimits()
+{
+    db::PgConnection::setLimits(db::PgConnection::IdleInTransactionLimitMs, db::PgConnection::ConnectLimitSeconds);
+}
+
 bool serverBackend() { return qEnvironmentVariable("QN_TEST_BACKEND") == QLatin1String("server"); }
 
 bool ServerFolder::routeForRun(const QString& folder, QString* whyNot)

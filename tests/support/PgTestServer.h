@@ -60,6 +60,17 @@ private:
     std::unique_ptr<TempDir> dir_;
 };
 
+// Shorter limits for the server connections made while it stands (the idle time inside a
+// transaction after which the server ends a session, and the seconds an attempt to connect
+// waits for an answer), for a test that must see one reached; the usual ones again after it.
+class ShorterServerLimits {
+public:
+    ShorterServerLimits(int idleInTransactionMs, int connectSeconds);
+    ~ShorterServerLimits();
+    ShorterServerLimits(const ShorterServerLimits&) = delete;
+    ShorterServerLimits& operator=(const ShorterServerLimits&) = delete;
+};
+
 // Whether this run of a test program keeps the data folders of its fixtures on the test
 // server: the program's server run (QN_TEST_BACKEND=server), the same tests on the other backend.
 bool serverBackend();

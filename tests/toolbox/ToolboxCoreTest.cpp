@@ -4,6 +4,7 @@
 #include "db/Clock.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/PgConnection.h"
 #include "db/SealedFile.h"
 #include "db/Statement.h"
 #include "db/Table.h"
@@ -867,6 +868,7 @@ struct ToolboxStart : Toolbox {};
 // the attempt into its time limit; then the clerk is told which server could not be reached.
 TEST_F(ToolboxStart, TheFirstConnectionToAServerThatDoesNotAnswerKeepsTheWindowPainted)
 {
+    testsupport::ShorterServerLimits limits(db::PgConnection::IdleInTransactionLimitMs, 4); // a 4 s attempt
     testsupport::CutProxy silent(QDir(root.path()).filePath("no-server-here"));
     silent.dropNewConnections(true);
     platform::setSetting("RemoteServer/Host", "127.0.0.1");
@@ -903,7 +905,7 @@ TEST_F(ToolboxStart, TheFirstConnectionToAServerThatDoesNotAnswerKeepsTheWindowP
     const qint64 waited = took.elapsed();
     timer.stop();
     db::Database::unrouteFolder(dataFolder);
-    EXPECT_GE(waited, 7000) << "the attempt runs into its time limit of 8 s";
+    EXPECT_GE(waited, 3000) << "the attempt runs into its time limit of 4 s";
     EXPECT_EQ(titles, QStringList{"Connecting to the " + server + "..."});
     EXPECT_GE(painted.paints, 10) << "in " << waited << " ms";
     EXPECT_EQ(window.windowTitle(), "Marquenta toolbox version");
