@@ -204,6 +204,29 @@ PgConnection::PgConnection(const ServerAddress& address)
     liveConnections().append(this);
 }
 
+namespace {
+int& idleLimitMs()
+{
+    static int ms = PgConnection::IdleInTransactionLimitMs;
+    return ms;
+}
+int& connectLimit()
+{
+    static int seconds = PgConnection::ConnectLimitSeconds;
+    return seconds;
+}
+} // namespace
+
+void PgConnection::setLimits(int idleInTransactionMs, int connectSeconds)
+{
+    idleLimitMs() = idleInTransactionMs;
+    connectLimit() = connectSeconds;
+}
+
+int PgConnection::idleInTransactionLimitMs() { return idleLimitMs(); }
+
+int PgConnection::connectLimitSeconds() { return connectLimit(); }
+
 void PgConnection::connect(const QString& waitText, qint64 retryForMs)
 {
     const ServerAddress& address = address_;
@@ -227,7 +250,7 @@ void PgConnection::connect(const QString& waitText, qint64 retryForMs)
                                " -c statement_timeout=" + QByteArray::number(statementLimit) +
                                " -c tcp_keepalives_idle=10 -c tcp_keepalives_interval=5 -c tcp_keepalives_count=3"
                                " -c tcp_user_timeout=20000 -c idle_in_transaction_session_timeout=" +
-                               QByteArray::number(IdleInTransactionLimitMs);
+                               QByteArray::number(idleInTransactionLimitMs());
     std::vector<const char*> keys, values;
     auto add = [&](const char* k, const QByteArray& v) {
         if (!v.isEmpty()) {
@@ -242,8 +265,9 @@ void PgConnection::connect(const QString& waitText, qint64 retryForMs)
     add("password", password);
     add("options", options);
     static const QByteArray appName("Quintarell"), encoding("UTF8");
-    // 8 s, or less under a shorter time limit (2 s at least, the client library's least).
-    const QByteArray timeout = QByteArray::number(std::clamp(statementLimit / 1000, 2, 8));
+    // 8 s (or the limit set), less under a shorter time limit (2 s at least, the client
+    // library's least).
+    const QByteArray timeout = QByteArray::number(std::max(2, std::min(connectLimitSeconds(), std::clamp(statementLimit / 1000, 2, 8))));
     add("application_name", appName);
     add("client_encoding", encoding);
     // A server that does not answer (a network cut without a word) is given up within

@@ -75,6 +75,13 @@ public:
     static QString noAnswerMessage();
     // What a use of the connection is told while a request of it waits (a timer that runs then).
     static QString busyText();
+    // An attempt to connect gives a server that does not answer this many seconds.
+    static constexpr int ConnectLimitSeconds = 8;
+    // The two limits for the connections made from now on (the ones above unless set): a test
+    // that must see a limit reached gives a shorter one.
+    static void setLimits(int idleInTransactionMs, int connectSeconds);
+    static int idleInTransactionLimitMs();
+    static int connectLimitSeconds();
     // The message of a connection that broke, naming the server where one is given.
     static QString lostMessage(const QString& server = QString());
     // What the program shows while a connection is made (or made again) on its main thread, or

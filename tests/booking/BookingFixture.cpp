@@ -7,9 +7,9 @@
 #include "db/Table.h"
 #include "db/TableDef.h"
 #include "report/PreparedReport.h"
+#include "support/SiteCopy.h"
 #include "support/UserInput.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -35,7 +35,7 @@ void BookingFixture::makeFolder()
     ASSERT_TRUE(server.routeForRun(accounts, &whyNot) && server.routeForRun(folder, &whyNot)) << whyNot.toStdString();
     if (testsupport::serverBackend())
         server.shareWithPeers(QDir(dir.path()).filePath("peers.ini")); // the data folder's schema, routed last
-    schema::makeSite(folder);
+    testsupport::makeSite(folder);
     // The working tables go into the program folder's Temp folder.
     MainState().SetLocation(TMainState::LocProgramFolder, QDir(dir.path()).filePath("Program"));
     MainState().SetLocation(TMainState::LocAccountsFolder, accounts);

@@ -16,7 +16,7 @@
 #include "main/transfer/SageLinkFile.h"
 #include "platform/Settings.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
+#include "support/SiteCopy.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -226,7 +226,7 @@ struct AccountsQueue : ::testing::Test {
         program = dir.filePath("Program");
         QDir().mkpath(accounts);
         QDir().mkpath(program + "/SageLink");
-        schema::makeSite(data);
+        testsupport::makeSite(data);
         siteState(data, accounts);
         bookingtest::addLedgerCustomer(accounts, "ABC1");
     }

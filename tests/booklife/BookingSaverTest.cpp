@@ -8,7 +8,7 @@
 #include "main/genfunc/FormatFunctions.h"
 #include "platform/Settings.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
+#include "support/SiteCopy.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ struct Saver : ::testing::Test {
         db::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
         data = dir.filePath("TarqData");
         QDir().mkpath(data);
-        schema::makeSite(data);
+        testsupport::makeSite(data);
         MainState() = TMainState();
         MainState().SetLocation(TMainState::LocDataFolder, data);
         MainState().SetLocation(TMainState::LocCashOut, "    42");

@@ -5,8 +5,8 @@
 #include "main/genfunc/FormatFunctions.h"
 #include "platform/StatusSink.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
 #include "support/FolderTables.h"
+#include "support/SiteCopy.h"
 
 #include <QDir>
 #include <QProcess>
@@ -41,7 +41,7 @@ void BookWindowsFixture::SetUp()
     platform::setStatusSink(nullptr);
     responder = std::make_shared<testsupport::ScriptedResponder>();
     oldResponder = platform::setResponder(responder);
-    schema::makeSite(folder);
+    testsupport::makeSite(folder);
 }
 
 void BookWindowsFixture::TearDown()

@@ -116,6 +116,10 @@ TEST_F(ServerCut, ACommitWhoseServerStaysAwayIsReportedAsNotKnown)
 // the rows it was writing, is ended by the server, and another workstation goes on.
 TEST_F(ServerCut, AWorkstationThatStopsInsideATransactionFreesItsLocksWithinNinetySeconds)
 {
+    // The server's limit for a transaction left waiting, shorter here: its workstation connects anew.
+    testsupport::ShorterServerLimits limits(8000, db::PgConnection::ConnectLimitSeconds);
+    db.reset();
+    db = db::Database::openServer(proxy->through(pg->address(schema)));
     const int table = db->tableId("PAID");
     ASSERT_TRUE(db->locks().lockRecord(table, 1, this));
     db->beginTransaction();
@@ -132,7 +136,7 @@ TEST_F(ServerCut, AWorkstationThatStopsInsideATransactionFreesItsLocksWithinNine
     other.exec("LOCK TABLE \"PAID\" IN EXCLUSIVE MODE");
     other.exec("ROLLBACK");
     EXPECT_LT(waited.elapsed(), 90000);
-    EXPECT_GE(waited.elapsed(), db::PgConnection::IdleInTransactionLimitMs - 5000);
+    EXPECT_GE(waited.elapsed(), db::PgConnection::idleInTransactionLimitMs() - 5000);
     EXPECT_EQ(other.queryValue("SELECT count(*) FROM \"PAID\""), "0");
     other.exec(QString("SELECT pg_advisory_unlock(%1, 1)").arg(other.lockSpace(table)));
     // The workstation, when it goes on, is told that its change was not saved.
@@ -180,6 +184,7 @@ namespace {
 // says what it waits for.
 TEST_F(ServerCut, AReconnectToAServerThatDoesNotAnswerKeepsTheWindowGoing)
 {
+    testsupport::ShorterServerLimits limits(db::PgConnection::IdleInTransactionLimitMs, 4); // a 4 s attempt
     const db::ServerAddress through = proxy->through(pg->address(schema));
     QStringList notices;
     db::PgConnection::setWaitNotice([&](const QString& text) { notices << text; });
@@ -203,7 +208,7 @@ TEST_F(ServerCut, AReconnectToAServerThatDoesNotAnswerKeepsTheWindowGoing)
     const qint64 waited = took.elapsed();
     timer.stop();
     db::PgConnection::setWaitNotice({});
-    EXPECT_GE(waited, 7000) << "the attempt runs into its time limit of 8 s";
+    EXPECT_GE(waited, 3000) << "the attempt runs into its time limit of 4 s";
     // The window's timer went on all the while (every 100 ms; a busy machine may skip some).
     EXPECT_GE(ticks, waited / 200) << ticks << " ticks in " << waited << " ms";
     EXPECT_EQ(notices, (QStringList{"Connecting to the " + through.describe() + " again...", QString()}));
@@ -255,6 +260,7 @@ namespace {
 // clerk is then told which server could not be reached.
 TEST_F(ServerCut, AFirstConnectionToAServerThatDoesNotAnswerKeepsTheWindowGoing)
 {
+    testsupport::ShorterServerLimits limits(db::PgConnection::IdleInTransactionLimitMs, 4); // a 4 s attempt
     const db::ServerAddress through = proxy->through(pg->address(schema));
     QStringList notices;
     db::PgConnection::setWaitNotice([&](const QString& text) { notices << text; });
@@ -279,7 +285,7 @@ TEST_F(ServerCut, AFirstConnectionToAServerThatDoesNotAnswerKeepsTheWindowGoing)
     const qint64 waited = took.elapsed();
     timer.stop();
     db::PgConnection::setWaitNotice({});
-    EXPECT_GE(waited, 7000) << "the attempt runs into its time limit of 8 s";
+    EXPECT_GE(waited, 3000) << "the attempt runs into its time limit of 4 s";
     EXPECT_GE(ticks, waited / 200) << ticks << " ticks in " << waited << " ms";
     EXPECT_EQ(notices, (QStringList{"Connecting to the " + through.describe() + "...", QString()}));
     proxy->dropNewConnections(false);

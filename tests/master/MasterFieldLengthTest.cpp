@@ -7,8 +7,8 @@
 #include "main/shell/MainWindow.h"
 #include "master/MasterScreens.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
 #include "support/LoggedOnMain.h"
+#include "support/SiteCopy.h"
 
 #include <QDir>
 #include <QMdiArea>
@@ -32,7 +32,7 @@ struct MasterFieldLength : MasterFixture {
 TEST_F(MasterFieldLength, EveryEditBoundToATextFieldTakesTheFieldsWidth)
 {
     RegisterMasterScreens();
-    schema::makeSite(folder);
+    testsupport::makeSite(folder);
     main = testsupport::startLoggedOn(folder, QDir(dir.path()).filePath("Program"), "ANN", [] { settle(); });
     ASSERT_NE(main, nullptr);
     const QString commands[] = {"GenMaint9Click", "GenMaint10Click", "GenMaint1Click", "GenMaint2Click",

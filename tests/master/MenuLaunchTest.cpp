@@ -8,8 +8,8 @@
 #include "master/MasterScreens.h"
 #include "master/frame/MaintFrame.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
 #include "support/LoggedOnMain.h"
+#include "support/SiteCopy.h"
 
 #include <QAction>
 #include <QDir>
@@ -44,7 +44,7 @@ struct MenuLaunch : MasterFixture {
 TEST_F(MenuLaunch, EachScreenOpensFromItsMenuCommand)
 {
     RegisterMaintenanceScreens();
-    schema::makeSite(folder);
+    testsupport::makeSite(folder);
     startLoggedOn();
     ASSERT_NE(main, nullptr);
     const QStringList menu = visibleMenu();

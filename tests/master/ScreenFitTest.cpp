@@ -14,9 +14,9 @@
 #include "master/frame/MaintFrame.h"
 #include "platform/MessageResponder.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
 #include "support/LoggedOnMain.h"
 #include "support/ScreenFit.h"
+#include "support/SiteCopy.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -59,7 +59,7 @@ struct ScreenFit : MasterFixture {
 TEST_F(ScreenFit, EveryMasterScreenFitsA1024x768MainWindow)
 {
     RegisterMasterScreens();
-    schema::makeSite(folder);
+    testsupport::makeSite(folder);
     // A record with values wider than the grid's default columns.
     add("BREAK", {{"BREAK", "NATIONWIDE"},
                   {"DESC", "Nationwide Motoring Assistance and Recovery"},

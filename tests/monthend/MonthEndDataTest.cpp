@@ -9,7 +9,7 @@
 #include "db/TableDef.h"
 #include "reports/monthend/MonthEndData.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
+#include "support/SiteCopy.h"
 
 #include <QDir>
 
@@ -21,7 +21,7 @@ struct MonthEndData : ReportFixture {
     void SetUp() override
     {
         ReportFixture::SetUp();
-        schema::makeSite(folder);
+        testsupport::makeSite(folder);
     }
 
     // A downloaded standalone table in the data folder with one record.

@@ -16,8 +16,8 @@
 #include "reports/monthend/MonthEnd.h"
 #include "reports/monthend/MonthEndRun.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
 #include "support/FtpTestServer.h"
+#include "support/SiteCopy.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -49,7 +49,7 @@ struct MonthEndWindow : ReportFixture {
         ReportFixture::SetUp();
         platform::setSettingsFile(QDir(dir.path()).filePath("Quintarell.ini"));
         platform::setSetting("Tables/DataPassword", "Site-Data-Pw");
-        schema::makeSite(folder);
+        testsupport::makeSite(folder);
         db::Table system;
         open(system, "SYSTEM");
         monthendtest::closingSeptember2006(system);

@@ -19,7 +19,7 @@
 #include "reports/monthend/MonthEnd.h"
 #include "reports/monthend/MonthEndReports.h"
 #include "reports/monthend/MonthEndRun.h"
-#include "schema/Site.h"
+#include "support/SiteCopy.h"
 #include "support/UserInput.h"
 
 #include <QCheckBox>
@@ -37,7 +37,7 @@ struct PrintedLayout : ReportFixture {
     {
         ReportFixture::SetUp();
         platform::setSettingsFile(QDir(dir.path()).filePath("Quintarell.ini"));
-        schema::makeSite(folder);
+        testsupport::makeSite(folder);
         db::Table system;
         open(system, "SYSTEM");
         monthendtest::closingSeptember2006(system);

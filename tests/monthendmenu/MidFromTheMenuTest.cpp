@@ -7,9 +7,9 @@
 #include "reports/ReportScreens.h"
 #include "reports/dialogs/VclValue.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
 #include "support/FtpTestServer.h"
 #include "support/LoggedOnMain.h"
+#include "support/SiteCopy.h"
 #include "support/UserInput.h"
 
 #include <QDir>
@@ -49,7 +49,7 @@ struct MidFromTheMenu : ReportFixture {
 TEST_F(MidFromTheMenu, ClosingAfterTheSubmissionWorksOutTheMidStateAgain)
 {
     RegisterReportScreens();
-    schema::makeSite(folder);
+    testsupport::makeSite(folder);
     db::Table system;
     open(system, "SYSTEM");
     system.edit();

@@ -9,8 +9,8 @@
 #include "reports/dialogs/InsDec.h"
 #include "reports/monthend/MonthEnd.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
 #include "support/LoggedOnMain.h"
+#include "support/SiteCopy.h"
 #include "support/TestPaths.h"
 #include "support/UserInput.h"
 
@@ -38,7 +38,7 @@ struct MonthEndMenu : ReportFixture {
     void start()
     {
         RegisterReportScreens();
-        schema::makeSite(folder);
+        testsupport::makeSite(folder);
         main = testsupport::startLoggedOn(folder, QDir(dir.path()).filePath("Program"), "ANN", settle);
         ASSERT_NE(main, nullptr);
         (*boxes)->seen.clear();

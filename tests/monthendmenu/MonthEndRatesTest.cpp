@@ -12,9 +12,9 @@
 #include "reports/ReportScreens.h"
 #include "reports/monthend/MonthEnd.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
 #include "support/FtpTestServer.h"
 #include "support/LoggedOnMain.h"
+#include "support/SiteCopy.h"
 #include "support/TestPaths.h"
 #include "support/UserInput.h"
 
@@ -40,7 +40,7 @@ struct MonthEndRates : ReportFixture {
     {
         ReportFixture::SetUp();
         RegisterReportScreens();
-        schema::makeSite(folder);
+        testsupport::makeSite(folder);
         db::Table system;
         open(system, "SYSTEM");
         monthendtest::closingSeptember2006(system);

@@ -9,10 +9,10 @@
 #include "main/shell/MainWindow.h"
 #include "platform/Settings.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
 #include "support/QtPrinters.h"
 #include "support/ScreenFit.h"
 #include "support/ScriptedResponder.h"
+#include "support/SiteCopy.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -478,7 +478,7 @@ TEST(PayBoxFromTheMainWindow, GetPaymentUsesTheRunDialog)
     platform::setSettingsFile(QDir(root.path()).filePath("Quintarell.ini"));
     MainState() = TMainState();
     testsupport::ResponderScope boxes;
-    schema::makeSite(data);
+    testsupport::makeSite(data);
     QFile(QDir(data).filePath("Backup/" + DailyArchiveName(db::today()))).open(QIODevice::WriteOnly);
     {
         TMain main(data, program);

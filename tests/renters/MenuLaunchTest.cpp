@@ -7,8 +7,8 @@
 #include "master/MasterScreens.h"
 #include "master/renters/RenterMaint.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
 #include "support/LoggedOnMain.h"
+#include "support/SiteCopy.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -45,7 +45,7 @@ struct RenterMenu : RenterFixture {
 TEST_F(RenterMenu, OpensFromItsMenuCommandAndClosesAgain)
 {
     RegisterMaintenanceScreens();
-    schema::makeSite(folder);
+    testsupport::makeSite(folder);
     startLoggedOn();
     ASSERT_NE(main, nullptr);
     const QStringList menu = visibleMenu();
@@ -77,7 +77,7 @@ TEST_F(RenterMenu, OpensFromItsMenuCommandAndClosesAgain)
 TEST_F(RenterMenu, EveryWayOfClosingAsksAboutAPendingChange)
 {
     RegisterMaintenanceScreens();
-    schema::makeSite(folder);
+    testsupport::makeSite(folder);
     addCompany(20, "Acme Hire Ltd");
     startLoggedOn();
     ASSERT_NE(main, nullptr);

@@ -11,7 +11,6 @@
 #include "reports/ReportScreens.h"
 #include "reports/dialogs/EndOfMonth.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +28,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include "support/SiteCopy.h"
 #include "support/UserInput.h"
 #include <functional>
 
@@ -305,7 +305,7 @@ TEST_F(Dialog, ExportsTheSpreadsheetToTheExportFolder)
 TEST_F(Dialog, OpensFromTheMenuAndClosesBackToIt)
 {
     RegisterReportScreens();
-    schema::makeSite(folder);
+    testsupport::makeSite(folder);
     const QString programFolder = QDir(dir.path()).filePath("Program");
     auto main = std::make_unique<TMain>(folder, programFolder);
     main->CreateRunDialogs();

@@ -13,8 +13,8 @@
 #include "reports/dmtarq/DMTarq.h"
 #include "reports/layouts/QRAgedDebt.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
 #include "support/LoggedOnMain.h"
+#include "support/SiteCopy.h"
 #include "support/UserInput.h"
 
 #include <QApplication>
@@ -164,7 +164,7 @@ TEST_F(AgedDebt, NoDebtsPrintNothing)
 TEST_F(AgedDebt, ExportsTheSpreadsheetAndOpensFromTheMenu)
 {
     RegisterReportScreens();
-    schema::makeSite(folder);
+    testsupport::makeSite(folder);
     auto main = testsupport::startLoggedOn(folder, QDir(dir.path()).filePath("Program"), "ANN", settle);
     ASSERT_NE(main, nullptr);
     addDebts(); // after the logon, which would list the overdue agreements

@@ -11,8 +11,8 @@
 #include "reports/ReportScreens.h"
 #include "reports/dialogs/CashOut.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
 #include "support/LoggedOnMain.h"
+#include "support/SiteCopy.h"
 #include "support/TestPaths.h"
 #include "support/UserInput.h"
 
@@ -407,7 +407,7 @@ struct Menu : Window {
     void start()
     {
         RegisterReportScreens();
-        schema::makeSite(folder);
+        testsupport::makeSite(folder);
         main = testsupport::startLoggedOn(folder, QDir(dir.path()).filePath("Program"), "ANN", settle);
         ASSERT_NE(main, nullptr);
         (*boxes)->seen.clear();

@@ -13,8 +13,8 @@
 #include "reports/dialogs/SIInput.h"
 #include "reports/dialogs/SIPrint.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
 #include "support/LoggedOnMain.h"
+#include "support/SiteCopy.h"
 #include "support/UserInput.h"
 
 #include <QComboBox>
@@ -227,7 +227,7 @@ TEST_F(Income, KnownCostsNameTheDefinitionsFirstWhenBothTablesAreMissing)
 TEST_F(Income, BothOpenFromTheMenu)
 {
     RegisterReportScreens();
-    schema::makeSite(folder);
+    testsupport::makeSite(folder);
     addStatement();
     auto main = testsupport::startLoggedOn(folder, QDir(dir.path()).filePath("Program"), "ANN", settle);
     ASSERT_NE(main, nullptr);

@@ -10,8 +10,8 @@
 #include "reports/dmtarq/DMTarq.h"
 #include "reports/layouts/QRRevSummary.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
 #include "support/LoggedOnMain.h"
+#include "support/SiteCopy.h"
 #include "support/UserInput.h"
 
 #include <QComboBox>
@@ -148,7 +148,7 @@ TEST_F(LocationStats, TheDialogChecksTheYearAndPrints)
 TEST_F(LocationStats, OpensFromTheMenu)
 {
     RegisterReportScreens();
-    schema::makeSite(folder);
+    testsupport::makeSite(folder);
     auto main = testsupport::startLoggedOn(folder, QDir(dir.path()).filePath("Program"), "ANN", settle);
     ASSERT_NE(main, nullptr);
     main->RunMenuCommand("PRpt15Click");

@@ -14,7 +14,7 @@
 #include "main/genfunc/Version.h"
 #include "reports/layouts/QRInsDec.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
+#include "support/SiteCopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +29,7 @@ struct InsuranceDeclaration : ReportFixture {
     void SetUp() override
     {
         ReportFixture::SetUp();
-        schema::makeSite(folder);
+        testsupport::makeSite(folder);
         db::Table system;
         open(system, "SYSTEM");
         system.edit();

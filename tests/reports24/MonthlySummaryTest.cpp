@@ -17,7 +17,7 @@
 #include "reports/dmtarq/DMTarq.h"
 #include "reports/layouts/QRMonthlySummary.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
+#include "support/SiteCopy.h"
 
 #include <QDir>
 
@@ -31,7 +31,7 @@ struct MonthlySummary : ReportFixture {
     void SetUp() override
     {
         ReportFixture::SetUp();
-        schema::makeSite(folder);
+        testsupport::makeSite(folder);
         MainState().SetVATCodes(8, 1);
         MainState().SetVATRates(0, C("17.5"));
         db::Table system;

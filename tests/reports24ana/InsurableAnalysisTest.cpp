@@ -12,7 +12,7 @@
 #include "reports/dmtarq/DMTarq.h"
 #include "reports/layouts/QRIRAnalysis.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
+#include "support/SiteCopy.h"
 #include "support/UserInput.h"
 
 #include <QAction>
@@ -33,7 +33,7 @@ struct InsurableAnalysis : ReportFixture {
     void SetUp() override
     {
         ReportFixture::SetUp();
-        schema::makeSite(folder);
+        testsupport::makeSite(folder);
         addCashOuts(); // August 2006 (period 5): cash outs 24 and 26, from 31/07/2006
         setCounter(5, 27); // the open cash out
         db::Table system;

@@ -1,7 +1,6 @@
 // The reports the month end saves (013, 014, 015, 018) run on the month end's open tables
 // through their engine steps; every report window opens from its menu command.
 #include "Reports25Fixture.h"
-#include "schema/Site.h"
 
 #include "main/shell/MainWindow.h"
 #include "reports/ReportScreens.h"
@@ -21,6 +20,7 @@
 #include "reports/layouts/QRPriceList.h"
 #include "reports/layouts/QRVehicleStatus.h"
 #include "support/LoggedOnMain.h"
+#include "support/SiteCopy.h"
 #include "support/UserInput.h"
 
 #include <QMdiArea>
@@ -89,7 +89,7 @@ struct ReportMenus : Reports25Fixture {};
 TEST_F(ReportMenus, EveryWindowOpensFromItsMenuCommand)
 {
     RegisterReportScreens();
-    schema::makeSite(folder);
+    testsupport::makeSite(folder);
     auto main = testsupport::startLoggedOn(folder, QDir(dir.path()).filePath("Program"), "ANN", settle);
     ASSERT_NE(main, nullptr);
     // Each window needs a record or two to open on.

@@ -5,8 +5,8 @@
 #include "main/shell/MainWindow.h"
 #include "reports/ReportScreens.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
 #include "support/LoggedOnMain.h"
+#include "support/SiteCopy.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,7 +21,7 @@ struct MenuCommands : ReportFixture {};
 TEST_F(MenuCommands, EachOpensItsWindow)
 {
     RegisterReportScreens();
-    schema::makeSite(folder);
+    testsupport::makeSite(folder);
     auto main = testsupport::startLoggedOn(folder, QDir(dir.path()).filePath("Program"), "ANN", settle);
     ASSERT_NE(main, nullptr);
     // Something for each list to show.

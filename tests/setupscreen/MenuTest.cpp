@@ -8,8 +8,8 @@
 #include "master/MasterScreens.h"
 #include "master/setup/LocationPage.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
 #include "support/QtPrinters.h"
+#include "support/SiteCopy.h"
 
 #include <QAction>
 #include <QDir>
@@ -36,7 +36,7 @@ struct Menu : SetupFixture {
         // The main window's own start on a data folder with every table of a new site.
         siteFolder = QDir(dir.path()).filePath("Site");
         ASSERT_TRUE(QDir().mkpath(siteFolder));
-        schema::makeSite(siteFolder);
+        testsupport::makeSite(siteFolder);
         r12.close();
         MainState() = TMainState();
         RegisterSetupScreens();

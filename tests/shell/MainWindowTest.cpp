@@ -471,6 +471,7 @@ namespace {
 // be reached, and the program ends.
 TEST_F(MainWindow, TheFirstConnectionToAServerThatDoesNotAnswerKeepsTheWindowPainted)
 {
+    testsupport::ShorterServerLimits limits(db::PgConnection::IdleInTransactionLimitMs, 4); // a 4 s attempt
     testsupport::CutProxy silent(QDir(dir.path()).filePath("no-server-here"));
     silent.dropNewConnections(true);
     writeIni(dataFolder.toUtf8() + "\r\nRemote=Yes\r\n");
@@ -519,7 +520,7 @@ TEST_F(MainWindow, TheFirstConnectionToAServerThatDoesNotAnswerKeepsTheWindowPai
     timer.stop();
     platform::setSettingsFile(QString());
     db::Database::unrouteFolder(dataFolder);
-    EXPECT_GE(waited, 7000) << "the attempt runs into its time limit of 8 s";
+    EXPECT_GE(waited, 3000) << "the attempt runs into its time limit of 4 s";
     EXPECT_EQ(statusSeen, QStringList{"Connecting to the " + server + "..."});
     EXPECT_GE(painted.paints, 10) << "in " << waited << " ms";
     EXPECT_EQ(boxes().texts(), QStringList{"Cannot connect to the " + server + ": connection to server at \"127.0.0.1\", "

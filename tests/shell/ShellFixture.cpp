@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
-#include "schema/Site.h"
 
+#include "support/SiteCopy.h"
 #include "support/TestPaths.h"
 
 #include <QCoreApplication>
@@ -29,7 +29,7 @@ void ShellFixture::TearDown()
 void ShellFixture::makeDataFolder()
 {
     ASSERT_TRUE(QDir().mkpath(dataFolder));
-    schema::makeSite(dataFolder);
+    testsupport::makeSite(dataFolder);
 }
 
 db::Table* ShellFixture::openTable(db::Table& t, const QString& name)

@@ -16,12 +16,12 @@
 #include "report/PreviewDialog.h"
 #include "reports/ReportScreens.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
 #include "StartOfDayFixture.h"
 #include "support/ClosedPort.h"
 #include "support/FtpTestServer.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedResponder.h"
+#include "support/SiteCopy.h"
 
 #include <QApplication>
 #include <QFile>
@@ -75,7 +75,7 @@ struct Logon : ::testing::Test {
         MainState() = TMainState();
         platform::setStatusSink(nullptr);
         responder = std::make_unique<testsupport::ResponderScope>();
-        schema::makeSite(dataFolder);
+        testsupport::makeSite(dataFolder);
         // Every table of a new folder (the month end opens them all).
         auto database = db::Database::openFolder(dataFolder);
         for (const db::TableDef& d : {sodtest::renterDef(), sodtest::companyDef()})

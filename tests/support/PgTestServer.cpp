@@ -254,7 +254,16 @@ db::ServerAddress PgTestServer::address(const QString& schema) const
     a.database = "postgres";
     a.user = ServerUser;
     a.schema = schema;
+    if (auto it = placed_.constFind(schema.toLower()); it != placed_.constEnd()) {
+        a.database = it->database;
+        a.schema = it->schema;
+    }
     return a;
+}
+
+void PgTestServer::placeInDatabase(const QString& schema, const QString& database, const QString& as)
+{
+    placed_.insert(schema.toLower(), {database, as});
 }
 
 QString PgTestServer::uniqueSchemaName()
@@ -266,7 +275,11 @@ QString PgTestServer::uniqueSchemaName()
 void PgTestServer::dropSchema(const QString& schema)
 {
     db::PgConnection c(address("public"));
-    c.exec("DROP SCHEMA IF EXISTS " + db::quoteIdent(schema.toLower()) + " CASCADE");
+    const Placed placed = placed_.take(schema.toLower());
+    if (placed.database.isEmpty())
+        c.exec("DROP SCHEMA IF EXISTS " + db::quoteIdent(schema.toLower()) + " CASCADE");
+    else
+        c.exec("DROP DATABASE IF EXISTS " + db::quoteIdent(placed.database) + " WITH (FORCE)");
 }
 
 void ServerFolder::shareWithPeers(const QString& settingsFile)
@@ -305,6 +318,16 @@ bool ServerFolder::route(const QString& folder, QString* whyNot)
     routes_.append({folder, schema});
     db::Database::routeFolder(folder, s->address(schema));
     return true;
+}
+
+ShorterServerLimits::ShorterServerLimits(int idleInTransactionMs, int connectSeconds)
+{
+    db::PgConnection::setLimits(idleInTransactionMs, connectSeconds);
+}
+
+ShorterServerLimits::~ShorterServerLimits()
+{
+    db::PgConnection::setLimits(db::PgConnection::IdleInTransactionLimitMs, db::PgConnection::ConnectLimitSeconds);
 }
 
 bool serverBackend() { return qEnvironmentVariable("QN_TEST_BACKEND") == QLatin1String("server"); }

@@ -6,6 +6,7 @@
 // program ends. Each test gets its own schema, dropped after it.
 #include "db/ServerAddress.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -25,11 +26,17 @@ public:
     static void useNormalSettings();
     ~PgTestServer();
 
-    // The address of a schema on the server (the schema is not made here).
+    // The address of a schema on the server (the schema is not made here). A schema given a
+    // database of its own (placeInDatabase) is addressed there.
     db::ServerAddress address(const QString& schema) const;
     // A schema name not used before by this program.
     static QString uniqueSchemaName();
+    // Drops the schema, or the database it was placed in.
     void dropSchema(const QString& schema);
+    // From now on the schema named `schema` stands for the schema `as` of the database
+    // `database` (a copy of a site made earlier): address() names that one, and dropSchema
+    // drops the database.
+    void placeInDatabase(const QString& schema, const QString& database, const QString& as);
     const QString& socketFolder() const { return folder_; }
     // Shuts the server down as an administrator would (every connection is ended) and starts
     // it again on the same data: what a workstation sees when its server restarts.
@@ -49,8 +56,23 @@ private:
     QString bin_;
     QString options_;
     bool running_ = false;
+    struct Placed {
+        QString database, schema;
+    };
+    QHash<QString, Placed> placed_; // by the lower-case name the tests use
     struct TempDir;
     std::unique_ptr<TempDir> dir_;
+};
+
+// Shorter limits for the server connections made while it stands (the idle time inside a
+// transaction after which the server ends a session, and the seconds an attempt to connect
+// waits for an answer), for a test that must see one reached; the usual ones again after it.
+class ShorterServerLimits {
+public:
+    ShorterServerLimits(int idleInTransactionMs, int connectSeconds);
+    ~ShorterServerLimits();
+    ShorterServerLimits(const ShorterServerLimits&) = delete;
+    ShorterServerLimits& operator=(const ShorterServerLimits&) = delete;
 };
 
 // Whether this run of a test program keeps the data folders of its fixtures on the test

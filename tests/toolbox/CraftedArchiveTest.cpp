@@ -10,11 +10,11 @@
 #include "platform/Settings.h"
 #include "platform/ZipArchive.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
 #include "support/FolderTables.h"
 #include "support/FtpTestServer.h"
 #include "support/PgTestServer.h"
 #include "support/ScriptedResponder.h"
+#include "support/SiteCopy.h"
 #include "toolbox/ToolboxArchive.h"
 #include "toolbox/ToolboxCore.h"
 
@@ -123,7 +123,7 @@ struct Crafted : ::testing::Test {
         }
         MainState() = TMainState();
         db::setFixedNow(QDateTime(QDate(2008, 10, 15), QTime(9, 30, 0)));
-        schema::makeSite(dataFolder);
+        testsupport::makeSite(dataFolder);
         db::Table system;
         testsupport::openFolderTable(system, dataFolder, "SYSTEM");
         if (system.eof())

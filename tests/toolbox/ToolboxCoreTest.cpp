@@ -4,6 +4,7 @@
 #include "db/Clock.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/PgConnection.h"
 #include "db/SealedFile.h"
 #include "db/Statement.h"
 #include "db/Table.h"
@@ -21,7 +22,6 @@
 #include "quote/net/TransportPassword.h"
 #include "quoteservice/QuoteService.h"
 #include "schema/Schema.h"
-#include "schema/Site.h"
 #include "support/CutProxy.h"
 #include "support/FolderTables.h"
 #include "support/FtpTestServer.h"
@@ -29,6 +29,7 @@
 #include "support/QtPrinters.h"
 #include "support/ScriptedResponder.h"
 #include "main/genfunc/Version.h"
+#include "support/SiteCopy.h"
 #include "toolbox/ToolboxArchive.h"
 #include "toolbox/ToolboxCore.h"
 #include "toolbox/ToolboxWindow.h"
@@ -171,7 +172,7 @@ struct Toolbox : ::testing::Test {
         }
         MainState() = TMainState();
         db::setFixedNow(QDateTime(QDate(2008, 10, 15), QTime(9, 30, 0)));
-        schema::makeSite(dataFolder);
+        testsupport::makeSite(dataFolder);
         db::Table system;
         testsupport::openFolderTable(system, dataFolder, "SYSTEM");
         if (system.eof())
@@ -867,6 +868,7 @@ struct ToolboxStart : Toolbox {};
 // the attempt into its time limit; then the clerk is told which server could not be reached.
 TEST_F(ToolboxStart, TheFirstConnectionToAServerThatDoesNotAnswerKeepsTheWindowPainted)
 {
+    testsupport::ShorterServerLimits limits(db::PgConnection::IdleInTransactionLimitMs, 4); // a 4 s attempt
     testsupport::CutProxy silent(QDir(root.path()).filePath("no-server-here"));
     silent.dropNewConnections(true);
     platform::setSetting("RemoteServer/Host", "127.0.0.1");
@@ -903,7 +905,7 @@ TEST_F(ToolboxStart, TheFirstConnectionToAServerThatDoesNotAnswerKeepsTheWindowP
     const qint64 waited = took.elapsed();
     timer.stop();
     db::Database::unrouteFolder(dataFolder);
-    EXPECT_GE(waited, 7000) << "the attempt runs into its time limit of 8 s";
+    EXPECT_GE(waited, 3000) << "the attempt runs into its time limit of 4 s";
     EXPECT_EQ(titles, QStringList{"Connecting to the " + server + "..."});
     EXPECT_GE(painted.paints, 10) << "in " << waited << " ms";
     EXPECT_EQ(window.windowTitle(), "Marquenta toolbox version");
@@ -936,7 +938,7 @@ TEST_F(Toolbox, TheToolboxWorksOnTheSiteOfItsOwnProgramFolder)
 {
     // An older installation in the default program folder, on a data folder of its own.
     const QString olderData = QDir(root.path()).filePath("OlderData");
-    schema::makeSite(olderData);
+    testsupport::makeSite(olderData);
     const QString defaultFolder = QDir(root.path()).filePath("xdg-data/Quintarell/QnRun");
     writeFile(QDir(defaultFolder).filePath("QnRun.ini"), (olderData + "\n").toUtf8());
     {
