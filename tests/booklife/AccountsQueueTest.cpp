@@ -4,6 +4,7 @@
 // nothing twice. Two processes saving agreements at once get distinct agreement numbers. A
 // booking taken as a GDS order gets exactly one order in the accounts folder and its number in
 // its notes once, however the apply is interrupted.
+#include "support/PeerEnvironment.h"
 #include "../booking/BookingFixture.h"
 
 #include "booking/lifecycle/AccountsQueue.h"
@@ -241,7 +242,7 @@ struct AccountsQueue : ::testing::Test {
     // Starts the second process and waits for its line.
     void runPeer(QProcess& peer, const QString& mode, const QByteArray& line)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = testsupport::peerEnvironment();
         env.insert("BOOKLIFE_PEER", mode);
         env.insert("BOOKLIFE_DATA", data);
         env.insert("BOOKLIFE_ACCOUNTS", accounts);
@@ -360,7 +361,7 @@ TEST_F(AccountsQueue, AProcessKilledAfterTheAccountsCommitPostsNothingTwice)
 TEST_F(AccountsQueue, TwoProcessesSavingAtOnceGetDistinctAgreementNumbers)
 {
     QProcess peer;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = testsupport::peerEnvironment();
     env.insert("BOOKLIFE_PEER", "agreements");
     env.insert("BOOKLIFE_DATA", data);
     env.insert("BOOKLIFE_ACCOUNTS", accounts);

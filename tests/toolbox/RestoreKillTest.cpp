@@ -3,6 +3,7 @@
 // before the tables' transaction commits, just after it, and while the files are put in place;
 // the next start then settles the restore. Also a site of 5,000 quotation copies backed up
 // and restored under a limit of 1,024 open files.
+#include "support/PeerEnvironment.h"
 #include "db/Database.h"
 #include "db/Table.h"
 #include "main/backup/DailyBackup.h"
@@ -123,7 +124,7 @@ struct RestoreKill : ::testing::Test {
     void restoreKilledAt(const QString& mode, const QByteArray& line)
     {
         QProcess peer;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = testsupport::peerEnvironment();
         env.insert("RESTORE_KILL_MODE", mode);
         env.insert("RESTORE_KILL_DATA", dataFolder);
         env.insert("RESTORE_KILL_SETTINGS", QDir(root.path()).filePath("Quintarell.ini"));
