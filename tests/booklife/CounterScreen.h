@@ -78,6 +78,14 @@ struct EmptyScreen : BookingFixture {
         return screen;
     }
 
+    // The site's nominal codes, so that every posting lands on a code, and its sundry account.
+    static void setPostingCodes()
+    {
+        const char* const codes[] = {"2200", "2201", "2202", "2203", "2204", "1100", "1200", "4000", "4010"};
+        for (int i = 0; i < 9; ++i)
+            MainState().SetNominalCodes(i, codes[i]);
+        MainState().SetLocation(13, "SUNDRY");
+    }
     TLifeCycle& life() { return static_cast<TLifeCycle&>(s->Services().LifeCycle()); }
     TPricing& pricing() { return dynamic_cast<TPricing&>(s->Services().Pricing()); }
     TInterimInvoices& interims() { return dynamic_cast<TDocuments&>(s->Services().Documents()).Interims(); }

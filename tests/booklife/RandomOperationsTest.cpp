@@ -62,11 +62,7 @@ struct RandomOperations : EmptyScreen {
     void SetUp() override
     {
         EmptyScreen::SetUp();
-        // The site's nominal codes, so that every posting lands on a code.
-        const char* const codes[] = {"2200", "2201", "2202", "2203", "2204", "1100", "1200", "4000", "4010"};
-        for (int i = 0; i < 9; ++i)
-            MainState().SetNominalCodes(i, codes[i]);
-        MainState().SetLocation(13, "SUNDRY");
+        setPostingCodes();
         for (const auto& [unit, miles] : {std::pair{18, 4000}, std::pair{20, 5000}})
             add("VEHICLE", {{"UNIT", unit}, {"REG_NO", QString("GH%1JKL").arg(unit)}, {"STATUS", 0}, {"GROUP", "A"},
                             {"MILEAGE", miles}});

@@ -22,11 +22,7 @@ struct RenterAccount : EmptyScreen {
     void SetUp() override
     {
         EmptyScreen::SetUp();
-        // The site's nominal codes, so that every posting lands on a code, and its sundry account.
-        const char* const codes[] = {"2200", "2201", "2202", "2203", "2204", "1100", "1200", "4000", "4010"};
-        for (int i = 0; i < 9; ++i)
-            MainState().SetNominalCodes(i, codes[i]);
-        MainState().SetLocation(13, "SUNDRY");
+        setPostingCodes();
         addLedgerCustomer(accounts, "ACME01", "Acme Widgets Ltd");
         addLedgerCustomer(accounts, "SLOW01", "Slow Payers Ltd", true);
         add("COMPANY", {{"COMPANY", 70}, {"CONAME", "ACME WIDGETS"}, {"COADDRESS", "Unit 4"},

@@ -142,6 +142,25 @@ struct PricingScreen : BookingFixture {
         QWidget* w = QApplication::focusWidget();
         return w ? w->objectName() : QString();
     }
+    // The reinstatement panel opened as a clerk opens it: the unit box entered, its vehicle
+    // panel shown, "Reinstate temporary vehicle" pressed and its question answered yes.
+    void openReinstatePanel(TBookMaint* s)
+    {
+        focus(child<QLineEdit>(s, "UnitNumber"));
+        settle();
+        ASSERT_TRUE(child<QFrame>(s, "VclPanel")->isVisible());
+        script({Answer::Yes});
+        child<QPushButton>(s, "btnReinstateTemp")->click();
+        settle();
+        ASSERT_TRUE(child<QFrame>(s, "ReinstatePanel")->isVisible());
+    }
+    // A registration typed into the reinstatement panel and its box left with Enter.
+    void enterTempReg(TBookMaint* s, const char* reg)
+    {
+        setBox(s, "TempReg", reg);
+        enter(child<QLineEdit>(s, "TempReg"));
+        settle();
+    }
     Currency statsTotal(const char* field)
     {
         db::Table t;
@@ -795,17 +814,9 @@ TEST_F(PricingScreen, RejectingTakesAReinstatedVehicleOffTheFleetAgain)
     ASSERT_TRUE(s->Ready());
     hire(s, 0, 0, 3, QnTime(db::now()).replace(':', '.').toLatin1().constData(), "23.59");
     s->Table("Booking").first(); // where an operation before left it
-    focus(child<QLineEdit>(s, "UnitNumber"));
-    settle();
-    ASSERT_TRUE(child<QFrame>(s, "VclPanel")->isVisible());
+    ASSERT_NO_FATAL_FAILURE(openReinstatePanel(s));
     script({Answer::Yes});
-    child<QPushButton>(s, "btnReinstateTemp")->click();
-    settle();
-    ASSERT_TRUE(child<QFrame>(s, "ReinstatePanel")->isVisible());
-    script({Answer::Yes});
-    setBox(s, "TempReg", "TMP1");
-    enter(child<QLineEdit>(s, "TempReg"));
-    settle();
+    enterTempReg(s, "TMP1");
     ASSERT_TRUE(s->State().TemporaryReinstated) << texts().join("|").toStdString();
     const int unit = s->Text("UnitNumber").trimmed().toInt();
     ASSERT_GT(unit, 0);
@@ -903,25 +914,15 @@ TEST_F(PricingScreen, ARegistrationNowOnTheFleetIsReinstatedFromItsRemovedTempor
     TBookMaint* s = startOperation(Op::boNewAgreement, 1);
     ASSERT_TRUE(s->Ready());
     hire(s, 0, 0, 3, QnTime(db::now()).replace(':', '.').toLatin1().constData(), "23.59");
-    focus(child<QLineEdit>(s, "UnitNumber"));
-    settle();
-    ASSERT_TRUE(child<QFrame>(s, "VclPanel")->isVisible());
-    script({Answer::Yes});
-    child<QPushButton>(s, "btnReinstateTemp")->click();
-    settle();
-    ASSERT_TRUE(child<QFrame>(s, "ReinstatePanel")->isVisible());
+    ASSERT_NO_FATAL_FAILURE(openReinstatePanel(s));
     // A registration only a fleet vehicle has is no temporary vehicle's.
     responder->seen.clear();
-    setBox(s, "TempReg", "OWN10");
-    enter(child<QLineEdit>(s, "TempReg"));
-    settle();
+    enterTempReg(s, "OWN10");
     EXPECT_EQ(texts(), QStringList({"This registration number is not on file"}));
     EXPECT_TRUE(child<QWidget>(s, "ReinstateDetails")->isHidden());
     responder->seen.clear();
     script({Answer::Yes});
-    setBox(s, "TempReg", "TMP1");
-    enter(child<QLineEdit>(s, "TempReg"));
-    settle();
+    enterTempReg(s, "TMP1");
     EXPECT_EQ(texts(), QStringList({"Do you want to reinstate this removed temporary vehicle"}));
     ASSERT_TRUE(s->State().TemporaryReinstated);
     // The details shown were the removed temporary vehicle's.

@@ -103,13 +103,7 @@ TEST_F(ScreenFit, EveryMasterScreenFitsA1024x768MainWindow)
             responder->fallback = platform::Answer::No;
             responder->typed.clear();
         }
-        QPointer<QWidget> alive = screen;
-        children[0]->close();
-        settle();
-        if (alive) {
-            delete children[0];
-            settle();
-        }
+        testsupport::closeWindow(children[0]);
         responder->seen.clear();
     }
 }

@@ -3,47 +3,27 @@
 // choices and again with each other choice of its option buttons. In each spreadsheet every
 // cell that shows a figure (money, a count, a percentage) holds a number, and every value
 // has its heading: a text above it in its column, or a caption beside it on its left.
-#include "../booking/BookingFixture.h"
+#include "MenuWindowsFixture.h"
+
 #include "../reports26/Reports26Fixture.h"
 
 #include "DemoData.h"
 #include "main/dialogs/ExportDialog.h"
-#include "main/shell/MainWindow.h"
-#include "main/shell/MenuCommands.h"
 #include "master/MasterScreens.h"
 #include "reports/ReportScreens.h"
-#include "support/LoggedOnMain.h"
 
 #include <QDir>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QToolButton>
 
 using namespace bookingtest;
+using namespace menuwindowstest;
 
 namespace {
 
-struct ExcelExports : BookingFixture {
-    std::unique_ptr<TMain> main;
-
-    void TearDown() override
-    {
-        testsupport::closeQuietly(main);
-        settle();
-        BookingFixture::TearDown();
-    }
-};
-
-void windowCommands(const QList<TMenuEntry>& entries, QList<const TMenuEntry*>& out)
-{
-    for (const TMenuEntry& e : entries) {
-        if (!e.screenClass.isEmpty())
-            out << &e;
-        windowCommands(e.children, out);
-    }
-}
+using ExcelExports = MenuWindowsFixture;
 
 // A text that shows a figure: a number with or without thousands separators, decimals, a sign
 // or a percent sign ("1,234.50", "-12", "12.50%", "100.00 %"); codes with leading zeros
@@ -136,23 +116,12 @@ TEST_F(ExcelExports, EveryExportOfEveryReportWindowHoldsFiguresAsNumbersUnderThe
     RegisterReportScreens();
     makeFolder();
     ASSERT_EQ(demo::MakeDemo(folder), "Demonstration data added, with 8 bookings");
-    responder->fallback = platform::Answer::Yes;
-    // The list of agreements overdue that the logon previews is closed at once.
-    reportstest::onModalWindow([](QWidget* w) {
-        if (w)
-            w->close();
-    });
-    main = testsupport::startLoggedOn(folder, QDir(dir.path()).filePath("Program"), "ANN", [] { settle(); });
+    logOn();
     ASSERT_NE(main, nullptr);
     const QDir exports(QDir(folder).filePath("Export"));
-    QList<const TMenuEntry*> commands;
-    windowCommands(MainMenuEntries(), commands);
     int windows = 0, sheets = 0;
-    for (const TMenuEntry* command : commands) {
-        responder->seen.clear();
-        main->RunMenuCommand(command->name);
-        settle();
-        const QList<QMdiSubWindow*> children = main->MdiArea()->subWindowList();
+    for (const TMenuEntry* command : windowCommands()) {
+        const QList<QMdiSubWindow*> children = open(*command);
         const std::string what = (command->name + " " + command->screenClass).toStdString();
         if (children.size() != 1)
             continue;
@@ -193,15 +162,7 @@ TEST_F(ExcelExports, EveryExportOfEveryReportWindowHoldsFiguresAsNumbersUnderThe
                 }
             }
         }
-        responder->fallback = platform::Answer::No;
-        QPointer<QWidget> alive = screen;
-        children[0]->close();
-        settle();
-        if (alive) {
-            delete children[0];
-            settle();
-        }
-        responder->fallback = platform::Answer::Yes;
+        closeWithoutKeeping(children[0]);
     }
     EXPECT_GT(windows, 20);
     EXPECT_GT(sheets, 25);

@@ -1,52 +1,29 @@
 // Every window the main menu opens, as a user meets it on a 1024x768 screen: each button, box
 // and list lies within the main window's work area, or inside a scroll area that scrolls to it,
 // on every page of the window. The windows are those of the menu's own list of commands.
-#include "../booking/BookingFixture.h"
-#include "../reports26/Reports26Fixture.h"
+#include "MenuWindowsFixture.h"
 
 #include "DemoData.h"
 #include "booking/BookingScreens.h"
 #include "db/Clock.h"
-#include "main/shell/MainWindow.h"
-#include "main/shell/MenuCommands.h"
 #include "master/MasterScreens.h"
 #include "reports/ReportScreens.h"
 #include "reports/dialogs/CashOut.h"
 #include "reports/monthend/MonthEnd.h"
-#include "support/LoggedOnMain.h"
 #include "support/ScreenFit.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 using namespace bookingtest;
+using namespace menuwindowstest;
 
 namespace {
 
-struct MenuWindows : BookingFixture {
-    std::unique_ptr<TMain> main;
-
-    void TearDown() override
-    {
-        testsupport::closeQuietly(main);
-        settle();
-        BookingFixture::TearDown();
-    }
-};
-
-// The commands of the menu that open a window, submenus walked through.
-void windowCommands(const QList<TMenuEntry>& entries, QList<const TMenuEntry*>& out)
-{
-    for (const TMenuEntry& e : entries) {
-        if (!e.screenClass.isEmpty())
-            out << &e;
-        windowCommands(e.children, out);
-    }
-}
+using MenuWindows = MenuWindowsFixture;
 
 } // namespace
 
@@ -66,25 +43,15 @@ TEST_F(MenuWindows, EveryWindowOfTheMenuCanBeWorkedOnA1024x768Screen)
     add("EXTRA", {{"RESERVE", 1}, {"ITEM", "CSE"}});
     add("ACCIDENT", {{"ACC1", db::today()}});
     add("GCARD", {{"REQUESTED", db::today()}});
-    responder->fallback = platform::Answer::Yes;
-    // The list of agreements overdue that the logon previews is closed at once.
-    reportstest::onModalWindow([](QWidget* w) {
-        if (w)
-            w->close();
-    });
-    main = testsupport::startLoggedOn(folder, QDir(dir.path()).filePath("Program"), "ANN", [] { settle(); });
+    logOn();
     ASSERT_NE(main, nullptr);
     main->showNormal();
     main->resize(1024, 768);
     settle();
-    QList<const TMenuEntry*> commands;
-    windowCommands(MainMenuEntries(), commands);
+    const QList<const TMenuEntry*> commands = windowCommands();
     ASSERT_GT(commands.size(), 40);
     for (const TMenuEntry* command : commands) {
-        responder->seen.clear();
-        main->RunMenuCommand(command->name);
-        settle();
-        const QList<QMdiSubWindow*> children = main->MdiArea()->subWindowList();
+        const QList<QMdiSubWindow*> children = open(*command);
         const std::string what = (command->name + " " + command->screenClass).toStdString();
         // "Submit MID" submits at once (here where the return is not due, it closes again): its
         // window is that of "Fleet insurance/M.I.D. report", checked as that.
@@ -122,14 +89,6 @@ TEST_F(MenuWindows, EveryWindowOfTheMenuCanBeWorkedOnA1024x768Screen)
             testsupport::checkEveryPage(screen, area, what + " banking");
         }
         // Closed as its user closes it, without keeping a change.
-        responder->fallback = platform::Answer::No;
-        QPointer<QWidget> alive = screen;
-        children[0]->close();
-        settle();
-        if (alive) {
-            delete children[0];
-            settle();
-        }
-        responder->fallback = platform::Answer::Yes;
+        closeWithoutKeeping(children[0]);
     }
 }

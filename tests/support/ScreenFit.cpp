@@ -11,7 +11,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -261,6 +263,18 @@ void checkEveryPage(QWidget* screen, const QRect& area, const std::string& what,
             reveal(tabs->widget(i));
             check(tabs->tabText(i));
         }
+    }
+}
+
+// Closes the window; when its screen is still there (the close refused), deletes it.
+void closeWindow(QMdiSubWindow* window)
+{
+    QPointer<QWidget> alive = window->widget();
+    window->close();
+    settle();
+    if (alive) {
+        delete window;
+        settle();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <string>
 
+class QMdiSubWindow;
 class QWidget;
 
 namespace testsupport {
@@ -25,5 +26,8 @@ void reveal(QWidget* w);
 // `what` and the page): texts whole, every control reachable; with `values` also the values
 // of its boxes.
 void checkEveryPage(QWidget* screen, const QRect& area, const std::string& what, bool values = false);
+// Closes a window of the main window's work area after its check, as its user closes it; one
+// that stays open (its question answered so) is deleted.
+void closeWindow(QMdiSubWindow* window);
 
 } // namespace testsupport
