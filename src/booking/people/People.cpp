@@ -137,6 +137,23 @@ void SetList(TBookMaint& screen, const QString& box, int index)
         c->setCurrentIndex(index < c->count() ? index : -1);
 }
 
+// The payer's red marks put away: a bad renter ("BadRent1") and an account on stop.
+void HidePayerMarks(TBookMaint& screen)
+{
+    for (const char* mark : {"BadRent1", "OnStop"})
+        if (auto* w = screen.FindIfAny<QWidget>(QString::fromLatin1(mark)))
+            w->hide();
+}
+
+// "On Stop" beside the account box, over the account's name.
+void ShowOnStop(TBookMaint& screen, bool shown)
+{
+    if (auto* stop = screen.FindIfAny<QWidget>(QStringLiteral("OnStop"))) {
+        stop->setVisible(shown);
+        stop->raise();
+    }
+}
+
 // Key presses of the search texts go to the people area first.
 class SearchKeys : public QObject {
 public:
@@ -246,9 +263,7 @@ void TPeople::ClearPeople(TBookMaint& screen)
                             "InvToAdd4", "InvToAdd5", "InvToPostcode", "InvToPhone", "InvToFax", "InvToemail",
                             "InvToAccountNumber", "InvToAccountName", "AccountName"})
         screen.SetText(QString::fromLatin1(own), QString());
-    for (const char* hidden : {"BadRent1", "OnStop"})
-        if (auto* w = screen.FindIfAny<QWidget>(QString::fromLatin1(hidden)))
-            w->hide();
+    HidePayerMarks(screen);
     renterSearchTag_ = 0;
     companySearchTag_ = 0;
     searchCancelled_ = false;
@@ -593,9 +608,7 @@ void TPeople::ClearRenter(TBookMaint& screen, int kind, bool resetTag)
                                 "CompanyContact", "CompanyAccount", "AccountName", "CompanyStatus",
                                 "CompanySearchText"})
             screen.SetText(QString::fromLatin1(box), QString());
-        for (const char* hidden : {"BadRent1", "OnStop"})
-            if (auto* w = screen.FindIfAny<QWidget>(QString::fromLatin1(hidden)))
-                w->hide();
+        HidePayerMarks(screen);
         if (st.CompanyRental)
             ClearCOI(screen);
         break;
@@ -754,8 +767,7 @@ void TPeople::SetCompany(TBookMaint& screen, bool clearCover)
     // told (the focus stays where the choice puts it); a company without one shows no name of
     // another's.
     screen.SetText(QStringLiteral("AccountName"), QString());
-    if (auto* stop = screen.FindIfAny<QWidget>(QStringLiteral("OnStop")))
-        stop->hide();
+    ShowOnStop(screen, false);
     if (!screen.Text(QStringLiteral("CompanyAccount")).trimmed().isEmpty() && !NameAccount(screen))
         AskOk(QStringLiteral("This account is not on file"));
     SetMainRenterCaption(screen);
@@ -785,10 +797,7 @@ bool TPeople::NameAccount(TBookMaint& screen)
         // Only the account on file is named; one not on file shows no name.
         screen.SetText(QStringLiteral("AccountName"),
                        onFile ? customer->field(QStringLiteral("NAME")).asString().trimmed() : QString());
-        if (auto* stop = screen.FindIfAny<QWidget>(QStringLiteral("OnStop"))) {
-            stop->setVisible(onFile && customer->field(QStringLiteral("L_STOP")).asBoolean());
-            stop->raise();
-        }
+        ShowOnStop(screen, onFile && customer->field(QStringLiteral("L_STOP")).asBoolean());
     }
     screen.SetText(QStringLiteral("InvToAccountNumber"), screen.Text(QStringLiteral("CompanyAccount")).trimmed());
     screen.SetText(QStringLiteral("InvToAccountName"), screen.Text(QStringLiteral("AccountName")));
