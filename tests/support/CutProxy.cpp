@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <fcntl.h>
 #include <cstring>
 #include <netinet/in.h>
@@ -51,6 +52,23 @@ bool sendAndAwaitAnswer(int fd, const QByteArray& data)
     pollfd w{fd, POLLIN, 0};
     char answer[4096];
     return ::poll(&w, 1, 30000) > 0 && ::recv(fd, answer, sizeof answer, 0) > 0;
+}
+
+// Passes on to `client` whatever the server's end `server` has sent by now, without waiting;
+// when the server has closed its end, the workstation's end is closed for sending too, so that
+// the workstation sees the close at once (the pair itself is dropped by the relay's loop).
+void passOnUntilQuiet(int server, int client, char* buf, size_t size)
+{
+    for (;;) {
+        const ssize_t n = ::recv(server, buf, size, MSG_DONTWAIT);
+        if (n > 0 && sendAll(client, buf, n))
+            continue;
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+            ::shutdown(client, SHUT_WR);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return;
+    }
 }
 
 } // namespace
@@ -210,10 +228,20 @@ void CutProxy::run()
                 }
             }
             if (!gone && fs.revents) {
-                const ssize_t n = ::recv(pairs[i].server, buf, sizeof buf, 0);
+                // Without waiting: what was ready may have been passed on already.
+                const ssize_t n = ::recv(pairs[i].server, buf, sizeof buf, MSG_DONTWAIT);
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                    continue;
                 if (n > 0 && cutAtNotice_ && memmem(buf, size_t(n), NoticeMarker, std::strlen(NoticeMarker))) {
-                    if (atNotice_)
+                    if (atNotice_) {
                         atNotice_();
+                        // What the other connections' server ends said meanwhile (a stopped
+                        // server's last words and its close) reaches the workstation before the
+                        // cut does, as it would on a network that does not lag behind.
+                        for (size_t j = 0; j < pairs.size(); ++j)
+                            if (j != i)
+                                passOnUntilQuiet(pairs[j].server, pairs[j].client, buf, sizeof buf);
+                    }
                     cutAtNotice_ = false;
                     gone = true; // nothing of it reaches the workstation
                 } else {
