@@ -529,25 +529,11 @@ TEST_P(ReservationQuote, SavedAfterAQuickQuoteShowsItsDetails)
     s->Services().SetQuotes(std::move(q));
     MainState().SetLocation(23, "{11111111-2222-3333-4444-555555555555}");
     // A new reservation of 3 days from today on the site's insurance, paid by card.
-    numberMode(s, false);
     answer("Is this rental on your insurance", platform::Answer::Yes);
-    command("btnInsert");
-    child<QLineEdit>(s, "InsertUserName")->setText("jane");
-    child<QComboBox>(s, "cbRentalType")->setCurrentIndex(0);
-    child<QPushButton>(s, "Proceed")->click();
-    ASSERT_EQ(s->State().OperationType, Op::boNewReservation) << texts().join("|").toStdString();
-    setBox(s, "ChargedGroup", 0);
-    setBox(s, "RentalFromDate", FormatDateDMY(db::today()));
-    setBox(s, "RentalToDate", FormatDateDMY(db::today().addDays(3)));
-    setBox(s, "RentalFromTime", "09.00");
-    setBox(s, "RentalToTime", "09.00");
-    pricing().RentalToTimeExit(*s);
-    setBox(s, "cbPayType", 0);
-    auto* method = child<QComboBox>(s, "CardType");
-    method->setCurrentIndex(method->findData("VISA", Qt::UserRole, Qt::MatchStartsWith));
-    setBox(s, "CreditCardNumber", "4929123456781234");
-    setBox(s, "ValidTo", "1228");
-    setBox(s, "CardholderName", "J SMITH");
+    startReservation(0);
+    if (HasFatalFailure())
+        return;
+    payByCard(s);
     boxes().seen.clear();
     life().SaveBooking(*s);
     ASSERT_EQ(s->State().OperationType, Op::boIdle) << texts().join("|").toStdString();

@@ -4,53 +4,19 @@
 // screen offers next (accept again when not saved, the next screen start when saved) finishes
 // the work, and every cash row, nominal and VAT posting, ledger invoice and receipt is there
 // once. The network is broken by the test relay at the write a trigger on the server marks.
-#include "OnTheScreen.h"
+#include "CutOnTheScreen.h"
 
-#include "db/Database.h"
-#include "db/DbError.h"
 #include "db/ErrorText.h"
 #include "db/PgConnection.h"
 #include "db/Statement.h"
-#include "platform/CrashReportingApplication.h"
-#include "support/CutProxy.h"
 #include "support/PgTestServer.h"
-
-#include <QPushButton>
 
 using namespace docstest;
 using Op = TBookingOperation;
 
 namespace {
 
-// A COMMIT held on the way by the relay, which reaches its old session late: when the
-// workstation connects again, or only after the clerk was told how the save went.
-enum class Held { No, DeliveredAtReconnect, DeliveredAfterwards };
-
-struct CutCase {
-    int write;    // the write at which the network breaks (0: none)
-    bool restart; // the server stops there, and starts again once the clerk was told
-    Held held = Held::No;
-    int commit = 0; // the commit held: the first (0) or a later one
-};
-
-void PrintTo(const CutCase& c, std::ostream* os)
-{
-    if (c.held != Held::No)
-        *os << "commit " << c.commit << " held, delivered "
-            << (c.held == Held::DeliveredAtReconnect ? "at the reconnect" : "afterwards");
-    else
-        *os << (c.restart ? "restart at write " : "cut at write ") << c.write;
-}
-
-struct CutBookIn : OnTheScreen, ::testing::WithParamInterface<CutCase> {
-    std::unique_ptr<testsupport::CutProxy> proxy;
-    db::ServerAddress dataAddress, accountsAddress;
-
-    void TearDown() override
-    {
-        OnTheScreen::TearDown();
-        proxy.reset();
-    }
+struct CutBookIn : CutOnTheScreen, ::testing::WithParamInterface<CutCase> {
     // A booked-out agreement 3 (reservation 5) of three days from 11/12 on unit 12 at 30.00 a
     // day, 100.00 paid at the book-out (its cash row and postings as the book-out left them).
     void agreement()
@@ -69,22 +35,6 @@ struct CutBookIn : OnTheScreen, ::testing::WithParamInterface<CutCase> {
         open(n, "NOMINAL", "CODE");
         WriteNominal(n, "1200", Currency::fromInt(100));
         WriteNominal(n, "1100", -Currency::fromInt(100));
-    }
-    // The data and accounts folders reached through the relay from now on.
-    void throughTheRelay()
-    {
-        testsupport::PgTestServer* pg = testsupport::PgTestServer::instance();
-        proxy = std::make_unique<testsupport::CutProxy>(pg->socketFolder() + "/.s.PGSQL.5432");
-        ASSERT_TRUE(db::Database::folderRoute(folder, &dataAddress));
-        ASSERT_TRUE(db::Database::folderRoute(accounts, &accountsAddress));
-        r12.close();
-        MainState().SetR12(nullptr);
-        db::Database::unrouteFolder(folder);
-        db::Database::unrouteFolder(accounts);
-        db::Database::routeFolder(folder, proxy->through(dataAddress));
-        db::Database::routeFolder(accounts, proxy->through(accountsAddress));
-        open(r12, "R12", "TYPE");
-        MainState().SetR12(&r12);
     }
     // From now on, the n-th write (a statement that adds, changes or removes rows of any table
     // of the two folders) has the server send the relay's mark, and the relay breaks the
@@ -123,40 +73,17 @@ struct CutBookIn : OnTheScreen, ::testing::WithParamInterface<CutCase> {
         setBox(s, "MileageIn", "1200");
         static_cast<TPricing&>(s->Services().Pricing()).MileageInExit(*s);
     }
-    // Each row of a table of a folder, with the fields given.
-    QStringList rowsOf(const QString& in, const char* table, const QStringList& fields)
-    {
-        db::Table t;
-        t.setFolder(in);
-        t.setTableName(table);
-        t.open();
-        QStringList l;
-        for (t.first(); !t.eof(); t.next()) {
-            QStringList values;
-            for (const QString& f : fields)
-                values << t.field(f).asString().trimmed();
-            l << values.join(" ");
-        }
-        l.sort();
-        return l;
-    }
     // What the book-in wrote, table by table (a cash row is filed under the reservation).
     QStringList written()
     {
-        QStringList all;
-        const auto add = [&](const QString& in, const char* table, const QStringList& fields) {
-            for (const QString& row : rowsOf(in, table, fields))
-                all << QString(table) + ": " + row;
-        };
-        add(folder, "BOOKING", {"RESNO", "RA_NO", "STATUS", "LINVOICED", "FINAL", "TOTALPAID"});
-        add(folder, "CASH", {"RA_NO", "DEPOSIT", "AMNT_PAID"});
-        add(folder, "NOMINAL", {"CODE", "VALUE"});
-        add(folder, "VAT", {"OUT_VAT"});
-        add(folder, "ACCTQUEUE", {"RESNO", "RA_NO", "KIND", "DONE"});
-        add(accounts, "SALTRANS", {"REF1", "VALUE"});
-        add(accounts, "NOMTRANS", {"CODE", "VALUE"});
-        add(accounts, "ACCTDONE", {});
-        return all;
+        return rowsOf({{folder, "BOOKING", {"RESNO", "RA_NO", "STATUS", "LINVOICED", "FINAL", "TOTALPAID"}},
+                       {folder, "CASH", {"RA_NO", "DEPOSIT", "AMNT_PAID"}},
+                       {folder, "NOMINAL", {"CODE", "VALUE"}},
+                       {folder, "VAT", {"OUT_VAT"}},
+                       {folder, "ACCTQUEUE", {"RESNO", "RA_NO", "KIND", "DONE"}},
+                       {accounts, "SALTRANS", {"REF1", "VALUE"}},
+                       {accounts, "NOMTRANS", {"CODE", "VALUE"}},
+                       {accounts, "ACCTDONE", {}}});
     }
 };
 
@@ -189,59 +116,27 @@ TEST_P(CutBookIn, LeavesEveryRowOnceAfterWhatTheScreenOffers)
     testsupport::PgTestServer* pg = testsupport::PgTestServer::instance();
     if (c.write > 0)
         cutAtWrite(c.write, c.restart ? std::function<void()>([pg] { pg->stopServer(); }) : std::function<void()>());
-    if (c.held != Held::No)
-        proxy->holdNextCommit(c.held == Held::DeliveredAtReconnect ? testsupport::CutProxy::Deliver::AtReconnect
-                                                                   : testsupport::CutProxy::Deliver::WhenAsked,
-                              c.commit);
-    boxes().seen.clear();
-    // The click as the program's application object runs it: what leaves it goes to the crash
-    // reporter, or (a server out of reach) to the window's own word on the outage.
-    QStringList reported, outage;
-    try {
-        life().SaveBooking(*s);
-    } catch (...) {
-        platform::CrashReportingApplication::handleUncaught(
-            std::current_exception(), [&](const QString& what) { reported << what; },
-            [&](const QString& what) { outage << what; });
-    }
-    if (c.restart)
-        pg->startServer();
-    if (c.held != Held::No)
-        EXPECT_TRUE(proxy->commitHeld());
-    // A COMMIT that comes late finds its session ended: nothing of it is carried out.
-    if (c.held == Held::DeliveredAfterwards)
-        EXPECT_FALSE(proxy->deliverHeldCommit());
-    EXPECT_EQ(reported, QStringList{});
-    EXPECT_EQ(outage, QStringList{});
-    const QStringList told = texts();
-    if (c.write > 0)
+    const QStringList told = acceptHolding(c, [&] {
+        if (c.restart)
+            pg->startServer();
+    });
+    if (c.write > 0) {
         EXPECT_TRUE(proxy->noticeCutDone()) << "the book-in made " << writesMarked() << " writes";
-    if (s->State().OperationType == Op::boBookIn) {
-        // Not saved: said so, and the accept offered again saves it once.
-        EXPECT_EQ(told.last(), db::transactionLostText()) << told.join("|").toStdString();
-        boxes().seen.clear();
-        life().SaveBooking(*s);
-        EXPECT_EQ(s->State().OperationType, Op::boIdle) << texts().join("|").toStdString();
-    } else {
-        // Saved: nothing says otherwise, and the operation is over.
-        EXPECT_EQ(s->State().OperationType, Op::boIdle);
-        for (const QString& text : told)
-            EXPECT_FALSE(text.contains("not saved") || text.contains("could not be done")) << text.toStdString();
-        EXPECT_FALSE(child<QPushButton>(s, "btnAccept")->isEnabled());
-        if (c.write > LedgerWrites) {
-            // Broken at the ledger postings: they wait, and the clerk is told so.
-            EXPECT_TRUE(told.contains("The booking has been saved but its accounts postings could not be made now: " +
-                                      db::connectionLostText() +
-                                      ". They are kept and will be made at the next save"))
+    }
+    if (finishAsOffered(Op::boBookIn, told) && c.write > LedgerWrites) {
+        // Broken at the ledger postings: they wait, and the clerk is told so.
+        EXPECT_TRUE(told.contains("The booking has been saved but its accounts postings could not be made now: " +
+                                  db::connectionLostText() +
+                                  ". They are kept and will be made at the next save"))
+            << told.join("|").toStdString();
+        // With the server away, the printing that follows the save waits too.
+        if (c.restart) {
+            EXPECT_EQ(told.last(),
+                      "The booking has been saved, but what follows the save could not be finished: " +
+                          db::PgConnection::lostMessage() + ", and the server cannot be reached now (" +
+                          proxy->through(dataAddress).describe() +
+                          "). Its documents can be printed from the booking once this is put right")
                 << told.join("|").toStdString();
-            // With the server away, the printing that follows the save waits too.
-            if (c.restart)
-                EXPECT_EQ(told.last(),
-                          "The booking has been saved, but what follows the save could not be finished: " +
-                              db::PgConnection::lostMessage() + ", and the server cannot be reached now (" +
-                              proxy->through(dataAddress).describe() +
-                              "). Its documents can be printed from the booking once this is put right")
-                    << told.join("|").toStdString();
         }
     }
     // The postings left waiting are made at the screen's next start.
@@ -260,9 +155,8 @@ std::vector<CutCase> cutCases()
     for (int write = 1; write <= 74; write += 5)
         all.push_back({write, true});
     // The book-in's own commit, and the ledger postings' after it.
-    for (int commit : {0, 1})
-        for (Held held : {Held::DeliveredAtReconnect, Held::DeliveredAfterwards})
-            all.push_back({0, false, held, commit});
+    for (const CutCase& c : heldCases(2))
+        all.push_back(c);
     return all;
 }
 

@@ -10,12 +10,15 @@
 #include "booking/pricing/Pricing.h"
 #include "db/Clock.h"
 #include "main/SharedState.h"
+#include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/transfer/SageLinkFile.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace docstest {
 
@@ -87,8 +90,25 @@ struct OnTheScreen : DocsFixture {
     // The waiting accounts postings made, as the screen makes them after a save.
     void applyPostings() { ApplyQueuedPostings(folder, accounts); }
 
-    // The reservation booked out on unit 12 at 1000 miles through the screen's own save.
-    void bookOut(const QString& reservationNo)
+    // A new reservation begun as a clerk begins one ("New" in reservation mode, the first rental
+    // type, "Proceed"), of three days from today at 09.00 in the group at that place of the list.
+    void startReservation(int group)
+    {
+        numberMode(s, false);
+        s->Services().Command(*s, "btnInsert", "");
+        child<QLineEdit>(s, "InsertUserName")->setText("jane");
+        child<QComboBox>(s, "cbRentalType")->setCurrentIndex(0);
+        child<QPushButton>(s, "Proceed")->click();
+        ASSERT_EQ(s->State().OperationType, TBookingOperation::boNewReservation) << texts().join("|").toStdString();
+        setBox(s, "ChargedGroup", group);
+        setBox(s, "RentalFromDate", FormatDateDMY(db::today()));
+        setBox(s, "RentalToDate", FormatDateDMY(db::today().addDays(3)));
+        setBox(s, "RentalFromTime", "09.00");
+        setBox(s, "RentalToTime", "09.00");
+        static_cast<TPricing&>(s->Services().Pricing()).RentalToTimeExit(*s);
+    }
+    // The reservation's book-out on unit 12 at 1000 miles, up to its accept.
+    void startBookOut(const QString& reservationNo)
     {
         if (s->State().AgreementMode)
             s->Services().Command(*s, "IsAgreement", "");
@@ -98,6 +118,13 @@ struct OnTheScreen : DocsFixture {
         ASSERT_EQ(s->State().OperationType, TBookingOperation::boBookOut) << texts().join("|").toStdString();
         setBox(s, "UnitNumber", "12");
         setBox(s, "MileageOut", "1000");
+    }
+    // The reservation booked out on unit 12 at 1000 miles through the screen's own save.
+    void bookOut(const QString& reservationNo)
+    {
+        startBookOut(reservationNo);
+        if (HasFatalFailure())
+            return;
         out->printed.clear();
         life().SaveBooking(*s);
         ASSERT_EQ(s->State().OperationType, TBookingOperation::boIdle) << texts().join("|").toStdString();

@@ -99,6 +99,16 @@ void setBox(TBookMaint* s, const QString& name, const QVariant& value)
     s->Binding().Take(name);
 }
 
+void payByCard(TBookMaint* s)
+{
+    setBox(s, "cbPayType", 0);
+    auto* method = s->findChild<QComboBox*>("CardType");
+    method->setCurrentIndex(method->findData("VISA", Qt::UserRole, Qt::MatchStartsWith));
+    setBox(s, "CreditCardNumber", "4929123456781234");
+    setBox(s, "ValidTo", "1228");
+    setBox(s, "CardholderName", "J SMITH");
+}
+
 void numberMode(TBookMaint* s, bool agreement)
 {
     if (s->State().AgreementMode != agreement)

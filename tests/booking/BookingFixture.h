@@ -37,6 +37,8 @@ struct BookingFixture : MasterFixture {
 
 // Sets a box's text (line edits and labels) or list position (lists).
 void setBox(TBookMaint* s, const QString& name, const QVariant& value);
+// Paid by J SMITH's Visa card (4929 1234 5678 1234, valid to 12/28), chosen on the screen.
+void payByCard(TBookMaint* s);
 // Puts the number box into agreement or reservation mode, as a clerk does by clicking its label.
 void numberMode(TBookMaint* s, bool agreement);
 // Chooses a booking by its number in the number box, as a clerk does.

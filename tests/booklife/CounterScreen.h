@@ -132,15 +132,7 @@ struct EmptyScreen : BookingFixture {
         setBox(s, "RentalToTime", "09.00");
         pricing().RentalToTimeExit(*s);
     }
-    void card()
-    {
-        setBox(s, "cbPayType", 0);
-        auto* method = s->findChild<QComboBox*>("CardType");
-        method->setCurrentIndex(method->findData("VISA", Qt::UserRole, Qt::MatchStartsWith));
-        setBox(s, "CreditCardNumber", "4929123456781234");
-        setBox(s, "ValidTo", "1228");
-        setBox(s, "CardholderName", "J SMITH");
-    }
+    void card() { payByCard(s); }
     void save()
     {
         responder->seen.clear();

@@ -161,15 +161,7 @@ struct RoundTrip : BookingFixture, ::testing::WithParamInterface<Backend> {
         responder->script = {Answer::Yes};
         pricing().AcceptCharge(*s);
     }
-    void card()
-    {
-        setBox(s, "cbPayType", 0);
-        auto* method = child<QComboBox>(s, "CardType");
-        method->setCurrentIndex(method->findData("VISA", Qt::UserRole, Qt::MatchStartsWith));
-        setBox(s, "CreditCardNumber", "4929123456781234");
-        setBox(s, "ValidTo", "1228");
-        setBox(s, "CardholderName", "J SMITH");
-    }
+    void card() { payByCard(s); }
     void vehicle(int unit, int mileage)
     {
         setBox(s, "UnitNumber", QString::number(unit));

@@ -149,12 +149,7 @@ struct StatusScreen : BookingFixture {
         setBox(s, "RentalFromTime", "09.00");
         setBox(s, "RentalToTime", "09.00");
         pricing().RentalToTimeExit(*s);
-        setBox(s, "cbPayType", 0);
-        auto* method = child<QComboBox>(s, "CardType");
-        method->setCurrentIndex(method->findData("VISA", Qt::UserRole, Qt::MatchStartsWith));
-        setBox(s, "CreditCardNumber", "4929123456781234");
-        setBox(s, "ValidTo", "1228");
-        setBox(s, "CardholderName", "J SMITH");
+        payByCard(s);
         save();
         db::Table b;
         open(b, "BOOKING", "RESNO");
