@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <QDeadlineTimer>
 #include <libpq-fe.h>
 #include <poll.h>
@@ -383,6 +384,12 @@ void PgConnection::ensureUsable()
         throw DbError(busyText(), ErrConnection);
     if (recovering_ || !broken())
         return;
+    // What runs because a request was given up (a rollback, the screen put back, the clerk told:
+    // while its error unwinds or is handled) does not connect again: a server that stands still
+    // would hold it up for the attempt's whole time limit before the clerk is told. The next use
+    // connects again.
+    if (noAnswer_ && (std::uncaught_exceptions() > 0 || std::current_exception()))
+        throw DbError(noAnswerMessage(), ErrConnection);
     recovering_ = true;
     try {
         if (lossHandler_)
@@ -575,12 +582,8 @@ std::vector<pg_result*> PgConnection::queryTogether(const QList<QByteArray>& tex
     readAll();
     busy_ = false;
     if (late) {
-        // The server did not answer in time: nothing read ahead is used, and the connection is
-        // closed as a broken one, as for any other request.
-        qWarning("The database server did not answer within %lld ms (reading tables together)", noAnswerLimitMs());
-        noAnswer_ = true;
-        ::shutdown(PQsocket(conn_), SHUT_RDWR);
-        PQconsumeInput(conn_);
+        // Nothing read ahead is used.
+        giveUp("reading tables together");
         for (pg_result*& a : answers) {
             PQclear(a);
             a = nullptr;
@@ -648,16 +651,21 @@ pg_result* PgConnection::request(const char* kind, const QByteArray& text, const
                           NoticeAfterMs - QuickWaitMs);
     busy_ = false;
     if (w == Wait::Late) {
-        // The server did not answer in time: the connection is closed as a broken one (the
-        // next use connects again and ends the old session), and the request fails.
-        qWarning("The database server did not answer within %lld ms (in: %s)", noAnswerLimitMs(), text.constData());
-        noAnswer_ = true;
-        ::shutdown(PQsocket(conn_), SHUT_RDWR);
-        PQconsumeInput(conn_);
+        giveUp("in: " + text);
         PQclear(answer);
         return nullptr;
     }
     return answer;
+}
+
+void PgConnection::giveUp(const QByteArray& what)
+{
+    // The server did not answer in time: the connection is closed as a broken one (the next
+    // use connects again and ends the old session), and the request fails.
+    qWarning("The database server did not answer within %lld ms (%s)", noAnswerLimitMs(), what.constData());
+    noAnswer_ = true;
+    ::shutdown(PQsocket(conn_), SHUT_RDWR);
+    PQconsumeInput(conn_);
 }
 
 pg_result* PgConnection::run(const QByteArray& sql)

@@ -34,7 +34,10 @@ public:
 
     // Checks, without a round trip, that the connection still stands; when it does not,
     // runs the loss handler (or connects again). Throws DbError (ErrConnection) when the
-    // connection cannot be used. Called before every statement and lock call.
+    // connection cannot be used. Called before every statement and lock call. A connection
+    // closed because the server did not answer is not made again while that error is being
+    // dealt with (unwound or handled): it throws noAnswerMessage then, and the next use
+    // connects again.
     void ensureUsable();
     // Whether the connection stands now, told without a round trip and without connecting
     // again when it does not (for what can as well be left to the next statement).
@@ -152,6 +155,9 @@ private:
     // `waitText` meanwhile; `retryForMs` as for reconnect.
     void connect(const QString& waitText, qint64 retryForMs = 0);
     bool broken();
+    // Closes the connection after a request the server did not answer in time (`what` names
+    // the request in the log): check() then tells noAnswerMessage.
+    void giveUp(const QByteArray& what);
     // Ends this workstation's session from before the last reconnect when the server still
     // keeps it, and waits until the server has let it go. True when it is gone.
     bool endPreviousSession();

@@ -9,6 +9,7 @@
 #include "support/CutProxy.h"
 #include "support/PgTestServer.h"
 #include "support/QtPrinters.h"
+#include "support/ServerWaits.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -18,13 +19,8 @@ namespace {
 
 using testsupport::CutProxy;
 
-// Connections made while it lives have a time limit of `ms`.
-struct StatementLimit {
-    const int before = db::PgConnection::statementLimitMs();
-    explicit StatementLimit(int ms) { db::PgConnection::setStatementLimit(ms); }
-    ~StatementLimit() { db::PgConnection::setStatementLimit(before); }
-};
-
+using testsupport::StatementLimit;
+using testsupport::TickGaps;
 
 struct ServerCut : ::testing::Test {
     testsupport::PgTestServer* pg = nullptr;
@@ -394,28 +390,6 @@ TEST_F(ServerCut, AnotherWorkstationSavesAtOnceAfterACutTheServerDidNotNotice)
     EXPECT_EQ(rows(), "2");
 }
 
-// The window's timer while a workstation waits for the server: the longest gap between its
-// ticks (every 50 ms when the window goes on).
-struct TickGaps {
-    QTimer timer;
-    QElapsedTimer since;
-    qint64 longest = 0;
-    TickGaps()
-    {
-        timer.setInterval(50);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            longest = std::max(longest, since.restart());
-        });
-        since.start();
-        timer.start();
-    }
-    qint64 end()
-    {
-        timer.stop();
-        return std::max(longest, since.elapsed());
-    }
-};
-
 TEST_F(ServerCut, ASaveWaitingForAnotherWorkstationsSaveKeepsTheWindowGoingAndIsToldWithinTheLimit)
 {
     StatementLimit limit(4000); // a lock is waited for 2 s
@@ -492,6 +466,59 @@ TEST_F(ServerCut, AServerThatStopsAnsweringIsGivenUpAtTheLimitAndBothSaveWhenItA
         tx.commit();
     }
     EXPECT_EQ(rows(), "2");
+}
+
+// What runs because a request was given up (while its error unwinds, or in its handler) finds
+// the connection closed at once instead of trying a server that stands still again, so the
+// clerk is told within the limit; the next use connects again once the server answers.
+TEST_F(ServerCut, WhatRunsBecauseARequestWasGivenUpDoesNotWaitForTheServerAgain)
+{
+    StatementLimit limit(1500);
+    db.reset();
+    db = db::Database::openServer(pg->address(schema));
+    QStringList notices;
+    db::PgConnection::setWaitNotice([&](const QString& text) { notices << text; });
+    pg->pauseServer();
+    struct Resume {
+        testsupport::PgTestServer* pg;
+        ~Resume() { pg->resumeServer(); }
+    } resume{pg};
+    // A use of the connection, and how long it took: what it was told.
+    const auto use = [&](qint64* took) {
+        QElapsedTimer since;
+        since.start();
+        try {
+            db->exec("SELECT 1");
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.code(), db::ErrConnection);
+            *took = since.elapsed();
+            return e.message();
+        }
+        return QString("answered");
+    };
+    qint64 unwinding = -1, handling = -1;
+    QString toldUnwinding, toldHandling;
+    struct OnTheWayOut {
+        std::function<void()> run;
+        ~OnTheWayOut() { run(); }
+    };
+    try {
+        OnTheWayOut cleanUp{[&] { toldUnwinding = use(&unwinding); }};
+        payInOneTransaction();
+        ADD_FAILURE() << "a server that stands still answered";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.message(), db::PgConnection::noAnswerMessage());
+        toldHandling = use(&handling);
+    }
+    EXPECT_EQ(toldUnwinding, db::PgConnection::noAnswerMessage());
+    EXPECT_EQ(toldHandling, db::PgConnection::noAnswerMessage());
+    EXPECT_LT(unwinding, 500);
+    EXPECT_LT(handling, 500);
+    db::PgConnection::setWaitNotice({});
+    EXPECT_EQ(notices, (QStringList{db::PgConnection::waitingText(pg->address(schema)), QString()}));
+    pg->resumeServer();
+    payInOneTransaction();
+    EXPECT_EQ(rows(), "1");
 }
 
 } // namespace
