@@ -4,19 +4,39 @@
 // screen offers next (accept again when not saved, the next screen start when saved) finishes
 // the work, and every cash row, nominal and VAT posting, ledger invoice and receipt is there
 // once. The network is broken by the test relay at the write a trigger on the server marks.
+// The same book-in saved while it waits on the server (another workstation's save, or a server
+// that stops answering): the window goes on, the clerk is told within the time limit, and the
+// accept offered again saves it once.
 #include "CutOnTheScreen.h"
 
+#include "db/Connections.h"
+#include "db/Database.h"
+#include "db/DbError.h"
 #include "db/ErrorText.h"
 #include "db/PgConnection.h"
 #include "db/Statement.h"
 #include "support/PgTestServer.h"
+#include "support/ServerWaits.h"
+
+#include <QElapsedTimer>
+#include <utility>
 
 using namespace docstest;
 using Op = TBookingOperation;
 
 namespace {
 
-struct CutBookIn : CutOnTheScreen, ::testing::WithParamInterface<CutCase> {
+// The book-in of agreement 3 on a server site with the sales ledger, and what it wrote.
+struct BookIn : CutOnTheScreen {
+    // The site with its ledger, and the agreement on it.
+    void siteWithTheAgreement()
+    {
+        site(true);
+        makeFolder();
+        periodOfTheLedger();
+        addLedgerCustomer(accounts, "SUNDRY");
+        agreement();
+    }
     // A booked-out agreement 3 (reservation 5) of three days from 11/12 on unit 12 at 30.00 a
     // day, 100.00 paid at the book-out (its cash row and postings as the book-out left them).
     void agreement()
@@ -87,6 +107,8 @@ struct CutBookIn : CutOnTheScreen, ::testing::WithParamInterface<CutCase> {
     }
 };
 
+struct CutBookIn : BookIn, ::testing::WithParamInterface<CutCase> {};
+
 // What the book-in leaves, uncut: the final 14.00 taken on the 100.00 paid (114.00 invoiced:
 // 90.00 hire, 5.00 excess mileage, 19.00 VAT), its invoice and receipt on the ledger.
 const QStringList BookedInOnce = {
@@ -102,11 +124,7 @@ TEST_P(CutBookIn, LeavesEveryRowOnceAfterWhatTheScreenOffers)
 {
     if (!testsupport::serverBackend())
         GTEST_SKIP() << "a folder's database file has no network to break";
-    site(true);
-    makeFolder();
-    periodOfTheLedger();
-    addLedgerCustomer(accounts, "SUNDRY");
-    agreement();
+    siteWithTheAgreement();
     throughTheRelay();
     openScreenAlone();
     bookIn();
@@ -161,5 +179,125 @@ std::vector<CutCase> cutCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(AtEachWrite, CutBookIn, ::testing::ValuesIn(cutCases()));
+
+// Where the server stops answering while the book-in is saved: not at all, as the clerk
+// accepts (the save's first read waits for it), or while the save waits for another
+// workstation's save to end (in its transaction).
+enum class Stops { Never, AtTheAccept, WhileTheSaveWaits };
+
+void PrintTo(Stops stops, std::ostream* os)
+{
+    *os << (stops == Stops::Never ? "never" : stops == Stops::AtTheAccept ? "at the accept" : "while the save waits");
+}
+
+// The book-in accepted while another workstation's save holds the data folder's database.
+struct WaitingBookIn : BookIn, ::testing::WithParamInterface<Stops> {
+    // For the connections made from here on: a lock waited for 2 s, a server that does not
+    // answer given up at 5 s.
+    static constexpr int Limit = 4000, GivenUp = 5000;
+    testsupport::StatementLimit limit{Limit};
+};
+
+TEST_P(WaitingBookIn, KeepsTheWindowGoingIsToldWithinTheLimitAndSavesOnceAfter)
+{
+    if (!testsupport::serverBackend())
+        GTEST_SKIP() << "a folder's database file has no server to wait for";
+    const Stops stops = GetParam();
+    testsupport::PgTestServer* pg = testsupport::PgTestServer::instance();
+    siteWithTheAgreement();
+    openScreenAlone();
+    bookIn();
+    if (HasFatalFailure())
+        return;
+    db::ServerAddress data;
+    ASSERT_TRUE(db::Database::folderRoute(folder, &data));
+    // The other workstation's save, under way: a receipt of agreement 7.
+    const auto mine = db::Database::openFolder(folder);
+    const auto other = db::openAnotherConnection(folder);
+    db::Transaction theirs(*other);
+    db::makeCurrentConnection(folder, other);
+    add("CASH", {{"RA_NO", 7}, {"DEPOSIT", 0}, {"AMNT_PAID", 25.0}});
+    db::makeCurrentConnection(folder, mine);
+    // The server's processes stopped, and going on again at the latest when the test ends.
+    struct Stopped {
+        testsupport::PgTestServer* pg;
+        bool paused = false;
+        void pause()
+        {
+            pg->pauseServer();
+            paused = true;
+        }
+        void end()
+        {
+            if (std::exchange(paused, false))
+                pg->resumeServer();
+        }
+        ~Stopped() { end(); }
+    } server{pg};
+    QStringList notices;
+    db::PgConnection::setWaitNotice([&](const QString& text) {
+        notices << text;
+        if (stops == Stops::WhileTheSaveWaits && text == db::savesWaitText())
+            server.pause();
+    });
+    if (stops == Stops::AtTheAccept)
+        server.pause();
+    boxes().seen.clear();
+    testsupport::TickGaps ticks;
+    QElapsedTimer took;
+    took.start();
+    accept();
+    const qint64 told = took.elapsed();
+    EXPECT_LT(ticks.end(), 1000) << "the window stood still";
+    db::PgConnection::setWaitNotice({});
+    const bool stopped = server.paused;
+    server.end();
+    EXPECT_EQ(stopped, stops != Stops::Never);
+    EXPECT_EQ(reported, QStringList{});
+    ASSERT_FALSE(texts().isEmpty());
+    switch (stops) {
+    case Stops::Never:
+        EXPECT_EQ(texts().last(), db::busyElsewhereText());
+        EXPECT_LT(told, Limit) << "told within the time limit";
+        break;
+    case Stops::AtTheAccept:
+        // The save's first read is left to the window's word on an outage (the clerk's step
+        // could not be done), which finds the connection closed without trying it again.
+        EXPECT_EQ(texts().last(), "Confirm record changes");
+        EXPECT_EQ(outage, QStringList{db::PgConnection::noAnswerMessage()});
+        EXPECT_EQ(outageFound, QStringList{db::PgConnection::noAnswerMessage()});
+        EXPECT_LT(told, GivenUp + 1000) << "told within a second of the give-up";
+        break;
+    case Stops::WhileTheSaveWaits:
+        EXPECT_EQ(texts().last(), db::transactionLostText(db::ErrConnection, db::PgConnection::noAnswerMessage()));
+        EXPECT_EQ(texts().last(), "The database server did not answer within 5 seconds, so the workstation stopped "
+                                  "waiting for it. The change was not saved; please try again.");
+        EXPECT_LT(told, GivenUp + 1000) << "told within a second of the give-up";
+        break;
+    }
+    if (stops != Stops::AtTheAccept)
+        EXPECT_EQ(outage, QStringList{});
+    // What was waited for, said while it lasted; nothing more (no attempt to connect again).
+    EXPECT_EQ(notices, (QStringList{stops == Stops::AtTheAccept ? db::PgConnection::waitingText(data)
+                                                                : db::savesWaitText(),
+                                    QString()}));
+    // Nothing saved; the accept is offered again and, the server answering and the other
+    // workstation's save done, saves the book-in once.
+    EXPECT_EQ(s->State().OperationType, Op::boBookIn) << texts().join("|").toStdString();
+    theirs.commit();
+    boxes().seen.clear();
+    accept();
+    EXPECT_EQ(s->State().OperationType, Op::boIdle) << texts().join("|").toStdString();
+    EXPECT_EQ(reported, QStringList{});
+    EXPECT_EQ(outage, QStringList{});
+    openScreenAlone();
+    EXPECT_EQ(WaitingPostings(folder), 0);
+    QStringList expected = BookedInOnce;
+    expected.insert(expected.indexOf("CASH: 5 4 14") + 1, "CASH: 7 0 25");
+    EXPECT_EQ(written(), expected) << texts().join("|").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(OnTheServer, WaitingBookIn,
+                         ::testing::Values(Stops::Never, Stops::AtTheAccept, Stops::WhileTheSaveWaits));
 
 } // namespace

@@ -49,6 +49,23 @@ void CutOnTheScreen::throughTheRelay()
     MainState().SetR12(&r12);
 }
 
+void CutOnTheScreen::accept()
+{
+    reported.clear();
+    outage.clear();
+    outageFound.clear();
+    try {
+        life().SaveBooking(*s);
+    } catch (...) {
+        platform::CrashReportingApplication::handleUncaught(
+            std::current_exception(), [&](const QString& what) { reported << what; },
+            [&](const QString& what) {
+                outage << what;
+                outageFound << db::Database::checkServerConnections();
+            });
+    }
+}
+
 QStringList CutOnTheScreen::acceptHolding(const CutCase& c, const std::function<void()>& then)
 {
     if (c.held != Held::No)
@@ -56,16 +73,7 @@ QStringList CutOnTheScreen::acceptHolding(const CutCase& c, const std::function<
                                                                    : testsupport::CutProxy::Deliver::WhenAsked,
                               c.commit);
     boxes().seen.clear();
-    // What leaves the click goes to the crash reporter, or (a server out of reach) to the
-    // window's own word on the outage.
-    QStringList reported, outage;
-    try {
-        life().SaveBooking(*s);
-    } catch (...) {
-        platform::CrashReportingApplication::handleUncaught(
-            std::current_exception(), [&](const QString& what) { reported << what; },
-            [&](const QString& what) { outage << what; });
-    }
+    accept();
     if (then)
         then();
     if (c.held != Held::No) {

@@ -36,11 +36,19 @@ struct CutOnTheScreen : OnTheScreen {
     std::unique_ptr<testsupport::CutProxy> proxy;
     db::ServerAddress dataAddress, accountsAddress;
 
+    // What the last accept left to the crash reporter, and to the window's word on an outage
+    // with what the window found when it looked at the connections then (as the program's main
+    // window does first).
+    QStringList reported, outage, outageFound;
+
     void TearDown() override;
     // The data and accounts folders reached through the relay from now on.
     void throughTheRelay();
-    // The accept as the clerk clicks it and the program's application object runs it, with
-    // the case's COMMIT held on the way: nothing reaches the crash reporter or the window's
+    // The accept as the clerk clicks it and the program's application object runs it: what
+    // leaves it goes to the crash reporter, or (a server out of reach) to the window's own word
+    // on the outage.
+    void accept();
+    // accept(), with the case's COMMIT held on the way: nothing reaches the crash reporter or the window's
     // word on an outage; a COMMIT delivered afterwards finds its session ended and is not
     // carried out. `then` runs once the accept is over (the server started again, say).
     // Returns what the clerk was told.
