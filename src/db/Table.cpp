@@ -66,6 +66,12 @@ QByteArrayView rtrimmedBytes(QByteArrayView s)
     return s.first(n);
 }
 
+// Whether a seek for the text key `want` found the stored key `got`, the first equal or higher.
+bool textKeyFound(QByteArrayView got, QByteArrayView want, SeekMode mode)
+{
+    return mode == SeekMode::Partial ? got.startsWith(want) : rtrimmedBytes(got) == rtrimmedBytes(want);
+}
+
 // A scan's text with its "LIMIT ?" given as a number.
 QString withLimit(const QString& sql, int limit)
 {
@@ -1076,8 +1082,8 @@ bool Table::seek(const QVariant& key, SeekMode mode)
     invalidateWindow();
     const IndexKey& ix = indexes_[active_];
     const QVariant k = ix.normalise(key);
-    if (seekInWhole(k))
-        return true;
+    if (bool found = false; seekInWhole(k, mode, found))
+        return found;
     // From the first record of that key in index order: record number 0 ascending, the
     // highest possible number on a descending index.
     const bool desc = ix.def().descending;
@@ -1094,9 +1100,7 @@ bool Table::seek(const QVariant& key, SeekMode mode)
     bool found;
     if (k.typeId() == QMetaType::QString && cell.type == SQLITE_TEXT) {
         // The stored key as read, compared in UTF-8 without decoding it.
-        const QByteArray want = k.toString().toUtf8();
-        const QByteArrayView got(window_.keyBytes() + cell.off, cell.len);
-        found = mode == SeekMode::Partial ? got.startsWith(want) : rtrimmedBytes(got) == rtrimmedBytes(want);
+        found = textKeyFound(QByteArrayView(window_.keyBytes() + cell.off, cell.len), k.toString().toUtf8(), mode);
     } else {
         const QVariant got = keyValue(cell, window_.keyBytes());
         if (k.typeId() == QMetaType::QString) {
@@ -1117,10 +1121,10 @@ bool Table::seek(const QVariant& key, SeekMode mode)
     return found;
 }
 
-// A seek on a small table read whole (see whole_), on a key it holds: that key's first record,
-// as the server would give it, without asking. Text keys on an ascending index only, with no
-// scope and no filter. False when the server is to be asked.
-bool Table::seekInWhole(const QVariant& key)
+// A seek on a small table read whole (see whole_): the record the server would give, without
+// asking (text keys compare byte by byte there too). Text keys on an ascending index only, with
+// no scope and no filter. False when the server is to be asked; else `found` as seek tells it.
+bool Table::seekInWhole(const QVariant& key, SeekMode mode, bool& found)
 {
     if (!db_->isServer() || scopeOn_ || filtered_ || db_->inTransaction() || key.typeId() != QMetaType::QString ||
         indexes_[active_].def().descending)
@@ -1132,18 +1136,29 @@ bool Table::seekInWhole(const QVariant& key)
         if (tooBigForWhole_ || ++seeksOnIndex_ < 2 || !readWhole())
             return false;
     }
-    // In the index's order a key's first record is the one with the lowest record number; a key
-    // held with other bytes (trailing blanks) is left to the server, which orders them.
+    // The first record whose key is equal or higher; in the index's order, of equal keys the
+    // one with the lowest record number.
     const QByteArray want = key.toString().toUtf8();
+    const WholeRecord* at = nullptr;
     for (const WholeRecord& r : whole_) {
-        if (r.key.typeId() != QMetaType::QByteArray || r.key.toByteArray() != want)
-            continue;
-        moveTo(Pos{r.key, r.recno});
-        setRow(std::make_unique<RawRow>(r.row));
-        notify(TableEvent::Scrolled);
-        return true;
+        if (r.key.typeId() != QMetaType::QByteArray)
+            return false;
+        if (QByteArrayView(*static_cast<const QByteArray*>(r.key.constData())).compare(want) >= 0) {
+            at = &r;
+            break;
+        }
     }
-    return false;
+    found = at && textKeyFound(*static_cast<const QByteArray*>(at->key.constData()), want, mode);
+    if (!found && mode != SeekMode::Soft)
+        at = nullptr;
+    if (!at) {
+        setEndPosition();
+    } else {
+        moveTo(Pos{at->key, at->recno});
+        setRow(std::make_unique<RawRow>(at->row));
+    }
+    notify(TableEvent::Scrolled);
+    return true;
 }
 
 // Reads every record of the table in the active index's order into whole_; false (and the

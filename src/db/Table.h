@@ -250,7 +250,7 @@ private:
     void copyPositionKeyBytes(const char* blockBytes);
     bool windowReadThrough() const;
     bool windowValid();
-    bool seekInWhole(const QVariant& key);
+    bool seekInWhole(const QVariant& key, SeekMode mode, bool& found);
     bool readWhole();
     QVariant keyOfRecord(const RecordValues& values) const;
     void notify(TableEvent e);

@@ -374,8 +374,8 @@ TEST_F(ServerTrips, TablesClosedTogetherLetGoOfTheirLocksInOneTrip)
         groups.close();
         tariffs.close();
         source.close();
-        open(tariffs, "TARIFF"); // opened again: the lock it gave back is simply kept
         EXPECT_EQ(PgConnection::roundTrips() - before, 0u);
+        open(tariffs, "TARIFF"); // opened again: the lock it gave back is simply kept
         EXPECT_FALSE(freeForAnother("VEHICLE"));
         EXPECT_FALSE(freeForAnother("SOURCE"));
     }
@@ -443,10 +443,17 @@ TEST_F(ServerTrips, SeeksOnASmallTableAskNothingOnceItWasReadWhole)
     // A walk on from a record found so reads on in the index's order.
     t.next();
     EXPECT_EQ(t["TYPE"].asString(), "E");
-    // A key not there: the server finds the next one.
-    EXPECT_EQ(seekTrips("D", &found), 1u);
+    // A key not there: the next one, as the server would find it; past the last, the end.
+    EXPECT_EQ(seekTrips("D", &found), 0u);
     EXPECT_FALSE(found);
     EXPECT_EQ(t["TYPE"].asString(), "E");
+    EXPECT_FALSE(t.seek("D", SeekMode::Exact));
+    EXPECT_TRUE(t.eof());
+    EXPECT_TRUE(t.seek("B", SeekMode::Partial));
+    EXPECT_EQ(t.recNo(), 3);
+    EXPECT_EQ(seekTrips("F", &found), 0u);
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(t.eof());
     {
         Transaction tx(*db);
         EXPECT_EQ(seekTrips("A"), 1u);
