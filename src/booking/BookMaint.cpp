@@ -7,6 +7,7 @@
 #include "db/Clock.h"
 #include "db/DbError.h"
 #include "db/Table.h"
+#include "db/TablesClosing.h"
 #include "db/TablesOpening.h"
 #include "dataui/DataGrid.h"
 #include "dataui/DataLink.h"
@@ -486,6 +487,9 @@ void TBookMaint::FormClose()
         return;
     closed_ = true;
     state_.CalcFieldsOn = false;
+    // On a database server the tables' open locks are let go together, one request a folder.
+    const db::TablesClosing dataClosing(MainState().GetLocation(TMainState::LocDataFolder));
+    const db::TablesClosing accountsClosing(MainState().GetLocation(TMainState::LocAccountsFolder));
     link28_.reset();
     working_.DeleteWorkingTables();
     CloseMarquentaFiles();

@@ -43,6 +43,14 @@ public:
     QList<qint64> beginOpening(const QList<int>& tableIds);
     void endOpening(const QList<qint64>& taken);
 
+    // Tables opened or closed one after the other (a screen opening or closing): while
+    // gathering stands, where the locks are kept on a database server, the open locks given
+    // back are let go together in one request when the outermost gathering ends, not each in
+    // one of its own. Taken again meanwhile, such a lock is simply kept. A lock file lets go
+    // at once.
+    virtual void beginGathering() {}
+    virtual void endGathering() {}
+
     // The outermost transaction of the database ended (committed or rolled back).
     virtual void transactionEnded() {}
 

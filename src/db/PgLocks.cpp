@@ -54,8 +54,8 @@ void PgLocks::release(qint64 offset)
 
 bool PgLocks::retake()
 {
-    // Locks given back inside the transaction the break ended are free now.
-    for (qint64 offset : std::exchange(pending_, {})) {
+    // Locks given back inside the transaction the break ended, or while gathering, are free now.
+    for (qint64 offset : std::exchange(pending_, {}) + std::exchange(gathered_, {})) {
         held_.remove(offset);
         ahead_.remove(offset);
     }
@@ -136,6 +136,11 @@ bool PgLocks::setLock(qint64 offset, short type)
             pending_.insert(offset);
             return true;
         }
+        // A table's open given back while gathering goes with the others when it ends.
+        if ((offset & 0xffffffff) == 0 && gathering_ > 0) {
+            gathered_.insert(offset);
+            return true;
+        }
         release(offset);
         return true;
     }
@@ -145,6 +150,7 @@ bool PgLocks::setLock(qint64 offset, short type)
     const Mode want = type == F_WRLCK ? Mode::Exclusive : Mode::Shared;
     if (it != held_.end() && it.value() == want) {
         pending_.remove(offset);
+        gathered_.remove(offset);
         ahead_.remove(offset); // an open uses it now
         return true;
     }
@@ -155,8 +161,53 @@ bool PgLocks::setLock(qint64 offset, short type)
         call(it.value() == Mode::Exclusive ? "pg_advisory_unlock" : "pg_advisory_unlock_shared", offset, false);
     held_[offset] = want;
     pending_.remove(offset);
+    gathered_.remove(offset);
     ahead_.remove(offset);
     return true;
+}
+
+void PgLocks::beginGathering() { ++gathering_; }
+
+void PgLocks::endGathering()
+{
+    if (gathering_ <= 0 || --gathering_ > 0 || gathered_.isEmpty())
+        return;
+    QByteArray spaces = "{", recnos = "{", exclusive = "{";
+    bool any = false;
+    for (qint64 offset : std::exchange(gathered_, {})) {
+        auto it = held_.find(offset);
+        if (it == held_.end())
+            continue;
+        if (any) {
+            spaces += ',';
+            recnos += ',';
+            exclusive += ',';
+        }
+        any = true;
+        spaces += QByteArray::number(conn_.lockSpace(static_cast<int>(offset >> 32)));
+        recnos += QByteArray::number(static_cast<qint32>(offset & 0xffffffff));
+        exclusive += it.value() == Mode::Exclusive ? 't' : 'f';
+        held_.erase(it);
+        ahead_.remove(offset);
+    }
+    if (!any)
+        return;
+    spaces += '}';
+    recnos += '}';
+    exclusive += '}';
+    // Giving locks back never fails for the caller: on a broken connection they are gone anyway.
+    if (!conn_.standing())
+        return;
+    const QByteArray sql = "SELECT CASE WHEN k.x THEN pg_advisory_unlock(k.s, k.r) "
+                           "ELSE pg_advisory_unlock_shared(k.s, k.r) END "
+                           "FROM unnest($1::integer[], $2::integer[], $3::boolean[]) AS k(s, r, x)";
+    const char* values[3] = {spaces.constData(), recnos.constData(), exclusive.constData()};
+    try {
+        PQclear(conn_.request("lock", sql + ' ' + spaces + ' ' + recnos + ' ' + exclusive, [&](pg_conn* c) {
+            return PQsendQueryParams(c, sql.constData(), 3, nullptr, values, nullptr, nullptr, 0);
+        }));
+    } catch (const DbError&) {
+    }
 }
 
 void PgLocks::transactionEnded()

@@ -20,6 +20,8 @@ public:
     explicit PgLocks(PgConnection& connection);
     ~PgLocks() override;
     void transactionEnded() override;
+    void beginGathering() override;
+    void endGathering() override;
     // Takes every lock this process held again on a new connection; false when another
     // process got one of them meanwhile (the ones that could be had are held). A lock taken
     // ahead of an open that has not used it is let go when it cannot be had.
@@ -43,6 +45,9 @@ private:
     // Open locks taken ahead for tables about to be opened that no open has used yet: not the
     // workstation's to keep, so a break that lost one to another workstation costs nothing.
     QSet<qint64> ahead_;
+    // Open locks given back while gathering stands, held until it ends (see beginGathering).
+    int gathering_ = 0;
+    QSet<qint64> gathered_;
 };
 
 } // namespace db

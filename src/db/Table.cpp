@@ -35,6 +35,9 @@ constexpr size_t ServerVersionEvery = 32;
 // On a server, a whole record read for a walk brings up to this many of the window's next
 // records with it in the same statement.
 constexpr size_t ServerReadAhead = 64;
+// A table sought on again whose records are no more than this many is read whole, in the
+// order of the index sought on, for the seeks that follow.
+constexpr int ServerWholeTable = 64;
 // A walk that goes on past its first record within a scope most likely goes through the
 // scope: its windows grow fast (on a server the next is the largest).
 int windowGrowth(const Database& db, bool scoped)
@@ -61,6 +64,12 @@ QByteArrayView rtrimmedBytes(QByteArrayView s)
     while (n > 0 && s[n - 1] == ' ')
         --n;
     return s.first(n);
+}
+
+// Whether a seek for the text key `want` found the stored key `got`, the first equal or higher.
+bool textKeyFound(QByteArrayView got, QByteArrayView want, SeekMode mode)
+{
+    return mode == SeekMode::Partial ? got.startsWith(want) : rtrimmedBytes(got) == rtrimmedBytes(want);
 }
 
 // A scan's text with its "LIMIT ?" given as a number.
@@ -229,6 +238,10 @@ void Table::open()
         throw DbError(QString("Table %1 is in use elsewhere").arg(def_.name), ErrExclusive);
     openedExclusive_ = exclusive_;
     active_ = -1;
+    whole_.clear();
+    wholeIndex_ = -1;
+    seeksOnIndex_ = 0;
+    tooBigForWhole_ = false;
     buildSql();
     state_ = TableState::Browse;
     setBlank();
@@ -352,6 +365,8 @@ void Table::setIndexName(const QString& tag)
         return;
     active_ = found;
     scopeOn_ = false;
+    seeksOnIndex_ = 0;
+    tooBigForWhole_ = false;
     invalidateWindow();
     // Stay on the same record, now positioned by its key in the new order.
     if (hasPos_ && state_ == TableState::Browse) {
@@ -750,6 +765,7 @@ void Table::invalidateWindow()
     windowAt_ = 0;
     windowToEnd_ = false;
     windowFromEnd_ = false;
+    emptyFromEnd_ = false;
     windowSize_ = 1;
     ahead_.clear();
 }
@@ -854,6 +870,12 @@ void Table::startWalk(Dir dir)
         notify(TableEvent::Scrolled);
         return;
     }
+    // The same for a table the open found empty: it is still empty.
+    if (db_->isServer() && emptyFromEnd_ && !(filtered_ && filterExpr_) && windowDir_ == dir &&
+        windowGen_ == db_->writeGeneration() && windowVer_ == db_->dataVersion()) {
+        notify(TableEvent::Scrolled);
+        return;
+    }
     // A loop that went through the whole window before has ended: what it read tells which
     // fields the next one reads too.
     countReadsAfresh(windowReadThrough());
@@ -864,6 +886,10 @@ void Table::startWalk(Dir dir)
         scan(window_, dir, nullptr, n, false, true);
     if (window_.empty()) {
         setEmptyPosition();
+        emptyFromEnd_ = true;
+        windowDir_ = dir;
+        windowGen_ = db_->writeGeneration();
+        windowVer_ = db_->dataVersion();
     } else {
         moveTo(window_, 0);
         windowAt_ = 1;
@@ -1056,6 +1082,8 @@ bool Table::seek(const QVariant& key, SeekMode mode)
     invalidateWindow();
     const IndexKey& ix = indexes_[active_];
     const QVariant k = ix.normalise(key);
+    if (bool found = false; seekInWhole(k, mode, found))
+        return found;
     // From the first record of that key in index order: record number 0 ascending, the
     // highest possible number on a descending index.
     const bool desc = ix.def().descending;
@@ -1072,9 +1100,7 @@ bool Table::seek(const QVariant& key, SeekMode mode)
     bool found;
     if (k.typeId() == QMetaType::QString && cell.type == SQLITE_TEXT) {
         // The stored key as read, compared in UTF-8 without decoding it.
-        const QByteArray want = k.toString().toUtf8();
-        const QByteArrayView got(window_.keyBytes() + cell.off, cell.len);
-        found = mode == SeekMode::Partial ? got.startsWith(want) : rtrimmedBytes(got) == rtrimmedBytes(want);
+        found = textKeyFound(QByteArrayView(window_.keyBytes() + cell.off, cell.len), k.toString().toUtf8(), mode);
     } else {
         const QVariant got = keyValue(cell, window_.keyBytes());
         if (k.typeId() == QMetaType::QString) {
@@ -1093,6 +1119,82 @@ bool Table::seek(const QVariant& key, SeekMode mode)
     moveTo(window_, 0);
     notify(TableEvent::Scrolled);
     return found;
+}
+
+// A seek on a small table read whole (see whole_): the record the server would give, without
+// asking (text keys compare byte by byte there too). Text keys on an ascending index only, with
+// no scope and no filter. False when the server is to be asked; else `found` as seek tells it.
+bool Table::seekInWhole(const QVariant& key, SeekMode mode, bool& found)
+{
+    if (!db_->isServer() || scopeOn_ || filtered_ || db_->inTransaction() || key.typeId() != QMetaType::QString ||
+        indexes_[active_].def().descending)
+        return false;
+    if (wholeIndex_ != active_ || wholeGen_ != db_->writeGeneration() || wholeVer_ != db_->dataVersion()) {
+        whole_.clear();
+        wholeIndex_ = -1;
+        // The first seek asks for its record alone: many tables are sought on once.
+        if (tooBigForWhole_ || ++seeksOnIndex_ < 2 || !readWhole())
+            return false;
+    }
+    // The first record whose key is equal or higher; in the index's order, of equal keys the
+    // one with the lowest record number.
+    const QByteArray want = key.toString().toUtf8();
+    const WholeRecord* at = nullptr;
+    for (const WholeRecord& r : whole_) {
+        if (r.key.typeId() != QMetaType::QByteArray)
+            return false;
+        if (QByteArrayView(*static_cast<const QByteArray*>(r.key.constData())).compare(want) >= 0) {
+            at = &r;
+            break;
+        }
+    }
+    found = at && textKeyFound(*static_cast<const QByteArray*>(at->key.constData()), want, mode);
+    if (!found && mode != SeekMode::Soft)
+        at = nullptr;
+    if (!at) {
+        setEndPosition();
+    } else {
+        moveTo(Pos{at->key, at->recno});
+        setRow(std::make_unique<RawRow>(at->row));
+    }
+    notify(TableEvent::Scrolled);
+    return true;
+}
+
+// Reads every record of the table in the active index's order into whole_; false (and the
+// table marked too big) when it has more than ServerWholeTable.
+bool Table::readWhole()
+{
+    const QString k = keyColumnSql();
+    Statement& st = db_->statement(QString("SELECT _recno, %1%2 FROM %3 WHERE %1 IS NOT NULL ORDER BY %1, _recno LIMIT %4")
+                                       .arg(k, sqlColumns_, quoteIdent(def_.name))
+                                       .arg(ServerWholeTable + 1));
+    const quint64 gen = db_->writeGeneration();
+    const qint64 ver = db_->dataVersion();
+    std::vector<WholeRecord> read;
+    const int fields = def_.fields.size();
+    try {
+        while (st.step()) {
+            WholeRecord r;
+            r.recno = st.columnInt(0);
+            r.key = storedKey(st, 1);
+            r.row.read(st, 2, fields);
+            read.push_back(std::move(r));
+        }
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    if (static_cast<int>(read.size()) > ServerWholeTable) {
+        tooBigForWhole_ = true;
+        return false;
+    }
+    whole_ = std::move(read);
+    wholeIndex_ = active_;
+    wholeGen_ = gen;
+    wholeVer_ = ver;
+    return true;
 }
 
 QVariant Table::currentKey() const

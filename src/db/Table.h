@@ -250,6 +250,8 @@ private:
     void copyPositionKeyBytes(const char* blockBytes);
     bool windowReadThrough() const;
     bool windowValid();
+    bool seekInWhole(const QVariant& key, SeekMode mode, bool& found);
+    bool readWhole();
     QVariant keyOfRecord(const RecordValues& values) const;
     void notify(TableEvent e);
     void releaseLock();
@@ -329,6 +331,7 @@ private:
     size_t windowAt_ = 0;
     bool windowToEnd_ = false; // the window holds every record left in its direction
     bool windowFromEnd_ = false; // read by a walk's start (first or last), from the table's end
+    bool emptyFromEnd_ = false;  // such a read found no record at all
     Dir windowDir_ = Dir::Forward;
     int windowSize_ = 1;
     quint64 windowGen_ = 0;
@@ -340,6 +343,21 @@ private:
     qint64 aheadVer_ = -1;
     QString sqlLoadMany_;
     CachedStatement stLoadMany_;
+    // On a server, a small table's records, whole, in the order of the index sought on: read
+    // once a cursor seeks on it a second time, so that its next seeks ask nothing (see
+    // seekInWhole). Good while nothing was written here and no other workstation's change was
+    // announced since, and never inside a transaction.
+    struct WholeRecord {
+        QVariant key;
+        qint64 recno = 0;
+        RawRow row;
+    };
+    std::vector<WholeRecord> whole_;
+    int wholeIndex_ = -1; // the index whole_ is in (-1: none read)
+    quint64 wholeGen_ = 0;
+    qint64 wholeVer_ = -1;
+    int seeksOnIndex_ = 0;      // seeks on the active index since the open
+    bool tooBigForWhole_ = false; // the active index's table has too many records for that
 
     std::vector<std::pair<int, std::function<void(TableEvent)>>> listeners_;
     int nextListener_ = 1;

@@ -38,8 +38,9 @@ TablesOpening::TablesOpening(const QString& folder, const QList<Opened>& tables)
                     known.append(Opened{name, t.index});
             }
         }
-        taken_ = db->locks().beginOpening(ids);
+        db->locks().beginGathering();
         db_ = std::move(db);
+        taken_ = db_->locks().beginOpening(ids);
         standing().append(this);
         readAhead(known);
     } catch (const DbError&) {
@@ -116,6 +117,7 @@ TablesOpening::~TablesOpening()
         db_->locks().endOpening(taken_);
     } catch (...) {
     }
+    db_->locks().endGathering();
 }
 
 } // namespace db

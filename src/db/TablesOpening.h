@@ -11,6 +11,10 @@
 // long as nothing was written on this connection and no change by another workstation was
 // announced since. What no open took is dropped when the opening ends.
 //
+// A table closed while it stands (a look-up list read and closed before the next is opened)
+// gives its open lock back with the locks no open used, together in one request when the
+// opening ends.
+//
 // On a folder's database file it does nothing: a lock or a read there costs no trip anywhere.
 // Nor does it when the connection to the server is broken: the opens connect again as ever,
 // or say why they cannot.

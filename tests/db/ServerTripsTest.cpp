@@ -7,6 +7,7 @@
 #include "db/PgConnection.h"
 #include "db/Statement.h"
 #include "db/Table.h"
+#include "db/TablesClosing.h"
 #include "db/TablesOpening.h"
 #include "support/PgTestServer.h"
 
@@ -119,10 +120,14 @@ TEST_F(ServerTrips, TablesOpenedTogetherAskForTheirLocksInOneTripAndKeepTheLockR
             EXPECT_EQ(e.code(), ErrExclusive);
         }
         open(vat, "VAT");
-        vat.close(); // closed while the opening stands: free again at once
-        EXPECT_TRUE(freeForAnother("VAT"));
+        before = PgConnection::roundTrips();
+        vat.close(); // closed while the opening stands: let go with the others when it ends
+        EXPECT_EQ(PgConnection::roundTrips() - before, 0u);
+        EXPECT_FALSE(freeForAnother("VAT"));
         EXPECT_FALSE(freeForAnother("SOURCE"));
+        before = PgConnection::roundTrips();
     }
+    EXPECT_TRUE(freeForAnother("VAT"));
     EXPECT_FALSE(freeForAnother("VEHICLE"));
     EXPECT_FALSE(freeForAnother("GROUPS"));
     EXPECT_TRUE(freeForAnother("SOURCE"));
@@ -349,5 +354,172 @@ TEST_F(ServerTrips, TablesOpenedTogetherReadTheirFirstRecordsInOneTrip)
     const quint64 before = PgConnection::roundTrips();
     open(again, "VEHICLE");
     EXPECT_EQ(again["MAKE"].asString(), "VEHICLE 1");
+    EXPECT_GT(PgConnection::roundTrips() - before, 0u);
+}
+
+// Tables closed one after the other let their open locks go together, in one trip when the
+// closing ends; until then another workstation cannot have them exclusively. One opened again
+// meanwhile keeps its lock, and one this workstation has open exclusively is let go as well.
+TEST_F(ServerTrips, TablesClosedTogetherLetGoOfTheirLocksInOneTrip)
+{
+    Table vehicle, groups, tariffs, source;
+    open(vehicle, "VEHICLE");
+    open(groups, "GROUPS");
+    open(tariffs, "TARIFF");
+    open(source, "SOURCE", true);
+    {
+        const TablesClosing closing(dir.path());
+        const quint64 before = PgConnection::roundTrips();
+        vehicle.close();
+        groups.close();
+        tariffs.close();
+        source.close();
+        EXPECT_EQ(PgConnection::roundTrips() - before, 0u);
+        open(tariffs, "TARIFF"); // opened again: the lock it gave back is simply kept
+        EXPECT_FALSE(freeForAnother("VEHICLE"));
+        EXPECT_FALSE(freeForAnother("SOURCE"));
+    }
+    EXPECT_TRUE(freeForAnother("VEHICLE"));
+    EXPECT_TRUE(freeForAnother("GROUPS"));
+    EXPECT_TRUE(freeForAnother("SOURCE"));
+    EXPECT_FALSE(freeForAnother("TARIFF"));
+    const quint64 before = PgConnection::roundTrips();
+    tariffs.close(); // no closing stands: let go at once
+    EXPECT_EQ(PgConnection::roundTrips() - before, 1u);
+    EXPECT_TRUE(freeForAnother("TARIFF"));
+    // On a folder's database file a closing does nothing.
+    QTemporaryDir local;
+    Database::openFolder(local.path(), true);
+    const TablesClosing nothing(local.path());
+}
+
+// A small table sought on again is read whole once: the seeks that follow, on keys it holds,
+// ask nothing and land where the server would have put them, whole records with them. A key
+// it does not hold, a seek inside a transaction, and any seek after a write here or another
+// workstation's change announced ask the server as ever.
+TEST_F(ServerTrips, SeeksOnASmallTableAskNothingOnceItWasReadWhole)
+{
+    TableDef d;
+    d.name = "TYPES";
+    d.fields = {charField("TYPE", 4), charField("DESCR", 20)};
+    d.indexes = {{"TYPE", "TYPE", "", false, false}};
+    db->createTable(d);
+    {
+        Table fill;
+        fill.setFolder(dir.path());
+        fill.setTableName("TYPES");
+        fill.open();
+        int n = 0;
+        for (const char* type : {"C", "A", "B", "B", "E"}) {
+            fill.append();
+            fill["TYPE"].setAsString(type);
+            fill["DESCR"].setAsString(QString("Type %1 #%2").arg(type).arg(++n));
+            fill.post();
+        }
+    }
+    Table t;
+    t.setFolder(dir.path());
+    t.setTableName("TYPES");
+    t.setIndexName("TYPE");
+    t.open();
+    const auto seekTrips = [&](const QString& key, bool* found = nullptr) {
+        const quint64 before = PgConnection::roundTrips();
+        const bool f = t.seek(key, SeekMode::Soft);
+        if (found)
+            *found = f;
+        t["DESCR"].asString();
+        return PgConnection::roundTrips() - before;
+    };
+    EXPECT_GT(seekTrips("A"), 0u);
+    EXPECT_EQ(seekTrips("E"), 1u); // the table read whole
+    EXPECT_EQ(t["DESCR"].asString(), "Type E #5");
+    bool found = false;
+    EXPECT_EQ(seekTrips("B", &found), 0u);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(t.recNo(), 3); // the first record of that key
+    EXPECT_EQ(t["TYPE"].asString(), "B");
+    EXPECT_EQ(seekTrips("C"), 0u);
+    EXPECT_EQ(t["DESCR"].asString(), "Type C #1");
+    // A walk on from a record found so reads on in the index's order.
+    t.next();
+    EXPECT_EQ(t["TYPE"].asString(), "E");
+    // A key not there: the next one, as the server would find it; past the last, the end.
+    EXPECT_EQ(seekTrips("D", &found), 0u);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(t["TYPE"].asString(), "E");
+    EXPECT_FALSE(t.seek("D", SeekMode::Exact));
+    EXPECT_TRUE(t.eof());
+    EXPECT_TRUE(t.seek("B", SeekMode::Partial));
+    EXPECT_EQ(t.recNo(), 3);
+    EXPECT_EQ(seekTrips("F", &found), 0u);
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(t.eof());
+    {
+        Transaction tx(*db);
+        EXPECT_EQ(seekTrips("A"), 1u);
+    }
+    // Another workstation's change, once announced, is read.
+    const qint64 version = db->dataVersion();
+    PgConnection there(server.address());
+    there.exec("UPDATE \"TYPES\" SET \"DESCR\" = 'changed' WHERE \"TYPE\" = 'C'");
+    QElapsedTimer waited;
+    waited.start();
+    while (db->dataVersion() == version && waited.elapsed() < 10000)
+        QThread::msleep(5);
+    ASSERT_NE(db->dataVersion(), version);
+    EXPECT_GT(seekTrips("C"), 0u);
+    EXPECT_EQ(t["DESCR"].asString(), "changed");
+    EXPECT_EQ(seekTrips("C"), 0u);
+    // A write here: the next seek reads afresh.
+    t.seek("A", SeekMode::Exact);
+    t.edit();
+    t["DESCR"].setAsString("mine");
+    t.post();
+    EXPECT_GT(seekTrips("A"), 0u);
+    EXPECT_EQ(t["DESCR"].asString(), "mine");
+}
+
+// A table with more records than are read whole goes on asking the server for each seek.
+TEST_F(ServerTrips, SeeksOnALargeTableEachAskTheServer)
+{
+    Table t;
+    open(t, "VEHICLE");
+    for (int unit = 1; unit <= 80; ++unit) {
+        t.append();
+        t["UNIT"].setAsInteger(unit);
+        t.post();
+    }
+    Table again;
+    open(again, "VEHICLE");
+    QList<quint64> trips;
+    for (int unit : {5, 70, 12, 33}) {
+        const quint64 before = PgConnection::roundTrips();
+        EXPECT_TRUE(again.seek(QString("%1").arg(unit, 6), SeekMode::Exact));
+        EXPECT_EQ(again["UNIT"].asInteger(), unit);
+        trips << PgConnection::roundTrips() - before;
+    }
+    EXPECT_GT(trips.at(2), 0u);
+    EXPECT_GT(trips.at(3), 0u);
+}
+
+// A walk started again on a table its open found empty asks nothing, until something changes.
+TEST_F(ServerTrips, AWalkStartedAgainOnATableFoundEmptyAsksNothing)
+{
+    Table t;
+    open(t, "GROUPS");
+    ASSERT_TRUE(t.eof());
+    quint64 before = PgConnection::roundTrips();
+    t.first();
+    EXPECT_TRUE(t.eof());
+    EXPECT_EQ(PgConnection::roundTrips() - before, 0u);
+    Table writer;
+    open(writer, "GROUPS");
+    writer.append();
+    writer["UNIT"].setAsInteger(7);
+    writer.post();
+    before = PgConnection::roundTrips();
+    t.first();
+    EXPECT_FALSE(t.eof());
+    EXPECT_EQ(t["UNIT"].asInteger(), 7);
     EXPECT_GT(PgConnection::roundTrips() - before, 0u);
 }

@@ -25,9 +25,10 @@ struct Opened {
         db::Table& t = *all.back();
         t.setFolder(folder);
         t.setTableName(name);
-        t.open();
+        // Given before the open: the open reads its first records in that order alone.
         if (!index.isEmpty())
             t.setIndexName(index);
+        t.open();
         return t;
     }
 };
