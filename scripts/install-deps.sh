@@ -2,7 +2,7 @@
 # Installs every Debian package the build, the programs and the tests use (only what is missing).
 set -euo pipefail
 pkgs=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-qpa-plugins
   libsqlite3-dev libpq-dev postgresql zlib1g-dev libcrypto++-dev libzip-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libxlsxwriter-dev poppler-utils
