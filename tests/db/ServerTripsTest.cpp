@@ -1,6 +1,7 @@
 // What a workstation asks its database server for, counted in trips there: a walk reads the
 // records of its window whole in one statement when its loop asks for a field the window did
 // not bring, and tables opened one after the other have their open locks asked for together.
+#include "BackendCase.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/LockFile.h"
@@ -186,14 +187,7 @@ TEST_F(ServerTrips, AWalkStartedAgainAfterTheOpenReadsAgainOnlyAfterAChange)
 
     Table again;
     open(again, "VAT");
-    const qint64 version = db->dataVersion();
-    PgConnection there(server.address());
-    there.exec("DELETE FROM \"VAT\" WHERE \"UNIT\" = 1");
-    QElapsedTimer waited;
-    waited.start();
-    while (db->dataVersion() == version && waited.elapsed() < 10000)
-        QThread::msleep(5);
-    ASSERT_NE(db->dataVersion(), version);
+    ASSERT_TRUE(changedElsewhere(*db, server.address(), "DELETE FROM \"VAT\" WHERE \"UNIT\" = 1"));
     before = PgConnection::roundTrips();
     again.first();
     EXPECT_EQ(PgConnection::roundTrips() - before, 1u);
@@ -459,14 +453,7 @@ TEST_F(ServerTrips, SeeksOnASmallTableAskNothingOnceItWasReadWhole)
         EXPECT_EQ(seekTrips("A"), 1u);
     }
     // Another workstation's change, once announced, is read.
-    const qint64 version = db->dataVersion();
-    PgConnection there(server.address());
-    there.exec("UPDATE \"TYPES\" SET \"DESCR\" = 'changed' WHERE \"TYPE\" = 'C'");
-    QElapsedTimer waited;
-    waited.start();
-    while (db->dataVersion() == version && waited.elapsed() < 10000)
-        QThread::msleep(5);
-    ASSERT_NE(db->dataVersion(), version);
+    ASSERT_TRUE(changedElsewhere(*db, server.address(), "UPDATE \"TYPES\" SET \"DESCR\" = 'changed' WHERE \"TYPE\" = 'C'"));
     EXPECT_GT(seekTrips("C"), 0u);
     EXPECT_EQ(t["DESCR"].asString(), "changed");
     EXPECT_EQ(seekTrips("C"), 0u);

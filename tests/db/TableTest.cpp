@@ -892,14 +892,7 @@ TEST_P(TableEngine, FieldsFirstReadInAWalkAreEachRecordsOwnAlsoAfterChangesFurth
         if (unit == 2 && GetParam() == Backend::Server) {
             // Another workstation changes record 6; its change is announced before the walk
             // gets there.
-            const qint64 before = db->dataVersion();
-            PgConnection there(server.address());
-            there.exec("UPDATE \"VEHICLE\" SET \"MAKE\" = 'There' WHERE \"UNIT\" = 6");
-            QElapsedTimer waited;
-            waited.start();
-            while (db->dataVersion() == before && waited.elapsed() < 10000)
-                QThread::msleep(5);
-            ASSERT_NE(db->dataVersion(), before);
+            ASSERT_TRUE(changedElsewhere(*db, server.address(), "UPDATE \"VEHICLE\" SET \"MAKE\" = 'There' WHERE \"UNIT\" = 6"));
         }
         if (unit == 7) {
             // This workstation changes records 8 and 20 through another cursor.
