@@ -19,6 +19,7 @@
 #include "support/ServerWaits.h"
 
 #include <QElapsedTimer>
+#include <optional>
 #include <utility>
 
 using namespace docstest;
@@ -219,29 +220,15 @@ TEST_P(WaitingBookIn, KeepsTheWindowGoingIsToldWithinTheLimitAndSavesOnceAfter)
     add("CASH", {{"RA_NO", 7}, {"DEPOSIT", 0}, {"AMNT_PAID", 25.0}});
     db::makeCurrentConnection(folder, mine);
     // The server's processes stopped, and going on again at the latest when the test ends.
-    struct Stopped {
-        testsupport::PgTestServer* pg;
-        bool paused = false;
-        void pause()
-        {
-            pg->pauseServer();
-            paused = true;
-        }
-        void end()
-        {
-            if (std::exchange(paused, false))
-                pg->resumeServer();
-        }
-        ~Stopped() { end(); }
-    } server{pg};
+    std::optional<testsupport::PgTestServer::Paused> paused;
     QStringList notices;
     db::PgConnection::setWaitNotice([&](const QString& text) {
         notices << text;
         if (stops == Stops::WhileTheSaveWaits && text == db::savesWaitText())
-            server.pause();
+            paused.emplace(pg);
     });
     if (stops == Stops::AtTheAccept)
-        server.pause();
+        paused.emplace(pg);
     boxes().seen.clear();
     testsupport::TickGaps ticks;
     QElapsedTimer took;
@@ -250,8 +237,8 @@ TEST_P(WaitingBookIn, KeepsTheWindowGoingIsToldWithinTheLimitAndSavesOnceAfter)
     const qint64 told = took.elapsed();
     EXPECT_LT(ticks.end(), 1000) << "the window stood still";
     db::PgConnection::setWaitNotice({});
-    const bool stopped = server.paused;
-    server.end();
+    const bool stopped = paused.has_value();
+    paused.reset();
     EXPECT_EQ(stopped, stops != Stops::Never);
     EXPECT_EQ(reported, QStringList{});
     ASSERT_FALSE(texts().isEmpty());

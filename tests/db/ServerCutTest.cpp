@@ -435,11 +435,7 @@ TEST_F(ServerCut, AServerThatStopsAnsweringIsGivenUpAtTheLimitAndBothSaveWhenItA
     db::PgConnection::setWaitNotice([&](const QString& text) { notices << text; });
     db->beginTransaction();
     db->exec("INSERT INTO \"PAID\"(\"AMOUNT\") VALUES (90)");
-    pg->pauseServer();
-    struct Resume {
-        testsupport::PgTestServer* pg;
-        ~Resume() { pg->resumeServer(); }
-    } resume{pg};
+    const testsupport::PgTestServer::Paused paused(pg);
     TickGaps ticks;
     QElapsedTimer took;
     took.start();
@@ -478,11 +474,7 @@ TEST_F(ServerCut, WhatRunsBecauseARequestWasGivenUpDoesNotWaitForTheServerAgain)
     db = db::Database::openServer(pg->address(schema));
     QStringList notices;
     db::PgConnection::setWaitNotice([&](const QString& text) { notices << text; });
-    pg->pauseServer();
-    struct Resume {
-        testsupport::PgTestServer* pg;
-        ~Resume() { pg->resumeServer(); }
-    } resume{pg};
+    const testsupport::PgTestServer::Paused paused(pg);
     // A use of the connection, and how long it took: what it was told.
     const auto use = [&](qint64* took) {
         QElapsedTimer since;

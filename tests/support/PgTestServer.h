@@ -46,6 +46,15 @@ public:
     // machine froze: connections stay open and nothing answers), and lets them go on again.
     void pauseServer();
     void resumeServer();
+    // The server stood still for a scope: paused now, and let go on at the latest when the
+    // scope ends (a failed assertion included), so that no later test meets it hung.
+    struct Paused {
+        explicit Paused(PgTestServer* server) : pg(server) { pg->pauseServer(); }
+        ~Paused() { pg->resumeServer(); }
+        Paused(const Paused&) = delete;
+        Paused& operator=(const Paused&) = delete;
+        PgTestServer* pg;
+    };
 
 private:
     PgTestServer() = default;
