@@ -122,8 +122,13 @@ void PgConnection::traceRoundTrip(const char* kind, const QByteArray& text)
 {
     roundTripCount.fetch_add(1, std::memory_order_relaxed);
     static const bool on = !qEnvironmentVariableIsEmpty("QN_TRACE_ROUND_TRIPS");
-    if (on)
-        std::fprintf(stderr, "round trip %s: %s\n", kind, text.constData());
+    if (on) {
+        // The time since the trace began, so that the gaps between trips show where time goes.
+        static QElapsedTimer since;
+        if (!since.isValid())
+            since.start();
+        std::fprintf(stderr, "round trip %.1f ms %s: %s\n", since.nsecsElapsed() / 1e6, kind, text.constData());
+    }
 }
 
 void PgConnection::setWaitNotice(std::function<void(const QString&)> notice) { waitNotice() = std::move(notice); }

@@ -240,7 +240,6 @@ void Table::open()
     active_ = -1;
     whole_.clear();
     wholeIndex_ = -1;
-    seeksOnIndex_ = 0;
     tooBigForWhole_ = false;
     buildSql();
     state_ = TableState::Browse;
@@ -296,8 +295,33 @@ Table::OpeningRead Table::openingRead(const std::shared_ptr<Database>& db, const
     for (int f = 0; f < t.fieldCount(); ++f)
         t.wantedList_.push_back(f);
     t.wantedChanged();
-    read.sent = t.firstWindowSql(Dir::Forward);
+    read.sent = t.firstWindowWholeIfSmallSql();
     return read;
+}
+
+// The first window's statement with every field, which gives a small table's records whole (up
+// to ServerWholeTable) and a larger table's first window, with the count of records in the
+// index (up to one more than ServerWholeTable) as the last column: a look-up list's open then
+// reads all it lists, and its seeks are answered from there, in the one request.
+QString Table::firstWindowWholeIfSmallSql()
+{
+    const QString sql = firstWindowSql(Dir::Forward);
+    if (sql.isEmpty())
+        return sql;
+    const QString table = quoteIdent(def_.name);
+    QString count = "SELECT 1 FROM " + table;
+    if (active_ >= 0)
+        count += " WHERE " + keyColumnSql() + " IS NOT NULL";
+    count += QString(" LIMIT %1").arg(ServerWholeTable + 1);
+    QString whole = scanSql(Dir::Forward, From::Start, false, true).sql;
+    const QString from = " FROM " + table + " WHERE ";
+    const qsizetype at = whole.indexOf(from);
+    if (at < 0 || !whole.endsWith(QLatin1String(" LIMIT ?")))
+        return sql;
+    whole.insert(at, ", (SELECT _n FROM _small)");
+    whole.chop(1);
+    whole += QString("(SELECT CASE WHEN _n <= %1 THEN %1 ELSE %2 END FROM _small)").arg(ServerWholeTable).arg(ServerFirstWindow);
+    return QString("WITH _small AS (SELECT count(*) AS _n FROM (%1) _rows) ").arg(count) + whole;
 }
 
 void Table::close()
@@ -365,7 +389,6 @@ void Table::setIndexName(const QString& tag)
         return;
     active_ = found;
     scopeOn_ = false;
-    seeksOnIndex_ = 0;
     tooBigForWhole_ = false;
     invalidateWindow();
     // Stay on the same record, now positioned by its key in the new order.
@@ -515,7 +538,7 @@ void Table::buildSql()
 
 // `start` says how the scan goes on from a place (see From). In record-number order a place is
 // its number alone.
-Table::ScanSql& Table::scanSql(Dir dir, From start, bool inclusive, bool withValues, bool paged)
+Table::ScanSql& Table::scanSql(Dir dir, From start, bool inclusive, bool withValues, bool paged, bool allFields)
 {
     const bool indexed = active_ >= 0;
     const bool useFilter = clientFilter();
@@ -525,7 +548,7 @@ Table::ScanSql& Table::scanSql(Dir dir, From start, bool inclusive, bool withVal
     const bool from = start != From::Start;
     const int key = (active_ + 1) << 10 | (dir == Dir::Forward ? 1 : 0) | static_cast<int>(start) << 1 |
                     (inclusive ? 8 : 0) | (withValues ? 16 : 0) | (useFilter ? 32 : 0) | (scopeOn_ ? 64 : 0) |
-                    (paged ? 128 : 0) | (inSql ? 256 : 0);
+                    (paged ? 128 : 0) | (inSql ? 256 : 0) | (allFields ? 512 : 0);
     auto it = sqlScan_.find(key);
     if (it != sqlScan_.end())
         return it.value();
@@ -539,7 +562,9 @@ Table::ScanSql& Table::scanSql(Dir dir, From start, bool inclusive, bool withVal
     if (useFilter)
         for (int f : filterExpr_->fieldsUsed())
             sql += ", " + quoteIdent(def_.fields[f].name);
-    if (withValues)
+    if (allFields)
+        sql += sqlColumns_;
+    else if (withValues)
         sql += sqlWanted_;
     sql += " FROM " + quoteIdent(def_.name) + " WHERE 1=1";
     // Records outside the index's condition have no key; any comparison with the key leaves
@@ -603,22 +628,37 @@ void Table::bindScope(Statement& st, int& p, Dir dir, bool from) const
 
 // A filtered scan on a server: the records come in pages of growing size, so a scan that
 // stops early does not fetch the rest of the table, and one that goes on costs few trips.
-void Table::scanFilteredInPages(RowBlock& out, Dir dir, const Pos* from, int want, bool inclusive)
+// With values, the fields the program reads come with each page, for the records that pass.
+void Table::scanFilteredInPages(RowBlock& out, Dir dir, const Pos* from, int want, bool inclusive, bool withValues)
 {
     const bool indexed = active_ >= 0;
     std::vector<int> colOf(def_.fields.size(), -1);
     int col = 2;
     for (int f : filterExpr_->fieldsUsed())
         colOf[f] = col++;
-    out.restart();
+    const int valuesColumn = col;
+    if (withValues) {
+        if (!wantedSlots_)
+            wantedSlots_ = RawRow::slotsOf(wantedList_, def_.fields.size());
+        out.restart(wantedList_, wantedSlots_);
+    } else {
+        out.restart();
+    }
     Pos cursor;
     from = withinScope(dir, from);
     bool haveFrom = from != nullptr;
     if (from)
         cursor = *from;
     int page = std::clamp(want * 8, 64, 16384);
+    // A walk's first page, before the walk has shown which fields it reads, brings every field
+    // of its records, which the walk would otherwise ask for next.
+    bool allFields = withValues && &out == &window_ && wantedList_.empty() && page <= ServerWholeTable;
+    if (allFields)
+        ahead_.clear();
+    const int fields = def_.fields.size();
     for (;;) {
-        const QString sql = withLimit(scanSql(dir, haveFrom ? From::Place : From::Start, inclusive, false, true).sql, page);
+        const QString sql = withLimit(
+            scanSql(dir, haveFrom ? From::Place : From::Start, inclusive, withValues, true, allFields).sql, page);
         Statement& st = db_->statement(sql);
         int p = 1;
         bindScope(st, p, dir, haveFrom);
@@ -636,14 +676,22 @@ void Table::scanFilteredInPages(RowBlock& out, Dir dir, const Pos* from, int wan
                 ++rows;
                 const qint64 r = st.columnInt(0);
                 cursor = Pos{indexed ? storedKey(st, 1) : QVariant(r), r};
-                if (static_cast<int>(out.size()) < want && filterExpr_->evaluateLogical(ctx))
-                    out.add(st, 0);
+                if (static_cast<int>(out.size()) < want && filterExpr_->evaluateLogical(ctx)) {
+                    out.add(st, valuesColumn, !indexed);
+                    if (allFields)
+                        keepAhead(st, valuesColumn, fields);
+                }
             }
         } catch (...) {
             st.reset();
             throw;
         }
         st.reset();
+        if (allFields) {
+            aheadGen_ = db_->writeGeneration();
+            aheadVer_ = db_->dataVersion();
+            allFields = false;
+        }
         if (static_cast<int>(out.size()) >= want || rows < page)
             return;
         haveFrom = true;
@@ -657,7 +705,7 @@ void Table::scan(RowBlock& out, Dir dir, const Pos* from, int want, bool inclusi
     if (&out == &window_)
         keepPositionKey();
     if (clientFilter() && db_->isServer()) {
-        scanFilteredInPages(out, dir, from, want, inclusive);
+        scanFilteredInPages(out, dir, from, want, inclusive, withValues);
         return;
     }
     if (withValues) {
@@ -701,10 +749,16 @@ void Table::scanPart(RowBlock& out, Dir dir, const Pos* from, From start, int wa
         for (int f : filterExpr_->fieldsUsed())
             colOf[f] = valuesColumn++;
     }
-    ScanSql& sql = scanSql(dir, start, inclusive, withValues);
     // A server is given the number of records in the text: it plans a statement with a known
-    // limit well once and keeps that plan.
+    // limit well once and keeps that plan. A walk's first window there, before the walk has
+    // shown which fields it reads, brings every field of its records, which the walk would
+    // otherwise ask for next.
     const bool server = db_->isServer();
+    const bool allFields =
+        server && withValues && &out == &window_ && wantedList_.empty() && want <= ServerWholeTable;
+    ScanSql& sql = scanSql(dir, start, inclusive, withValues, false, allFields);
+    if (allFields)
+        ahead_.clear();
     Statement& st = server ? db_->statement(withLimit(sql.sql, want)) : statement(sql.cached, sql.sql);
     int p = 1;
     bindScope(st, p, dir, start != From::Start);
@@ -719,20 +773,41 @@ void Table::scanPart(RowBlock& out, Dir dir, const Pos* from, From start, int wa
 
     const size_t target = out.size() + static_cast<size_t>(want);
     try {
+        const int fields = def_.fields.size();
         if (useFilter) {
             StatementContext ctx(def_.fields, st, colOf);
             while (out.size() < target && st.step())
-                if (filterExpr_->evaluateLogical(ctx))
+                if (filterExpr_->evaluateLogical(ctx)) {
                     out.add(st, valuesColumn, active_ < 0);
+                    if (allFields)
+                        keepAhead(st, valuesColumn, fields);
+                }
         } else {
-            while (st.step())
+            while (st.step()) {
                 out.add(st, valuesColumn, active_ < 0);
+                if (allFields)
+                    keepAhead(st, valuesColumn, fields);
+            }
         }
     } catch (...) {
         st.reset();
+        if (allFields)
+            ahead_.clear();
         throw;
     }
     st.reset();
+    if (allFields) {
+        aheadGen_ = db_->writeGeneration();
+        aheadVer_ = db_->dataVersion();
+    }
+}
+
+// Keeps the statement's current record, every field from column `first` on, as read ahead.
+void Table::keepAhead(const Statement& st, int first, int fields)
+{
+    auto row = std::make_unique<RawRow>();
+    row->read(st, first, fields);
+    ahead_[st.columnInt(0)] = std::move(row);
 }
 
 bool Table::windowValid()
@@ -882,6 +957,7 @@ void Table::startWalk(Dir dir)
     invalidateWindow();
     // A walk begins here: on a server the next few records come with the first one.
     const int n = db_->isServer() ? ServerFirstWindow : 1;
+    wholeAhead_ = false;
     if (!firstWindowReadAhead(dir))
         scan(window_, dir, nullptr, n, false, true);
     if (window_.empty()) {
@@ -893,7 +969,7 @@ void Table::startWalk(Dir dir)
     } else {
         moveTo(window_, 0);
         windowAt_ = 1;
-        windowToEnd_ = static_cast<int>(window_.size()) < n;
+        windowToEnd_ = wholeAhead_ || static_cast<int>(window_.size()) < n;
         windowFromEnd_ = true;
         windowDir_ = dir;
         windowSize_ = n;
@@ -927,16 +1003,35 @@ bool Table::firstWindowReadAhead(Dir dir)
     window_.restart(wantedList_, wantedSlots_);
     ahead_.clear();
     // The answer's columns: record number, key, then every field (the walk reads none yet:
-    // its statement's text names no fields).
+    // its statement's text names no fields), and the count of records when it was asked for.
     const int fields = def_.fields.size();
+    const bool counted = answer->columnCount() == fields + 3;
+    qint64 count = -1;
+    std::vector<WholeRecord> read;
     while (answer->step()) {
         window_.add(*answer, 2, active_ < 0);
         auto row = std::make_unique<RawRow>();
         row->read(*answer, 2, fields);
+        if (counted) {
+            count = answer->columnInt(fields + 2);
+            if (count <= ServerWholeTable && active_ >= 0)
+                read.push_back(WholeRecord{storedKey(*answer, 1), answer->columnInt(0), *row});
+        }
         ahead_[answer->columnInt(0)] = std::move(row);
     }
     aheadGen_ = db_->writeGeneration();
     aheadVer_ = db_->dataVersion();
+    // A small table came whole: a walk through it reads nothing more, and its seeks on this
+    // index are answered from it as from one read whole (see seekInWhole).
+    wholeAhead_ = counted && static_cast<qint64>(window_.size()) == count;
+    if (count > ServerWholeTable)
+        tooBigForWhole_ = true;
+    else if (wholeAhead_ && active_ >= 0 && !indexes_[active_].def().descending) {
+        whole_ = std::move(read);
+        wholeIndex_ = active_;
+        wholeGen_ = aheadGen_;
+        wholeVer_ = aheadVer_;
+    }
     return true;
 }
 
@@ -1123,24 +1218,29 @@ bool Table::seek(const QVariant& key, SeekMode mode)
 
 // A seek on a small table read whole (see whole_): the record the server would give, without
 // asking (text keys compare byte by byte there too). Text keys on an ascending index only, with
-// no scope and no filter. False when the server is to be asked; else `found` as seek tells it.
+// no scope and no filter. The first such seek reads the table whole when it is small, and else
+// the record sought with all its fields, in one request. False when the server is to be asked
+// as for any seek; else `found` as seek tells it.
 bool Table::seekInWhole(const QVariant& key, SeekMode mode, bool& found)
 {
     if (!db_->isServer() || scopeOn_ || filtered_ || db_->inTransaction() || key.typeId() != QMetaType::QString ||
         indexes_[active_].def().descending)
         return false;
+    std::vector<WholeRecord> sought;
+    const std::vector<WholeRecord>* records = &whole_;
     if (wholeIndex_ != active_ || wholeGen_ != db_->writeGeneration() || wholeVer_ != db_->dataVersion()) {
         whole_.clear();
         wholeIndex_ = -1;
-        // The first seek asks for its record alone: many tables are sought on once.
-        if (tooBigForWhole_ || ++seeksOnIndex_ < 2 || !readWhole())
+        if (tooBigForWhole_)
             return false;
+        if (!readWhole(key, sought))
+            records = &sought;
     }
     // The first record whose key is equal or higher; in the index's order, of equal keys the
     // one with the lowest record number.
     const QByteArray want = key.toString().toUtf8();
     const WholeRecord* at = nullptr;
-    for (const WholeRecord& r : whole_) {
+    for (const WholeRecord& r : *records) {
         if (r.key.typeId() != QMetaType::QByteArray)
             return false;
         if (QByteArrayView(*static_cast<const QByteArray*>(r.key.constData())).compare(want) >= 0) {
@@ -1161,24 +1261,36 @@ bool Table::seekInWhole(const QVariant& key, SeekMode mode, bool& found)
     return true;
 }
 
-// Reads every record of the table in the active index's order into whole_; false (and the
-// table marked too big) when it has more than ServerWholeTable.
-bool Table::readWhole()
+// Reads every record of the table in the active index's order into whole_ when it has no more
+// than ServerWholeTable; else (the table marked too big, false) `sought` gets the first record
+// at or after `key` with all its fields, as a seek's own statement would find it. One request
+// either way: each half of the statement runs only when the count allows it.
+bool Table::readWhole(const QVariant& key, std::vector<WholeRecord>& sought)
 {
     const QString k = keyColumnSql();
-    Statement& st = db_->statement(QString("SELECT _recno, %1%2 FROM %3 WHERE %1 IS NOT NULL ORDER BY %1, _recno LIMIT %4")
-                                       .arg(k, sqlColumns_, quoteIdent(def_.name))
-                                       .arg(ServerWholeTable + 1));
+    const QString table = quoteIdent(def_.name);
+    const QString columns = QString("_recno, %1%2, (SELECT _n FROM _small)").arg(k, sqlColumns_);
+    Statement& st = db_->statement(
+        QString("WITH _small AS (SELECT count(*) AS _n FROM (SELECT 1 FROM %1 WHERE %2 IS NOT NULL LIMIT %4) _rows) "
+                "(SELECT %3 FROM %1 WHERE %2 IS NOT NULL AND (SELECT _n FROM _small) < %4 ORDER BY %2, _recno LIMIT %5) "
+                "UNION ALL "
+                "(SELECT %3 FROM %1 WHERE %2 >= ? AND (SELECT _n FROM _small) >= %4 ORDER BY %2, _recno LIMIT 1)")
+            .arg(table, k, columns)
+            .arg(ServerWholeTable + 1)
+            .arg(ServerWholeTable));
+    bindKey(st, 1, key);
     const quint64 gen = db_->writeGeneration();
     const qint64 ver = db_->dataVersion();
     std::vector<WholeRecord> read;
     const int fields = def_.fields.size();
+    qint64 count = 0;
     try {
         while (st.step()) {
             WholeRecord r;
             r.recno = st.columnInt(0);
             r.key = storedKey(st, 1);
             r.row.read(st, 2, fields);
+            count = st.columnInt(fields + 2);
             read.push_back(std::move(r));
         }
     } catch (...) {
@@ -1186,8 +1298,9 @@ bool Table::readWhole()
         throw;
     }
     st.reset();
-    if (static_cast<int>(read.size()) > ServerWholeTable) {
+    if (count > ServerWholeTable) {
         tooBigForWhole_ = true;
+        sought = std::move(read);
         return false;
     }
     whole_ = std::move(read);

@@ -206,6 +206,7 @@ private:
     int indexNumber(const QString& tag) const; // -1 for none; throws for an unknown index
     QString firstWindowSql(Dir dir);           // empty when the first window's scan takes values bound
     bool firstWindowReadAhead(Dir dir);
+    QString firstWindowWholeIfSmallSql();
     void useFilterExpression(std::shared_ptr<const Expression> e);
     bool sqlFilter() const;    // the database applies (part of) the filter
     bool clientFilter() const; // the engine evaluates the filter on the records read
@@ -218,8 +219,9 @@ private:
     QString keyColumnSql() const;
     void scan(RowBlock& out, Dir dir, const Pos* from, int want, bool inclusive = false, bool withValues = false);
     void scanPart(RowBlock& out, Dir dir, const Pos* from, From start, int want, bool inclusive, bool withValues);
-    ScanSql& scanSql(Dir dir, From start, bool inclusive, bool withValues, bool paged = false);
-    void scanFilteredInPages(RowBlock& out, Dir dir, const Pos* from, int want, bool inclusive);
+    ScanSql& scanSql(Dir dir, From start, bool inclusive, bool withValues, bool paged = false, bool allFields = false);
+    void keepAhead(const Statement& st, int first, int fields);
+    void scanFilteredInPages(RowBlock& out, Dir dir, const Pos* from, int want, bool inclusive, bool withValues);
     bool sqlForward(Dir dir) const; // the scan runs in ascending SQL order
     const Pos* withinScope(Dir dir, const Pos* from) const; // null when from lies before the scope
     void bindScope(Statement& st, int& p, Dir dir, bool from) const;
@@ -251,7 +253,8 @@ private:
     bool windowReadThrough() const;
     bool windowValid();
     bool seekInWhole(const QVariant& key, SeekMode mode, bool& found);
-    bool readWhole();
+    struct WholeRecord;
+    bool readWhole(const QVariant& key, std::vector<WholeRecord>& sought);
     QVariant keyOfRecord(const RecordValues& values) const;
     void notify(TableEvent e);
     void releaseLock();
@@ -356,8 +359,8 @@ private:
     int wholeIndex_ = -1; // the index whole_ is in (-1: none read)
     quint64 wholeGen_ = 0;
     qint64 wholeVer_ = -1;
-    int seeksOnIndex_ = 0;      // seeks on the active index since the open
     bool tooBigForWhole_ = false; // the active index's table has too many records for that
+    bool wholeAhead_ = false;     // the first window read ahead holds the whole table
 
     std::vector<std::pair<int, std::function<void(TableEvent)>>> listeners_;
     int nextListener_ = 1;

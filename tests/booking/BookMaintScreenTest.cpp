@@ -60,10 +60,10 @@ TEST_F(BookMaintScreen, OpensOnANewFolderWithItsPagesButtonsAndCaptions)
 }
 
 // On a database server the screen's opening asks the server little: the locks of its tables'
-// opens go in one request and the first records of those tables in one more, for the tables of
-// the booking and for the look-up lists each, and the first reads of their fields ask nothing;
-// the look-up lists closed give their locks back in one request, and the vehicle types sought
-// for each group are read once.
+// opens go in one request and the first records of those tables in one more (the look-up lists
+// and other small tables whole), for the tables of the booking and for the look-up lists each,
+// and the first reads of their fields ask nothing; the look-up lists closed give their locks
+// back in one request, and the vehicle types sought for each group are read once.
 TEST_F(BookMaintScreen, OpeningOnADatabaseServerTakesFewTrips)
 {
     if (!testsupport::serverBackend())
@@ -72,7 +72,7 @@ TEST_F(BookMaintScreen, OpeningOnADatabaseServerTakesFewTrips)
     const quint64 before = db::PgConnection::roundTrips();
     TBookMaint* s = openScreen();
     ASSERT_TRUE(s->Ready()) << texts().join("|").toStdString();
-    EXPECT_LE(db::PgConnection::roundTrips() - before, 23u);
+    EXPECT_LE(db::PgConnection::roundTrips() - before, 13u);
 }
 
 TEST_F(BookMaintScreen, AMissingCodeListClosesTheScreenAfterItsMessage)

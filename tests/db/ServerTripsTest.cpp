@@ -65,8 +65,8 @@ struct ServerTrips : ::testing::Test {
 
 } // namespace
 
-// 40 records, a window of 8 read by the open, then the rest: the first field read brings the
-// window's 8 records whole in one trip, and the next window brings the fields read so far.
+// 40 records, a window of 8 read by the open with every field of its records, then the rest in
+// one more trip, which brings the fields read so far.
 TEST_F(ServerTrips, AWalkOnATableJustOpenedReadsItsRecordsInAFewTrips)
 {
     {
@@ -86,12 +86,42 @@ TEST_F(ServerTrips, AWalkOnATableJustOpenedReadsItsRecordsInAFewTrips)
     QStringList seen;
     for (t.first(); !t.eof(); t.next())
         seen << t["REGNO"].asString() + ' ' + t["MAKE"].asString();
-    EXPECT_EQ(PgConnection::roundTrips() - before, 2u);
+    EXPECT_EQ(PgConnection::roundTrips() - before, 1u);
     ASSERT_EQ(seen.size(), 40);
     EXPECT_EQ(seen.first(), "REG1 Make1");
     EXPECT_EQ(seen.at(7), "REG8 Make8");
     EXPECT_EQ(seen.at(8), "REG9 Make9");
     EXPECT_EQ(seen.last(), "REG40 Make40");
+}
+
+// A filter the server cannot decide itself: the walk's first page brings the fields of the
+// records that pass with it, and the pages after it the fields the walk reads, so a walk over
+// 200 records costs two trips and reads what it would read without the filter.
+TEST_F(ServerTrips, AWalkUnderAFilterTheServerCannotDecideReadsItsFieldsWithItsPages)
+{
+    {
+        Table fill;
+        open(fill, "VEHICLE");
+        for (int unit = 1; unit <= 200; ++unit) {
+            fill.append();
+            fill["UNIT"].setAsInteger(unit);
+            fill["MAKE"].setAsString(QString("Make%1").arg(unit));
+            fill.post();
+        }
+    }
+    Table t;
+    open(t, "VEHICLE");
+    t.setFilter("UNIT - 100 * INT(UNIT / 100) = 7 .OR. UNIT - 10 * INT(UNIT / 10) = 3");
+    t.setFiltered(true);
+    const quint64 before = PgConnection::roundTrips();
+    QStringList seen;
+    for (t.first(); !t.eof(); t.next())
+        seen << t["MAKE"].asString();
+    EXPECT_EQ(PgConnection::roundTrips() - before, 2u);
+    ASSERT_EQ(seen.size(), 22); // the twenty ending in 3, and 7 and 107
+    EXPECT_EQ(seen.first(), "Make3");
+    EXPECT_EQ(seen.at(1), "Make7");
+    EXPECT_EQ(seen.last(), "Make193");
 }
 
 // The open locks of tables opened one after the other are asked for in one trip; the opens
@@ -311,9 +341,15 @@ TEST_F(ServerTrips, TablesOpenedTogetherReadTheirFirstRecordsInOneTrip)
                                                  "6 TARIFF 6", "7 TARIFF 7", "8 TARIFF 8"}));
         EXPECT_EQ(byNumber["UNIT"].asInteger(), 20); // the first record written
         EXPECT_EQ(PgConnection::roundTrips() - before, 0u);
-        // Past the records read ahead, the walk reads on as ever.
+        // A small table's records come whole: the walk goes on to its end asking nothing.
         tariffs.next();
         EXPECT_EQ(tariffs["MAKE"].asString(), "TARIFF 9");
+        QStringList rest;
+        for (; !tariffs.eof(); tariffs.next())
+            rest << tariffs["MAKE"].asString();
+        EXPECT_EQ(rest.size(), 12);
+        EXPECT_EQ(rest.last(), "TARIFF 20");
+        EXPECT_EQ(PgConnection::roundTrips() - before, 0u);
 
         // After this workstation wrote, an open reads for itself what it now holds.
         Table write;
@@ -424,8 +460,9 @@ TEST_F(ServerTrips, SeeksOnASmallTableAskNothingOnceItWasReadWhole)
         t["DESCR"].asString();
         return PgConnection::roundTrips() - before;
     };
-    EXPECT_GT(seekTrips("A"), 0u);
-    EXPECT_EQ(seekTrips("E"), 1u); // the table read whole
+    EXPECT_EQ(seekTrips("A"), 1u); // the table read whole with the first seek
+    EXPECT_EQ(t["DESCR"].asString(), "Type A #2");
+    EXPECT_EQ(seekTrips("E"), 0u);
     EXPECT_EQ(t["DESCR"].asString(), "Type E #5");
     bool found = false;
     EXPECT_EQ(seekTrips("B", &found), 0u);
@@ -466,7 +503,9 @@ TEST_F(ServerTrips, SeeksOnASmallTableAskNothingOnceItWasReadWhole)
     EXPECT_EQ(t["DESCR"].asString(), "mine");
 }
 
-// A table with more records than are read whole goes on asking the server for each seek.
+// A table with more records than are read whole goes on asking the server for each seek, one
+// trip each: the first brings the record sought with all its fields, and the seeks after it
+// the fields read so far, by one statement that is prepared on its third run (a trip more).
 TEST_F(ServerTrips, SeeksOnALargeTableEachAskTheServer)
 {
     Table t;
@@ -485,8 +524,7 @@ TEST_F(ServerTrips, SeeksOnALargeTableEachAskTheServer)
         EXPECT_EQ(again["UNIT"].asInteger(), unit);
         trips << PgConnection::roundTrips() - before;
     }
-    EXPECT_GT(trips.at(2), 0u);
-    EXPECT_GT(trips.at(3), 0u);
+    EXPECT_EQ(trips, QList<quint64>({1, 1, 1, 2}));
 }
 
 // A walk started again on a table its open found empty asks nothing, until something changes.
