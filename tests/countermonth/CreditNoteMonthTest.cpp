@@ -290,8 +290,12 @@ TEST_F(CounterMonth, AnInterimInvoiceIsNotWorkInProgressAgain)
         return;
     const Currency daily = RoundMoney(Currency::mulDiv(total, Currency::fromInt(1), Currency::fromInt(30)));
     const QString wip = (daily * 9).toString(2);
-    const QString t = decemberSummary().join('\n');
+    const QStringList summary = decemberSummary();
+    const QString t = summary.join('\n');
     EXPECT_TRUE(t.contains("Work in progress c/f " + wip + " 0.00 " + wip)) << t.toStdString();
+    // No credit note in the period: no credit-notes band, not even its heading.
+    EXPECT_FALSE(summary.contains("Credit notes")) << t.toStdString();
+    EXPECT_FALSE(summary.contains("RA Number Credit date Amount credited Against RA")) << t.toStdString();
     EXPECT_EQ(statistic("WIPCF"), wip);
     EXPECT_EQ(statistic("CWIPCF"), wip);
     EXPECT_EQ(statistic("IWIPCF"), "0.00");
