@@ -141,7 +141,7 @@ bool TBookMaint::ValidateTab(int number, bool closing)
         // account the ledger does not hold is not let through to the invoice.
         ok = !(enabled && PageShown(page)) || CheckBoxesOf(page);
         if (ok && enabled && PageShown(page) && !services_->People().RenterAccountExit(*this)) {
-            focusTarget_ = FindIfAny<QWidget>(QStringLiteral("CompanyAccount"));
+            focusTarget_ = FindIfAny<QWidget>(QStringLiteral("RenterAccount"));
             ok = false;
         }
         break;

@@ -247,7 +247,7 @@ TBookingBinding::TBookingBinding(TBookMaint& screen, TBookingModel& model) : QOb
                                      std::pair{"BookedInCashOut", &m.BookedInCashOut},
                                      std::pair{"DamageIn1", &m.DamageIn1}, std::pair{"DamageIn2", &m.DamageIn2},
                                      std::pair{"BookingReference", &m.BookingReference},
-                                     std::pair{"CompanyAccount", &m.InvoiceAccount},
+                                     std::pair{"RenterAccount", &m.InvoiceAccount},
                                      std::pair{"DRenterName", &m.RenterName},
                                      std::pair{"RenterLP", &m.RenterPostcode},
                                      std::pair{"CompanyPostcode", &m.CompanyPostcode}})

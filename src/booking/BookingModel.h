@@ -103,7 +103,7 @@
 //   Credited           BookedInOnCaption        "Agreement credited on" / "invoiced on"
 //   DamageIn1/2,       DamageIn1, DamageIn2,    text as typed
 //   BookingReference,  BookingReference,
-//   InvoiceAccount     CompanyAccount
+//   InvoiceAccount     RenterAccount
 //   RenterName         DRenterName (label)      the renter (or company) as the header names it
 //   RenterPostcode,    RenterLP, Company-       the postcodes as typed
 //   CompanyPostcode    Postcode

@@ -153,7 +153,7 @@ void addRenterPages(QList<BoxDef>& l)
     add(l, p, "", "Fax", "CompanyFax", "", K::Text, R::Never, pre, 0, 20);
     add(l, p, "", "email", "CompanyEmail", "", K::Text, R::Never, pre, 0, 60);
     add(l, p, "", "Contact name", "CompanyContact", "", K::Text, R::Never, pre, 0, 30);
-    add(l, p, "", "Account number", "CompanyAccount", "", K::Text, R::Never, pre, 0, 10);
+    add(l, p, "", "Account number", "RenterAccount", "", K::Text, R::Never, pre, 0, 10);
 
     p = P::RenterDetails;
     pre = "renter ";
@@ -340,7 +340,7 @@ QHash<QString, QString> boxFields()
         {"Company3", "COLOCALITY"},      {"Company4", "COTOWN"},           {"CompanyCounty", "COCOUNTY"},
         {"CompanyCountry", "COCOUNTRY"}, {"CompanyPostcode", "COPOSTCODE"}, {"CompanyPhone", "PHONE"},
         {"CompanyFax", "FAX"},           {"CompanyEmail", "EMAIL"},        {"CompanyContact", "CONTACT"},
-        {"CompanyAccount", "ACCOUNT"}};
+        {"RenterAccount", "ACCOUNT"}};
     for (const auto& [box, field] : company)
         put(box, QStringLiteral("COMPANY.") + field);
 

@@ -159,8 +159,10 @@ TEST_P(InvoicedOnTheScreen, PostsBalancedFiguresThatMatchTheBooking)
     EXPECT_EQ(sum(folder, "STATS", "RENTREV"), b.field("RENTREV").asCurrency());
     EXPECT_EQ(sum(folder, "STATS", courtesy ? "CRTREV" : (own ? "COIVAL" : "INSREV")),
               b.field("INSUREREV").asCurrency());
-    // The printed invoice's total is the stored one.
+    // The printed invoice's total is the stored one; a company's account is printed on it.
     EXPECT_TRUE(showsAmount(printed(), total)) << printed().join("|").toStdString();
+    if (*c.account)
+        EXPECT_TRUE(printed().contains(QString::fromLatin1(c.account))) << printed().join("|").toStdString();
     if (c.accountsLink) {
         EXPECT_EQ(sum(accounts, "NOMTRANS", "VALUE"), Currency());
         EXPECT_EQ(sum(accounts, "SALTRANS", "VALUE"), Currency()) << "invoiced and paid";

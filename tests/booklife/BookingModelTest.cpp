@@ -825,14 +825,14 @@ TEST_F(BookingModelScreen, TheInvoiceAccountAndTheRenterNamedAreTheModels)
     EmptyScreen::start(true, true, 1); // a company rental
     ASSERT_TRUE(s->State().CompanyRental);
     s->SetText("CompanyName", "ACME LTD");
-    s->findChild<QLineEdit*>("CompanyAccount")->setText("ACME01");
+    s->findChild<QLineEdit*>("RenterAccount")->setText("ACME01");
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(s->findChild<QLineEdit*>("CompanyName"), &out);
     EXPECT_EQ(s->Text("DRenterName"), "ACME LTD");
     EXPECT_EQ(m().RenterName, "ACME LTD");
     EXPECT_EQ(m().InvoiceAccount, "ACME01");
     EXPECT_EQ(lifecycle::InvoiceAccount(*s), "ACME01");
-    s->findChild<QLineEdit*>("CompanyAccount")->clear();
+    s->findChild<QLineEdit*>("RenterAccount")->clear();
     EXPECT_EQ(m().InvoiceAccount, "");
     EXPECT_EQ(lifecycle::InvoiceAccount(*s), "");
     s->CancelTheLot(false);

@@ -52,7 +52,7 @@ struct RenterAccount : EmptyScreen {
         s->activateWindow();
         settle();
     }
-    QLineEdit* accountBox() { return child<QLineEdit>(s, "CompanyAccount"); }
+    QLineEdit* accountBox() { return child<QLineEdit>(s, "RenterAccount"); }
     QString label(const char* name) { return child<QLabel>(s, name)->text(); }
     bool onStopShown() { return child<QLabel>(s, "OnStop")->isVisibleTo(s->PageWidget(booking::BookPage::CompanyTab)); }
     // The account typed and the box left for the company's name, as a clerk goes on.
@@ -204,6 +204,55 @@ TEST_F(RenterAccount, TheInvoiceGoesToTheAccountInTheSalesLedger)
     EXPECT_EQ(posted.last(), "SUNDRY");
     EXPECT_EQ(posted.count("ACME01") + posted.count("SUNDRY"), posted.size()) << posted.join(",").toStdString();
     EXPECT_EQ(MasterFixture::stored("COMPANY", "ID", "    70", "ACCOUNT").trimmed(), "ACME01");
+}
+
+TEST_F(RenterAccount, ABookInOnAnAccountTheLedgerNoLongerHoldsIsToldBeforeItIsPosted)
+{
+    ledger(true);
+    // A company on account out for two days on unit 14.
+    start(true, true, 1);
+    chooseCompany();
+    hire(2);
+    card();
+    setBox(s, "UnitNumber", "14");
+    setBox(s, "MileageOut", "2000");
+    save();
+    const int res = lastReservation();
+    // The accounts close the customer's account while the car is out.
+    {
+        db::Table customer;
+        customer.setFolder(accounts);
+        customer.setTableName("CUSTOMER");
+        customer.open();
+        customer.setIndexName("CUSTBR");
+        ASSERT_TRUE(customer.seek("ACME01  0000", db::SeekMode::Exact));
+        customer.deleteRecord();
+    }
+    // The agreement loaded, and again its book-in begun, the clerk is told the account is not
+    // on file; the account and no name are shown on the "Invoice to" panel.
+    now(db::today().addDays(2));
+    choose(true, raOf(res));
+    EXPECT_EQ(texts(), QStringList{"This account is not on file"});
+    responder->typed = {"JANE"};
+    responder->script = {Answer::Yes, Answer::Ok, Answer::Yes, Answer::No};
+    responder->seen.clear();
+    click("btnBookIn");
+    ASSERT_EQ(s->State().OperationType, Op::boBookIn) << texts().join("|").toStdString();
+    EXPECT_EQ(texts(), (QStringList{"Please enter your user name", "This account is not on file",
+                                    "Do you want to produce the invoice now", "Has the vehicle been damaged"}));
+    EXPECT_EQ(accountBox()->text(), "ACME01");
+    EXPECT_EQ(label("AccountName"), "");
+    EXPECT_EQ(label("InvToAccountNumber"), "ACME01");
+    EXPECT_EQ(label("InvToAccountName"), "");
+    // Booked in all the same, the invoice goes to the site's sundry account, the ledger holding
+    // no other.
+    setBox(s, "MileageIn", "2100");
+    pricing().MileageInExit(*s);
+    save();
+    EXPECT_EQ(stored(res, "LINVOICED"), "True");
+    const QStringList posted = ledgerAccounts();
+    ASSERT_FALSE(posted.isEmpty());
+    EXPECT_EQ(posted.count("SUNDRY"), posted.size()) << posted.join(",").toStdString();
 }
 
 TEST_F(RenterAccount, WithTheAccountsLinkFileTheAccountGoesAsTyped)

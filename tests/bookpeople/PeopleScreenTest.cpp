@@ -952,7 +952,7 @@ TEST_F(PeopleOnScreen, NameCopiesAndSummariesFollowTheBoxesLeft)
     start(TBookingOperation::boNewAgreement, 3);
     for (const auto& [box, text] : {std::pair{"CompanyName", "ACME LTD"}, std::pair{"Company1", "Unit 4"},
                                     std::pair{"CompanyFax", "0123 456"}, std::pair{"CompanyContact", "Mr Buyer"},
-                                    std::pair{"CompanyAccount", "ACME01"}})
+                                    std::pair{"RenterAccount", "ACME01"}})
         s->SetText(box, text);
     leave(s->findChild<QLineEdit*>("CompanyContact"));
     EXPECT_EQ(s->Text("DRenterName"), "ACME LTD");

@@ -265,6 +265,28 @@ TEST_F(CounterMonth, ACreditedDayTheCashOutAndTheMonthEnd)
     EXPECT_EQ(statistic("WIPCF"), "525.00");
 }
 
+TEST_F(CounterMonth, ACreditNoteOfTheMonthEndsOwnDayIsListed)
+{
+    // Invoiced in December, one day of it credited on 01/01 before that day's month end: the
+    // period runs from the last month end to the day of the run, both days in.
+    const int first = hireOut(2, 12, 12000);
+    bookIn(first, QDate(2026, 12, 16), 12250);
+    now(QDate(2027, 1, 1));
+    const int credited = credit(first, "1", "35.00");
+    ASSERT_EQ(stored(credited, "CREDNOTE"), "True");
+    closeScreen();
+    monthEnd(QDate(2027, 1, 1));
+    if (HasFatalFailure())
+        return;
+    const QStringList summary = decemberSummary();
+    const QString t = summary.join('\n');
+    const qsizetype band = summary.indexOf("Credit notes");
+    ASSERT_GE(band, 0) << t.toStdString();
+    ASSERT_LT(band + 2, summary.size());
+    EXPECT_EQ(summary[band + 1], "RA Number Credit date Amount credited Against RA");
+    EXPECT_EQ(summary[band + 2], "2 01/01/2027 35.00 1");
+}
+
 TEST_F(CounterMonth, AnInterimInvoiceIsNotWorkInProgressAgain)
 {
     // 14/12: thirty days on the customer's own insurance on unit 12; an interim invoice on 24/12
@@ -290,8 +312,12 @@ TEST_F(CounterMonth, AnInterimInvoiceIsNotWorkInProgressAgain)
         return;
     const Currency daily = RoundMoney(Currency::mulDiv(total, Currency::fromInt(1), Currency::fromInt(30)));
     const QString wip = (daily * 9).toString(2);
-    const QString t = decemberSummary().join('\n');
+    const QStringList summary = decemberSummary();
+    const QString t = summary.join('\n');
     EXPECT_TRUE(t.contains("Work in progress c/f " + wip + " 0.00 " + wip)) << t.toStdString();
+    // No credit note in the period: no credit-notes band, not even its heading.
+    EXPECT_FALSE(summary.contains("Credit notes")) << t.toStdString();
+    EXPECT_FALSE(summary.contains("RA Number Credit date Amount credited Against RA")) << t.toStdString();
     EXPECT_EQ(statistic("WIPCF"), wip);
     EXPECT_EQ(statistic("CWIPCF"), wip);
     EXPECT_EQ(statistic("IWIPCF"), "0.00");

@@ -841,7 +841,7 @@ void TDocuments::PrintAgreement(TBookMaint& screen, bool asPdf, bool copy, bool 
           ms.GetDocumentText(copy ? TMainState::RAAmendText : TMainState::AgreeText));
     // 13. Header boxes.
     a.Set(QStringLiteral("RenterName"), stored.RenterHeader().value(0));
-    a.Set(QStringLiteral("RenterAccount"), stored.Person(QStringLiteral("CompanyAccount")));
+    a.Set(QStringLiteral("RenterAccount"), stored.Person(QStringLiteral("RenterAccount")));
     a.Set(QStringLiteral("AgreementNo"), stored.AgreementNumber());
     a.Set(QStringLiteral("RentalType"), stored.RentalTypeCaption());
     a.Set(QStringLiteral("DriverName"), stored.DriverHeader().value(0));
@@ -1150,7 +1150,7 @@ void TDocuments::PrintInvoice(TBookMaint& screen, const TInvoiceArgs& args)
     for (int i = 1; i <= 4; ++i)
         v.Set(QStringLiteral("LicAdd%1").arg(i), renter[i]);
     v.Set(QStringLiteral("LicPCode"), QString());
-    v.Set(QStringLiteral("RenterAccount"), stored.Person(QStringLiteral("CompanyAccount")));
+    v.Set(QStringLiteral("RenterAccount"), stored.Person(QStringLiteral("RenterAccount")));
     const std::int64_t ra = stored.Present() ? stored.Int("RA_NO") : st.CurrentRANumber;
     const QString reservation = stored.ReservationNumber().trimmed();
     v.Set(QStringLiteral("AgreementNo"), refund ? reservation : QString::number(ra));

@@ -53,6 +53,12 @@ QString FieldText(db::Table* t, const QString& field)
 // company, -1 none) and the rest of its name.
 int WhoseBox(const QString& box, QString* suffix)
 {
+    // The payer's account box is named with the renter's boxes but holds the company record's
+    // account.
+    if (box == QLatin1String("RenterAccount")) {
+        *suffix = QStringLiteral("Account");
+        return 4;
+    }
     static const char* const prefixes[] = {"Renter", "Driver1", "Driver2", "Driver3", "Company"};
     for (int who = 0; who < 5; ++who)
         if (box.startsWith(QLatin1String(prefixes[who]))) {

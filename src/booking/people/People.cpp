@@ -605,7 +605,7 @@ void TPeople::ClearRenter(TBookMaint& screen, int kind, bool resetTag)
         st.PersonNumbers[prPayer] = 0;
         for (const char* box : {"CompanyName", "Company1", "Company2", "Company3", "Company4", "CompanyCounty",
                                 "CompanyCountry", "CompanyPostcode", "CompanyPhone", "CompanyFax", "CompanyEmail",
-                                "CompanyContact", "CompanyAccount", "AccountName", "CompanyStatus",
+                                "CompanyContact", "RenterAccount", "AccountName", "CompanyStatus",
                                 "CompanySearchText"})
             screen.SetText(QString::fromLatin1(box), QString());
         HidePayerMarks(screen);
@@ -685,7 +685,7 @@ void TPeople::SetMainRenter(TBookMaint& screen, bool full)
         SetList(screen, QStringLiteral("cbResTypeL"), 2);
         SetList(screen, QStringLiteral("cbEmploymentType"), ComboPosition(f("EMPLOYTYPE")));
         SetCheck(screen, QStringLiteral("cbOnFile"), r.field(QStringLiteral("COIONFILE")).asBoolean());
-        if (!screen.Text(QStringLiteral("CompanyAccount")).trimmed().isEmpty())
+        if (!screen.Text(QStringLiteral("RenterAccount")).trimmed().isEmpty())
             RenterAccountExit(screen);
         screen.SetTab23();
     }
@@ -739,7 +739,7 @@ void TPeople::SetMainRenterCaption(TBookMaint& screen)
     set("InvToAdd2", t("DRenterAdd2"));
     set("InvToAdd3", t("DRenterAdd3"));
     set("InvToPhone", t("DRenterPhone"));
-    set("InvToAccountNumber", t("CompanyAccount"));
+    set("InvToAccountNumber", t("RenterAccount"));
     set("InvToAccountName", t("AccountName"));
     SetMainDriverCaption(screen);
 }
@@ -756,7 +756,7 @@ void TPeople::SetCompany(TBookMaint& screen, bool clearCover)
                {"Company3", "COLOCALITY"},      {"Company4", "COTOWN"},           {"CompanyCounty", "COCOUNTY"},
                {"CompanyCountry", "COCOUNTRY"}, {"CompanyPostcode", "COPOSTCODE"}, {"CompanyPhone", "PHONE"},
                {"CompanyFax", "FAX"},           {"CompanyEmail", "EMAIL"},        {"CompanyContact", "CONTACT"},
-               {"CompanyAccount", "ACCOUNT"}};
+               {"RenterAccount", "ACCOUNT"}};
     for (const auto& m : map)
         screen.SetText(QString::fromLatin1(m.box), c.field(QString::fromLatin1(m.field)).asString().trimmed());
     if (auto* bad = screen.Find<QWidget>(QStringLiteral("BadRent1")))
@@ -768,7 +768,7 @@ void TPeople::SetCompany(TBookMaint& screen, bool clearCover)
     // another's.
     screen.SetText(QStringLiteral("AccountName"), QString());
     ShowOnStop(screen, false);
-    if (!screen.Text(QStringLiteral("CompanyAccount")).trimmed().isEmpty() && !NameAccount(screen))
+    if (!screen.Text(QStringLiteral("RenterAccount")).trimmed().isEmpty() && !NameAccount(screen))
         AskOk(QStringLiteral("This account is not on file"));
     SetMainRenterCaption(screen);
 }
@@ -778,7 +778,7 @@ bool TPeople::RenterAccountExit(TBookMaint& screen)
     if (NameAccount(screen))
         return true;
     AskOk(QStringLiteral("This account is not on file"));
-    screen.Focus(screen.Find<QWidget>(QStringLiteral("CompanyAccount")));
+    screen.Focus(screen.Find<QWidget>(QStringLiteral("RenterAccount")));
     return false;
 }
 
@@ -789,9 +789,9 @@ bool TPeople::NameAccount(TBookMaint& screen)
                                                       : nullptr;
     if (customer) {
         // An empty account is the sundry account's, on the screen too.
-        if (screen.Text(QStringLiteral("CompanyAccount")).trimmed().isEmpty())
-            screen.SetText(QStringLiteral("CompanyAccount"), MainState().GetLocation(SundryAccountLocation));
-        const QString account = screen.Text(QStringLiteral("CompanyAccount"));
+        if (screen.Text(QStringLiteral("RenterAccount")).trimmed().isEmpty())
+            screen.SetText(QStringLiteral("RenterAccount"), MainState().GetLocation(SundryAccountLocation));
+        const QString account = screen.Text(QStringLiteral("RenterAccount"));
         customer->setIndexName(QStringLiteral("CUSTBR"));
         onFile = customer->seek(renters::CustomerKey(account), db::SeekMode::Exact);
         // Only the account on file is named; one not on file shows no name.
@@ -799,7 +799,7 @@ bool TPeople::NameAccount(TBookMaint& screen)
                        onFile ? customer->field(QStringLiteral("NAME")).asString().trimmed() : QString());
         ShowOnStop(screen, onFile && customer->field(QStringLiteral("L_STOP")).asBoolean());
     }
-    screen.SetText(QStringLiteral("InvToAccountNumber"), screen.Text(QStringLiteral("CompanyAccount")).trimmed());
+    screen.SetText(QStringLiteral("InvToAccountNumber"), screen.Text(QStringLiteral("RenterAccount")).trimmed());
     screen.SetText(QStringLiteral("InvToAccountName"), screen.Text(QStringLiteral("AccountName")));
     return onFile;
 }

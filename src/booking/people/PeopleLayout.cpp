@@ -212,14 +212,14 @@ void TPeople::BuildLayoutWidgets(TBookMaint& screen)
 
     // The account's name and its "On Stop" mark beside the account box; leaving the box checks
     // the account against the sales ledger.
-    if (auto* account = screen.Find<QLineEdit>(QStringLiteral("CompanyAccount"));
+    if (auto* account = screen.Find<QLineEdit>(QStringLiteral("RenterAccount"));
         account && !screen.FindIfAny<QLabel>(QStringLiteral("AccountName"))) {
         LabelBeside(screen, account, QStringLiteral("AccountName"), 2);
         QLabel* stop = LabelBeside(screen, account, QStringLiteral("OnStop"), 3);
         stop->setText(QStringLiteral("On Stop"));
         stop->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
         stop->hide();
-        Watch(screen, QStringLiteral("CompanyAccount"), BoxEvents::Exit, [this, &screen] {
+        Watch(screen, QStringLiteral("RenterAccount"), BoxEvents::Exit, [this, &screen] {
             if (!screen.State().Rejecting)
                 RenterAccountExit(screen);
         });

@@ -164,7 +164,7 @@ void TPeople::WriteCompany(TBookMaint& screen)
         const char* box;
     } map[] = {{"CONAME", "CompanyName"},       {"COADDRESS", "Company1"},        {"COSTREET", "Company2"},
                {"COLOCALITY", "Company3"},      {"COTOWN", "Company4"},           {"COCOUNTY", "CompanyCounty"},
-               {"COCOUNTRY", "CompanyCountry"}, {"COPOSTCODE", "CompanyPostcode"}, {"ACCOUNT", "CompanyAccount"},
+               {"COCOUNTRY", "CompanyCountry"}, {"COPOSTCODE", "CompanyPostcode"}, {"ACCOUNT", "RenterAccount"},
                {"PHONE", "CompanyPhone"},       {"FAX", "CompanyFax"},            {"EMAIL", "CompanyEmail"},
                {"CONTACT", "CompanyContact"}};
     for (const auto& m : map)
