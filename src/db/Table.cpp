@@ -629,6 +629,7 @@ void Table::bindScope(Statement& st, int& p, Dir dir, bool from) const
 // A filtered scan on a server: the records come in pages of growing size, so a scan that
 // stops early does not fetch the rest of the table, and one that goes on costs few trips.
 // With values, the fields the program reads come with each page, for the records that pass.
+// `out` is empty, made ready for the values or not.
 void Table::scanFilteredInPages(RowBlock& out, Dir dir, const Pos* from, int want, bool inclusive, bool withValues)
 {
     const bool indexed = active_ >= 0;
@@ -637,13 +638,6 @@ void Table::scanFilteredInPages(RowBlock& out, Dir dir, const Pos* from, int wan
     for (int f : filterExpr_->fieldsUsed())
         colOf[f] = col++;
     const int valuesColumn = col;
-    if (withValues) {
-        if (!wantedSlots_)
-            wantedSlots_ = RawRow::slotsOf(wantedList_, def_.fields.size());
-        out.restart(wantedList_, wantedSlots_);
-    } else {
-        out.restart();
-    }
     Pos cursor;
     from = withinScope(dir, from);
     bool haveFrom = from != nullptr;
@@ -704,16 +698,16 @@ void Table::scan(RowBlock& out, Dir dir, const Pos* from, int want, bool inclusi
 {
     if (&out == &window_)
         keepPositionKey();
-    if (clientFilter() && db_->isServer()) {
-        scanFilteredInPages(out, dir, from, want, inclusive, withValues);
-        return;
-    }
     if (withValues) {
         if (!wantedSlots_)
             wantedSlots_ = RawRow::slotsOf(wantedList_, def_.fields.size());
         out.restart(wantedList_, wantedSlots_);
     } else {
         out.restart();
+    }
+    if (clientFilter() && db_->isServer()) {
+        scanFilteredInPages(out, dir, from, want, inclusive, withValues);
+        return;
     }
     from = withinScope(dir, from);
     if (!from || active_ < 0) {

@@ -78,8 +78,8 @@ struct RenterAccount : EmptyScreen {
         ASSERT_EQ(s->State().PersonNumbers[prPayer], number);
     }
     TPeople& people() { return dynamic_cast<TPeople&>(s->Services().People()); }
-    // A walk-in (of a company chosen on account, or of a private renter) of two days on unit 14, saved and booked in with the invoice now.
-    void invoicedWalkIn(bool company)
+    // A walk-in (of a company chosen on account, or of a private renter) of two days on unit 14, saved.
+    void walkInOnUnit14(bool company)
     {
         start(true, true, company ? 1 : 0);
         if (company)
@@ -89,6 +89,11 @@ struct RenterAccount : EmptyScreen {
         setBox(s, "UnitNumber", "14");
         setBox(s, "MileageOut", "2000");
         save();
+    }
+    // The same, booked in with the invoice now.
+    void invoicedWalkIn(bool company)
+    {
+        walkInOnUnit14(company);
         bookIn(lastReservation(), db::today().addDays(2), 2100);
     }
     // The accounts of the sales-ledger transactions, in order.
@@ -210,13 +215,7 @@ TEST_F(RenterAccount, ABookInOnAnAccountTheLedgerNoLongerHoldsIsToldBeforeItIsPo
 {
     ledger(true);
     // A company on account out for two days on unit 14.
-    start(true, true, 1);
-    chooseCompany();
-    hire(2);
-    card();
-    setBox(s, "UnitNumber", "14");
-    setBox(s, "MileageOut", "2000");
-    save();
+    walkInOnUnit14(true);
     const int res = lastReservation();
     // The accounts close the customer's account while the car is out.
     {
