@@ -32,7 +32,7 @@ function(qn_precompiled_headers)
   qn_targets_under(${PROJECT_SOURCE_DIR} _all)
   foreach(t ${_all})
     get_target_property(_type ${t} TYPE)
-    if(NOT (_type STREQUAL "STATIC_LIBRARY" OR _type STREQUAL "EXECUTABLE") OR t MATCHES "^qn_pch")
+    if(NOT _type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" OR t MATCHES "^qn_pch")
       continue()
     endif()
     # The tests' own code takes the header with GoogleTest, made as that code is made (a header
