@@ -28,11 +28,12 @@ function(qn_precompiled_headers)
   target_link_libraries(qn_pch_tests PRIVATE ${_qt} GTest::gtest GTest::gmock)
   target_precompile_headers(qn_pch_tests PRIVATE ${PROJECT_SOURCE_DIR}/cmake/PrecompiledTests.h)
   qn_test_code(qn_pch_tests)
+  set_target_properties(qn_pch qn_pch_tests PROPERTIES AUTOMOC OFF)
 
   qn_targets_under(${PROJECT_SOURCE_DIR} _all)
   foreach(t ${_all})
     get_target_property(_type ${t} TYPE)
-    if(NOT (_type STREQUAL "STATIC_LIBRARY" OR _type STREQUAL "EXECUTABLE") OR t MATCHES "^qn_pch")
+    if(NOT _type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" OR t MATCHES "^qn_pch")
       continue()
     endif()
     # The tests' own code takes the header with GoogleTest, made as that code is made (a header
@@ -42,6 +43,15 @@ function(qn_precompiled_headers)
       target_precompile_headers(${t} REUSE_FROM qn_pch_tests)
     else()
       target_precompile_headers(${t} REUSE_FROM qn_pch)
+    endif()
+    # The moc output of a target outside the layers (src/) is empty unless one of its headers
+    # declares a QObject, which none does now: it is compiled without the header, whose loading
+    # alone takes more than a second.
+    get_target_property(_dir ${t} SOURCE_DIR)
+    if(NOT _dir MATCHES "^${PROJECT_SOURCE_DIR}/src(/|$)")
+      get_target_property(_bin ${t} BINARY_DIR)
+      set_source_files_properties(${_bin}/${t}_autogen/mocs_compilation.cpp
+        TARGET_DIRECTORY ${t} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
     target_link_libraries(${t} PRIVATE ${_qt})
   endforeach()
