@@ -309,10 +309,6 @@ QString Table::firstWindowWholeIfSmallSql()
     if (sql.isEmpty())
         return sql;
     const QString table = quoteIdent(def_.name);
-    QString count = "SELECT 1 FROM " + table;
-    if (active_ >= 0)
-        count += " WHERE " + keyColumnSql() + " IS NOT NULL";
-    count += QString(" LIMIT %1").arg(ServerWholeTable + 1);
     QString whole = scanSql(Dir::Forward, From::Start, false, true).sql;
     const QString from = " FROM " + table + " WHERE ";
     const qsizetype at = whole.indexOf(from);
@@ -321,7 +317,17 @@ QString Table::firstWindowWholeIfSmallSql()
     whole.insert(at, ", (SELECT _n FROM _small)");
     whole.chop(1);
     whole += QString("(SELECT CASE WHEN _n <= %1 THEN %1 ELSE %2 END FROM _small)").arg(ServerWholeTable).arg(ServerFirstWindow);
-    return QString("WITH _small AS (SELECT count(*) AS _n FROM (%1) _rows) ").arg(count) + whole;
+    return smallCountSql() + whole;
+}
+
+// The start of a statement that counts the records of the active index (of the table in
+// record-number order), up to one more than ServerWholeTable, as _n of _small.
+QString Table::smallCountSql() const
+{
+    QString rows = "SELECT 1 FROM " + quoteIdent(def_.name);
+    if (active_ >= 0)
+        rows += " WHERE " + keyColumnSql() + " IS NOT NULL";
+    return QString("WITH _small AS (SELECT count(*) AS _n FROM (%1 LIMIT %2) _rows) ").arg(rows).arg(ServerWholeTable + 1);
 }
 
 void Table::close()
@@ -644,11 +650,7 @@ void Table::scanFilteredInPages(RowBlock& out, Dir dir, const Pos* from, int wan
     if (from)
         cursor = *from;
     int page = std::clamp(want * 8, 64, 16384);
-    // A walk's first page, before the walk has shown which fields it reads, brings every field
-    // of its records, which the walk would otherwise ask for next.
-    bool allFields = withValues && &out == &window_ && wantedList_.empty() && page <= ServerWholeTable;
-    if (allFields)
-        ahead_.clear();
+    bool allFields = readsAllFieldsAhead(out, withValues, page);
     const int fields = def_.fields.size();
     for (;;) {
         const QString sql = withLimit(
@@ -682,8 +684,7 @@ void Table::scanFilteredInPages(RowBlock& out, Dir dir, const Pos* from, int wan
         }
         st.reset();
         if (allFields) {
-            aheadGen_ = db_->writeGeneration();
-            aheadVer_ = db_->dataVersion();
+            markReadAhead();
             allFields = false;
         }
         if (static_cast<int>(out.size()) >= want || rows < page)
@@ -744,15 +745,10 @@ void Table::scanPart(RowBlock& out, Dir dir, const Pos* from, From start, int wa
             colOf[f] = valuesColumn++;
     }
     // A server is given the number of records in the text: it plans a statement with a known
-    // limit well once and keeps that plan. A walk's first window there, before the walk has
-    // shown which fields it reads, brings every field of its records, which the walk would
-    // otherwise ask for next.
+    // limit well once and keeps that plan.
     const bool server = db_->isServer();
-    const bool allFields =
-        server && withValues && &out == &window_ && wantedList_.empty() && want <= ServerWholeTable;
+    const bool allFields = server && readsAllFieldsAhead(out, withValues, want);
     ScanSql& sql = scanSql(dir, start, inclusive, withValues, false, allFields);
-    if (allFields)
-        ahead_.clear();
     Statement& st = server ? db_->statement(withLimit(sql.sql, want)) : statement(sql.cached, sql.sql);
     int p = 1;
     bindScope(st, p, dir, start != From::Start);
@@ -790,10 +786,26 @@ void Table::scanPart(RowBlock& out, Dir dir, const Pos* from, From start, int wa
         throw;
     }
     st.reset();
-    if (allFields) {
-        aheadGen_ = db_->writeGeneration();
-        aheadVer_ = db_->dataVersion();
-    }
+    if (allFields)
+        markReadAhead();
+}
+
+// On a server, a walk's first window (a filtered walk's first page), before the walk has shown
+// which fields it reads, brings every field of its records, which the walk would otherwise ask
+// for next. When it does, what was read ahead before is dropped.
+bool Table::readsAllFieldsAhead(const RowBlock& out, bool withValues, int rows)
+{
+    const bool all = withValues && &out == &window_ && wantedList_.empty() && rows <= ServerWholeTable;
+    if (all)
+        ahead_.clear();
+    return all;
+}
+
+// The records read ahead are good while nothing is written here or announced from elsewhere.
+void Table::markReadAhead()
+{
+    aheadGen_ = db_->writeGeneration();
+    aheadVer_ = db_->dataVersion();
 }
 
 // Keeps the statement's current record, every field from column `first` on, as read ahead.
@@ -951,8 +963,8 @@ void Table::startWalk(Dir dir)
     invalidateWindow();
     // A walk begins here: on a server the next few records come with the first one.
     const int n = db_->isServer() ? ServerFirstWindow : 1;
-    wholeAhead_ = false;
-    if (!firstWindowReadAhead(dir))
+    bool whole = false;
+    if (!firstWindowReadAhead(dir, whole))
         scan(window_, dir, nullptr, n, false, true);
     if (window_.empty()) {
         setEmptyPosition();
@@ -963,7 +975,7 @@ void Table::startWalk(Dir dir)
     } else {
         moveTo(window_, 0);
         windowAt_ = 1;
-        windowToEnd_ = wholeAhead_ || static_cast<int>(window_.size()) < n;
+        windowToEnd_ = whole || static_cast<int>(window_.size()) < n;
         windowFromEnd_ = true;
         windowDir_ = dir;
         windowSize_ = n;
@@ -985,7 +997,7 @@ QString Table::firstWindowSql(Dir dir)
 // The first window of a walk from an answer read ahead (see TablesOpening), which holds every
 // field of its records as well: those are kept as the walk's whole records read ahead, so its
 // first reads of fields need no trip either. False when there is no such answer.
-bool Table::firstWindowReadAhead(Dir dir)
+bool Table::firstWindowReadAhead(Dir dir, bool& whole)
 {
     const QString sql = firstWindowSql(dir);
     std::unique_ptr<Statement> answer = sql.isEmpty() ? nullptr : TablesOpening::takeReadAhead(*db_, sql);
@@ -1013,14 +1025,13 @@ bool Table::firstWindowReadAhead(Dir dir)
         }
         ahead_[answer->columnInt(0)] = std::move(row);
     }
-    aheadGen_ = db_->writeGeneration();
-    aheadVer_ = db_->dataVersion();
+    markReadAhead();
     // A small table came whole: a walk through it reads nothing more, and its seeks on this
     // index are answered from it as from one read whole (see seekInWhole).
-    wholeAhead_ = counted && static_cast<qint64>(window_.size()) == count;
+    whole = counted && static_cast<qint64>(window_.size()) == count;
     if (count > ServerWholeTable)
         tooBigForWhole_ = true;
-    else if (wholeAhead_ && active_ >= 0 && !indexes_[active_].def().descending) {
+    else if (whole && active_ >= 0 && !indexes_[active_].def().descending) {
         whole_ = std::move(read);
         wholeIndex_ = active_;
         wholeGen_ = aheadGen_;
@@ -1265,8 +1276,8 @@ bool Table::readWhole(const QVariant& key, std::vector<WholeRecord>& sought)
     const QString table = quoteIdent(def_.name);
     const QString columns = QString("_recno, %1%2, (SELECT _n FROM _small)").arg(k, sqlColumns_);
     Statement& st = db_->statement(
-        QString("WITH _small AS (SELECT count(*) AS _n FROM (SELECT 1 FROM %1 WHERE %2 IS NOT NULL LIMIT %4) _rows) "
-                "(SELECT %3 FROM %1 WHERE %2 IS NOT NULL AND (SELECT _n FROM _small) < %4 ORDER BY %2, _recno LIMIT %5) "
+        smallCountSql() +
+        QString("(SELECT %3 FROM %1 WHERE %2 IS NOT NULL AND (SELECT _n FROM _small) < %4 ORDER BY %2, _recno LIMIT %5) "
                 "UNION ALL "
                 "(SELECT %3 FROM %1 WHERE %2 >= ? AND (SELECT _n FROM _small) >= %4 ORDER BY %2, _recno LIMIT 1)")
             .arg(table, k, columns)
@@ -1378,8 +1389,7 @@ std::unique_ptr<RawRow> Table::loadWalked(qint64 recno)
         throw;
     }
     st.reset();
-    aheadGen_ = db_->writeGeneration();
-    aheadVer_ = db_->dataVersion();
+    markReadAhead();
     return current;
 }
 

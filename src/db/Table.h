@@ -205,8 +205,9 @@ private:
     void loadDefinition();
     int indexNumber(const QString& tag) const; // -1 for none; throws for an unknown index
     QString firstWindowSql(Dir dir);           // empty when the first window's scan takes values bound
-    bool firstWindowReadAhead(Dir dir);
+    bool firstWindowReadAhead(Dir dir, bool& whole); // `whole`: the answer held the whole table
     QString firstWindowWholeIfSmallSql();
+    QString smallCountSql() const;
     void useFilterExpression(std::shared_ptr<const Expression> e);
     bool sqlFilter() const;    // the database applies (part of) the filter
     bool clientFilter() const; // the engine evaluates the filter on the records read
@@ -220,6 +221,8 @@ private:
     void scan(RowBlock& out, Dir dir, const Pos* from, int want, bool inclusive = false, bool withValues = false);
     void scanPart(RowBlock& out, Dir dir, const Pos* from, From start, int want, bool inclusive, bool withValues);
     ScanSql& scanSql(Dir dir, From start, bool inclusive, bool withValues, bool paged = false, bool allFields = false);
+    bool readsAllFieldsAhead(const RowBlock& out, bool withValues, int rows);
+    void markReadAhead();
     void keepAhead(const Statement& st, int first, int fields);
     void scanFilteredInPages(RowBlock& out, Dir dir, const Pos* from, int want, bool inclusive, bool withValues);
     bool sqlForward(Dir dir) const; // the scan runs in ascending SQL order
@@ -360,7 +363,6 @@ private:
     quint64 wholeGen_ = 0;
     qint64 wholeVer_ = -1;
     bool tooBigForWhole_ = false; // the active index's table has too many records for that
-    bool wholeAhead_ = false;     // the first window read ahead holds the whole table
 
     std::vector<std::pair<int, std::function<void(TableEvent)>>> listeners_;
     int nextListener_ = 1;
