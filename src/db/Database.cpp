@@ -285,13 +285,25 @@ QString Database::commitUnknownText() const
                .arg(pg_->address().describe());
 }
 
+namespace {
+qint64& commitCheckLimit()
+{
+    static qint64 ms = Database::CommitCheckMs;
+    return ms;
+}
+} // namespace
+
+void Database::setCommitCheckLimit(qint64 milliseconds) { commitCheckLimit() = milliseconds; }
+
+qint64 Database::commitCheckLimitMs() { return commitCheckLimit(); }
+
 void Database::settleLostCommit(const QString& token)
 {
     // The server is asked again for a while (a restart takes seconds): until it answers, the
     // outcome is not known, and the caller must not be told "saved" or "not saved". The
     // attempts run off the window's thread, as every connection does.
     try {
-        pg_->reconnect(CommitCheckMs);
+        pg_->reconnect(commitCheckLimitMs());
     } catch (const DbError&) {
         throw DbError(commitUnknownText(), ErrCommitUnknown);
     }

@@ -56,6 +56,12 @@ public:
     static QString checkServerConnections(bool* mustStop = nullptr);
     // Said when another workstation took over what this one held while it was cut off.
     static QString takenOverText();
+    // How long a commit whose connection broke waits for the server to answer again before
+    // it tells that its outcome is not known (a restart takes seconds). A test that must see
+    // the limit reached sets a shorter one.
+    static constexpr qint64 CommitCheckMs = 30000;
+    static void setCommitCheckLimit(qint64 milliseconds);
+    static qint64 commitCheckLimitMs();
     // Closes this process's connection to a file when nothing uses it any more (for tests
     // and before a file is deleted or replaced).
     static void forget(const QString& path);
@@ -132,8 +138,6 @@ private:
     // when it was not, or (ErrCommitUnknown) when the server cannot be asked.
     void settleLostCommit(const QString& token);
     QString commitUnknownText() const;
-    // How long a commit whose connection broke waits for the server to answer again.
-    static constexpr qint64 CommitCheckMs = 30000;
     QString columnType(FieldType type) const;
     QString keyColumnType(const IndexKey& key) const;
     void snapshotServerTo(const QString& file);

@@ -14,6 +14,7 @@
 #include "reports/dmreport/AgreementAnalysis.h"
 #include "reports/dmreport/DMReport.h"
 #include "reports/dmtarq/DMTarq.h"
+#include "support/Amounts.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -24,17 +25,9 @@
 using namespace docstest;
 using Op = TBookingOperation;
 
-// Amounts in failures as the screen shows them.
-inline void PrintTo(const Currency& c, std::ostream* os) { *os << c.toString(2).toStdString(); }
-
 namespace {
 
-Currency money(const QString& text)
-{
-    Currency c;
-    Currency::parse(text.trimmed().isEmpty() ? QStringLiteral("0") : text.trimmed(), &c);
-    return c;
-}
+using testsupport::money;
 
 struct Edges : OnTheScreen {
     QList<TPaymentRequest> payments; // each payment dialog shown

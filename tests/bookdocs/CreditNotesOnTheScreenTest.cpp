@@ -8,6 +8,7 @@
 #include "booking/documents/DocumentLayouts.h"
 #include "booking/lifecycle/LifeCycleScreen.h"
 #include "report/Elements.h"
+#include "support/Amounts.h"
 
 #include <QPushButton>
 #include <QTableView>
@@ -15,10 +16,9 @@
 using namespace docstest;
 using Op = TBookingOperation;
 
-// Amounts in failures as the screen shows them.
-inline void PrintTo(const Currency& c, std::ostream* os) { *os << c.toString(2).toStdString(); }
-
 namespace {
+
+using testsupport::money;
 
 struct AgreementExtra {
     const char* item;
@@ -271,13 +271,6 @@ struct CreditNotes : OnTheScreen, ::testing::WithParamInterface<CreditCase> {
     }
     Currency stats(const char* field) { return sum(folder, "STATS", field); }
 };
-
-Currency money(const QString& text)
-{
-    Currency c;
-    Currency::parse(text.trimmed().isEmpty() ? QStringLiteral("0") : text.trimmed(), &c);
-    return c;
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "booking/lifecycle/CardDetails.h"
 #include "main/SharedState.h"
 #include "main/genfunc/FormatFunctions.h"
+#include "support/Amounts.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,7 @@ using namespace documents;
 
 namespace {
 
-Currency C(const char* text)
-{
-    Currency c;
-    Currency::parse(QString::fromLatin1(text), &c);
-    return c;
-}
+using testsupport::money;
 
 TCommandBarInput Booking(int status, int type = 1)
 {
@@ -55,7 +51,7 @@ TEST(CommandBar, ClosedNotInvoicedOffersInvoiceAndNoCashWhateverIsOwed)
 {
     for (const char* owing : {"0.00", "50.00", "-20.00"}) {
         TCommandBarInput in = Booking(2);
-        in.owing = C(owing);
+        in.owing = money(owing);
         in.invoiced = false;
         const TCommandBar bar = CommandBarFor(in);
         EXPECT_TRUE(bar.closedNotInvoiced);
@@ -115,7 +111,7 @@ TEST(CommandBar, CashOnlyWhileMoneyIsOwed)
         TCommandBarInput in = Booking(c.status);
         in.invoiced = true;
         in.interims = c.interims;
-        in.owing = C(c.owing);
+        in.owing = money(c.owing);
         EXPECT_EQ(CommandBarFor(in).cashEnabled, c.enabled) << c.status << " " << c.owing;
     }
 }
@@ -193,87 +189,87 @@ TEST(DocumentTexts, PdfNamesCarryKindAndInvoiceSequence)
 TEST(DocumentTexts, MileageAllowance)
 {
     EXPECT_EQ(MileageAllowanceText(Currency(), "10", false), "Your mileage allowance is unlimited");
-    EXPECT_EQ(MileageAllowanceText(C("100"), "12", false),
+    EXPECT_EQ(MileageAllowanceText(money("100"), "12", false),
               "Your mileage allowance is 100 miles per day. Miles over will cost 12 pence (exc VAT) each.");
-    EXPECT_EQ(MileageAllowanceText(C("150"), "8", true),
+    EXPECT_EQ(MileageAllowanceText(money("150"), "8", true),
               "Your mileage allowance is 150 kms per day. Kms over will cost 8 pence (exc VAT) each.");
-    EXPECT_EQ(ExcessDistanceLine(C("100"), "12", false), "Miles over   100 per day costs 12p/mile");
+    EXPECT_EQ(ExcessDistanceLine(money("100"), "12", false), "Miles over   100 per day costs 12p/mile");
     EXPECT_EQ(ExcessDistanceLine(Currency(), "12", false), "");
 }
 
 TEST(DocumentTexts, HireLineAndRefund)
 {
-    EXPECT_EQ(HireLineText(1, "£", C("20")), ": 1 day at £20.00 per day");
-    EXPECT_EQ(HireLineText(2, "£", C("20")), ": 2 days at £20.00 per day");
-    EXPECT_EQ(RefundDeclaration("£", C("-40.00"), false), "I acknowledge receipt of the sum of £40.00");
-    EXPECT_EQ(RefundDeclaration("£", C("40.00"), true),
+    EXPECT_EQ(HireLineText(1, "£", money("20")), ": 1 day at £20.00 per day");
+    EXPECT_EQ(HireLineText(2, "£", money("20")), ": 2 days at £20.00 per day");
+    EXPECT_EQ(RefundDeclaration("£", money("-40.00"), false), "I acknowledge receipt of the sum of £40.00");
+    EXPECT_EQ(RefundDeclaration("£", money("40.00"), true),
               "I acknowledge receipt of the sum of £40.00 in respect of the advance deposit refund");
-    EXPECT_EQ(CashSummary(C("10"), C("0"), C("100"), "5.00"), "   10.00R    0.00H  100.00B5.00E");
+    EXPECT_EQ(CashSummary(money("10"), money("0"), money("100"), "5.00"), "   10.00R    0.00H  100.00B5.00E");
 }
 
 struct InterimFigures : ::testing::Test {
     void SetUp() override
     {
         MainState() = TMainState();
-        MainState().SetVATRates(5, C("20")); // the agreement's rate of code 1
-        MainState().SetVATRates(6, C("0"));  // code 2
+        MainState().SetVATRates(5, money("20")); // the agreement's rate of code 1
+        MainState().SetVATRates(6, money("0"));  // code 2
     }
 };
 
 TEST_F(InterimFigures, PerDayExtraChargesTheDaysAndOnceOnlyExtraOnce)
 {
     TInterimExtra perDay;
-    perDay.unitCost = C("3.00");
+    perDay.unitCost = money("3.00");
     perDay.perDay = true;
     InterimExtraFigures(perDay, 10);
-    EXPECT_EQ(perDay.goods, C("30.00"));
+    EXPECT_EQ(perDay.goods, money("30.00"));
     EXPECT_EQ(QuantityText(perDay), "10");
-    EXPECT_EQ(perDay.vat, C("6.00"));
+    EXPECT_EQ(perDay.vat, money("6.00"));
     TInterimExtra once;
-    once.unitCost = C("25.00");
+    once.unitCost = money("25.00");
     InterimExtraFigures(once, 10);
-    EXPECT_EQ(once.goods, C("25.00"));
+    EXPECT_EQ(once.goods, money("25.00"));
     EXPECT_EQ(QuantityText(once), "N/a");
 }
 
 TEST_F(InterimFigures, InsurableRevenueTakesTheDailyMinimum)
 {
     TInterimInput in;
-    in.dailyRate = C("20.00");
+    in.dailyRate = money("20.00");
     in.days = 10;
     in.daysOnRent = 30;
-    in.insuranceRatePerDay = C("25.00");
+    in.insuranceRatePerDay = money("25.00");
     TInterimExtra pai;
-    pai.unitCost = C("5.00");
+    pai.unitCost = money("5.00");
     pai.perDay = true;
     pai.insurance = true;
     pai.vatCode = 2;
-    pai.levyRate = C("12");
+    pai.levyRate = money("12");
     InterimExtraFigures(pai, 10);
-    EXPECT_EQ(InterimTotals(in, {}).insurableRevenue, C("250.00"));
+    EXPECT_EQ(InterimTotals(in, {}).insurableRevenue, money("250.00"));
     const TInterimFigures f = InterimTotals(in, {pai});
-    EXPECT_EQ(f.insurableRevenue, C("300.00"));
-    EXPECT_EQ(f.rentGoods, C("200.00"));
-    EXPECT_EQ(f.rentVAT, C("40.00"));
+    EXPECT_EQ(f.insurableRevenue, money("300.00"));
+    EXPECT_EQ(f.rentGoods, money("200.00"));
+    EXPECT_EQ(f.rentVAT, money("40.00"));
 }
 
 TEST_F(InterimFigures, LevyStaysOutOfVATButInTheTotal)
 {
     TInterimInput in;
-    in.dailyRate = C("20.00");
+    in.dailyRate = money("20.00");
     in.days = 10;
     TInterimExtra pai;
-    pai.unitCost = C("5.00");
+    pai.unitCost = money("5.00");
     pai.perDay = true;
     pai.vatCode = 1;
-    pai.levyRate = C("12");
+    pai.levyRate = money("12");
     InterimExtraFigures(pai, 10);
-    EXPECT_EQ(pai.levy, C("6.00"));
+    EXPECT_EQ(pai.levy, money("6.00"));
     const TInterimFigures f = InterimTotals(in, {pai});
-    EXPECT_EQ(f.extrasVAT, C("10.00"));
-    EXPECT_EQ(f.TotalVAT(), C("50.00"));
-    EXPECT_EQ(f.ExtrasTotal(), C("66.00"));
-    EXPECT_EQ(f.TotalInvoice(), C("306.00"));
+    EXPECT_EQ(f.extrasVAT, money("10.00"));
+    EXPECT_EQ(f.TotalVAT(), money("50.00"));
+    EXPECT_EQ(f.ExtrasTotal(), money("66.00"));
+    EXPECT_EQ(f.TotalInvoice(), money("306.00"));
 }
 
 TEST(InterimDays, ProposedAndMaximum)

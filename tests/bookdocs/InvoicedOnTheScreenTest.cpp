@@ -14,6 +14,7 @@
 #include "main/SharedState.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/transfer/SageLinkFile.h"
+#include "support/Amounts.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,8 @@ using namespace docstest;
 using Op = TBookingOperation;
 
 namespace {
+
+using testsupport::money;
 
 struct ExtraLine {
     const char* item;
@@ -105,13 +108,6 @@ bool showsAmount(const QStringList& texts, Currency amount)
         if (t.trimmed() == wanted)
             return true;
     return false;
-}
-
-Currency money(const QString& text)
-{
-    Currency c;
-    Currency::parse(text.trimmed(), &c);
-    return c;
 }
 
 const QList<InvoiceCase> Cases = {

@@ -9,6 +9,7 @@
 #include "booking/lifecycle/LifeCycle.h"
 #include "booking/pricing/Pricing.h"
 #include "db/Clock.h"
+#include "db/Currency.h"
 #include "main/SharedState.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
@@ -19,6 +20,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+
+// Amounts in failures as the screen shows them.
+inline void PrintTo(const Currency& c, std::ostream* os) { *os << c.toString(2).toStdString(); }
 
 namespace docstest {
 

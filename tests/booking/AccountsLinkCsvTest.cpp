@@ -5,6 +5,7 @@
 #include "main/SharedState.h"
 #include "main/genfunc/CsvFiles.h"
 #include "schema/Schema.h"
+#include "support/Amounts.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
@@ -14,7 +15,7 @@
 
 namespace {
 
-Currency money(double v) { return Currency::fromDouble(v); }
+using testsupport::money;
 
 struct AccountsLink : ::testing::Test {
     QTemporaryDir dir;

@@ -3,6 +3,7 @@
 // dates, the page order with its back step and the mandatory marks.
 #include "booking/BookingPages.h"
 #include "booking/BookingRules.h"
+#include "support/Amounts.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,7 @@ using namespace booking;
 
 namespace {
 
-Currency cur(const char* text)
-{
-    Currency c;
-    Currency::parse(QString::fromLatin1(text), &c);
-    return c;
-}
+using testsupport::money;
 
 TEST(BookingRules, LicenceEntitlementByTypeGroupAndBoxes)
 {
@@ -107,14 +103,14 @@ TEST(BookingRules, DriverDates)
 
 TEST(BookingRules, CashReceiptLimitAndHighExcessMileage)
 {
-    EXPECT_FALSE(CashReceiptFault(cur("100.00"), cur("100.00"),
-                                  cur("40.00")));
+    EXPECT_FALSE(CashReceiptFault(money("100.00"), money("100.00"),
+                                  money("40.00")));
     const auto fault =
-        CashReceiptFault(cur("100.00"), cur("100.01"), cur("40.00"));
+        CashReceiptFault(money("100.00"), money("100.01"), money("40.00"));
     ASSERT_TRUE(fault);
     EXPECT_EQ(*fault, "The maximum amount of cash you can receive is   39.99");
-    EXPECT_FALSE(HighExcessMileage(cur("850.00"), cur("150.00")));
-    EXPECT_TRUE(HighExcessMileage(cur("850.01"), cur("150.00")));
+    EXPECT_FALSE(HighExcessMileage(money("850.00"), money("150.00")));
+    EXPECT_TRUE(HighExcessMileage(money("850.01"), money("150.00")));
 }
 
 TEST(BookingRules, CardDates)

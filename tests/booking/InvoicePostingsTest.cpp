@@ -4,6 +4,7 @@
 #include "db/Clock.h"
 #include "main/SharedState.h"
 #include "schema/Schema.h"
+#include "support/Amounts.h"
 #include "support/QtPrinters.h"
 
 #include <QTemporaryDir>
@@ -11,7 +12,7 @@
 
 namespace {
 
-Currency money(double v) { return Currency::fromDouble(v); }
+using testsupport::money;
 
 struct InvoicePostings : ::testing::Test {
     QTemporaryDir dir;

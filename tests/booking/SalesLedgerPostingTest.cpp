@@ -5,6 +5,7 @@
 #include "db/Clock.h"
 #include "main/SharedState.h"
 #include "schema/Schema.h"
+#include "support/Amounts.h"
 #include "support/QtPrinters.h"
 
 #include <QTemporaryDir>
@@ -12,7 +13,7 @@
 
 namespace {
 
-Currency money(double v) { return Currency::fromDouble(v); }
+using testsupport::money;
 
 struct SalesLedger : ::testing::Test {
     QTemporaryDir data, accounts;

@@ -4,6 +4,7 @@
 // nothing twice. Two processes saving agreements at once get distinct agreement numbers. A
 // booking taken as a GDS order gets exactly one order in the accounts folder and its number in
 // its notes once, however the apply is interrupted.
+#include "support/Amounts.h"
 #include "support/PeerEnvironment.h"
 #include "../booking/BookingFixture.h"
 
@@ -30,14 +31,9 @@
 
 namespace {
 
-using Op = TBookingOperation;
+using testsupport::money;
 
-Currency money(const char* text)
-{
-    Currency c;
-    Currency::parse(QString::fromLatin1(text), &c);
-    return c;
-}
+using Op = TBookingOperation;
 
 // The shared state both processes work with.
 void siteState(const QString& data, const QString& accounts)

@@ -8,6 +8,7 @@
 #include "main/genfunc/FormatFunctions.h"
 #include "platform/Settings.h"
 #include "schema/Schema.h"
+#include "support/Amounts.h"
 #include "support/SiteCopy.h"
 
 #include <QTemporaryDir>
@@ -16,14 +17,9 @@
 
 namespace {
 
-using Op = TBookingOperation;
+using testsupport::money;
 
-Currency money(const char* text)
-{
-    Currency c;
-    Currency::parse(QString::fromLatin1(text), &c);
-    return c;
-}
+using Op = TBookingOperation;
 
 struct Saver : ::testing::Test {
     QTemporaryDir dir;

@@ -5,6 +5,7 @@
 #include "main/settings/SharedSettings.h"
 #include "main/transfer/WebLogin.h"
 #include "platform/Settings.h"
+#include "support/Amounts.h"
 #include "support/ScriptedResponder.h"
 
 #include <QTemporaryDir>
@@ -13,12 +14,7 @@
 
 namespace {
 
-Currency money(const char* text)
-{
-    Currency c;
-    Currency::parse(QString::fromLatin1(text), &c);
-    return c;
-}
+using testsupport::money;
 
 // A payment dialog that records each request and answers from a script of banked amounts.
 struct ScriptedPayer {

@@ -13,6 +13,7 @@
 #include "db/Database.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
+#include "support/Amounts.h"
 #include "support/PgTestServer.h"
 
 #include <QCheckBox>
@@ -30,7 +31,9 @@ using platform::Answer;
 
 namespace {
 
-enum class Backend { File, Server };
+using testsupport::money;
+
+using testsupport::Backend;
 
 // Documents the clerk declines to print (the printer dialog cancelled): nothing is printed.
 struct NoPrinter : TDocumentOutput {
@@ -39,13 +42,6 @@ struct NoPrinter : TDocumentOutput {
     void Preview(const report::PreparedReport&, QWidget*) override {}
     void OpenDocument(const QString&) override {}
 };
-
-Currency money(const char* text)
-{
-    Currency c;
-    EXPECT_TRUE(Currency::parse(QString::fromLatin1(text), &c)) << text;
-    return c;
-}
 
 struct RoundTrip : BookingFixture, ::testing::WithParamInterface<Backend> {
     testsupport::ServerFolder server;

@@ -2,6 +2,7 @@
 // agreement mode's clearance codes, the minor-conviction question, a missing clearance log,
 // and F7 from the main window.
 #include "../booking/BookingFixture.h"
+#include "Clearance.h"
 
 #include "booking/BookingWindows.h"
 #include "booking/inscheck/InsCheck.h"
@@ -23,7 +24,8 @@ using platform::Answer;
 
 namespace {
 
-QString code(const QString& firstFive) { return firstFive + ClearanceCheckCharacter(firstFive); }
+using peopletest::code;
+using peopletest::typeClearance;
 
 struct PreCheckWindow : BookingFixture {
     void SetUp() override
@@ -61,16 +63,6 @@ struct PreCheckWindow : BookingFixture {
         return w.ReturnResult();
     }
 };
-
-void typeClearance(TInsCheck& w, const QString& c, const QString& excess)
-{
-    w.findChild<QLineEdit*>("ClearanceCode")->setText(c);
-    auto* e = w.findChild<QLineEdit*>("ClearanceExcess");
-    e->setText(excess);
-    e->setFocus();
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(e, &enter);
-}
 
 void escape(QWidget* w)
 {

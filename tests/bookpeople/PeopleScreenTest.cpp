@@ -3,6 +3,7 @@
 // retried save, a record held elsewhere), a booking's people shown, the search lists and the
 // renter's last agreement, the driver dates and the added drivers.
 #include "../booking/BookingFixture.h"
+#include "Clearance.h"
 
 #include "booking/inscheck/InsCheck.h"
 #include "booking/lifecycle/CardDetails.h"
@@ -34,7 +35,8 @@ using platform::Answer;
 
 namespace {
 
-QString code(const QString& firstFive) { return firstFive + ClearanceCheckCharacter(firstFive); }
+using peopletest::code;
+using peopletest::typeClearance;
 
 struct PeopleOnScreen : BookingFixture {
     TBookMaint* s = nullptr;
@@ -100,15 +102,6 @@ struct PeopleOnScreen : BookingFixture {
         });
     }
 };
-
-void typeClearance(TInsCheck& w, const QString& c, const QString& excess)
-{
-    w.findChild<QLineEdit*>("ClearanceCode")->setText(c);
-    auto* e = w.findChild<QLineEdit*>("ClearanceExcess");
-    e->setText(excess);
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(e, &enter);
-}
 
 } // namespace
 

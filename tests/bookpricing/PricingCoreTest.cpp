@@ -3,6 +3,7 @@
 // warnings.
 #include "booking/pricing/PricingCore.h"
 #include "main/SharedState.h"
+#include "support/Amounts.h"
 
 #include <gtest/gtest.h>
 
@@ -10,32 +11,27 @@ using namespace pricing;
 
 namespace {
 
-Currency cur(const char* text)
-{
-    Currency c;
-    EXPECT_TRUE(Currency::parse(QString::fromLatin1(text), &c)) << text;
-    return c;
-}
+using testsupport::money;
 
 struct PricingCore : ::testing::Test {
     void SetUp() override
     {
         MainState() = TMainState();
         // Agreement rates: code 1 20%, code 2 0%.
-        MainState().SetVATRates(5, cur("20"));
-        MainState().SetVATRates(6, cur("0"));
+        MainState().SetVATRates(5, money("20"));
+        MainState().SetVATRates(6, money("0"));
     }
 };
 
 RateColumns oldList()
 {
     RateColumns r;
-    r.daily = cur("40");
-    r.additional = cur("30");
-    r.weekly = cur("200");
-    r.monthly = cur("180");
-    r.overnight = cur("25");
-    r.weekend = cur("70");
+    r.daily = money("40");
+    r.additional = money("30");
+    r.weekly = money("200");
+    r.monthly = money("180");
+    r.overnight = money("25");
+    r.weekend = money("70");
     for (int i = 0; i < 10; ++i)
         r.band[i] = Currency::fromInt(50 - 4 * i); // 50, 46, 42, ...
     return r;
@@ -59,17 +55,17 @@ TEST_F(PricingCore, DaysOnRentAndInsuranceDays)
         {"23.30", d3, "00.15", 2, 1}, // within the hour across midnight
     };
     for (const Case& c : cases) {
-        const int days = DaysOnRent(d1, cur(c.out), c.end, cur(c.back));
+        const int days = DaysOnRent(d1, money(c.out), c.end, money(c.back));
         EXPECT_EQ(days, c.days) << c.out << " " << c.back;
-        EXPECT_EQ(InsuranceDays(days, cur(c.out), cur(c.back)), c.insuranceDays) << c.out << " " << c.back;
+        EXPECT_EQ(InsuranceDays(days, money(c.out), money(c.back)), c.insuranceDays) << c.out << " " << c.back;
     }
 }
 
 TEST_F(PricingCore, RentalToDateAndDayLimits)
 {
     const QDate start(2026, 3, 2);
-    EXPECT_EQ(RentalToDate(2, start, cur("10.00"), cur("10.00")), QDate(2026, 3, 4));
-    EXPECT_EQ(RentalToDate(3, start, cur("10.00"), cur("10.01")), QDate(2026, 3, 4));
+    EXPECT_EQ(RentalToDate(2, start, money("10.00"), money("10.00")), QDate(2026, 3, 4));
+    EXPECT_EQ(RentalToDate(3, start, money("10.00"), money("10.01")), QDate(2026, 3, 4));
     // A credit note carries at most the agreement's hire days.
     EXPECT_EQ(CreditNoteDays(10, 7), 7);
     EXPECT_EQ(CreditNoteDays(3, 7), 3);
@@ -104,9 +100,9 @@ TEST_F(PricingCore, OldPriceList)
         {9, 28, true, "10.00", "10.00", "70", "70"},
     };
     for (const Case& c : cases) {
-        const HirePrice p = OldPriceList(r, c.days, c.monthlyFrom, c.weekend, cur(c.out), cur(c.back));
-        EXPECT_EQ(p.hireCharge, cur(c.hire)) << c.days << " days from " << c.monthlyFrom;
-        EXPECT_EQ(p.dailyRate, cur(c.daily)) << c.days << " days from " << c.monthlyFrom;
+        const HirePrice p = OldPriceList(r, c.days, c.monthlyFrom, c.weekend, money(c.out), money(c.back));
+        EXPECT_EQ(p.hireCharge, money(c.hire)) << c.days << " days from " << c.monthlyFrom;
+        EXPECT_EQ(p.dailyRate, money(c.daily)) << c.days << " days from " << c.monthlyFrom;
     }
 }
 
@@ -133,7 +129,7 @@ TEST_F(PricingCore, DayBands)
     EXPECT_EQ(DayBand(BandLimits(nine), 11), 9);
     EXPECT_EQ(DayBandPrice(r, nine, 11, false).dailyRate, r.band[8]);
     // Weekend: WEEKEND per day.
-    EXPECT_EQ(DayBandPrice(r, limits, 3, true).hireCharge, cur("210"));
+    EXPECT_EQ(DayBandPrice(r, limits, 3, true).hireCharge, money("210"));
 }
 
 TEST_F(PricingCore, ExcessMileageAndCreditMiles)
@@ -150,80 +146,80 @@ TEST_F(PricingCore, ExcessMileageAndCreditMiles)
         {"0", 1, 401, "10.00", "40.10", "8.02"},   // no free miles: every mile is excess
     };
     for (const Case& c : cases) {
-        MileageInput in{cur(c.free), c.days, c.driven, cur(c.pence), 1, c.days, false};
+        MileageInput in{money(c.free), c.days, c.driven, money(c.pence), 1, c.days, false};
         const Figures f = ExcessMileage(in);
-        EXPECT_EQ(f.goods, cur(c.goods)) << c.driven;
-        EXPECT_EQ(f.vat, cur(c.vat)) << c.driven;
-        EXPECT_EQ(f.total(), cur(c.goods) + cur(c.vat)) << c.driven;
+        EXPECT_EQ(f.goods, money(c.goods)) << c.driven;
+        EXPECT_EQ(f.vat, money(c.vat)) << c.driven;
+        EXPECT_EQ(f.total(), money(c.goods) + money(c.vat)) << c.driven;
     }
-    EXPECT_EQ(ExcessMiles({cur("100"), 3, 450, cur("10"), 1, 3, false}), cur("150"));
+    EXPECT_EQ(ExcessMiles({money("100"), 3, 450, money("10"), 1, 3, false}), money("150"));
     // Credit note: 50 miles at 12 pence whatever the allowance.
     for (const char* free : {"0", "100", "250"}) {
-        const Currency total = CreditTotalMiles(cur("50"), cur(free), 3);
-        MileageInput in{cur(free), 3, total.wholeUnits(), cur("12.00"), 1, 3, false};
-        EXPECT_EQ(ExcessMiles(in), cur("50")) << free;
-        EXPECT_EQ(ExcessMileage(in).goods, cur("6.00")) << free;
+        const Currency total = CreditTotalMiles(money("50"), money(free), 3);
+        MileageInput in{money(free), 3, total.wholeUnits(), money("12.00"), 1, 3, false};
+        EXPECT_EQ(ExcessMiles(in), money("50")) << free;
+        EXPECT_EQ(ExcessMileage(in).goods, money("6.00")) << free;
     }
     // The high-mileage question: above 2 x days x free miles (200 a day when none are free).
-    EXPECT_FALSE(HighMileage(400, 1, cur("0")));
-    EXPECT_TRUE(HighMileage(401, 1, cur("0")));
-    EXPECT_FALSE(HighMileage(600, 3, cur("100")));
-    EXPECT_TRUE(HighMileage(601, 3, cur("100")));
+    EXPECT_FALSE(HighMileage(400, 1, money("0")));
+    EXPECT_TRUE(HighMileage(401, 1, money("0")));
+    EXPECT_FALSE(HighMileage(600, 3, money("100")));
+    EXPECT_TRUE(HighMileage(601, 3, money("100")));
 }
 
 TEST_F(PricingCore, Liabilities)
 {
     LiabilityInput group;
-    group.damage = cur("250");
-    group.theft = cur("1000");
-    group.overheight = cur("500");
-    group.cdwDamage = cur("300");
-    group.cdwTheft = cur("500");
-    group.cdwOverheight = cur("800");
-    group.minibusDamage = cur("750");
-    group.minibusDamageCdw = cur("500");
+    group.damage = money("250");
+    group.theft = money("1000");
+    group.overheight = money("500");
+    group.cdwDamage = money("300");
+    group.cdwTheft = money("500");
+    group.cdwOverheight = money("800");
+    group.minibusDamage = money("750");
+    group.minibusDamageCdw = money("500");
 
     Liabilities l = WorkOutLiabilities(group);
-    EXPECT_EQ(l.damage, cur("250"));
-    EXPECT_EQ(l.theft, cur("1000"));
+    EXPECT_EQ(l.damage, money("250"));
+    EXPECT_EQ(l.theft, money("1000"));
     // Minibus without CDW: the first minimum deposit and the theft floor.
     LiabilityInput minibus = group;
     minibus.minibus = true;
     l = WorkOutLiabilities(minibus);
-    EXPECT_EQ(l.damage, cur("750"));
-    EXPECT_EQ(l.theft, cur("1500"));
-    EXPECT_EQ(l.overheight, cur("1000"));
+    EXPECT_EQ(l.damage, money("750"));
+    EXPECT_EQ(l.theft, money("1500"));
+    EXPECT_EQ(l.overheight, money("1000"));
     // With CDW: the second minimum deposit, or CDWDAMAGE when higher.
     minibus.cdw = true;
-    EXPECT_EQ(WorkOutLiabilities(minibus).damage, cur("500"));
-    minibus.cdwDamage = cur("600");
-    EXPECT_EQ(WorkOutLiabilities(minibus).damage, cur("600"));
-    EXPECT_EQ(WorkOutLiabilities(minibus).theft, cur("1000"));
+    EXPECT_EQ(WorkOutLiabilities(minibus).damage, money("500"));
+    minibus.cdwDamage = money("600");
+    EXPECT_EQ(WorkOutLiabilities(minibus).damage, money("600"));
+    EXPECT_EQ(WorkOutLiabilities(minibus).theft, money("1000"));
     // Overheight: CDWOVER 800 rises to 1000, 1500 stays.
-    EXPECT_EQ(WorkOutLiabilities(minibus).overheight, cur("1000"));
-    minibus.cdwOverheight = cur("1500");
-    EXPECT_EQ(ApplyLiability(cur("2000"), WorkOutLiabilities(minibus).overheight, true), cur("1500"));
+    EXPECT_EQ(WorkOutLiabilities(minibus).overheight, money("1000"));
+    minibus.cdwOverheight = money("1500");
+    EXPECT_EQ(ApplyLiability(money("2000"), WorkOutLiabilities(minibus).overheight, true), money("1500"));
     // A clearance excess raises the damage excess.
     LiabilityInput cleared = group;
-    cleared.damage = cur("500");
-    cleared.clearanceExcess = cur("1000");
-    EXPECT_EQ(WorkOutLiabilities(cleared).damage, cur("1000"));
+    cleared.damage = money("500");
+    cleared.clearanceExcess = money("1000");
+    EXPECT_EQ(WorkOutLiabilities(cleared).damage, money("1000"));
     // Forced: replaced; otherwise only raised.
-    EXPECT_EQ(ApplyLiability(cur("900"), cur("500"), true), cur("500"));
-    EXPECT_EQ(ApplyLiability(cur("900"), cur("500"), false), cur("900"));
-    EXPECT_EQ(ApplyLiability(cur("100"), cur("500"), false), cur("500"));
+    EXPECT_EQ(ApplyLiability(money("900"), money("500"), true), money("500"));
+    EXPECT_EQ(ApplyLiability(money("900"), money("500"), false), money("900"));
+    EXPECT_EQ(ApplyLiability(money("100"), money("500"), false), money("500"));
 }
 
 TEST_F(PricingCore, CdwAndExtras)
 {
     CdwDefinition cdw;
     cdw.vatCode = 1;
-    cdw.iptRate = cur("5");
-    const Figures c = CdwCharge(cur("5"), 3, 3, cdw, false);
-    EXPECT_EQ(c.goods, cur("15.00"));
-    EXPECT_EQ(c.vat, cur("3.00"));
-    EXPECT_EQ(c.levy, cur("0.75"));
-    EXPECT_EQ(CdwCharge(cur("5"), 3, 3, cdw, true).total(), Currency()); // own insurance
+    cdw.iptRate = money("5");
+    const Figures c = CdwCharge(money("5"), 3, 3, cdw, false);
+    EXPECT_EQ(c.goods, money("15.00"));
+    EXPECT_EQ(c.vat, money("3.00"));
+    EXPECT_EQ(c.levy, money("0.75"));
+    EXPECT_EQ(CdwCharge(money("5"), 3, 3, cdw, true).total(), Currency()); // own insurance
 
     struct Case {
         const char* cost;
@@ -251,11 +247,11 @@ TEST_F(PricingCore, CdwAndExtras)
         {"40", false, 0, false, "0", true, 2, "5", "40.00", "0", "2.00", "insurance extra with levy"},
     };
     for (const Case& k : cases) {
-        ExtraInput in{cur(k.cost), k.perDay, k.days, k.creditNote, cur(k.creditable), k.charge, k.vatCode, cur(k.ipt)};
+        ExtraInput in{money(k.cost), k.perDay, k.days, k.creditNote, money(k.creditable), k.charge, k.vatCode, money(k.ipt)};
         const Figures f = PriceExtra(in);
-        EXPECT_EQ(f.goods, cur(k.goods)) << k.what;
-        EXPECT_EQ(f.vat, cur(k.vat)) << k.what;
-        EXPECT_EQ(f.levy, cur(k.levy)) << k.what;
+        EXPECT_EQ(f.goods, money(k.goods)) << k.what;
+        EXPECT_EQ(f.vat, money(k.vat)) << k.what;
+        EXPECT_EQ(f.levy, money(k.levy)) << k.what;
     }
     EXPECT_FALSE(AllowExtra("GIT"));
     EXPECT_FALSE(AllowExtra("PE"));
@@ -267,82 +263,82 @@ TEST_F(PricingCore, CdwAndExtras)
 TEST_F(PricingCore, TotalsKeepTheLevyOutOfTheVAT)
 {
     TotalsArray f{};
-    f[7] = cur("15");
-    f[8] = cur("3");
-    f[9] = cur("18");
+    f[7] = money("15");
+    f[8] = money("3");
+    f[9] = money("18");
     // An insurance extra of 40.00 with a levy of 2.00 (no VAT).
-    f[10] = cur("40");
-    f[11] = cur("0");
-    f[12] = cur("2");
-    f[13] = cur("42");
-    f[29] = cur("500");
-    f[17] = cur("100");
-    f[18] = cur("20");
-    f[20] = cur("120");
-    SetAllTotals(f, {cur("50"), cur("10"), {}}, {cur("150"), cur("30"), {}});
-    EXPECT_EQ(f[3], cur("60"));
-    EXPECT_EQ(f[6], cur("180"));
-    EXPECT_EQ(f[14], cur("205"));
-    EXPECT_EQ(f[15], cur("33"));  // no levy in the VAT
-    EXPECT_EQ(f[16], cur("240")); // the levy in the total
-    EXPECT_EQ(f[21], cur("105"));
-    EXPECT_EQ(f[22], cur("13"));
-    EXPECT_EQ(f[23], cur("120"));
-    EXPECT_EQ(f[30], cur("-260"));
-    EXPECT_EQ(f[32], cur("260"));
-    EXPECT_EQ(PaidCaption(true, true, f[30], cur("5")), "Refund at invoice");
-    EXPECT_EQ(PaidCaption(true, true, cur("0"), cur("-5")), "Paid at invoice");
-    EXPECT_EQ(PaidCaption(false, true, cur("-5"), cur("5")), "Paid at invoice");
+    f[10] = money("40");
+    f[11] = money("0");
+    f[12] = money("2");
+    f[13] = money("42");
+    f[29] = money("500");
+    f[17] = money("100");
+    f[18] = money("20");
+    f[20] = money("120");
+    SetAllTotals(f, {money("50"), money("10"), {}}, {money("150"), money("30"), {}});
+    EXPECT_EQ(f[3], money("60"));
+    EXPECT_EQ(f[6], money("180"));
+    EXPECT_EQ(f[14], money("205"));
+    EXPECT_EQ(f[15], money("33"));  // no levy in the VAT
+    EXPECT_EQ(f[16], money("240")); // the levy in the total
+    EXPECT_EQ(f[21], money("105"));
+    EXPECT_EQ(f[22], money("13"));
+    EXPECT_EQ(f[23], money("120"));
+    EXPECT_EQ(f[30], money("-260"));
+    EXPECT_EQ(f[32], money("260"));
+    EXPECT_EQ(PaidCaption(true, true, f[30], money("5")), "Refund at invoice");
+    EXPECT_EQ(PaidCaption(true, true, money("0"), money("-5")), "Paid at invoice");
+    EXPECT_EQ(PaidCaption(false, true, money("-5"), money("5")), "Paid at invoice");
 }
 
 TEST_F(PricingCore, RevenueAndMinimumInsurable)
 {
     BaseRevenueInput in;
-    in.hireGoods = cur("100");
+    in.hireGoods = money("100");
     in.daysCharged = 3;
     in.insuranceDays = 3;
-    in.cdwPerDay = cur("5");
-    in.minimumPerDay = cur("50");
+    in.cdwPerDay = money("5");
+    in.minimumPerDay = money("50");
     BaseRevenue b = WorkOutBaseRevenue(in);
-    EXPECT_EQ(b.rental, cur("100"));
-    EXPECT_EQ(b.insurable, cur("165.00"));
+    EXPECT_EQ(b.rental, money("100"));
+    EXPECT_EQ(b.insurable, money("165.00"));
     EXPECT_TRUE(b.belowMinimum);
     in.creditNote = true;
     b = WorkOutBaseRevenue(in);
-    EXPECT_EQ(b.insurable, cur("100"));
+    EXPECT_EQ(b.insurable, money("100"));
     EXPECT_FALSE(b.belowMinimum);
 
     // CDW by its own flags; each line by its definition's flags.
     BaseRevenueInput above;
-    above.hireGoods = cur("300");
+    above.hireGoods = money("300");
     above.daysCharged = 3;
     above.insuranceDays = 3;
-    above.minimumPerDay = cur("50");
+    above.minimumPerDay = money("50");
     CdwDefinition cdw;
     cdw.rentalRevenue = true;
     const std::vector<RevenueLine> lines = {
-        {cur("10"), true, true}, {cur("7"), true, false}, {cur("4"), false, true}, {cur("99"), false, false}};
-    const Revenue r = WorkOutRevenue(above, cur("15"), cdw, lines);
-    EXPECT_EQ(r.base, cur("300"));
-    EXPECT_EQ(r.rental, cur("332"));    // 300 + CDW 15 + 10 + 7
-    EXPECT_EQ(r.insurable, cur("314")); // 300 + 10 + 4 (CDW not insurance here)
+        {money("10"), true, true}, {money("7"), true, false}, {money("4"), false, true}, {money("99"), false, false}};
+    const Revenue r = WorkOutRevenue(above, money("15"), cdw, lines);
+    EXPECT_EQ(r.base, money("300"));
+    EXPECT_EQ(r.rental, money("332"));    // 300 + CDW 15 + 10 + 7
+    EXPECT_EQ(r.insurable, money("314")); // 300 + 10 + 4 (CDW not insurance here)
 
     // Below the minimum the waiver is in the minimum already and counts once: 3 days at 20.00
     // with 6.00 a day of CDW (an insurance product) and a minimum of 30.00 a day.
     BaseRevenueInput below;
-    below.hireGoods = cur("60");
+    below.hireGoods = money("60");
     below.daysCharged = 3;
     below.insuranceDays = 3;
-    below.cdwPerDay = cur("6");
-    below.minimumPerDay = cur("30");
+    below.cdwPerDay = money("6");
+    below.minimumPerDay = money("30");
     CdwDefinition insured;
     insured.rentalRevenue = true;
     insured.insurance = true;
-    const Revenue m = WorkOutRevenue(below, cur("18"), insured, {});
+    const Revenue m = WorkOutRevenue(below, money("18"), insured, {});
     EXPECT_TRUE(m.belowMinimum);
-    EXPECT_EQ(m.base, cur("108"));
-    EXPECT_EQ(m.insurable, cur("108"));
-    EXPECT_EQ(m.rental, cur("78"));
+    EXPECT_EQ(m.base, money("108"));
+    EXPECT_EQ(m.insurable, money("108"));
+    EXPECT_EQ(m.rental, money("78"));
 }
 
 TEST_F(PricingCore, DiscountAgainstThePriceList)
@@ -352,20 +348,20 @@ TEST_F(PricingCore, DiscountAgainstThePriceList)
     in.oldPriceList = true;
     in.monthlyFrom = 28;
     in.days = 10;
-    in.startTime = cur("10.00");
-    in.endTime = cur("10.00");
+    in.startTime = money("10.00");
+    in.endTime = money("10.00");
     // A ten-day hire charged as the list gives it: no discount.
     const Currency standard = StandardCharge(r, in);
-    EXPECT_EQ(standard, cur("290")); // WEEKLY + 3 x ADDITIONAL
+    EXPECT_EQ(standard, money("290")); // WEEKLY + 3 x ADDITIONAL
     EXPECT_EQ(Discount(standard, PriceHire(r, in).hireCharge, {}), Currency());
-    EXPECT_EQ(Discount(standard, standard - cur("10"), {}), cur("10.00"));
-    EXPECT_EQ(Discount(standard, standard + cur("10"), {}), Currency());
+    EXPECT_EQ(Discount(standard, standard - money("10"), {}), money("10.00"));
+    EXPECT_EQ(Discount(standard, standard + money("10"), {}), Currency());
     // Insurance extras credited count as discount.
-    EXPECT_EQ(Discount(standard, standard, cur("4")), cur("4"));
+    EXPECT_EQ(Discount(standard, standard, money("4")), money("4"));
     // Day bands likewise.
     in.oldPriceList = false;
     in.limits = {3, 7, 14, 0, 0, 0, 0, 0, 0};
-    EXPECT_EQ(StandardCharge(r, in), cur("420")); // 10 x DBAND3 (42)
+    EXPECT_EQ(StandardCharge(r, in), money("420")); // 10 x DBAND3 (42)
 }
 
 TEST_F(PricingCore, ServiceWarnings)

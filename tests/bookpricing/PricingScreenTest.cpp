@@ -9,6 +9,8 @@
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
+#include "support/Amounts.h"
+#include "support/FixedClock.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,12 +27,8 @@ using platform::Answer;
 
 namespace {
 
-Currency cur(const char* text)
-{
-    Currency c;
-    EXPECT_TRUE(Currency::parse(QString::fromLatin1(text), &c)) << text;
-    return c;
-}
+using testsupport::money;
+using testsupport::FixedClock;
 
 // Records the agreement exceptions the pricing area logs.
 struct RecordingQuotes : TQuoteService {
@@ -52,8 +50,8 @@ struct PricingScreen : BookingFixture {
     {
         BookingFixture::SetUp();
         makeFolder();
-        MainState().SetVATRates(5, cur("20")); // agreement rate of code 1
-        MainState().SetVATRates(6, cur("0"));  // code 2
+        MainState().SetVATRates(5, money("20")); // agreement rate of code 1
+        MainState().SetVATRates(6, money("0"));  // code 2
     }
     static TPricing& area(TBookMaint* s) { return dynamic_cast<TPricing&>(s->Services().Pricing()); }
     static Currency fld(TBookMaint* s, int n)
@@ -187,12 +185,12 @@ TEST_F(PricingScreen, OldPriceListPricesTheHireOnLeavingTheTimes)
     EXPECT_EQ(s->Text("RDDailyRate").trimmed(), "33.00");
     EXPECT_EQ(s->Text("FreeMiles").trimmed(), "100");
     EXPECT_EQ(s->Text("DamageLiability").trimmed(), "500.00");
-    EXPECT_EQ(fld(s, TotalField::HireGoods), cur("99"));
-    EXPECT_EQ(fld(s, TotalField::HireVAT), cur("19.80"));
-    EXPECT_EQ(fld(s, TotalField::HireTotal), cur("118.80"));
-    EXPECT_EQ(fld(s, TotalField::InvoiceTotal), cur("118.80"));
-    EXPECT_EQ(fld(s, TotalField::FinalDue), cur("118.80"));
-    EXPECT_EQ(fld(s, TotalField::Owing), cur("118.80"));
+    EXPECT_EQ(fld(s, TotalField::HireGoods), money("99"));
+    EXPECT_EQ(fld(s, TotalField::HireVAT), money("19.80"));
+    EXPECT_EQ(fld(s, TotalField::HireTotal), money("118.80"));
+    EXPECT_EQ(fld(s, TotalField::InvoiceTotal), money("118.80"));
+    EXPECT_EQ(fld(s, TotalField::FinalDue), money("118.80"));
+    EXPECT_EQ(fld(s, TotalField::Owing), money("118.80"));
     EXPECT_EQ(s->Text("TopInvoice").trimmed(), "118.80");
     EXPECT_EQ(s->Text("AmountStillOwingCaption"), "Amount still owing");
     EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
@@ -203,13 +201,13 @@ TEST_F(PricingScreen, OldPriceListPricesTheHireOnLeavingTheTimes)
                                     "Charged Group.\nYou may change the Hire charge again manually later"}));
     EXPECT_EQ(s->Text("DaysOnRent").trimmed(), "4");
     EXPECT_EQ(s->Model().InsuranceDays, 3);
-    EXPECT_EQ(fld(s, TotalField::HireGoods), cur("131"));
+    EXPECT_EQ(fld(s, TotalField::HireGoods), money("131"));
     // A hire charge typed by hand: the daily rate follows.
     setBox(s, "RDHireCharge", "100");
     area(s).RDHireChargeExit(*s);
     EXPECT_EQ(s->Text("RDDailyRate").trimmed(), "25.00");
-    EXPECT_EQ(fld(s, TotalField::HireGoods), cur("100"));
-    EXPECT_EQ(fld(s, TotalField::DailyGoods), cur("25"));
+    EXPECT_EQ(fld(s, TotalField::HireGoods), money("100"));
+    EXPECT_EQ(fld(s, TotalField::DailyGoods), money("25"));
 }
 
 TEST_F(PricingScreen, LeavingTheReturnTimeBoxPricesTheHire)
@@ -225,7 +223,7 @@ TEST_F(PricingScreen, LeavingTheReturnTimeBoxPricesTheHire)
     focus(s->findChild<QLineEdit*>("RentalToTime"));
     focus(s->findChild<QLineEdit*>("DaysCharged"));
     EXPECT_EQ(s->Text("DaysOnRent").trimmed(), "2");
-    EXPECT_EQ(fld(s, TotalField::HireGoods), cur("67")); // 35 + 32
+    EXPECT_EQ(fld(s, TotalField::HireGoods), money("67")); // 35 + 32
 }
 
 TEST_F(PricingScreen, ASpecialRatePricesTheHireFromItsOwnRates)
@@ -242,7 +240,7 @@ TEST_F(PricingScreen, ASpecialRatePricesTheHireFromItsOwnRates)
     ASSERT_TRUE(s->Ready());
     TPricing& a = area(s);
     hire(s, 0, 1, 4, "10.00", "10.00"); // group A, three days: 35 + 2 x 32 from the group
-    EXPECT_EQ(fld(s, TotalField::HireGoods), cur("99"));
+    EXPECT_EQ(fld(s, TotalField::HireGoods), money("99"));
     auto* list = s->Find<QComboBox>("SpecialRate");
     const struct {
         const char* code; // as loaded with a booking
@@ -258,9 +256,9 @@ TEST_F(PricingScreen, ASpecialRatePricesTheHireFromItsOwnRates)
         EXPECT_EQ(list->count(), 2) << c.code; // four blanks, and the group's one rate
         EXPECT_EQ(list->currentIndex(), c.position) << c.code;
         a.SpecialRateChange(*s);
-        EXPECT_EQ(fld(s, TotalField::HireGoods), cur(c.hire)) << c.code;
+        EXPECT_EQ(fld(s, TotalField::HireGoods), money(c.hire)) << c.code;
         EXPECT_EQ(s->Text("FreeMiles").trimmed(), c.freeMiles) << c.code;
-        EXPECT_EQ(SafeStrToCurr(s->Text("ExcessPence")), cur(c.pence)) << c.code;
+        EXPECT_EQ(SafeStrToCurr(s->Text("ExcessPence")), money(c.pence)) << c.code;
     }
     // Day bands on a van group: the van limits choose the band, the special rate the price.
     MainState().SetFlags(TMainState::FlagOldPriceList, false);
@@ -271,7 +269,7 @@ TEST_F(PricingScreen, ASpecialRatePricesTheHireFromItsOwnRates)
     a.ChargedGroupChange(*s);
     a.SortSpecialRate(*s, "VANS");
     a.SpecialRateChange(*s);
-    EXPECT_EQ(fld(s, TotalField::HireGoods), cur("15")); // 3 days in van band 2 at 5.00
+    EXPECT_EQ(fld(s, TotalField::HireGoods), money("15")); // 3 days in van band 2 at 5.00
 }
 
 TEST_F(PricingScreen, DayBandsAndTheWeekendBox)
@@ -285,8 +283,8 @@ TEST_F(PricingScreen, DayBandsAndTheWeekendBox)
     ASSERT_TRUE(s->Ready());
     // Five days of group A in band 2 (34.00 a day).
     hire(s, 0, 1, 6, "10.00", "10.00");
-    EXPECT_EQ(fld(s, TotalField::HireGoods), cur("170"));
-    EXPECT_EQ(fld(s, TotalField::DailyGoods), cur("34"));
+    EXPECT_EQ(fld(s, TotalField::HireGoods), money("170"));
+    EXPECT_EQ(fld(s, TotalField::DailyGoods), money("34"));
     // The weekend box on a day that is not Friday or Saturday asks first.
     const QString fromDay = s->Text("FromDay");
     script({Answer::Yes});
@@ -294,7 +292,7 @@ TEST_F(PricingScreen, DayBandsAndTheWeekendBox)
     area(s).WeekendRateClick(*s);
     if (fromDay != "Fri" && fromDay != "Sat")
         EXPECT_EQ(texts(), QStringList({"Do you really want to apply the weekend rate hire charges"}));
-    EXPECT_EQ(fld(s, TotalField::HireGoods), cur("125")); // 5 x WEEKEND 25
+    EXPECT_EQ(fld(s, TotalField::HireGoods), money("125")); // 5 x WEEKEND 25
     // The same hire finishing before it starts is refused.
     responder->seen.clear();
     setBox(s, "RentalToDate", day(1));
@@ -312,10 +310,10 @@ TEST_F(PricingScreen, ExcessMileageAndTheCreditNoteMiles)
     setBox(s, "MileageIn", "1450");
     area(s).MileageInExit(*s);
     EXPECT_EQ(s->Text("TotalMiles"), "450");
-    EXPECT_EQ(fld(s, TotalField::MileageGoods), cur("15.00"));
-    EXPECT_EQ(fld(s, TotalField::MileageVAT), cur("3.00"));
-    EXPECT_EQ(fld(s, TotalField::MileageTotal), cur("18.00"));
-    EXPECT_EQ(fld(s, TotalField::InvoiceGoods), fld(s, TotalField::HireGoods) + cur("15"));
+    EXPECT_EQ(fld(s, TotalField::MileageGoods), money("15.00"));
+    EXPECT_EQ(fld(s, TotalField::MileageVAT), money("3.00"));
+    EXPECT_EQ(fld(s, TotalField::MileageTotal), money("18.00"));
+    EXPECT_EQ(fld(s, TotalField::InvoiceGoods), fld(s, TotalField::HireGoods) + money("15"));
     // High mileage asks (No puts the focus back and still charges).
     script({Answer::No});
     setBox(s, "MileageIn", "1601");
@@ -326,7 +324,7 @@ TEST_F(PricingScreen, ExcessMileageAndTheCreditNoteMiles)
     setBox(s, "CreditMiles", "50");
     area(s).CreditXSExit(*s);
     EXPECT_EQ(s->Text("MileageIn"), "1350");
-    EXPECT_EQ(fld(s, TotalField::MileageGoods), cur("6.00"));
+    EXPECT_EQ(fld(s, TotalField::MileageGoods), money("6.00"));
 }
 
 TEST_F(PricingScreen, CdwExcessesRevenueAndTheDiscountLog)
@@ -342,12 +340,12 @@ TEST_F(PricingScreen, CdwExcessesRevenueAndTheDiscountLog)
     setBox(s, "CDWPerDay", "5");
     area(s).CDWPerDayExit(*s);
     EXPECT_EQ(s->Text("ExtCDW").trimmed(), "15.00");
-    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur("15"));
-    EXPECT_EQ(fld(s, TotalField::ExtrasVAT), cur("3"));
-    EXPECT_EQ(fld(s, TotalField::ExtrasTotal), cur("18"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), money("15"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasVAT), money("3"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasTotal), money("18"));
     EXPECT_EQ(s->Text("DamageLiability").trimmed(), "150.00");
     EXPECT_EQ(s->Text("TheftLiability").trimmed(), "150.00");
-    EXPECT_EQ(fld(s, TotalField::DamageExcess), cur("150"));
+    EXPECT_EQ(fld(s, TotalField::DamageExcess), money("150"));
     // A damage excess below the group's is refused.
     setBox(s, "DamageLiability", "100");
     area(s).DamageLiabilityExit(*s);
@@ -357,12 +355,12 @@ TEST_F(PricingScreen, CdwExcessesRevenueAndTheDiscountLog)
     // the minimum with the CDW of the days charged, which the CDW extra does not add again.
     area(s).GetRentalRevenue(*s, true);
     const Currency minimum = InsuranceRate("001", false, 3) * 3;
-    const bool below = minimum > cur("99");
-    const Currency base = below ? minimum + cur("15") : cur("99");
-    EXPECT_EQ(s->State().RentalRevenue, cur("114"));
+    const bool below = minimum > money("99");
+    const Currency base = below ? minimum + money("15") : money("99");
+    EXPECT_EQ(s->State().RentalRevenue, money("114"));
     EXPECT_EQ(fld(s, TotalField::QuoteRentalValue), base);
-    EXPECT_EQ(s->State().InsuranceRevenue, below ? base : base + cur("15"));
-    EXPECT_EQ(s->State().BelowMinimumValue, minimum > cur("99"));
+    EXPECT_EQ(s->State().InsuranceRevenue, below ? base : base + money("15"));
+    EXPECT_EQ(s->State().BelowMinimumValue, minimum > money("99"));
     // Charged as the list gives it: nothing logged; 10.00 below: a discount of 10.00.
     area(s).CheckForDiscounts(*s);
     EXPECT_TRUE(logs.empty());
@@ -371,7 +369,7 @@ TEST_F(PricingScreen, CdwExcessesRevenueAndTheDiscountLog)
     area(s).CheckForDiscounts(*s);
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(logs[0].type, 2);
-    EXPECT_EQ(logs[0].amount, cur("10.00"));
+    EXPECT_EQ(logs[0].amount, money("10.00"));
     // Customer's own insurance: no CDW charge.
     s->State().OwnInsuranceRental = true;
     area(s).CDWPerDayExit(*s);
@@ -398,24 +396,24 @@ TEST_F(PricingScreen, SellingEditingAndDeletingExtras)
     EXPECT_FALSE(!s->Find<QFrame>("EditCharge")->isHidden());
     db::Table& lines = s->WorkingTables().TempExtra();
     ASSERT_EQ(lines.recordCount(), 1);
-    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur("15"));
-    EXPECT_EQ(fld(s, TotalField::ExtrasVAT), cur("3"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), money("15"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasVAT), money("3"));
     // An insurance extra: its levy goes to FLD12 and FLD13, not to the invoice VAT.
     a.Command(*s, "btnSellExtra");
     setBox(s, "ChargeCode", "ins");
     a.ChargeCodeExit(*s);
     script({Answer::Yes});
     a.AcceptCharge(*s);
-    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur("55"));
-    EXPECT_EQ(fld(s, TotalField::ExtrasLevy), cur("2"));
-    EXPECT_EQ(fld(s, TotalField::ExtrasTotal), cur("60"));
-    EXPECT_EQ(fld(s, TotalField::InvoiceVAT), fld(s, TotalField::HireVAT) + cur("3"));
-    EXPECT_EQ(fld(s, TotalField::InvoiceTotal), fld(s, TotalField::HireTotal) + cur("60"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), money("55"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasLevy), money("2"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasTotal), money("60"));
+    EXPECT_EQ(fld(s, TotalField::InvoiceVAT), fld(s, TotalField::HireVAT) + money("3"));
+    EXPECT_EQ(fld(s, TotalField::InvoiceTotal), fld(s, TotalField::HireTotal) + money("60"));
     EXPECT_TRUE(s->State().InsuranceExtraChanged == false); // not rental revenue: no new quotation
     // Per-day extras follow the days: four days now.
     setBox(s, "RentalToTime", "10.01");
     a.RentalToTimeExit(*s);
-    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur("60"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), money("60"));
     // Codes that cannot be sold.
     responder->seen.clear();
     for (const char* code : {"ZZZ", "CDW"}) {
@@ -463,7 +461,7 @@ TEST_F(PricingScreen, AutomaticExtrasAndEditingALine)
     lines.first();
     EXPECT_EQ(lines.field("ITEM").asString().trimmed(), "AUT");
     EXPECT_FALSE(s->State().AddDefaultExtras);
-    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur("12"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), money("12"));
     // Editing the line's unit cost.
     TPricing& a = area(s);
     a.Command(*s, "btnEditExtra");
@@ -475,8 +473,8 @@ TEST_F(PricingScreen, AutomaticExtrasAndEditingALine)
     a.AcceptCharge(*s);
     EXPECT_EQ(texts().last(), "Do you want to accept the changes made to this miscellaneous charge");
     EXPECT_EQ(lines.recordCount(), 1);
-    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur("20"));
-    EXPECT_EQ(fld(s, TotalField::ExtrasVAT), cur("4"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), money("20"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasVAT), money("4"));
 }
 
 TEST_F(PricingScreen, ACourtesyCarIsPricedAtNothingAndTheReturnDateFollowsTheDays)
@@ -493,17 +491,17 @@ TEST_F(PricingScreen, ACourtesyCarIsPricedAtNothingAndTheReturnDateFollowsTheDay
     // Loading a booking: three days out at 10.00, back at 10.30, end the day before.
     TPricingService& pricing = s->Services().Pricing();
     const QDate start(2026, 5, 4);
-    pricing.SetRentalToDate(*s, 3, cur("10.00"), cur("10.30"), start);
+    pricing.SetRentalToDate(*s, 3, money("10.00"), money("10.30"), start);
     EXPECT_EQ(s->Text("RentalToDate"), "06/05/2026");
     EXPECT_EQ(s->Text("RentalToTime"), "10.30");
     EXPECT_EQ(s->Text("FromDay"), "Mon");
     EXPECT_EQ(s->Text("ToDay"), "Wed");
-    pricing.SetDaysOnRent(*s, 3, cur("10.00"), cur("10.30"));
+    pricing.SetDaysOnRent(*s, 3, money("10.00"), money("10.30"));
     EXPECT_EQ(s->Text("DaysOnRent").trimmed(), "3");
     EXPECT_EQ(s->Model().InsuranceDays, 2);
-    EXPECT_EQ(pricing.SetCourtesy(*s, cur("12.5")).trimmed(), "0.00");
+    EXPECT_EQ(pricing.SetCourtesy(*s, money("12.5")).trimmed(), "0.00");
     s->State().OperationType = Op::boCreditNote;
-    EXPECT_EQ(pricing.SetCourtesy(*s, cur("12.5")).trimmed(), "12.50");
+    EXPECT_EQ(pricing.SetCourtesy(*s, money("12.5")).trimmed(), "12.50");
     EXPECT_FALSE(pricing.AllowExtra("GIT"));
 }
 
@@ -565,11 +563,11 @@ TEST_F(PricingScreen, CreditingCdwKeepsTheExtras)
     a.ChargeCodeExit(*s);
     script({Answer::Yes});
     a.AcceptCharge(*s);
-    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur("25"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), money("25"));
     setBox(s, "CreditCDW", "2");
     a.CreditCDWExit(*s);
-    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur("31")); // 3 x 2.00 + the delivery
-    EXPECT_EQ(fld(s, TotalField::ExtrasTotal), cur("37.20"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), money("31")); // 3 x 2.00 + the delivery
+    EXPECT_EQ(fld(s, TotalField::ExtrasTotal), money("37.20"));
 }
 
 TEST_F(PricingScreen, CreditNoteDaysStopAtTheAgreementsDays)
@@ -583,7 +581,7 @@ TEST_F(PricingScreen, CreditNoteDaysStopAtTheAgreementsDays)
     EXPECT_EQ(s->Text("DaysCharged").trimmed(), "7");
     EXPECT_EQ(s->Text("CreditDays").trimmed(), "7");
     EXPECT_EQ(s->Text("RDDailyRate").trimmed(), "10.00");
-    EXPECT_EQ(fld(s, TotalField::HireGoods), cur("70"));
+    EXPECT_EQ(fld(s, TotalField::HireGoods), money("70"));
     // Selling is refused during a credit note.
     area(s).Command(*s, "btnSellExtra");
     EXPECT_FALSE(!s->Find<QFrame>("EditCharge")->isHidden());
@@ -600,7 +598,7 @@ TEST_F(PricingScreen, ACreditNoteCreditsAnExtraWithTheExtrasOwnSign)
     for (const auto& [code, invoiced] : {std::pair{"DIS", "-20"}, std::pair{"DEL", "25"}}) {
         a.InsertTempExtra(*s);
         lines.field("ITEM").setAsString(code);
-        lines.field("CREDAMNT").setAsCurrency(cur(invoiced));
+        lines.field("CREDAMNT").setAsCurrency(money(invoiced));
         lines.post();
     }
     setBox(s, "CreditDays", "3");
@@ -608,7 +606,7 @@ TEST_F(PricingScreen, ACreditNoteCreditsAnExtraWithTheExtrasOwnSign)
     setBox(s, "CreditCDW", "0.00");
     a.CreditDaysExit(*s);
     EXPECT_EQ(fld(s, TotalField::ExtrasGoods), Currency()); // the discount is not paid out again
-    EXPECT_EQ(fld(s, TotalField::InvoiceGoods), cur("30"));
+    EXPECT_EQ(fld(s, TotalField::InvoiceGoods), money("30"));
     // Crediting each line: the discount back in full (below 0), the delivery at most as invoiced.
     auto* grid = s->Find<QTableView>("DBGExtras");
     const struct {
@@ -623,9 +621,9 @@ TEST_F(PricingScreen, ACreditNoteCreditsAnExtraWithTheExtrasOwnSign)
         EXPECT_EQ(s->Text("ChargeItemCost").trimmed(), c.goods) << c.row;
         script({Answer::Yes});
         a.AcceptCharge(*s);
-        EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur(c.extras)) << c.row;
+        EXPECT_EQ(fld(s, TotalField::ExtrasGoods), money(c.extras)) << c.row;
     }
-    EXPECT_EQ(fld(s, TotalField::InvoiceGoods), cur("35"));
+    EXPECT_EQ(fld(s, TotalField::InvoiceGoods), money("35"));
 }
 
 TEST_F(PricingScreen, TheLineBeingEditedIsTheOneChangedWhateverRanMeanwhile)
@@ -659,9 +657,9 @@ TEST_F(PricingScreen, TheLineBeingEditedIsTheOneChangedWhateverRanMeanwhile)
     QMap<QString, Currency> goods;
     for (lines.first(); !lines.eof(); lines.next())
         goods[lines.field("ITEM").asString().trimmed()] = lines.field("TOTALCOST").asCurrency();
-    EXPECT_EQ(goods.value("COL"), cur("30"));
-    EXPECT_EQ(goods.value("DEL"), cur("25"));
-    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur("55"));
+    EXPECT_EQ(goods.value("COL"), money("30"));
+    EXPECT_EQ(goods.value("DEL"), money("25"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), money("55"));
 }
 
 TEST_F(PricingScreen, BoxesLeftWhileRejectingChangeNothing)
@@ -1005,12 +1003,6 @@ TEST_F(PricingScreen, TheLastUseStampNeverWaitsOnALockedSiteRecord)
     EXPECT_EQ(check.field("DLAST").asDate(), db::today());
 }
 
-// Fixes the clock for one test and lets it run again afterwards.
-struct FixedClock {
-    explicit FixedClock(const QDateTime& t) { db::setFixedNow(t); }
-    ~FixedClock() { db::setFixedNow(QDateTime()); }
-};
-
 TEST_F(PricingScreen, LeavingTheOverheightExcessMovesOnToTheVehicle)
 {
     TBookMaint* s = startOperation(Op::boNewReservation, 1);
@@ -1121,7 +1113,7 @@ TEST_F(PricingScreen, TheTheftExcessHasTheGroupsFloorAndLeavesTheDetailsWithoutA
         a.TheftExit(*s);
         const bool taken = QString(c.message).isEmpty();
         EXPECT_EQ(texts(), taken ? QStringList() : QStringList({c.message})) << c.typed;
-        EXPECT_EQ(fld(s, TotalField::TheftExcess), cur(c.fld39)) << c.typed;
+        EXPECT_EQ(fld(s, TotalField::TheftExcess), money(c.fld39)) << c.typed;
         // Taken: on to the vehicle's mileage in (the unit number is closed here).
         EXPECT_EQ(focused(), taken ? "MileageIn" : "TheftLiability") << c.typed;
     }
@@ -1131,7 +1123,7 @@ TEST_F(PricingScreen, TheTheftExcessHasTheGroupsFloorAndLeavesTheDetailsWithoutA
     responder->seen.clear();
     a.TheftExit(*s);
     EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
-    EXPECT_EQ(fld(s, TotalField::TheftExcess), cur("100"));
+    EXPECT_EQ(fld(s, TotalField::TheftExcess), money("100"));
 }
 
 TEST_F(PricingScreen, TheChargedGroupBringsItsOwnExcessesAndTheOverheightBoxOfAVan)
@@ -1165,7 +1157,7 @@ TEST_F(PricingScreen, TheChargedGroupBringsItsOwnExcessesAndTheOverheightBoxOfAV
         EXPECT_EQ(caption->isHidden(), !c.van) << c.group;
         EXPECT_EQ(s->Text("DamageLiability").trimmed(), c.damage) << c.group;
         EXPECT_EQ(s->Text("TheftLiability").trimmed(), c.theft) << c.group;
-        EXPECT_EQ(fld(s, TotalField::DamageExcess), cur(c.damage)) << c.group;
+        EXPECT_EQ(fld(s, TotalField::DamageExcess), money(c.damage)) << c.group;
         if (c.van)
             EXPECT_EQ(s->Text("OverHeightLiability").trimmed(), c.overheight) << c.group;
     }
@@ -1193,7 +1185,7 @@ TEST_F(PricingScreen, LeavingTheDaysChargedUnchangedKeepsATypedHireCharge)
     TBookMaint* s = startOperation(Op::boNewReservation, 1);
     ASSERT_TRUE(s->Ready());
     hire(s, 0, 1, 4, "10.00", "10.00");
-    ASSERT_EQ(fld(s, TotalField::HireGoods), cur("99"));
+    ASSERT_EQ(fld(s, TotalField::HireGoods), money("99"));
     auto* days = s->Find<QLineEdit>("DaysCharged");
     reveal(s, {"Notes", "BookingNotes"});
     struct Case {
@@ -1215,7 +1207,7 @@ TEST_F(PricingScreen, LeavingTheDaysChargedUnchangedKeepsATypedHireCharge)
         focus(days);
         days->setText(c.days);
         focus(s->Find<QWidget>("BookingNotes"));
-        EXPECT_EQ(fld(s, TotalField::HireGoods), cur(c.hire)) << c.days;
+        EXPECT_EQ(fld(s, TotalField::HireGoods), money(c.hire)) << c.days;
         EXPECT_EQ(s->Text("DaysToInv"), c.toInvoice) << c.days;
     }
 }
@@ -1235,13 +1227,13 @@ TEST_F(PricingScreen, EnteringAnEmptyTimeFillsItIn)
     from->setText("09.30");
     to->clear();
     focus(to);
-    EXPECT_EQ(SafeStrToCurr(to->text()), cur("9.30")); // the start time
+    EXPECT_EQ(SafeStrToCurr(to->text()), money("9.30")); // the start time
     // A time already there stays.
     to->setText("17.00");
     focus(from);
     focus(to);
-    EXPECT_EQ(SafeStrToCurr(to->text()), cur("17"));
-    EXPECT_EQ(SafeStrToCurr(from->text()), cur("9.30"));
+    EXPECT_EQ(SafeStrToCurr(to->text()), money("17"));
+    EXPECT_EQ(SafeStrToCurr(from->text()), money("9.30"));
 }
 
 TEST_F(PricingScreen, TheCreditPanelLeftAllowsTheCredit)
@@ -1277,7 +1269,7 @@ TEST_F(PricingScreen, TheCreditPanelLeftAllowsTheCredit)
     focus(s->Find<QWidget>("BookingNotes"));
     EXPECT_EQ(focused(), "BookingNotes");
     EXPECT_TRUE(go->isEnabled());
-    EXPECT_EQ(fld(s, TotalField::HireGoods), cur("70"));
+    EXPECT_EQ(fld(s, TotalField::HireGoods), money("70"));
     EXPECT_EQ(s->Text("RDDailyRate").trimmed(), "10.00");
 }
 
@@ -1296,7 +1288,7 @@ TEST_F(PricingScreen, ACreditNoteStartsAtNothingCreditedAtTheAgreementsPence)
     const char* const excessBoxes[] = {"CreditMiles", "CreditMilesCaption", "CreditXS", "CreditXSCaption"};
     for (const char* mileage : {"0.00", "15.00"}) {
         setBox(s, "ExcessPence", "12.50");
-        s->Model().SetTotal(TotalField::MileageGoods, cur(mileage));
+        s->Model().SetTotal(TotalField::MileageGoods, money(mileage));
         s->WorkingTables().PutTotals(s->Model());
         for (const auto& [box, typed] : {std::pair{"CreditDays", "4"}, std::pair{"CreditRental", "40.00"},
                                          std::pair{"CreditMiles", "30"}, std::pair{"CreditCDW", "3.00"}})
@@ -1318,7 +1310,7 @@ TEST_F(PricingScreen, ACreditNoteStartsAtNothingCreditedAtTheAgreementsPence)
     setBox(s, "CreditXS", "9.5");
     area(s).CreditXSExit(*s);
     EXPECT_EQ(s->Text("CreditXS"), "9.50");
-    EXPECT_EQ(s->Model().ExcessPence, cur("9.50"));
+    EXPECT_EQ(s->Model().ExcessPence, money("9.50"));
 }
 
 TEST_F(PricingScreen, TheVehicleListFollowsTheArrowKeysAndEscape)
@@ -1394,7 +1386,7 @@ TEST_F(PricingScreen, ReadingAVehicleOfAnotherGroupLeavesTheChargedGroupInPlace)
     // The hire is still priced from the charged group: three days of group A.
     setBox(s, "DaysCharged", "3");
     area(s).DaysChargedExit(*s);
-    EXPECT_EQ(fld(s, TotalField::HireGoods), cur("99"));
+    EXPECT_EQ(fld(s, TotalField::HireGoods), money("99"));
 }
 
 // The captions that name distances follow the vehicle read: km for a vehicle with a
@@ -1490,8 +1482,8 @@ TEST_F(PricingScreen, EnterMovesThroughTheExtrasEditBox)
     EXPECT_EQ(s->Text("ChargeVAT").trimmed(), "3.60");
     script({Answer::Yes});
     enter(s->Find<QWidget>("btnAcceptCharge"));
-    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), cur("18"));
-    EXPECT_EQ(fld(s, TotalField::ExtrasTotal), cur("21.60"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasGoods), money("18"));
+    EXPECT_EQ(fld(s, TotalField::ExtrasTotal), money("21.60"));
 }
 
 TEST_F(PricingScreen, TheDiscountCountsTheInsuranceCreditedOnThisBooking)
@@ -1523,10 +1515,10 @@ TEST_F(PricingScreen, TheDiscountCountsTheInsuranceCreditedOnThisBooking)
         if (c.credit) {
             a.InsertTempExtra(*s);
             lines.field("ITEM").setAsString("ICR");
-            lines.field("COST").setAsCurrency(cur("20"));
+            lines.field("COST").setAsCurrency(money("20"));
             lines.post();
             a.RecalcExtras(*s);
-            ASSERT_EQ(fld(s, TotalField::ExtrasGoods), cur("-20")) << c.hire;
+            ASSERT_EQ(fld(s, TotalField::ExtrasGoods), money("-20")) << c.hire;
         }
         setBox(s, "RDHireCharge", c.hire);
         a.RDHireChargeExit(*s);
@@ -1538,7 +1530,7 @@ TEST_F(PricingScreen, TheDiscountCountsTheInsuranceCreditedOnThisBooking)
         }
         ASSERT_EQ(logs.size(), 1u) << c.hire;
         EXPECT_EQ(logs[0].type, 2);
-        EXPECT_EQ(logs[0].amount, cur(c.logged)) << c.hire << " " << c.credit;
+        EXPECT_EQ(logs[0].amount, money(c.logged)) << c.hire << " " << c.credit;
     }
     EXPECT_EQ(stored("EXTDEF", "EXTDEF", "ICR", "INSURE").trimmed(), "False");
 }
@@ -1576,10 +1568,10 @@ TEST_F(PricingScreen, AFailedQuotationRaisesTheExcessesToTheirMinimums)
         EXPECT_EQ(texts(), c.messages) << c.damage;
         EXPECT_EQ(s->Text("DamageLiability").trimmed(), c.damageAfter) << c.damage;
         EXPECT_EQ(s->Text("TheftLiability").trimmed(), c.theftAfter) << c.damage;
-        EXPECT_EQ(fld(s, TotalField::DamageExcess), cur(c.damageAfter));
-        EXPECT_EQ(fld(s, TotalField::QuoteTheftExcess), cur(c.theftAfter));
-        EXPECT_EQ(fld(s, TotalField::TheftExcess), cur(c.theftAfter));
-        EXPECT_EQ(fld(s, TotalField::QuoteDeposit), fld(s, TotalField::InvoiceTotal) + cur(c.damageAfter));
+        EXPECT_EQ(fld(s, TotalField::DamageExcess), money(c.damageAfter));
+        EXPECT_EQ(fld(s, TotalField::QuoteTheftExcess), money(c.theftAfter));
+        EXPECT_EQ(fld(s, TotalField::TheftExcess), money(c.theftAfter));
+        EXPECT_EQ(fld(s, TotalField::QuoteDeposit), fld(s, TotalField::InvoiceTotal) + money(c.damageAfter));
         EXPECT_TRUE(s->State().QuoteNumber.isEmpty());
         EXPECT_TRUE(s->State().QuoteApproval.isEmpty());
     }
@@ -1617,7 +1609,7 @@ TEST_F(PricingScreen, ACreditNotesExtraIsCreditedWithItsCodeKept)
     db::Table& lines = s->WorkingTables().TempExtra();
     a.InsertTempExtra(*s);
     lines.field("ITEM").setAsString("DEL");
-    lines.field("CREDAMNT").setAsCurrency(cur("25"));
+    lines.field("CREDAMNT").setAsCurrency(money("25"));
     lines.post();
     setBox(s, "CreditDays", "3");
     setBox(s, "CreditRental", "30");

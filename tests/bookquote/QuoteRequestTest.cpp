@@ -11,6 +11,7 @@
 #include "quote/VemkoContact.h"
 #include "quote/VemkoWizardRental.h"
 
+#include "support/Amounts.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,7 @@ using namespace quotation;
 
 namespace {
 
-Currency money(const char* text)
-{
-    Currency c;
-    Currency::parse(QString::fromLatin1(text), &c);
-    return c;
-}
+using testsupport::money;
 
 TQuoteDriver driver(const char* surname, const char* licence)
 {

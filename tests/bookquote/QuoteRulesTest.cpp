@@ -5,6 +5,7 @@
 
 #include "quote/InsuranceQuote.h"
 
+#include "support/Amounts.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,7 @@ using namespace quotation;
 
 namespace {
 
-Currency money(const char* text)
-{
-    Currency c;
-    EXPECT_TRUE(Currency::parse(QString::fromLatin1(text), &c)) << text;
-    return c;
-}
+using testsupport::money;
 
 TEST(QuoteRules, CardDatesAsTheQuotationWantsThem)
 {

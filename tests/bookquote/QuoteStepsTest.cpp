@@ -14,6 +14,7 @@
 #include "quote/XmlDom.h"
 #include "quote/net/TransportPassword.h"
 #include "quoteservice/QuoteService.h"
+#include "support/Amounts.h"
 #include "support/ClosedPort.h"
 
 #include <QCheckBox>
@@ -35,15 +36,10 @@ using testquote::ReplySpec;
 
 namespace {
 
+using testsupport::money;
+
 const char Password[] = "booking quote key";
 const char RentalID[] = "{0A1B2C3D-1111-2222-3333-444455556666}";
-
-Currency money(const char* text)
-{
-    Currency c;
-    Currency::parse(QString::fromLatin1(text), &c);
-    return c;
-}
 
 // Answers each request as the service would, with the offers given for a quote.
 quoteservice::ReplyBuilder service(QList<OfferSpec> offers, bool insurance = true)

@@ -15,6 +15,7 @@
 #include "report/ReportPrinter.h"
 #include "reports/dialogs/CashOut.h"
 #include "reports/monthend/MonthEnd.h"
+#include "support/Amounts.h"
 
 #include <QDir>
 #include <QPrinter>
@@ -23,12 +24,7 @@ using namespace booklifetest;
 
 namespace {
 
-Currency money(const QString& text)
-{
-    Currency c;
-    Currency::parse(text.trimmed(), &c);
-    return c;
-}
+using testsupport::money;
 
 struct CounterMonth : EmptyScreen {
     QList<QStringList> printed;   // the documents of the agreement screen, as their texts

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-enum class Backend { File, Server };
+using testsupport::Backend;
 
 struct BackendCase : ::testing::TestWithParam<Backend> {
     QTemporaryDir dir;

@@ -12,7 +12,7 @@
 
 namespace {
 
-enum class Backend { File, Server };
+using testsupport::Backend;
 
 struct RecordQueryTest : ::testing::TestWithParam<Backend> {
     QTemporaryDir dir;

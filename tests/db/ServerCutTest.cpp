@@ -19,6 +19,7 @@ namespace {
 
 using testsupport::CutProxy;
 
+using testsupport::CommitCheckLimit;
 using testsupport::StatementLimit;
 using testsupport::TickGaps;
 
@@ -96,6 +97,10 @@ TEST_F(ServerCut, ACommitWhoseServerStaysAwayIsReportedAsNotKnown)
 {
     proxy->cutAtNextCommit(CutProxy::Cut::AfterCommitAndStayDown);
     const db::ServerAddress through = proxy->through(pg->address(schema));
+    // The server is asked again for 3 s here, not the usual 30 s.
+    const CommitCheckLimit limit(3000);
+    QElapsedTimer waited;
+    waited.start();
     try {
         payInOneTransaction();
         ADD_FAILURE() << "an outcome nobody could read was told";
@@ -105,6 +110,7 @@ TEST_F(ServerCut, ACommitWhoseServerStaysAwayIsReportedAsNotKnown)
                                "the server (" + through.describe() + ") cannot be reached now, so it is not known "
                                "whether the change was saved.");
     }
+    EXPECT_GE(waited.elapsed(), 3000);
     EXPECT_EQ(rows(), "1");
 }
 

@@ -4,12 +4,13 @@
 
 #include "db/Clock.h"
 #include "main/genfunc/FleetCosts.h"
+#include "support/Amounts.h"
 
 using fleettest::FleetFixture;
 
 namespace {
 
-Currency money(double v) { return Currency::fromDouble(v); }
+using testsupport::money;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "main/genfunc/FormatFunctions.h"
 
 #include "MainPrinters.h"
+#include "support/Amounts.h"
 #include "support/QtPrinters.h"
 
 #include <algorithm>
@@ -10,12 +11,7 @@
 
 namespace {
 
-Currency money(const char* text)
-{
-    Currency c;
-    EXPECT_TRUE(Currency::parse(QString::fromLatin1(text), &c)) << text;
-    return c;
-}
+using testsupport::money;
 
 TEST(FormatNumbers, FixedWidthNumbers)
 {

@@ -1,5 +1,6 @@
 #include "main/SharedState.h"
 #include "main/genfunc/MoneyFunctions.h"
+#include "support/Amounts.h"
 #include "support/ScriptedResponder.h"
 
 #include <QLineEdit>
@@ -14,12 +15,7 @@
 
 namespace {
 
-Currency money(const char* text)
-{
-    Currency c;
-    EXPECT_TRUE(Currency::parse(QString::fromLatin1(text), &c)) << text;
-    return c;
-}
+using testsupport::money;
 
 class Money : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
+#include "support/Amounts.h"
 #include "support/QtPrinters.h"
 #include "MainPrinters.h"
 
@@ -17,15 +18,10 @@
 
 namespace {
 
+using testsupport::money;
+
 using db::FieldDef;
 using db::IndexDef;
-
-Currency money(const char* text)
-{
-    Currency c;
-    EXPECT_TRUE(Currency::parse(QString::fromLatin1(text), &c)) << text;
-    return c;
-}
 
 class Lookups : public ::testing::Test {
 protected:

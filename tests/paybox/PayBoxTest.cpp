@@ -9,6 +9,7 @@
 #include "main/shell/MainWindow.h"
 #include "platform/Settings.h"
 #include "schema/Schema.h"
+#include "support/Amounts.h"
 #include "support/QtPrinters.h"
 #include "support/ScreenFit.h"
 #include "support/ScriptedResponder.h"
@@ -31,7 +32,7 @@ using platform::Answer;
 
 namespace {
 
-Currency money(double v) { return Currency::fromDouble(v); }
+using testsupport::money;
 
 // The usual deposit request of an agreement: a card first, a second method offered.
 TPaymentRequest depositRequest()

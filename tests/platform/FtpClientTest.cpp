@@ -3,6 +3,7 @@
 // connection kept between transfers.
 #include "platform/FtpClient.h"
 #include "support/ClosedPort.h"
+#include "support/Files.h"
 #include "support/FtpTestServer.h"
 #include "support/QtPrinters.h"
 
@@ -17,19 +18,8 @@ using testsupport::FtpTestServer;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(data);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 QByteArray pattern(int n)
 {

@@ -1,6 +1,7 @@
 // Zip archives: encrypted entries read back with the reader and with the unzip command,
 // base names only, temporary name until committed, unreadable files, size limits.
 #include "platform/ZipArchive.h"
+#include "support/Files.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
@@ -21,6 +22,9 @@ using platform::ZipWriter;
 
 namespace {
 
+using testsupport::readFile;
+using testsupport::writeFile;
+
 const QString kPassword = "s3cret-Zip";
 
 QByteArray randomBytes(int n)
@@ -30,19 +34,6 @@ QByteArray randomBytes(int n)
     for (char& c : b)
         c = char(gen.bounded(256));
     return b;
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(data);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Runs a command; its exit code and output.

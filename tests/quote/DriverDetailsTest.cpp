@@ -7,6 +7,7 @@
 #include "quote/XmlDom.h"
 
 #include "db/Clock.h"
+#include "support/FixedClock.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,7 @@ using namespace quote;
 
 namespace {
 
-struct FixedClock {
-    explicit FixedClock(QDate d) { db::setFixedNow(QDateTime(d, QTime(12, 0))); }
-    ~FixedClock() { db::setFixedNow(QDateTime()); }
-};
+using testsupport::FixedClock;
 
 // A driving contact of a rental: the second contact, so it drives and does not pay.
 struct Driver {

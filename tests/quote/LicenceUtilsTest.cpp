@@ -2,6 +2,7 @@
 #include "quote/LicenceUtils.h"
 
 #include "db/Clock.h"
+#include "support/FixedClock.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,7 @@ using namespace quote;
 
 namespace {
 
-// Fixes the clock for one test and releases it afterwards.
-struct FixedClock {
-    explicit FixedClock(QDate d) { db::setFixedNow(QDateTime(d, QTime(12, 0))); }
-    ~FixedClock() { db::setFixedNow(QDateTime()); }
-};
+using testsupport::FixedClock;
 
 struct DecodeCase {
     const char* number;

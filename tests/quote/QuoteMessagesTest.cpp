@@ -15,6 +15,7 @@
 #include "quote/XmlDom.h"
 
 #include "db/Clock.h"
+#include "support/FixedClock.h"
 #include "support/QtPrinters.h"
 
 #include <QBuffer>
@@ -27,14 +28,11 @@ using testquote::ReplySpec;
 
 namespace {
 
+using testsupport::FixedClock;
+
 const QString Approval1 = "{6B29FC40-CA47-1067-B31D-00DD010662DA}";
 const QString Approval2 = "{7C39FD51-DB58-2178-C42E-11EE121773EB}";
 const QString RentalRef = "{0F8FAD5B-D9CB-469F-A165-70867728950E}";
-
-struct FixedClock {
-    explicit FixedClock(const QDateTime& t) { db::setFixedNow(t); }
-    ~FixedClock() { db::setFixedNow(QDateTime()); }
-};
 
 QByteArray requestOf(TVemkoWizardRental& rental, TVemkoMessageKind kind)
 {

@@ -2,6 +2,7 @@
 #include "quote/RentalCharges.h"
 #include "quote/XmlDom.h"
 
+#include "support/Amounts.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,7 @@ using namespace quote;
 
 namespace {
 
-Currency money(const char* text)
-{
-    Currency c;
-    EXPECT_TRUE(Currency::parse(QString::fromLatin1(text), &c)) << text;
-    return c;
-}
+using testsupport::money;
 
 // Counts the change notifications of a data object.
 struct Changes {

@@ -13,7 +13,7 @@ using namespace quote;
 
 namespace {
 
-const QString Password = QString::fromUtf8("Quintarell€test");
+const QString CoderPassword = QString::fromUtf8("Quintarell€test");
 const QByteArray Key = QByteArray::fromHex("36250178c646db9e0e2ee3b75966b31da41119f61c5eb3263a4e6e69b0763c1a");
 
 QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
@@ -29,7 +29,7 @@ QByteArray zlHeader(qint32 length)
 // The two ciphers alone (what lies behind the compressing coder).
 QByteArray encipher(const QByteArray& data)
 {
-    return TEncryptedVemkoNetworkClient::CreateProtection(Windows1252Bytes(Password))->Protection()->Encode(data);
+    return TEncryptedVemkoNetworkClient::CreateProtection(Windows1252Bytes(CoderPassword))->Protection()->Encode(data);
 }
 
 } // namespace
@@ -39,8 +39,8 @@ TEST(TransportKey, IsTheRipemd256DigestOfThePasswordBytes)
     EXPECT_EQ(TransportKey("").toHex(), "02ba4c4e5f8ecd1877fc52d64d30e37a2d9774fb1e5d026380ae0168e3c5522d");
     EXPECT_EQ(TransportKey("abc").toHex(), "afbd6e228b9d8cbbcef5ca2d03e6dba10ac0bc7dcbe4680e1e42d2e975459b65");
     // The euro sign is the single byte 0x80 in code page 1252.
-    EXPECT_EQ(Windows1252Bytes(Password), QByteArray("Quintarell\x80test"));
-    EXPECT_EQ(TransportKey(Windows1252Bytes(Password)), Key);
+    EXPECT_EQ(Windows1252Bytes(CoderPassword), QByteArray("Quintarell\x80test"));
+    EXPECT_EQ(TransportKey(Windows1252Bytes(CoderPassword)), Key);
 }
 
 TEST(TransportKey, Windows1252Conversion)
@@ -143,7 +143,7 @@ TEST(CoderChain, KnownAnswersOfWholeRequests)
          "51adf7e031ccb0fea2bccdd3bcc1ec2a6181686a6f15f3acee615e7e3e06e8d249d499bc8bb53999d7d3f4e1c6613a79d1736fc2e7fbd5"
          "bb1a132dfdf07f3adc23023e098acd62125710b72b7ed0a843d5840b01ea4808b74cd257a9af6d59f6"},
     };
-    auto chain = TEncryptedVemkoNetworkClient::CreateProtection(Windows1252Bytes(Password));
+    auto chain = TEncryptedVemkoNetworkClient::CreateProtection(Windows1252Bytes(CoderPassword));
     for (const Case& c : cases) {
         const QByteArray coded = chain->Encode(c.document);
         EXPECT_EQ(coded.toHex(), QByteArray(c.coded)) << c.document.constData();
@@ -158,7 +158,7 @@ TEST(CoderChain, KnownAnswersOfWholeRequests)
 
 TEST(CoderChain, RoundTripsOfManyLengths)
 {
-    auto chain = TEncryptedVemkoNetworkClient::CreateProtection(Windows1252Bytes(Password));
+    auto chain = TEncryptedVemkoNetworkClient::CreateProtection(Windows1252Bytes(CoderPassword));
     for (int n : {1, 7, 8, 9, 15, 16, 17, 31, 33, 4095, 4096, 4097, 8193, 100000}) {
         QByteArray doc(n, Qt::Uninitialized);
         for (int i = 0; i < n; ++i)
@@ -169,7 +169,7 @@ TEST(CoderChain, RoundTripsOfManyLengths)
 
 TEST(CoderChain, ReplyWithoutUsableHeaderIsHandedOnUnchanged)
 {
-    auto chain = TEncryptedVemkoNetworkClient::CreateProtection(Windows1252Bytes(Password));
+    auto chain = TEncryptedVemkoNetworkClient::CreateProtection(Windows1252Bytes(CoderPassword));
     const QByteArray cases[] = {
         "<root/>",                                  // no "ZL"
         zlHeader(0) + QByteArray::fromHex("78da030000000001"), // "ZL" with length 0, header included
@@ -184,14 +184,14 @@ TEST(CoderChain, ReplyWithoutUsableHeaderIsHandedOnUnchanged)
 
 TEST(CoderChain, ExpandsExactlyTheStatedLength)
 {
-    auto chain = TEncryptedVemkoNetworkClient::CreateProtection(Windows1252Bytes(Password));
+    auto chain = TEncryptedVemkoNetworkClient::CreateProtection(Windows1252Bytes(CoderPassword));
     const QByteArray stream = qCompress(QByteArray("abcdefgh"), 9).mid(4); // zlib stream without Qt's prefix
     EXPECT_EQ(chain->Decode(encipher(zlHeader(3) + stream)), QByteArray("abc"));
 }
 
 TEST(CoderChain, DamagedOrOversizedCompressedReplyRaisesProtectionError)
 {
-    auto chain = TEncryptedVemkoNetworkClient::CreateProtection(Windows1252Bytes(Password));
+    auto chain = TEncryptedVemkoNetworkClient::CreateProtection(Windows1252Bytes(CoderPassword));
     const QByteArray stream = qCompress(QByteArray("abcdefgh"), 9).mid(4);
     struct Case {
         QByteArray plain;

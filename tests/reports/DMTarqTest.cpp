@@ -5,17 +5,13 @@
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "reports/dmtarq/DMTarq.h"
+#include "support/Amounts.h"
 
 using namespace reportstest;
 
 namespace {
 
-Currency money(const char* text)
-{
-    Currency c;
-    Currency::parse(QString::fromLatin1(text), &c);
-    return c;
-}
+using testsupport::money;
 
 struct Module : ReportFixture {
     std::unique_ptr<TDMTarq> dm;

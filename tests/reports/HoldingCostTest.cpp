@@ -9,17 +9,13 @@
 #include "report/Report.h"
 #include "report/TableSource.h"
 #include "reports/layouts/QREndOfMonth.h"
+#include "support/Amounts.h"
 
 using namespace reportstest;
 
 namespace {
 
-Currency money(const char* text)
-{
-    Currency c;
-    Currency::parse(QString::fromLatin1(text), &c);
-    return c;
-}
+using testsupport::money;
 
 // The texts of a prepared report's items, in the order drawn.
 QStringList printed(const report::PreparedReport& r)

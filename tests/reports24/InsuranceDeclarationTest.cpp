@@ -14,6 +14,7 @@
 #include "main/genfunc/Version.h"
 #include "reports/layouts/QRInsDec.h"
 #include "schema/Schema.h"
+#include "support/Amounts.h"
 #include "support/SiteCopy.h"
 
 #include <QDir>
@@ -23,7 +24,7 @@ using namespace reportstest;
 
 namespace {
 
-Currency C(const char* text) { return Currency::fromDouble(QString::fromLatin1(text).toDouble()); }
+using testsupport::money;
 
 struct InsuranceDeclaration : ReportFixture {
     void SetUp() override
@@ -85,11 +86,11 @@ struct InsuranceDeclaration : ReportFixture {
 TEST(InsuranceDeclarationItems, MinimumPremiumAndCompositeRate)
 {
     TDMTarq::InsDecInputs in;
-    in.revenue = C("1000");
-    in.coiRevenue = C("200");
-    in.insRate = C("10");
-    in.coiRate = C("5");
-    in.taxRate = C("5");
+    in.revenue = money("1000");
+    in.coiRevenue = money("200");
+    in.insRate = money("10");
+    in.coiRate = money("5");
+    in.taxRate = money("5");
     TDMTarq::InsDecItems i = TDMTarq::CalculateInsDec(in);
     EXPECT_EQ(i.item6.toString(), "100.00");
     EXPECT_EQ(i.item7.toString(), "10.00");
@@ -99,11 +100,11 @@ TEST(InsuranceDeclarationItems, MinimumPremiumAndCompositeRate)
     EXPECT_EQ(i.totalInsurable.toString(), "1200.00");
     EXPECT_EQ(i.compositeRate.toString(), "9.17");
     // A larger minimum replaces item 8; a minimum of 0 never does.
-    in.minimum = C("150");
+    in.minimum = money("150");
     EXPECT_EQ(TDMTarq::CalculateInsDec(in).item8.toString(), "150.00");
-    in.minimum = C("0");
-    in.revenue = C("0");
-    in.coiRevenue = C("0");
+    in.minimum = money("0");
+    in.revenue = money("0");
+    in.coiRevenue = money("0");
     i = TDMTarq::CalculateInsDec(in);
     EXPECT_EQ(i.item8.toString(), "0.00");
     EXPECT_EQ(i.compositeRate.toString(), "0.00");

@@ -17,6 +17,7 @@
 #include "reports/dmtarq/DMTarq.h"
 #include "reports/layouts/QRMonthlySummary.h"
 #include "schema/Schema.h"
+#include "support/Amounts.h"
 #include "support/SiteCopy.h"
 
 #include <QDir>
@@ -25,7 +26,7 @@ using namespace reportstest;
 
 namespace {
 
-Currency C(const char* text) { return Currency::fromDouble(QString::fromLatin1(text).toDouble()); }
+using testsupport::money;
 
 struct MonthlySummary : ReportFixture {
     void SetUp() override
@@ -33,7 +34,7 @@ struct MonthlySummary : ReportFixture {
         ReportFixture::SetUp();
         testsupport::makeSite(folder);
         MainState().SetVATCodes(8, 1);
-        MainState().SetVATRates(0, C("17.5"));
+        MainState().SetVATRates(0, money("17.5"));
         db::Table system;
         open(system, "SYSTEM");
         system.edit();
@@ -86,7 +87,7 @@ TEST(MonthlySummaryFees, ThresholdSplitsTheRevenueBetweenTheRates)
         {"800", "1000", "800.00", "80.00", "14.00", "0.00", "0.00", "0.00"},
     };
     for (const Case& c : cases) {
-        const TDMTarq::FeeBlock f = TDMTarq::CalculateFees(C(c.revenue), C("5"), C("10"), C(c.threshold), C("17.5"));
+        const TDMTarq::FeeBlock f = TDMTarq::CalculateFees(money(c.revenue), money("5"), money("10"), money(c.threshold), money("17.5"));
         EXPECT_EQ(f.amount1.toString(), c.amount1) << c.revenue << " " << c.threshold;
         EXPECT_EQ(f.net1.toString(), c.net1);
         EXPECT_EQ(f.vat1.toString(), c.vat1);

@@ -14,8 +14,6 @@ using namespace reportstest;
 
 namespace {
 
-constexpr int August = 7;
-
 struct AgreementExceptions : Reports25Fixture {
     std::unique_ptr<TDMTarq> dm;
     std::unique_ptr<TQRAgrExep> layout;

@@ -21,8 +21,6 @@ using namespace reportstest;
 
 namespace {
 
-constexpr int August = 7; // month index
-
 struct ExtrasAnalysis : Reports25Fixture {
     std::unique_ptr<TDMTarq> dm;
     std::unique_ptr<TQRExtraAnl> layout;

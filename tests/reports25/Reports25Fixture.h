@@ -17,6 +17,8 @@
 
 namespace reportstest {
 
+constexpr int August = 7; // the index of the month
+
 inline QStringList pdfText(const QString& path);
 
 struct Reports25Fixture : ReportFixture {

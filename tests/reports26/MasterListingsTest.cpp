@@ -18,14 +18,6 @@ using testsupport::settle;
 
 namespace {
 
-bool has(const QStringList& lines, const QString& text)
-{
-    for (const QString& l : lines)
-        if (l.contains(text))
-            return true;
-    return false;
-}
-
 struct Listings : Reports26Fixture {
     void TearDown() override
     {

@@ -22,6 +22,15 @@
 
 namespace reportstest {
 
+// Whether a line of `lines` holds `text`.
+inline bool has(const QStringList& lines, const QString& text)
+{
+    for (const QString& l : lines)
+        if (l.contains(text))
+            return true;
+    return false;
+}
+
 struct Reports26Fixture : ReportFixture {
     void SetUp() override
     {

@@ -21,14 +21,6 @@ using testsupport::settle;
 
 namespace {
 
-bool has(const QStringList& lines, const QString& text)
-{
-    for (const QString& l : lines)
-        if (l.contains(text))
-            return true;
-    return false;
-}
-
 struct ServiceHistory : Reports26Fixture {
     std::unique_ptr<TServiceList> dlg;
 

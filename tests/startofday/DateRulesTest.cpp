@@ -10,9 +10,9 @@
 
 namespace {
 
-const QDate Today(2024, 5, 20);
+const QDate RulesDay(2024, 5, 20);
 
-QString dmy(int daysAgo) { return Today.addDays(-daysAgo).toString("dd/MM/yyyy"); }
+QString dmy(int daysAgo) { return RulesDay.addDays(-daysAgo).toString("dd/MM/yyyy"); }
 
 } // namespace
 
@@ -74,14 +74,14 @@ TEST(DateRules, RemoteServerAndMidDeadlines)
     };
     for (const Case& c : cases) {
         TMainState state;
-        const QDate local = c.localDaysAgo < 0 ? QDate() : Today.addDays(-c.localDaysAgo);
-        const QDate mid = c.midDaysAgo < 0 ? QDate() : Today.addDays(-c.midDaysAgo);
-        const TServerRules rules = ApplyServerRules(state, mid, local, 0, 0, Today);
+        const QDate local = c.localDaysAgo < 0 ? QDate() : RulesDay.addDays(-c.localDaysAgo);
+        const QDate mid = c.midDaysAgo < 0 ? QDate() : RulesDay.addDays(-c.midDaysAgo);
+        const TServerRules rules = ApplyServerRules(state, mid, local, 0, 0, RulesDay);
         const std::string which = "DLOCAL " + std::to_string(c.localDaysAgo) + ", DMID " + std::to_string(c.midDaysAgo);
         EXPECT_EQ(rules.warnings, c.caption) << which;
         EXPECT_EQ(rules.suspended, c.suspended) << which;
         EXPECT_EQ(rules.midDue, c.midDue) << which;
-        EXPECT_EQ(VemkoOkText(rules, Today), c.vemkoOk) << which;
+        EXPECT_EQ(VemkoOkText(rules, RulesDay), c.vemkoOk) << which;
     }
 }
 
@@ -129,8 +129,8 @@ TEST(DateRules, MonthEndDataReminderFromTheFifthDay)
     };
     const Case cases[] = {{0, false}, {2, false}, {4, false}, {5, true}, {30, true}, {-1, true}};
     for (const Case& c : cases) {
-        const QDate lastRun = c.lastRunDaysAgo < 0 ? QDate() : Today.addDays(-c.lastRunDaysAgo);
-        EXPECT_EQ(MonthEndDataReminderDue(lastRun, Today), c.remind) << c.lastRunDaysAgo;
+        const QDate lastRun = c.lastRunDaysAgo < 0 ? QDate() : RulesDay.addDays(-c.lastRunDaysAgo);
+        EXPECT_EQ(MonthEndDataReminderDue(lastRun, RulesDay), c.remind) << c.lastRunDaysAgo;
     }
     EXPECT_EQ(MonthEndDataMessage(), "The previous month-end data has not been submitted.\n"
                                      "This must be submitted to ensure continued running of this program");

@@ -84,6 +84,10 @@ public:
     ShorterServerLimits& operator=(const ShorterServerLimits&) = delete;
 };
 
+// The two places a test's records may be kept: a data folder's database file, or a schema of
+// the test server.
+enum class Backend { File, Server };
+
 // Whether this run of a test program keeps the data folders of its fixtures on the test
 // server: the program's server run (QN_TEST_BACKEND=server), the same tests on the other backend.
 bool serverBackend();

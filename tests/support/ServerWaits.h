@@ -1,6 +1,8 @@
 #pragma once
 // For tests of a workstation that waits on its database server: a shorter time limit for the
-// requests of the connections made meanwhile, and the window's timer while it waits.
+// requests of the connections made meanwhile or for a commit's outcome to be found, and the
+// window's timer while it waits.
+#include "db/Database.h"
 #include "db/PgConnection.h"
 
 #include <QElapsedTimer>
@@ -16,6 +18,15 @@ struct StatementLimit {
     ~StatementLimit() { db::PgConnection::setStatementLimit(before); }
     StatementLimit(const StatementLimit&) = delete;
     StatementLimit& operator=(const StatementLimit&) = delete;
+};
+
+// A commit whose connection broke while it lives waits `ms` for the server to answer again.
+struct CommitCheckLimit {
+    const qint64 before = db::Database::commitCheckLimitMs();
+    explicit CommitCheckLimit(qint64 ms) { db::Database::setCommitCheckLimit(ms); }
+    ~CommitCheckLimit() { db::Database::setCommitCheckLimit(before); }
+    CommitCheckLimit(const CommitCheckLimit&) = delete;
+    CommitCheckLimit& operator=(const CommitCheckLimit&) = delete;
 };
 
 // The window's timer while a workstation waits for the server: the longest gap between its

@@ -16,7 +16,7 @@
 
 namespace {
 
-enum class Backend { File, Server };
+using testsupport::Backend;
 
 // Every case runs on a data folder's database file and on a schema of a database server.
 struct Statistics : ::testing::TestWithParam<Backend> {

@@ -41,7 +41,7 @@ std::unique_ptr<QProcess> startPeer(const QStringList& args, const QByteArray& r
 
 // Every case runs on a data folder's database file and on a schema of a database server
 // (the test peers then reach the same schema).
-enum class Backend { File, Server };
+using testsupport::Backend;
 
 struct TableAccess : ::testing::TestWithParam<Backend> {
     QTemporaryDir dir;

@@ -10,6 +10,7 @@
 #include "platform/Settings.h"
 #include "platform/ZipArchive.h"
 #include "schema/Schema.h"
+#include "support/Files.h"
 #include "support/FolderTables.h"
 #include "support/FtpTestServer.h"
 #include "support/PgTestServer.h"
@@ -32,6 +33,9 @@ using platform::Answer;
 using testsupport::FtpTestServer;
 
 namespace {
+
+using testsupport::readFile;
+using testsupport::writeFile;
 
 const char Password[] = "crafted test key";
 
@@ -56,20 +60,6 @@ public:
     void SetProgressMax(qint64) override {}
     void SetProgress(qint64) override {}
 };
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(data);
-}
 
 // Runs Python with `script`; its arguments follow. The output, or "exit N ..." on failure.
 QString python(const QString& script, const QStringList& args)

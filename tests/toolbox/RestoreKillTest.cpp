@@ -3,6 +3,7 @@
 // before the tables' transaction commits, just after it, and while the files are put in place;
 // the next start then settles the restore. Also a site of 5,000 quotation copies backed up
 // and restored under a limit of 1,024 open files.
+#include "support/Files.h"
 #include "support/PeerEnvironment.h"
 #include "db/Database.h"
 #include "db/Table.h"
@@ -30,17 +31,11 @@ using namespace toolbox;
 
 namespace {
 
-const char Password[] = "kill test key";
+using testsupport::writeFile;
 
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(data);
-}
+const char KillPassword[] = "kill test key";
 
-QByteArray readFile(const QString& path)
+QByteArray readOrNone(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
@@ -71,7 +66,7 @@ QString siteOf(const QString& folder)
     QStringList parts = {surname(folder)};
     const QDir quotes(QDir(folder).filePath("VemkoQuotes"));
     for (const QString& f : quotes.entryList(QDir::Files | QDir::Hidden, QDir::Name))
-        parts << f + "=" + QString::fromUtf8(readFile(quotes.filePath(f)));
+        parts << f + "=" + QString::fromUtf8(readOrNone(quotes.filePath(f)));
     return parts.join(' ');
 }
 
@@ -108,7 +103,7 @@ struct RestoreKill : ::testing::Test {
         const QString snapshot = QDir(root.path()).filePath("copy.sqlite");
         db::Database::openFolder(dataFolder)->snapshotTo(snapshot);
         platform::ZipWriter zip(archive());
-        zip.setPassword(Password);
+        zip.setPassword(KillPassword);
         ASSERT_TRUE(zip.begin());
         ASSERT_TRUE(zip.addFile(snapshot, DatabaseEntryName));
         for (int i = 1; i <= copies; ++i)
@@ -166,7 +161,7 @@ TEST(DISABLED_RestorePeer, Run)
             std::getchar(); // until killed
     };
     TStagedRestore staged;
-    ASSERT_TRUE(StageRestore(QDir(dataFolder).filePath("Backup/MarquentaBackup.Zip"), dataFolder, Password,
+    ASSERT_TRUE(StageRestore(QDir(dataFolder).filePath("Backup/MarquentaBackup.Zip"), dataFolder, KillPassword,
                              {"BACKUP", "MAIL"}, TArchiveLog(), staged));
     if (mode == "before") {
         CommitRestore(staged, dataFolder, TArchiveLog(), [&] { stopHere("committing"); });
@@ -244,9 +239,9 @@ TEST_F(RestoreKill, AJournalWithoutItsMarkOrCraftedMovesNothing)
     for (const auto& c : cases) {
         writeFile(RestoreJournalPath(dataFolder), c.journal);
         EXPECT_EQ(SettleRestoreJournal(dataFolder), c.outcome) << c.journal.constData();
-        EXPECT_EQ(readFile(data("DBF1.TXT")), QByteArray("the site's own"));
+        EXPECT_EQ(readOrNone(data("DBF1.TXT")), QByteArray("the site's own"));
         EXPECT_FALSE(QFile::exists(RestoreJournalPath(dataFolder)));
-        EXPECT_EQ(readFile(QDir(root.path()).filePath("DBF1.TXT")), QByteArray("<none>"));
+        EXPECT_EQ(readOrNone(QDir(root.path()).filePath("DBF1.TXT")), QByteArray("<none>"));
     }
 }
 
@@ -285,9 +280,9 @@ TEST_F(RestoreKill, FiveThousandQuotationCopiesUnderTheLimitOfOpenFiles)
         quoteCopies = QuoteCopyFiles(booking, dataFolder); // what the toolbox's backup adds
     }
     ASSERT_EQ(quoteCopies.size(), copies);
-    ASSERT_TRUE(WriteDataArchive(dataFolder, archive(), Password, {}, quoteCopies));
+    ASSERT_TRUE(WriteDataArchive(dataFolder, archive(), KillPassword, {}, quoteCopies));
     platform::ZipReader zip;
-    ASSERT_TRUE(zip.open(archive(), Password));
+    ASSERT_TRUE(zip.open(archive(), KillPassword));
     EXPECT_EQ(zip.entries().filter(".XML").size(), copies);
     zip.close();
 
@@ -295,9 +290,9 @@ TEST_F(RestoreKill, FiveThousandQuotationCopiesUnderTheLimitOfOpenFiles)
     QStringList lines;
     TArchiveLog log;
     log.line = [&](const QString& l) { lines << l; };
-    ASSERT_TRUE(RestoreArchive(archive(), dataFolder, Password, {"BACKUP", "MAIL"}, log)) << lines.join('\n').toStdString();
+    ASSERT_TRUE(RestoreArchive(archive(), dataFolder, KillPassword, {"BACKUP", "MAIL"}, log)) << lines.join('\n').toStdString();
     const QStringList placed = QDir(data("VemkoQuotes")).entryList(QDir::Files);
     EXPECT_EQ(placed.size(), copies);
-    EXPECT_EQ(readFile(data("VemkoQuotes/{Q04999}.XML")), QByteArray("4999"));
+    EXPECT_EQ(readOrNone(data("VemkoQuotes/{Q04999}.XML")), QByteArray("4999"));
     EXPECT_EQ(testsupport::recordCount(dataFolder, "BOOKING"), copies);
 }
