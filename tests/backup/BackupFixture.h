@@ -7,6 +7,7 @@
 #include "main/transfer/TransferPanel.h"
 #include "platform/Settings.h"
 #include "schema/Schema.h"
+#include "support/Files.h"
 #include "support/ScriptedResponder.h"
 
 #include <QDir>
@@ -51,19 +52,8 @@ public:
     }
 };
 
-inline void writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(data);
-}
-
-inline QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 struct DataFolderFixture : ::testing::Test {
     QTemporaryDir root;
