@@ -4,6 +4,7 @@
 #include "main/dialogs/AskBoxDlg.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/shell/AskBoxes.h"
+#include "support/Amounts.h"
 
 #include <QLineEdit>
 
@@ -132,11 +133,6 @@ void DocsFixture::totals(const QList<QPair<int, QString>>& figures)
 
 QString DocsFixture::exportFolder() const { return QDir(folder).filePath("Export"); }
 
-Currency Money(const char* text)
-{
-    Currency c;
-    Currency::parse(QString::fromLatin1(text), &c);
-    return c;
-}
+Currency Money(const char* text) { return testsupport::money(text); }
 
 } // namespace docstest

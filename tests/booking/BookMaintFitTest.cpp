@@ -9,6 +9,7 @@
 #include "booking/lifecycle/PaymentSteps.h"
 #include "db/Clock.h"
 #include "main/shell/MainWindow.h"
+#include "support/Amounts.h"
 #include "support/LoggedOnMain.h"
 #include "support/ScreenFit.h"
 #include "support/UserInput.h"
@@ -447,7 +448,7 @@ TEST_F(BookMaintFit, EveryPaymentBoxShowsItsCaptionsWholeAt1024x768)
         });
         return main->GetPayment(r);
     };
-    const auto money = [](double v) { return Currency::fromDouble(v); };
+    using testsupport::money;
     const auto figures = [&] {
         TPaymentFigures f;
         f.method = "VISA";

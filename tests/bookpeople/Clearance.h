@@ -2,9 +2,8 @@
 // A clearance code for the insurance check, and typing one with its excess into the window.
 #include "booking/inscheck/InsCheck.h"
 #include "main/genfunc/LicenceFunctions.h"
+#include "support/UserInput.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace peopletest {
@@ -19,8 +18,7 @@ inline void typeClearance(TInsCheck& w, const QString& c, const QString& excess)
     auto* e = w.findChild<QLineEdit*>("ClearanceExcess");
     e->setText(excess);
     e->setFocus();
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(e, &enter);
+    testsupport::enter(e);
 }
 
 } // namespace peopletest

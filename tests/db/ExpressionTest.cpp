@@ -1,6 +1,7 @@
 #include "db/Clock.h"
 #include "db/DbError.h"
 #include "db/Expression.h"
+#include "support/FixedClock.h"
 
 #include <gtest/gtest.h>
 
@@ -106,10 +107,7 @@ QString parseError(const QString& text, const QList<FieldDef>& fields = testFiel
     return QStringLiteral("(no error)");
 }
 
-struct FixedClock {
-    explicit FixedClock(QDate d) { setFixedNow(QDateTime(d, QTime(10, 0))); }
-    ~FixedClock() { setFixedNow(QDateTime()); }
-};
+using testsupport::FixedClock;
 
 } // namespace
 
@@ -122,7 +120,7 @@ struct EvalCase {
 
 TEST(Expression, FormsTable)
 {
-    const FixedClock clock(QDate(2024, 3, 15));
+    const FixedClock clock(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
     const QDate d0305(2024, 3, 5);
     const EvalCase cases[] = {
         // literals
@@ -356,7 +354,7 @@ TEST(Expression, DateArithmetic)
         .set("HIREDAYS", Value::num(20))
         .set("D_TOFF", Value::date(QDate()));
     {
-        const FixedClock clock(QDate(2024, 3, 15)); // Date() - 28 = 16/02/2024
+        const FixedClock clock(QDateTime(QDate(2024, 3, 15), QTime(10, 0))); // Date() - 28 = 16/02/2024
         EXPECT_EQ(eval("Date() - 28", rec), Value::date(QDate(2024, 2, 16)));
         EXPECT_EQ(eval("Date() - 28 > StartDate + InvDays", rec), Value::logical(true)); // 16/02 > 15/02
         rec.set("INVDAYS", Value::num(6));
@@ -364,7 +362,7 @@ TEST(Expression, DateArithmetic)
         EXPECT_EQ(eval("Date() - STARTDATE", rec), Value::num(34));
     }
     {
-        const FixedClock clock(QDate(2024, 3, 1)); // leap year: 29/02 exists
+        const FixedClock clock(QDateTime(QDate(2024, 3, 1), QTime(10, 0))); // leap year: 29/02 exists
         EXPECT_EQ(eval("DATE() - 1", rec), Value::date(QDate(2024, 2, 29)));
         EXPECT_EQ(eval("DTOS(DATE() + 365)", rec), Value::str("20250301"));
     }

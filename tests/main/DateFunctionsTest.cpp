@@ -1,6 +1,7 @@
 #include "db/Clock.h"
 #include "main/SharedState.h"
 #include "main/genfunc/DateFunctions.h"
+#include "support/Amounts.h"
 #include "support/ScriptedResponder.h"
 
 #include <QLineEdit>
@@ -13,12 +14,8 @@
 
 namespace {
 
-Currency hhmm(const char* text)
-{
-    Currency c;
-    EXPECT_TRUE(Currency::parse(QString::fromLatin1(text), &c)) << text;
-    return c;
-}
+// A time of day as hours and minutes in a figure (13.45).
+Currency hhmm(const char* text) { return testsupport::money(text); }
 
 class Dates : public ::testing::Test {
 protected:

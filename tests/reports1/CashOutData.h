@@ -5,6 +5,7 @@
 #include "ReportFixture.h"
 
 #include "db/Currency.h"
+#include "support/Amounts.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -32,7 +33,7 @@ struct CashOutFixture : ReportFixture {
     void addPeople();
 };
 
-inline Currency money(double v) { return Currency::fromDouble(v); }
+using testsupport::money;
 
 // Runs `act` on the next modal window once it shows (while the code under test waits in it).
 inline void onModal(std::function<void(QWidget*)> act)

@@ -13,6 +13,7 @@
 #include "quote/net/TransportPassword.h"
 #include "quoteservice/QuoteService.h"
 #include "support/ClosedPort.h"
+#include "support/Files.h"
 #include "support/FtpTestServer.h"
 
 #include <QFile>
@@ -21,6 +22,8 @@ using namespace sodtest;
 using platform::Answer;
 
 namespace {
+
+using testsupport::readFile;
 
 const char Password[] = "start of day test key";
 const QString RentalId = "{3F2504E0-4F89-11D3-9A0C-0305E82C3301}";
@@ -49,12 +52,6 @@ QByteArray quoteReply(bool local)
     offer->setAttribute("ThirdParty", "0");
     offer->setAttribute("Cost", "12.34");
     return doc.save();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
 }
 
 struct Quotes : StartOfDayFixture {
@@ -144,8 +141,8 @@ TEST_F(Quotes, RemoteServerCheckSucceeds)
     EXPECT_EQ(boxes().texts(),
               QStringList{"The remote server connection check for test RA 999998 was successful (remote server)"});
     EXPECT_FALSE(dlocal().isValid()); // the remote server answered
-    EXPECT_EQ(readFile(QDir(programFolder).filePath("Vemko Server.xml")), quoteReply(false));
-    EXPECT_EQ(readFile(quoteCopy(RentalId + ".xml")), quoteReply(false));
+    EXPECT_EQ(readFile(QDir(programFolder).filePath("Vemko Server.xml"), "(missing)"), quoteReply(false));
+    EXPECT_EQ(readFile(quoteCopy(RentalId + ".xml"), "(missing)"), quoteReply(false));
     EXPECT_TRUE(statuses.contains("Please wait... getting remote server data"));
     EXPECT_EQ(statuses.last(), "");
     // The work table is gone.
@@ -186,7 +183,7 @@ TEST_F(Quotes, UnreadableReplyFailsAndIsKeptUnderTheTestNumber)
                                                 "quote.\nError = "))
         << boxes().seen[0].text.toStdString();
     EXPECT_EQ(boxes().seen[1].text, "The remote server connection check for test RA 999998 failed");
-    EXPECT_EQ(readFile(quoteCopy("RA 999998.xml")), reply);
+    EXPECT_EQ(readFile(quoteCopy("RA 999998.xml"), "(missing)"), reply);
     EXPECT_EQ(dlocal(), Today); // a failure counts as the local server
 }
 
@@ -259,7 +256,7 @@ TEST_F(StartOfDayFixture, FtpCheckSendsATestFileOfItsOwn)
     EXPECT_TRUE(CheckFtpConnection("00123", upload));
     EXPECT_EQ(boxes().texts(),
               (QStringList{"This file has been sent successfully", "The FTP connection check is complete"}));
-    const QByteArray sent = readFile(server.path("data/test/00123ftpcheck.txt"));
+    const QByteArray sent = readFile(server.path("data/test/00123ftpcheck.txt"), "(missing)");
     EXPECT_EQ(sent, "Quintarell FTP connection check\r\nSite 00123\r\n15/05/2024 09:30\r\n");
     EXPECT_FALSE(transfer.Connected());
     // Only the test file went, and it is not left behind.

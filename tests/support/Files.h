@@ -18,11 +18,11 @@ inline void writeFile(const QString& path, const QByteArray& data)
     f.write(data);
 }
 
-// What `path` holds; nothing when it cannot be read.
-inline QByteArray readFile(const QString& path)
+// What `path` holds; `missing` when it cannot be read.
+inline QByteArray readFile(const QString& path, const QByteArray& missing = QByteArray())
 {
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : missing;
 }
 
 } // namespace testsupport

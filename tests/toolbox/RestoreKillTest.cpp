@@ -31,15 +31,10 @@ using namespace toolbox;
 
 namespace {
 
+using testsupport::readFile;
 using testsupport::writeFile;
 
 const char KillPassword[] = "kill test key";
-
-QByteArray readOrNone(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
 
 QString surname(const QString& folder)
 {
@@ -66,7 +61,7 @@ QString siteOf(const QString& folder)
     QStringList parts = {surname(folder)};
     const QDir quotes(QDir(folder).filePath("VemkoQuotes"));
     for (const QString& f : quotes.entryList(QDir::Files | QDir::Hidden, QDir::Name))
-        parts << f + "=" + QString::fromUtf8(readOrNone(quotes.filePath(f)));
+        parts << f + "=" + QString::fromUtf8(readFile(quotes.filePath(f), "<none>"));
     return parts.join(' ');
 }
 
@@ -239,9 +234,9 @@ TEST_F(RestoreKill, AJournalWithoutItsMarkOrCraftedMovesNothing)
     for (const auto& c : cases) {
         writeFile(RestoreJournalPath(dataFolder), c.journal);
         EXPECT_EQ(SettleRestoreJournal(dataFolder), c.outcome) << c.journal.constData();
-        EXPECT_EQ(readOrNone(data("DBF1.TXT")), QByteArray("the site's own"));
+        EXPECT_EQ(readFile(data("DBF1.TXT"), "<none>"), QByteArray("the site's own"));
         EXPECT_FALSE(QFile::exists(RestoreJournalPath(dataFolder)));
-        EXPECT_EQ(readOrNone(QDir(root.path()).filePath("DBF1.TXT")), QByteArray("<none>"));
+        EXPECT_EQ(readFile(QDir(root.path()).filePath("DBF1.TXT"), "<none>"), QByteArray("<none>"));
     }
 }
 
@@ -293,6 +288,6 @@ TEST_F(RestoreKill, FiveThousandQuotationCopiesUnderTheLimitOfOpenFiles)
     ASSERT_TRUE(RestoreArchive(archive(), dataFolder, KillPassword, {"BACKUP", "MAIL"}, log)) << lines.join('\n').toStdString();
     const QStringList placed = QDir(data("VemkoQuotes")).entryList(QDir::Files);
     EXPECT_EQ(placed.size(), copies);
-    EXPECT_EQ(readOrNone(data("VemkoQuotes/{Q04999}.XML")), QByteArray("4999"));
+    EXPECT_EQ(readFile(data("VemkoQuotes/{Q04999}.XML"), "<none>"), QByteArray("4999"));
     EXPECT_EQ(testsupport::recordCount(dataFolder, "BOOKING"), copies);
 }
