@@ -768,7 +768,7 @@ QList<FieldDef> vehicleFields()
             F("GROUP", C, 2),    F("VTYPE", N, 6),     F("MAKE", C, 15),     F("RA_NO", N, 6)};
 }
 
-QHash<QString, QList<FieldDef>> specTables()
+QHash<QString, QList<FieldDef>> tableLayouts()
 {
     QHash<QString, QList<FieldDef>> t;
     t["BOOKING"] = bookingFields();
@@ -808,7 +808,7 @@ QHash<QString, QList<FieldDef>> specTables()
     return t;
 }
 
-struct SpecCase {
+struct ExpressionCase {
     const char* table;
     const char* text;
     ValueType type;
@@ -816,9 +816,9 @@ struct SpecCase {
 };
 
 // Filter texts as the screens and reports build them (dates as CTOD("dd/mm/yyyy"), numbers as
-// FormatNumber6 or "%6.0f" where it says so), index FOR conditions, and the key expressions of
-// the indexes it describes.
-const SpecCase specCases[] = {
+// FormatNumber6 or "%6.0f" as each screen writes them), index FOR conditions, and the key
+// expressions of the tables' indexes.
+const ExpressionCase expressionCases[] = {
     // 28-day list
     {"BOOKING", "Date() - 28 > StartDate + InvDays", ValueType::Logical, -1},
     // overdue agreements at logon
@@ -1001,10 +1001,10 @@ const SpecCase specCases[] = {
 
 } // namespace
 
-TEST(Expression, SpecificationExpressionsParse)
+TEST(Expression, ScreenAndReportExpressionsParse)
 {
-    const auto tables = specTables();
-    for (const SpecCase& c : specCases) {
+    const auto tables = tableLayouts();
+    for (const ExpressionCase& c : expressionCases) {
         SCOPED_TRACE(std::string(c.table) + ": " + c.text);
         ASSERT_TRUE(tables.contains(c.table));
         try {
@@ -1023,7 +1023,7 @@ TEST(Expression, SpecificationExpressionsParse)
     }
 }
 
-TEST(Expression, SpecificationFiltersSelectTheRightRecords)
+TEST(Expression, ScreenAndReportFiltersSelectTheRightRecords)
 {
     const auto fields = bookingFields();
     const QString debtor = QStringLiteral(
@@ -1056,7 +1056,7 @@ TEST(Expression, SpecificationFiltersSelectTheRightRecords)
     EXPECT_TRUE(overdue->evaluateLogical(b));
 
     // Mailshot: a field matches when it begins with the text entered.
-    const auto renters = specTables()["RENTER"];
+    const auto renters = tableLayouts()["RENTER"];
     const auto mail = Expression::parse("!NOMAIL and (HOMEP = \"AB1\") and (HOME4 = \"ABER\")", renters);
     Rec r(renters);
     r.set("NOMAIL", Value::logical(false)).set("HOMEP", Value::str("AB12 3CD")).set("HOME4", Value::str("ABERDEEN"));
