@@ -119,7 +119,7 @@ struct TStatsFigures {
     int closed = 0;       // agreements closed (not signed)
     int belowMinimum = 0; // counted only when the revenue was below the minimum (not signed)
     int miles = 0;        // recorded units driven
-    bool tachograph = false;
+    bool tachograph = false; // the vehicle records kilometres: each counts as 0.6215 miles
     Currency invoiceGoods;
     bool courtesy = false;
     bool ownInsurance = false;

@@ -164,6 +164,20 @@ TEST_F(Money, MileageFactor)
     EXPECT_EQ(MileageFactor(false), money("1"));
 }
 
+TEST_F(Money, WholeMilesTakeTheNearestAndAHalfToTheEven)
+{
+    const RoundCase cases[] = {
+        {"621.5", "622"},   {"1864.5", "1864"}, {"2.5", "2"},       {"3.5", "4"},    {"0.5", "0"},
+        {"-621.5", "-622"}, {"-1864.5", "-1864"}, {"-0.5", "0"},    {"621.4999", "621"}, {"621.5001", "622"},
+        {"-621.5001", "-622"}, {"-621.4999", "-621"}, {"1243", "1243"}, {"0", "0"},
+    };
+    for (const RoundCase& c : cases)
+        EXPECT_EQ(WholeMiles(money(c.amount)), money(c.rounded)) << c.amount;
+    // A tachograph's 1000 and 3000 recorded units, as miles.
+    EXPECT_EQ(WholeMiles(MileageFactor(true) * 1000), money("622"));
+    EXPECT_EQ(WholeMiles(MileageFactor(true) * 3000), money("1864"));
+}
+
 struct ParseCase {
     const char* text;
     bool ok;

@@ -259,6 +259,36 @@ TEST_F(MonthlySummary, TheFiguresOfALargeSiteFitTheirExchangeFields)
     EXPECT_DOUBLE_EQ(stats("TOTMILES").toDouble(), 6999999.6215);
 }
 
+TEST_F(MonthlySummary, TheMilesAreTakenWholeAsTheCashOutTakesATachographsMiles)
+{
+    // A tachograph's 1000 and 3000 kilometres are 621.5 and 1864.5 miles: an exact half goes to
+    // the even whole mile, as on the cash out's line of the invoice.
+    const struct {
+        const char* stored;
+        int whole;
+    } cases[] = {{"621.5", 622}, {"1864.5", 1864}, {"1864.5001", 1865}, {"1243", 1243}, {"-621.5", -622}};
+    add("STATS", {{"YEAR", 2007}, {"PERIOD", 6}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        {
+            db::Table st;
+            open(st, "STATS", "PERIOD");
+            ASSERT_TRUE(st.seek("2007 6", db::SeekMode::Exact));
+            st.edit();
+            st.field("TOTMILES").setAsCurrency(money(c.stored));
+            st.post();
+        }
+        TDMTarq dm;
+        EXPECT_EQ(run(dm).totalMiles, c.whole);
+        db::Table m;
+        OpenNamedTable(m, dm.MthSumPath());
+        m.first();
+        EXPECT_EQ(exchangeFieldText(m.field("TOTMILES")), QString::number(c.whole));
+        // The statistics keep the miles as they were counted.
+        EXPECT_EQ(money(stats("TOTMILES").toString()), money(c.stored));
+    }
+}
+
 TEST_F(MonthlySummary, AgreementsIssuedOutOfSequenceAreListedWithBothNeighbours)
 {
     addBooking(1, {{"RA_NO", 101}, {"RADATE", QDate(2006, 9, 1)}, {"RATIME", "09:00"}, {"STATUS", 1}});

@@ -685,6 +685,8 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
     stats.invoiceGoods = figures.TotalGoods();
     stats.courtesy = st.CourtesyRental;
     stats.ownInsurance = st.OwnInsuranceRental;
+    // A final invoice counts the distance in miles, as the vehicle's record says it was recorded.
+    stats.tachograph = saver.VehicleRecordsKilometres(save.unit);
     // Each invoice adds its rental revenue to the vehicle's, as the statistics count it.
     const Currency vehicleRevenue = SortStats(tables, postings, stats);
     // The revenue of the agreement: on its final invoice worked out from the goods of all its

@@ -406,13 +406,9 @@ void TBookingSaver::UpdateVehicle(TBookingSave& s, int mileage, int status, std:
     db::Table& v = *t_.vehicle;
     if (s.unit <= 0)
         return;
-    // The vehicle may already be held for this save (locked before its transaction began).
     const bool held = v.state() == db::TableState::Edit && v.field("UNIT").asInteger() == s.unit;
     if (!held) {
-        if (v.state() == db::TableState::Edit)
-            v.cancel();
-        v.setIndexName(QStringLiteral("UNIT"));
-        if (!v.seek(FormatNumber6(std::int64_t(s.unit)), db::SeekMode::Exact))
+        if (!toVehicle(s.unit))
             throw std::runtime_error(QStringLiteral("Vehicle unit %1 is not on file").arg(s.unit).toStdString());
         editRow(v, QStringLiteral("vehicle"));
     }
@@ -435,6 +431,24 @@ void TBookingSaver::UpdateVehicle(TBookingSave& s, int mileage, int status, std:
     }
     v.field("RENTREV").setAsCurrency(v.field("RENTREV").asCurrency() + revenue);
     PostRecord(v);
+}
+
+bool TBookingSaver::toVehicle(int unit)
+{
+    db::Table& v = *t_.vehicle;
+    // The vehicle may already be held for this save (locked before its transaction began).
+    if (v.state() == db::TableState::Edit) {
+        if (v.field("UNIT").asInteger() == unit)
+            return true;
+        v.cancel();
+    }
+    v.setIndexName(QStringLiteral("UNIT"));
+    return v.seek(FormatNumber6(std::int64_t(unit)), db::SeekMode::Exact);
+}
+
+bool TBookingSaver::VehicleRecordsKilometres(int unit)
+{
+    return unit > 0 && t_.vehicle->isOpen() && toVehicle(unit) && t_.vehicle->field("TACHOGRAPH").asBoolean();
 }
 
 TInvoicePostingTables TBookingSaver::postingTables()
@@ -480,6 +494,9 @@ void TBookingSaver::postInvoice(TBookingSave& s)
     TStatsFigures st = s.stats;
     st.days = s.daysToInvoice;
     st.invoiceGoods = s.invoiceGoods;
+    // The distance is counted in miles: the vehicle's record says whether it was recorded in
+    // kilometres, whatever the screen showed.
+    st.tachograph = VehicleRecordsKilometres(s.unit);
     SortStats(postingTables(), p, st);
 }
 

@@ -199,9 +199,16 @@ public:
     void WriteCashAtInvoice(TBookingSave& s, Currency moneyTaken);
     // Deletes a reservation without cash and its extras.
     void DeleteReservation(std::int32_t resNo);
+    // Whether the unit's vehicle records its distances in kilometres (it has a tachograph), as
+    // its record says; false for no unit or one not on file. The vehicle table is left on the
+    // unit (a vehicle held for the save stays held).
+    bool VehicleRecordsKilometres(int unit);
 
 private:
     void postInvoice(TBookingSave& s);
+    // Puts the vehicle table on the unit's record, the one held for the save when it is held
+    // (another vehicle held is let go); false when the unit is not on file.
+    bool toVehicle(int unit);
     void queueGDSOrder(TBookingSave& s);
     TInvoicePostingTables postingTables();
 

@@ -150,6 +150,20 @@ Currency MileageFactor(bool tachograph)
     return tachograph ? Currency::fromRaw(6215) : Currency::fromInt(1);
 }
 
+Currency WholeMiles(Currency miles)
+{
+    const std::int64_t scale = Currency::Scale;
+    std::int64_t whole = miles.raw / scale;
+    std::int64_t rest = miles.raw % scale;
+    if (rest < 0) {
+        rest += scale;
+        --whole;
+    }
+    if (rest * 2 > scale || (rest * 2 == scale && whole % 2 != 0))
+        ++whole;
+    return Currency::fromInt(whole);
+}
+
 Currency SafeStrToCurr(const QString& text)
 {
     Currency value;

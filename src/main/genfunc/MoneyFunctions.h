@@ -37,6 +37,11 @@ Currency VATRateOfCode(int vatCode);
 // Distance factor of a vehicle: 0.6215 with a tachograph (kilometres), 1.0000 otherwise.
 Currency MileageFactor(bool tachograph);
 
+// Miles as a whole number: the nearest, an exact half going to the even neighbour (621.5
+// gives 622, 1864.5 gives 1864, -621.5 gives -622). A tachograph's distance in miles is
+// counted to four places; the reports that show it whole round it this one way.
+Currency WholeMiles(Currency miles);
+
 // The number in the text as currency ('.' decimal separator), 0 when it is not a number.
 Currency SafeStrToCurr(const QString& text);
 

@@ -301,12 +301,9 @@ void TDMTarq::Rpt02Initialise()
     UpdateStats(Stats, QStringLiteral("OCOST"), false, r.ownedCost);
     r.invoices = int(Stats.field("CLOSED").asInteger());
     // The statistics keep the miles to four places (a tachograph's units convert to 0.6215
-    // miles); the summary and Mthsum take the rounded total.
-    {
-        const std::int64_t miles = Stats.field("TOTMILES").asCurrency().raw;
-        const std::int64_t half = Currency::Scale / 2;
-        r.totalMiles = int((miles >= 0 ? miles + half : miles - half) / Currency::Scale);
-    }
+    // miles); the summary and Mthsum take the total whole, rounded as the cash out's lines
+    // round a tachograph's miles, so that an invoice's miles read the same in both.
+    r.totalMiles = int(WholeMiles(Stats.field("TOTMILES").asCurrency()).wholeUnits());
     r.averageRental = AverageRentalDays(r.revenueDays, r.invoices);
     r.totalRevenue = r.rentalRevenue + r.crossHireRevenue + r.rentalWip + r.crossHireWip - r.wipBf - r.xWipBf;
     r.revenuePerDay = Currency::mulDiv(r.totalRevenue, Currency::fromInt(1), Currency::fromInt(std::max(1, r.revenueDays)));

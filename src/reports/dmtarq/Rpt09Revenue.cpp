@@ -22,21 +22,6 @@ using enum TDMTarq::CashSumIndex;
 
 constexpr std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
-// A whole number of the amount, an exact half going to the even neighbour.
-Currency roundToWholeEven(Currency c)
-{
-    const std::int64_t scale = Currency::Scale;
-    std::int64_t whole = c.raw / scale;
-    std::int64_t rest = c.raw % scale;
-    if (rest < 0) {
-        rest += scale;
-        --whole;
-    }
-    if (rest * 2 > scale || (rest * 2 == scale && (whole % 2 != 0)))
-        ++whole;
-    return Currency::fromInt(whole);
-}
-
 // Revenue analysis columns: the CASHSUM field and the total it adds to.
 const std::pair<const char*, int> kRevenueColumns[] = {
     {"TIME", 0},    {"RENTAL", 1}, {"EXRENT", 2},     {"DAMAGES", 3}, {"FUEL", 4},  {"VAT", 5},
@@ -235,7 +220,7 @@ void TDMTarq::Rpt09AddCashSum(CashSumValues& v, qint64 resno, int interim, bool 
         const bool tacho = VclLookUp.isOpen()
                            && VclLookUp.seek(FormatNumber6(Booking.field("UNIT").asInteger()), db::SeekMode::Exact)
                            && VclLookUp.field("TACHOGRAPH").asBoolean();
-        v[at(Miles)] = roundToWholeEven(v[at(Miles)] * MileageFactor(tacho));
+        v[at(Miles)] = WholeMiles(v[at(Miles)] * MileageFactor(tacho));
     }
     v[at(Unused)] = Currency();
     v[at(AllExtras)] = Currency();
