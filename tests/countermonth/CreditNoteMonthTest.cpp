@@ -7,170 +7,10 @@
 // interim-invoiced through the agreement screen's own save; the cash out and both month ends
 // run through their windows. On a data folder's database file and on a schema of a database
 // server.
-#include "../booklife/CounterScreen.h"
-#include "ReportFixture.h"
+#include "CounterMonth.h"
 
-#include "main/genfunc/MoneyFunctions.h"
-#include "platform/Settings.h"
-#include "report/ReportPrinter.h"
-#include "reports/dialogs/CashOut.h"
-#include "reports/monthend/MonthEnd.h"
-#include "support/Amounts.h"
-
-#include <QDir>
-#include <QPrinter>
-
-using namespace booklifetest;
-
-namespace {
-
+using namespace countermonthtest;
 using testsupport::money;
-
-struct CounterMonth : EmptyScreen {
-    QList<QStringList> printed;   // the documents of the agreement screen, as their texts
-    QString printedReports;       // the month end's printer, a file
-
-    void SetUp() override
-    {
-        EmptyScreen::SetUp();
-        if (HasFatalFailure())
-            return;
-        platform::setSettingsFile(QDir(dir.path()).filePath("Quintarell.ini"));
-        platform::setSetting("Tables/DataPassword", "Site-Data-Pw");
-        printedReports = QDir(dir.path()).filePath("printed.pdf");
-        TMonthEnd::SetPrinterSetup([this](report::ReportPrinter& p, QWidget*) {
-            p.printer().setOutputFormat(QPrinter::PdfFormat);
-            p.printer().setOutputFileName(printedReports);
-            return true;
-        });
-        // November 2026, period 8 of the year to March 2027, from the month end of 01/11 with
-        // cash out 42 open; its month end runs on 01/12 with the agreement screen closed.
-        db::Table system;
-        MasterFixture::open(system, "SYSTEM");
-        system.first();
-        system.edit();
-        const std::pair<const char*, QVariant> site[] = {{"ACC_YEAR", 2027}, {"ACC_PERIOD", 8},
-                                                         {"YEAREND", 3},      {"COSTART", 42},
-                                                         {"D_LASTRUN", QDate(2026, 11, 1)}, {"AUTOEMAIL", false}};
-        for (const auto& [name, value] : site)
-            system.field(name).setValue(value);
-        system.post();
-        db::Table seqno;
-        MasterFixture::open(seqno, "SEQNO");
-        ASSERT_TRUE(seqno.gotoRecord(5));
-        seqno.edit();
-        seqno.field("SEQNO").setAsInteger(42);
-        seqno.post();
-        MainState().SetPeriodNumbers(TMainState::PeriodYearEnd, 3);
-        MainState().SetPeriodNumbers(TMainState::PeriodAccPeriod, 8);
-        closeScreen();
-        monthEnd(QDate(2026, 12, 1));
-        if (HasFatalFailure())
-            return;
-        now(QDate(2026, 12, 14));
-        reopenScreen();
-    }
-    void TearDown() override
-    {
-        TMonthEnd::SetPrinterSetup({});
-        platform::setSettingsFile(QString());
-        EmptyScreen::TearDown();
-    }
-
-    void closeScreen()
-    {
-        s->close();
-        settle();
-        s = nullptr;
-    }
-    void reopenScreen()
-    {
-        s = open();
-        dynamic_cast<TDocuments&>(s->Services().Documents()).SetOutput(std::make_unique<PrintedDocuments>(&printed));
-    }
-    // The month end run on the day through its window; then what the main window reads back
-    // after it (the new period and cash out), with the month's data taken as sent.
-    void monthEnd(const QDate& day)
-    {
-        now(day);
-        responder->seen.clear();
-        {
-            TMonthEnd window;
-            ASSERT_TRUE(window.Opened()) << texts().join("|").toStdString();
-            window.Prepared->setText("ANN");
-            window.Checked->setText("BOB");
-            window.btnGoClick();
-            settle();
-        }
-        ASSERT_EQ(texts(), QStringList{"The report data transfer was not successful\nMonth end complete"});
-        db::Table system;
-        MasterFixture::open(system, "SYSTEM");
-        system.first();
-        system.edit();
-        system.field("AUTOEMAIL").setAsBoolean(false);
-        system.post();
-        MainState().SetFlags(TMainState::FlagMonthEndData, false);
-        MainState().SetPeriodNumbers(TMainState::PeriodAccPeriod, int(system.field("ACC_PERIOD").asInteger()));
-        MainState().SetLocation(TMainState::LocCashOut, FormatNumber6(system.field("COSTART").asCurrency()));
-    }
-    // The saved monthly summary of period 9 (December 2026), as its lines.
-    QStringList decemberSummary() { return reportstest::pdfLines(QDir(folder).filePath("MonthEnd/0022027 9.PDF")); }
-
-    // A reservation of the first group for the days from today (on the site's insurance or the
-    // customer's own), booked out on the unit at the mileage.
-    int hireOut(int days, int unit, int mileage, bool ours = true)
-    {
-        start(false, ours, 0);
-        hire(days);
-        card();
-        save();
-        const int res = lastReservation();
-        bookOut(res, unit, mileage);
-        return res;
-    }
-    // The agreement of the reservation credited today: the days and rental entered, the excess
-    // miles visited and left at 0.
-    int credit(int resNo, const char* days, const char* rental)
-    {
-        choose(true, raOf(resNo));
-        responder->typed = {"JANE"};
-        click("btnCredit");
-        EXPECT_EQ(s->State().OperationType, Op::boCreditNote) << texts().join("|").toStdString();
-        setBox(s, "CreditDays", days);
-        pricing().CreditDaysExit(*s);
-        setBox(s, "CreditRental", rental);
-        pricing().CreditRentalExit(*s);
-        setBox(s, "CreditMiles", "0");
-        pricing().CreditMilesExit(*s);
-        printed.clear();
-        save();
-        return lastReservation();
-    }
-    // The text that follows a caption on a printed document.
-    static QString after(const QStringList& document, const QString& caption)
-    {
-        const qsizetype at = document.indexOf(caption);
-        return at >= 0 && at + 1 < document.size() ? document[at + 1].trimmed() : QStringLiteral("<none>");
-    }
-    // The lines of a printed report that end with the text.
-    static QStringList ending(const QStringList& lines, const QString& text)
-    {
-        QStringList found;
-        for (const QString& l : lines)
-            if (l.endsWith(text))
-                found << l;
-        return found;
-    }
-    QString statistic(const char* field)
-    {
-        db::Table st;
-        MasterFixture::open(st, "STATS", "PERIOD");
-        EXPECT_TRUE(st.seek("2027 9", db::SeekMode::Exact));
-        return st.field(field).asCurrency().toString(2);
-    }
-};
-
-} // namespace
 
 TEST_F(CounterMonth, ACreditedDayTheCashOutAndTheMonthEnd)
 {
@@ -209,33 +49,12 @@ TEST_F(CounterMonth, ACreditedDayTheCashOutAndTheMonthEnd)
     // return is what is still owing: 93.00 - 584.00 + 491.00 = 0.00, -42.00 - 0.00 - 0.00 =
     // -42.00, and 51.00 - 584.00 + 491.00 = -42.00).
     closeScreen();
-    const QString cashOutPdf = QDir(dir.path()).filePath("cashout.pdf");
-    {
-        TCashOut cashOut;
-        cashOut.show();
-        settle();
-        ASSERT_TRUE(cashOut.Opened()) << texts().join("|").toStdString();
-        cashOut.cbUpdate->click();
-        cashOut.btnPrintClick();
-        cashOut.BankCC->setText(cashOut.TotalReceipts->text().trimmed());
-        cashOut.BankCCExit();
-        cashOut.Prepared->setText("ANN");
-        cashOut.Checked->setText("BOB");
-        cashOut.SetPrinterSetup([cashOutPdf](report::ReportPrinter& p, QWidget*, int) {
-            p.printer().setOutputFormat(QPrinter::PdfFormat);
-            p.printer().setOutputFileName(cashOutPdf);
-            return true;
-        });
-        cashOut.btnGoClick();
-        settle();
-    }
-    const QStringList cashOut = reportstest::pdfLines(cashOutPdf);
+    const QStringList cashOut = runCashOut();
     const QString c = cashOut.join('\n');
     EXPECT_EQ(ending(cashOut, "77.50 0.00 0.00 0.00 77.50 15.50 93.00 584.00 -491.00 0.00 250 2").size(), 1) << c.toStdString();
     EXPECT_EQ(ending(cashOut, "-35.00 0.00 0.00 0.00 -35.00 -7.00 -42.00 0.00 0.00 -42.00 0 -1").size(), 1) << c.toStdString();
     EXPECT_TRUE(cashOut.contains("Totals 42.50 0.00 0.00 0.00 42.50 8.50 51.00 584.00 -491.00 -42.00 250 1"))
         << c.toStdString();
-    EXPECT_GT(reportstest::expectPdfWordsClear(cashOutPdf, "cash out"), 0);
 
     // 01/01: the month end of December, the day the fourteen days end.
     monthEnd(QDate(2027, 1, 1));
