@@ -14,13 +14,16 @@
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 namespace booklifetest {
 
@@ -89,6 +92,7 @@ struct EmptyScreen : BookingFixture {
     TLifeCycle& life() { return static_cast<TLifeCycle&>(s->Services().LifeCycle()); }
     TPricing& pricing() { return dynamic_cast<TPricing&>(s->Services().Pricing()); }
     TInterimInvoices& interims() { return dynamic_cast<TDocuments&>(s->Services().Documents()).Interims(); }
+    TPeople& people() { return dynamic_cast<TPeople&>(s->Services().People()); }
     void click(const char* button) { s->Services().Command(*s, button, ""); }
     void now(const QDate& day) { db::setFixedNow(QDateTime(day, QTime(9, 0))); }
     void choose(bool agreement, int number)
@@ -122,10 +126,11 @@ struct EmptyScreen : BookingFixture {
         s->findChild<QPushButton*>("Proceed")->click();
         ASSERT_EQ(s->State().OperationType, agreement ? Op::boNewAgreement : Op::boNewReservation);
     }
-    // The hire from today at 09.00 for the days, priced by the first group's rates.
-    void hire(int days)
+    // The hire from today at 09.00 for the days, priced by the rates of the group at that place
+    // of the list (the first group's unless told).
+    void hire(int days, int group = 0)
     {
-        setBox(s, "ChargedGroup", 0);
+        setBox(s, "ChargedGroup", group);
         setBox(s, "RentalFromDate", FormatDateDMY(db::today()));
         setBox(s, "RentalToDate", FormatDateDMY(db::today().addDays(days)));
         setBox(s, "RentalFromTime", "09.00");
@@ -133,6 +138,18 @@ struct EmptyScreen : BookingFixture {
         pricing().RentalToTimeExit(*s);
     }
     void card() { payByCard(s); }
+    // The company chosen from the company list that a double-click on its name opens.
+    void chooseCompany(const QString& name = "ACME", int number = 70)
+    {
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(s->findChild<QLineEdit*>("CompanyName"), &dbl);
+        ASSERT_TRUE(s->findChild<QWidget*>("CompanySearch")->isVisible());
+        for (const QChar c : name)
+            s->SetText("CompanySearchText", people().SearchKey(*s, true, QString(c), false));
+        people().ChooseCompany(*s);
+        ASSERT_EQ(s->State().PersonNumbers[prPayer], number);
+    }
     void save()
     {
         responder->seen.clear();
@@ -171,8 +188,9 @@ struct EmptyScreen : BookingFixture {
         save();
     }
     // An agreement with interim invoices booked in on the day given, undamaged, with the mileage
-    // in, and on to its final invoice's panel as "&Next screen" opens it.
-    void bookInToFinalInvoice(int resNo, const QDate& day, int mileageIn)
+    // in, and on to its final invoice's panel as "&Next screen" opens it, or as leaving the
+    // booking page by another page's tab does.
+    void bookInToFinalInvoice(int resNo, const QDate& day, int mileageIn, bool byTab = false)
     {
         now(day);
         choose(true, raOf(resNo));
@@ -182,7 +200,17 @@ struct EmptyScreen : BookingFixture {
         ASSERT_EQ(s->State().OperationType, Op::boBookIn) << texts().join("|").toStdString();
         setBox(s, "MileageIn", QString::number(mileageIn));
         pricing().MileageInExit(*s);
-        s->findChild<QPushButton*>("btnNext1")->click();
+        if (!byTab) {
+            s->findChild<QPushButton*>("btnNext1")->click();
+        } else {
+            auto* tabs = s->findChild<QTabWidget*>("MaintTab");
+            int other = -1;
+            for (int i = 0; i < tabs->count() && other < 0; ++i)
+                if (i != tabs->currentIndex() && tabs->isTabVisible(i) && tabs->isTabEnabled(i))
+                    other = i;
+            ASSERT_GE(other, 0);
+            tabs->setCurrentIndex(other);
+        }
         ASSERT_TRUE(interims().IsOpen()) << texts().join("|").toStdString();
     }
     // A walk-in agreement of two days on the first group, on the unit at its mileage.

@@ -7,6 +7,8 @@
 
 #include "main/genfunc/MoneyFunctions.h"
 
+#include <QTableView>
+
 using namespace booklifetest;
 
 namespace {
@@ -138,4 +140,37 @@ TEST_F(InterimExtraLine, LoadedAfterTheInterimInvoiceTheOpenLinesShowTheDaysStil
     open.sort();
     EXPECT_EQ(open, QStringList({"CSE 100.00 20.00 0.00", "WSC 40.00 0.00 2.00"}));
     EXPECT_EQ(fld(TotalField::InvoiceGoods), SafeStrToCurr(stored(res, "GRANDTOTAL")));
+}
+
+// Closed by a final invoice whose windscreen cover is charged for every day of the hire (its
+// quantity clicked from the 20 days to invoice to the 30 charged), the agreement's invoice is
+// what its invoices charged, levy included, and not what the book-in priced: nothing is owed or
+// due back once the money is settled.
+TEST_F(InterimExtraLine, TheClosedAgreementsInvoiceIsWhatItsInvoicesCharged)
+{
+    const int res = bookedOutWithExtras();
+    interimOn(res, QDate(2026, 12, 24), 1500);
+    ASSERT_EQ(stored(res, "INTERIM"), "1") << texts().join("|").toStdString();
+    bookInToFinalInvoice(res, QDate(2027, 1, 13), 1800);
+    if (HasFatalFailure())
+        return;
+    auto* grid = s->findChild<QTableView*>("InterimGrid");
+    int windscreen = -1;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (grid->model()->index(r, 0).data().toString() == "WSC")
+            windscreen = r;
+    ASSERT_GE(windscreen, 0);
+    emit grid->clicked(grid->model()->index(windscreen, 6));
+    EXPECT_EQ(grid->model()->index(windscreen, 6).data().toString(), "30");
+    s->findChild<QPushButton*>("btnAddInterim")->click();
+    ASSERT_EQ(stored(res, "STATUS"), "2") << texts().join("|").toStdString();
+    // Ten days of hire, child seat and cover on the interim invoice (420.00, VAT 80.00, levy
+    // 1.00); twenty days of hire and child seat and thirty of cover on the final (860.00, VAT
+    // 160.00, levy 3.00).
+    const std::pair<const char*, const char*> totals[] = {{"GRANDTOTAL", "1280.00"}, {"INVOICETD", "1280.00"},
+                                                          {"VAT", "240.00"},         {"VATTD", "240.00"},
+                                                          {"IPTCHARGED", "4.00"},    {"IPTTD", "4.00"}};
+    for (const auto& [field, amount] : totals)
+        EXPECT_EQ(SafeStrToCurr(stored(res, field)).toString(2).toStdString(), amount) << field;
+    EXPECT_EQ(SafeStrToCurr(stored(res, "TOTALPAID")).toString(2).toStdString(), "1524.00");
 }

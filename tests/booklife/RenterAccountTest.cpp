@@ -7,10 +7,8 @@
 
 #include "main/transfer/SageLinkFile.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QMouseEvent>
 
 namespace booklifetest {
 namespace {
@@ -65,19 +63,6 @@ struct RenterAccount : EmptyScreen {
         responder->seen.clear();
         child<QLineEdit>(s, "CompanyName")->setFocus();
     }
-    // The company chosen from the company list that a double-click on its name opens.
-    void chooseCompany(const QString& name = "ACME", int number = 70)
-    {
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
-                        Qt::NoModifier);
-        QApplication::sendEvent(child<QLineEdit>(s, "CompanyName"), &dbl);
-        ASSERT_TRUE(child<QWidget>(s, "CompanySearch")->isVisible());
-        for (const QChar c : name)
-            s->SetText("CompanySearchText", people().SearchKey(*s, true, QString(c), false));
-        people().ChooseCompany(*s);
-        ASSERT_EQ(s->State().PersonNumbers[prPayer], number);
-    }
-    TPeople& people() { return dynamic_cast<TPeople&>(s->Services().People()); }
     // A walk-in (of a company chosen on account, or of a private renter) of two days on unit 14, saved.
     void walkInOnUnit14(bool company)
     {

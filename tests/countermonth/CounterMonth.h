@@ -107,8 +107,13 @@ struct CounterMonth : EmptyScreen {
         MainState().SetPeriodNumbers(TMainState::PeriodAccPeriod, int(system.field("ACC_PERIOD").asInteger()));
         MainState().SetLocation(TMainState::LocCashOut, FormatNumber6(system.field("COSTART").asCurrency()));
     }
+    // A report the month end of December 2026 (period 9) saved, by its number, as its lines.
+    QStringList decemberReport(const char* number)
+    {
+        return reportstest::pdfLines(QDir(folder).filePath("MonthEnd/" + QString(number) + "2027 9.PDF"));
+    }
     // The saved monthly summary of period 9 (December 2026), as its lines.
-    QStringList decemberSummary() { return reportstest::pdfLines(QDir(folder).filePath("MonthEnd/0022027 9.PDF")); }
+    QStringList decemberSummary() { return decemberReport("002"); }
 
     // A reservation of the first group for the days from today (on the site's insurance or the
     // customer's own), booked out on the unit at the mileage.
@@ -191,6 +196,7 @@ struct CounterMonth : EmptyScreen {
             cashOut.btnGoClick();
             settle();
         }
+        EXPECT_GT(reportstest::expectPdfWordsClear(pdf, "cash out"), 0);
         return reportstest::pdfLines(pdf);
     }
 };

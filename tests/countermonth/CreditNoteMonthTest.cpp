@@ -57,7 +57,6 @@ TEST_F(CounterMonth, ACreditedDayTheCashOutAndTheMonthEnd)
     EXPECT_EQ(ending(cashOut, "-35.00 0.00 0.00 0.00 -35.00 -7.00 -42.00 0.00 0.00 -42.00 0 -1").size(), 1) << c.toStdString();
     EXPECT_TRUE(cashOut.contains("Totals 42.50 0.00 0.00 0.00 42.50 8.50 51.00 584.00 -491.00 -42.00 250 1"))
         << c.toStdString();
-    EXPECT_GT(reportstest::expectPdfWordsClear(cashOutPdf(), "cash out"), 0);
 
     // 01/01: the month end of December, the day the fourteen days end.
     monthEnd(QDate(2027, 1, 1));

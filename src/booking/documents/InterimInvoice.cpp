@@ -86,6 +86,23 @@ Currency InvoicedToDate(db::Table& booking)
     return Money(booking, "INVOICETD") + Money(booking, "VATTD") + Money(booking, "IPTTD");
 }
 
+// The goods and VAT of all the agreement's invoices as INTERIM holds them (GetInterimGoodsAndVAT);
+// the table is left on its first row.
+struct TInvoicedGoodsAndVAT {
+    Currency goods, vat;
+};
+TInvoicedGoodsAndVAT GetInterimGoodsAndVAT(db::Table& interim, std::int64_t resNo)
+{
+    TInvoicedGoodsAndVAT sums;
+    for (interim.first(); !interim.eof(); interim.next())
+        if (Int(interim, "RESNO") == resNo) {
+            sums.goods += Money(interim, "GOODS");
+            sums.vat += Money(interim, "VAT");
+        }
+    interim.first();
+    return sums;
+}
+
 } // namespace
 
 TInterimInvoices::TInterimInvoices(TDocuments& documents) : documents_(documents) {}
@@ -615,6 +632,14 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
         booking.field(QStringLiteral("CASHOUT")).setAsInteger(save.bookInCashOut);
         for (const auto& [name, value] : save.fields)
             SetFieldValue(booking.field(name), value);
+        // The closed agreement's invoice is what its invoices charged, this one included: not
+        // the whole hire priced again at the book-in, whose day band (and so its daily rate)
+        // may differ from the one the interim invoices charged. The aged debtors list reads
+        // these, and the levy with them, as what the customer was invoiced.
+        const TInvoicedGoodsAndVAT invoiced = GetInterimGoodsAndVAT(interim, resNo);
+        booking.field(QStringLiteral("GRANDTOTAL")).setAsCurrency(invoiced.goods);
+        booking.field(QStringLiteral("VAT")).setAsCurrency(invoiced.vat);
+        booking.field(QStringLiteral("IPTCHARGED")).setAsCurrency(Money(booking, "IPTTD"));
         // The money at closing: paid now (negative: refunded) and the cash received in all,
         // with its cash rows, so that the cash paid is the invoices plus the refunds.
         const Currency finalAmount = save.refundDue ? -save.finalTaken : save.finalTaken;
@@ -694,10 +719,7 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
     Currency rentalRevenue = save.rentalRevenue;
     Currency insuranceRevenue = save.insuranceRevenue;
     if (final_) {
-        Currency allGoods = figures.TotalGoods();
-        for (interim.first(); !interim.eof(); interim.next())
-            if (Int(interim, "RESNO") == resNo && Int(interim, "INTERIM") != sequence)
-                allGoods += Money(interim, "GOODS");
+        const Currency allGoods = booking.field(QStringLiteral("GRANDTOTAL")).asCurrency();
         screen.Services().Pricing().GetBaseRevenue(screen, allGoods, daysCharged_, fig.cdwPerDay, rentalRevenue,
                                                    insuranceRevenue);
         for (extra.first(); !extra.eof(); extra.next()) {

@@ -6,7 +6,8 @@
 // its accounts posting (queued as a booking save queues it) in one transaction, applies the
 // queued posting to the accounts folder, then prints the invoice. A final invoice closes the
 // agreement as its book-in would: the screen's fields of the row, the audit row and the vehicle
-// back in the fleet. Issued invoices are reprinted or previewed from the Sundry page's grid.
+// back in the fleet; the row's invoice goods, VAT and levy are then those of all its invoices.
+// Issued invoices are reprinted or previewed from the Sundry page's grid.
 #include "booking/documents/DocumentRules.h"
 
 #include <QDate>
