@@ -4,6 +4,7 @@
 
 #include "booking/FlowLayout.h"
 #include "dataui/DataGrid.h"
+#include "platform/PageControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -263,7 +264,7 @@ QWidget* TBookMaint::BuildMainPage(MainPage main)
             box->addWidget(scroll, 1);
         }
     } else {
-        auto* tabs = new QTabWidget(w);
+        auto* tabs = new platform::PageControl(w);
         tabs->setObjectName(inner);
         for (BookPage p : InnerPages(main))
             tabs->addTab(BuildPage(p), Info(p).caption);
@@ -569,7 +570,7 @@ void TBookMaint::BuildScreen()
     ButtonPanel = BuildButtonPanel();
     outer->addWidget(ButtonPanel);
     outer->addWidget(BuildMainPanel());
-    MaintTab = new QTabWidget(this);
+    MaintTab = new platform::PageControl(this);
     MaintTab->setObjectName("MaintTab");
     for (int m = 0; m < MainPageCount; ++m)
         MaintTab->addTab(BuildMainPage(static_cast<MainPage>(m)), MainPageCaption(static_cast<MainPage>(m)));

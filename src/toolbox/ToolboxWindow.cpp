@@ -2,6 +2,7 @@
 
 #include "db/PgConnection.h"
 #include "main/shell/AskBoxes.h"
+#include "platform/PageControl.h"
 #include "platform/ProgramIcon.h"
 #include "platform/StatusSink.h"
 
@@ -94,7 +95,7 @@ TToolboxWindow::TToolboxWindow(QWidget* parent) : QWidget(parent)
     setWindowIcon(platform::ProgramIcon());
     auto* root = new QVBoxLayout(this);
 
-    pages_ = new QTabWidget;
+    pages_ = new platform::PageControl;
     pages_->setObjectName("ToolboxOptions");
     QPushButton* proceed = nullptr;
 
@@ -232,7 +233,7 @@ QWidget* TToolboxWindow::makeTransferPages()
     connect(proceed, &QPushButton::clicked, this, [this] { transferStack_->setCurrentIndex(1); });
     transferStack_->addWidget(start);
 
-    sendPages_ = new QTabWidget;
+    sendPages_ = new platform::PageControl;
     sendPages_->setObjectName("SendPage");
 
     // Send data

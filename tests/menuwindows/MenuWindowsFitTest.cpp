@@ -3,11 +3,6 @@
 // on every page of the window. The windows are those of the menu's own list of commands.
 #include "MenuWindowsFixture.h"
 
-#include "DemoData.h"
-#include "booking/BookingScreens.h"
-#include "db/Clock.h"
-#include "master/MasterScreens.h"
-#include "reports/ReportScreens.h"
 #include "reports/dialogs/CashOut.h"
 #include "reports/monthend/MonthEnd.h"
 #include "support/ScreenFit.h"
@@ -29,25 +24,10 @@ using MenuWindows = MenuWindowsFixture;
 
 TEST_F(MenuWindows, EveryWindowOfTheMenuCanBeWorkedOnA1024x768Screen)
 {
-    RegisterMasterScreens();
-    RegisterBookingScreens();
-    RegisterReportScreens();
-    makeFolder();
-    // Every window has a record to open on: the demonstration's fleet and renters, a
-    // reservation not taken up, an extra charged, a claim and a travel document.
-    QString why;
-    ASSERT_TRUE(demo::AddDemoData(folder, &why)) << why.toStdString();
-    addBooking(1, 0, 0, db::today().addDays(-1), 2);
-    addBooking(2, 0, 0, db::today().addDays(1), 2);
-    addBooking(3, 101, 1, db::today().addDays(-10), 7);
-    add("EXTRA", {{"RESERVE", 1}, {"ITEM", "CSE"}});
-    add("ACCIDENT", {{"ACC1", db::today()}});
-    add("GCARD", {{"REQUESTED", db::today()}});
-    logOn();
+    // Every window has a record to open on.
+    ASSERT_NO_FATAL_FAILURE(makeSiteForEveryWindow());
+    logOnAt1024x768();
     ASSERT_NE(main, nullptr);
-    main->showNormal();
-    main->resize(1024, 768);
-    settle();
     const QList<const TMenuEntry*> commands = windowCommands();
     ASSERT_GT(commands.size(), 40);
     for (const TMenuEntry* command : commands) {

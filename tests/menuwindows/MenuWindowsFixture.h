@@ -18,10 +18,16 @@ struct MenuWindowsFixture : bookingtest::BookingFixture {
 
     void TearDown() override;
 
+    // The screens of the menu registered, and a new data folder holding the demonstration's
+    // fleet and renters and a record for every window to open on: a reservation not taken up,
+    // an extra charged, a claim and a travel document.
+    void makeSiteForEveryWindow();
     // Starts the main window on the folder logged on as ANN, questions answered yes; the list
     // of agreements overdue that the logon previews is closed at once. `main` stays null when
     // no logon box appears.
     void logOn();
+    // Logs on as logOn() does and sets the main window to 1024x768.
+    void logOnAt1024x768();
     // Runs the menu command, messages seen before it forgotten, and gives the windows of the
     // main window's work area.
     QList<QMdiSubWindow*> open(const TMenuEntry& command);

@@ -1,5 +1,5 @@
 #pragma once
-// Key presses, typing, focus and event settling for widget tests, sent through the
+// Key presses, mouse clicks, typing, focus and event settling for widget tests, sent through the
 // application as a user's would be.
 #include <QApplication>
 #include <QKeyEvent>
@@ -33,6 +33,18 @@ inline void type(QWidget* w, const QString& text)
 }
 
 inline void enter(QWidget* w) { press(w, Qt::Key_Return, "\r"); }
+
+// Clicks the left mouse button at `at`, in the widget's own coordinates.
+inline void click(QWidget* w, const QPoint& at)
+{
+    QMouseEvent down(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &up);
+}
+
+// Clicks the middle of the widget.
+inline void click(QWidget* w) { click(w, w->rect().center()); }
 
 // Shows the window and gives the widget the keyboard focus.
 inline void focus(QWidget* w)

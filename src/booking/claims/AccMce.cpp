@@ -12,6 +12,7 @@
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/TableAccess.h"
 #include "main/shell/AskBoxes.h"
+#include "platform/PageControl.h"
 #include "report/ReportPrinter.h"
 
 #include <QCheckBox>
@@ -213,7 +214,7 @@ QWidget* TAccMce::fieldPage(const QString& title, const QList<QPair<QString, QSt
 
 void TAccMce::buildPages()
 {
-    pages_ = new QTabWidget(this);
+    pages_ = new platform::PageControl(this);
     pages_->setObjectName(QStringLiteral("Pages"));
     connect(pages_, &QTabWidget::currentChanged, this, [this] { detailsVisited_ = true; });
     // Enter moves on in the claim's fields.

@@ -11,6 +11,7 @@
 #include "main/genfunc/MoneyFunctions.h"
 #include "main/genfunc/TableAccess.h"
 #include "main/shell/AskBoxes.h"
+#include "platform/PageControl.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -101,7 +102,7 @@ void TAgQuery::buildWindow()
     connect(btnDelete_, &QToolButton::clicked, this, &TAgQuery::ClearAllBoxes);
     connect(btnClose_, &QToolButton::clicked, this, &TAgQuery::btnCloseClick);
 
-    pages_ = new QTabWidget(this);
+    pages_ = new platform::PageControl(this);
     pages_->setObjectName(QStringLiteral("Pages"));
     pages_->addTab(buildSelectPage(), QStringLiteral("Select"));
     pages_->addTab(buildSortPage(), QStringLiteral("Sort by"));

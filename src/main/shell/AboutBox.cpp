@@ -13,6 +13,7 @@
 #include "main/startofday/OverdueReport.h"
 #include "main/startofday/StartOfDayChecks.h"
 #include "main/startofday/SystemInformation.h"
+#include "platform/PageControl.h"
 #include "report/PreviewDialog.h"
 
 #include <QCloseEvent>
@@ -69,7 +70,7 @@ TAboutBox::TAboutBox(TMain& main)
     logonMode_ = state.GetFlags(TMainState::FlagLogonMode);
     firstLogon_ = state.GetFlags(TMainState::FlagStartUp);
 
-    Options = new QTabWidget(this);
+    Options = new platform::PageControl(this);
     Options->setObjectName("Options");
     Options->addTab(buildAboutPage(), logonMode_ ? "Logon" : "About");
     buildInformationTabs();

@@ -9,6 +9,7 @@
 #include "dataui/FieldMemo.h"
 #include "master/frame/FieldLookupCombo.h"
 #include "master/makes/VTypeRules.h"
+#include "platform/PageControl.h"
 #include "schema/Schema.h"
 
 #include <QCheckBox>
@@ -40,7 +41,7 @@ QFormLayout* formOf(QWidget* w)
 void TFleetMaint::buildPages()
 {
     dataui::DataLink* link = &MainLink();
-    Pages = new QTabWidget(Detail);
+    Pages = new platform::PageControl(Detail);
     auto page = [this](QWidget*& w, const QString& title) {
         w = new QWidget(Pages);
         Pages->addTab(w, title);

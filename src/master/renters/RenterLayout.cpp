@@ -10,6 +10,7 @@
 #include "dataui/FieldMemo.h"
 #include "dataui/SearchEdit.h"
 #include "master/frame/FieldLookupCombo.h"
+#include "platform/PageControl.h"
 #include "schema/Schema.h"
 
 #include <QCheckBox>
@@ -167,7 +168,7 @@ QWidget* TRenterMaint::buildRenterPanel()
     head->setColumnStretch(1, 1);
     detail->addWidget(heading);
 
-    RenterOptions = new QTabWidget(RenterDetail);
+    RenterOptions = new platform::PageControl(RenterDetail);
     const char* const titles[PageCount] = {"Licence address", "Work address",      "Contact address",
                                            "General",         "Licence details",   "Convictions",
                                            "Accident details", "Medical conditions", "Notes",

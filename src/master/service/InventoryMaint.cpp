@@ -13,6 +13,7 @@
 #include "main/shell/AskBoxes.h"
 #include "master/fleet/FleetRules.h"
 #include "master/service/ServiceEntry.h"
+#include "platform/PageControl.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -113,7 +114,7 @@ TInventoryMaint::TInventoryMaint(QWidget* parent)
     headLayout->addWidget(TemporaryMark, 2, 3);
     detail->addWidget(head);
 
-    Pages = new QTabWidget(Detail);
+    Pages = new platform::PageControl(Detail);
     detail->addWidget(Pages, 1);
     PageGeneral = new QWidget(Pages);
     Pages->addTab(PageGeneral, QStringLiteral("General"));

@@ -11,6 +11,7 @@
 #include "master/setup/SourcePage.h"
 #include "master/setup/TariffPage.h"
 #include "master/setup/UtilitiesPage.h"
+#include "platform/PageControl.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -53,7 +54,7 @@ void TLocMaint::FormCreate()
         return;
     }
 
-    MaintTab = new QTabWidget(this);
+    MaintTab = new platform::PageControl(this);
     Location = new TLocationPage(data_);
     Tariff = new TTariffPage(data_);
     Extras = new TExtrasPage(data_);

@@ -8,6 +8,7 @@
 #include "master/setup/FormHelpers.h"
 #include "master/setup/LocationPage.h"
 #include "master/setup/SetupData.h"
+#include "platform/PageControl.h"
 #include "platform/PasswordEntry.h"
 
 #include <QComboBox>
@@ -278,7 +279,7 @@ void TLocationPage::buildInsurance()
 void TLocationPage::buildTextBoxes()
 {
     dataui::DataLink* site = data_.SystemLink.get();
-    auto* tabs = new QTabWidget;
+    auto* tabs = new platform::PageControl;
     const struct {
         const char* title;
         const char* field;
@@ -408,7 +409,7 @@ void TLocationPage::buildSummaries()
     StatsGrid->addColumn("D_RUN", "Date run");
     layout->addWidget(StatsGrid, 1);
 
-    SummaryTabs = new QTabWidget;
+    SummaryTabs = new platform::PageControl;
     QFormLayout* f = addFormPage(SummaryTabs, "General");
     const std::pair<const char*, const char*> general[] = {
         {"FLEETBF", "Fleet brought forward"},       {"FLEETADD", "Vehicles added"},

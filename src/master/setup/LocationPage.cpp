@@ -13,6 +13,7 @@
 #include "main/shell/ProgramAccess.h"
 #include "master/setup/SetupData.h"
 #include "master/setup/SiteSettings.h"
+#include "platform/PageControl.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -43,7 +44,7 @@ TLocationPage::TLocationPage(TSetupData& data, QWidget* parent) : QWidget(parent
     AddMailCalcFields(*data_.MailLink);
     data_.MailLink->calcFields = [this] { MailCalcFields(*data_.MailLink, MainState().GetAppName()); };
 
-    LocationTabs = new QTabWidget(this);
+    LocationTabs = new platform::PageControl(this);
     buildNameAndAddress();
     buildDefaults();
     buildVATNominal();

@@ -15,6 +15,7 @@
 #include "master/setup/GroupRules.h"
 #include "master/setup/RateColumns.h"
 #include "master/setup/SetupData.h"
+#include "platform/PageControl.h"
 
 #include <QColor>
 #include <QFormLayout>
@@ -52,7 +53,7 @@ TTariffPage::TTariffPage(TSetupData& data, QWidget* parent) : QWidget(parent), d
     Navigator->setVisibleButtons({dataui::DataNavigator::First, dataui::DataNavigator::Prior,
                                   dataui::DataNavigator::Next, dataui::DataNavigator::Last});
 
-    GroupTabs = new QTabWidget;
+    GroupTabs = new platform::PageControl;
     QFormLayout* f = addFormPage(GroupTabs, "General");
     GroupCode = addShown(f, "Vehicle group", link, "GROUP");
     GroupDesc = addEdit(f, "Price tariff description", link, "DESC");

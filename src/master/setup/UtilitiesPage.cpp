@@ -13,6 +13,7 @@
 #include "master/setup/FormHelpers.h"
 #include "master/setup/SetupData.h"
 #include "master/setup/SetupUtilities.h"
+#include "platform/PageControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,7 +39,7 @@ TUtilitiesPage::TUtilitiesPage(TSetupData& data, QWidget* parent) : QWidget(pare
     us->afterCancel = [this] { USVehicleAfterCancel(); };
     us->dataChange = [this] { VehicleRecordNumberChange(); };
 
-    UtilityTabs = new QTabWidget;
+    UtilityTabs = new platform::PageControl;
     UtilityTabs->addTab(buildUnitStatus(), "Change unit status");
     UtilityTabs->addTab(buildClearNil(), "Clear nil dated agreements");
     UtilityTabs->addTab(buildClearUnits(), "Clear blank unit numbers");

@@ -1,0 +1,109 @@
+#include "platform/PageTabBar.h"
+
+#include <QKeyEvent>
+#include <QStyle>
+#include <QWheelEvent>
+#include <private/qtabbar_p.h>
+
+namespace platform {
+
+namespace {
+
+bool isVertical(QTabBar::Shape shape)
+{
+    return shape == QTabBar::RoundedWest || shape == QTabBar::RoundedEast || shape == QTabBar::TriangularWest
+           || shape == QTabBar::TriangularEast;
+}
+
+} // namespace
+
+PageTabBar::PageTabBar(QWidget* parent)
+    : QTabBar(parent)
+{
+}
+
+int PageTabBar::nextShownTab(int from, int step, bool wrap) const
+{
+    const int n = count();
+    int i = from;
+    for (int tried = 0; tried < n; ++tried) {
+        i += step;
+        if (i < 0 || i >= n) {
+            if (!wrap)
+                return -1;
+            i = i < 0 ? n - 1 : 0;
+        }
+        if (i == from)
+            return -1;
+        if (isTabVisible(i) && isTabEnabled(i))
+            return i;
+    }
+    return -1;
+}
+
+void PageTabBar::tabLayoutChange()
+{
+    // Qt tells how far the row scrolls by where its last tab ends, and which tab an arrow
+    // brings into view by where each tab starts. A hidden tab has no place in the row: it is
+    // taken as ending before the row begins, so a hidden last tab leaves the arrows greyed and
+    // scrolls the row to end at whichever tab is chosen, and a hidden tab further on sends the
+    // left arrow back to the start. Each hidden tab is placed where it stands in the row,
+    // with no width: right after the shown tab before it.
+    auto* d = static_cast<QTabBarPrivate*>(QWidgetPrivate::get(this));
+    const bool vertical = isVertical(shape());
+    int end = 0;
+    for (QTabBarPrivate::Tab* tab : std::as_const(d->tabList)) {
+        if (tab->visible)
+            end = vertical ? tab->rect.bottom() + 1 : tab->rect.right() + 1;
+        else
+            tab->rect = vertical ? QRect(0, end, width(), 0) : QRect(end, 0, 0, height());
+    }
+    QTabBar::tabLayoutChange();
+}
+
+void PageTabBar::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right) {
+        QTabBar::keyPressEvent(event);
+        return;
+    }
+    const bool back = event->key() == (isRightToLeft() ? Qt::Key_Right : Qt::Key_Left);
+    const int to = nextShownTab(currentIndex(), back ? -1 : 1);
+    if (to >= 0)
+        setCurrentIndex(to);
+}
+
+#if QT_CONFIG(wheelevent)
+void PageTabBar::wheelEvent(QWheelEvent* event)
+{
+    // A wheel that turns in steps changes the tab, one shown tab a step; a touch pad's
+    // gliding (and a style that keeps the wheel off the tabs) is Qt's own.
+    if (!style()->styleHint(QStyle::SH_TabBar_AllowWheelScrolling, nullptr, this)
+        || event->device()->capabilities().testFlag(QInputDevice::Capability::PixelScroll)) {
+        QTabBar::wheelEvent(event);
+        return;
+    }
+    wheelTurned_ += event->angleDelta();
+    const int xSteps = wheelTurned_.x() / QWheelEvent::DefaultDeltasPerStep;
+    const int ySteps = wheelTurned_.y() / QWheelEvent::DefaultDeltasPerStep;
+    int step = 0;
+    if (xSteps > 0 || ySteps > 0)
+        step = -1;
+    else if (xSteps < 0 || ySteps < 0)
+        step = 1;
+    if (step == 0) {
+        event->accept();
+        return;
+    }
+    wheelTurned_ = QPoint();
+    const int to = nextShownTab(currentIndex(), step);
+    if (to >= 0) {
+        setCurrentIndex(to);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+#endif
+
+} // namespace platform
