@@ -690,20 +690,24 @@ qint64 Database::recordCount(const QString& table) const
 void Database::beginTransaction()
 {
     if (txDepth_ == 0) {
-        exec(pg_ ? "BEGIN" : "BEGIN IMMEDIATE");
         if (pg_) {
             // One writing transaction at a time per schema, as in a database file: what a
             // transaction reads stays true until it commits (a record looked for and then
-            // added cannot be added by another workstation in between).
+            // added cannot be added by another workstation in between). The lock is asked for
+            // on its own, so that a wait for it is told as such.
+            pg_->exec("BEGIN");
             try {
                 pg_->exec(QString("SELECT pg_advisory_xact_lock(%1, 1)").arg(pg_->lockSpace(0)), db::savesWaitText());
             } catch (...) {
                 PQclear(pg_->run("ROLLBACK"));
                 throw;
             }
+        } else {
+            exec("BEGIN IMMEDIATE");
         }
         txFailed_ = false;
         lostTransactions().remove(this);
+        ++txSerial_;
     }
     ++txDepth_;
 }
@@ -718,9 +722,11 @@ void Database::commit()
         // says that the transaction was written. Marks older than a day are cleared now and then.
         token = QUuid::createUuid().toString(QUuid::WithoutBraces);
         try {
+            // Sent with the COMMIT, in the same round trip.
+            pg_->ensureUsable();
             if (++commits_ % 200 == 1)
-                pg_->exec("DELETE FROM _qn_commits WHERE made < now() - interval '1 day'");
-            pg_->exec("INSERT INTO _qn_commits(token) VALUES('" + token + "')");
+                pg_->execLater("DELETE FROM _qn_commits WHERE made < now() - interval '1 day'");
+            pg_->execLater("INSERT INTO _qn_commits(token) VALUES('" + token.toLatin1() + "')");
         } catch (const DbError& e) {
             // Nothing of the transaction is written: it ends here, as a failed commit does.
             try {
@@ -736,6 +742,8 @@ void Database::commit()
         return;
     if (txFailed_) {
         const bool lost = lostTransactions().remove(this);
+        if (pg_)
+            pg_->dropDeferred();
         exec("ROLLBACK");
         noteWrite();
         locks_->transactionEnded();
@@ -767,6 +775,8 @@ void Database::commit()
             exec("COMMIT");
         }
     } catch (...) {
+        if (pg_)
+            pg_->dropDeferred();
         if (pg_ ? pg_->inTransaction() : !sqlite3_get_autocommit(db_)) {
             if (pg_)
                 PQclear(pg_->run("ROLLBACK"));
@@ -790,6 +800,8 @@ void Database::rollback()
         return;
     }
     lostTransactions().remove(this);
+    if (pg_)
+        pg_->dropDeferred(); // never sent: nothing to undo on the server
     if (pg_ ? pg_->inTransaction() : !sqlite3_get_autocommit(db_))
         exec("ROLLBACK");
     noteWrite();

@@ -111,7 +111,14 @@ public:
     // Changes: the generation counts this connection's writes; the data version changes when
     // another connection commits. Cursors use both to know when a cached window is stale.
     quint64 writeGeneration() const { return writeGen_; }
-    void noteWrite() { ++writeGen_; }
+    void noteWrite() { ++writeGen_, ++broadWrites_; }
+    // A write to one table (by any cursor of this process): counted for that table as well.
+    void noteWrite(int tableId) { ++writeGen_, ++tableWrites_[tableId]; }
+    // Counts the writes of this process that may have changed the table `tableId`.
+    quint64 tableWriteGeneration(int tableId) const { return broadWrites_ + tableWrites_.value(tableId); }
+    // Counts the outermost transactions begun: what a cursor knew in one is no longer known in
+    // the next.
+    quint64 transactionSerial() const { return txSerial_; }
     qint64 dataVersion()
     {
         // Another connection's commit shows only when this one starts reading again, with a
@@ -164,6 +171,9 @@ private:
     bool txFailed_ = false;
     quint64 commits_ = 0;
     quint64 writeGen_ = 0;
+    quint64 broadWrites_ = 0;
+    QHash<int, quint64> tableWrites_;
+    quint64 txSerial_ = 0;
     // A file's data version as last read, and the count of statement starts then: it can
     // change only when a statement starts.
     qint64 version_ = 0;

@@ -81,6 +81,35 @@ bool LockFile::lockRecord(int tableId, qint64 recno, const void* owner)
     return true;
 }
 
+bool LockFile::lockRecordReading(int tableId, qint64 recno, const void* owner, const std::function<void()>& read)
+{
+    const auto key = std::make_pair(tableId, recno);
+    auto it = records_.find(key);
+    if (it != records_.end()) {
+        if (it.value() != owner)
+            return false;
+        read();
+        return true;
+    }
+    if (!setLockReading(offsetOf(tableId, recno), read))
+        return false;
+    records_.insert(key, owner);
+    return true;
+}
+
+bool LockFile::setLockReading(qint64 offset, const std::function<void()>& read)
+{
+    if (!setLock(offset, F_WRLCK))
+        return false;
+    try {
+        read();
+    } catch (...) {
+        setLock(offset, F_UNLCK);
+        throw;
+    }
+    return true;
+}
+
 void LockFile::unlockRecord(int tableId, qint64 recno, const void* owner)
 {
     const auto key = std::make_pair(tableId, recno);
@@ -89,6 +118,12 @@ void LockFile::unlockRecord(int tableId, qint64 recno, const void* owner)
         return;
     records_.erase(it);
     setLock(offsetOf(tableId, recno), F_UNLCK);
+}
+
+bool LockFile::holdsRecord(int, qint64) const
+{
+    // A lock file gives a record's lock back at once.
+    return false;
 }
 
 bool LockFile::isRecordLockedHere(int tableId, qint64 recno) const

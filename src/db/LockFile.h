@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <utility>
 
 namespace db {
@@ -24,7 +25,16 @@ public:
     // Record locks; `owner` identifies the cursor. Taking a lock the owner already holds succeeds.
     bool lockRecord(int tableId, qint64 recno, const void* owner);
     void unlockRecord(int tableId, qint64 recno, const void* owner);
+    // Takes a record's lock as lockRecord does and then runs `read` (a read of that record):
+    // where the locks are kept on a database server, the lock is asked for in the same round
+    // trip as the read, ahead of it. False (and the read's result is not to be used) when the
+    // lock is not had. A read that throws leaves no lock taken here.
+    bool lockRecordReading(int tableId, qint64 recno, const void* owner, const std::function<void()>& read);
     bool isRecordLockedHere(int tableId, qint64 recno) const;
+    // Whether this process holds the record's lock at the database now, also after its cursor
+    // gave it back (a record written in a transaction stays locked until the transaction
+    // ends): nobody else can have changed the record meanwhile.
+    virtual bool holdsRecord(int tableId, qint64 recno) const;
 
     // Table opens: any number of shared opens, or one exclusive open.
     bool openShared(int tableId);
@@ -61,6 +71,8 @@ protected:
     // number 0 is the table-open lock): F_RDLCK shared, F_WRLCK exclusive, F_UNLCK none.
     // A shared lock asked for over this process's own exclusive one converts it, and back.
     virtual bool setLock(qint64 offset, short type);
+    // Takes the exclusive lock at `offset` and runs `read` with it (see lockRecordReading).
+    virtual bool setLockReading(qint64 offset, const std::function<void()>& read);
     // Takes the shared locks at `offsets` that are free of other processes' exclusive ones,
     // at once; gives those it took.
     virtual QList<qint64> takeSharedTogether(const QList<qint64>& offsets);

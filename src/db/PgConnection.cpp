@@ -4,6 +4,7 @@
 #include "db/ErrorText.h"
 #include "db/Statement.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <exception>
 #include <QDeadlineTimer>
 #include <libpq-fe.h>
@@ -38,10 +40,14 @@ int connectingNow = 0; // waits for a server on the main thread
 
 int statementLimit = 30000;
 
-// How long the main thread waits for an answer itself before it waits on a thread of its own,
-// and how long an answer is waited for before the window says so.
+// How long the main thread waits for the server itself, over all the requests of one action of
+// the clerk, before the rest of the action's waits run on a thread of their own (the window then
+// goes on painting); and how long an answer is waited for before the window says so.
 constexpr qint64 QuickWaitMs = 200;
 constexpr qint64 NoticeAfterMs = 1000;
+// An action is over once the window's event loop waits for the clerk again, or once no request
+// has been made for this long.
+constexpr qint64 ActionGapMs = 100;
 
 // A server that does not answer at all is given up this long after its own limit would have
 // stopped the statement (its answer saying so is on the way).
@@ -79,12 +85,13 @@ pg_conn* connectRetrying(const char* const* keys, const char* const* values, qin
 // keeps the window painted and its timers running, and the wait notice says `waitText` (once
 // the wait has lasted `noticeAfterMs`); what the clerk types or clicks waits until the work is
 // done.
-void waitOffMainThread(const std::function<void()>& work, const QString& waitText, qint64 noticeAfterMs = 0)
+// Gives whether the notice was shown; `noticeAfterMs` < 0: none.
+bool waitOffMainThread(const std::function<void()>& work, const QString& waitText, qint64 noticeAfterMs = 0)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) {
         work();
-        return;
+        return false;
     }
     ++connectingNow;
     bool noticed = false;
@@ -95,9 +102,9 @@ void waitOffMainThread(const std::function<void()>& work, const QString& waitTex
     };
     QEventLoop loop;
     QObject receiver; // of this thread: the worker's end reaches the loop through it
-    if (noticeAfterMs <= 0)
+    if (noticeAfterMs == 0)
         notice();
-    else
+    else if (noticeAfterMs > 0)
         QTimer::singleShot(noticeAfterMs, &receiver, notice);
     std::thread worker([&] {
         work();
@@ -108,12 +115,82 @@ void waitOffMainThread(const std::function<void()>& work, const QString& waitTex
     --connectingNow;
     if (noticed && waitNotice())
         waitNotice()(QString());
+    return noticed;
+}
+
+// The main thread's quick waits of the action in hand, in nanoseconds, and when its last
+// request ended.
+qint64 quickSpentNs = 0;
+QElapsedTimer sinceLastRequest;
+bool budgetWatched = false;
+
+bool onMainThread()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// What is left of the action's quick waits on the main thread (elsewhere every wait is quick:
+// no window waits there). A new action begins once the window's event loop has waited for the
+// clerk, or when no request was made for a moment.
+qint64 quickWaitLeftMs()
+{
+    if (!onMainThread())
+        return std::numeric_limits<qint64>::max();
+    if (!budgetWatched) {
+        if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())) {
+            // Not the loop that runs while a request waits beside the window: its action goes on.
+            QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [] {
+                if (connectingNow == 0)
+                    quickSpentNs = 0;
+            });
+            budgetWatched = true;
+        }
+    }
+    return std::max<qint64>(0, QuickWaitMs - quickSpentNs / 1000000);
+}
+
+// A request begins: after a pause without requests a new action has begun.
+void noteRequestBegins()
+{
+    if (onMainThread() && sinceLastRequest.isValid() && sinceLastRequest.elapsed() >= ActionGapMs)
+        quickSpentNs = 0;
+}
+
+// Waits until `fd` can be read or `leftMs` has passed: on the main thread within what is left
+// of the action's quick waits, beyond that beside the window (see waitOffMainThread), the
+// notice shown once the request has waited `noticeAfterMs` in all.
+void pollReadable(int fd, qint64 leftMs, const QString& waitText, const QElapsedTimer& waited, bool& noticed)
+{
+    pollfd p{fd, POLLIN, 0};
+    const qint64 quick = quickWaitLeftMs();
+    if (quick > 0) {
+        QElapsedTimer t;
+        t.start();
+        ::poll(&p, 1, int(std::min<qint64>(std::min(leftMs, quick), 60000)));
+        if (onMainThread())
+            quickSpentNs += t.nsecsElapsed();
+        return;
+    }
+    // The request's notice is shown once: the rest of its wait after that goes without.
+    noticed = waitOffMainThread([&] { ::poll(&p, 1, int(std::min<qint64>(leftMs, 60000))); }, waitText,
+                                noticed ? -1 : std::max<qint64>(1, NoticeAfterMs - waited.elapsed())) ||
+              noticed;
 }
 
 } // namespace
 
 namespace {
 std::atomic<quint64> roundTripCount{0};
+
+// One statement without parameters; with statements sent ahead of it in a pipeline, by the
+// protocol a pipeline takes (one statement only).
+int sendPlain(pg_conn* c, const char* sql)
+{
+    if (PQpipelineStatus(c) == PQ_PIPELINE_OFF)
+        return PQsendQuery(c, sql);
+    return PQsendQueryParams(c, sql, 0, nullptr, nullptr, nullptr, nullptr, 0);
+}
 }
 
 quint64 PgConnection::roundTrips() { return roundTripCount.load(std::memory_order_relaxed); }
@@ -300,7 +377,9 @@ void PgConnection::connect(const QString& waitText, qint64 retryForMs)
     }
     ++generation_;
     released_.clear(); // the old connection's statements went with it
+    dropDeferred();    // and what was to be sent on it, with its transaction
     ended_ = false;
+    stuck_ = false;
     noAnswer_ = false;
     PQsetNoticeReceiver(conn_, &PgConnection::noticeReceived, this);
     // The session is known by its process and start on the server, so that after a break
@@ -367,7 +446,7 @@ void PgConnection::noticeReceived(void* self, const pg_result* res)
 
 bool PgConnection::broken()
 {
-    if (!conn_ || ended_ || PQstatus(conn_) != CONNECTION_OK)
+    if (!conn_ || ended_ || stuck_ || PQstatus(conn_) != CONNECTION_OK)
         return true;
     // Reads whatever the server sent meanwhile without waiting: the last message of a server
     // that shut down, or the end of the socket.
@@ -456,7 +535,8 @@ PgConnection::~PgConnection()
 void PgConnection::releaseStatement(const QByteArray& name)
 {
     released_ << name;
-    if (released_.size() < 64 || !conn_ || busy_)
+    // Several statements in one text cannot go with statements sent ahead: they wait.
+    if (released_.size() < 64 || !conn_ || busy_ || !deferred_.empty())
         return;
     QByteArray sql;
     for (const QByteArray& n : std::as_const(released_))
@@ -494,7 +574,7 @@ void PgConnection::exec(const QString& sql, const QString& waitText)
 {
     ensureUsable();
     const QByteArray text = sql.toUtf8();
-    PGresult* res = request("exec", text, [&](pg_conn* c) { return PQsendQuery(c, text.constData()); }, waitText);
+    PGresult* res = request("exec", text, [&](pg_conn* c) { return sendPlain(c, text.constData()); }, waitText);
     check(res, sql);
     PQclear(res);
 }
@@ -503,7 +583,7 @@ QString PgConnection::queryValue(const QString& sql)
 {
     ensureUsable();
     const QByteArray text = sql.toUtf8();
-    PGresult* res = request("exec", text, [&](pg_conn* c) { return PQsendQuery(c, text.constData()); });
+    PGresult* res = request("exec", text, [&](pg_conn* c) { return sendPlain(c, text.constData()); });
     check(res, sql);
     QString v;
     if (PQntuples(res) > 0 && PQnfields(res) > 0 && !PQgetisnull(res, 0, 0))
@@ -517,6 +597,15 @@ std::vector<pg_result*> PgConnection::queryTogether(const QList<QByteArray>& tex
     std::vector<pg_result*> answers(texts.size(), nullptr);
     if (texts.isEmpty() || !standing())
         return answers;
+    // What is sent ahead is not among what may be left unanswered here.
+    if (!deferred_.empty()) {
+        try {
+            flushDeferred();
+        } catch (const DbError&) {
+            return answers;
+        }
+    }
+    noteRequestBegins();
     // In pipeline mode the statements go out at once and their answers come back together;
     // the requests are small, so all of them are sent before the answers are read.
     if (!PQenterPipelineMode(conn_))
@@ -528,7 +617,9 @@ std::vector<pg_result*> PgConnection::queryTogether(const QList<QByteArray>& tex
     traceRoundTrip("together", texts.join("; "));
     // The answers are awaited beside the window, within the same limit as any other request.
     const QDeadlineTimer deadline(noAnswerLimitMs());
-    const QDeadlineTimer quick(QuickWaitMs);
+    QElapsedTimer waited;
+    waited.start();
+    bool noticed = false;
     bool late = false;
     const auto ready = [&] {
         for (;;) {
@@ -541,13 +632,8 @@ std::vector<pg_result*> PgConnection::queryTogether(const QList<QByteArray>& tex
                 late = true;
                 return false;
             }
-            pollfd p{PQsocket(conn_), POLLIN, 0};
-            if (quick.hasExpired())
-                // A longer wait goes beside the window, as for any other request.
-                waitOffMainThread([&] { ::poll(&p, 1, int(std::min<qint64>(left, 60000))); },
-                                  waitingText(address_), NoticeAfterMs - QuickWaitMs);
-            else
-                ::poll(&p, 1, int(std::min<qint64>(std::min(left, quick.remainingTime()), 60000)));
+            // Within the action's quick waits, then beside the window, as for any other request.
+            pollReadable(PQsocket(conn_), left, waitingText(address_), waited, noticed);
         }
     };
     const auto readAll = [&] {
@@ -586,6 +672,8 @@ std::vector<pg_result*> PgConnection::queryTogether(const QList<QByteArray>& tex
     busy_ = true;
     readAll();
     busy_ = false;
+    if (onMainThread())
+        sinceLastRequest.start();
     if (late) {
         // Nothing read ahead is used.
         giveUp("reading tables together");
@@ -598,7 +686,7 @@ std::vector<pg_result*> PgConnection::queryTogether(const QList<QByteArray>& tex
     // A connection left in pipeline mode could not run the next statement: it is treated as
     // broken and made again before that.
     if (!PQexitPipelineMode(conn_))
-        ended_ = true;
+        stuck_ = true;
     return answers;
 }
 
@@ -614,12 +702,64 @@ pg_result* PgConnection::request(const char* kind, const QByteArray& text, const
     // One request at a time: something that runs while the window waits (a timer) waits too.
     if (busy_)
         throw DbError(busyText(), ErrConnection);
+    noteRequestBegins();
+    // Statements whose answers nothing waited for go first, in the same trip.
+    std::vector<Deferred> deferred = std::exchange(deferred_, {});
+    const bool pipelined = !deferred.empty();
     if (kind)
-        traceRoundTrip(kind, text);
-    if (!conn_ || !send(conn_))
+        traceRoundTrip(kind, pipelined ? text + " (after " + QByteArray::number(qsizetype(deferred.size())) + " sent with it)"
+                                       : text);
+    const auto tellDeferred = [&deferred](pg_result* res) {
+        for (Deferred& d : deferred)
+            if (d.onAnswer)
+                d.onAnswer(res);
+    };
+    if (!conn_ || (pipelined && !PQenterPipelineMode(conn_))) {
+        tellDeferred(nullptr);
         return nullptr;
+    }
+    bool sent = true;
+    for (const Deferred& d : deferred) {
+        std::vector<const char*> values(d.params.size());
+        std::vector<int> lengths(d.params.size());
+        for (size_t i = 0; i < d.params.size(); ++i) {
+            values[i] = d.null[i] ? nullptr : d.params[i].constData();
+            lengths[i] = int(d.params[i].size());
+        }
+        sent = sent && PQsendQueryParams(conn_, d.text.constData(), int(d.params.size()), nullptr, values.data(),
+                                         lengths.data(), d.binary.empty() ? nullptr : d.binary.data(), 0);
+    }
+    sent = sent && (!send || send(conn_));
+    if (pipelined)
+        sent = sent && PQpipelineSync(conn_);
+    if (!sent) {
+        if (pipelined)
+            stuck_ = true; // half sent: the connection cannot be trusted, it is made again
+        tellDeferred(nullptr);
+        return nullptr;
+    }
     busy_ = true;
     const QDeadlineTimer deadline(noAnswerLimitMs());
+    QElapsedTimer waited;
+    waited.start();
+    bool noticed = false;
+    const QString shown = waitText.isEmpty() ? waitingText(address_) : waitText;
+    bool late = false;
+    // Whether the next result can be read without waiting for the server.
+    const auto ready = [&] {
+        for (;;) {
+            if (!PQconsumeInput(conn_))
+                return false;
+            if (!PQisBusy(conn_))
+                return true;
+            const qint64 left = deadline.remainingTime();
+            if (left == 0) {
+                late = true;
+                return false;
+            }
+            pollReadable(PQsocket(conn_), left, shown, waited, noticed);
+        }
+    };
     PGresult* answer = nullptr;
     // The answer is the last result; an error among several stays the answer.
     const auto keep = [&answer](PGresult* r) {
@@ -631,36 +771,125 @@ pg_result* PgConnection::request(const char* kind, const QByteArray& text, const
         PQclear(answer);
         answer = r;
     };
-    enum class Wait { Answered, Broken, Pending, Late };
-    // Reads what the server sends until the whole answer is there or `until` has passed.
-    const auto await = [&](const QDeadlineTimer& until, bool last) {
-        for (;;) {
-            if (!PQconsumeInput(conn_))
-                return Wait::Broken;
-            while (!PQisBusy(conn_)) {
-                PGresult* r = PQgetResult(conn_);
-                if (!r)
-                    return Wait::Answered;
-                keep(r);
-            }
-            const qint64 left = until.remainingTime();
-            if (left == 0)
-                return last ? Wait::Late : Wait::Pending;
-            pollfd p{PQsocket(conn_), POLLIN, 0};
-            ::poll(&p, 1, int(std::min<qint64>(left, 60000)));
+    // A statement's results up to their end (in a pipeline, each statement's end is a null).
+    const auto readStatement = [&] {
+        while (ready()) {
+            PGresult* r = PQgetResult(conn_);
+            if (!r)
+                return true;
+            keep(r);
         }
+        return false;
     };
-    Wait w = await(QDeadlineTimer(std::min(QuickWaitMs, deadline.remainingTime())), false);
-    if (w == Wait::Pending)
-        waitOffMainThread([&] { w = await(deadline, true); }, waitText.isEmpty() ? waitingText(address_) : waitText,
-                          NoticeAfterMs - QuickWaitMs);
+    PGresult* failed = nullptr; // the first answer of a statement sent before that was not good
+    if (!pipelined) {
+        readStatement();
+    } else {
+        bool good = true;
+        for (Deferred& d : deferred) {
+            PGresult* r = nullptr;
+            if (good) {
+                answer = nullptr;
+                good = readStatement();
+                r = std::exchange(answer, nullptr);
+            }
+            const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+            if (d.onAnswer)
+                d.onAnswer(r);
+            if (r && !failed && (st == PGRES_FATAL_ERROR || st == PGRES_BAD_RESPONSE)) {
+                // What the caller is told; the statement's own words go to the log.
+                qWarning("Database server error in a statement sent ahead: %s (in: %s)",
+                         PQresultErrorMessage(r), d.text.constData());
+                failed = r;
+            } else {
+                PQclear(r);
+            }
+            if (!r)
+                good = false;
+        }
+        if (good && send)
+            readStatement();
+        // The rest, up to the end of the request.
+        qsizetype gaps = 0;
+        while (!late && PQstatus(conn_) == CONNECTION_OK && ready()) {
+            PGresult* r = PQgetResult(conn_);
+            if (!r) {
+                if (++gaps > qsizetype(deferred.size()) + 2)
+                    break;
+                continue;
+            }
+            const bool end = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (end)
+                break;
+        }
+        // A connection left in pipeline mode could not run the next statement: it is treated
+        // as broken and made again before that.
+        if (!late && !PQexitPipelineMode(conn_))
+            stuck_ = true;
+    }
     busy_ = false;
-    if (w == Wait::Late) {
+    if (onMainThread())
+        sinceLastRequest.start();
+    if (late) {
         giveUp("in: " + text);
         PQclear(answer);
+        PQclear(failed);
         return nullptr;
     }
+    if (failed) {
+        PQclear(answer);
+        return failed;
+    }
     return answer;
+}
+
+quint64 PgConnection::defer(Deferred d)
+{
+    if (d.null.size() != d.params.size())
+        d.null.assign(d.params.size(), 0);
+    d.id = ++deferredIds_;
+    deferred_.push_back(std::move(d));
+    return deferredIds_;
+}
+
+bool PgConnection::withdraw(quint64 id)
+{
+    const auto it = std::find_if(deferred_.begin(), deferred_.end(), [id](const Deferred& d) { return d.id == id; });
+    if (it == deferred_.end())
+        return false;
+    deferred_.erase(it);
+    return true;
+}
+
+void PgConnection::execLater(const QByteArray& sql)
+{
+    Deferred d;
+    d.text = sql;
+    defer(std::move(d));
+}
+
+void PgConnection::dropDeferred()
+{
+    std::vector<Deferred> dropped = std::exchange(deferred_, {});
+    for (Deferred& d : dropped)
+        if (d.onAnswer)
+            d.onAnswer(nullptr);
+}
+
+void PgConnection::flushDeferred()
+{
+    if (deferred_.empty())
+        return;
+    ensureUsable();
+    PGresult* res = request("sent ahead", QByteArray(), {});
+    if (!res) {
+        // Nothing came back: the connection broke, or the server did not answer in time.
+        check(nullptr, QStringLiteral("statements sent ahead"));
+        return;
+    }
+    check(res, QStringLiteral("statements sent ahead"));
+    PQclear(res);
 }
 
 void PgConnection::giveUp(const QByteArray& what)
@@ -675,7 +904,7 @@ void PgConnection::giveUp(const QByteArray& what)
 
 pg_result* PgConnection::run(const QByteArray& sql)
 {
-    return request(nullptr, sql, [&](pg_conn* c) { return PQsendQuery(c, sql.constData()); });
+    return request(nullptr, sql, [&](pg_conn* c) { return sendPlain(c, sql.constData()); });
 }
 
 QString PgConnection::busyText()

@@ -135,6 +135,30 @@ public:
     // Runs SQL without parameters, not counted; its answer (see request).
     pg_result* run(const QByteArray& sql);
 
+    // A statement whose answer nothing waits for now (a write inside a transaction): it is sent
+    // with the next request that is waited for, ahead of it and in the same round trip (a
+    // pipeline). `onAnswer` (when given) is handed its answer then (null when none came; the
+    // caller of the request clears it). The first of them whose answer is an error is what that
+    // request is answered instead of its own, so the error is told there; the server has then
+    // run nothing after it.
+    struct Deferred {
+        QByteArray text; // one statement, "$n" marks
+        std::vector<QByteArray> params;
+        std::vector<char> null;  // per parameter: NULL (filled with 0 when left empty)
+        std::vector<int> binary; // per parameter: binary format (empty: all text)
+        std::function<void(pg_result*)> onAnswer;
+        quint64 id = 0;
+    };
+    // Gives a number by which it can be withdrawn while it has not been sent.
+    quint64 defer(Deferred d);
+    bool withdraw(quint64 id);
+    void execLater(const QByteArray& sql); // a statement without parameters, deferred
+    bool hasDeferred() const { return !deferred_.empty(); }
+    // Drops what is deferred unsent (its transaction is rolled back or gone).
+    void dropDeferred();
+    // Sends what is deferred now, in one round trip, and throws the first error among it.
+    void flushDeferred();
+
     // A new name for a prepared statement of this connection.
     QByteArray nextStatementName() { return "qn" + QByteArray::number(++statements_); }
     // A prepared statement of this connection that is no longer used: it is let go on the
@@ -167,12 +191,17 @@ private:
     pg_conn* conn_ = nullptr;
     qint64 statements_ = 0;
     QList<QByteArray> released_; // statements to let go on the server
+    std::vector<Deferred> deferred_; // statements to send ahead of the next request
+    quint64 deferredIds_ = 0;
     qint64 version_ = 0;
     quint64 generation_ = 0;
     std::function<void()> lossHandler_;
     bool recovering_ = false;
     bool reconnecting_ = false; // a connection is being made again (see reconnect)
     bool ended_ = false; // the server said it ends the connection
+    // The connection cannot go on (left in pipeline mode, or a request half sent): it is made
+    // again before the next use, its old session ended as after any break.
+    bool stuck_ = false;
     bool busy_ = false;     // a request waits for its answer
     bool noAnswer_ = false; // the connection was closed because the server did not answer
     QString blocked_;

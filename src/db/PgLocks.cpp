@@ -4,6 +4,7 @@
 #include "db/PgConnection.h"
 
 #include <fcntl.h>
+#include <memory>
 #include <libpq-fe.h>
 
 namespace db {
@@ -166,31 +167,81 @@ bool PgLocks::setLock(qint64 offset, short type)
     return true;
 }
 
+bool PgLocks::holdsRecord(int tableId, qint64 recno) const
+{
+    const auto it = held_.constFind(qint64(tableId) << 32 | recno);
+    return recno > 0 && it != held_.constEnd() && it.value() == Mode::Exclusive;
+}
+
+bool PgLocks::setLockReading(qint64 offset, const std::function<void()>& read)
+{
+    conn_.ensureUsable();
+    if (held_.contains(offset))
+        return LockFile::setLockReading(offset, read); // held already, or shared to be converted
+    // The lock is tried ahead of the read, in the same request.
+    const int tableId = static_cast<int>(offset >> 32);
+    PgConnection::Deferred d;
+    d.text = "SELECT pg_try_advisory_lock($1::integer, $2::integer)";
+    d.params = {QByteArray::number(conn_.lockSpace(tableId)), QByteArray::number(static_cast<qint32>(offset & 0xffffffff))};
+    auto got = std::make_shared<int>(-1); // -1: no answer (yet)
+    d.onAnswer = [got](pg_result* res) {
+        *got = res && PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1 ? PQgetvalue(res, 0, 0)[0] == 't' : -1;
+    };
+    const quint64 id = conn_.defer(std::move(d));
+    const auto took = [&] {
+        if (*got != 1)
+            return false;
+        held_[offset] = Mode::Exclusive;
+        pending_.remove(offset);
+        gathered_.remove(offset);
+        ahead_.remove(offset);
+        return true;
+    };
+    try {
+        read();
+        // A read answered without asking the server leaves the lock still to be asked for.
+        if (conn_.withdraw(id))
+            return LockFile::setLockReading(offset, read);
+    } catch (...) {
+        conn_.withdraw(id);
+        if (took())
+            release(offset);
+        throw;
+    }
+    if (*got < 0)
+        throw DbError(PgConnection::lostMessage(), ErrConnection);
+    return took();
+}
+
 void PgLocks::beginGathering() { ++gathering_; }
 
 void PgLocks::endGathering()
 {
     if (gathering_ <= 0 || --gathering_ > 0 || gathered_.isEmpty())
         return;
+    releaseTogether(std::exchange(gathered_, {}));
+}
+
+void PgLocks::releaseTogether(const QSet<qint64>& offsets)
+{
     QByteArray spaces = "{", recnos = "{", exclusive = "{";
-    bool any = false;
-    for (qint64 offset : std::exchange(gathered_, {})) {
+    int count = 0;
+    for (qint64 offset : offsets) {
         auto it = held_.find(offset);
         if (it == held_.end())
             continue;
-        if (any) {
+        if (count++ > 0) {
             spaces += ',';
             recnos += ',';
             exclusive += ',';
         }
-        any = true;
         spaces += QByteArray::number(conn_.lockSpace(static_cast<int>(offset >> 32)));
         recnos += QByteArray::number(static_cast<qint32>(offset & 0xffffffff));
         exclusive += it.value() == Mode::Exclusive ? 't' : 'f';
         held_.erase(it);
         ahead_.remove(offset);
     }
-    if (!any)
+    if (count == 0)
         return;
     spaces += '}';
     recnos += '}';
@@ -212,9 +263,8 @@ void PgLocks::endGathering()
 
 void PgLocks::transactionEnded()
 {
-    const QSet<qint64> pending = std::exchange(pending_, {});
-    for (qint64 offset : pending)
-        release(offset);
+    // The records written in the transaction are let go together, in one request.
+    releaseTogether(std::exchange(pending_, {}));
 }
 
 } // namespace db

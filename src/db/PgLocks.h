@@ -28,9 +28,11 @@ public:
     // A lock held by this workstation's own old session (still kept by the server after a
     // break on the network) was freed by the reconnect, which ends that session.
     bool retake();
+    bool holdsRecord(int tableId, qint64 recno) const override;
 
 protected:
     bool setLock(qint64 offset, short type) override;
+    bool setLockReading(qint64 offset, const std::function<void()>& read) override;
     QList<qint64> takeSharedTogether(const QList<qint64>& offsets) override;
 
 private:
@@ -38,6 +40,8 @@ private:
     // Runs a lock function; its answer. Throws DbError (ErrConnection) when the call fails.
     bool call(const char* function, qint64 offset, bool checkConnection = true);
     void release(qint64 offset);
+    // Lets go of the locks at `offsets` that are held, in one request.
+    void releaseTogether(const QSet<qint64>& offsets);
 
     PgConnection& conn_;
     QHash<qint64, Mode> held_;

@@ -120,6 +120,10 @@ Statement::Statement(PgConnection* server, const QString& sql)
     params_.assign(paramCount_, QByteArray());
     paramNull_.assign(paramCount_, 1);
     paramBinary_.assign(paramCount_, 0);
+    // A write that gives nothing back may be sent ahead of the next request (see exec).
+    const QString head = sql_.trimmed().left(7).toUpper();
+    deferrable_ = (head.startsWith("UPDATE ") || head.startsWith("DELETE ") || head.startsWith("INSERT ")) &&
+                  !sql_.contains("RETURNING", Qt::CaseInsensitive);
 }
 
 void Statement::setParam(int i, QByteArray value, bool binary)
@@ -414,6 +418,21 @@ bool Statement::step()
 
 void Statement::exec()
 {
+    // On a server inside a transaction a write is not waited for: it goes with the next
+    // request that is, in the same round trip (an error is told there, and the transaction
+    // fails as it would have here).
+    if (pg_ && !res_ && deferrable_ && pg_->inTransaction()) {
+        pg_->ensureUsable();
+        PgConnection::Deferred d;
+        d.text = text_;
+        d.params = params_;
+        d.null.assign(paramNull_.begin(), paramNull_.end());
+        d.binary = paramBinary_;
+        pg_->defer(std::move(d));
+        used_ = true;
+        reset();
+        return;
+    }
     while (step()) {
     }
     reset();

@@ -108,6 +108,7 @@ private:
     QByteArray text_;        // the server's text of the statement ("$n" marks)
     QByteArray name_;        // once prepared on the server (a statement run before runs again)
     int runs_ = 0;           // times sent to the server
+    bool deferrable_ = false; // a write without rows to give back
     quint64 generation_ = 0; // of the connection the statement was prepared on
     int paramCount_ = 0;
     // The bound texts: a server's parameters, and on a file the texts SQLite reads in place

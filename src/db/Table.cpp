@@ -17,6 +17,31 @@
 namespace db {
 namespace {
 
+// Whether two keys of an index are the same key (text keys compared without trailing blanks,
+// as a seek compares them).
+bool sameKey(const QVariant& a, const QVariant& b)
+{
+    const auto text = [](const QVariant& v) {
+        return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
+    };
+    const auto isText = [](const QVariant& v) {
+        return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
+    };
+    if (isText(a) || isText(b)) {
+        QString x = text(a), y = text(b);
+        while (x.endsWith(' '))
+            x.chop(1);
+        while (y.endsWith(' '))
+            y.chop(1);
+        return x == y;
+    }
+    return a == b || (!a.isNull() && !b.isNull() && a.toDouble() == b.toDouble());
+}
+
+} // namespace
+
+namespace {
+
 const QString MaxChar = QString::fromUcs4(U"\U0010FFFF");
 
 // Records read ahead in one statement when moving on record by record: the window grows with
@@ -1182,6 +1207,12 @@ bool Table::seek(const QVariant& key, SeekMode mode)
     invalidateWindow();
     const IndexKey& ix = indexes_[active_];
     const QVariant k = ix.normalise(key);
+    if (known_.soughtIndex == active_ && known_.soughtMode == mode && known_.recno == posRecno_ && hasPos_ &&
+        rowKnown() && sameKey(known_.soughtKey, k)) {
+        // Sought again on the same key in the same transaction: the same record.
+        notify(TableEvent::Scrolled);
+        return true;
+    }
     if (bool found = false; seekInWhole(k, mode, found))
         return found;
     // From the first record of that key in index order: record number 0 ascending, the
@@ -1217,6 +1248,13 @@ bool Table::seek(const QVariant& key, SeekMode mode)
         return false;
     }
     moveTo(window_, 0);
+    if (found && db_->isServer() && db_->inTransaction()) {
+        known_.soughtIndex = active_;
+        known_.soughtKey = k;
+        known_.soughtMode = mode;
+    } else {
+        known_.soughtIndex = -1;
+    }
     notify(TableEvent::Scrolled);
     return found;
 }
@@ -1535,6 +1573,8 @@ void Table::refresh()
         first();
         return;
     }
+    if (state_ == TableState::Browse && rowKnown())
+        return;
     auto row = loadRecord(posRecno_);
     if (!row)
         throw DbError(QString("The record %1 of table %2 has been deleted").arg(posRecno_).arg(def_.name), ErrRecordDeleted);
@@ -1594,17 +1634,24 @@ void Table::edit()
         return;
     if (!hasPos_ || (eof_ && bof_))
         throw DbError(QString("Table %1 has no current record to edit").arg(def_.name), ErrGeneral);
-    if (!db_->locks().lockRecord(tableId_, posRecno_, this))
+    // Written here earlier in the transaction and locked since: read no more.
+    if (rowKnown()) {
+        if (!db_->locks().lockRecord(tableId_, posRecno_, this))
+            throw DbError(QString("The record %1 of table %2 is locked by another user").arg(posRecno_).arg(def_.name),
+                          ErrRecordLocked);
+        lockedRecno_ = posRecno_;
+        materialize();
+        modified_ = false;
+        state_ = TableState::Edit;
+        notify(TableEvent::StateChanged);
+        return;
+    }
+    // The record is read as it is once locked: on a server in the same round trip as the lock.
+    // A read that fails (a lost connection) leaves no lock behind that nothing would give back.
+    std::unique_ptr<RawRow> row;
+    if (!db_->locks().lockRecordReading(tableId_, posRecno_, this, [&] { row = loadRecord(posRecno_); }))
         throw DbError(QString("The record %1 of table %2 is locked by another user").arg(posRecno_).arg(def_.name),
                       ErrRecordLocked);
-    std::unique_ptr<RawRow> row;
-    try {
-        row = loadRecord(posRecno_);
-    } catch (...) {
-        // A read that fails (a lost connection) leaves no lock behind that nothing would give back.
-        db_->locks().unlockRecord(tableId_, posRecno_, this);
-        throw;
-    }
     if (!row) {
         db_->locks().unlockRecord(tableId_, posRecno_, this);
         throw DbError(QString("The record %1 of table %2 has been deleted").arg(posRecno_).arg(def_.name), ErrRecordDeleted);
@@ -1614,7 +1661,31 @@ void Table::edit()
     materialize();
     modified_ = false;
     state_ = TableState::Edit;
+    noteRowKnown(false);
     notify(TableEvent::StateChanged);
+}
+
+bool Table::rowKnown() const
+{
+    if (!db_ || !db_->isServer() || !db_->inTransaction() || !hasPos_ || !loaded_ || known_.recno != posRecno_ ||
+        known_.tx != db_->transactionSerial() || known_.writes != db_->tableWriteGeneration(tableId_))
+        return false;
+    return known_.inserted || db_->locks().holdsRecord(tableId_, posRecno_);
+}
+
+void Table::noteRowKnown(bool inserted)
+{
+    if (!db_->isServer() || !db_->inTransaction()) {
+        known_.tx = 0;
+        return;
+    }
+    const bool same = known_.tx == db_->transactionSerial() && known_.recno == posRecno_;
+    known_.tx = db_->transactionSerial();
+    known_.writes = db_->tableWriteGeneration(tableId_);
+    known_.inserted = inserted || (same && known_.inserted);
+    if (!same)
+        known_.soughtIndex = -1;
+    known_.recno = posRecno_;
 }
 
 bool Table::lockedElsewhereHere() const
@@ -1692,7 +1763,7 @@ void Table::post()
         st.exec();
         recno = sqlite3_last_insert_rowid(db_->handle());
     }
-    db_->noteWrite();
+    db_->noteWrite(tableId_);
     releaseLock();
     state_ = TableState::Browse;
     modified_ = false;
@@ -1700,8 +1771,11 @@ void Table::post()
     invalidateWindow();
     // A record outside the active index's condition (no key) stays current by number only.
     Pos pos{active_ >= 0 ? std::move(activeKey) : QVariant(recno), recno};
+    if (known_.soughtIndex >= 0 && (known_.recno != recno || !sameKey(pos.key, known_.soughtKey)))
+        known_.soughtIndex = -1; // its key changed: a seek asks again
     moveTo(pos);
     loaded_ = true;
+    noteRowKnown(!editing);
     notify(TableEvent::Posted);
 }
 
@@ -1757,7 +1831,7 @@ void Table::deleteRecord()
             db_->locks().unlockRecord(tableId_, recno, this);
         throw;
     }
-    db_->noteWrite();
+    db_->noteWrite(tableId_);
     db_->locks().unlockRecord(tableId_, recno, this);
     lockedRecno_ = 0;
     state_ = TableState::Browse;

@@ -261,6 +261,10 @@ private:
     QVariant keyOfRecord(const RecordValues& values) const;
     void notify(TableEvent e);
     void releaseLock();
+    // On a server inside a transaction: the current record as this cursor holds it is the
+    // record as stored, without asking (see known_).
+    bool rowKnown() const;
+    void noteRowKnown(bool inserted);
 
     std::shared_ptr<Database> db_;
     QString folder_;
@@ -363,6 +367,22 @@ private:
     quint64 wholeGen_ = 0;
     qint64 wholeVer_ = -1;
     bool tooBigForWhole_ = false; // the active index's table has too many records for that
+
+    // On a server, inside a transaction: the record this cursor last read under its lock, or
+    // wrote, in that transaction, while nothing else of this process wrote the table since;
+    // and the last seek that found it. While its lock stays with this workstation (a record
+    // written in a transaction stays locked until it ends), or it was added in the
+    // transaction, nobody else can change it: reading it again, or seeking its key again,
+    // asks the server nothing.
+    struct Known {
+        quint64 tx = 0;
+        quint64 writes = 0;
+        qint64 recno = 0;
+        bool inserted = false;
+        int soughtIndex = -1;
+        QVariant soughtKey;
+        SeekMode soughtMode = SeekMode::Soft;
+    } known_;
 
     std::vector<std::pair<int, std::function<void(TableEvent)>>> listeners_;
     int nextListener_ = 1;

@@ -28,11 +28,15 @@ bool sendAll(int fd, const char* data, ssize_t n)
     return true;
 }
 
-// A simple query whose text is exactly COMMIT: 'Q', its length, the text and its end.
+// A query whose text is exactly COMMIT: a simple query ('Q', its length, the text and its
+// end), or one sent with others ahead of it (an unnamed Parse: 'P', its length, the empty name,
+// the text, no parameter types).
 bool holdsCommit(const char* data, ssize_t n)
 {
-    static const char pattern[] = {'Q', 0, 0, 0, 11, 'C', 'O', 'M', 'M', 'I', 'T', 0};
-    return n >= ssize_t(sizeof pattern) && memmem(data, size_t(n), pattern, sizeof pattern) != nullptr;
+    static const char simple[] = {'Q', 0, 0, 0, 11, 'C', 'O', 'M', 'M', 'I', 'T', 0};
+    static const char parsed[] = {'P', 0, 0, 0, 14, 0, 'C', 'O', 'M', 'M', 'I', 'T', 0, 0, 0};
+    return (n >= ssize_t(sizeof simple) && memmem(data, size_t(n), simple, sizeof simple) != nullptr) ||
+           (n >= ssize_t(sizeof parsed) && memmem(data, size_t(n), parsed, sizeof parsed) != nullptr);
 }
 
 // Closes a socket with a reset (no orderly end), as a box on the way that drops a connection.

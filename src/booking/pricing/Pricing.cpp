@@ -144,6 +144,11 @@ void TPricing::StampLastUseIfFree(TBookMaint& screen)
     db::Table& system = screen.Table("System");
     if (!system.isOpen())
         return;
+    // The stamp is the date and the time to the minute: written once a minute at most, as
+    // every page change checks the dates again (each write is a trip to a database server).
+    const QString stamp = db::today().toString(Qt::ISODate) + ' ' + QnTime(db::now());
+    if (stamp == stampedUse_)
+        return;
     try {
         system.first();
         if (system.eof())
@@ -157,6 +162,7 @@ void TPricing::StampLastUseIfFree(TBookMaint& screen)
         system.field("TLAST").setAsString(QnTime(db::now()));
         system.field("VERSION").setAsString(VersionNumber());
         system.post();
+        stampedUse_ = stamp;
     } catch (...) {
         system.cancel();
         throw;

@@ -200,6 +200,8 @@ private:
     void TimeEnter(TBookMaint& screen, const QString& box);
 
     TBookMaint* screen_ = nullptr;
+    // The last use this screen stamped (date and hh:mm): the same minute is not written again.
+    QString stampedUse_;
     bool built_ = false;
     bool pricingDue_ = false;
     bool inHandler_ = false;

@@ -113,9 +113,12 @@ bool LockRecord(db::Table& table, const QString& what, bool statusBarMode)
         ShowStatusMessage(QString());
         throw db::DbError(message, db::ErrLockWait);
     };
-    for (;;) {
+    for (bool again = false;; again = true) {
         try {
-            table.refresh();
+            // The edit reads the record as it is once locked; while waiting, the record shown
+            // is read afresh each time round.
+            if (again)
+                table.refresh();
             table.edit();
             break;
         } catch (const db::DbError& e) {
