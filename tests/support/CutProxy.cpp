@@ -3,9 +3,12 @@
 #include <QFile>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
+#include <deque>
 #include <fcntl.h>
 #include <cstring>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -133,8 +136,18 @@ db::ServerAddress CutProxy::through(db::ServerAddress address) const
 
 void CutProxy::run()
 {
+    using Clock = std::chrono::steady_clock;
+    // A chunk on its way under a delay: handed on at `due`; an empty one with `end` set is
+    // the close of the side it came from.
+    struct Chunk {
+        Clock::time_point due;
+        QByteArray data;
+        bool end = false;
+    };
     struct Pair {
         int client, server;
+        std::deque<Chunk> toServer, toClient;
+        bool clientEnded = false, serverEnded = false; // its end is on the way: no more reading
     };
     std::vector<Pair> pairs;
     std::vector<int> silent; // servers' ends of connections cut silently, workstations' never answered
@@ -151,14 +164,44 @@ void CutProxy::run()
         ::close(pairs[i].server);
         pairs.erase(pairs.begin() + long(i));
     };
+    // Hands a chunk read from one side on to the other: at once without a delay (and with
+    // nothing of that way still on its way), else queued. False when the other side is gone.
+    auto pass = [&](Pair& p, bool fromClient, const char* data, ssize_t n) {
+        std::deque<Chunk>& queue = fromClient ? p.toServer : p.toClient;
+        const int delay = delayMs_;
+        if (delay <= 0 && queue.empty())
+            return sendAll(fromClient ? p.server : p.client, data, n);
+        queue.push_back({Clock::now() + std::chrono::milliseconds(std::max(delay, 0)), QByteArray(data, int(n)), false});
+        return true;
+    };
+    // A side that ended: the pair goes at once, or, with chunks on the way, once they are
+    // handed on.
+    auto ended = [&](Pair& p, bool clientSide) {
+        std::deque<Chunk>& queue = clientSide ? p.toServer : p.toClient;
+        const int delay = delayMs_;
+        if (delay <= 0 && queue.empty())
+            return true;
+        queue.push_back({Clock::now() + std::chrono::milliseconds(std::max(delay, 0)), QByteArray(), true});
+        (clientSide ? p.clientEnded : p.serverEnded) = true;
+        return false;
+    };
     char buf[65536];
     for (;;) {
         std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+        // Until the next chunk on the way is due, or for ever when none is.
+        int timeout = -1;
+        const Clock::time_point now = Clock::now();
         for (const Pair& p : pairs) {
-            fds.push_back({p.client, POLLIN, 0});
-            fds.push_back({p.server, POLLIN, 0});
+            fds.push_back({p.clientEnded ? -1 : p.client, POLLIN, 0});
+            fds.push_back({p.serverEnded ? -1 : p.server, POLLIN, 0});
+            for (const std::deque<Chunk>* q : {&p.toServer, &p.toClient})
+                if (!q->empty()) {
+                    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(q->front().due - now).count();
+                    const int ms = int(std::max<long long>(wait, 0));
+                    timeout = timeout < 0 ? ms : std::min(timeout, ms);
+                }
         }
-        if (::poll(fds.data(), fds.size(), -1) < 0)
+        if (::poll(fds.data(), fds.size(), timeout) < 0)
             continue;
         if (fds[0].revents) {
             char c;
@@ -193,7 +236,11 @@ void CutProxy::run()
                 if (s >= 0)
                     ::close(s);
             } else if (c >= 0 && s >= 0 && !down_ && ::connect(s, reinterpret_cast<sockaddr*>(&u), sizeof u) == 0) {
-                pairs.push_back({c, s});
+                // Small chunks go out as they are handed on, not gathered while an earlier
+                // one awaits its acknowledgement.
+                const int on = 1;
+                ::setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+                pairs.push_back({c, s, {}, {}, false, false});
             } else {
                 if (c >= 0)
                     ::close(c);
@@ -201,12 +248,14 @@ void CutProxy::run()
                     ::close(s);
             }
         }
-        // Walk the pairs from the end, so that dropping one keeps the others' places.
-        for (size_t i = pairs.size(); i-- > 0;) {
+        // Walk the pairs from the end, so that dropping one keeps the others' places. Pairs
+        // accepted just now have no place in `fds` yet.
+        const size_t polled = (fds.size() - 2) / 2;
+        for (size_t i = std::min(pairs.size(), polled); i-- > 0;) {
             const pollfd& fc = fds[2 + 2 * i];
             const pollfd& fs = fds[3 + 2 * i];
             bool gone = false;
-            if (fc.revents) {
+            if (fc.fd >= 0 && fc.revents) {
                 const ssize_t n = ::recv(pairs[i].client, buf, sizeof buf, 0);
                 const Cut how = cut_;
                 if (n > 0 && hold_ != Hold::None && holdsCommit(buf, n) && holdPassing_-- <= 0) {
@@ -227,11 +276,13 @@ void CutProxy::run()
                     down_ = how == Cut::AfterCommitAndStayDown;
                     cut_ = Cut::None;
                     gone = true;
+                } else if (n > 0) {
+                    gone = !pass(pairs[i], true, buf, n);
                 } else {
-                    gone = n <= 0 || !sendAll(pairs[i].server, buf, n);
+                    gone = ended(pairs[i], true);
                 }
             }
-            if (!gone && fs.revents) {
+            if (!gone && fs.fd >= 0 && fs.revents) {
                 // Without waiting: what was ready may have been passed on already.
                 const ssize_t n = ::recv(pairs[i].server, buf, sizeof buf, MSG_DONTWAIT);
                 if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
@@ -248,8 +299,28 @@ void CutProxy::run()
                     }
                     cutAtNotice_ = false;
                     gone = true; // nothing of it reaches the workstation
+                } else if (n > 0) {
+                    gone = !pass(pairs[i], false, buf, n);
                 } else {
-                    gone = n <= 0 || !sendAll(pairs[i].client, buf, n);
+                    gone = ended(pairs[i], false);
+                }
+            }
+            if (gone)
+                drop(i);
+        }
+        // The chunks on the way that are due, each way in order; an end that is due drops the
+        // pair once what came before it was handed on.
+        const Clock::time_point due = Clock::now();
+        for (size_t i = pairs.size(); i-- > 0;) {
+            Pair& p = pairs[i];
+            bool gone = false;
+            for (bool toServer : {true, false}) {
+                std::deque<Chunk>& queue = toServer ? p.toServer : p.toClient;
+                while (!gone && !queue.empty() && queue.front().due <= due) {
+                    const Chunk& chunk = queue.front();
+                    gone = chunk.end
+                           || !sendAll(toServer ? p.server : p.client, chunk.data.constData(), chunk.data.size());
+                    queue.pop_front();
                 }
             }
             if (gone)

@@ -4,7 +4,8 @@
 // on to the server's socket. A test can break the network at the moment a transaction
 // commits: before the commit reaches the server, or after the server has carried it out and
 // before its answer reaches the workstation. Each cut happens once; connections made after
-// it pass as before, unless the network is to stay down.
+// it pass as before, unless the network is to stay down. It can also stand for a network of
+// some distance: every chunk read from either side is handed on a set time later, in order.
 #include "db/ServerAddress.h"
 
 #include <QString>
@@ -73,6 +74,12 @@ public:
         cutAtNotice_ = true;
     }
     bool noticeCutDone() const { return !cutAtNotice_; }
+    // Every chunk read from either side from now on is handed on `ms` later (the same delay
+    // each way, the order of each way kept; an end of a connection follows what came before
+    // it). 0 hands chunks on at once again, once those still on the way have gone. The cuts
+    // and holds above act on a chunk when it reaches the relay.
+    void setDelay(int ms) { delayMs_ = ms; }
+    int delay() const { return delayMs_; }
 
 private:
     void run();
@@ -93,6 +100,7 @@ private:
     std::atomic<int> holdPassing_{0};
     std::atomic<bool> deliverNow_{false};
     std::atomic<int> delivered_{-1}; // the outcome of the last delivery asked for (-1: not yet)
+    std::atomic<int> delayMs_{0};
     std::function<void()> atNotice_;
     std::thread thread_;
 };
