@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 namespace slowlink {
@@ -231,9 +232,11 @@ CounterRun::CounterRun(DemoSite& site, Clerk clerk)
     responder_ = std::make_shared<mastertest::Responder>();
     oldResponder_ = platform::setResponder(responder_);
     responder_->fallback = Answer::Yes;
-    // A try of the remote server is declined at once; the damage question is answered No.
+    // A try of the remote server is declined at once; the damage question is answered No, and
+    // so is a wait for another workstation (the clerk gives it up).
     responder_->onBox = [this](const platform::BoxRequest& r) {
-        if (r.text.startsWith("No internet connection was made.") || r.text == "Has the vehicle been damaged")
+        if (r.text.startsWith("No internet connection was made.") || r.text == "Has the vehicle been damaged"
+            || r.text.endsWith("Do you want to keep waiting"))
             responder_->script.push_front(Answer::No);
     };
     // The payment box banks the fee asked for, or what it recommends.
@@ -325,6 +328,12 @@ bool CounterRun::measure(StepKind kind, const QString& name, const std::function
     return true;
 }
 
+bool CounterRun::toldWhy() const
+{
+    return std::any_of(responder_->seen.begin(), responder_->seen.end(),
+                       [](const platform::BoxRequest& r) { return r.kind == platform::BoxKind::Ok; });
+}
+
 void CounterRun::click(const char* button) { screen_->Services().Command(*screen_, button, ""); }
 
 bool CounterRun::pick(const char* list, const QString& start)
@@ -389,8 +398,9 @@ bool CounterRun::walk(int to, const QString& operation)
                 .arg(booking::Info(before).caption, booking::Info(screen_->CurrentPage()).caption, operation);
         };
         if (!measure(StepKind::PageChange, "page change (" + operation + ")", [next] { next->click(); },
-                     [this, before] { return screen_->CurrentPage() != before; }, named))
+                     [this, before] { return screen_->CurrentPage() != before || toldWhy(); }, named))
             return false;
+        steps_.last().done = screen_->CurrentPage() != before;
     }
     return screen_->CurrentPage() == target || fail(operation + ": held before " + booking::Info(target).caption);
 }
@@ -405,13 +415,16 @@ bool CounterRun::accept(StepKind kind, const QString& name)
     if (countRows_)
         before = site_.rows();
     printed_.clear();
+    // Over when the operation has ended, or the clerk was told why it has not.
     if (!measure(kind, name, [button] { button->click(); },
-                 [this, op] { return screen_->State().OperationType != op; }))
+                 [this, op] { return screen_->State().OperationType != op || toldWhy(); }))
         return false;
     if (countRows_)
         saveRows_ << std::make_pair(before, site_.rows());
-    if (screen_->State().OperationType != Op::boIdle)
+    if (screen_->State().OperationType != Op::boIdle) {
+        steps_.last().done = false;
         return fail(name + ": not saved");
+    }
     return true;
 }
 

@@ -49,6 +49,7 @@ struct Step {
     qint64 ms = 0;     // time from the start of the step to its end
     qint64 stallMs = 0; // the longest gap between two ticks of the window's timer
     QStringList told;  // the boxes shown, in order
+    bool done = true;  // false for a save or a page change that did not go ahead
 };
 
 // Rows of the tables that a save writes, by "FOLDER/TABLE" ("data/BOOKING", "accounts/SALTRANS").
@@ -140,6 +141,9 @@ private:
     bool measure(StepKind kind, const QString& name, const std::function<void()>& action,
                  const std::function<bool()>& done = {}, const std::function<QString()>& nameAfter = {});
     bool fail(const QString& why);
+    // Whether a box told the clerk something during the step (why a save or a page change
+    // did not go ahead, say), rather than asked.
+    bool toldWhy() const;
     void click(const char* button);
     bool pick(const char* list, const QString& start);
     // "&Next screen" pressed page after page up to `to`, each change a step.
