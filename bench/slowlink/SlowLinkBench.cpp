@@ -5,10 +5,16 @@
 // the window stood still; then the steps that have limits side by side across the delays,
 // with the round trips measured before the work on them began, the limits and the ratio of
 // each time to its limit.
-//   qnbench_slowlink [delay ms ...]          (0 2 5 20 50 unless given)
+// Then a workstation 50 ms away each way (a second process of the bench) beside one on the
+// server's own machine, both saving bookings for two minutes: what each saved, whether the
+// near one was ever refused or gave a wait up, its saves' times, and whether every row was
+// stored once.
+//   qnbench_slowlink [delay ms ...] [--pair seconds]   (0 2 5 20 50 and 120 unless given;
+//                                                       --pair 0 leaves the pair out)
 // With QN_TRACE_ROUND_TRIPS set, every round trip goes to the standard error, each step's
 // between a line "--- step begins: ..." and a line "--- step ends: ...".
 #include "../../tests/slowlink/CounterRun.h"
+#include "../../tests/slowlink/NearAndFar.h"
 
 #include "support/PgTestServer.h"
 
@@ -108,6 +114,45 @@ void printSideBySide(const QList<Run>& runs)
                 (long long)StallLimitMs);
 }
 
+void printPair(const PairRun& r, int seconds)
+{
+    std::printf("\nA workstation 50 ms away each way beside one on the server's machine, both saving for %d s at "
+                "least\n",
+                seconds);
+    std::printf("near: %d reservations, %d book-outs, %d book-ins saved%s\n", r.nearSaves[0], r.nearSaves[1],
+                r.nearSaves[2], r.nearFault.isEmpty() ? "" : qPrintable(", then stopped: " + r.nearFault));
+    std::printf("far:  %d reservations, %d book-outs, %d book-ins saved\n", r.farSaves[0], r.farSaves[1],
+                r.farSaves[2]);
+    for (const QByteArray& line : r.farSaid.split('\n'))
+        if (line.startsWith("fault ") && line.size() > 6)
+            std::printf("far stopped: %s\n", line.mid(6).constData());
+    for (StepKind kind : {StepKind::ReservationSave, StepKind::BookOutSave, StepKind::BookInSave}) {
+        QList<qint64> ms;
+        for (const Step& s : r.nearSteps)
+            if (s.kind == kind)
+                ms << s.ms;
+        std::sort(ms.begin(), ms.end());
+        if (!ms.isEmpty())
+            std::printf("near %-17s median %6lld ms, longest %6lld ms\n", kindName(kind), (long long)ms[ms.size() / 2],
+                        (long long)ms.last());
+    }
+    QStringList refused;
+    for (const QString& t : r.nearTold)
+        if (t.contains("Another workstation") || t.contains("Do you want to keep waiting") || t.contains("given up")
+            || t.contains("not saved"))
+            refused << t;
+    std::printf("near refused or gave up: %lld time(s)%s\n", (long long)refused.size(),
+                refused.isEmpty() ? "" : qPrintable(": " + refused.first()));
+    const RowCounts expected = expectedRows(r);
+    QStringList rows;
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        if (r.end.value(it.key()) != it.value())
+            rows << QString("%1 %2 (should be %3)").arg(it.key()).arg(r.end.value(it.key())).arg(it.value());
+    std::printf("rows: %s; bookings %d with %d numbers, agreements %d with %d numbers\n",
+                rows.isEmpty() ? "every row stored once" : qPrintable(rows.join(", ")), r.bookings,
+                r.reservationNumbers, r.agreements, r.agreementNumbers);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -127,8 +172,18 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Quintarell");
 
     QList<int> delays;
-    for (int i = 1; i < argc; ++i)
-        delays << std::atoi(argv[i]);
+    int pairSeconds = 120;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--far") == 0) {
+            // The far workstation of the pair, started by the bench itself.
+            runFarWorkstation();
+            return 0;
+        }
+        if (qstrcmp(argv[i], "--pair") == 0 && i + 1 < argc)
+            pairSeconds = std::atoi(argv[++i]);
+        else
+            delays << std::atoi(argv[i]);
+    }
     if (delays.isEmpty())
         delays = {0, 2, 5, 20, 50};
 
@@ -157,5 +212,15 @@ int main(int argc, char** argv)
         runs << r;
     }
     printSideBySide(runs);
+    std::fflush(stdout);
+    if (pairSeconds > 0) {
+        std::unique_ptr<DemoSite> site = DemoSite::make(-1, &whyNot);
+        if (!site) {
+            std::printf("THE PAIR COULD NOT RUN: %s\n", qPrintable(whyNot));
+            return 1;
+        }
+        const PairRun pair = runNearAndFar(*site, QCoreApplication::applicationFilePath(), {"--far"}, 50, pairSeconds);
+        printPair(pair, pairSeconds);
+    }
     return failures ? 1 : 0;
 }

@@ -10,20 +10,16 @@
 // The time limits are those the work on a faraway server aims at: the cases that check them
 // say "over its limit" with the figures when a step is too slow.
 #include "CounterRun.h"
+#include "NearAndFar.h"
 
 #include "db/ErrorText.h"
 #include "db/PgConnection.h"
-#include "support/FolderTables.h"
-#include "support/PeerEnvironment.h"
 #include "support/PgTestServer.h"
 #include "support/QtPrinters.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QSet>
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -31,21 +27,6 @@
 using namespace slowlink;
 
 namespace {
-
-// The rows each save adds, by table: a reservation with its fee banked (its cash row), a
-// book-out with its deposit (its cash row), a book-in with its invoice and the refund of the
-// deposit beyond it (three cash rows), the invoice and its payment posted to the sales ledger
-// (two transactions and two day-book lines, one cash allocation, one cash-book line, five
-// nominal postings).
-const RowCounts ReservationRows = {{"data/BOOKING", 1}, {"data/CASH", 1}, {"data/EXTRA", 0},
-                                   {"accounts/SALTRANS", 0}, {"accounts/SALDAYBK", 0}, {"accounts/SALCASH", 0},
-                                   {"accounts/NOMTRANS", 0}, {"accounts/CASHBOOK", 0}};
-const RowCounts BookOutRows = {{"data/BOOKING", 0}, {"data/CASH", 1}, {"data/EXTRA", 0},
-                               {"accounts/SALTRANS", 0}, {"accounts/SALDAYBK", 0}, {"accounts/SALCASH", 0},
-                               {"accounts/NOMTRANS", 0}, {"accounts/CASHBOOK", 0}};
-const RowCounts BookInRows = {{"data/BOOKING", 0}, {"data/CASH", 3}, {"data/EXTRA", 0},
-                              {"accounts/SALTRANS", 2}, {"accounts/SALDAYBK", 2}, {"accounts/SALCASH", 1},
-                              {"accounts/NOMTRANS", 5}, {"accounts/CASHBOOK", 1}};
 
 RowCounts difference(const RowCounts& after, const RowCounts& before)
 {
@@ -61,20 +42,6 @@ QString describe(const RowCounts& rows)
     for (auto it = rows.begin(); it != rows.end(); ++it)
         l << it.key() + " " + QString::number(it.value());
     return l.join(", ");
-}
-
-// The saves made among the steps: reservations, book-outs and book-ins.
-std::array<int, 3> savesAmong(const QList<Step>& steps)
-{
-    std::array<int, 3> n{0, 0, 0};
-    for (const Step& s : steps) {
-        if (!s.done)
-            continue;
-        n[0] += s.kind == StepKind::ReservationSave;
-        n[1] += s.kind == StepKind::BookOutSave;
-        n[2] += s.kind == StepKind::BookInSave;
-    }
-    return n;
 }
 
 void skipWithoutServer()
@@ -215,7 +182,8 @@ TEST_F(TwentyMsAway, EverySaveIsStoredExactlyOnce)
 {
     const auto& saves = run->saveRows();
     ASSERT_EQ(saves.size(), 3);
-    const RowCounts expected[] = {ReservationRows, BookOutRows, BookInRows};
+    const RowCounts expected[] = {rowsAddedBy(StepKind::ReservationSave), rowsAddedBy(StepKind::BookOutSave),
+                                  rowsAddedBy(StepKind::BookInSave)};
     const char* names[] = {"reservation", "book-out", "book-in"};
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(describe(difference(saves[i].second, saves[i].first)), describe(expected[i])) << names[i];
@@ -245,139 +213,46 @@ TEST_F(TwentyMsAway, EachStepKeepsWithinItsTime)
 
 // ---- A workstation 50 ms away beside one on the server's machine ----
 
-// The far workstation: a second process (this program on this disabled case) that joins the
-// site through a relay of its own, logs on, says "ready", saves bookings for the seconds
-// given, then says what it saved and what it was told.
-TEST(DISABLED_FarWorkstation, Run)
-{
-    QString whyNot;
-    std::unique_ptr<DemoSite> site = DemoSite::join(qEnvironmentVariableIntValue("SLOWLINK_DELAY"), &whyNot);
-    ASSERT_NE(site, nullptr) << whyNot.toStdString();
-    const int seconds = qEnvironmentVariableIntValue("SLOWLINK_SECONDS");
-    Clerk clerk;
-    clerk.user = "bob";
-    clerk.group = "Medium car";
-    clerk.surname = "PATEL";
-    CounterRun far(*site, clerk);
-    far.countRows(false);
-    if (far.logOn() && far.openAgreementScreen()) {
-        std::printf("ready\n");
-        std::fflush(stdout);
-        QElapsedTimer running;
-        running.start();
-        while (running.elapsed() < seconds * 1000 && far.cycle()) {
-        }
-    }
-    const std::array<int, 3> saves = savesAmong(far.steps());
-    // A save the far workstation was refused writes nothing: the counts are of saves done.
-    std::printf("saved %d %d %d\n", saves[0], saves[1], saves[2]);
-    for (const QString& t : far.allTold())
-        std::printf("told %s\n", qPrintable(QString(t).replace('\n', ' ')));
-    std::printf("fault %s\n", qPrintable(far.fault()));
-    std::fflush(stdout);
-}
+// The far workstation: a second process (this program on this disabled case).
+TEST(DISABLED_FarWorkstation, Run) { runFarWorkstation(); }
 
 TEST(NearAndFar, TheNearWorkstationIsNeverHeldUpAndEveryRowIsStoredOnce)
 {
     skipWithoutServer();
-    // QN_TEST_SLOWLINK_SECONDS sets how long both save (20 seconds unless given).
+    // QN_TEST_SLOWLINK_SECONDS sets how long both save at least (20 seconds unless given).
     const int seconds = qEnvironmentVariableIsSet("QN_TEST_SLOWLINK_SECONDS")
                             ? qEnvironmentVariableIntValue("QN_TEST_SLOWLINK_SECONDS")
                             : 20;
     QString whyNot;
     std::unique_ptr<DemoSite> site = DemoSite::make(-1, &whyNot);
     ASSERT_NE(site, nullptr) << whyNot.toStdString();
-    const RowCounts start = site->rows();
-    auto near = std::make_unique<CounterRun>(*site);
-    near->countRows(false);
-    ASSERT_TRUE(near->logOn() && near->openAgreementScreen()) << near->fault().toStdString();
-
-    QProcess far;
-    QProcessEnvironment env = testsupport::peerEnvironment();
-    for (const QString& v : site->peerEnvironment())
-        env.insert(v.section('=', 0, 0), v.section('=', 1));
-    env.insert("SLOWLINK_DELAY", "50");
-    env.insert("SLOWLINK_SECONDS", QString::number(seconds));
-    far.setProcessEnvironment(env);
-    far.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    far.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_FarWorkstation.Run"});
-    // Both save once the far one is logged on.
-    QByteArray farSaid;
-    while (!farSaid.contains("ready\n") && far.state() != QProcess::NotRunning && far.waitForReadyRead(120000))
-        farSaid += far.readAllStandardOutput();
-    ASSERT_TRUE(farSaid.contains("ready\n")) << farSaid.toStdString();
-
-    // The near one saves for as long as the far one does, and for the seconds given at least.
-    QElapsedTimer running;
-    running.start();
-    int cycles = 0;
-    while ((running.elapsed() < seconds * 1000 || far.state() != QProcess::NotRunning) && near->cycle())
-        ++cycles;
-    EXPECT_EQ(near->fault(), QString());
-    EXPECT_GT(cycles, 0);
-    // The near one ends (what it held with it) before the far one is waited for.
-    const QStringList nearTold = near->allTold();
-    const std::array<int, 3> nearSaves = savesAmong(near->steps());
-    near.reset();
-    ASSERT_TRUE(far.waitForFinished(300000));
-    farSaid += far.readAllStandardOutput();
-
-    // The near workstation was never refused, and never gave a wait up.
-    for (const QString& t : nearTold) {
+    const PairRun r = runNearAndFar(*site, QCoreApplication::applicationFilePath(),
+                                    {"--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_FarWorkstation.Run"},
+                                    50, seconds);
+    ASSERT_TRUE(r.farSaid.contains("ready\n")) << r.nearFault.toStdString() << r.farSaid.toStdString();
+    EXPECT_TRUE(r.farEnded);
+    // The near workstation was never refused, and never gave a wait up: every save it began
+    // was made.
+    EXPECT_EQ(r.nearFault, QString());
+    for (const QString& t : r.nearTold) {
         EXPECT_NE(t, db::busyElsewhereText());
         EXPECT_FALSE(t.contains("Do you want to keep waiting") || t.contains("given up") || t.contains("not saved")
                      || t.contains("Another workstation"))
             << t.toStdString();
     }
-
-    // What the far one saved (and whether it was refused: that is allowed it).
-    int farSaves[3] = {0, 0, 0};
-    for (const QByteArray& line : farSaid.split('\n'))
-        if (line.startsWith("saved ")) {
-            const QList<QByteArray> n = line.mid(6).split(' ');
-            for (int i = 0; i < 3; ++i)
-                farSaves[i] = n.value(i).toInt();
-        }
-    EXPECT_GT(farSaves[0], 0) << farSaid.toStdString();
+    EXPECT_GT(r.nearSaves[2], 0);
+    // The far one saved meanwhile (it may have been refused: that is allowed it).
+    EXPECT_GT(r.farSaves[0], 0) << r.farSaid.toStdString();
 
     // Every row once: the rows added are exactly those of the saves made; the cash book keeps
     // one entry per cash out, whichever workstation banked in it.
-    const RowCounts end = site->rows();
-    const RowCounts* perSave[] = {&ReservationRows, &BookOutRows, &BookInRows};
-    RowCounts expected;
-    for (auto it = start.begin(); it != start.end(); ++it) {
-        int n = it.value();
-        if (it.key() == "accounts/CASHBOOK") {
-            QSet<qint64> cashOuts;
-            db::Table cashBook;
-            testsupport::openFolderTable(cashBook, site->accountsFolder(), "CASHBOOK");
-            for (cashBook.first(); !cashBook.eof(); cashBook.next())
-                cashOuts << cashBook.field("CASHOUT").asInteger();
-            expected.insert(it.key(), int(cashOuts.size()));
-            continue;
-        }
-        for (int i = 0; i < 3; ++i)
-            n += (nearSaves[i] + farSaves[i]) * perSave[i]->value(it.key());
-        expected.insert(it.key(), n);
-    }
-    EXPECT_EQ(describe(end), describe(expected)) << farSaid.toStdString();
+    EXPECT_EQ(describe(r.end), describe(expectedRows(r))) << r.farSaid.toStdString();
+    EXPECT_EQ(r.cashBookRows, r.cashOuts);
     // Each booking has a number of its own, and each agreement.
-    QSet<qint64> reservations, agreements;
-    int withAgreement = 0;
-    db::Table booking;
-    testsupport::openFolderTable(booking, site->dataFolder(), "BOOKING");
-    for (booking.first(); !booking.eof(); booking.next()) {
-        reservations << booking.field("RESNO").asInteger();
-        if (booking.field("RA_NO").asInteger() > 0) {
-            agreements << booking.field("RA_NO").asInteger();
-            ++withAgreement;
-        }
-    }
-    EXPECT_EQ(reservations.size(), end.value("data/BOOKING"));
-    EXPECT_EQ(agreements.size(), withAgreement);
-    std::printf("near: %d reservations, %d book-outs, %d book-ins; far: %d, %d, %d\n", nearSaves[0], nearSaves[1],
-                nearSaves[2], farSaves[0], farSaves[1], farSaves[2]);
+    EXPECT_EQ(r.reservationNumbers, r.bookings);
+    EXPECT_EQ(r.agreementNumbers, r.agreements);
+    std::printf("near: %d reservations, %d book-outs, %d book-ins; far: %d, %d, %d\n", r.nearSaves[0],
+                r.nearSaves[1], r.nearSaves[2], r.farSaves[0], r.farSaves[1], r.farSaves[2]);
 }
 
 } // namespace
