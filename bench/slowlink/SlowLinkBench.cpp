@@ -29,8 +29,8 @@ namespace {
 
 using namespace slowlink;
 
-// The steps that have limits, with the round trips they took before the work on them (as the
-// issue measured them: a range where several runs differed).
+// The steps that have limits, with the round trips they took before the work on them began (as
+// first measured through a relay on the demonstration site: a range where runs differed).
 struct Headline {
     StepKind kind;
     const char* name; // the step's name, or the start of it (page changes: the longest one)

@@ -35,7 +35,7 @@ struct Responder;
 
 namespace slowlink {
 
-// The kinds of step, each with the limit on its time (0: none).
+// The kinds of step, each with the limit on its time at 20 ms each way (0: none).
 enum class StepKind { Logon, FirstOpening, PageChange, ReservationSave, BookOutSave, BookInSave, Other };
 qint64 timeLimitMs(StepKind kind);
 // The longest the window may stand still in any step.
