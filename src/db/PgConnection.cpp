@@ -726,8 +726,11 @@ pg_result* PgConnection::request(const char* kind, const QByteArray& text, const
             values[i] = d.null[i] ? nullptr : d.params[i].constData();
             lengths[i] = int(d.params[i].size());
         }
-        sent = sent && PQsendQueryParams(conn_, d.text.constData(), int(d.params.size()), nullptr, values.data(),
-                                         lengths.data(), d.binary.empty() ? nullptr : d.binary.data(), 0);
+        if (!d.prepareAs.isEmpty())
+            sent = sent && PQsendPrepare(conn_, d.prepareAs.constData(), d.text.constData(), int(d.params.size()), nullptr);
+        else
+            sent = sent && PQsendQueryParams(conn_, d.text.constData(), int(d.params.size()), nullptr, values.data(),
+                                             lengths.data(), d.binary.empty() ? nullptr : d.binary.data(), 0);
     }
     sent = sent && (!send || send(conn_));
     if (pipelined)

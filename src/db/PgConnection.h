@@ -148,6 +148,8 @@ public:
         std::vector<int> binary; // per parameter: binary format (empty: all text)
         std::function<void(pg_result*)> onAnswer;
         quint64 id = 0;
+        // Not run but prepared under this name (with as many parameters as `params` holds).
+        QByteArray prepareAs;
     };
     // Gives a number by which it can be withdrawn while it has not been sent.
     quint64 defer(Deferred d);

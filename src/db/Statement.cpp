@@ -135,30 +135,36 @@ void Statement::setParam(int i, QByteArray value, bool binary)
     paramBinary_[i - 1] = binary ? 1 : 0;
 }
 
-void Statement::prepareOnServer()
+QByteArray Statement::prepareOnServer()
 {
+    // Prepared ahead of its run, in the same round trip; named once the server has it: only
+    // such a statement is let go on the server.
     const QByteArray name = pg_->nextStatementName();
-    PGresult* res = pg_->request("prepare", text_, [&](pg_conn* c) {
-        return PQsendPrepare(c, name.constData(), text_.constData(), paramCount_, nullptr);
-    });
-    pg_->check(res, sql_);
-    PQclear(res);
-    // Named once the server has it: only such a statement is let go on the server.
-    name_ = name;
-    generation_ = pg_->generation();
+    PgConnection::Deferred d;
+    d.text = text_;
+    d.prepareAs = name;
+    d.params.resize(paramCount_);
+    d.onAnswer = [this, name, generation = pg_->generation()](pg_result* res) {
+        if (res && PQresultStatus(res) == PGRES_COMMAND_OK) {
+            name_ = name;
+            generation_ = generation;
+        }
+    };
+    pg_->defer(std::move(d));
+    return name;
 }
 
 bool Statement::stepServer()
 {
     if (!res_) {
         pg_->ensureUsable();
-        // Its first runs send the statement unnamed with its values, one round trip where
-        // preparing it takes two; one that runs a third time is prepared by name then, and the
-        // server keeps its plan for the runs after (many statements run only once or twice,
-        // and a statement run often costs the same trips either way). A connection made again
-        // after a break does not know the statements of the old one.
-        if (runs_ > 1 && (name_.isEmpty() || generation_ != pg_->generation()))
-            prepareOnServer();
+        // Its first runs send the statement unnamed with its values; one that runs a third time
+        // is prepared by name then, ahead of that run in the same round trip, and the server
+        // keeps its plan for the runs after (many statements run only once or twice). A
+        // connection made again after a break does not know the statements of the old one.
+        QByteArray name = generation_ == pg_->generation() ? name_ : QByteArray();
+        if (runs_ > 1 && name.isEmpty())
+            name = prepareOnServer();
         std::vector<const char*> values(paramCount_);
         std::vector<int> lengths(paramCount_);
         for (int i = 0; i < paramCount_; ++i) {
@@ -166,14 +172,14 @@ bool Statement::stepServer()
             lengths[i] = static_cast<int>(params_[i].size());
         }
         PGresult* res = nullptr;
-        if (name_.isEmpty()) {
+        if (name.isEmpty()) {
             res = pg_->request("execute unnamed", text_, [&](pg_conn* c) {
                 return PQsendQueryParams(c, text_.constData(), paramCount_, nullptr, values.data(), lengths.data(),
                                          paramBinary_.data(), 0);
             });
         } else {
             res = pg_->request("execute", text_, [&](pg_conn* c) {
-                return PQsendQueryPrepared(c, name_.constData(), paramCount_, values.data(), lengths.data(),
+                return PQsendQueryPrepared(c, name.constData(), paramCount_, values.data(), lengths.data(),
                                            paramBinary_.data(), 0);
             });
         }

@@ -92,7 +92,7 @@ private:
     }
     void setParam(int i, QByteArray value, bool binary = false);
     void bindTextBytes(int i, const QString& v);
-    void prepareOnServer();
+    QByteArray prepareOnServer(); // the name it is prepared under, ahead of the next request
     bool stepServer();
     const char* serverValue(int c) const;
     std::string_view serverBytes(int c) const; // a column not null: its text as the server sent it

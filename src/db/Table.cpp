@@ -1207,8 +1207,8 @@ bool Table::seek(const QVariant& key, SeekMode mode)
     invalidateWindow();
     const IndexKey& ix = indexes_[active_];
     const QVariant k = ix.normalise(key);
-    if (known_.soughtIndex == active_ && known_.soughtMode == mode && known_.recno == posRecno_ && hasPos_ &&
-        rowKnown() && sameKey(known_.soughtKey, k)) {
+    if (known_.soughtIndex == active_ && known_.soughtMode == mode && known_.soughtRecno == posRecno_ &&
+        known_.soughtTx == known_.tx && hasPos_ && rowKnown() && sameKey(known_.soughtKey, k)) {
         // Sought again on the same key in the same transaction: the same record.
         notify(TableEvent::Scrolled);
         return true;
@@ -1252,6 +1252,8 @@ bool Table::seek(const QVariant& key, SeekMode mode)
         known_.soughtIndex = active_;
         known_.soughtKey = k;
         known_.soughtMode = mode;
+        known_.soughtRecno = posRecno_;
+        known_.soughtTx = db_->transactionSerial();
     } else {
         known_.soughtIndex = -1;
     }
@@ -1683,8 +1685,6 @@ void Table::noteRowKnown(bool inserted)
     known_.tx = db_->transactionSerial();
     known_.writes = db_->tableWriteGeneration(tableId_);
     known_.inserted = inserted || (same && known_.inserted);
-    if (!same)
-        known_.soughtIndex = -1;
     known_.recno = posRecno_;
 }
 
@@ -1771,7 +1771,7 @@ void Table::post()
     invalidateWindow();
     // A record outside the active index's condition (no key) stays current by number only.
     Pos pos{active_ >= 0 ? std::move(activeKey) : QVariant(recno), recno};
-    if (known_.soughtIndex >= 0 && (known_.recno != recno || !sameKey(pos.key, known_.soughtKey)))
+    if (known_.soughtIndex >= 0 && known_.soughtRecno == recno && !sameKey(pos.key, known_.soughtKey))
         known_.soughtIndex = -1; // its key changed: a seek asks again
     moveTo(pos);
     loaded_ = true;

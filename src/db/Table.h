@@ -382,6 +382,8 @@ private:
         int soughtIndex = -1;
         QVariant soughtKey;
         SeekMode soughtMode = SeekMode::Soft;
+        qint64 soughtRecno = 0;
+        quint64 soughtTx = 0;
     } known_;
 
     std::vector<std::pair<int, std::function<void(TableEvent)>>> listeners_;

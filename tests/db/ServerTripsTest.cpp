@@ -227,7 +227,7 @@ TEST_F(ServerTrips, AWalkStartedAgainAfterTheOpenReadsAgainOnlyAfterAChange)
 
 // A statement costs one trip a run: it is prepared on the server (a second trip) once, on its
 // third run, so one that runs only twice is never prepared.
-TEST_F(ServerTrips, AStatementIsPreparedOnItsThirdRun)
+TEST_F(ServerTrips, AStatementIsPreparedOnItsThirdRunInTheSameTripAsThatRun)
 {
     QList<quint64> trips;
     for (int run = 1; run <= 5; ++run) {
@@ -239,7 +239,7 @@ TEST_F(ServerTrips, AStatementIsPreparedOnItsThirdRun)
         st.reset();
         trips << PgConnection::roundTrips() - before;
     }
-    EXPECT_EQ(trips, (QList<quint64>{1, 1, 2, 1, 1}));
+    EXPECT_EQ(trips, (QList<quint64>{1, 1, 1, 1, 1}));
 }
 
 // On a connection the server has ended, opening tables together asks nothing: the open that
@@ -505,7 +505,7 @@ TEST_F(ServerTrips, SeeksOnASmallTableAskNothingOnceItWasReadWhole)
 
 // A table with more records than are read whole goes on asking the server for each seek, one
 // trip each: the first brings the record sought with all its fields, and the seeks after it
-// the fields read so far, by one statement that is prepared on its third run (a trip more).
+// the fields read so far, by one statement that is prepared on its third run (in the same trip).
 TEST_F(ServerTrips, SeeksOnALargeTableEachAskTheServer)
 {
     Table t;
@@ -524,7 +524,7 @@ TEST_F(ServerTrips, SeeksOnALargeTableEachAskTheServer)
         EXPECT_EQ(again["UNIT"].asInteger(), unit);
         trips << PgConnection::roundTrips() - before;
     }
-    EXPECT_EQ(trips, QList<quint64>({1, 1, 1, 2}));
+    EXPECT_EQ(trips, QList<quint64>({1, 1, 1, 1}));
 }
 
 // A walk started again on a table its open found empty asks nothing, until something changes.
@@ -547,4 +547,131 @@ TEST_F(ServerTrips, AWalkStartedAgainOnATableFoundEmptyAsksNothing)
     EXPECT_FALSE(t.eof());
     EXPECT_EQ(t["UNIT"].asInteger(), 7);
     EXPECT_GT(PgConnection::roundTrips() - before, 0u);
+}
+
+namespace {
+
+// Adds `amount` to a record's total the way the postings do: seek the key, lock the record
+// (read as locked), change it, post it.
+void addTo(Table& t, int unit, int amount)
+{
+    ASSERT_TRUE(t.seek(QString("%1").arg(unit, 6), SeekMode::Exact));
+    t.edit();
+    t.field("TOTAL").setAsInteger(t.field("TOTAL").asInteger() + amount);
+    t.post();
+}
+
+// A table of totals by unit, with `units` records holding `start`.
+void makeTotals(Database& db, const QString& folder, Table& t, int units, int start)
+{
+    TableDef d;
+    d.name = "TOTALS";
+    d.fields = {numField("UNIT", 6), numField("TOTAL", 10)};
+    d.indexes = {{"UNIT", "STR(UNIT,6)", "", false, false}};
+    db.createTable(d);
+    t.setFolder(folder);
+    t.setTableName("TOTALS");
+    t.setIndexName("UNIT");
+    t.open();
+    for (int unit = 1; unit <= units; ++unit) {
+        t.insert();
+        t.field("UNIT").setAsInteger(unit);
+        t.field("TOTAL").setAsInteger(start);
+        t.post();
+    }
+}
+
+QString valueThere(const ServerAddress& address, const QString& sql)
+{
+    PgConnection there(address);
+    return there.queryValue(sql);
+}
+
+} // namespace
+
+// Inside a transaction the writes go with the next request that waits for an answer, a
+// record's lock comes with its read, and a record written there and still locked is neither
+// read nor sought again: the same record changed ten times costs its first seek and its
+// locked read, and the commit takes the writes with it; the locks go back in one request.
+TEST_F(ServerTrips, RepeatedPostingsToOneRecordInATransactionCostTheirFirstReadAndTheCommit)
+{
+    Table vehicle;
+    makeTotals(*db, dir.path(), vehicle, 3, 0);
+    const quint64 before = PgConnection::roundTrips();
+    {
+        Transaction tx(*db);
+        EXPECT_EQ(PgConnection::roundTrips() - before, 2u); // BEGIN, the lock of the writers
+        for (int i = 0; i < 10; ++i)
+            addTo(vehicle, 2, 5);
+        EXPECT_EQ(PgConnection::roundTrips() - before, 4u); // the seek, the locked read
+        addTo(vehicle, 3, 1);
+        EXPECT_EQ(PgConnection::roundTrips() - before, 6u); // and those of another record
+        tx.commit();
+    }
+    // The commit carries the writes (a trip the count leaves out, as for every commit), then
+    // the locks go back in one.
+    EXPECT_EQ(PgConnection::roundTrips() - before, 7u);
+    EXPECT_EQ(valueThere(server.address(), "SELECT string_agg(\"TOTAL\"::text, ',' ORDER BY \"UNIT\") FROM \"TOTALS\""),
+              "0,50,1");
+    // Both records are free for another workstation once the transaction ended.
+    PgConnection there(server.address());
+    const QString space = QString::number(there.lockSpace(db->tableId("TOTALS")));
+    EXPECT_EQ(there.queryValue("SELECT pg_try_advisory_lock(" + space + ", 2) AND pg_try_advisory_lock(" + space + ", 3)"),
+              "t");
+}
+
+// A write sent with a later request that the server refuses fails the transaction there:
+// the clerk is told, nothing of the transaction is written, and the next one saves as ever.
+TEST_F(ServerTrips, AWriteSentAheadThatTheServerRefusesFailsItsTransaction)
+{
+    Table vehicle;
+    makeTotals(*db, dir.path(), vehicle, 1, 0);
+    {
+        PgConnection there(server.address());
+        there.exec("ALTER TABLE \"TOTALS\" ADD CONSTRAINT small CHECK (\"TOTAL\" < 100)");
+    }
+    try {
+        Transaction tx(*db);
+        addTo(vehicle, 1, 50);  // sent ahead of the next request
+        addTo(vehicle, 1, 500); // refused by the server
+        tx.commit();
+        ADD_FAILURE() << "a refused write was taken as saved";
+    } catch (const DbError& e) {
+        EXPECT_NE(e.code(), ErrConnection);
+    }
+    EXPECT_EQ(valueThere(server.address(), "SELECT \"TOTAL\" FROM \"TOTALS\""), "0");
+    {
+        Transaction tx(*db);
+        addTo(vehicle, 1, 7);
+        tx.commit();
+    }
+    EXPECT_EQ(valueThere(server.address(), "SELECT \"TOTAL\" FROM \"TOTALS\""), "7");
+}
+
+// A record another workstation holds is refused when its lock and read come back together,
+// and nothing of it stays locked here; a record another workstation changed and gave back
+// is read as it now is, however often this one wrote it before.
+TEST_F(ServerTrips, ALockAskedForWithItsReadIsRefusedWhileHeldElsewhereAndReadsWhatWasWritten)
+{
+    Table vehicle;
+    makeTotals(*db, dir.path(), vehicle, 1, 10);
+    PgConnection there(server.address());
+    const QString space = QString::number(there.lockSpace(db->tableId("TOTALS")));
+    ASSERT_EQ(there.queryValue("SELECT pg_try_advisory_lock(" + space + ", 1)"), "t");
+    ASSERT_TRUE(vehicle.seek(QString("%1").arg(1, 6), SeekMode::Exact));
+    try {
+        vehicle.edit();
+        ADD_FAILURE() << "a record held elsewhere was locked";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), ErrRecordLocked);
+    }
+    EXPECT_FALSE(db->locks().isRecordLockedHere(db->tableId("TOTALS"), 1));
+    there.exec("UPDATE \"TOTALS\" SET \"TOTAL\" = 20");
+    there.exec("SELECT pg_advisory_unlock(" + space + ", 1)");
+    {
+        Transaction tx(*db);
+        addTo(vehicle, 1, 1);
+        tx.commit();
+    }
+    EXPECT_EQ(valueThere(server.address(), "SELECT \"TOTAL\" FROM \"TOTALS\""), "21");
 }
