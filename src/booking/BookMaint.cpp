@@ -9,6 +9,7 @@
 #include "db/Table.h"
 #include "db/TablesClosing.h"
 #include "db/TablesOpening.h"
+#include "db/PgConnection.h"
 #include "dataui/DataGrid.h"
 #include "dataui/DataLink.h"
 #include "main/SharedState.h"
@@ -111,7 +112,7 @@ TBookMaint::TBookMaint(QWidget* parent) : QWidget(parent), services_(std::make_u
     // The boxes showing the booking's model are followed before any area listens to them.
     binding_->Rescan();
     if (!FormCreate())
-        QTimer::singleShot(0, this, [this] { CloseChildScreen(this); });
+        db::PgConnection::whenNotWaiting(this, [this] { CloseChildScreen(this); });
 }
 
 TBookMaint::~TBookMaint()

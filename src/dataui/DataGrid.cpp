@@ -1,5 +1,7 @@
 #include "dataui/DataGrid.h"
 
+#include "db/PgConnection.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTimer>
@@ -55,7 +57,7 @@ void DataGrid::scheduleSync()
     if (syncPending_)
         return;
     syncPending_ = true;
-    QTimer::singleShot(0, this, [this] {
+    db::PgConnection::whenNotWaiting(this, [this] {
         if (syncPending_)
             syncToCursor();
     });
@@ -66,7 +68,7 @@ void DataGrid::scheduleFit()
     if (fitPending_)
         return;
     fitPending_ = true;
-    QTimer::singleShot(0, this, [this] { fitColumns(); });
+    db::PgConnection::whenNotWaiting(this, [this] { fitColumns(); });
 }
 
 void DataGrid::fitColumns()

@@ -1,6 +1,7 @@
 #include "dataui/DataNavigator.h"
 
 #include "db/DbError.h"
+#include "db/PgConnection.h"
 #include "platform/MessageResponder.h"
 
 #include <QHBoxLayout>
@@ -76,7 +77,7 @@ void DataNavigator::scheduleUpdate()
     if (updatePending_)
         return;
     updatePending_ = true;
-    QTimer::singleShot(0, this, [this] {
+    db::PgConnection::whenNotWaiting(this, [this] {
         if (updatePending_)
             updateButtons();
     });

@@ -2,6 +2,7 @@
 
 #include "dataui/FieldText.h"
 #include "db/DbError.h"
+#include "db/PgConnection.h"
 
 #include <QBrush>
 #include <algorithm>
@@ -47,8 +48,15 @@ int GridModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    if (count_ < 0)
+    if (count_ < 0) {
+        // Asked while a request waits for the server (the window painted meanwhile): none for
+        // now, counted once the wait is over.
+        if (db::PgConnection::connecting() && link_.isOpen()) {
+            scheduleReload();
+            return 0;
+        }
         count_ = link_.isOpen() ? static_cast<int>(link_.table().recordCount()) : 0;
+    }
     return count_;
 }
 
@@ -110,6 +118,11 @@ const GridModel::Block* GridModel::block(int number) const
     }
     if (!link_.cursorMovable()) {
         missed_ = true;
+        return nullptr;
+    }
+    // Painted while a request waits for the server: these rows are read once it is over.
+    if (db::PgConnection::connecting()) {
+        scheduleReload();
         return nullptr;
     }
     if (!fetchBlock(number))
@@ -409,7 +422,8 @@ void GridModel::scheduleReload() const
     if (reloadPending_)
         return;
     reloadPending_ = true;
-    QMetaObject::invokeMethod(const_cast<GridModel*>(this), "reload", Qt::QueuedConnection);
+    auto* self = const_cast<GridModel*>(this);
+    db::PgConnection::whenNotWaiting(self, [self] { self->reload(); });
 }
 
 void GridModel::onPosted(qint64 recno)

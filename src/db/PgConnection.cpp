@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QList>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -37,6 +38,30 @@ std::function<void(const QString&)>& waitNotice()
 }
 
 int connectingNow = 0; // waits for a server on the main thread
+
+// Work of the window put off until the main thread waits for no server (see whenNotWaiting).
+struct PutOff {
+    QPointer<QObject> context;
+    std::function<void()> work;
+};
+std::vector<PutOff>& putOff()
+{
+    static std::vector<PutOff> list;
+    return list;
+}
+
+// What was put off while the main thread waited goes to the event loop again once the last
+// wait is over.
+void releasePutOff()
+{
+    if (connectingNow > 0 || putOff().empty())
+        return;
+    std::vector<PutOff> ready;
+    ready.swap(putOff());
+    for (PutOff& p : ready)
+        if (p.context)
+            PgConnection::whenNotWaiting(p.context, std::move(p.work));
+}
 
 int statementLimit = 30000;
 
@@ -113,6 +138,7 @@ bool waitOffMainThread(const std::function<void()>& work, const QString& waitTex
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
     --connectingNow;
+    releasePutOff();
     if (noticed && waitNotice())
         waitNotice()(QString());
     return noticed;
@@ -226,6 +252,19 @@ QString PgConnection::waitingText(const ServerAddress& address)
 }
 
 bool PgConnection::connecting() { return connectingNow > 0; }
+
+void PgConnection::whenNotWaiting(QObject* context, std::function<void()> work)
+{
+    QTimer::singleShot(0, context, [context = QPointer<QObject>(context), work = std::move(work)]() mutable {
+        if (!context)
+            return;
+        if (connectingNow > 0) {
+            putOff().push_back({context, std::move(work)});
+            return;
+        }
+        work();
+    });
+}
 
 void PgConnection::setStatementLimit(int milliseconds) { statementLimit = std::max(milliseconds, 100); }
 int PgConnection::statementLimitMs() { return statementLimit; }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <vector>
 
+class QObject;
 struct pg_conn;
 struct pg_result;
 
@@ -99,6 +100,12 @@ public:
     // Whether the main thread waits for a server at this moment (a connection being made, or
     // an answer).
     static bool connecting();
+    // Runs `work` on the main thread's event loop, for `context` while it lives, once the main
+    // thread waits for no server. The window's own work that it posts for later and that
+    // reads the database (a grid filled again, a navigator's buttons) goes through this: run
+    // by the event loop that keeps the window painted while a request waits, it would find
+    // the connection still busy with that request.
+    static void whenNotWaiting(QObject* context, std::function<void()> work);
     // The server of this process's connections (the first one's database and server as
     // ServerAddress::describe gives them, without the schema); empty without a connection.
     static QString serverInUse();

@@ -118,8 +118,10 @@ const QStringList BookedInOnce = {
     "SALTRANS: E     3 -114", "SALTRANS: E     3 114", "NOMTRANS: 1100 -114", "NOMTRANS: 1100 114",
     "NOMTRANS: 1200 114", "NOMTRANS: 2200 -19", "NOMTRANS: 4000 -90", "NOMTRANS: 4010 -5", "ACCTDONE: "};
 
-// The book-in's own writes; the ledger's follow.
-constexpr int LedgerWrites = 43;
+// The book-in's own writes (the site's last use stamped once, as the mileage was typed); the
+// ledger's follow.
+constexpr int LedgerWrites = 42;
+constexpr int AllWrites = 73;
 
 TEST_P(CutBookIn, LeavesEveryRowOnceAfterWhatTheScreenOffers)
 {
@@ -143,11 +145,15 @@ TEST_P(CutBookIn, LeavesEveryRowOnceAfterWhatTheScreenOffers)
         EXPECT_TRUE(proxy->noticeCutDone()) << "the book-in made " << writesMarked() << " writes";
     }
     if (finishAsOffered(Op::boBookIn, told) && c.write > LedgerWrites) {
-        // Broken at the ledger postings: they wait, and the clerk is told so.
-        EXPECT_TRUE(told.contains("The booking has been saved but its accounts postings could not be made now: " +
-                                  db::connectionLostText() +
-                                  ". They are kept and will be made at the next save"))
-            << told.join("|").toStdString();
+        // Broken at the ledger postings: they wait, and the clerk is told so. A write sent to
+        // the server with its commit may be cut after the server made both: then nothing
+        // waits and nothing is said.
+        const bool toldWaiting =
+            told.contains("The booking has been saved but its accounts postings could not be made now: " +
+                          db::connectionLostText() + ". They are kept and will be made at the next save");
+        EXPECT_EQ(toldWaiting, WaitingPostings(folder) > 0) << told.join("|").toStdString();
+        if (c.write < AllWrites)
+            EXPECT_TRUE(toldWaiting) << told.join("|").toStdString();
         // With the server away, the printing that follows the save waits too.
         if (c.restart) {
             EXPECT_EQ(told.last(),
@@ -164,14 +170,14 @@ TEST_P(CutBookIn, LeavesEveryRowOnceAfterWhatTheScreenOffers)
     EXPECT_EQ(written(), BookedInOnce) << told.join("|").toStdString();
 }
 
-// The network cut at each of the book-in's writes (the booking's 43, then the ledger's 31), and
+// The network cut at each of the book-in's writes (the booking's, then the ledger's), and
 // the server restarted at every fifth; the book-in's commits held on the way.
 std::vector<CutCase> cutCases()
 {
     std::vector<CutCase> all;
-    for (int write = 0; write <= 74; ++write)
+    for (int write = 0; write <= AllWrites; ++write)
         all.push_back({write, false});
-    for (int write = 1; write <= 74; write += 5)
+    for (int write = 1; write <= AllWrites; write += 5)
         all.push_back({write, true});
     // The book-in's own commit, and the ledger postings' after it.
     for (const CutCase& c : heldCases(2))

@@ -1,6 +1,7 @@
 #include "booking/calendar/Avail.h"
 
 #include "db/Clock.h"
+#include "db/PgConnection.h"
 #include "main/SharedState.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/TableAccess.h"
@@ -147,7 +148,7 @@ TAvail::TAvail(QWidget* parent) : QWidget(parent)
     }
     if (!ready_) {
         closeTables();
-        QTimer::singleShot(0, this, [this] { CloseChildScreen(this); });
+        db::PgConnection::whenNotWaiting(this, [this] { CloseChildScreen(this); });
         return;
     }
     data_ = std::make_unique<calendar::CalendarData>(booking_, renter_, vehicle_, vtype_, groups_);

@@ -7,6 +7,7 @@
 #include "dataui/FieldEdit.h"
 #include "dataui/FieldMemo.h"
 #include "db/Clock.h"
+#include "db/PgConnection.h"
 #include "main/SharedState.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
@@ -281,7 +282,7 @@ void TAccMce::ActivateForm()
     move(0, 0);
     form_ = std::make_unique<TQRAccForm>();
     if (!openTables()) {
-        QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
+        db::PgConnection::whenNotWaiting(this, [this] { done(QDialog::Rejected); });
         finishShowing();
         return;
     }

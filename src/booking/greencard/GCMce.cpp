@@ -4,6 +4,7 @@
 #include "dataui/DataGrid.h"
 #include "dataui/DataLink.h"
 #include "db/Clock.h"
+#include "db/PgConnection.h"
 #include "main/SharedState.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
@@ -207,7 +208,7 @@ void TGCMce::ActivateForm()
     chosenUnit_ = 0;
     if (!openTables()) {
         closeTables();
-        QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
+        db::PgConnection::whenNotWaiting(this, [this] { done(QDialog::Rejected); });
         return;
     }
     booking_.seek(key6(reservation_), db::SeekMode::Exact);

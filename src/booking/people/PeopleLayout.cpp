@@ -15,6 +15,7 @@
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/LicenceFunctions.h"
 #include "main/shell/AskBoxes.h"
+#include "db/PgConnection.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -381,7 +382,7 @@ void TPeople::BuildLayoutWidgets(TBookMaint& screen)
         QObject::connect(tabs, &QTabWidget::tabBarClicked, &screen, [&screen, tabs, page, ask](int index) {
             if (index != tabs->indexOf(screen.PageWidget(page)) || tabs->currentWidget() == screen.PageWidget(page))
                 return;
-            QTimer::singleShot(0, &screen, [&screen, tabs, page, ask] {
+            db::PgConnection::whenNotWaiting(&screen, [&screen, tabs, page, ask] {
                 if (tabs->currentWidget() == screen.PageWidget(page))
                     ask();
             });
@@ -394,7 +395,7 @@ void TPeople::BuildLayoutWidgets(TBookMaint& screen)
     for (MainPage main : {MainPage::MainRenter, MainPage::Driver1, MainPage::Driver2, MainPage::Driver3}) {
         QTabWidget* tabs = screen.InnerTabs(main);
         const auto enter = [&screen, tabs] {
-            QTimer::singleShot(0, &screen, [&screen, tabs] {
+            db::PgConnection::whenNotWaiting(&screen, [&screen, tabs] {
                 // Not while a search list (opened by the page's question) has the focus.
                 const auto* renters = screen.Find<QWidget>(QStringLiteral("RenterSearch"));
                 const auto* companies = screen.Find<QWidget>(QStringLiteral("CompanySearch"));

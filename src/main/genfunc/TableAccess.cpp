@@ -32,6 +32,11 @@ bool OpenTable(db::Table& table, const QString& indexName, int folderKind, const
         db::ServerAddress server;
         if (!db::isConnectionError(e.code()) || !db::Database::folderRoute(folder, &server))
             return QString();
+        // Opened inside a save's transaction: the connection lost it, and with it the writes
+        // made so far (some may have gone to the server with this opening's request). The
+        // save's own handling tells the clerk the change was not saved.
+        if (const auto open = table.database(); open && open->inTransaction())
+            throw;
         QString text = "The file " + caption + " cannot be opened from the " + server.describe() + "\nReason : "
                        + e.message();
         if (!e.message().endsWith(db::Database::takenOverText()))

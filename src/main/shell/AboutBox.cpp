@@ -2,6 +2,7 @@
 
 #include "db/Clock.h"
 #include "db/Table.h"
+#include "db/PgConnection.h"
 #include "main/SharedState.h"
 #include "main/genfunc/ControlFunctions.h"
 #include "main/genfunc/TableAccess.h"
@@ -277,7 +278,7 @@ void TAboutBox::FormClose()
     if (ok_)
         main_.CheckForMonthEnd(true);
     else
-        QTimer::singleShot(0, &main_, [m = &main_] { m->close(); });
+        db::PgConnection::whenNotWaiting(&main_, [m = &main_] { m->close(); });
 }
 
 void TAboutBox::closeEvent(QCloseEvent* event)

@@ -303,7 +303,7 @@ void TMain::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (firstActivation_ && !startUpQueued_) {
         startUpQueued_ = true;
-        QTimer::singleShot(0, this, &TMain::FormActivate);
+        db::PgConnection::whenNotWaiting(this, [this] { FormActivate(); });
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "dataui/FieldEdit.h"
 #include "db/DbError.h"
+#include "db/PgConnection.h"
 #include "main/shell/AskBoxes.h"
 
 #include <QEvent>
@@ -80,7 +81,7 @@ bool TBreakMaint::eventFilter(QObject* watched, QEvent* event)
         // is no leaving.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !inNewCodeExit_)
-            QMetaObject::invokeMethod(this, [this] { NewCodeExit(); }, Qt::QueuedConnection);
+            db::PgConnection::whenNotWaiting(this, [this] { NewCodeExit(); });
     }
     return TMaintFrame::eventFilter(watched, event);
 }

@@ -10,6 +10,7 @@
 #include "dataui/FieldLabel.h"
 #include "db/Clock.h"
 #include "db/DbError.h"
+#include "db/PgConnection.h"
 #include "main/SharedState.h"
 #include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/DateFunctions.h"
@@ -621,7 +622,7 @@ bool TFleetMaint::eventFilter(QObject* watched, QEvent* event)
             if (w == IVehicleType)
                 // Asked once the focus has settled on the control clicked, so that the kind
                 // list can take the focus back.
-                QMetaObject::invokeMethod(
+                db::PgConnection::whenNotWaiting(
                     this,
                     [this] {
                         // Not left after all: its own list opened, or the focus came back.
@@ -630,8 +631,7 @@ bool TFleetMaint::eventFilter(QObject* watched, QEvent* event)
                         if (now == IVehicleType || (list && (list->isVisible() || list->isAncestorOf(now))))
                             return;
                         IVehicleTypeExit();
-                    },
-                    Qt::QueuedConnection);
+                    });
             else if (w == IGroup || w == ISize)
                 IGroupExit();
             else if (w == IFirstReg)

@@ -2,6 +2,7 @@
 
 #include "dataui/EnterMovesOn.h"
 #include "db/DbError.h"
+#include "db/PgConnection.h"
 #include "main/SharedState.h"
 #include "main/genfunc/TableAccess.h"
 #include "main/shell/AskBoxes.h"
@@ -143,7 +144,7 @@ bool TMaintFrame::FormCreate(const QList<TableToOpen>& tables)
     if (!ok) {
         // OpenTable has told the user; the screen goes once it has been placed.
         openFailed_ = true;
-        QTimer::singleShot(0, this, [this] { CloseChildScreen(this); });
+        db::PgConnection::whenNotWaiting(this, [this] { CloseChildScreen(this); });
         return false;
     }
     TablesOpened();

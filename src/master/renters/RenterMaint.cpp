@@ -9,6 +9,7 @@
 #include "dataui/SearchEdit.h"
 #include "db/Clock.h"
 #include "db/DbError.h"
+#include "db/PgConnection.h"
 #include "main/SharedState.h"
 #include "main/genfunc/ControlFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
@@ -128,7 +129,7 @@ void TRenterMaint::TablesOpened()
 {
     if (accountsLink_ && !OpenTable(customer_, QStringLiteral("CUSTBR"), AccountsFolder, QStringLiteral("Accounts Customer"))) {
         SetReady(false);
-        QTimer::singleShot(0, this, [this] { CloseChildScreen(this); });
+        db::PgConnection::whenNotWaiting(this, [this] { CloseChildScreen(this); });
         return;
     }
     auto entries = [](db::Table& t) {

@@ -12,6 +12,7 @@
 #include "master/setup/TariffPage.h"
 #include "master/setup/UtilitiesPage.h"
 #include "platform/PageControl.h"
+#include "db/PgConnection.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -50,7 +51,7 @@ void TLocMaint::FormCreate()
         // The message has been shown; the screen closes once it is on screen.
         layout->addWidget(new QLabel("Location File Maintenance", this));
         layout->addWidget(btnClose, 0, Qt::AlignRight);
-        QTimer::singleShot(0, this, [this] { CloseChildScreen(this); });
+        db::PgConnection::whenNotWaiting(this, [this] { CloseChildScreen(this); });
         return;
     }
 

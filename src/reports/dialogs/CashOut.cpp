@@ -2,6 +2,7 @@
 
 #include "dataui/EnterMovesOn.h"
 #include "db/DbError.h"
+#include "db/PgConnection.h"
 #include "main/SharedState.h"
 #include "main/dialogs/ExportDialog.h"
 #include "main/genfunc/ControlFunctions.h"
@@ -251,7 +252,7 @@ TCashOut::TCashOut(QWidget* parent)
         cbReceipts->setChecked(true);
         cbBanking->setChecked(true);
     } else {
-        QTimer::singleShot(0, this, [this] { CloseChildScreen(this); });
+        db::PgConnection::whenNotWaiting(this, [this] { CloseChildScreen(this); });
     }
 }
 

@@ -12,6 +12,7 @@
 #include "main/shell/ScreenRegistry.h"
 #include "platform/MessageResponder.h"
 #include "reports/dialogs/DialogParts.h"
+#include "db/PgConnection.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -184,7 +185,7 @@ TMailLabel::TMailLabel(QWidget* parent)
         m->SetMenuItems(false, caption);
     opened_ = reportdialogs::guarded([this] { return create(); });
     if (!opened_)
-        QTimer::singleShot(0, this, [this] { CloseChildScreen(this); });
+        db::PgConnection::whenNotWaiting(this, [this] { CloseChildScreen(this); });
 }
 
 TMailLabel::~TMailLabel()

@@ -4,6 +4,7 @@
 #include "dataui/EnterMovesOn.h"
 #include "dataui/FieldLabel.h"
 #include "db/DbError.h"
+#include "db/PgConnection.h"
 #include "main/SharedState.h"
 #include "main/dialogs/ExportDialog.h"
 #include "main/genfunc/ControlFunctions.h"
@@ -153,7 +154,7 @@ void TReportDialog::CreateDone(bool ok)
     opened_ = ok;
     if (!ok) {
         // The Create step has told the user; the window goes once it has been placed.
-        QTimer::singleShot(0, this, [this] { CloseChildScreen(this); });
+        db::PgConnection::whenNotWaiting(this, [this] { CloseChildScreen(this); });
     }
 }
 

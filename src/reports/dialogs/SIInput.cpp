@@ -4,6 +4,7 @@
 #include "dataui/DataLink.h"
 #include "dataui/DataNavigator.h"
 #include "db/DbError.h"
+#include "db/PgConnection.h"
 #include "main/SharedState.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
@@ -90,7 +91,7 @@ TSIInput::TSIInput(QWidget* parent)
     layout->addWidget(close, 0, Qt::AlignRight);
 
     if (!opened_) {
-        QTimer::singleShot(0, this, [this] { CloseChildScreen(this); });
+        db::PgConnection::whenNotWaiting(this, [this] { CloseChildScreen(this); });
         return;
     }
     Grid->setLink(link_.get());

@@ -1,6 +1,7 @@
 #include "reports/dialogs/VclValue.h"
 
 #include "db/Clock.h"
+#include "db/PgConnection.h"
 #include "main/SharedState.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/shell/MainWindow.h"
@@ -132,7 +133,7 @@ TVclValue::TVclValue(QWidget* parent)
         }
         cbOptions->setCurrentIndex(0);
         if (automatic())
-            QTimer::singleShot(0, this, [this] {
+            db::PgConnection::whenNotWaiting(this, [this] {
                 if (Opened())
                     btnMIDClick();
             });
@@ -242,7 +243,7 @@ bool TVclValue::SubmitMID()
     }
     dm_->Vehicle.setFiltered(false);
     // After a submission the window closes.
-    QTimer::singleShot(0, this, [this] { CloseChildScreen(this); });
+    db::PgConnection::whenNotWaiting(this, [this] { CloseChildScreen(this); });
     return sent;
 }
 

@@ -6,6 +6,7 @@
 #include "db/Clock.h"
 #include "db/DbError.h"
 #include "db/Table.h"
+#include "db/PgConnection.h"
 #include "main/SharedState.h"
 #include "main/backup/DailyBackup.h"
 #include "main/genfunc/FormatFunctions.h"
@@ -95,7 +96,7 @@ TMonthEnd::TMonthEnd(QWidget* parent) : QWidget(parent), run_(std::make_unique<T
     new dataui::EnterMovesOn(this);
     opened_ = guarded([this] { return FormCreate(); });
     if (!opened_)
-        QTimer::singleShot(0, this, [this] { CloseChildScreen(this); });
+        db::PgConnection::whenNotWaiting(this, [this] { CloseChildScreen(this); });
 }
 
 TMonthEnd::~TMonthEnd()
