@@ -6,6 +6,8 @@
 #include "booking/query/AgQuery.h"
 #include "db/Clock.h"
 #include "db/Table.h"
+#include "db/TablesOpening.h"
+#include "main/SharedState.h"
 #include "main/genfunc/TableAccess.h"
 #include "main/shell/AskBoxes.h"
 #include "main/shell/MainWindow.h"
@@ -50,6 +52,12 @@ bool TBookingServices::OpenAccountsFiles(TBookMaint& screen)
         return !main || sageFileOpen_;
     }
     ledger_.clear();
+    // On a database server their locks, and the first records each open reads, are asked for
+    // together.
+    QList<db::TablesOpening::Opened> tables;
+    for (const auto& [file, caption] : LedgerTables)
+        tables.append(db::TablesOpening::Opened{QString::fromLatin1(file), QString()});
+    const db::TablesOpening opening(MainState().GetLocation(TMainState::LocAccountsFolder), tables);
     for (const auto& [file, caption] : LedgerTables) {
         auto table = std::make_unique<db::Table>();
         table->setTableName(QString::fromLatin1(file));

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QUuid>
 #include <libpq-fe.h>
@@ -909,12 +910,15 @@ void Database::snapshotServerTo(const QString& file)
 {
     if (QFileInfo::exists(file) && !QFile::remove(file))
         throw DbError(QString("Cannot write %1").arg(file), ErrGeneral);
-    // One read-only transaction sees every table as of the same moment.
+    // One read-only transaction sees every table as of the same moment. Every table is asked
+    // for in one request; each answer is copied to the file as it comes in, and let go before
+    // the next is read.
     const bool own = txDepth_ == 0;
     if (own)
-        exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        pg_->execLater("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     try {
         std::shared_ptr<Database> out(new Database(file, true, true));
+        std::exception_ptr notCopied;
         for (const QString& name : tableNames()) {
             const TableDef def = tableDef(name);
             out->createTable(def);
@@ -928,19 +932,40 @@ void Database::snapshotServerTo(const QString& file)
                 cols += ", " + keyColumn(ix.tag);
                 marks += ", ?";
             }
-            auto sel = newStatement(QString("SELECT %1 FROM %2 ORDER BY _recno").arg(cols, quoteIdent(def.name)));
-            auto ins = out->newStatement(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteIdent(def.name), cols, marks));
-            Transaction tx(*out);
-            while (sel->step()) {
-                const int n = sel->columnCount();
-                for (int c = 0; c < n; ++c)
-                    ins->bind(c + 1, sel->columnValue(c));
-                ins->exec();
-            }
-            tx.commit();
+            const QString select = QString("SELECT %1 FROM %2 ORDER BY _recno").arg(cols, quoteIdent(def.name));
+            const QString insert = QString("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteIdent(def.name), cols, marks);
+            PgConnection::Deferred read;
+            read.text = select.toUtf8();
+            // Made now: while the request reads its answers the connection takes no statement.
+            std::shared_ptr<Statement> sel = newStatement(select);
+            read.onAnswer = [out, sel, insert, &notCopied](pg_result* res) {
+                if (notCopied || !res || PQresultStatus(res) != PGRES_TUPLES_OK)
+                    return; // a failed read is the request's answer
+                try {
+                    sel->takeAnswer(res);
+                    // The answer stays the request's to let go.
+                    const auto giveBack = qScopeGuard([&sel] { sel->releaseAnswer(); });
+                    auto ins = out->newStatement(insert);
+                    Transaction tx(*out);
+                    while (sel->step()) {
+                        const int n = sel->columnCount();
+                        for (int c = 0; c < n; ++c)
+                            ins->bind(c + 1, sel->columnValue(c));
+                        ins->exec();
+                    }
+                    tx.commit();
+                } catch (...) {
+                    notCopied = std::current_exception();
+                }
+            };
+            pg_->defer(std::move(read));
         }
+        pg_->flushDeferred();
+        if (notCopied)
+            std::rethrow_exception(notCopied);
         out->exec("PRAGMA journal_mode=DELETE");
     } catch (...) {
+        pg_->dropDeferred();
         if (own)
             PQclear(pg_->run("ROLLBACK"));
         QFile::remove(file);

@@ -851,6 +851,9 @@ pg_result* PgConnection::request(const char* kind, const QByteArray& text, const
         }
         if (good && send)
             readStatement();
+        // Nothing of its own asked: every statement sent ahead answered is the answer.
+        if (good && !send && !failed && !answer)
+            answer = PQmakeEmptyPGresult(conn_, PGRES_COMMAND_OK);
         // The rest, up to the end of the request.
         qsizetype gaps = 0;
         while (!late && PQstatus(conn_) == CONNECTION_OK && ready()) {

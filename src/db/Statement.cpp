@@ -205,6 +205,13 @@ void Statement::takeAnswer(pg_result* res)
     row_ = -1;
 }
 
+void Statement::releaseAnswer()
+{
+    res_ = nullptr;
+    rows_ = 0;
+    row_ = -1;
+}
+
 const char* Statement::serverValue(int c) const { return PQgetvalue(res_, row_, c); }
 
 std::string_view Statement::serverBytes(int c) const

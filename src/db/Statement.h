@@ -59,6 +59,8 @@ public:
     // in one request (PgConnection::queryTogether), kept as if the statement had run; its rows
     // are stepped next. The statement owns the answer from now on.
     void takeAnswer(pg_result* res);
+    // Lets go of such an answer without clearing it: it stays with whoever gave it.
+    void releaseAnswer();
 
     // How many times database file statements have started, in this process: a connection
     // reads a file's changes by others only when a statement starts. Running SQL on a file

@@ -266,6 +266,7 @@ void Table::open()
     whole_.clear();
     wholeIndex_ = -1;
     tooBigForWhole_ = false;
+    lastSeek_ = LastSeek{};
     buildSql();
     state_ = TableState::Browse;
     setBlank();
@@ -1213,6 +1214,8 @@ bool Table::seek(const QVariant& key, SeekMode mode)
         notify(TableEvent::Scrolled);
         return true;
     }
+    if (bool found = false; seekAgain(k, mode, found))
+        return found;
     if (bool found = false; seekInWhole(k, mode, found))
         return found;
     // From the first record of that key in index order: record number 0 ascending, the
@@ -1224,6 +1227,7 @@ bool Table::seek(const QVariant& key, SeekMode mode)
     if (window_.empty()) {
         // Nothing at or above the key: the end of the table, where every field is empty.
         setEndPosition();
+        noteSeek(k, mode, false);
         notify(TableEvent::Scrolled);
         return false;
     }
@@ -1244,21 +1248,80 @@ bool Table::seek(const QVariant& key, SeekMode mode)
     }
     if (!found && mode != SeekMode::Soft) {
         setEndPosition();
+        noteSeek(k, mode, false);
         notify(TableEvent::Scrolled);
         return false;
     }
     moveTo(window_, 0);
+    noteSeek(k, mode, found);
+    noteSought(k, mode, found);
+    notify(TableEvent::Scrolled);
+    return found;
+}
+
+// On a server inside a transaction: the seek that found the current record (see known_).
+void Table::noteSought(const QVariant& key, SeekMode mode, bool found)
+{
     if (found && db_->isServer() && db_->inTransaction()) {
         known_.soughtIndex = active_;
-        known_.soughtKey = k;
+        known_.soughtKey = key;
         known_.soughtMode = mode;
         known_.soughtRecno = posRecno_;
         known_.soughtTx = db_->transactionSerial();
     } else {
         known_.soughtIndex = -1;
     }
+}
+
+// What a seek's answer depends on besides its key: the filter and the scope.
+QString Table::seekShape() const
+{
+    QString shape = filtered_ ? filterText_ + QChar(0) + filterParams_.join(QChar(0)) : QString();
+    if (scopeOn_)
+        shape += QChar(1) + scopeLo_.toString() + QChar(1) + scopeHi_.toString();
+    return shape;
+}
+
+// On a server: remembers what the seek just made found (see lastSeek_).
+void Table::noteSeek(const QVariant& key, SeekMode mode, bool found)
+{
+    lastSeek_.index = -1;
+    if (!db_->isServer())
+        return;
+    lastSeek_.key = key;
+    lastSeek_.mode = mode;
+    lastSeek_.found = found;
+    lastSeek_.atEnd = !hasPos_;
+    lastSeek_.recno = hasPos_ ? posRecno_ : 0;
+    lastSeek_.posKey = hasPos_ ? positionKey() : QVariant();
+    lastSeek_.row = hasPos_ && raw_ ? std::make_unique<RawRow>(*raw_) : nullptr;
+    if (hasPos_ && !lastSeek_.row)
+        return;
+    lastSeek_.tx = wholeTransaction();
+    lastSeek_.writes = db_->tableWriteGeneration(tableId_);
+    lastSeek_.version = db_->dataVersion();
+    lastSeek_.shape = seekShape();
+    lastSeek_.index = active_;
+}
+
+// The same seek as the last one, while nothing it found can have changed: the same place and
+// record, without asking the server.
+bool Table::seekAgain(const QVariant& key, SeekMode mode, bool& found)
+{
+    if (lastSeek_.index != active_ || lastSeek_.mode != mode || !sameKey(lastSeek_.key, key) ||
+        lastSeek_.tx != wholeTransaction() || lastSeek_.writes != db_->tableWriteGeneration(tableId_) ||
+        lastSeek_.version != db_->dataVersion() || lastSeek_.shape != seekShape())
+        return false;
+    found = lastSeek_.found;
+    if (lastSeek_.atEnd) {
+        setEndPosition();
+    } else {
+        moveTo(Pos{lastSeek_.posKey, lastSeek_.recno});
+        setRow(std::make_unique<RawRow>(*lastSeek_.row));
+    }
+    noteSought(key, mode, found);
     notify(TableEvent::Scrolled);
-    return found;
+    return true;
 }
 
 // A seek on a small table read whole (see whole_): the record the server would give, without
@@ -1268,12 +1331,13 @@ bool Table::seek(const QVariant& key, SeekMode mode)
 // as for any seek; else `found` as seek tells it.
 bool Table::seekInWhole(const QVariant& key, SeekMode mode, bool& found)
 {
-    if (!db_->isServer() || scopeOn_ || filtered_ || db_->inTransaction() || key.typeId() != QMetaType::QString ||
+    if (!db_->isServer() || scopeOn_ || filtered_ || key.typeId() != QMetaType::QString ||
         indexes_[active_].def().descending)
         return false;
     std::vector<WholeRecord> sought;
     const std::vector<WholeRecord>* records = &whole_;
-    if (wholeIndex_ != active_ || wholeGen_ != db_->writeGeneration() || wholeVer_ != db_->dataVersion()) {
+    if (wholeIndex_ != active_ || wholeTx_ != wholeTransaction() || wholeGen_ != wholeGeneration() ||
+        wholeVer_ != db_->dataVersion()) {
         whole_.clear();
         wholeIndex_ = -1;
         if (tooBigForWhole_)
@@ -1302,8 +1366,22 @@ bool Table::seekInWhole(const QVariant& key, SeekMode mode, bool& found)
         moveTo(Pos{at->key, at->recno});
         setRow(std::make_unique<RawRow>(at->row));
     }
+    noteSought(key, mode, found);
     notify(TableEvent::Scrolled);
     return true;
+}
+
+// What the small table's records read whole belong to: outside a transaction none (0), inside
+// one that transaction. Read outside one they are not used inside (the transaction reads its
+// own), nor the other way round.
+quint64 Table::wholeTransaction() const { return db_->inTransaction() ? db_->transactionSerial() : 0; }
+
+// The writes since which they are out of date: inside a transaction this process's writes to
+// the table itself (the transaction's own writes elsewhere do not change it), outside any of
+// its writes.
+quint64 Table::wholeGeneration() const
+{
+    return db_->inTransaction() ? db_->tableWriteGeneration(tableId_) : db_->writeGeneration();
 }
 
 // Reads every record of the table in the active index's order into whole_ when it has no more
@@ -1324,7 +1402,8 @@ bool Table::readWhole(const QVariant& key, std::vector<WholeRecord>& sought)
             .arg(ServerWholeTable + 1)
             .arg(ServerWholeTable));
     bindKey(st, 1, key);
-    const quint64 gen = db_->writeGeneration();
+    const quint64 tx = wholeTransaction();
+    const quint64 gen = wholeGeneration();
     const qint64 ver = db_->dataVersion();
     std::vector<WholeRecord> read;
     const int fields = def_.fields.size();
@@ -1350,6 +1429,7 @@ bool Table::readWhole(const QVariant& key, std::vector<WholeRecord>& sought)
     }
     whole_ = std::move(read);
     wholeIndex_ = active_;
+    wholeTx_ = tx;
     wholeGen_ = gen;
     wholeVer_ = ver;
     return true;

@@ -258,6 +258,12 @@ private:
     bool seekInWhole(const QVariant& key, SeekMode mode, bool& found);
     struct WholeRecord;
     bool readWhole(const QVariant& key, std::vector<WholeRecord>& sought);
+    quint64 wholeTransaction() const;
+    QString seekShape() const;
+    void noteSeek(const QVariant& key, SeekMode mode, bool found);
+    void noteSought(const QVariant& key, SeekMode mode, bool found);
+    bool seekAgain(const QVariant& key, SeekMode mode, bool& found);
+    quint64 wholeGeneration() const;
     QVariant keyOfRecord(const RecordValues& values) const;
     void notify(TableEvent e);
     void releaseLock();
@@ -354,9 +360,10 @@ private:
     QString sqlLoadMany_;
     CachedStatement stLoadMany_;
     // On a server, a small table's records, whole, in the order of the index sought on: read
-    // once a cursor seeks on it a second time, so that its next seeks ask nothing (see
-    // seekInWhole). Good while nothing was written here and no other workstation's change was
-    // announced since, and never inside a transaction.
+    // by a seek, so that the cursor's next seeks ask nothing (see seekInWhole). Good while
+    // nothing was written here and no other workstation's change was announced since; read
+    // inside a transaction, good for that transaction only (a record edited is read again
+    // under its lock all the same).
     struct WholeRecord {
         QVariant key;
         qint64 recno = 0;
@@ -364,6 +371,7 @@ private:
     };
     std::vector<WholeRecord> whole_;
     int wholeIndex_ = -1; // the index whole_ is in (-1: none read)
+    quint64 wholeTx_ = 0; // see wholeTransaction
     quint64 wholeGen_ = 0;
     qint64 wholeVer_ = -1;
     bool tooBigForWhole_ = false; // the active index's table has too many records for that
@@ -385,6 +393,25 @@ private:
         qint64 soughtRecno = 0;
         quint64 soughtTx = 0;
     } known_;
+
+    // On a server, the last seek and what it found: the same seek again (same index, key,
+    // filter and scope) finds the same without asking while no write of this process touched
+    // the table, no other workstation's change was announced and the same transaction (or
+    // none) stands, as for whole_.
+    struct LastSeek {
+        int index = -1; // none
+        QVariant key;
+        SeekMode mode = SeekMode::Soft;
+        bool found = false;
+        bool atEnd = false;
+        qint64 recno = 0;
+        QVariant posKey;
+        std::unique_ptr<RawRow> row;
+        quint64 tx = 0;
+        quint64 writes = 0;
+        qint64 version = -1;
+        QString shape;
+    } lastSeek_;
 
     std::vector<std::pair<int, std::function<void(TableEvent)>>> listeners_;
     int nextListener_ = 1;

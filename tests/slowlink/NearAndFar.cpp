@@ -121,7 +121,8 @@ PairRun runNearAndFar(DemoSite& site, const QString& program, const QStringList&
     r.nearSaves = savesAmong(r.nearSteps);
     // The near one ends (and lets go of what it held) before the far one is waited for.
     near.reset();
-    r.farEnded = far.waitForFinished(300000);
+    // Ended already, or within five minutes (a process already ended is not waited for).
+    r.farEnded = far.state() == QProcess::NotRunning || far.waitForFinished(300000);
     if (!r.farEnded) {
         far.kill();
         far.waitForFinished();

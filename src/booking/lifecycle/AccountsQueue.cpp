@@ -4,6 +4,7 @@
 #include "booking/SalesLedgerPosting.h"
 #include "db/Clock.h"
 #include "db/Database.h"
+#include "db/TablesOpening.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/transfer/SageLinkFile.h"
 
@@ -158,12 +159,22 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
     queue.first();
     if (queue.eof())
         return 0;
+    using Opening = db::TablesOpening::Opened;
+    // On a database server the first records of the tables' opens are read together.
+    auto dataOpening = std::make_unique<db::TablesOpening>(
+        dataFolder, QList<Opening>{Opening{QStringLiteral("EXTRA"), QStringLiteral("RESERVE")},
+                     Opening{QStringLiteral("EXTDEF"), QStringLiteral("EXTDEF")},
+                     Opening{QStringLiteral("NOMINAL"), QStringLiteral("CODE")},
+                     Opening{QStringLiteral("VAT"), QStringLiteral("RATE")},
+                     Opening{QStringLiteral("STATS"), QStringLiteral("PERIOD")},
+                     Opening{QStringLiteral("S_DATA"), QStringLiteral("SDATA")}});
     db::Table& extras = o.open(dataFolder, QStringLiteral("EXTRA"), QStringLiteral("RESERVE"));
     db::Table& extDefs = o.open(dataFolder, QStringLiteral("EXTDEF"), QStringLiteral("EXTDEF"));
     db::Table& nominal = o.open(dataFolder, QStringLiteral("NOMINAL"), QStringLiteral("CODE"));
     db::Table& dataVat = o.open(dataFolder, QStringLiteral("VAT"), QStringLiteral("RATE"));
     db::Table& stats = o.open(dataFolder, QStringLiteral("STATS"), QStringLiteral("PERIOD"));
     db::Table& sdata = o.open(dataFolder, QStringLiteral("S_DATA"), QStringLiteral("SDATA"));
+    dataOpening.reset();
     std::vector<qint64> waiting;
     for (; !queue.eof(); queue.next())
         waiting.push_back(queue.recNo());
@@ -188,9 +199,19 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
         booking = &o.open(dataFolder, "BOOKING", "RESNO");
     };
     const auto openLedger = [&] {
-        openDone();
         if (ledger)
             return;
+        const db::TablesOpening ledgerOpening(
+            accountsFolder,
+            QList<Opening>{Opening{QStringLiteral("ACCTDONE"), QStringLiteral("QUEUEID")},
+             Opening{QStringLiteral("CUSTOMER"), QStringLiteral("CUSTBR")},
+             Opening{QStringLiteral("SALTRANS"), QStringLiteral("POSTREF")},
+             Opening{QStringLiteral("SALDAYBK"), QString()}, Opening{QStringLiteral("SALCASH"), QString()},
+             Opening{QStringLiteral("NOMMAST"), QStringLiteral("CODE")}, Opening{QStringLiteral("NOMTRANS"), QString()},
+             Opening{QStringLiteral("VAT"), QStringLiteral("VATRAT")},
+             Opening{QStringLiteral("CASHBOOK"), QStringLiteral("CASHOUT")}, Opening{QStringLiteral("SEQNO"), QString()},
+             Opening{QStringLiteral("SYSTEM"), QString()}});
+        openDone();
         db::Table& customer = o.open(accountsFolder, "CUSTOMER", "CUSTBR");
         db::Table& salTrans = o.open(accountsFolder, "SALTRANS", "POSTREF");
         db::Table& salDayBk = o.open(accountsFolder, "SALDAYBK", "");
