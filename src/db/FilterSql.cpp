@@ -563,4 +563,12 @@ void FilterCondition::bind(Statement& st, int& p) const
         st.bind(p++, value());
 }
 
+QVariantList FilterCondition::values() const
+{
+    QVariantList list;
+    for (const auto& value : params_)
+        list << value();
+    return list;
+}
+
 } // namespace db

@@ -39,6 +39,8 @@ public:
     const QString& sql() const { return sql_; } // with "?" marks
     // Binds the condition's values from parameter p on (p moves past them).
     void bind(Statement& st, int& p) const;
+    // The values bind would bind now, in order.
+    QVariantList values() const;
 
 private:
     std::shared_ptr<const Expression> expression_; // keeps the terms' tree alive

@@ -961,8 +961,12 @@ qint64 PgConnection::dataVersion()
 {
     // Reads what the server has sent without waiting (not while a request reads its answer).
     if (!busy_ && PQconsumeInput(conn_)) {
+        // What this session's own commits announce is known here already (the writes count
+        // themselves, see Database::writeGeneration): another session's changes move it.
+        const int own = PQbackendPID(conn_);
         while (PGnotify* n = PQnotifies(conn_)) {
-            ++version_;
+            if (n->be_pid != own)
+                ++version_;
             PQfreemem(n);
         }
     }

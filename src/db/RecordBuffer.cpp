@@ -346,6 +346,53 @@ void RawRow::read(const Statement& st, int firstColumn, int count)
         readCell(st, firstColumn + c, cols_[c], bytes_);
 }
 
+RawRow RawRow::ofStored(const QList<FieldDef>& fields, const RecordValues& values)
+{
+    RawRow row;
+    const int n = fields.size();
+    row.cols_.resize(n);
+    const auto text = [&row](Cell& c, const QByteArray& bytes, unsigned char type) {
+        c.type = type;
+        c.off = static_cast<quint32>(row.bytes_.size());
+        c.len = static_cast<quint32>(bytes.size());
+        row.bytes_.append(bytes.constData(), static_cast<size_t>(bytes.size()));
+    };
+    for (int i = 0; i < n; ++i) {
+        Cell& c = row.cols_[i];
+        c = Cell{};
+        c.type = SQLITE_NULL;
+        // An empty field binds nothing: NULL, as stored.
+        if (i >= static_cast<int>(values.size()) || surelyEmpty(values[i]))
+            continue;
+        const QVariant v = toBindable(fields[i], values[i]);
+        if (!v.isValid() || v.isNull())
+            continue;
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            c.type = SQLITE_INTEGER;
+            c.i = v.toBool() ? 1 : 0;
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            c.type = SQLITE_INTEGER;
+            c.i = v.toLongLong();
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            c.type = SQLITE_FLOAT;
+            c.d = v.toDouble();
+            break;
+        case QMetaType::QByteArray: text(c, v.toByteArray(), SQLITE_BLOB); break;
+        case QMetaType::QDate: text(c, v.toDate().toString("yyyyMMdd").toUtf8(), SQLITE_TEXT); break;
+        case QMetaType::QDateTime: text(c, v.toDateTime().toString("yyyyMMddHHmmsszzz").toUtf8(), SQLITE_TEXT); break;
+        default: text(c, v.toString().toUtf8(), SQLITE_TEXT); break;
+        }
+    }
+    return row;
+}
+
 RawRow::Slots RawRow::slotsOf(const std::vector<int>& fields, int fieldCount)
 {
     auto placed = std::make_shared<std::vector<int>>(fieldCount, -1);

@@ -114,6 +114,9 @@ public:
 
     // Reads every field: field i from column firstColumn + i.
     void read(const Statement& st, int firstColumn, int count);
+    // A whole record as this process stores it: its fields in stored form (as a post binds
+    // them), read back as the server would give them.
+    static RawRow ofStored(const QList<FieldDef>& fields, const RecordValues& values);
     // Where each field is among the columns read: slots[i] is the entry of field i, -1 when
     // the field is not read. Made once for the many rows a scan reads.
     using Slots = std::shared_ptr<const std::vector<int>>;

@@ -1060,7 +1060,9 @@ bool Table::firstWindowReadAhead(Dir dir, bool& whole)
     else if (whole && active_ >= 0 && !indexes_[active_].def().descending) {
         whole_ = std::move(read);
         wholeIndex_ = active_;
-        wholeGen_ = aheadGen_;
+        wholeShape_ = seekShape();
+        wholeTx_ = wholeTransaction();
+        wholeGen_ = wholeGeneration();
         wholeVer_ = aheadVer_;
     }
     return true;
@@ -1276,7 +1278,13 @@ void Table::noteSought(const QVariant& key, SeekMode mode, bool found)
 // What a seek's answer depends on besides its key: the filter and the scope.
 QString Table::seekShape() const
 {
-    QString shape = filtered_ ? filterText_ + QChar(0) + filterParams_.join(QChar(0)) : QString();
+    QString shape;
+    if (filtered_) {
+        shape = filterText_ + QChar(0) + filterParams_.join(QChar(0));
+        if (filterSql_)
+            for (const QVariant& v : filterSql_->values())
+                shape += QChar(0) + QString::number(v.typeId()) + QChar(2) + v.toString();
+    }
     if (scopeOn_)
         shape += QChar(1) + scopeLo_.toString() + QChar(1) + scopeHi_.toString();
     return shape;
@@ -1294,9 +1302,8 @@ void Table::noteSeek(const QVariant& key, SeekMode mode, bool found)
     lastSeek_.atEnd = !hasPos_;
     lastSeek_.recno = hasPos_ ? posRecno_ : 0;
     lastSeek_.posKey = hasPos_ ? positionKey() : QVariant();
+    // Without the fields read (none asked for yet), the record is read when they are.
     lastSeek_.row = hasPos_ && raw_ ? std::make_unique<RawRow>(*raw_) : nullptr;
-    if (hasPos_ && !lastSeek_.row)
-        return;
     lastSeek_.tx = wholeTransaction();
     lastSeek_.writes = db_->tableWriteGeneration(tableId_);
     lastSeek_.version = db_->dataVersion();
@@ -1317,7 +1324,8 @@ bool Table::seekAgain(const QVariant& key, SeekMode mode, bool& found)
         setEndPosition();
     } else {
         moveTo(Pos{lastSeek_.posKey, lastSeek_.recno});
-        setRow(std::make_unique<RawRow>(*lastSeek_.row));
+        if (lastSeek_.row)
+            setRow(std::make_unique<RawRow>(*lastSeek_.row));
     }
     noteSought(key, mode, found);
     notify(TableEvent::Scrolled);
@@ -1331,13 +1339,14 @@ bool Table::seekAgain(const QVariant& key, SeekMode mode, bool& found)
 // as for any seek; else `found` as seek tells it.
 bool Table::seekInWhole(const QVariant& key, SeekMode mode, bool& found)
 {
-    if (!db_->isServer() || scopeOn_ || filtered_ || key.typeId() != QMetaType::QString ||
-        indexes_[active_].def().descending)
+    // A filter the server decides alone is read with the records; one the engine evaluates is not.
+    if (!db_->isServer() || scopeOn_ || (filtered_ && (!sqlFilter() || clientFilter())) ||
+        key.typeId() != QMetaType::QString || indexes_[active_].def().descending)
         return false;
     std::vector<WholeRecord> sought;
     const std::vector<WholeRecord>* records = &whole_;
     if (wholeIndex_ != active_ || wholeTx_ != wholeTransaction() || wholeGen_ != wholeGeneration() ||
-        wholeVer_ != db_->dataVersion()) {
+        wholeVer_ != db_->dataVersion() || wholeShape_ != seekShape()) {
         whole_.clear();
         wholeIndex_ = -1;
         if (tooBigForWhole_)
@@ -1366,6 +1375,8 @@ bool Table::seekInWhole(const QVariant& key, SeekMode mode, bool& found)
         moveTo(Pos{at->key, at->recno});
         setRow(std::make_unique<RawRow>(at->row));
     }
+    if (records == &sought)
+        noteSeek(key, mode, found); // a table too big to be read whole: the seek alone
     noteSought(key, mode, found);
     notify(TableEvent::Scrolled);
     return true;
@@ -1384,6 +1395,29 @@ quint64 Table::wholeGeneration() const
     return db_->inTransaction() ? db_->tableWriteGeneration(tableId_) : db_->writeGeneration();
 }
 
+// Whether whole_ holds the table (as its index and filter give it) as it is now.
+bool Table::wholeStillGood()
+{
+    return db_->isServer() && active_ >= 0 && wholeIndex_ == active_ && wholeTx_ == wholeTransaction() &&
+           wholeGen_ == wholeGeneration() && wholeVer_ == db_->dataVersion() && wholeShape_ == seekShape();
+}
+
+// After this cursor changed record `recno` (its key in the active index now `key`), written
+// just now: its record in whole_ becomes what was written. Unless it left its place in the
+// order, or a filter may now pass or hold it back: then whole_ is read again when next sought.
+void Table::keepWholeAfterChange(qint64 recno, const QVariant& key)
+{
+    const auto it = std::find_if(whole_.begin(), whole_.end(), [recno](const WholeRecord& r) { return r.recno == recno; });
+    const bool samePlace = it != whole_.end() && key.typeId() == QMetaType::QString &&
+                           it->key.typeId() == QMetaType::QByteArray && it->key.toByteArray() == key.toString().toUtf8();
+    if (filtered_ || !samePlace) {
+        wholeIndex_ = -1;
+        return;
+    }
+    it->row = RawRow::ofStored(def_.fields, buf_);
+    wholeGen_ = wholeGeneration();
+}
+
 // Reads every record of the table in the active index's order into whole_ when it has no more
 // than ServerWholeTable; else (the table marked too big, false) `sought` gets the first record
 // at or after `key` with all its fields, as a seek's own statement would find it. One request
@@ -1393,15 +1427,25 @@ bool Table::readWhole(const QVariant& key, std::vector<WholeRecord>& sought)
     const QString k = keyColumnSql();
     const QString table = quoteIdent(def_.name);
     const QString columns = QString("_recno, %1%2, (SELECT _n FROM _small)").arg(k, sqlColumns_);
+    // The records the filter lets through (the table counts as small by all its records).
+    const bool filter = sqlFilter();
+    const QString passes = filter ? " AND " + filterSql_->sql() : QString();
     Statement& st = db_->statement(
         smallCountSql() +
-        QString("(SELECT %3 FROM %1 WHERE %2 IS NOT NULL AND (SELECT _n FROM _small) < %4 ORDER BY %2, _recno LIMIT %5) "
+        QString("(SELECT %3 FROM %1 WHERE %2 IS NOT NULL%6 AND (SELECT _n FROM _small) < %4 ORDER BY %2, _recno LIMIT %5) "
                 "UNION ALL "
-                "(SELECT %3 FROM %1 WHERE %2 >= ? AND (SELECT _n FROM _small) >= %4 ORDER BY %2, _recno LIMIT 1)")
+                "(SELECT %3 FROM %1 WHERE %2 >= ?%6 AND (SELECT _n FROM _small) >= %4 ORDER BY %2, _recno LIMIT 1)")
             .arg(table, k, columns)
             .arg(ServerWholeTable + 1)
-            .arg(ServerWholeTable));
-    bindKey(st, 1, key);
+            .arg(ServerWholeTable)
+            .arg(passes));
+    int p = 1;
+    if (filter)
+        filterSql_->bind(st, p);
+    bindKey(st, p++, key);
+    if (filter)
+        filterSql_->bind(st, p);
+    const QString shape = seekShape();
     const quint64 tx = wholeTransaction();
     const quint64 gen = wholeGeneration();
     const qint64 ver = db_->dataVersion();
@@ -1429,6 +1473,7 @@ bool Table::readWhole(const QVariant& key, std::vector<WholeRecord>& sought)
     }
     whole_ = std::move(read);
     wholeIndex_ = active_;
+    wholeShape_ = shape;
     wholeTx_ = tx;
     wholeGen_ = gen;
     wholeVer_ = ver;
@@ -1639,10 +1684,14 @@ void Table::ensureLoaded()
     if (loaded_ || state_ == TableState::Insert)
         return;
     auto row = hasPos_ ? loadWalked(posRecno_) : nullptr;
-    if (row)
+    if (row) {
+        // The record a seek found before any of its fields were read: the seek again has it.
+        if (lastSeek_.index >= 0 && !lastSeek_.atEnd && !lastSeek_.row && lastSeek_.recno == posRecno_)
+            lastSeek_.row = std::make_unique<RawRow>(*row);
         setRow(std::move(row));
-    else
+    } else {
         setBlank();
+    }
 }
 
 void Table::refresh()
@@ -1832,6 +1881,8 @@ void Table::post()
         }
     }
     qint64 recno = posRecno_;
+    // A small table read whole stays so after this cursor's own change of one of its records.
+    const bool wholeGood = editing && wholeStillGood();
     if (editing) {
         st.bindInt(p, lockedRecno_);
         st.exec();
@@ -1844,6 +1895,8 @@ void Table::post()
         recno = sqlite3_last_insert_rowid(db_->handle());
     }
     db_->noteWrite(tableId_);
+    if (wholeGood)
+        keepWholeAfterChange(recno, activeKey);
     releaseLock();
     state_ = TableState::Browse;
     modified_ = false;

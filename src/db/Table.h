@@ -259,6 +259,8 @@ private:
     struct WholeRecord;
     bool readWhole(const QVariant& key, std::vector<WholeRecord>& sought);
     quint64 wholeTransaction() const;
+    bool wholeStillGood();
+    void keepWholeAfterChange(qint64 recno, const QVariant& key);
     QString seekShape() const;
     void noteSeek(const QVariant& key, SeekMode mode, bool found);
     void noteSought(const QVariant& key, SeekMode mode, bool found);
@@ -372,6 +374,7 @@ private:
     std::vector<WholeRecord> whole_;
     int wholeIndex_ = -1; // the index whole_ is in (-1: none read)
     quint64 wholeTx_ = 0; // see wholeTransaction
+    QString wholeShape_;  // the filter (values and all) whole_ was read with (see seekShape)
     quint64 wholeGen_ = 0;
     qint64 wholeVer_ = -1;
     bool tooBigForWhole_ = false; // the active index's table has too many records for that

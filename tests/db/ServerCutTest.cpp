@@ -520,3 +520,38 @@ TEST_F(ServerCut, WhatRunsBecauseARequestWasGivenUpDoesNotWaitForTheServerAgain)
 }
 
 } // namespace
+
+// Work the window posts for later runs once no request waits for the server: posted while a
+// request waits beside the window (the event loop then runs for the painting), it would find
+// the connection busy with that request.
+TEST_F(ServerCut, WorkPostedForLaterWaitsUntilNoRequestWaits)
+{
+    proxy->setDelay(150); // each answer waits beside the window once the quick waits are spent
+    QObject context;
+    QStringList seen;
+    const auto note = [&](const char* what) {
+        seen << QString("%1%2").arg(what, db::PgConnection::connecting() ? " while waiting" : "");
+    };
+    db::PgConnection::whenNotWaiting(&context, [&] {
+        note("posted");
+        seen << db->server()->queryValue("SELECT 'read'");
+    });
+    QTimer::singleShot(0, &context, [&] { note("timer"); });
+    // Two requests of one action: the second waits beside the window.
+    db->server()->queryValue("SELECT 1");
+    db->server()->queryValue("SELECT 2");
+    EXPECT_EQ(seen, QStringList{"timer while waiting"});
+    QElapsedTimer waited;
+    waited.start();
+    while (seen.size() < 3 && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(seen, (QStringList{"timer while waiting", "posted", "read"}));
+    // Its object gone meanwhile, it does not run.
+    bool ran = false;
+    {
+        QObject gone;
+        db::PgConnection::whenNotWaiting(&gone, [&] { ran = true; });
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);
+}

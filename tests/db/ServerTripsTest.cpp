@@ -494,13 +494,27 @@ TEST_F(ServerTrips, SeeksOnASmallTableAskNothingOnceItWasReadWhole)
     EXPECT_GT(seekTrips("C"), 0u);
     EXPECT_EQ(t["DESCR"].asString(), "changed");
     EXPECT_EQ(seekTrips("C"), 0u);
-    // A write here: the next seek reads afresh.
+    // A write through this cursor: its record is kept as written, the others as they were.
     t.seek("A", SeekMode::Exact);
     t.edit();
     t["DESCR"].setAsString("mine");
     t.post();
-    EXPECT_GT(seekTrips("A"), 0u);
+    EXPECT_EQ(seekTrips("C"), 0u);
+    EXPECT_EQ(t["DESCR"].asString(), "changed");
+    EXPECT_EQ(seekTrips("A"), 0u);
     EXPECT_EQ(t["DESCR"].asString(), "mine");
+    // A write through another cursor of this workstation: the next seek reads afresh.
+    Table other;
+    other.setFolder(dir.path());
+    other.setTableName("TYPES");
+    other.setIndexName("TYPE");
+    other.open();
+    ASSERT_TRUE(other.seek("E", SeekMode::Exact));
+    other.edit();
+    other["DESCR"].setAsString("theirs");
+    other.post();
+    EXPECT_GT(seekTrips("E"), 0u);
+    EXPECT_EQ(t["DESCR"].asString(), "theirs");
 }
 
 // A table with more records than are read whole goes on asking the server for each seek, one
@@ -525,6 +539,181 @@ TEST_F(ServerTrips, SeeksOnALargeTableEachAskTheServer)
         trips << PgConnection::roundTrips() - before;
     }
     EXPECT_EQ(trips, QList<quint64>({1, 1, 1, 1}));
+}
+
+// The same seek again finds the same record without asking, while nothing can have changed it:
+// not after a write to the table here, another workstation's change once announced, another
+// filter, or inside a transaction begun since.
+TEST_F(ServerTrips, TheSameSeekAgainAsksNothingWhileNothingCanHaveChangedIt)
+{
+    Table t;
+    open(t, "VEHICLE");
+    for (int unit = 1; unit <= 80; ++unit) {
+        t.append();
+        t["UNIT"].setAsInteger(unit);
+        t["MAKE"].setAsString(QString("Make %1").arg(unit));
+        t.post();
+    }
+    Table again;
+    open(again, "VEHICLE");
+    const auto seekTrips = [&](int unit, bool expectFound = true) {
+        const quint64 before = PgConnection::roundTrips();
+        EXPECT_EQ(again.seek(QString("%1").arg(unit, 6), SeekMode::Exact), expectFound) << unit;
+        if (expectFound)
+            EXPECT_EQ(again["UNIT"].asInteger(), unit);
+        return PgConnection::roundTrips() - before;
+    };
+    EXPECT_EQ(seekTrips(12), 1u);
+    EXPECT_EQ(seekTrips(12), 0u);
+    EXPECT_EQ(again["MAKE"].asString(), "Make 12");
+    again.next();
+    EXPECT_EQ(again["UNIT"].asInteger(), 13);
+    EXPECT_EQ(seekTrips(12), 0u); // moved away meanwhile: the same record again
+    EXPECT_EQ(again["MAKE"].asString(), "Make 12");
+    EXPECT_EQ(seekTrips(99, false), 1u);
+    EXPECT_EQ(seekTrips(99, false), 0u);
+    EXPECT_TRUE(again.eof());
+    // A write here to another table changes nothing of this one.
+    Table groups;
+    open(groups, "GROUPS");
+    groups.append();
+    groups["UNIT"].setAsInteger(1);
+    groups.post();
+    EXPECT_EQ(seekTrips(12), 1u); // the last seek was another
+    EXPECT_EQ(seekTrips(12), 0u);
+    // A write to the table.
+    t.seek(QString("%1").arg(40, 6), SeekMode::Exact);
+    t.edit();
+    t["MAKE"].setAsString("Changed here");
+    t.post();
+    EXPECT_EQ(seekTrips(12), 1u);
+    // Another workstation's change, once announced.
+    ASSERT_TRUE(changedElsewhere(*db, server.address(), "UPDATE \"VEHICLE\" SET \"MAKE\" = 'Elsewhere' WHERE \"UNIT\" = 12"));
+    EXPECT_EQ(seekTrips(12), 1u);
+    EXPECT_EQ(again["MAKE"].asString(), "Elsewhere");
+    // Another filter.
+    again.setFilter("UNIT > 20");
+    again.setFiltered(true);
+    EXPECT_EQ(seekTrips(12, false), 1u);
+    again.setFiltered(false);
+    EXPECT_EQ(seekTrips(12), 1u);
+    // A transaction begun since reads for itself.
+    {
+        Transaction tx(*db);
+        EXPECT_EQ(seekTrips(12), 1u);
+        EXPECT_EQ(seekTrips(12), 0u);
+    }
+    EXPECT_EQ(seekTrips(12), 1u);
+}
+
+// A small table under a filter the server decides is read whole with the filter: its seeks
+// find what the server would, the records held back passed over, without asking again.
+TEST_F(ServerTrips, ASmallTableUnderAFilterTheServerDecidesIsReadWholeWithIt)
+{
+    TableDef d;
+    d.name = "RATES";
+    d.fields = {charField("TYPE", 4), numField("RATE", 6, 2)};
+    d.indexes = {{"TYPE", "TYPE", "", false, false}};
+    db->createTable(d);
+    Table t;
+    t.setFolder(dir.path());
+    t.setTableName("RATES");
+    t.setIndexName("TYPE");
+    t.open();
+    for (const auto& [type, rate] : {std::pair{"A", 1.5}, {"B", 0.0}, {"C", 2.0}, {"D", 0.0}}) {
+        t.append();
+        t["TYPE"].setAsString(type);
+        t["RATE"].setAsFloat(rate);
+        t.post();
+    }
+    t.setFilter("RATE > 0");
+    t.setFiltered(true);
+    const auto seekTrips = [&](const QString& key, bool* found) {
+        const quint64 before = PgConnection::roundTrips();
+        *found = t.seek(key, SeekMode::Soft);
+        return PgConnection::roundTrips() - before;
+    };
+    bool found = false;
+    EXPECT_EQ(seekTrips("A", &found), 1u);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(t["RATE"].asFloat(), 1.5);
+    EXPECT_EQ(seekTrips("B", &found), 0u);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(t["TYPE"].asString(), "C"); // the next one the filter passes
+    EXPECT_EQ(seekTrips("D", &found), 0u);
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(t.eof());
+    // Without the filter the table is read again, every record in it.
+    t.setFiltered(false);
+    EXPECT_EQ(seekTrips("B", &found), 1u);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(t["RATE"].asFloat(), 0.0);
+}
+
+// A small table read whole inside a transaction stays so as the transaction changes its
+// records through the cursor: a record changed and sought again reads as a fresh cursor reads
+// it once committed, field by field, every kind of field.
+TEST_F(ServerTrips, ASmallTableChangedInATransactionReadsAsStored)
+{
+    TableDef d;
+    d.name = "CODES";
+    d.fields = TableDef::parseDefinition("CODE,C,4;DESCR,C,20;VALUE,N,10,2;COUNT,I;ON,L;WHEN,D;NOTE,M");
+    d.indexes = {{"CODE", "CODE", "", false, false}};
+    db->createTable(d);
+    Table t;
+    t.setFolder(dir.path());
+    t.setTableName("CODES");
+    t.setIndexName("CODE");
+    t.open();
+    for (const char* code : {"1100", "1200", "2200", "4000"}) {
+        t.append();
+        t["CODE"].setAsString(code);
+        t["VALUE"].setAsFloat(10);
+        t.post();
+    }
+    const auto change = [&](const QString& code, int n) {
+        ASSERT_TRUE(t.seek(code, SeekMode::Exact));
+        t.edit();
+        t["DESCR"].setAsString(n % 2 ? QString("Odd %1").arg(n) : QString());
+        t["VALUE"].setAsFloat(t["VALUE"].asFloat() + 0.25 * n);
+        t["COUNT"].setAsInteger(n);
+        t["ON"].setAsBoolean(n % 2);
+        t["WHEN"].setAsDate(QDate(2026, 12, n));
+        t["NOTE"].setAsString(QString("Note\nof %1").arg(n));
+        t.post();
+    };
+    QStringList seen;
+    const auto record = [](Table& r) {
+        QStringList f;
+        for (int i = 0; i < r.fieldCount(); ++i)
+            f << r.field(i).value().toString() + "/" + QString::number(r.field(i).value().typeId());
+        return f.join("|");
+    };
+    quint64 seeks = 0;
+    {
+        Transaction tx(*db);
+        int n = 0;
+        for (const char* code : {"1100", "2200", "1100", "4000", "2200", "1200"})
+            change(code, ++n);
+        for (const char* code : {"1100", "1200", "2200", "4000"}) {
+            const quint64 before = PgConnection::roundTrips();
+            ASSERT_TRUE(t.seek(code, SeekMode::Exact));
+            seeks += PgConnection::roundTrips() - before;
+            seen << record(t);
+        }
+        tx.commit();
+    }
+    EXPECT_EQ(seeks, 0u);
+    Table fresh;
+    fresh.setFolder(dir.path());
+    fresh.setTableName("CODES");
+    fresh.setIndexName("CODE");
+    fresh.open();
+    QStringList stored;
+    for (fresh.first(); !fresh.eof(); fresh.next())
+        stored << record(fresh);
+    EXPECT_EQ(seen, stored);
+    EXPECT_EQ(stored.value(0).section('|', 2, 2).toStdString(), "11/6"); // 10 + 0.25 + 0.75
 }
 
 // A walk started again on a table its open found empty asks nothing, until something changes.
@@ -593,6 +782,7 @@ QString valueThere(const ServerAddress& address, const QString& sql)
 // record's lock comes with its read, and a record written there and still locked is neither
 // read nor sought again: the same record changed ten times costs its first seek and its
 // locked read, and the commit takes the writes with it; the locks go back in one request.
+// The first seek reads the small table whole, and it stays so as this transaction writes it.
 TEST_F(ServerTrips, RepeatedPostingsToOneRecordInATransactionCostTheirFirstReadAndTheCommit)
 {
     Table vehicle;
@@ -605,12 +795,14 @@ TEST_F(ServerTrips, RepeatedPostingsToOneRecordInATransactionCostTheirFirstReadA
             addTo(vehicle, 2, 5);
         EXPECT_EQ(PgConnection::roundTrips() - before, 4u); // the seek, the locked read
         addTo(vehicle, 3, 1);
-        EXPECT_EQ(PgConnection::roundTrips() - before, 6u); // and those of another record
+        // Another record: found in the small table read whole by the first seek (kept as
+        // written since), its locked read.
+        EXPECT_EQ(PgConnection::roundTrips() - before, 5u);
         tx.commit();
     }
     // The commit carries the writes (a trip the count leaves out, as for every commit), then
     // the locks go back in one.
-    EXPECT_EQ(PgConnection::roundTrips() - before, 7u);
+    EXPECT_EQ(PgConnection::roundTrips() - before, 6u);
     EXPECT_EQ(valueThere(server.address(), "SELECT string_agg(\"TOTAL\"::text, ',' ORDER BY \"UNIT\") FROM \"TOTALS\""),
               "0,50,1");
     // Both records are free for another workstation once the transaction ended.

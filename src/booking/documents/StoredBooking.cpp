@@ -4,8 +4,10 @@
 #include "booking/BookingPages.h"
 #include "booking/lifecycle/CardDetails.h"
 #include "booking/lifecycle/LifeCycleScreen.h"
-#include "db/Table.h"
 #include "db/Clock.h"
+#include "db/Table.h"
+#include "db/TablesOpening.h"
+#include "main/SharedState.h"
 #include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/DriverQualifications.h"
@@ -32,8 +34,8 @@ std::shared_ptr<db::Table> RecordOf(db::Table& like, const char* index, const QS
     else
         t->setFolder(like.folder());
     t->setTableName(like.tableName());
+    t->setIndexName(QLatin1String(index)); // the open reads its first records in that order
     t->open();
-    t->setIndexName(QLatin1String(index));
     if (!t->seek(key, db::SeekMode::Exact))
         return {};
     return t;
@@ -92,6 +94,11 @@ void TStoredBooking::ReadPeople() const
     db::Table& renters = screen_.Table(QStringLiteral("Renter"));
     db::Table& companies = screen_.Table(QStringLiteral("Company"));
     const char* const numbers[] = {"RENTER", "DRIVER1", "DRIVER2", "DRIVER3"};
+    // On a database server the opens' locks and first records are asked for together.
+    const db::TablesOpening opening(
+        MainState().GetLocation(TMainState::LocDataFolder),
+        {db::TablesOpening::Opened{renters.tableName(), QStringLiteral("RENTER")},
+         db::TablesOpening::Opened{companies.tableName(), QStringLiteral("ID")}});
     if (companyRental_)
         company_ = RecordOf(companies, "ID", Int("RENTER"));
     else
@@ -109,6 +116,11 @@ void TStoredBooking::ReadVehicle() const
     // The vehicle, its type and its group: an agreement's (a reservation shows none).
     if (!row_ || Int("STATUS") <= 0)
         return;
+    const db::TablesOpening opening(
+        MainState().GetLocation(TMainState::LocDataFolder),
+        {db::TablesOpening::Opened{screen_.Table(QStringLiteral("Vehicle")).tableName(), QStringLiteral("UNIT")},
+         db::TablesOpening::Opened{screen_.Table(QStringLiteral("VType")).tableName(), QStringLiteral("TYPE")},
+         db::TablesOpening::Opened{screen_.Table(QStringLiteral("Group")).tableName(), QStringLiteral("GROUP")}});
     vehicle_ = RecordOf(screen_.Table(QStringLiteral("Vehicle")), "UNIT", Int("UNIT"));
     if (vehicle_) {
         vehicleType_ = RecordOf(screen_.Table(QStringLiteral("VType")), "TYPE",

@@ -4,6 +4,7 @@
 
 #include "db/DbError.h"
 #include "db/RecordQuery.h"
+#include "db/TablesOpening.h"
 #include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
@@ -250,13 +251,21 @@ bool Lookups::open(const QString& folder)
                           {&source_, "SOURCE", "SOURCE"}};
     try {
         auto database = db::Database::openFolder(folder);
+        // On a database server their locks and their records (small tables whole, for the
+        // seeks) are asked for together.
+        QList<db::TablesOpening::Opened> tables;
+        for (const Open& o : opens)
+            if (!o.t->isOpen())
+                tables.append(db::TablesOpening::Opened{QString::fromLatin1(o.name), QString::fromLatin1(o.index)});
+        const db::TablesOpening opening(folder, tables);
         for (const Open& o : opens) {
             if (o.t->isOpen())
                 continue;
             o.t->setDatabase(database);
             o.t->setTableName(QString::fromLatin1(o.name));
-            o.t->open();
+            // Given before the open: the open reads its first records in that order.
             o.t->setIndexName(QString::fromLatin1(o.index));
+            o.t->open();
         }
     } catch (const db::DbError&) {
         return false;

@@ -71,8 +71,8 @@ void openOwn(db::Table& t, const QString& name, const QString& index)
         return;
     t.setFolder(MainState().GetLocation(TMainState::LocDataFolder));
     t.setTableName(name);
+    t.setIndexName(index); // the open reads its first records in that order
     t.open();
-    t.setIndexName(index);
 }
 
 } // namespace
