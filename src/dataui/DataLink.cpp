@@ -402,7 +402,7 @@ bool DataLink::cursorMovable() const
            && !table_.bof();
 }
 
-DataLink::CursorKeeper::CursorKeeper(DataLink& link) : link_(link), recno_(link.table_.recNo())
+DataLink::CursorKeeper::CursorKeeper(DataLink& link) : link_(link), mark_(link.table_.bookmark())
 {
     ++link_.quiet_;
 }
@@ -410,17 +410,17 @@ DataLink::CursorKeeper::CursorKeeper(DataLink& link) : link_(link), recno_(link.
 DataLink::CursorKeeper::~CursorKeeper()
 {
     try {
-        link_.restoreAfterQuiet(recno_);
+        link_.restoreAfterQuiet(mark_);
     } catch (...) {
         // The cursor stays where the quiet moves left it; the next move puts things right.
     }
     --link_.quiet_;
 }
 
-void DataLink::restoreAfterQuiet(qint64 recno)
+void DataLink::restoreAfterQuiet(const db::Table::Bookmark& mark)
 {
-    if (table_.recNo() != recno || table_.eof() || table_.bof()) {
-        if (!table_.gotoRecord(recno)) {
+    if (table_.recNo() != mark.recno || table_.eof() || table_.bof()) {
+        if (!table_.returnTo(mark)) {
             // The record went away meanwhile (deleted by another user): show the first one.
             table_.first();
             --quiet_;

@@ -127,7 +127,7 @@ public:
 
     private:
         DataLink& link_;
-        qint64 recno_;
+        db::Table::Bookmark mark_;
     };
 
     void attach(BoundControl* control);
@@ -156,7 +156,7 @@ private:
     void onStateChanged();
     void onPosted();
     void onDeleted();
-    void restoreAfterQuiet(qint64 recno);
+    void restoreAfterQuiet(const db::Table::Bookmark& mark);
     static void runHook(const std::function<void()>& f)
     {
         if (f)

@@ -1163,6 +1163,32 @@ bool Table::gotoRecord(qint64 recno)
     return true;
 }
 
+Table::Bookmark Table::bookmark()
+{
+    Bookmark mark;
+    mark.recno = hasPos_ ? posRecno_ : 0;
+    if (!db_ || !db_->isServer() || !hasPos_ || state_ != TableState::Browse || !raw_ || !loaded_)
+        return mark;
+    mark.key = positionKey();
+    mark.row = std::make_shared<const RawRow>(*raw_);
+    mark.tx = wholeTransaction();
+    mark.writes = db_->tableWriteGeneration(tableId_);
+    mark.version = db_->dataVersion();
+    return mark;
+}
+
+bool Table::returnTo(const Bookmark& mark)
+{
+    if (!mark.row || !isOpen() || state_ != TableState::Browse || mark.tx != wholeTransaction() ||
+        mark.writes != db_->tableWriteGeneration(tableId_) || mark.version != db_->dataVersion())
+        return gotoRecord(mark.recno);
+    invalidateWindow();
+    moveTo(Pos{mark.key, mark.recno});
+    setRow(std::make_unique<RawRow>(*mark.row));
+    notify(TableEvent::Scrolled);
+    return true;
+}
+
 qint64 Table::recordCount()
 {
     checkOpen();

@@ -128,6 +128,20 @@ public:
     bool bof() const { return bof_; }
     bool isEmpty();
     bool gotoRecord(qint64 recno); // false (and no move) when there is no such record
+    // The current record, to come back to after moving away (see returnTo).
+    struct Bookmark {
+        qint64 recno = 0;
+        QVariant key;
+        std::shared_ptr<const RawRow> row; // as read; null: read again on the way back
+        quint64 tx = 0;
+        quint64 writes = 0;
+        qint64 version = -1;
+    };
+    Bookmark bookmark();
+    // Back to a bookmarked record, as gotoRecord goes there; on a server without asking while
+    // nothing can have changed it: no write of this process to the table, no other
+    // workstation's change announced, the same transaction (or none).
+    bool returnTo(const Bookmark& mark);
     qint64 recNo() const { return hasPos_ ? posRecno_ : 0; }
     qint64 recordCount(); // records within the scope and the filter
     void refresh();       // re-reads the current record; throws ErrRecordDeleted when it is gone

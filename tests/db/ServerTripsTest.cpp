@@ -606,6 +606,51 @@ TEST_F(ServerTrips, TheSameSeekAgainAsksNothingWhileNothingCanHaveChangedIt)
     EXPECT_EQ(seekTrips(12), 1u);
 }
 
+// A cursor that walks away from a record and comes back to its bookmark asks nothing while the
+// record cannot have changed; after another workstation's change it reads it again, and a
+// record removed meanwhile is not come back to.
+TEST_F(ServerTrips, BackToABookmarkAsksNothingWhileTheRecordCannotHaveChanged)
+{
+    Table t;
+    open(t, "VEHICLE");
+    for (int unit = 1; unit <= 80; ++unit) {
+        t.append();
+        t["UNIT"].setAsInteger(unit);
+        t["MAKE"].setAsString(QString("Make %1").arg(unit));
+        t.post();
+    }
+    ASSERT_TRUE(t.seek(QString("%1").arg(30, 6), SeekMode::Exact));
+    EXPECT_EQ(t["MAKE"].asString(), "Make 30");
+    const auto back = [&](const Table::Bookmark& mark, bool* there = nullptr) {
+        for (int i = 0; i < 3; ++i)
+            t.next();
+        EXPECT_EQ(t["UNIT"].asInteger(), 33);
+        const quint64 before = PgConnection::roundTrips();
+        const bool ok = t.returnTo(mark);
+        if (there)
+            *there = ok;
+        return PgConnection::roundTrips() - before;
+    };
+    Table::Bookmark mark = t.bookmark();
+    EXPECT_EQ(back(mark), 0u);
+    EXPECT_EQ(t.recNo(), 30);
+    EXPECT_EQ(t["MAKE"].asString(), "Make 30");
+    t.next(); // the walk goes on from there in the index's order
+    EXPECT_EQ(t["UNIT"].asInteger(), 31);
+    // Another workstation's change, once announced: read again.
+    ASSERT_TRUE(t.seek(QString("%1").arg(30, 6), SeekMode::Exact));
+    mark = t.bookmark();
+    ASSERT_TRUE(changedElsewhere(*db, server.address(), "UPDATE \"VEHICLE\" SET \"MAKE\" = 'Elsewhere' WHERE \"UNIT\" = 30"));
+    EXPECT_EQ(back(mark), 1u);
+    EXPECT_EQ(t["MAKE"].asString(), "Elsewhere");
+    // Removed elsewhere meanwhile: not come back to.
+    mark = t.bookmark();
+    ASSERT_TRUE(changedElsewhere(*db, server.address(), "DELETE FROM \"VEHICLE\" WHERE \"UNIT\" = 30"));
+    bool there = true;
+    back(mark, &there);
+    EXPECT_FALSE(there);
+}
+
 // A small table under a filter the server decides is read whole with the filter: its seeks
 // find what the server would, the records held back passed over, without asking again.
 TEST_F(ServerTrips, ASmallTableUnderAFilterTheServerDecidesIsReadWholeWithIt)

@@ -175,9 +175,10 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
     db::Table& stats = o.open(dataFolder, QStringLiteral("STATS"), QStringLiteral("PERIOD"));
     db::Table& sdata = o.open(dataFolder, QStringLiteral("S_DATA"), QStringLiteral("SDATA"));
     dataOpening.reset();
-    std::vector<qint64> waiting;
+    // The rows waiting, each to come back to (without asking while the queue is unchanged).
+    std::vector<db::Table::Bookmark> waiting;
     for (; !queue.eof(); queue.next())
-        waiting.push_back(queue.recNo());
+        waiting.push_back(queue.bookmark());
     std::unique_ptr<TSalesLedger> ledger;
     db::Table* done = nullptr;
     std::shared_ptr<db::Database> accountsDb;
@@ -253,8 +254,9 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
         return true;
     };
     int posted = 0;
-    for (const qint64 id : waiting) {
-        if (!queue.gotoRecord(id) || queue.field("DONE").asBoolean())
+    for (const db::Table::Bookmark& mark : waiting) {
+        const qint64 id = mark.recno;
+        if (!queue.returnTo(mark) || queue.field("DONE").asBoolean())
             continue;
         if (picked)
             picked(id);

@@ -95,7 +95,8 @@ QList<QStringList> TPersonSearch::Rows(int count)
     QList<QStringList> rows;
     if (table_.eof())
         return rows;
-    const qint64 here = table_.recNo();
+    // Back to the record found once the rows are read (without asking, while unchanged).
+    const db::Table::Bookmark here = table_.bookmark();
     const QStringList fields =
         companies_ ? QStringList{"CONAME", "ACCOUNT", "COADDRESS", "COSTREET", "PHONE"}
                    : QStringList{"SURNAME", "FORENAME", "HOME1", "HOME2", "HOMEP", "HOMETEL", "RENTER"};
@@ -105,7 +106,7 @@ QList<QStringList> TPersonSearch::Rows(int count)
             row << table_.field(f).asString().trimmed();
         rows << row;
     }
-    table_.gotoRecord(here);
+    table_.returnTo(here);
     return rows;
 }
 
