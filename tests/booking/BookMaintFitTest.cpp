@@ -433,8 +433,8 @@ TEST_F(BookMaintFit, EveryPaymentBoxShowsItsCaptionsWholeAt1024x768)
     QStringList faults;
     QStringList captions;
     const TPayer payer = [&](TPaymentRequest& r) {
-        QTimer::singleShot(0, main.get(), [&] {
-            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        testsupport::onModal([&](QWidget* w) {
+            auto* box = qobject_cast<QDialog*>(w);
             if (!box) {
                 ADD_FAILURE() << "no payment box";
                 return;

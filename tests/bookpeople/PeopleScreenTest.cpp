@@ -14,6 +14,7 @@
 #include "db/Database.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/LicenceFunctions.h"
+#include "support/UserInput.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -95,8 +96,8 @@ struct PeopleOnScreen : BookingFixture {
     // Answers the pre-check window, once it is shown modally, with `act`.
     void whenPreCheckShows(const std::function<void(TInsCheck&)>& act)
     {
-        QTimer::singleShot(0, [act] {
-            auto* w = qobject_cast<TInsCheck*>(QApplication::activeModalWidget());
+        testsupport::onModal([act](QWidget* modal) {
+            auto* w = qobject_cast<TInsCheck*>(modal);
             ASSERT_NE(w, nullptr);
             act(*w);
         });

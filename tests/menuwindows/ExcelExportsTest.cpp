@@ -145,7 +145,7 @@ TEST_F(ExcelExports, EveryExportOfEveryReportWindowHoldsFiguresAsNumbersUnderThe
                 }
                 QDir(exports).removeRecursively();
                 responder->seen.clear();
-                reportstest::onModalWindow([](QWidget* w) {
+                testsupport::onModal([](QWidget* w) {
                     if (auto* e = qobject_cast<TExportDialog*>(w))
                         e->btnExportGo->click();
                 });

@@ -44,7 +44,7 @@ void MenuWindowsFixture::makeSiteForEveryWindow()
 void MenuWindowsFixture::logOn()
 {
     responder->fallback = platform::Answer::Yes;
-    reportstest::onModalWindow([](QWidget* w) {
+    testsupport::onModal([](QWidget* w) {
         if (w)
             w->close();
     });

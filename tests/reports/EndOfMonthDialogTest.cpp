@@ -36,22 +36,9 @@ using namespace reportstest;
 
 namespace {
 
+using testsupport::onModal;
 using testsupport::settle;
 
-// Runs `act` on the next modal window once it shows (while the code under test waits in it).
-void onModal(std::function<void(QWidget*)> act)
-{
-    auto poll = std::make_shared<std::function<void(int)>>();
-    *poll = [act, poll](int tries) {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w || tries > 200) {
-            act(w);
-            return;
-        }
-        QTimer::singleShot(10, [poll, tries] { (*poll)(tries + 1); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(0); });
-}
 
 struct Dialog : HoldingCost {
     std::unique_ptr<TEndOfMonth> dlg;

@@ -6,6 +6,7 @@
 
 #include "db/Currency.h"
 #include "support/Amounts.h"
+#include "support/UserInput.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -34,20 +35,7 @@ struct CashOutFixture : ReportFixture {
 };
 
 using testsupport::money;
+using testsupport::onModal;
 
-// Runs `act` on the next modal window once it shows (while the code under test waits in it).
-inline void onModal(std::function<void(QWidget*)> act)
-{
-    auto poll = std::make_shared<std::function<void(int)>>();
-    *poll = [act, poll](int tries) {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w || tries > 500) {
-            act(w);
-            return;
-        }
-        QTimer::singleShot(10, [poll, tries] { (*poll)(tries + 1); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(0); });
-}
 
 } // namespace reportstest

@@ -210,7 +210,7 @@ TEST_F(BookingLists, TheLogonBoxListShowsTheBookingsOwnGroup)
     ASSERT_TRUE(static_cast<bool>(GetOverdueListPreview()));
     QStringList seen;
     int pages = 0;
-    onModalWindow([&](QWidget* w) {
+    testsupport::onModal([&](QWidget* w) {
         auto* p = qobject_cast<report::PreviewDialog*>(w);
         ASSERT_NE(p, nullptr);
         seen << p->objectName();

@@ -78,20 +78,6 @@ struct Reports26Fixture : ReportFixture {
     }
 };
 
-// Runs `act` on the next modal window once it shows (while the code under test waits in it).
-inline void onModalWindow(std::function<void(QWidget*)> act)
-{
-    auto poll = std::make_shared<std::function<void(int)>>();
-    *poll = [act, poll](int tries) {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w || tries > 500) {
-            act(w);
-            return;
-        }
-        QTimer::singleShot(10, [poll, tries] { (*poll)(tries + 1); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(0); });
-}
 
 // Runs the window's Excel command and accepts the file the export dialog proposes: the
 // proposal is `name` in the data folder's Export folder, the file is written there and its
@@ -99,7 +85,7 @@ inline void onModalWindow(std::function<void(QWidget*)> act)
 inline void expectExcelWritesItsFile(TReportDialog& dlg, const QString& folder, const QString& name)
 {
     QString proposed;
-    onModalWindow([&proposed](QWidget* w) {
+    testsupport::onModal([&proposed](QWidget* w) {
         if (auto* e = qobject_cast<TExportDialog*>(w)) {
             proposed = e->ExportLocation->text();
             e->btnExportGo->click();

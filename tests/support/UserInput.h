@@ -3,7 +3,10 @@
 // application as a user's would be.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
+#include <memory>
 
 namespace testsupport {
 
@@ -13,6 +16,26 @@ inline void settle()
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
+}
+
+// Runs `act` on the next modal window once it shows (while the code under test waits in it),
+// or on none after five seconds. Looked for again and again: the work before the window shows
+// may run the event loop itself (a wait for the database server beside the window).
+inline void onModal(std::function<void(QWidget*)> act)
+{
+    auto poll = std::make_shared<std::function<void(int)>>();
+    *poll = [act = std::move(act), weak = std::weak_ptr<std::function<void(int)>>(poll)](int tries) {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w || tries > 500) {
+            act(w);
+            return;
+        }
+        QTimer::singleShot(10, [next = weak.lock(), tries] {
+            if (next)
+                (*next)(tries + 1);
+        });
+    };
+    QTimer::singleShot(0, [poll] { (*poll)(0); });
 }
 
 inline void press(QWidget* w, int key, const QString& text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier)
