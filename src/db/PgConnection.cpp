@@ -204,6 +204,34 @@ void pollReadable(int fd, qint64 leftMs, const QString& waitText, const QElapsed
               noticed;
 }
 
+// The wait for a request's answers: within the time limit, on the window's thread within the
+// action's quick waits and beside the window after them (see pollReadable), its notice shown once.
+struct AnswerWait {
+    QDeadlineTimer deadline;
+    QString text;
+    QElapsedTimer waited;
+    bool noticed = false;
+    bool late = false; // the limit passed without an answer
+
+    AnswerWait(qint64 limitMs, QString shown) : deadline(limitMs), text(std::move(shown)) { waited.start(); }
+    // Whether the next result can be read without waiting for the server.
+    bool ready(pg_conn* c)
+    {
+        for (;;) {
+            if (!PQconsumeInput(c))
+                return false;
+            if (!PQisBusy(c))
+                return true;
+            const qint64 left = deadline.remainingTime();
+            if (left == 0) {
+                late = true;
+                return false;
+            }
+            pollReadable(PQsocket(c), left, text, waited, noticed);
+        }
+    }
+};
+
 } // namespace
 
 namespace {
@@ -654,27 +682,10 @@ std::vector<pg_result*> PgConnection::queryTogether(const QList<QByteArray>& tex
         sent = sent && PQsendQueryParams(conn_, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
     sent = sent && PQpipelineSync(conn_);
     traceRoundTrip("together", texts.join("; "));
-    // The answers are awaited beside the window, within the same limit as any other request.
-    const QDeadlineTimer deadline(noAnswerLimitMs());
-    QElapsedTimer waited;
-    waited.start();
-    bool noticed = false;
-    bool late = false;
-    const auto ready = [&] {
-        for (;;) {
-            if (!PQconsumeInput(conn_))
-                return false;
-            if (!PQisBusy(conn_))
-                return true;
-            const qint64 left = deadline.remainingTime();
-            if (left == 0) {
-                late = true;
-                return false;
-            }
-            // Within the action's quick waits, then beside the window, as for any other request.
-            pollReadable(PQsocket(conn_), left, waitingText(address_), waited, noticed);
-        }
-    };
+    // The answers are awaited as for any other request.
+    AnswerWait wait(noAnswerLimitMs(), waitingText(address_));
+    bool& late = wait.late;
+    const auto ready = [&] { return wait.ready(conn_); };
     const auto readAll = [&] {
         bool good = sent;
         for (size_t i = 0; good && i < answers.size(); ++i) {
@@ -781,27 +792,9 @@ pg_result* PgConnection::request(const char* kind, const QByteArray& text, const
         return nullptr;
     }
     busy_ = true;
-    const QDeadlineTimer deadline(noAnswerLimitMs());
-    QElapsedTimer waited;
-    waited.start();
-    bool noticed = false;
-    const QString shown = waitText.isEmpty() ? waitingText(address_) : waitText;
-    bool late = false;
-    // Whether the next result can be read without waiting for the server.
-    const auto ready = [&] {
-        for (;;) {
-            if (!PQconsumeInput(conn_))
-                return false;
-            if (!PQisBusy(conn_))
-                return true;
-            const qint64 left = deadline.remainingTime();
-            if (left == 0) {
-                late = true;
-                return false;
-            }
-            pollReadable(PQsocket(conn_), left, shown, waited, noticed);
-        }
-    };
+    AnswerWait wait(noAnswerLimitMs(), waitText.isEmpty() ? waitingText(address_) : waitText);
+    bool& late = wait.late;
+    const auto ready = [&] { return wait.ready(conn_); };
     PGresult* answer = nullptr;
     // The answer is the last result; an error among several stays the answer.
     const auto keep = [&answer](PGresult* r) {
