@@ -40,10 +40,12 @@ void findDefinition(db::Table& extDefs, const QString& code)
 
 Currency stat(int n) { return Currency::fromInt(n); }
 
-// A nominal amount posted to the site's totals and, with the accounts link, to the ledger.
-void postNominal(db::Table& nominal, TSalesLedger* ledger, const QString& code, Currency amount)
+// A nominal amount posted to the site's totals (unless they are not written) and, with the
+// accounts link, to the ledger.
+void postNominal(db::Table* nominal, TSalesLedger* ledger, const QString& code, Currency amount)
 {
-    WriteNominal(nominal, code, amount);
+    if (nominal)
+        WriteNominal(*nominal, code, amount);
     if (ledger && !code.trimmed().isEmpty())
         ledger->SLAddNominal(code, ledger->LedgerReference, ledger->InvoiceReference, 0, ledger->SalesSequence, amount,
                              QStringLiteral("RENTAL"));
@@ -100,12 +102,12 @@ void WriteVAT(db::Table& vat, db::Table& nominal, int rate, Currency goods, Curr
     WriteNominal(nominal, MainState().NominalCodes(rate - 1), -vatAmount);
 }
 
-void ProcessExtra(TInvoicePostings& p, db::Table& nominal, int rate, int days, Currency goods, Currency vatAmount,
-                  Currency levy, const QString& code, const QString& nominalCode, bool rentalRevenue, bool insurance,
+namespace {
+
+void processExtra(TInvoicePostings& p, db::Table* nominal, int days, Currency goods, Currency levy,
+                  const QString& code, const QString& nominalCode, bool rentalRevenue, bool insurance,
                   TSalesLedger* ledger)
 {
-    (void)rate;
-    (void)vatAmount;
     postNominal(nominal, ledger, nominalCode, -(goods * p.sign));
     if (rentalRevenue)
         p.RentalRevenue = RoundMoney(p.RentalRevenue + goods);
@@ -128,6 +130,17 @@ void ProcessExtra(TInvoicePostings& p, db::Table& nominal, int rate, int days, C
         p.LeaseRevenue += goods;
 }
 
+} // namespace
+
+void ProcessExtra(TInvoicePostings& p, db::Table& nominal, int rate, int days, Currency goods, Currency vatAmount,
+                  Currency levy, const QString& code, const QString& nominalCode, bool rentalRevenue, bool insurance,
+                  TSalesLedger* ledger)
+{
+    (void)rate;
+    (void)vatAmount;
+    processExtra(p, &nominal, days, goods, levy, code, nominalCode, rentalRevenue, insurance, ledger);
+}
+
 TCdwCharge CdwOfInvoice(db::Table& extDefs, const TInvoiceFigures& f)
 {
     TCdwCharge c;
@@ -145,16 +158,21 @@ TCdwCharge CdwOfInvoice(db::Table& extDefs, const TInvoiceFigures& f)
     return c;
 }
 
-TInvoicePostings WriteVATNominal(const TInvoicePostingTables& t, const TInvoiceFigures& f, const TBaseRevenue& base,
-                                 TSalesLedger* ledger)
+namespace {
+
+// The postings of an invoice: to the data folder's NOMINAL and VAT and its extras marked
+// invoiced when `nominal` and `vat` are given, and to the ledger when it is given.
+TInvoicePostings postInvoice(db::Table* nominal, db::Table* vat, db::Table& extras, db::Table& extDefs,
+                             const TInvoiceFigures& f, const TBaseRevenue& base, TSalesLedger* ledger)
 {
+    const bool dataFolder = nominal && vat;
     TInvoicePostings p;
     p.sign = f.close ? 1 : -1;
     const TMainState& state = MainState();
 
-    postNominal(t.nominal, ledger, state.NominalCodes(5), f.invoiceTotal * p.sign);
-    postNominal(t.nominal, ledger, state.NominalCodes(7), -(f.hireGoods * p.sign));
-    postNominal(t.nominal, ledger, state.NominalCodes(8), -(f.mileageGoods * p.sign));
+    postNominal(nominal, ledger, state.NominalCodes(5), f.invoiceTotal * p.sign);
+    postNominal(nominal, ledger, state.NominalCodes(7), -(f.hireGoods * p.sign));
+    postNominal(nominal, ledger, state.NominalCodes(8), -(f.mileageGoods * p.sign));
 
     const int rentalRate = state.VATCodes(0);
     const int mileageRate = state.VATCodes(1);
@@ -177,7 +195,6 @@ TInvoicePostings WriteVATNominal(const TInvoicePostingTables& t, const TInvoiceF
     p.LeaseRevenue = Currency();
 
     // The extras lines of this invoice, marked invoiced today.
-    db::Table& extras = t.extras;
     const QString oldFilter = extras.filter();
     const bool wasFiltered = extras.filtered();
     extras.setFilter(QString::asprintf("Interim = %d", f.interim));
@@ -185,20 +202,21 @@ TInvoicePostings WriteVATNominal(const TInvoicePostingTables& t, const TInvoiceF
     Currency levies;
     try {
         for (extras.first(); !extras.eof(); extras.next()) {
-            LockRecord(extras, "Extras", true);
-            extras.field("INVDATE").setAsDate(db::today());
-            PostRecord(extras);
+            if (dataFolder) {
+                LockRecord(extras, "Extras", true);
+                extras.field("INVDATE").setAsDate(db::today());
+                PostRecord(extras);
+            }
             const QString code = extras.field("ITEM").asString().leftJustified(3);
-            findDefinition(t.extDefs, code);
-            const int rate = int(t.extDefs.field("VAT").asInteger());
+            findDefinition(extDefs, code);
+            const int rate = int(extDefs.field("VAT").asInteger());
             checkRate(rate, "the extra " + code.trimmed());
             const Currency goods = extras.field("TOTALCOST").asCurrency();
             const Currency vatAmount = extras.field("VAT").asCurrency();
             const Currency levy = extras.field("IPT").asCurrency();
             add(rate, goods, vatAmount);
-            ProcessExtra(p, t.nominal, rate, f.daysToInvoice, goods, vatAmount, levy, code,
-                         t.extDefs.field("NOMINAL").asString(), t.extDefs.field("RENTREV").asBoolean(),
-                         t.extDefs.field("INSURE").asBoolean(), ledger);
+            processExtra(p, nominal, f.daysToInvoice, goods, levy, code, extDefs.field("NOMINAL").asString(),
+                         extDefs.field("RENTREV").asBoolean(), extDefs.field("INSURE").asBoolean(), ledger);
             levies += levy;
         }
     } catch (...) {
@@ -212,24 +230,39 @@ TInvoicePostings WriteVATNominal(const TInvoicePostingTables& t, const TInvoiceF
     // The collision damage waiver, posted like an extra when it is charged; its levy is
     // credited with the extras' levies. Below the minimum insurable value the base revenue
     // is the minimum with the waiver in it already: the waiver counts once.
-    const TCdwCharge cdw = CdwOfInvoice(t.extDefs, f);
+    const TCdwCharge cdw = CdwOfInvoice(extDefs, f);
     if (cdw.charged()) {
         add(cdw.rate, cdw.goods, cdw.vat);
         const Currency insuranceBefore = p.InsuranceRevenue;
-        ProcessExtra(p, t.nominal, cdw.rate, f.daysToInvoice, cdw.goods, cdw.vat, cdw.levy, "CDW", cdw.nominal,
-                     cdw.rentalRevenue, cdw.insurance, ledger);
+        processExtra(p, nominal, f.daysToInvoice, cdw.goods, cdw.levy, "CDW", cdw.nominal, cdw.rentalRevenue,
+                     cdw.insurance, ledger);
         if (base.belowMinimum)
             p.InsuranceRevenue = insuranceBefore;
         levies += cdw.levy;
     }
 
-    postNominal(t.nominal, ledger, f.levyNominal, -(levies * p.sign));
+    postNominal(nominal, ledger, f.levyNominal, -(levies * p.sign));
     for (int rate = 1; rate <= 5; ++rate) {
-        WriteVAT(t.vat, t.nominal, rate, p.rateGoods[rate - 1], p.rateVAT[rate - 1]);
+        if (dataFolder)
+            WriteVAT(*vat, *nominal, rate, p.rateGoods[rate - 1], p.rateVAT[rate - 1]);
         if (ledger)
             ledger->SLUpdateVAT(rate, p.rateVAT[rate - 1], p.rateGoods[rate - 1]);
     }
     return p;
+}
+
+} // namespace
+
+TInvoicePostings WriteVATNominal(const TInvoicePostingTables& t, const TInvoiceFigures& f, const TBaseRevenue& base,
+                                 TSalesLedger* ledger)
+{
+    return postInvoice(&t.nominal, &t.vat, t.extras, t.extDefs, f, base, ledger);
+}
+
+void WriteLedgerShare(db::Table& extras, db::Table& extDefs, const TInvoiceFigures& f, const TBaseRevenue& base,
+                      TSalesLedger& ledger)
+{
+    postInvoice(nullptr, nullptr, extras, extDefs, f, base, &ledger);
 }
 
 Currency SortStats(const TInvoicePostingTables& t, const TInvoicePostings& p, const TStatsFigures& s)

@@ -113,6 +113,12 @@ void ProcessExtra(TInvoicePostings& p, db::Table& nominal, int rate, int days, C
 TInvoicePostings WriteVATNominal(const TInvoicePostingTables& t, const TInvoiceFigures& f, const TBaseRevenue& base,
                                  TSalesLedger* ledger = nullptr);
 
+// The sales ledger's share of an invoice's postings, the same nominal and VAT amounts as
+// WriteVATNominal gives the ledger, without writing the data folder (whose share was written
+// already): the extras are only read.
+void WriteLedgerShare(db::Table& extras, db::Table& extDefs, const TInvoiceFigures& f, const TBaseRevenue& base,
+                      TSalesLedger& ledger);
+
 // The statistics of one invoice.
 struct TStatsFigures {
     int days = 0;         // days invoiced

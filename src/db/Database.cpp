@@ -694,12 +694,17 @@ void Database::beginTransaction()
         if (pg_) {
             // One writing transaction at a time per schema, as in a database file: what a
             // transaction reads stays true until it commits (a record looked for and then
-            // added cannot be added by another workstation in between). The lock is asked for
-            // on its own, so that a wait for it is told as such.
-            pg_->exec("BEGIN");
+            // added cannot be added by another workstation in between). The BEGIN goes with
+            // a try of the lock, in one round trip; only while another holds the lock is it
+            // waited for, and the wait told as such.
+            pg_->ensureUsable();
+            pg_->execLater("BEGIN");
             try {
-                pg_->exec(QString("SELECT pg_advisory_xact_lock(%1, 1)").arg(pg_->lockSpace(0)), db::savesWaitText());
+                if (pg_->queryValue(QString("SELECT pg_try_advisory_xact_lock(%1, 1)").arg(pg_->lockSpace(0))) != "t")
+                    pg_->exec(QString("SELECT pg_advisory_xact_lock(%1, 1)").arg(pg_->lockSpace(0)),
+                              db::savesWaitText());
             } catch (...) {
+                pg_->dropDeferred();
                 PQclear(pg_->run("ROLLBACK"));
                 throw;
             }
@@ -707,6 +712,7 @@ void Database::beginTransaction()
             exec("BEGIN IMMEDIATE");
         }
         txFailed_ = false;
+        txTables_.clear();
         lostTransactions().remove(this);
         ++txSerial_;
     }
@@ -788,8 +794,14 @@ void Database::commit()
         locks_->transactionEnded();
         throw;
     }
-    noteWrite();
+    noteCommitted();
     locks_->transactionEnded();
+}
+
+void Database::noteCommitted()
+{
+    for (int tableId : std::exchange(txTables_, {}))
+        noteWrite(tableId);
 }
 
 void Database::rollback()

@@ -14,6 +14,7 @@
 #include "db/TableDef.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <memory>
 
@@ -113,7 +114,12 @@ public:
     quint64 writeGeneration() const { return writeGen_; }
     void noteWrite() { ++writeGen_, ++broadWrites_; }
     // A write to one table (by any cursor of this process): counted for that table as well.
-    void noteWrite(int tableId) { ++writeGen_, ++tableWrites_[tableId]; }
+    void noteWrite(int tableId)
+    {
+        ++writeGen_, ++tableWrites_[tableId];
+        if (txDepth_ > 0)
+            txTables_.insert(tableId);
+    }
     // Counts the writes of this process that may have changed the table `tableId`.
     quint64 tableWriteGeneration(int tableId) const { return broadWrites_ + tableWrites_.value(tableId); }
     // Counts the outermost transactions begun: what a cursor knew in one is no longer known in
@@ -173,6 +179,10 @@ private:
     quint64 writeGen_ = 0;
     quint64 broadWrites_ = 0;
     QHash<int, quint64> tableWrites_;
+    QSet<int> txTables_; // the tables written in the transaction
+    // A transaction committed: the tables it wrote count as written once more (their writes
+    // were counted as they were made); the others' records read before stay good.
+    void noteCommitted();
     quint64 txSerial_ = 0;
     // A file's data version as last read, and the count of statement starts then: it can
     // change only when a statement starts.

@@ -1129,10 +1129,9 @@ bool Table::isEmpty()
     return rows.empty();
 }
 
-bool Table::gotoRecord(qint64 recno)
+std::unique_ptr<RawRow> Table::readAt(qint64 recno, Pos& p)
 {
-    checkBrowse();
-    Pos p{QVariant(recno), recno};
+    p = Pos{QVariant(recno), recno};
     std::unique_ptr<RawRow> row;
     if (active_ >= 0 && recno > 0) {
         // The record and its key in the active index, in one statement.
@@ -1154,6 +1153,14 @@ bool Table::gotoRecord(qint64 recno)
     } else if (recno > 0) {
         row = loadRecord(recno);
     }
+    return row;
+}
+
+bool Table::gotoRecord(qint64 recno)
+{
+    checkBrowse();
+    Pos p;
+    std::unique_ptr<RawRow> row = readAt(recno, p);
     if (!row)
         return false;
     invalidateWindow();
@@ -1170,6 +1177,11 @@ Table::Bookmark Table::bookmark()
     if (!db_ || !db_->isServer() || !hasPos_ || state_ != TableState::Browse || !raw_ || !loaded_)
         return mark;
     mark.key = positionKey();
+    // A walk's record holds the fields it read; the whole record, when it was read ahead,
+    // goes with the mark, since going back leaves the read-ahead behind.
+    if (!raw_->complete())
+        if (auto whole = takeAhead(posRecno_))
+            raw_ = std::move(whole);
     mark.row = std::make_shared<const RawRow>(*raw_);
     mark.tx = wholeTransaction();
     mark.writes = db_->tableWriteGeneration(tableId_);
@@ -1179,7 +1191,7 @@ Table::Bookmark Table::bookmark()
 
 bool Table::returnTo(const Bookmark& mark)
 {
-    if (!mark.row || !isOpen() || state_ != TableState::Browse || mark.tx != wholeTransaction() ||
+    if (!mark.row || !isOpen() || state_ != TableState::Browse || !readUsable(mark.tx) ||
         mark.writes != db_->tableWriteGeneration(tableId_) || mark.version != db_->dataVersion())
         return gotoRecord(mark.recno);
     invalidateWindow();
@@ -1342,7 +1354,7 @@ void Table::noteSeek(const QVariant& key, SeekMode mode, bool found)
 bool Table::seekAgain(const QVariant& key, SeekMode mode, bool& found)
 {
     if (lastSeek_.index != active_ || lastSeek_.mode != mode || !sameKey(lastSeek_.key, key) ||
-        lastSeek_.tx != wholeTransaction() || lastSeek_.writes != db_->tableWriteGeneration(tableId_) ||
+        !readUsable(lastSeek_.tx) || lastSeek_.writes != db_->tableWriteGeneration(tableId_) ||
         lastSeek_.version != db_->dataVersion() || lastSeek_.shape != seekShape())
         return false;
     found = lastSeek_.found;
@@ -1371,7 +1383,7 @@ bool Table::seekInWhole(const QVariant& key, SeekMode mode, bool& found)
         return false;
     std::vector<WholeRecord> sought;
     const std::vector<WholeRecord>* records = &whole_;
-    if (wholeIndex_ != active_ || wholeTx_ != wholeTransaction() || wholeGen_ != wholeGeneration() ||
+    if (wholeIndex_ != active_ || !readUsable(wholeTx_) || wholeGen_ != wholeGeneration() ||
         wholeVer_ != db_->dataVersion() || wholeShape_ != seekShape()) {
         whole_.clear();
         wholeIndex_ = -1;
@@ -1413,18 +1425,20 @@ bool Table::seekInWhole(const QVariant& key, SeekMode mode, bool& found)
 // own), nor the other way round.
 quint64 Table::wholeTransaction() const { return db_->inTransaction() ? db_->transactionSerial() : 0; }
 
-// The writes since which they are out of date: inside a transaction this process's writes to
-// the table itself (the transaction's own writes elsewhere do not change it), outside any of
-// its writes.
-quint64 Table::wholeGeneration() const
-{
-    return db_->inTransaction() ? db_->tableWriteGeneration(tableId_) : db_->writeGeneration();
-}
+// Whether what was read in transaction `tx` (0: outside any) can be used now: in the same
+// transaction, or outside any. A transaction that ended committed leaves its reads as good as
+// reads made after it; one undone counts as a write to every table, which the write
+// generations compared with the reads tell.
+bool Table::readUsable(quint64 tx) const { return tx == wholeTransaction() || !db_->inTransaction(); }
+
+// The writes since which they are out of date: this process's writes to the table itself
+// (writes elsewhere do not change it; a transaction undone counts as a write to every table).
+quint64 Table::wholeGeneration() const { return db_->tableWriteGeneration(tableId_); }
 
 // Whether whole_ holds the table (as its index and filter give it) as it is now.
 bool Table::wholeStillGood()
 {
-    return db_->isServer() && active_ >= 0 && wholeIndex_ == active_ && wholeTx_ == wholeTransaction() &&
+    return db_->isServer() && active_ >= 0 && wholeIndex_ == active_ && readUsable(wholeTx_) &&
            wholeGen_ == wholeGeneration() && wholeVer_ == db_->dataVersion() && wholeShape_ == seekShape();
 }
 
@@ -1535,18 +1549,26 @@ std::unique_ptr<RawRow> Table::loadRecord(qint64 recno)
     return row;
 }
 
+std::unique_ptr<RawRow> Table::takeAhead(qint64 recno)
+{
+    auto it = ahead_.find(recno);
+    if (it == ahead_.end())
+        return nullptr;
+    if (aheadGen_ == db_->writeGeneration() && aheadVer_ == db_->dataVersion()) {
+        std::unique_ptr<RawRow> row = std::move(it->second);
+        ahead_.erase(it);
+        return row;
+    }
+    ahead_.clear(); // written here or changed elsewhere since: read afresh
+    return nullptr;
+}
+
 std::unique_ptr<RawRow> Table::loadWalked(qint64 recno)
 {
     if (!db_->isServer())
         return loadRecord(recno);
-    if (auto it = ahead_.find(recno); it != ahead_.end()) {
-        if (aheadGen_ == db_->writeGeneration() && aheadVer_ == db_->dataVersion()) {
-            std::unique_ptr<RawRow> row = std::move(it->second);
-            ahead_.erase(it);
-            return row;
-        }
-        ahead_.clear(); // written here or changed elsewhere since: read afresh
-    }
+    if (auto row = takeAhead(recno))
+        return row;
     // The walk is on this record of its window: the records after it in the window, which it
     // reads next, come in the same statement (each would cost a trip to the server).
     const size_t at = windowAt_ > 0 ? windowAt_ - 1 : 0;
@@ -1813,13 +1835,46 @@ void Table::edit()
         db_->locks().unlockRecord(tableId_, posRecno_, this);
         throw DbError(QString("The record %1 of table %2 has been deleted").arg(posRecno_).arg(def_.name), ErrRecordDeleted);
     }
-    lockedRecno_ = posRecno_;
     setRow(std::move(row));
+    beginEdit();
+}
+
+void Table::beginEdit()
+{
+    lockedRecno_ = posRecno_;
     materialize();
     modified_ = false;
     state_ = TableState::Edit;
     noteRowKnown(false);
     notify(TableEvent::StateChanged);
+}
+
+bool Table::editRecord(qint64 recno)
+{
+    checkBrowse();
+    if (!db_->isServer() || recno <= 0) {
+        if (!gotoRecord(recno))
+            return false;
+        edit();
+        return true;
+    }
+    Pos p;
+    std::unique_ptr<RawRow> row;
+    const bool locked = db_->locks().lockRecordReading(tableId_, recno, this, [&] { row = readAt(recno, p); });
+    if (!row) {
+        if (locked)
+            db_->locks().unlockRecord(tableId_, recno, this);
+        return false;
+    }
+    invalidateWindow();
+    moveTo(p);
+    setRow(std::move(row));
+    notify(TableEvent::Scrolled);
+    if (!locked)
+        throw DbError(QString("The record %1 of table %2 is locked by another user").arg(recno).arg(def_.name),
+                      ErrRecordLocked);
+    beginEdit();
+    return true;
 }
 
 bool Table::rowKnown() const

@@ -171,6 +171,10 @@ public:
 
     // Editing
     void edit();    // locks the current record; throws ErrRecordLocked when another holds it
+    // Goes to the record and edits it, as gotoRecord and then edit do; on a server the lock and
+    // the read in one round trip. False (no move, nothing locked) when there is no such record;
+    // ErrRecordLocked, having moved there, when another holds it.
+    bool editRecord(qint64 recno);
     void insert();
     void append() { insert(); }
     void post();
@@ -273,6 +277,7 @@ private:
     struct WholeRecord;
     bool readWhole(const QVariant& key, std::vector<WholeRecord>& sought);
     quint64 wholeTransaction() const;
+    bool readUsable(quint64 tx) const;
     bool wholeStillGood();
     void keepWholeAfterChange(qint64 recno, const QVariant& key);
     QString seekShape() const;
@@ -286,6 +291,12 @@ private:
     // On a server inside a transaction: the current record as this cursor holds it is the
     // record as stored, without asking (see known_).
     bool rowKnown() const;
+    // The record read ahead of the walk (taken out of what is kept), when it is still good.
+    std::unique_ptr<RawRow> takeAhead(qint64 recno);
+    // The record and, with an active index, its key in it (`p.key`); null when there is none.
+    std::unique_ptr<RawRow> readAt(qint64 recno, Pos& p);
+    // Makes the current record (read with its lock) the one edited.
+    void beginEdit();
     void noteRowKnown(bool inserted);
 
     std::shared_ptr<Database> db_;

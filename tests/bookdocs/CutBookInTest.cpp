@@ -121,7 +121,7 @@ const QStringList BookedInOnce = {
 // The book-in's own writes (the site's last use stamped once, as the mileage was typed); the
 // ledger's follow.
 constexpr int LedgerWrites = 42;
-constexpr int AllWrites = 73;
+constexpr int AllWrites = 69;
 
 TEST_P(CutBookIn, LeavesEveryRowOnceAfterWhatTheScreenOffers)
 {
@@ -254,13 +254,8 @@ TEST_P(WaitingBookIn, KeepsTheWindowGoingIsToldWithinTheLimitAndSavesOnceAfter)
         EXPECT_LT(told, Limit) << "told within the time limit";
         break;
     case Stops::AtTheAccept:
-        // The save's first read is left to the window's word on an outage (the clerk's step
-        // could not be done), which finds the connection closed without trying it again.
-        EXPECT_EQ(texts().last(), "Confirm record changes");
-        EXPECT_EQ(outage, QStringList{db::PgConnection::noAnswerMessage()});
-        EXPECT_EQ(outageFound, QStringList{db::PgConnection::noAnswerMessage()});
-        EXPECT_LT(told, GivenUp + 1000) << "told within a second of the give-up";
-        break;
+        // What the save reads first was read before and is still good: its first request is
+        // its transaction's, which is given up as the save.
     case Stops::WhileTheSaveWaits:
         EXPECT_EQ(texts().last(), db::transactionLostText(db::ErrConnection, db::PgConnection::noAnswerMessage()));
         EXPECT_EQ(texts().last(), "The database server did not answer within 5 seconds, so the workstation stopped "
@@ -268,8 +263,7 @@ TEST_P(WaitingBookIn, KeepsTheWindowGoingIsToldWithinTheLimitAndSavesOnceAfter)
         EXPECT_LT(told, GivenUp + 1000) << "told within a second of the give-up";
         break;
     }
-    if (stops != Stops::AtTheAccept)
-        EXPECT_EQ(outage, QStringList{});
+    EXPECT_EQ(outage, QStringList{});
     // What was waited for, said while it lasted; nothing more (no attempt to connect again).
     EXPECT_EQ(notices, (QStringList{stops == Stops::AtTheAccept ? db::PgConnection::waitingText(data)
                                                                 : db::savesWaitText(),

@@ -835,19 +835,19 @@ TEST_F(ServerTrips, RepeatedPostingsToOneRecordInATransactionCostTheirFirstReadA
     const quint64 before = PgConnection::roundTrips();
     {
         Transaction tx(*db);
-        EXPECT_EQ(PgConnection::roundTrips() - before, 2u); // BEGIN, the lock of the writers
+        EXPECT_EQ(PgConnection::roundTrips() - before, 1u); // BEGIN with the lock of the writers
         for (int i = 0; i < 10; ++i)
             addTo(vehicle, 2, 5);
-        EXPECT_EQ(PgConnection::roundTrips() - before, 4u); // the seek, the locked read
+        EXPECT_EQ(PgConnection::roundTrips() - before, 3u); // the seek, the locked read
         addTo(vehicle, 3, 1);
         // Another record: found in the small table read whole by the first seek (kept as
         // written since), its locked read.
-        EXPECT_EQ(PgConnection::roundTrips() - before, 5u);
+        EXPECT_EQ(PgConnection::roundTrips() - before, 4u);
         tx.commit();
     }
     // The commit carries the writes (a trip the count leaves out, as for every commit), then
     // the locks go back in one.
-    EXPECT_EQ(PgConnection::roundTrips() - before, 6u);
+    EXPECT_EQ(PgConnection::roundTrips() - before, 5u);
     EXPECT_EQ(valueThere(server.address(), "SELECT string_agg(\"TOTAL\"::text, ',' ORDER BY \"UNIT\") FROM \"TOTALS\""),
               "0,50,1");
     // Both records are free for another workstation once the transaction ended.

@@ -163,17 +163,9 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
     // On a database server the first records of the tables' opens are read together.
     auto dataOpening = std::make_unique<db::TablesOpening>(
         dataFolder, QList<Opening>{Opening{QStringLiteral("EXTRA"), QStringLiteral("RESERVE")},
-                     Opening{QStringLiteral("EXTDEF"), QStringLiteral("EXTDEF")},
-                     Opening{QStringLiteral("NOMINAL"), QStringLiteral("CODE")},
-                     Opening{QStringLiteral("VAT"), QStringLiteral("RATE")},
-                     Opening{QStringLiteral("STATS"), QStringLiteral("PERIOD")},
-                     Opening{QStringLiteral("S_DATA"), QStringLiteral("SDATA")}});
+                     Opening{QStringLiteral("EXTDEF"), QStringLiteral("EXTDEF")}});
     db::Table& extras = o.open(dataFolder, QStringLiteral("EXTRA"), QStringLiteral("RESERVE"));
     db::Table& extDefs = o.open(dataFolder, QStringLiteral("EXTDEF"), QStringLiteral("EXTDEF"));
-    db::Table& nominal = o.open(dataFolder, QStringLiteral("NOMINAL"), QStringLiteral("CODE"));
-    db::Table& dataVat = o.open(dataFolder, QStringLiteral("VAT"), QStringLiteral("RATE"));
-    db::Table& stats = o.open(dataFolder, QStringLiteral("STATS"), QStringLiteral("PERIOD"));
-    db::Table& sdata = o.open(dataFolder, QStringLiteral("S_DATA"), QStringLiteral("SDATA"));
     dataOpening.reset();
     // The rows waiting, each to come back to (without asking while the queue is unchanged).
     std::vector<db::Table::Bookmark> waiting;
@@ -241,11 +233,11 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
     // when another workstation marked it done meanwhile, nothing is written and false returned.
     const auto markDone = [&](qint64 id, const std::function<void()>& alsoWrite) {
         db::Transaction tx(*queue.database());
-        if (!queue.gotoRecord(id) || queue.field("DONE").asBoolean()) {
+        if (!queue.editRecord(id) || queue.field("DONE").asBoolean()) {
+            queue.cancel();
             tx.commit();
             return false;
         }
-        queue.edit();
         queue.field("DONE").setAsBoolean(true);
         queue.post();
         if (alsoWrite)
@@ -354,14 +346,11 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
                     // An invoice of the invoice panel carries its sequence: "E   123/002".
                     ledger->LedgerReference = QStringLiteral("E") + FormatRANumber(std::int64_t(raNo), q.figures.interim);
                     ledger->WriteSalesInvoice(in, extras, extDefs);
-                    // The ledger's share of the nominal and VAT postings: worked out again on
-                    // the data folder's tables in a transaction that is then undone, since the
-                    // data folder's own share was written with the booking.
-                    db::Transaction replay(*queue.database());
+                    // The ledger's share of the nominal and VAT postings (the data folder's own
+                    // share was written with the booking).
                     TInvoiceFigures f = q.figures;
                     f.close = in.kind == 1;
-                    WriteVATNominal(TInvoicePostingTables{nominal, dataVat, extras, extDefs, stats, sdata}, f, q.base,
-                                    ledger.get());
+                    WriteLedgerShare(extras, extDefs, f, q.base, *ledger);
                 }
                 recordDone(id, 0);
                 ++posted;

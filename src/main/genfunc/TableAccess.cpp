@@ -161,13 +161,25 @@ bool LockRecord(db::Table& table, const QString& what, bool statusBarMode)
     return true;
 }
 
+bool LockRecordAt(db::Table& table, qint64 recno, const QString& what, bool statusBarMode)
+{
+    try {
+        return table.editRecord(recno);
+    } catch (const db::DbError& e) {
+        if (e.code() != db::ErrRecordLocked)
+            throw;
+    }
+    // Held by another: the cursor is on the record, which is waited for as any other.
+    return LockRecord(table, what, statusBarMode);
+}
+
 void PostRecord(db::Table& table) { table.post(); }
 
 Currency NextSequenceNumber(db::Table& seqno, int n)
 {
     if (n <= 0)
         throw db::DbError(QString("There is no counter %1").arg(n), db::ErrGeneral);
-    while (!seqno.gotoRecord(n)) {
+    while (!LockRecordAt(seqno, n, "sequence numbers", true)) {
         seqno.append();
         seqno.field("SEQNO").setAsInteger(0);
         seqno.post();
@@ -175,7 +187,6 @@ Currency NextSequenceNumber(db::Table& seqno, int n)
         if (seqno.recNo() >= n && !seqno.gotoRecord(n))
             throw db::DbError(QString("Counter %1 of the sequence numbers is missing").arg(n), db::ErrGeneral);
     }
-    LockRecord(seqno, "sequence numbers", true);
     try {
         // A counter that came from elsewhere may hold what no counter can (a fraction, a
         // number beyond any the field holds, infinity): that is an error, not a number.

@@ -27,6 +27,9 @@ bool OpenTable(db::Table& table, const QString& indexName, int folderKind, const
 // another cursor of this process holds is not waited for on the status bar: nothing could
 // give it back meanwhile.
 bool LockRecord(db::Table& table, const QString& what, bool statusBarMode);
+// Goes to the record `recno` and locks it as LockRecord does (on a database server the move
+// and the lock in one round trip); false, with nothing locked, when there is no such record.
+bool LockRecordAt(db::Table& table, qint64 recno, const QString& what, bool statusBarMode);
 // How long LockRecord waits before it gives up or asks (10 s; tests make it shorter).
 void SetLockWaitLimit(int milliseconds);
 int LockWaitLimit();
