@@ -1861,6 +1861,9 @@ bool Table::editRecord(qint64 recno)
     Pos p;
     std::unique_ptr<RawRow> row;
     const bool locked = db_->locks().lockRecordReading(tableId_, recno, this, [&] { row = readAt(recno, p); });
+    // Refused by another cursor here, the record is not read with the lock.
+    if (!locked && !row)
+        row = readAt(recno, p);
     if (!row) {
         if (locked)
             db_->locks().unlockRecord(tableId_, recno, this);

@@ -912,3 +912,113 @@ TEST_F(ServerTrips, ALockAskedForWithItsReadIsRefusedWhileHeldElsewhereAndReadsW
     }
     EXPECT_EQ(valueThere(server.address(), "SELECT \"TOTAL\" FROM \"TOTALS\""), "21");
 }
+
+// A record gone to for a change costs one trip inside a transaction: its lock and its read
+// together. One another workstation holds is refused, with nothing of it locked here.
+TEST_F(ServerTrips, ARecordGoneToForAChangeCostsOneTripWithItsLock)
+{
+    Table totals;
+    makeTotals(*db, dir.path(), totals, 3, 10);
+    PgConnection there(server.address());
+    const QString space = QString::number(there.lockSpace(db->tableId("TOTALS")));
+    ASSERT_EQ(there.queryValue("SELECT pg_try_advisory_lock(" + space + ", 3)"), "t");
+    {
+        Transaction tx(*db);
+        quint64 before = PgConnection::roundTrips();
+        ASSERT_TRUE(totals.editRecord(2));
+        EXPECT_EQ(PgConnection::roundTrips() - before, 1u);
+        EXPECT_EQ(totals["TOTAL"].asInteger(), 10);
+        totals["TOTAL"].setAsInteger(12);
+        totals.post();
+        try {
+            totals.editRecord(3);
+            ADD_FAILURE() << "a record held elsewhere was had";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.code(), ErrRecordLocked);
+        }
+        EXPECT_EQ(totals.recNo(), 3);
+        EXPECT_FALSE(db->locks().isRecordLockedHere(db->tableId("TOTALS"), 3));
+        EXPECT_FALSE(totals.editRecord(9));
+        tx.commit();
+    }
+    there.exec("SELECT pg_advisory_unlock(" + space + ", 3)");
+    EXPECT_EQ(valueThere(server.address(), "SELECT string_agg(\"TOTAL\"::text, ',' ORDER BY \"UNIT\") FROM \"TOTALS\""),
+              "10,12,10");
+}
+
+// A commit leaves what was read of the tables it did not write as good as before, whether read
+// before the transaction or in it; a table it wrote is read again, and after a transaction
+// undone every table is.
+TEST_F(ServerTrips, ACommitLeavesWhatWasReadOfTheTablesItDidNotWriteGood)
+{
+    Table totals, vehicle, groups;
+    makeTotals(*db, dir.path(), totals, 3, 0);
+    for (auto [t, name] : {std::pair{&vehicle, "VEHICLE"}, std::pair{&groups, "GROUPS"}}) {
+        open(*t, name);
+        for (int unit = 1; unit <= 3; ++unit) {
+            t->append();
+            t->field("UNIT").setAsInteger(unit);
+            t->field("MAKE").setAsString(QString("%1 %2").arg(name).arg(unit));
+            t->post();
+        }
+    }
+    const auto seekTrips = [](Table& t, int unit) {
+        const quint64 before = PgConnection::roundTrips();
+        EXPECT_TRUE(t.seek(QString("%1").arg(unit, 6), SeekMode::Exact));
+        EXPECT_EQ(t["UNIT"].asInteger(), unit);
+        return PgConnection::roundTrips() - before;
+    };
+    EXPECT_EQ(seekTrips(vehicle, 1), 1u); // read whole outside a transaction
+    {
+        Transaction tx(*db);
+        EXPECT_EQ(seekTrips(groups, 2), 1u); // read whole inside it
+        addTo(totals, 1, 5);
+        tx.commit();
+    }
+    EXPECT_EQ(seekTrips(vehicle, 3), 0u);
+    EXPECT_EQ(seekTrips(groups, 3), 0u);
+    EXPECT_EQ(groups["MAKE"].asString(), "GROUPS 3");
+    const quint64 before = PgConnection::roundTrips();
+    ASSERT_TRUE(totals.seek(QString("%1").arg(1, 6), SeekMode::Exact));
+    EXPECT_EQ(totals["TOTAL"].asInteger(), 5);
+    EXPECT_EQ(PgConnection::roundTrips() - before, 1u); // written by the transaction
+    {
+        Transaction tx(*db);
+        addTo(totals, 2, 5);
+    } // undone
+    EXPECT_EQ(seekTrips(vehicle, 2), 1u);
+    EXPECT_EQ(seekTrips(groups, 2), 1u);
+}
+
+// Records a walk bookmarked without reading them, on a table whose first records came with the
+// others' opens, are come back to whole: their fields are there without asking.
+TEST_F(ServerTrips, BookmarksOfRecordsReadAheadComeBackWhole)
+{
+    {
+        Table t;
+        open(t, "VEHICLE");
+        for (int unit = 1; unit <= 3; ++unit) {
+            t.append();
+            t["UNIT"].setAsInteger(unit);
+            t["MAKE"].setAsString(QString("Make %1").arg(unit));
+            t.post();
+        }
+    }
+    Table t;
+    {
+        const TablesOpening opening(dir.path(), {{"VEHICLE", "UNIT"}, {"GROUPS", "UNIT"}});
+        open(t, "VEHICLE");
+    }
+    t.first();
+    const quint64 before = PgConnection::roundTrips();
+    std::vector<Table::Bookmark> marks;
+    for (; !t.eof(); t.next())
+        marks.push_back(t.bookmark());
+    QStringList seen;
+    for (const Table::Bookmark& mark : marks) {
+        ASSERT_TRUE(t.returnTo(mark));
+        seen << t["UNIT"].asString() + ' ' + t["MAKE"].asString();
+    }
+    EXPECT_EQ(PgConnection::roundTrips() - before, 0u);
+    EXPECT_EQ(seen, (QStringList{"1 Make 1", "2 Make 2", "3 Make 3"}));
+}

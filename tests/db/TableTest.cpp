@@ -1,6 +1,7 @@
 #include "BackendCase.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/LockFile.h"
 #include "db/PgConnection.h"
 #include "db/Statement.h"
 #include "db/Table.h"
@@ -280,6 +281,55 @@ TEST_P(TableEngine, RecordLocksBetweenCursors)
         EXPECT_EQ(e.code(), ErrRecordDeleted);
     }
     EXPECT_THROW(b.refresh(), DbError);
+}
+
+// Going to a record to change it: there and locked, read as it is once locked; no such
+// record leaves the cursor where it was with nothing locked; one another cursor holds is
+// refused with the cursor on it, and is had once given back. The walk goes on from there.
+TEST_P(TableEngine, ARecordGoneToForAChangeIsLockedAndReadAsItIs)
+{
+    Table a, b;
+    openOnUnit(a);
+    openOnUnit(b);
+    fill(a);
+    const int vehicle = db->tableId("VEHICLE");
+    ASSERT_TRUE(b.seek(QString("%1").arg(20, 6), SeekMode::Exact));
+    const qint64 ford = b.recNo();
+    b.edit();
+    b["MAKE"].setAsString("Fiat");
+    b.post();
+    a.first();
+    ASSERT_TRUE(a.editRecord(ford));
+    EXPECT_EQ(a.state(), TableState::Edit);
+    EXPECT_EQ(a["MAKE"].asString(), "Fiat");
+    EXPECT_TRUE(db->locks().isRecordLockedHere(vehicle, ford));
+    a["MAKE"].setAsString("Seat");
+    a.post();
+    a.next();
+    EXPECT_EQ(a["UNIT"].asInteger(), 30);
+
+    a.first();
+    EXPECT_FALSE(a.editRecord(99));
+    EXPECT_FALSE(a.editRecord(0));
+    EXPECT_EQ(a.state(), TableState::Browse);
+    EXPECT_EQ(a["UNIT"].asInteger(), 10);
+    EXPECT_FALSE(db->locks().isRecordLockedHere(vehicle, 99));
+
+    ASSERT_TRUE(b.seek(QString("%1").arg(20, 6), SeekMode::Exact));
+    b.edit();
+    try {
+        a.editRecord(ford);
+        ADD_FAILURE() << "a record another cursor holds was had";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), ErrRecordLocked);
+    }
+    EXPECT_EQ(a.recNo(), ford);
+    EXPECT_EQ(a.state(), TableState::Browse);
+    b.cancel();
+    ASSERT_TRUE(a.editRecord(ford));
+    EXPECT_EQ(a["MAKE"].asString(), "Seat");
+    a.cancel();
+    EXPECT_FALSE(db->locks().isRecordLockedHere(vehicle, ford));
 }
 
 TEST_P(TableEngine, ExclusiveAndSharedOpens)
