@@ -142,6 +142,29 @@ bool LockFile::openShared(int tableId)
     return true;
 }
 
+bool LockFile::openSharedAhead(int tableId)
+{
+    if (exclusive_.value(tableId))
+        return false;
+    int& n = shared_[tableId];
+    if (n == 0 && !lockAhead(offsetOf(tableId, 0)))
+        return false;
+    ++n;
+    return true;
+}
+
+bool LockFile::lockAhead(qint64 offset) { return setLock(offset, F_RDLCK); }
+
+bool LockFile::confirmAhead(qint64) { return true; }
+
+bool LockFile::confirmOpen(int tableId)
+{
+    if (confirmAhead(offsetOf(tableId, 0)))
+        return true;
+    --shared_[tableId];
+    return false;
+}
+
 bool LockFile::openExclusive(int tableId)
 {
     if (exclusive_.value(tableId) || shared_.value(tableId) > 0)

@@ -41,6 +41,11 @@ public:
     bool openExclusive(int tableId);
     void closeShared(int tableId);
     void closeExclusive(int tableId);
+    // A shared open whose first read follows at once: where the locks are kept on a database
+    // server, its lock is asked for ahead of that read, in the same round trip. The open is had
+    // once confirmOpen says so; false there: it is not, and nothing of it is kept.
+    bool openSharedAhead(int tableId);
+    bool confirmOpen(int tableId);
     // Turns this process's exclusive open into a shared one without letting anyone in between.
     bool downgradeToShared(int tableId);
     // Turns this process's single shared open into an exclusive one; false when anyone else has it open.
@@ -73,6 +78,10 @@ protected:
     virtual bool setLock(qint64 offset, short type);
     // Takes the exclusive lock at `offset` and runs `read` with it (see lockRecordReading).
     virtual bool setLockReading(qint64 offset, const std::function<void()>& read);
+    // Takes the shared lock at `offset`, or asks for it ahead of the next request to the
+    // database (see openSharedAhead); confirmAhead then tells whether it is had.
+    virtual bool lockAhead(qint64 offset);
+    virtual bool confirmAhead(qint64 offset);
     // Takes the shared locks at `offsets` that are free of other processes' exclusive ones,
     // at once; gives those it took.
     virtual QList<qint64> takeSharedTogether(const QList<qint64>& offsets);

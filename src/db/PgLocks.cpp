@@ -126,8 +126,58 @@ QList<qint64> PgLocks::takeSharedTogether(const QList<qint64>& offsets)
     return taken;
 }
 
+bool PgLocks::lockAhead(qint64 offset)
+{
+    conn_.ensureUsable();
+    if (held_.contains(offset))
+        return setLock(offset, F_RDLCK); // held already, or exclusive to be converted
+    PgConnection::Deferred d;
+    d.text = "SELECT pg_try_advisory_lock_shared($1::integer, $2::integer)";
+    d.params = {QByteArray::number(conn_.lockSpace(static_cast<int>(offset >> 32))),
+                QByteArray::number(static_cast<qint32>(offset & 0xffffffff))};
+    auto got = std::make_shared<int>(-2);
+    d.onAnswer = [got](pg_result* res) {
+        *got = res && PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1 ? PQgetvalue(res, 0, 0)[0] == 't' : -1;
+    };
+    asked_[offset] = Asked{conn_.defer(std::move(d)), got};
+    return true;
+}
+
+bool PgLocks::confirmAhead(qint64 offset)
+{
+    const auto it = asked_.constFind(offset);
+    if (it == asked_.constEnd())
+        return true;
+    const Asked asked = it.value();
+    asked_.erase(it);
+    // Nothing was asked of the server since (the first read needed no trip): asked for now.
+    if (conn_.withdraw(asked.id))
+        return setLock(offset, F_RDLCK);
+    if (*asked.got < 0)
+        throw DbError(PgConnection::lostMessage(), ErrConnection);
+    if (*asked.got == 0)
+        return false;
+    held_[offset] = Mode::Shared;
+    pending_.remove(offset);
+    gathered_.remove(offset);
+    ahead_.remove(offset);
+    return true;
+}
+
+void PgLocks::settleAsked(qint64 offset)
+{
+    const auto it = asked_.constFind(offset);
+    if (it == asked_.constEnd())
+        return;
+    const Asked asked = it.value();
+    asked_.erase(it);
+    if (!conn_.withdraw(asked.id) && *asked.got == 1)
+        held_[offset] = Mode::Shared;
+}
+
 bool PgLocks::setLock(qint64 offset, short type)
 {
+    settleAsked(offset);
     auto it = held_.find(offset);
     if (type == F_UNLCK) {
         if (it == held_.end())

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <memory>
 
 namespace db {
 
@@ -34,6 +35,8 @@ protected:
     bool setLock(qint64 offset, short type) override;
     bool setLockReading(qint64 offset, const std::function<void()>& read) override;
     QList<qint64> takeSharedTogether(const QList<qint64>& offsets) override;
+    bool lockAhead(qint64 offset) override;
+    bool confirmAhead(qint64 offset) override;
 
 private:
     enum class Mode { Shared, Exclusive };
@@ -52,6 +55,16 @@ private:
     // Open locks given back while gathering stands, held until it ends (see beginGathering).
     int gathering_ = 0;
     QSet<qint64> gathered_;
+    // Open locks asked for ahead of an open's first read, not confirmed yet: the statement
+    // (while it is not sent) and its answer (-2 none yet, -1 none came, 0 refused, 1 had).
+    struct Asked {
+        quint64 id = 0;
+        std::shared_ptr<int> got;
+    };
+    QHash<qint64, Asked> asked_;
+    // An open lock asked for ahead and not confirmed, given back: what came of it is settled
+    // first (a lock had is then let go as any other).
+    void settleAsked(qint64 offset);
 };
 
 } // namespace db

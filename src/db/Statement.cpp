@@ -435,19 +435,25 @@ void Statement::exec()
     // request that is, in the same round trip (an error is told there, and the transaction
     // fails as it would have here).
     if (pg_ && !res_ && deferrable_ && pg_->inTransaction()) {
-        pg_->ensureUsable();
-        PgConnection::Deferred d;
-        d.text = text_;
-        d.params = params_;
-        d.null.assign(paramNull_.begin(), paramNull_.end());
-        d.binary = paramBinary_;
-        pg_->defer(std::move(d));
-        used_ = true;
-        reset();
+        execAhead({});
         return;
     }
     while (step()) {
     }
+    reset();
+}
+
+void Statement::execAhead(std::function<void(pg_result*)> onAnswer)
+{
+    pg_->ensureUsable();
+    PgConnection::Deferred d;
+    d.text = text_;
+    d.params = params_;
+    d.null.assign(paramNull_.begin(), paramNull_.end());
+    d.binary = paramBinary_;
+    d.onAnswer = std::move(onAnswer);
+    pg_->defer(std::move(d));
+    used_ = true;
     reset();
 }
 

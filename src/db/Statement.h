@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <atomic>
+#include <functional>
 #include <sqlite3.h>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,9 @@ public:
     void bindNull(int i);
     bool step();                         // true when a row is ready; throws DbError on failure
     void exec();                         // steps to the end and resets
+    // On a server inside a transaction: sent with the next request that waits for an answer,
+    // as exec sends a write; `onAnswer` is handed its answer then (null when none came).
+    void execAhead(std::function<void(pg_result*)> onAnswer);
 
     int columnCount() const;
     bool isNull(int c) const;

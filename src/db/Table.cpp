@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "db/FilterSql.h"
 #include "db/LockFile.h"
+#include "db/PgConnection.h"
 #include "db/Statement.h"
 #include "db/TablesOpening.h"
 
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace db {
@@ -258,7 +260,8 @@ void Table::open()
             name_ = names.first();
     }
     loadDefinition();
-    const bool ok = exclusive_ ? db_->locks().openExclusive(tableId_) : db_->locks().openShared(tableId_);
+    // A shared open's lock goes with its first read (see below).
+    const bool ok = exclusive_ ? db_->locks().openExclusive(tableId_) : db_->locks().openSharedAhead(tableId_);
     if (!ok)
         throw DbError(QString("Table %1 is in use elsewhere").arg(def_.name), ErrExclusive);
     openedExclusive_ = exclusive_;
@@ -291,6 +294,11 @@ void Table::open()
     }
     invalidateWindow();
     first();
+    if (!exclusive_ && !db_->locks().confirmOpen(tableId_)) {
+        // Open exclusively elsewhere: what the first read found is not this cursor's.
+        forgetOpen();
+        throw DbError(QString("Table %1 is in use elsewhere").arg(def_.name), ErrExclusive);
+    }
     notify(TableEvent::Opened);
 }
 
@@ -367,14 +375,20 @@ void Table::close()
         db_->locks().closeExclusive(tableId_);
     else
         db_->locks().closeShared(tableId_);
+    forgetOpen();
+    notify(TableEvent::Closed);
+}
+
+void Table::forgetOpen()
+{
     state_ = TableState::Inactive;
     hasPos_ = false;
+    pending_ = {};
     eof_ = bof_ = true;
     invalidateWindow();
     useFilterExpression(nullptr);
     if (!file_.isEmpty() || !folder_.isEmpty())
         db_.reset(); // reopened from the folder or file next time
-    notify(TableEvent::Closed);
 }
 
 bool Table::downgradeToShared()
@@ -405,6 +419,59 @@ void Table::checkOpen() const
 {
     if (!isOpen())
         throw DbError(QString("Table %1 is not open").arg(name_), ErrGeneral);
+    // A record added and not answered yet: its number before the position is used. A new
+    // record being made does not use it (see insert and post).
+    if (pending_.recno && state_ != TableState::Insert)
+        const_cast<Table*>(this)->settleInsert();
+}
+
+qint64 Table::recNo() const
+{
+    if (pending_.recno)
+        const_cast<Table*>(this)->settleInsert();
+    return hasPos_ ? posRecno_ : 0;
+}
+
+void Table::settleInsert()
+{
+    const std::shared_ptr<qint64> answer = pending_.recno;
+    if (!answer)
+        return;
+    // Sent now when nothing else has taken it yet; an error of what was sent is thrown here,
+    // as the request that took it would have thrown it.
+    if (*answer == 0 && db_ && db_->server())
+        db_->server()->flushDeferred();
+    const qint64 provisional = std::exchange(pending_, {}).provisional;
+    const qint64 recno = *answer;
+    const auto settled = [&](Pos& p) {
+        if (p.recno != provisional)
+            return false;
+        p.recno = recno;
+        if (p.key.typeId() == QMetaType::LongLong && p.key.toLongLong() == provisional)
+            p.key = QVariant(recno);
+        return true;
+    };
+    if (recno > 0) {
+        if (hasPos_ && posRecno_ == provisional) {
+            Pos p{positionKey(), posRecno_};
+            settled(p);
+            posRecno_ = p.recno;
+            posKey_ = p.key;
+            posKeyMade_ = true;
+        }
+        if (known_.recno == provisional)
+            known_.recno = recno;
+        if (beforeInsert_)
+            settled(*beforeInsert_);
+        return;
+    }
+    // Not added (its transaction undone, or its answer lost): the cursor is on no record.
+    if (hasPos_ && posRecno_ == provisional && state_ == TableState::Browse)
+        setEmptyPosition();
+    if (known_.recno == provisional)
+        known_.tx = 0;
+    if (beforeInsert_ && beforeInsert_->recno == provisional)
+        beforeInsert_.reset();
 }
 
 // ---- index, scope, filter ---------------------------------------------------------------
@@ -425,7 +492,7 @@ void Table::setIndexName(const QString& tag)
     invalidateWindow();
     // Stay on the same record, now positioned by its key in the new order.
     if (hasPos_ && state_ == TableState::Browse) {
-        const qint64 r = posRecno_;
+        const qint64 r = recNo();
         const bool wasEof = eof_, wasBof = bof_;
         if (!gotoRecord(r))
             first();
@@ -1173,7 +1240,7 @@ bool Table::gotoRecord(qint64 recno)
 Table::Bookmark Table::bookmark()
 {
     Bookmark mark;
-    mark.recno = hasPos_ ? posRecno_ : 0;
+    mark.recno = recNo();
     if (!db_ || !db_->isServer() || !hasPos_ || state_ != TableState::Browse || !raw_ || !loaded_)
         return mark;
     mark.key = positionKey();
@@ -1522,6 +1589,8 @@ bool Table::readWhole(const QVariant& key, std::vector<WholeRecord>& sought)
 
 QVariant Table::currentKey() const
 {
+    if (pending_.recno)
+        const_cast<Table*>(this)->settleInsert();
     if (!hasPos_)
         return {};
     // Text as a string and a damaged blob key as its bytes, whatever the position keeps.
@@ -1903,14 +1972,18 @@ void Table::noteRowKnown(bool inserted)
 
 bool Table::lockedElsewhereHere() const
 {
-    if (!isOpen() || !hasPos_ || lockedRecno_ == posRecno_)
+    if (!isOpen() || !hasPos_ || lockedRecno_ == recNo())
         return false;
     return db_->locks().isRecordLockedHere(tableId_, posRecno_);
 }
 
 void Table::insert()
 {
-    checkBrowse();
+    // A record added just before needs no number to come back to on a cancel yet.
+    if (!isOpen())
+        checkOpen();
+    if (state_ == TableState::Edit || state_ == TableState::Insert)
+        post();
     beforeInsert_.reset();
     if (hasPos_)
         beforeInsert_ = Pos{positionKey(), posRecno_};
@@ -1971,6 +2044,19 @@ void Table::post()
         st.bindInt(p, lockedRecno_);
         st.exec();
         recno = lockedRecno_;
+    } else if (db_->isServer() && db_->inTransaction()) {
+        // Sent with the next request; the cursor stands on it under a number of its own until
+        // the answer tells its number. A record added before and not answered yet is not
+        // come back to any more: nothing holds its number.
+        auto answer = std::make_shared<qint64>(0);
+        st.execAhead([answer](pg_result* res) {
+            *answer = res && PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1
+                          ? std::atoll(PQgetvalue(res, 0, 0))
+                          : -1;
+        });
+        static qint64 provisionals = 0;
+        recno = -++provisionals;
+        pending_ = {std::move(answer), recno};
     } else if (db_->isServer()) {
         recno = st.step() ? st.columnInt(0) : 0;
         st.reset();

@@ -142,7 +142,7 @@ public:
     // nothing can have changed it: no write of this process to the table, no other
     // workstation's change announced, the same transaction (or none).
     bool returnTo(const Bookmark& mark);
-    qint64 recNo() const { return hasPos_ ? posRecno_ : 0; }
+    qint64 recNo() const;
     qint64 recordCount(); // records within the scope and the filter
     void refresh();       // re-reads the current record; throws ErrRecordDeleted when it is gone
     // Whether the current record is locked by another cursor of this process: a wait for it
@@ -220,6 +220,8 @@ private:
 
 
     void checkOpen() const;
+    // The cursor closed, its locks given back already.
+    void forgetOpen();
     void loadDefinition();
     int indexNumber(const QString& tag) const; // -1 for none; throws for an unknown index
     QString firstWindowSql(Dir dir);           // empty when the first window's scan takes values bound
@@ -421,6 +423,16 @@ private:
         qint64 soughtRecno = 0;
         quint64 soughtTx = 0;
     } known_;
+
+    // On a server inside a transaction, a record added is sent with the next request that
+    // waits for an answer; until its answer gives its record number the cursor stands on it
+    // under a number of its own below 0 (`provisional`), which settleInsert replaces before
+    // anything else uses the position.
+    struct PendingInsert {
+        std::shared_ptr<qint64> recno; // 0: not answered yet; below 0: not added
+        qint64 provisional = 0;
+    } pending_;
+    void settleInsert();
 
     // On a server, the last seek and what it found: the same seek again (same index, key,
     // filter and scope) finds the same without asking while no write of this process touched

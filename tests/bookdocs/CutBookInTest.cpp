@@ -19,6 +19,7 @@
 #include "support/ServerWaits.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -119,8 +120,10 @@ const QStringList BookedInOnce = {
     "NOMTRANS: 1200 114", "NOMTRANS: 2200 -19", "NOMTRANS: 4000 -90", "NOMTRANS: 4010 -5", "ACCTDONE: "};
 
 // The book-in's own writes (the site's last use stamped once, as the mileage was typed); the
-// ledger's follow.
+// ledger's follow. The ledger's last writes wait for no answer: they go to the server with its
+// commit.
 constexpr int LedgerWrites = 42;
+constexpr int WithTheLedgerCommit = 66;
 constexpr int AllWrites = 69;
 
 TEST_P(CutBookIn, LeavesEveryRowOnceAfterWhatTheScreenOffers)
@@ -145,15 +148,18 @@ TEST_P(CutBookIn, LeavesEveryRowOnceAfterWhatTheScreenOffers)
         EXPECT_TRUE(proxy->noticeCutDone()) << "the book-in made " << writesMarked() << " writes";
     }
     if (finishAsOffered(Op::boBookIn, told) && c.write > LedgerWrites) {
-        // Broken at the ledger postings: they wait, and the clerk is told so. A write sent to
-        // the server with its commit may be cut after the server made both: then nothing
-        // waits and nothing is said.
-        const bool toldWaiting =
-            told.contains("The booking has been saved but its accounts postings could not be made now: " +
-                          db::connectionLostText() + ". They are kept and will be made at the next save");
+        // Broken at the ledger postings: they wait, and the clerk is told so. Writes sent to
+        // the server with its commit may be cut after the server made them all: then nothing
+        // waits and nothing is said; or the server's restart leaves the commit unknown, which
+        // the clerk is told with the postings kept.
+        const QString waiting = "The booking has been saved but its accounts postings could not be made now: ";
+        const QString kept = ". They are kept and will be made at the next save";
+        const bool toldWaiting = std::any_of(told.begin(), told.end(), [&](const QString& t) {
+            return t.startsWith(waiting) && t.endsWith(kept);
+        });
         EXPECT_EQ(toldWaiting, WaitingPostings(folder) > 0) << told.join("|").toStdString();
-        if (c.write < AllWrites)
-            EXPECT_TRUE(toldWaiting) << told.join("|").toStdString();
+        if (c.write < WithTheLedgerCommit)
+            EXPECT_TRUE(told.contains(waiting + db::connectionLostText() + kept)) << told.join("|").toStdString();
         // With the server away, the printing that follows the save waits too.
         if (c.restart) {
             EXPECT_EQ(told.last(),

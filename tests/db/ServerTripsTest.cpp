@@ -1022,3 +1022,111 @@ TEST_F(ServerTrips, BookmarksOfRecordsReadAheadComeBackWhole)
     EXPECT_EQ(PgConnection::roundTrips() - before, 0u);
     EXPECT_EQ(seen, (QStringList{"1 Make 1", "2 Make 2", "3 Make 3"}));
 }
+
+// Records added in a transaction wait for no answer: they go with the next request, and the
+// cursor learns the new record's number from that answer, or asks for it when its number is
+// wanted first. The walk, a change and a removal of the record added go on as ever; a record
+// the server refuses fails the transaction where its answer comes; one whose transaction is
+// undone leaves the cursor on no record.
+TEST_F(ServerTrips, RecordsAddedInATransactionGoWithTheNextRequest)
+{
+    Table totals, other;
+    makeTotals(*db, dir.path(), totals, 1, 0);
+    other.setFolder(dir.path());
+    other.setTableName("TOTALS");
+    other.open();
+    const auto add = [&](int unit, int total) {
+        totals.append();
+        totals["UNIT"].setAsInteger(unit);
+        totals["TOTAL"].setAsInteger(total);
+        totals.post();
+    };
+    {
+        Transaction tx(*db);
+        quint64 before = PgConnection::roundTrips();
+        add(2, 20);
+        add(3, 30);
+        EXPECT_EQ(totals["TOTAL"].asInteger(), 30);
+        EXPECT_EQ(PgConnection::roundTrips() - before, 0u);
+        ASSERT_TRUE(other.gotoRecord(1)); // the next request takes both with it
+        EXPECT_EQ(PgConnection::roundTrips() - before, 1u);
+        EXPECT_EQ(totals.recNo(), 3);
+        EXPECT_EQ(totals["UNIT"].asInteger(), 3);
+        add(4, 40);
+        EXPECT_EQ(totals.recNo(), 4); // asked for: one trip
+        EXPECT_EQ(PgConnection::roundTrips() - before, 2u);
+        add(5, 50);
+        totals.edit(); // the record added, changed: known without reading it
+        totals["TOTAL"].setAsInteger(55);
+        totals.post();
+        totals.prior();
+        EXPECT_EQ(totals["UNIT"].asInteger(), 4);
+        add(6, 60);
+        totals.deleteRecord();
+        tx.commit();
+    }
+    EXPECT_EQ(valueThere(server.address(), "SELECT string_agg(\"UNIT\" || '=' || \"TOTAL\", ',' ORDER BY _recno) "
+                                           "FROM \"TOTALS\""),
+              "1=0,2=20,3=30,4=40,5=55");
+    {
+        PgConnection there(server.address());
+        there.exec("ALTER TABLE \"TOTALS\" ADD CONSTRAINT small CHECK (\"TOTAL\" < 100)");
+    }
+    try {
+        Transaction tx(*db);
+        add(7, 70);
+        add(8, 800); // refused by the server
+        totals.recNo();
+        ADD_FAILURE() << "a refused record was taken as added";
+    } catch (const DbError& e) {
+        EXPECT_NE(e.code(), ErrConnection);
+    }
+    EXPECT_EQ(totals.recNo(), 0);
+    {
+        Transaction tx(*db);
+        add(9, 90);
+    } // undone
+    EXPECT_EQ(totals.recNo(), 0);
+    totals.first();
+    EXPECT_EQ(totals["UNIT"].asInteger(), 1);
+    EXPECT_EQ(valueThere(server.address(), "SELECT count(*) FROM \"TOTALS\""), "5");
+}
+
+// A table opened on its own asks for its open lock with its first read, in one trip. Open
+// exclusively by another workstation, the open is refused and keeps nothing: the table is not
+// open here, and opens once the other lets it go.
+TEST_F(ServerTrips, ATableOpenedAloneAsksForItsLockWithItsFirstRead)
+{
+    {
+        Table fill;
+        open(fill, "VEHICLE");
+        fill.append();
+        fill["UNIT"].setAsInteger(1);
+        fill["MAKE"].setAsString("Ford");
+        fill.post();
+    }
+    Table t;
+    quint64 before = PgConnection::roundTrips();
+    open(t, "VEHICLE");
+    EXPECT_EQ(t["MAKE"].asString(), "Ford");
+    EXPECT_EQ(PgConnection::roundTrips() - before, 1u);
+    t.close();
+    EXPECT_TRUE(freeForAnother("VEHICLE"));
+
+    PgConnection there(server.address());
+    const QString space = QString::number(there.lockSpace(db->tableId("VEHICLE")));
+    ASSERT_EQ(there.queryValue("SELECT pg_try_advisory_lock(" + space + ", 0)"), "t");
+    try {
+        open(t, "VEHICLE");
+        ADD_FAILURE() << "a table open exclusively elsewhere was opened";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), ErrExclusive);
+    }
+    EXPECT_FALSE(t.isOpen());
+    there.exec("SELECT pg_advisory_unlock(" + space + ", 0)");
+    open(t, "VEHICLE");
+    EXPECT_EQ(t["MAKE"].asString(), "Ford");
+    EXPECT_FALSE(there.queryValue("SELECT pg_try_advisory_lock(" + space + ", 0)") == "t");
+    t.close();
+    EXPECT_EQ(there.queryValue("SELECT pg_try_advisory_lock(" + space + ", 0)"), "t");
+}
