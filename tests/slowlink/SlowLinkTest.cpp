@@ -199,10 +199,9 @@ TEST_F(TwentyMsAway, TheWindowNeverStandsStillForASecond)
     }
 }
 
-// Each step with a time limit keeps within it. Not yet so for the logon, the first opening and
-// the saves: run by hand (--gtest_also_run_disabled_tests), or see qnbench_slowlink, which
-// prints each step's time beside its limit.
-TEST_F(TwentyMsAway, DISABLED_EachStepKeepsWithinItsTime)
+// Each step with a time limit keeps within it (qnbench_slowlink prints each step's time beside
+// its limit).
+TEST_F(TwentyMsAway, EachStepKeepsWithinItsTime)
 {
     for (const Step& s : run->steps()) {
         const qint64 limit = timeLimitMs(s.kind);
