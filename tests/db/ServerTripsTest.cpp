@@ -51,6 +51,21 @@ struct ServerTrips : ::testing::Test {
         t.open();
     }
 
+    // Adds the records of units 1 to `units` to the open table, with MAKE (and REGNO) as the
+    // patterns give them (%1: the unit; none when empty).
+    static void addUnits(Table& t, int units, const QString& make = QString(), const QString& regno = QString())
+    {
+        for (int unit = 1; unit <= units; ++unit) {
+            t.append();
+            t["UNIT"].setAsInteger(unit);
+            if (!regno.isEmpty())
+                t["REGNO"].setAsString(regno.arg(unit));
+            if (!make.isEmpty())
+                t["MAKE"].setAsString(make.arg(unit));
+            t.post();
+        }
+    }
+
     // Whether another workstation could open the table exclusively now (it lets go at once).
     bool freeForAnother(const QString& table)
     {
@@ -72,13 +87,7 @@ TEST_F(ServerTrips, AWalkOnATableJustOpenedReadsItsRecordsInAFewTrips)
     {
         Table fill;
         open(fill, "VEHICLE");
-        for (int unit = 1; unit <= 40; ++unit) {
-            fill.append();
-            fill["UNIT"].setAsInteger(unit);
-            fill["REGNO"].setAsString(QString("REG%1").arg(unit));
-            fill["MAKE"].setAsString(QString("Make%1").arg(unit));
-            fill.post();
-        }
+        addUnits(fill, 40, "Make%1", "REG%1");
     }
     Table t;
     open(t, "VEHICLE");
@@ -102,12 +111,7 @@ TEST_F(ServerTrips, AWalkUnderAFilterTheServerCannotDecideReadsItsFieldsWithItsP
     {
         Table fill;
         open(fill, "VEHICLE");
-        for (int unit = 1; unit <= 200; ++unit) {
-            fill.append();
-            fill["UNIT"].setAsInteger(unit);
-            fill["MAKE"].setAsString(QString("Make%1").arg(unit));
-            fill.post();
-        }
+        addUnits(fill, 200, "Make%1");
     }
     Table t;
     open(t, "VEHICLE");
@@ -201,12 +205,7 @@ TEST_F(ServerTrips, AWalkStartedAgainAfterTheOpenReadsAgainOnlyAfterAChange)
     {
         Table fill;
         open(fill, "VAT");
-        for (int unit = 1; unit <= 3; ++unit) {
-            fill.append();
-            fill["UNIT"].setAsInteger(unit);
-            fill["MAKE"].setAsString(QString("Make%1").arg(unit));
-            fill.post();
-        }
+        addUnits(fill, 3, "Make%1");
     }
     Table t;
     open(t, "VAT");
@@ -524,11 +523,7 @@ TEST_F(ServerTrips, SeeksOnALargeTableEachAskTheServer)
 {
     Table t;
     open(t, "VEHICLE");
-    for (int unit = 1; unit <= 80; ++unit) {
-        t.append();
-        t["UNIT"].setAsInteger(unit);
-        t.post();
-    }
+    addUnits(t, 80);
     Table again;
     open(again, "VEHICLE");
     QList<quint64> trips;
@@ -548,12 +543,7 @@ TEST_F(ServerTrips, TheSameSeekAgainAsksNothingWhileNothingCanHaveChangedIt)
 {
     Table t;
     open(t, "VEHICLE");
-    for (int unit = 1; unit <= 80; ++unit) {
-        t.append();
-        t["UNIT"].setAsInteger(unit);
-        t["MAKE"].setAsString(QString("Make %1").arg(unit));
-        t.post();
-    }
+    addUnits(t, 80, "Make %1");
     Table again;
     open(again, "VEHICLE");
     const auto seekTrips = [&](int unit, bool expectFound = true) {
@@ -613,12 +603,7 @@ TEST_F(ServerTrips, BackToABookmarkAsksNothingWhileTheRecordCannotHaveChanged)
 {
     Table t;
     open(t, "VEHICLE");
-    for (int unit = 1; unit <= 80; ++unit) {
-        t.append();
-        t["UNIT"].setAsInteger(unit);
-        t["MAKE"].setAsString(QString("Make %1").arg(unit));
-        t.post();
-    }
+    addUnits(t, 80, "Make %1");
     ASSERT_TRUE(t.seek(QString("%1").arg(30, 6), SeekMode::Exact));
     EXPECT_EQ(t["MAKE"].asString(), "Make 30");
     const auto back = [&](const Table::Bookmark& mark, bool* there = nullptr) {
@@ -955,12 +940,7 @@ TEST_F(ServerTrips, ACommitLeavesWhatWasReadOfTheTablesItDidNotWriteGood)
     makeTotals(*db, dir.path(), totals, 3, 0);
     for (auto [t, name] : {std::pair{&vehicle, "VEHICLE"}, std::pair{&groups, "GROUPS"}}) {
         open(*t, name);
-        for (int unit = 1; unit <= 3; ++unit) {
-            t->append();
-            t->field("UNIT").setAsInteger(unit);
-            t->field("MAKE").setAsString(QString("%1 %2").arg(name).arg(unit));
-            t->post();
-        }
+        addUnits(*t, 3, QString(name) + " %1");
     }
     const auto seekTrips = [](Table& t, int unit) {
         const quint64 before = PgConnection::roundTrips();
@@ -997,12 +977,7 @@ TEST_F(ServerTrips, BookmarksOfRecordsReadAheadComeBackWhole)
     {
         Table t;
         open(t, "VEHICLE");
-        for (int unit = 1; unit <= 3; ++unit) {
-            t.append();
-            t["UNIT"].setAsInteger(unit);
-            t["MAKE"].setAsString(QString("Make %1").arg(unit));
-            t.post();
-        }
+        addUnits(t, 3, "Make %1");
     }
     Table t;
     {
