@@ -1,0 +1,444 @@
+// The table cursor's walks: its window of records read ahead, its position, first, last, next
+// and prior, going to a record, bookmarks and the count of records.
+#include "db/Table.h"
+
+#include "db/FilterSql.h"
+#include "db/Statement.h"
+#include "db/TableInternal.h"
+#include "db/TablesOpening.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+using namespace tableinternal;
+
+namespace {
+
+// Records read ahead in one statement when moving on record by record: the window grows with
+// every window read in the same direction, up to this many.
+constexpr int MaxWindow = 1024;
+// On a server each window costs a trip there: a long walk (a filtered one through a whole
+// table) takes larger ones.
+constexpr int ServerMaxWindow = 4096;
+// A field not read in a walk's whole window of at least this many records is no longer read
+// ahead.
+constexpr size_t ForgetAfter = 64;
+constexpr size_t ServerVersionEvery = 32;
+
+// A walk that goes on past its first record within a scope most likely goes through the
+// scope: its windows grow fast (on a server the next is the largest).
+int windowGrowth(const Database& db, bool scoped)
+{
+    if (!db.isServer())
+        return scoped ? 64 : 4;
+    return scoped ? MaxWindow / ServerFirstWindow : 16;
+}
+
+int maxWindow(const Database& db) { return db.isServer() ? ServerMaxWindow : MaxWindow; }
+
+} // namespace
+
+// ---- walking ----------------------------------------------------------------------------
+
+bool Table::windowValid()
+{
+    // On a server, a window that reached the last record in its direction stays good when it
+    // is used up: the end is known without asking, as long as no notification says otherwise.
+    // A database file's version is not read afresh without a statement, so there the end is
+    // asked for again.
+    const size_t left = window_.size() - std::min(windowAt_, window_.size());
+    if ((left == 0 && (!windowToEnd_ || !db_->isServer())) || windowGen_ != db_->writeGeneration())
+        return false;
+    // A database file's version moves only when a statement starts; a server's comes as
+    // notifications read from the connection, a system call each time, so a walk reads them
+    // every so many records.
+    if (db_->isServer() && left % ServerVersionEvery != 0)
+        return true;
+    return windowVer_ == db_->dataVersion();
+}
+
+// The walk went through the whole window, one long enough to tell which fields its loop reads.
+bool Table::windowReadThrough() const
+{
+    return window_.hasFields() && window_.size() >= ForgetAfter && windowAt_ >= window_.size();
+}
+
+void Table::invalidateWindow()
+{
+    keepPositionKey();
+    window_.restart();
+    windowAt_ = 0;
+    windowToEnd_ = false;
+    windowFromEnd_ = false;
+    emptyFromEnd_ = false;
+    windowSize_ = 1;
+    ahead_.clear();
+}
+
+void Table::moveTo(const Pos& p)
+{
+    hasPos_ = true;
+    posKey_ = p.key;
+    posKeyMade_ = true;
+    posRecno_ = p.recno;
+    eof_ = bof_ = false;
+    loaded_ = false;
+}
+
+void Table::moveTo(RowBlock& rows, size_t r)
+{
+    hasPos_ = true;
+    posRecno_ = rows.recno(r);
+    posKeyCell_ = rows.key(r);
+    // A key's bytes stay in the walk's window until it is read again (keepPositionKey);
+    // from any other block they are copied.
+    posKeyInWindow_ = &rows == &window_;
+    if (!posKeyInWindow_)
+        copyPositionKeyBytes(rows.keyBytes());
+    posKeyMade_ = false;
+    eof_ = bof_ = false;
+    loaded_ = false;
+    if (rows.hasFields()) {
+        rows.swapRow(r, raw_);
+        forgetConverted();
+    }
+}
+
+const QVariant& Table::positionKey() const
+{
+    if (!posKeyMade_) {
+        posKey_ = keyValue(posKeyCell_, posKeyInWindow_ ? window_.keyBytes() : posKeyBytes_.data());
+        posKeyMade_ = true;
+    }
+    return posKey_;
+}
+
+// Before the window is emptied or read again: a position's key still in it is copied out.
+void Table::keepPositionKey()
+{
+    if (!posKeyInWindow_)
+        return;
+    posKeyInWindow_ = false;
+    if (!posKeyMade_)
+        copyPositionKeyBytes(window_.keyBytes());
+}
+
+// The position's key bytes (text or blob), from the block they were read into, into its own.
+void Table::copyPositionKeyBytes(const char* blockBytes)
+{
+    if (posKeyCell_.type != SQLITE_TEXT && posKeyCell_.type != SQLITE_BLOB)
+        return;
+    posKeyBytes_.assign(blockBytes + posKeyCell_.off, posKeyCell_.len);
+    posKeyCell_.off = 0;
+}
+
+void Table::setEmptyPosition()
+{
+    hasPos_ = false;
+    posKey_ = QVariant();
+    posKeyMade_ = true;
+    posRecno_ = 0;
+    eof_ = bof_ = true;
+    loaded_ = false;
+    invalidateWindow();
+}
+
+void Table::setEndPosition()
+{
+    setEmptyPosition();
+    bof_ = false;
+}
+
+void Table::checkBrowse()
+{
+    checkOpen();
+    if (state_ == TableState::Edit || state_ == TableState::Insert)
+        post();
+}
+
+void Table::first() { startWalk(Dir::Forward); }
+
+void Table::last() { startWalk(Dir::Backward); }
+
+// To the first record in the walk's direction.
+void Table::startWalk(Dir dir)
+{
+    checkBrowse();
+    // On a server, a walk started again on its first record, with nothing read, written or
+    // announced since the window was read from that end (first() on a table just opened),
+    // stays where it is instead of reading the same records again. Not under a filter: one
+    // may depend on the clock, which has moved since.
+    if (db_->isServer() && windowFromEnd_ && !(filtered_ && filterExpr_) && windowDir_ == dir && windowAt_ == 1 &&
+        hasPos_ && !window_.empty() && posRecno_ == window_.recno(0) && windowGen_ == db_->writeGeneration() &&
+        windowVer_ == db_->dataVersion()) {
+        eof_ = bof_ = false;
+        notify(TableEvent::Scrolled);
+        return;
+    }
+    // The same for a table the open found empty: it is still empty.
+    if (db_->isServer() && emptyFromEnd_ && !(filtered_ && filterExpr_) && windowDir_ == dir &&
+        windowGen_ == db_->writeGeneration() && windowVer_ == db_->dataVersion()) {
+        notify(TableEvent::Scrolled);
+        return;
+    }
+    // A loop that went through the whole window before has ended: what it read tells which
+    // fields the next one reads too.
+    countReadsAfresh(windowReadThrough());
+    invalidateWindow();
+    // A walk begins here: on a server the next few records come with the first one.
+    const int n = db_->isServer() ? ServerFirstWindow : 1;
+    bool whole = false;
+    if (!firstWindowReadAhead(dir, whole))
+        scan(window_, dir, nullptr, n, false, true);
+    if (window_.empty()) {
+        setEmptyPosition();
+        emptyFromEnd_ = true;
+        windowDir_ = dir;
+        windowGen_ = db_->writeGeneration();
+        windowVer_ = db_->dataVersion();
+    } else {
+        moveTo(window_, 0);
+        windowAt_ = 1;
+        windowToEnd_ = whole || static_cast<int>(window_.size()) < n;
+        windowFromEnd_ = true;
+        windowDir_ = dir;
+        windowSize_ = n;
+        windowGen_ = db_->writeGeneration();
+        windowVer_ = db_->dataVersion();
+    }
+    notify(TableEvent::Scrolled);
+}
+
+// The statement of a walk's first window on a server when it binds no values (no scope, no
+// filter), as scan sends it.
+QString Table::firstWindowSql(Dir dir)
+{
+    if (!db_->isServer() || scopeOn_ || clientFilter() || sqlFilter())
+        return QString();
+    return withLimit(scanSql(dir, From::Start, false, true).sql, ServerFirstWindow);
+}
+
+// The first window of a walk from an answer read ahead (see TablesOpening), which holds every
+// field of its records as well: those are kept as the walk's whole records read ahead, so its
+// first reads of fields need no trip either. False when there is no such answer.
+bool Table::firstWindowReadAhead(Dir dir, bool& whole)
+{
+    const QString sql = firstWindowSql(dir);
+    std::unique_ptr<Statement> answer = sql.isEmpty() ? nullptr : TablesOpening::takeReadAhead(*db_, sql);
+    if (!answer)
+        return false;
+    keepPositionKey();
+    if (!wantedSlots_)
+        wantedSlots_ = RawRow::slotsOf(wantedList_, def_.fields.size());
+    window_.restart(wantedList_, wantedSlots_);
+    ahead_.clear();
+    // The answer's columns: record number, key, then every field (the walk reads none yet:
+    // its statement's text names no fields), and the count of records when it was asked for.
+    const int fields = def_.fields.size();
+    const bool counted = answer->columnCount() == fields + 3;
+    qint64 count = -1;
+    std::vector<WholeRecord> read;
+    while (answer->step()) {
+        window_.add(*answer, 2, active_ < 0);
+        auto row = std::make_unique<RawRow>();
+        row->read(*answer, 2, fields);
+        if (counted) {
+            count = answer->columnInt(fields + 2);
+            if (count <= ServerWholeTable && active_ >= 0)
+                read.push_back(WholeRecord{storedKey(*answer, 1), answer->columnInt(0), *row});
+        }
+        ahead_[answer->columnInt(0)] = std::move(row);
+    }
+    markReadAhead();
+    // A small table came whole: a walk through it reads nothing more, and its seeks on this
+    // index are answered from it as from one read whole (see seekInWhole).
+    whole = counted && static_cast<qint64>(window_.size()) == count;
+    if (count > ServerWholeTable)
+        tooBigForWhole_ = true;
+    else if (whole && active_ >= 0 && !indexes_[active_].def().descending) {
+        whole_ = std::move(read);
+        wholeIndex_ = active_;
+        wholeShape_ = seekShape();
+        wholeTx_ = wholeTransaction();
+        wholeGen_ = wholeGeneration();
+        wholeVer_ = aheadVer_;
+    }
+    return true;
+}
+
+void Table::next()
+{
+    checkBrowse();
+    if (!hasPos_) {
+        eof_ = true;
+        return;
+    }
+    step(Dir::Forward);
+}
+
+void Table::prior()
+{
+    checkBrowse();
+    if (!hasPos_) {
+        // From the end of the table (after a seek past the last key) back to the last record.
+        if (eof_ && !bof_)
+            last();
+        else
+            bof_ = true;
+        return;
+    }
+    step(Dir::Backward);
+}
+
+// One record on from the current one, from the window read ahead in that direction; at the
+// end, the position stays and the end flag of that direction is set.
+void Table::step(Dir dir)
+{
+    if (!(windowDir_ == dir && windowValid())) {
+        const bool sequential = windowDir_ == dir && windowGen_ == db_->writeGeneration();
+        countReadsAfresh(sequential && windowReadThrough());
+        windowSize_ = sequential ? std::min(windowSize_ * windowGrowth(*db_, scopeOn_), maxWindow(*db_)) : 1;
+        windowDir_ = dir;
+        const Pos from{positionKey(), posRecno_};
+        ahead_.clear();
+        windowFromEnd_ = false;
+        scan(window_, dir, &from, windowSize_, false, windowSize_ > 1);
+        windowAt_ = 0;
+        windowToEnd_ = static_cast<int>(window_.size()) < windowSize_;
+        windowGen_ = db_->writeGeneration();
+        windowVer_ = db_->dataVersion();
+    }
+    if (windowAt_ >= window_.size()) {
+        eof_ = dir == Dir::Forward;
+        bof_ = dir == Dir::Backward;
+    } else {
+        moveTo(window_, windowAt_++);
+    }
+    notify(TableEvent::Scrolled);
+}
+
+bool Table::isEmpty()
+{
+    checkOpen();
+    if (state_ == TableState::Insert)
+        return false;
+    RowBlock rows;
+    scan(rows, Dir::Forward, nullptr, 1);
+    return rows.empty();
+}
+
+std::unique_ptr<RawRow> Table::readAt(qint64 recno, Pos& p)
+{
+    p = Pos{QVariant(recno), recno};
+    std::unique_ptr<RawRow> row;
+    if (active_ >= 0 && recno > 0) {
+        // The record and its key in the active index, in one statement.
+        const int fields = def_.fields.size();
+        Statement& st = db_->statement(
+            QString("SELECT _recno%1, %2 FROM %3 WHERE _recno = ?").arg(sqlColumns_, keyColumnSql(), quoteIdent(def_.name)));
+        st.bindInt(1, recno);
+        try {
+            if (st.step()) {
+                row = std::make_unique<RawRow>();
+                row->read(st, 1, fields);
+                p.key = storedKey(st, fields + 1);
+            }
+        } catch (...) {
+            st.reset();
+            throw;
+        }
+        st.reset();
+    } else if (recno > 0) {
+        row = loadRecord(recno);
+    }
+    return row;
+}
+
+bool Table::gotoRecord(qint64 recno)
+{
+    checkBrowse();
+    Pos p;
+    std::unique_ptr<RawRow> row = readAt(recno, p);
+    if (!row)
+        return false;
+    invalidateWindow();
+    moveTo(p);
+    setRow(std::move(row));
+    notify(TableEvent::Scrolled);
+    return true;
+}
+
+Table::Bookmark Table::bookmark()
+{
+    Bookmark mark;
+    mark.recno = recNo();
+    if (!db_ || !db_->isServer() || !hasPos_ || state_ != TableState::Browse || !raw_ || !loaded_)
+        return mark;
+    mark.key = positionKey();
+    // A walk's record holds the fields it read; the whole record, when it was read ahead,
+    // goes with the mark, since going back leaves the read-ahead behind.
+    if (!raw_->complete())
+        if (auto whole = takeAhead(posRecno_))
+            raw_ = std::move(whole);
+    mark.row = std::make_shared<const RawRow>(*raw_);
+    mark.tx = wholeTransaction();
+    mark.writes = db_->tableWriteGeneration(tableId_);
+    mark.version = db_->dataVersion();
+    return mark;
+}
+
+bool Table::returnTo(const Bookmark& mark)
+{
+    if (!mark.row || !isOpen() || state_ != TableState::Browse || !readUsable(mark.tx) ||
+        mark.writes != db_->tableWriteGeneration(tableId_) || mark.version != db_->dataVersion())
+        return gotoRecord(mark.recno);
+    invalidateWindow();
+    moveTo(Pos{mark.key, mark.recno});
+    setRow(std::make_unique<RawRow>(*mark.row));
+    notify(TableEvent::Scrolled);
+    return true;
+}
+
+qint64 Table::recordCount()
+{
+    checkOpen();
+    if (clientFilter()) {
+        qint64 n = 0;
+        RowBlock chunk;
+        scan(chunk, Dir::Forward, nullptr, 4096);
+        while (!chunk.empty()) {
+            n += static_cast<qint64>(chunk.size());
+            if (chunk.size() < 4096)
+                break;
+            const size_t r = chunk.size() - 1;
+            const Pos last{keyValue(chunk.key(r), chunk.keyBytes()), chunk.recno(r)};
+            scan(chunk, Dir::Forward, &last, 4096);
+        }
+        return n;
+    }
+    QString sql = "SELECT COUNT(*) FROM " + quoteIdent(def_.name) + " WHERE 1=1";
+    const QString k = keyColumnSql();
+    if (active_ >= 0)
+        sql += " AND " + k + " IS NOT NULL";
+    if (scopeOn_)
+        sql += " AND " + k + " >= ? AND " + k + " <= ?";
+    if (sqlFilter())
+        sql += " AND " + filterSql_->sql();
+    Statement& st = db_->statement(sql);
+    int p = 1;
+    if (scopeOn_) {
+        st.bind(p++, scopeLo_);
+        st.bind(p++, scopeHi_);
+    }
+    if (sqlFilter())
+        filterSql_->bind(st, p);
+    st.step();
+    const qint64 n = st.columnInt(0);
+    st.reset();
+    return n;
+}
+
+} // namespace db
