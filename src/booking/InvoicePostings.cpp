@@ -102,9 +102,7 @@ void WriteVAT(db::Table& vat, db::Table& nominal, int rate, Currency goods, Curr
     WriteNominal(nominal, MainState().NominalCodes(rate - 1), -vatAmount);
 }
 
-namespace {
-
-void processExtra(TInvoicePostings& p, db::Table* nominal, int days, Currency goods, Currency levy,
+void ProcessExtra(TInvoicePostings& p, db::Table* nominal, int days, Currency goods, Currency levy,
                   const QString& code, const QString& nominalCode, bool rentalRevenue, bool insurance,
                   TSalesLedger* ledger)
 {
@@ -128,17 +126,6 @@ void processExtra(TInvoicePostings& p, db::Table* nominal, int days, Currency go
         p.DamageCharges += goods;
     else if (c == QLatin1String("XXX"))
         p.LeaseRevenue += goods;
-}
-
-} // namespace
-
-void ProcessExtra(TInvoicePostings& p, db::Table& nominal, int rate, int days, Currency goods, Currency vatAmount,
-                  Currency levy, const QString& code, const QString& nominalCode, bool rentalRevenue, bool insurance,
-                  TSalesLedger* ledger)
-{
-    (void)rate;
-    (void)vatAmount;
-    processExtra(p, &nominal, days, goods, levy, code, nominalCode, rentalRevenue, insurance, ledger);
 }
 
 TCdwCharge CdwOfInvoice(db::Table& extDefs, const TInvoiceFigures& f)
@@ -215,7 +202,7 @@ TInvoicePostings postInvoice(db::Table* nominal, db::Table* vat, db::Table& extr
             const Currency vatAmount = extras.field("VAT").asCurrency();
             const Currency levy = extras.field("IPT").asCurrency();
             add(rate, goods, vatAmount);
-            processExtra(p, nominal, f.daysToInvoice, goods, levy, code, extDefs.field("NOMINAL").asString(),
+            ProcessExtra(p, nominal, f.daysToInvoice, goods, levy, code, extDefs.field("NOMINAL").asString(),
                          extDefs.field("RENTREV").asBoolean(), extDefs.field("INSURE").asBoolean(), ledger);
             levies += levy;
         }
@@ -234,7 +221,7 @@ TInvoicePostings postInvoice(db::Table* nominal, db::Table* vat, db::Table& extr
     if (cdw.charged()) {
         add(cdw.rate, cdw.goods, cdw.vat);
         const Currency insuranceBefore = p.InsuranceRevenue;
-        processExtra(p, nominal, f.daysToInvoice, cdw.goods, cdw.levy, "CDW", cdw.nominal, cdw.rentalRevenue,
+        ProcessExtra(p, nominal, f.daysToInvoice, cdw.goods, cdw.levy, "CDW", cdw.nominal, cdw.rentalRevenue,
                      cdw.insurance, ledger);
         if (base.belowMinimum)
             p.InsuranceRevenue = insuranceBefore;

@@ -99,11 +99,11 @@ void WriteNominal(db::Table& nominal, const QString& code, Currency amount);
 // is refused (std::runtime_error naming it).
 void WriteVAT(db::Table& vat, db::Table& nominal, int rate, Currency goods, Currency vatAmount);
 
-// Posts one extra: its income code (also to the sales ledger when given), the two revenues
-// and the accumulators.
-void ProcessExtra(TInvoicePostings& p, db::Table& nominal, int rate, int days, Currency goods, Currency vatAmount,
-                  Currency levy, const QString& code, const QString& nominalCode, bool rentalRevenue,
-                  bool insurance, TSalesLedger* ledger = nullptr);
+// Posts one extra: its income code to the site's totals (none when `nominal` is null) and to
+// the sales ledger when given, the two revenues and the accumulators.
+void ProcessExtra(TInvoicePostings& p, db::Table* nominal, int days, Currency goods, Currency levy,
+                  const QString& code, const QString& nominalCode, bool rentalRevenue, bool insurance,
+                  TSalesLedger* ledger = nullptr);
 
 // Posts the invoice to NOMINAL and VAT, marks its extras lines invoiced today, and works out
 // the revenue split and the accumulators. An extra without a definition, or with a VAT code

@@ -699,10 +699,10 @@ void Database::beginTransaction()
             // waited for, and the wait told as such.
             pg_->ensureUsable();
             pg_->execLater("BEGIN");
+            const QString writers = QString("(%1, 1)").arg(pg_->lockSpace(0));
             try {
-                if (pg_->queryValue(QString("SELECT pg_try_advisory_xact_lock(%1, 1)").arg(pg_->lockSpace(0))) != "t")
-                    pg_->exec(QString("SELECT pg_advisory_xact_lock(%1, 1)").arg(pg_->lockSpace(0)),
-                              db::savesWaitText());
+                if (pg_->queryValue("SELECT pg_try_advisory_xact_lock" + writers) != "t")
+                    pg_->exec("SELECT pg_advisory_xact_lock" + writers, db::savesWaitText());
             } catch (...) {
                 pg_->dropDeferred();
                 PQclear(pg_->run("ROLLBACK"));

@@ -131,16 +131,7 @@ bool LockFile::isRecordLockedHere(int tableId, qint64 recno) const
     return records_.contains(std::make_pair(tableId, recno));
 }
 
-bool LockFile::openShared(int tableId)
-{
-    if (exclusive_.value(tableId))
-        return false;
-    int& n = shared_[tableId];
-    if (n == 0 && !setLock(offsetOf(tableId, 0), F_RDLCK))
-        return false;
-    ++n;
-    return true;
-}
+bool LockFile::openShared(int tableId) { return openSharedAhead(tableId) && confirmOpen(tableId); }
 
 bool LockFile::openSharedAhead(int tableId)
 {

@@ -131,16 +131,29 @@ bool PgLocks::lockAhead(qint64 offset)
     conn_.ensureUsable();
     if (held_.contains(offset))
         return setLock(offset, F_RDLCK); // held already, or exclusive to be converted
+    asked_[offset] = tryAhead("pg_try_advisory_lock_shared", offset);
+    return true;
+}
+
+PgLocks::Asked PgLocks::tryAhead(const char* function, qint64 offset)
+{
     PgConnection::Deferred d;
-    d.text = "SELECT pg_try_advisory_lock_shared($1::integer, $2::integer)";
+    d.text = QByteArray("SELECT ") + function + "($1::integer, $2::integer)";
     d.params = {QByteArray::number(conn_.lockSpace(static_cast<int>(offset >> 32))),
                 QByteArray::number(static_cast<qint32>(offset & 0xffffffff))};
     auto got = std::make_shared<int>(-2);
     d.onAnswer = [got](pg_result* res) {
         *got = res && PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1 ? PQgetvalue(res, 0, 0)[0] == 't' : -1;
     };
-    asked_[offset] = Asked{conn_.defer(std::move(d)), got};
-    return true;
+    return Asked{conn_.defer(std::move(d)), got};
+}
+
+void PgLocks::noteHeld(qint64 offset, Mode mode)
+{
+    held_[offset] = mode;
+    pending_.remove(offset);
+    gathered_.remove(offset);
+    ahead_.remove(offset);
 }
 
 bool PgLocks::confirmAhead(qint64 offset)
@@ -157,10 +170,7 @@ bool PgLocks::confirmAhead(qint64 offset)
         throw DbError(PgConnection::lostMessage(), ErrConnection);
     if (*asked.got == 0)
         return false;
-    held_[offset] = Mode::Shared;
-    pending_.remove(offset);
-    gathered_.remove(offset);
-    ahead_.remove(offset);
+    noteHeld(offset, Mode::Shared);
     return true;
 }
 
@@ -210,10 +220,7 @@ bool PgLocks::setLock(qint64 offset, short type)
     // Holding both for a moment converts one into the other without a gap.
     if (it != held_.end())
         call(it.value() == Mode::Exclusive ? "pg_advisory_unlock" : "pg_advisory_unlock_shared", offset, false);
-    held_[offset] = want;
-    pending_.remove(offset);
-    gathered_.remove(offset);
-    ahead_.remove(offset);
+    noteHeld(offset, want);
     return true;
 }
 
@@ -229,22 +236,12 @@ bool PgLocks::setLockReading(qint64 offset, const std::function<void()>& read)
     if (held_.contains(offset))
         return LockFile::setLockReading(offset, read); // held already, or shared to be converted
     // The lock is tried ahead of the read, in the same request.
-    const int tableId = static_cast<int>(offset >> 32);
-    PgConnection::Deferred d;
-    d.text = "SELECT pg_try_advisory_lock($1::integer, $2::integer)";
-    d.params = {QByteArray::number(conn_.lockSpace(tableId)), QByteArray::number(static_cast<qint32>(offset & 0xffffffff))};
-    auto got = std::make_shared<int>(-1); // -1: no answer (yet)
-    d.onAnswer = [got](pg_result* res) {
-        *got = res && PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1 ? PQgetvalue(res, 0, 0)[0] == 't' : -1;
-    };
-    const quint64 id = conn_.defer(std::move(d));
+    const Asked asked = tryAhead("pg_try_advisory_lock", offset);
+    const quint64 id = asked.id;
     const auto took = [&] {
-        if (*got != 1)
+        if (*asked.got != 1)
             return false;
-        held_[offset] = Mode::Exclusive;
-        pending_.remove(offset);
-        gathered_.remove(offset);
-        ahead_.remove(offset);
+        noteHeld(offset, Mode::Exclusive);
         return true;
     };
     try {
@@ -258,7 +255,7 @@ bool PgLocks::setLockReading(qint64 offset, const std::function<void()>& read)
             release(offset);
         throw;
     }
-    if (*got < 0)
+    if (*asked.got < 0)
         throw DbError(PgConnection::lostMessage(), ErrConnection);
     return took();
 }

@@ -40,6 +40,15 @@ protected:
 
 private:
     enum class Mode { Shared, Exclusive };
+    // A lock function sent ahead of the next request: the statement (while it is not sent)
+    // and its answer (-2 none yet, -1 none came, 0 refused, 1 had).
+    struct Asked {
+        quint64 id = 0;
+        std::shared_ptr<int> got;
+    };
+    Asked tryAhead(const char* function, qint64 offset);
+    // The lock at `offset` is held in `mode` from now on.
+    void noteHeld(qint64 offset, Mode mode);
     // Runs a lock function; its answer. Throws DbError (ErrConnection) when the call fails.
     bool call(const char* function, qint64 offset, bool checkConnection = true);
     void release(qint64 offset);
@@ -55,12 +64,7 @@ private:
     // Open locks given back while gathering stands, held until it ends (see beginGathering).
     int gathering_ = 0;
     QSet<qint64> gathered_;
-    // Open locks asked for ahead of an open's first read, not confirmed yet: the statement
-    // (while it is not sent) and its answer (-2 none yet, -1 none came, 0 refused, 1 had).
-    struct Asked {
-        quint64 id = 0;
-        std::shared_ptr<int> got;
-    };
+    // Open locks asked for ahead of an open's first read, not confirmed yet.
     QHash<qint64, Asked> asked_;
     // An open lock asked for ahead and not confirmed, given back: what came of it is settled
     // first (a lock had is then let go as any other).

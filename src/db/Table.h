@@ -24,6 +24,8 @@
 
 namespace db {
 
+class DbError;
+
 enum class SeekMode {
     Soft,    // the first record whose key is equal or higher; found tells whether it was equal
     Exact,   // the record with that key (text keys compared with trailing blanks ignored); else end of table
@@ -299,6 +301,10 @@ private:
     std::unique_ptr<RawRow> readAt(qint64 recno, Pos& p);
     // Makes the current record (read with its lock) the one edited.
     void beginEdit();
+    // The error of a record that another holds.
+    DbError lockedError(qint64 recno) const;
+    // The cursor on record `p` as read (`row`), told to the listeners.
+    void showRecord(const Pos& p, std::unique_ptr<RawRow> row);
     void noteRowKnown(bool inserted);
 
     std::shared_ptr<Database> db_;

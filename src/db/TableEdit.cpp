@@ -311,27 +311,27 @@ void Table::edit()
     // Written here earlier in the transaction and locked since: read no more.
     if (rowKnown()) {
         if (!db_->locks().lockRecord(tableId_, posRecno_, this))
-            throw DbError(QString("The record %1 of table %2 is locked by another user").arg(posRecno_).arg(def_.name),
-                          ErrRecordLocked);
-        lockedRecno_ = posRecno_;
-        materialize();
-        modified_ = false;
-        state_ = TableState::Edit;
-        notify(TableEvent::StateChanged);
+            throw lockedError(posRecno_);
+        beginEdit();
         return;
     }
     // The record is read as it is once locked: on a server in the same round trip as the lock.
     // A read that fails (a lost connection) leaves no lock behind that nothing would give back.
     std::unique_ptr<RawRow> row;
     if (!db_->locks().lockRecordReading(tableId_, posRecno_, this, [&] { row = loadRecord(posRecno_); }))
-        throw DbError(QString("The record %1 of table %2 is locked by another user").arg(posRecno_).arg(def_.name),
-                      ErrRecordLocked);
+        throw lockedError(posRecno_);
     if (!row) {
         db_->locks().unlockRecord(tableId_, posRecno_, this);
         throw DbError(QString("The record %1 of table %2 has been deleted").arg(posRecno_).arg(def_.name), ErrRecordDeleted);
     }
     setRow(std::move(row));
     beginEdit();
+}
+
+DbError Table::lockedError(qint64 recno) const
+{
+    return DbError(QString("The record %1 of table %2 is locked by another user").arg(recno).arg(def_.name),
+                   ErrRecordLocked);
 }
 
 void Table::beginEdit()
@@ -364,13 +364,9 @@ bool Table::editRecord(qint64 recno)
             db_->locks().unlockRecord(tableId_, recno, this);
         return false;
     }
-    invalidateWindow();
-    moveTo(p);
-    setRow(std::move(row));
-    notify(TableEvent::Scrolled);
+    showRecord(p, std::move(row));
     if (!locked)
-        throw DbError(QString("The record %1 of table %2 is locked by another user").arg(recno).arg(def_.name),
-                      ErrRecordLocked);
+        throw lockedError(recno);
     beginEdit();
     return true;
 }
@@ -591,8 +587,7 @@ void Table::deleteRecord()
     const qint64 recno = posRecno_;
     const bool hadLock = lockedRecno_ == recno;
     if (!hadLock && !db_->locks().lockRecord(tableId_, recno, this))
-        throw DbError(QString("The record %1 of table %2 is locked by another user").arg(recno).arg(def_.name),
-                      ErrRecordLocked);
+        throw lockedError(recno);
     try {
         Statement& st = statement(stDelete_, sqlDelete_);
         st.bindInt(1, recno);

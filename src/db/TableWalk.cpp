@@ -364,11 +364,16 @@ bool Table::gotoRecord(qint64 recno)
     std::unique_ptr<RawRow> row = readAt(recno, p);
     if (!row)
         return false;
+    showRecord(p, std::move(row));
+    return true;
+}
+
+void Table::showRecord(const Pos& p, std::unique_ptr<RawRow> row)
+{
     invalidateWindow();
     moveTo(p);
     setRow(std::move(row));
     notify(TableEvent::Scrolled);
-    return true;
 }
 
 Table::Bookmark Table::bookmark()
@@ -395,10 +400,7 @@ bool Table::returnTo(const Bookmark& mark)
     if (!mark.row || !isOpen() || state_ != TableState::Browse || !readUsable(mark.tx) ||
         mark.writes != db_->tableWriteGeneration(tableId_) || mark.version != db_->dataVersion())
         return gotoRecord(mark.recno);
-    invalidateWindow();
-    moveTo(Pos{mark.key, mark.recno});
-    setRow(std::make_unique<RawRow>(*mark.row));
-    notify(TableEvent::Scrolled);
+    showRecord(Pos{mark.key, mark.recno}, std::make_unique<RawRow>(*mark.row));
     return true;
 }
 
