@@ -12,6 +12,7 @@
 #include "main/shell/ScreenRegistry.h"
 #include "master/fleet/ClaimWindow.h"
 #include "support/LoggedOnMain.h"
+#include "support/UserInput.h"
 
 #include <QDir>
 #include <QMdiArea>
@@ -82,7 +83,8 @@ TEST_F(InTheProgram, TheFleetAndRenterClaimLogOpenTheClaimWindow)
     ASSERT_TRUE(master::HasClaimWindow());
     auto* claims = qobject_cast<TAccMce*>(main->RunDialog("TAccMce"));
     bool sawClaim = false;
-    QTimer::singleShot(0, claims, [&] {
+    // Answered once the window shows: what comes before may wait for the server beside the window.
+    testsupport::onModal([&](QWidget*) {
         sawClaim = claims->isVisible() && claims->Claims().field("ICLAIM").asInteger() == 7 &&
                    claims->windowTitle() == "Theft details";
         // While it is showing, a second opening is refused.
