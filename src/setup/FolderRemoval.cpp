@@ -1,6 +1,7 @@
 #include "setup/FolderRemoval.h"
 
 #include "db/Database.h"
+#include "main/shell/ProgramPaths.h"
 #include "platform/FileNames.h"
 
 #include <QDir>
@@ -28,6 +29,24 @@ bool isSameOrAbove(const QString& folder, const QString& other)
     return other.startsWith(prefix);
 }
 
+// Whether every entry of the folder is one the counter program makes in its own program
+// folder: its folders as real folders, its files as plain files, none of them a link. Such a
+// folder is the program folder of a counter program that ran before Setup installed it. What
+// those folders hold is never at risk: the removal does not descend into them.
+bool holdsOnlyWhatTheProgramMakes(const QString& folder)
+{
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink())
+            return false;
+        const QStringList& made = entry.isDir() ? ProgramMadeFolders() : ProgramMadeFiles();
+        if (!(entry.isDir() || entry.isFile()) || !made.contains(entry.fileName(), Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
 bool holdsInstallationFiles(const QString& folder, TInstalledFolder kind)
 {
     if (QFileInfo::exists(QDir(folder).filePath(QString::fromLatin1(InstallMarkerName))))
@@ -36,7 +55,8 @@ bool holdsInstallationFiles(const QString& folder, TInstalledFolder kind)
         return platform::existsIgnoringCase(folder, QString::fromLatin1(db::Database::FolderFileName));
     return platform::existsIgnoringCase(folder, QStringLiteral("QnRun.ini"))
         || QFileInfo::exists(QDir(folder).filePath(QStringLiteral("qnrun")))
-        || QFileInfo::exists(QDir(folder).filePath(QStringLiteral("qntbackup")));
+        || QFileInfo::exists(QDir(folder).filePath(QStringLiteral("qntbackup")))
+        || holdsOnlyWhatTheProgramMakes(folder);
 }
 
 } // namespace

@@ -22,7 +22,8 @@ bool WriteInstallMarker(const QString& folder, TInstalledFolder kind, const QStr
 // Why the folder must not be removed, or empty when it may: a root, the home folder or a
 // folder above it, the folder Setup runs from, and any folder that holds neither the marker
 // nor the files of an installation (the database of a data folder; QnRun.ini or one of the
-// programs of a program folder) and is not empty.
+// programs of a program folder) and is not empty. A program folder that holds only what the
+// counter program makes in its own folder (ProgramMadeFolders, ProgramMadeFiles) may go.
 QString RemovalRefusal(const QString& folder, TInstalledFolder kind, const QString& startFolder);
 
 // Deletes every entry of the folder ("Deleting " + path, or "Cannot delete " + path, which

@@ -302,7 +302,7 @@ TQuoteResult TQuotes::SendToVemko(TBookMaint& screen, int step, int logType, con
             else
                 rental->SaveToStream(request, kind);
             if (step != 0 && st.DebuggingOn)
-                WriteQuoteCopy(programFile(QStringLiteral("VemkoData.xml")), stream);
+                WriteQuoteCopy(programFile(QString::fromLatin1(QuotationRequestFileName)), stream);
         } catch (const std::exception& e) {
             w.QuoteError = QString::fromLatin1(UnableToObtain) + messageOf(e);
             result = TQuoteResult::ServiceFailed;

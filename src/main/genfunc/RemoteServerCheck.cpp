@@ -67,7 +67,7 @@ QString VemkoServerFile()
     QString folder = MainState().GetLocation(TMainState::LocProgramFolder);
     if (folder.isEmpty())
         folder = DefaultProgramFolder();
-    return QDir(folder).filePath(QStringLiteral("Vemko Server.xml"));
+    return QDir(folder).filePath(QString::fromLatin1(QuotationReplyFileName));
 }
 
 int CheckRemoteServer(db::Table& system, const QString& statusText, bool leaveDLocal, const QString& host,

@@ -5,6 +5,7 @@
 #include "db/DbError.h"
 #include "db/Statement.h"
 #include "main/SharedState.h"
+#include "main/shell/ProgramPaths.h"
 #include "platform/MessageResponder.h"
 
 #include <QDir>
@@ -35,7 +36,7 @@ QString CreateTempTable(db::Table& table, int fieldCount, const QStringList& nam
                         const QList<int>& lengths, const QList<int>& decimals, const QString& tagName,
                         const QString& indexExpression, const QString& indexCondition)
 {
-    const QString folder = QDir(MainState().GetLocation(TMainState::LocProgramFolder)).filePath("Temp");
+    const QString folder = QDir(MainState().GetLocation(TMainState::LocProgramFolder)).filePath(WorkTablesFolderName);
     if (!QDir().mkpath(folder))
         throw std::runtime_error("Cannot create Temporary folder");
     QString name = clockName();

@@ -207,7 +207,7 @@ bool TMainCore::createFolders()
 {
     const QString data = dataFolder(state_);
     const QStringList folders = {programFolder_,
-                                 QDir(programFolder_).filePath("SageLink"),
+                                 QDir(programFolder_).filePath(SageLinkFolderName),
                                  QDir(data).filePath("Export"),
                                  QDir(data).filePath("Backup"),
                                  QDir(data).filePath("MonthEnd"),

@@ -13,7 +13,15 @@ QString quintarellHome()
 
 QString DefaultProgramFolder() { return QDir(quintarellHome()).filePath("QnRun"); }
 
-QStringList ProgramMadeFolders() { return {QStringLiteral("SageLink"), QStringLiteral("Temp")}; }
+QStringList ProgramMadeFolders()
+{
+    return {QString::fromLatin1(SageLinkFolderName), QString::fromLatin1(WorkTablesFolderName)};
+}
+
+QStringList ProgramMadeFiles()
+{
+    return {QString::fromLatin1(QuotationReplyFileName), QString::fromLatin1(QuotationRequestFileName)};
+}
 
 QString DefaultDataFolder() { return QDir(quintarellHome()).filePath("TarqData"); }
 

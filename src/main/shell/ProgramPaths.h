@@ -7,12 +7,22 @@
 #include <QString>
 #include <QStringList>
 
+// What the counter program makes in its own program folder: the folder of the accounts-link
+// files (main/transfer/SageLinkFile), the folder of its work tables (main/genfunc/WorkTables),
+// the last reply of the quotation-service check (main/genfunc/RemoteServerCheck) and the copy
+// of the last quotation request (booking/quotation/Quotes).
+inline constexpr char SageLinkFolderName[] = "SageLink";
+inline constexpr char WorkTablesFolderName[] = "Temp";
+inline constexpr char QuotationReplyFileName[] = "Vemko Server.xml";
+inline constexpr char QuotationRequestFileName[] = "VemkoData.xml";
+
 // <data home>/Quintarell/QnRun
 QString DefaultProgramFolder();
-// The folders the counter program makes in its own program folder: "SageLink" for the
-// accounts-link files (main/transfer/SageLinkFile) and "Temp" for its work tables
-// (main/genfunc/WorkTables). Removing the program removes those that are empty.
+// The folders the counter program makes in its own program folder. Removing the program
+// removes those that are empty.
 QStringList ProgramMadeFolders();
+// The files the counter program writes directly into its own program folder.
+QStringList ProgramMadeFiles();
 // <data home>/Quintarell/TarqData
 QString DefaultDataFolder();
 // The program folder of a run from the given executable folder: that folder itself when

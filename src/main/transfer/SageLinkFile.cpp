@@ -3,6 +3,7 @@
 #include "db/Clock.h"
 #include "main/genfunc/CsvFiles.h"
 #include "main/genfunc/DateFunctions.h"
+#include "main/shell/ProgramPaths.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 
@@ -19,7 +20,7 @@ QString sagePath;
 
 QString SageFilePath(const QString& programFolder, const QDate& day)
 {
-    const QString folder = platform::entryIgnoringCase(programFolder, "SageLink");
+    const QString folder = platform::entryIgnoringCase(programFolder, SageLinkFolderName);
     return QDir(folder).filePath(FormatDateYMD(day) + ".csv");
 }
 
