@@ -136,6 +136,10 @@ TFleetMaint::TFleetMaint(QWidget* parent)
     for (const auto& [field, title] : columns)
         Grid->addColumn(QString::fromLatin1(field), QString::fromLatin1(title));
     Grid->setSeekOnKey(true);
+    // The list and the vehicle's pages (or the addition panel) take turns in the same room.
+    QSizePolicy gridPolicy = Grid->sizePolicy();
+    gridPolicy.setRetainSizeWhenHidden(false);
+    Grid->setSizePolicy(gridPolicy);
     connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { DBGVclTitleClick(c); });
     connect(Grid, &dataui::DataGrid::recordActivated, this, [this] { DBGVclDblClick(); });
 

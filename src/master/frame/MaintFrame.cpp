@@ -72,6 +72,11 @@ TMaintFrame::TMaintFrame(const QString& mainTable, const MaintTexts& texts, QWid
 
     Grid = new dataui::DataGrid(this);
     Grid->setLink(link_.get());
+    // The list keeps its room while it is hidden in edit mode: the tool bar and the detail
+    // fields stay where the user saw them while browsing, so a click aimed at a box lands in it.
+    QSizePolicy gridPolicy = Grid->sizePolicy();
+    gridPolicy.setRetainSizeWhenHidden(true);
+    Grid->setSizePolicy(gridPolicy);
     Detail = new QWidget(this);
 
     auto* layout = new QVBoxLayout(this);

@@ -14,11 +14,14 @@
 //   user why).
 // - Read mode (MRead): grid shown, navigator enabled and focused, Insert and Close enabled,
 //   Accept and Reject disabled, Delete as the member's CanDelete decides.
-// - Edit mode (BrowseOff): grid hidden; navigator, Insert, Close and Delete disabled; Accept
-//   and Reject enabled when asked. The first keystroke in a bound field puts the main table
-//   into edit state; its before-edit step takes the record lock (LockRecord, waiting with
-//   "Waiting for data on " + the lock text while another workstation holds the record) and
-//   calls BrowseOff(true). The lock is released by the post or cancel that ends the change.
+// - Edit mode (BrowseOff): grid hidden, its room kept so that the tool bar and the detail
+//   fields stay where they were while browsing (a member whose list takes turns with other
+//   panels gives the room up through the grid's size policy); navigator, Insert, Close and
+//   Delete disabled; Accept and Reject enabled when asked. The first keystroke in a bound
+//   field puts the main table into edit state; its before-edit step takes the record lock
+//   (LockRecord, waiting with "Waiting for data on " + the lock text while another
+//   workstation holds the record) and calls BrowseOff(true). The lock is released by the
+//   post or cancel that ends the change.
 // - Accept: "Confirm record changes" (Yes posts, No drops the change, Cancel stays). Reject:
 //   "Do you really want to reject the amendments". Delete: the member's question. Closing
 //   while a change is pending: the member's save question (Yes posts, No drops, Cancel

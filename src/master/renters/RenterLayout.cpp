@@ -43,6 +43,15 @@ int fieldWidth(const QString& table, const QString& field)
     return def.fields[i].width;
 }
 
+// A browse panel hidden in edit mode keeps its room: the fields beside it stay where the user
+// saw them while browsing.
+void keepRoomWhenHidden(QWidget* panel)
+{
+    QSizePolicy policy = panel->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    panel->setSizePolicy(policy);
+}
+
 QFormLayout* newForm(QWidget* page)
 {
     auto* form = new QFormLayout(page);
@@ -146,6 +155,7 @@ QWidget* TRenterMaint::buildRenterPanel()
     searchRow->addStretch();
     browse->addLayout(searchRow);
     layout->addWidget(RenterBrowse, 2);
+    keepRoomWhenHidden(RenterBrowse);
 
     // Heading and pages.
     RenterDetail = new QWidget(panel);
@@ -469,6 +479,7 @@ QWidget* TRenterMaint::buildCompanyPanel()
     searchRow->addStretch();
     browse->addLayout(searchRow);
     top->addWidget(CompanyBrowse, 3);
+    keepRoomWhenHidden(CompanyBrowse);
 
     CompanyDetail = new QWidget(panel);
     QFormLayout* form = newForm(CompanyDetail);
