@@ -1,7 +1,8 @@
 // A company on account with the integrated sales ledger, paying by cheque through "Cash" before
 // its agreement's last invoice: an interim invoice paid and then the final invoice through the
-// invoice panel, an open agreement paid in part and then invoiced at its book-in, and an invoice
-// paid in full and then part credited. The ledger takes each receipt once, as it is received:
+// invoice panel, an interim paid in part and the rest paid with the final invoice, an open
+// agreement paid in part and then invoiced at its book-in, and an invoice paid in full and then
+// part credited. The ledger takes each receipt once, as it is received:
 // its receipts, the customer's balance and the bank and control accounts of its nominal ledger
 // agree to the penny with the site's own nominal totals and with the aged debtors list printed
 // from its dialog. Every step goes through the agreement screen's own commands, panel and save.
@@ -42,6 +43,8 @@ struct LedgerReceipts : CounterMonth {
         ASSERT_TRUE(s->State().AccountsLink);
         TLifeCycle::SetPayer([this](TPaymentRequest& r) {
             payments << r;
+            if (bankRecommended)
+                r.banked1 = r.recommended;
             r.accepted = true;
             return true;
         });
@@ -52,6 +55,7 @@ struct LedgerReceipts : CounterMonth {
         CounterMonth::TearDown();
     }
     QList<TPaymentRequest> payments; // each payment dialog shown; nothing is banked on account
+    bool bankRecommended = false;    // the money owing is paid in the payment dialog after all
 
     void openLedger(db::Table& t, const char* name)
     {
@@ -73,6 +77,21 @@ struct LedgerReceipts : CounterMonth {
         const int res = lastReservation();
         EXPECT_EQ(stored(res, "METHOD"), "A/C");
         return res;
+    }
+    // The interim invoice of the agreement raised today through the invoice panel, with the
+    // estimated mileage.
+    void interimInvoice(int resNo, int mileage)
+    {
+        choose(true, raOf(resNo));
+        responder->typed = {"JANE"};
+        click("btnInterim");
+        ASSERT_TRUE(interims().IsOpen()) << texts().join("|").toStdString();
+        auto* estimate = s->findChild<QLineEdit*>("IMileage");
+        estimate->setText(QString::number(mileage));
+        emit estimate->editingFinished();
+        const int before = stored(resNo, "INTERIM").toInt();
+        s->findChild<QPushButton*>("btnAddInterim")->click();
+        ASSERT_EQ(stored(resNo, "INTERIM").toInt(), before + 1) << texts().join("|").toStdString();
     }
     // A cheque received today against the agreement through "Cash", as the clerk takes it.
     void receiveCheque(int resNo, const QString& amount)
@@ -163,15 +182,9 @@ TEST_F(LedgerReceipts, AnInterimPaidByChequeIsNotPaidAgainByTheFinalInvoice)
     // which the ledger allocates to the interim invoice.
     const int res = companyHire();
     now(QDate(2026, 12, 16));
-    choose(true, raOf(res));
-    responder->typed = {"JANE"};
-    click("btnInterim");
-    ASSERT_TRUE(interims().IsOpen()) << texts().join("|").toStdString();
-    auto* estimate = s->findChild<QLineEdit*>("IMileage");
-    estimate->setText("5200");
-    emit estimate->editingFinished();
-    s->findChild<QPushButton*>("btnAddInterim")->click();
-    ASSERT_EQ(stored(res, "INTERIM"), "1") << texts().join("|").toStdString();
+    interimInvoice(res, 5200);
+    if (HasFatalFailure())
+        return;
     receiveCheque(res, "91.20");
     if (HasFatalFailure())
         return;
@@ -278,4 +291,44 @@ TEST_F(LedgerReceipts, ACreditNoteAfterTheInvoiceWasPaidTakesNoCash)
     EXPECT_TRUE(aged.contains("ACME WIDGETS " + QString::number(raOf(credited)) + " 18/12/2026 -54.00 -54.00"))
         << a.toStdString();
     EXPECT_TRUE(aged.contains("Total Aged Analysis -54.00 0.00 0.00 0.00 0.00 -54.00")) << a.toStdString();
+}
+
+TEST_F(LedgerReceipts, TheMoneyTakenAtTheFinalInvoiceReachesTheLedgerOnceBesideAnEarlierCheque)
+{
+    // 14/12: the company's week of group E goes out. 16/12: the interim invoice of 91.20 and a
+    // cheque for 50.00 of it through "Cash".
+    const int res = companyHire();
+    now(QDate(2026, 12, 16));
+    interimInvoice(res, 5200);
+    if (HasFatalFailure())
+        return;
+    receiveCheque(res, "50.00");
+    if (HasFatalFailure())
+        return;
+    // 17/12: the final invoice through the panel, 63.00; the pay box asks for the 104.20 still
+    // owing on both invoices, and the company pays it.
+    bookInToFinalInvoice(res, QDate(2026, 12, 17), 5350);
+    if (HasFatalFailure())
+        return;
+    payments.clear();
+    bankRecommended = true;
+    s->findChild<QPushButton*>("btnAddInterim")->click();
+    ASSERT_EQ(stored(res, "STATUS"), "2") << texts().join("|").toStdString();
+    ASSERT_EQ(payments.size(), 1);
+    EXPECT_EQ(payments[0].recommended, money("104.20"));
+    EXPECT_EQ(storedMoney(res, "FINAL"), money("104.20"));
+    EXPECT_EQ(storedMoney(res, "TOTALPAID"), money("154.20"));
+
+    // The final invoice takes the money paid with it, and the cheque stays the interim's: two
+    // receipts for the two payments, and nothing owing in the ledger, its control account or
+    // the site's, with 154.20 in the bank.
+    EXPECT_EQ(ledgerRows(),
+              QStringList({"1 91.20 -50.00 2", "4 -50.00 50.00 3", "1 63.00 -104.20 2", "4 -104.20 104.20 3"}));
+    EXPECT_EQ(customer("BALANCE"), "0.00");
+    EXPECT_EQ(nominal("1100"), "0.00 / 0.00 / 0.00");
+    EXPECT_EQ(nominal("1200"), "154.20 / 154.20 / 154.20");
+    // The aged debtors list has nobody owing, and prints nothing.
+    responder->seen.clear();
+    EXPECT_EQ(agedDebtors(), QStringList());
+    EXPECT_EQ(texts(), QStringList{"There are no current debts"});
 }
