@@ -115,6 +115,36 @@ struct CounterMonth : EmptyScreen {
     // The saved monthly summary of period 9 (December 2026), as its lines.
     QStringList decemberSummary() { return decemberReport("002"); }
 
+    // Group E of the set-up screen (45.00 a day for 3 days, 38.00 for 7; 100 miles a day free
+    // and 15p a mile beyond) with the day bands of the site's settings (1 to 7, 14 and 28 days)
+    // as the settings reload gives them to the screens; one car of the group, unit 20 at 5000
+    // miles, and company 70, ACME WIDGETS, with the account ACME01. With the screen closed.
+    void executiveCarAndCompany()
+    {
+        db::Table system;
+        MasterFixture::open(system, "SYSTEM");
+        system.first();
+        for (int i = 0; i < 9; ++i)
+            MainState().SetCars(i, int(system.field(QString("DCAR%1").arg(i + 1)).asInteger()));
+        add("GROUPS", {{"GROUP", "E"}, {"DESC", "Executive"}, {"VCLTYPE", "001"}, {"THRESHOLD", 100},
+                       {"THRESHRATE", 15.0}, {"DAMAGE", 500.0}, {"THEFT", 500.0}, {"OVERHEIGHT", 500.0},
+                       {"DBAND1", 60.0}, {"DBAND2", 52.0}, {"DBAND3", 45.0}, {"DBAND4", 43.0}, {"DBAND5", 41.0},
+                       {"DBAND6", 40.0}, {"DBAND7", 38.0}, {"DBAND8", 34.0}, {"DBAND9", 30.0}, {"DBAND10", 28.0}});
+        add("VEHICLE", {{"UNIT", 20}, {"REG_NO", "EX20AAA"}, {"STATUS", 0}, {"GROUP", "E"}, {"MILEAGE", 5000}});
+        add("COMPANY", {{"COMPANY", 70}, {"CONAME", "ACME WIDGETS"}, {"COADDRESS", "Unit 4"},
+                        {"COSTREET", "Mill Lane"}, {"COTOWN", "Leeds"}, {"COPOSTCODE", "LS1 1AA"}, {"ACCOUNT", "ACME01"}});
+    }
+    // The place of group E in the screen's list of groups.
+    int groupE()
+    {
+        const QStringList& codes = s->ChargedGroupCodes();
+        for (int i = 0; i < codes.size(); ++i)
+            if (codes[i].trimmed() == "E")
+                return i;
+        return -1;
+    }
+    Currency storedMoney(int resNo, const char* field) { return money(stored(resNo, field)); }
+
     // A reservation of the first group for the days from today (on the site's insurance or the
     // customer's own), booked out on the unit at the mileage.
     int hireOut(int days, int unit, int mileage, bool ours = true)

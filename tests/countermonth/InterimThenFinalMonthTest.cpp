@@ -25,23 +25,8 @@ struct InterimThenFinal : CounterMonth, ::testing::WithParamInterface<bool> {
         CounterMonth::SetUp();
         if (HasFatalFailure())
             return;
-        // The day bands of the site's settings (1 to 7, 14 and 28 days), as the settings reload
-        // gives them to the screens.
-        db::Table system;
-        MasterFixture::open(system, "SYSTEM");
-        system.first();
-        for (int i = 0; i < 9; ++i)
-            MainState().SetCars(i, int(system.field(QString("DCAR%1").arg(i + 1)).asInteger()));
-        // Group E of the set-up screen: 45.00 a day for 3 days, 38.00 for 7; 100 miles a day
-        // free and 15p a mile beyond. One car of the group, and a company with an account.
         closeScreen();
-        add("GROUPS", {{"GROUP", "E"}, {"DESC", "Executive"}, {"VCLTYPE", "001"}, {"THRESHOLD", 100},
-                       {"THRESHRATE", 15.0}, {"DAMAGE", 500.0}, {"THEFT", 500.0}, {"OVERHEIGHT", 500.0},
-                       {"DBAND1", 60.0}, {"DBAND2", 52.0}, {"DBAND3", 45.0}, {"DBAND4", 43.0}, {"DBAND5", 41.0},
-                       {"DBAND6", 40.0}, {"DBAND7", 38.0}, {"DBAND8", 34.0}, {"DBAND9", 30.0}, {"DBAND10", 28.0}});
-        add("VEHICLE", {{"UNIT", 20}, {"REG_NO", "EX20AAA"}, {"STATUS", 0}, {"GROUP", "E"}, {"MILEAGE", 5000}});
-        add("COMPANY", {{"COMPANY", 70}, {"CONAME", "ACME WIDGETS"}, {"COADDRESS", "Unit 4"},
-                        {"COSTREET", "Mill Lane"}, {"COTOWN", "Leeds"}, {"COPOSTCODE", "LS1 1AA"}, {"ACCOUNT", "ACME01"}});
+        executiveCarAndCompany();
         reopenScreen();
         TLifeCycle::SetPayer([this](TPaymentRequest& r) {
             payments << r;
@@ -49,17 +34,7 @@ struct InterimThenFinal : CounterMonth, ::testing::WithParamInterface<bool> {
             return true;
         });
     }
-    // The place of group E in the screen's list of groups.
-    int groupE()
-    {
-        const QStringList& codes = s->ChargedGroupCodes();
-        for (int i = 0; i < codes.size(); ++i)
-            if (codes[i].trimmed() == "E")
-                return i;
-        return -1;
-    }
     QString label(const char* name) { return s->findChild<QLabel*>(name)->text().trimmed(); }
-    Currency storedMoney(int resNo, const char* field) { return money(stored(resNo, field)); }
     // The invoices of the agreement as INTERIM holds them: sequence, days, goods and VAT.
     QStringList invoices(int resNo)
     {

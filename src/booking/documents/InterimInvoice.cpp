@@ -677,9 +677,10 @@ void TInterimInvoices::WriteInvoice(TBookMaint& screen, int sequence)
     TQueuedPosting posting;
     posting.kind = st.AccountsLink ? QStringLiteral("INVOICE") : QStringLiteral("CSV");
     // The final invoice settles the agreement's account with the cash received in all, as a
-    // book-in that invoices does; an interim invoice takes no cash.
+    // book-in that invoices does, less the receipts the ledger took as they were received
+    // (allocated to the invoices before it); an interim invoice takes no cash.
     if (final_)
-        posting.cashReceived = save.totalPaid;
+        posting.cashReceived = save.totalPaid - saver.LedgerReceipts(save.resNo);
     posting.resNo = std::int32_t(resNo);
     posting.raNo = std::int32_t(raNo);
     posting.figures = fig;

@@ -472,7 +472,9 @@ void TBookingSaver::postInvoice(TBookingSave& s)
     q.invoiceGoods = s.invoiceGoods;
     q.invoiceVAT = s.invoiceVAT;
     q.levy = s.levy;
-    q.cashReceived = s.totalPaid; // all the cash received against the booking, net of any refund
+    // All the cash received against the booking, net of any refund, but for the receipts the
+    // ledger took as they were received: each pound reaches it once.
+    q.cashReceived = s.totalPaid - LedgerReceipts(s.resNo);
     // The waiver's lines and VAT analysis in the accounts as the postings below credit it.
     const TCdwCharge cdw = CdwOfInvoice(*t_.extDef, f);
     q.cdwGoods = cdw.goods;
@@ -536,6 +538,21 @@ void TBookingSaver::ReceiveCash(TBookingSave& s)
         QueuePosting(*t_.queue, q);
     }
     PostRecord(b);
+}
+
+Currency TBookingSaver::LedgerReceipts(std::int32_t resNo)
+{
+    db::Table& cash = *t_.cash;
+    if (cash.indexName().compare(QLatin1String("RA"), Qt::CaseInsensitive) != 0)
+        cash.setIndexName(QStringLiteral("RA"));
+    const QString key = FormatNumber6(std::int64_t(resNo));
+    cash.setScope(key, key);
+    Currency held;
+    for (cash.first(); !cash.eof(); cash.next())
+        if (cash.field("DEPOSIT").asInteger() == ckClearDebt)
+            held += cash.field("AMNT_PAID").asCurrency();
+    cash.cancelScope();
+    return held;
 }
 
 void TBookingSaver::DeleteReservation(std::int32_t resNo)

@@ -197,6 +197,10 @@ public:
     // against the invoice and the money taken (moneyTaken: the final amount, negative for a
     // refund).
     void WriteCashAtInvoice(TBookingSave& s, Currency moneyTaken);
+    // The cash the sales ledger already holds for the booking: the receipts taken through
+    // "Cash", which it got as each was received. An invoice of the booking hands the ledger
+    // only the rest of the cash received.
+    Currency LedgerReceipts(std::int32_t resNo);
     // Deletes a reservation without cash and its extras.
     void DeleteReservation(std::int32_t resNo);
     // Whether the unit's vehicle records its distances in kilometres (it has a tachograph), as
