@@ -8,12 +8,15 @@
 
 #include "DemoData.h"
 #include "booking/lifecycle/AccountsQueue.h"
+#include "booking/lifecycle/BookingSaver.h"
 #include "booking/lifecycle/DemoBookings.h"
+#include "db/Clock.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/PgConnection.h"
 #include "db/Table.h"
 #include "main/SharedState.h"
+#include "main/genfunc/FormatFunctions.h"
 #include "schema/SiteMove.h"
 #include "support/FolderTables.h"
 #include "support/PgTestServer.h"
@@ -81,6 +84,7 @@ struct SiteMove : SetupFixture {
         QString why;
         ASSERT_TRUE(demo::AddDemoData(dataFolder, &why)) << why.toStdString();
         ASSERT_EQ(MakeDemoBookings(dataFolder), 8);
+        invoiceToTheLedger();
         ASSERT_GT(ApplyQueuedPostings(dataFolder, accounts), 0);
         db::Table cover;
         testsupport::openFolderTable(cover, dataFolder, "BREAK");
@@ -89,9 +93,58 @@ struct SiteMove : SetupFixture {
         cover.deleteRecord();
     }
 
+    // An agreement booked out and in with its invoice posted to the sales ledger, as the
+    // agreement screen saves it on a site whose accounts are kept in the accounts folder.
+    void invoiceToTheLedger()
+    {
+        TOwnSaveTables own(dataFolder);
+        TSaveTables& t = own.tables();
+        TBookingSave s;
+        s.operation = TBookingOperation::boNewAgreement;
+        s.newRecord = true;
+        s.currentStatus = 1;
+        s.user = s.enteredUser = s.bookOutUser = s.bookInUser = "JANE";
+        s.bookDate = s.bookOutDate = s.bookInDate = db::today();
+        s.cashOut = s.bookInCashOut = MainState().GetCashOut().trimmed().toInt();
+        s.paymentMethod = "VISA";
+        s.fields = {{"METHOD", QString("VISA")}, {"PAYDAYS", qint64(3)}, {"HIREDAYS", qint64(3)},
+                    {"GRANDTOTAL", Currency::fromInt(90)}, {"VAT", Currency::fromInt(18)}};
+        {
+            db::Transaction tx(*t.booking->database());
+            TBookingSaver(t).Save(s);
+            tx.commit();
+        }
+        TBookingSave in = s;
+        in.operation = TBookingOperation::boBookIn;
+        in.newRecord = false;
+        in.currentStatus = 2;
+        in.invoiceNow = true;
+        in.loadedPayDays = in.loadedHireDays = 3;
+        in.loadedGrandTotal = Currency::fromInt(90);
+        in.accountsLink = true;
+        in.account = "WALKER";
+        in.registration = "DM24ABC";
+        in.invoice.hireGoods = in.invoiceGoods = in.invoice.invoiceGoods = Currency::fromInt(90);
+        in.invoice.hireVAT = in.invoiceVAT = Currency::fromInt(18);
+        in.invoice.invoiceTotal = Currency::fromInt(108);
+        in.finalTaken = in.totalPaid = in.amount1 = Currency::fromInt(108);
+        t.booking->setIndexName("RESNO");
+        ASSERT_TRUE(t.booking->seek(FormatNumber6(std::int64_t(s.resNo)), db::SeekMode::Exact));
+        db::Transaction tx(*t.booking->database());
+        TBookingSaver(t).Save(in);
+        tx.commit();
+    }
+
     int runTool(const QStringList& args)
     {
         QProcess p;
+        // The tool's own folder for run-time files, so that it has nothing to say about it.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString runtime = QDir(root.path()).filePath("runtime");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert("XDG_RUNTIME_DIR", runtime);
+        p.setProcessEnvironment(env);
         p.start(testsupport::binaryDir() + "/tools/makedata/qnmakedata", args);
         EXPECT_TRUE(p.waitForFinished(180000));
         toolOut = QString::fromUtf8(p.readAllStandardOutput());
@@ -187,14 +240,27 @@ qint64 highest(const QString& folder, const QString& table, const QString& index
 TEST_F(SiteMove, ATradedSiteMovesWholeAndGoesOnNumberingOnTheServer)
 {
     makeTradedSite();
-    const qint64 lastBooking = highest(dataFolder, "BOOKING", "RESNO", "RESNO");
-    ASSERT_EQ(lastBooking, 8);
+    ASSERT_EQ(highest(dataFolder, "BOOKING", "RESNO", "RESNO"), 9);
     const int ledgerRows = testsupport::recordCount(accounts, "SALTRANS");
-    ASSERT_GT(ledgerRows, 0);
+    ASSERT_EQ(ledgerRows, 2);
+    int tablesHeld = 0;
+    qint64 recordsHeld = 0;
+    for (const QString& folder : {dataFolder, accounts}) {
+        const auto file = db::Database::openFolder(folder);
+        for (const QString& name : file->tableNames()) {
+            ++tablesHeld;
+            recordsHeld += file->recordCount(name);
+        }
+    }
 
     ASSERT_EQ(runTool({"--server", dataFolder}), 0) << toolErr.toStdString();
     EXPECT_EQ(toolErr, "");
-    EXPECT_TRUE(toolOut.startsWith("The site of the folder was copied to the server: ")) << toolOut.toStdString();
+    db::ServerAddress server = dataAddress();
+    EXPECT_EQ(toolOut, QString("The site of the folder was copied to the server: %1 tables, %2 records\n"
+                               "Data folder: %3\nTables on the %4\nAccounts folder: %5\n")
+                           .arg(tablesHeld)
+                           .arg(recordsHeld)
+                           .arg(dataFolder, server.describe(), accounts));
 
     expectSameTables(dataFolder, dataAddress(), "data folder");
     expectSameTables(accounts, accountsAddress(), "accounts folder");
@@ -220,7 +286,8 @@ TEST_F(SiteMove, ATradedSiteMovesWholeAndGoesOnNumberingOnTheServer)
     db::Database::routeFolder(accounts, accountsAddress());
     EXPECT_EQ(testsupport::recordCount(accounts, "SALTRANS"), ledgerRows);
     EXPECT_EQ(MakeDemoBookings(dataFolder), 8);
-    EXPECT_GT(ApplyQueuedPostings(dataFolder, accounts), 0);
+    invoiceToTheLedger();
+    EXPECT_EQ(ApplyQueuedPostings(dataFolder, accounts), 1);
     db::Table bookings;
     testsupport::openFolderTable(bookings, dataFolder, "BOOKING", "RESNO");
     QList<qint64> numbers, records;
@@ -228,9 +295,16 @@ TEST_F(SiteMove, ATradedSiteMovesWholeAndGoesOnNumberingOnTheServer)
         numbers << bookings.field("RESNO").asInteger();
         records << bookings.recNo();
     }
-    EXPECT_EQ(numbers, QList<qint64>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
-    EXPECT_EQ(records, QList<qint64>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
-    EXPECT_GT(testsupport::recordCount(accounts, "SALTRANS"), ledgerRows);
+    const QList<qint64> eighteen = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+    EXPECT_EQ(numbers, eighteen);
+    EXPECT_EQ(records, eighteen);
+    // The ledger's transactions go on after the folder's.
+    db::Table ledger;
+    testsupport::openFolderTable(ledger, accounts, "SALTRANS");
+    QList<qint64> ledgerRecords;
+    for (ledger.first(); !ledger.eof(); ledger.next())
+        ledgerRecords << ledger.recNo();
+    EXPECT_EQ(ledgerRecords, QList<qint64>({1, 2, 3, 4}));
 
     db::Table cover;
     testsupport::openFolderTable(cover, dataFolder, "BREAK");
@@ -253,7 +327,11 @@ TEST_F(SiteMove, ACopyThatFailsPartWayLeavesTheServerHoldingNoSite)
         admin.exec(QString("CREATE TABLE %1.\"VEHICLE\"(x integer)").arg(dataSchema.toLower()));
     }
     EXPECT_EQ(runTool({"--server", dataFolder}), 1);
-    EXPECT_TRUE(toolErr.startsWith("qnmakedata: The site of the folder " + dataFolder + " was not copied to the server: "))
+    // The server's words go to the log line before it.
+    EXPECT_TRUE(toolErr.endsWith("\nqnmakedata: The site of the folder " + dataFolder +
+                                 " was not copied to the server: The database server could not carry out the request "
+                                 "(relation \"VEHICLE\" already exists). Please try again; if it happens again, tell "
+                                 "whoever looks after the database.\n"))
         << toolErr.toStdString();
     EXPECT_EQ(toolOut, "");
     EXPECT_EQ(serverTables(dataSchema), "VEHICLE/0");
