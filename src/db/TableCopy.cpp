@@ -13,9 +13,10 @@ namespace db {
 
 namespace {
 
-// A batch holds this many rows at most, and no more parameters than a server statement takes.
+// A batch holds this many rows at most, and no more parameters than a statement takes (on a
+// server or in a database file).
 constexpr int BatchRows = 500;
-constexpr int MaxParameters = 32767;
+constexpr int MaxParameters = 32766;
 // On a server, batches are sent together until about this many bytes wait to go.
 constexpr qint64 SendBytes = qint64(4) << 20;
 
@@ -225,8 +226,14 @@ bool DatabasesCopy::copyIntoEmpty(CopiedCount* count)
         try {
             writing[i]->commit();
         } catch (const DbError& e) {
-            // Undo what the commits before this one wrote: the tables they made are dropped.
             QString left;
+            if (e.code() == ErrCommitUnknown) {
+                // This part may have been written after all: what went before stays with it.
+                for (const Pair& p : committed)
+                    left += QStringLiteral(" The tables copied to %1 were kept.").arg(p.target->path());
+                throw DbError(e.message() + left, e.code());
+            }
+            // Undo what the commits before this one wrote: the tables they made are dropped.
             for (const Pair& p : committed) {
                 try {
                     Transaction undo(*p.target);

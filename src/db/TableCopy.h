@@ -33,7 +33,9 @@ CopiedCount copyTables(Database& source, Database& target, const QStringList& ta
 // together (a site's two folders onto the two schemas of one server): every target's
 // transaction stays open until the last table of the last source is in, and they are committed
 // only then, one after the other. Should a commit fail after earlier ones went through, the
-// tables those made are dropped again, so that no target is left with part of the copy.
+// tables those made are dropped again, so that no target is left with part of the copy (unless
+// it is not known whether the failed commit was written: then they are kept, and the error
+// says so).
 class DatabasesCopy {
 public:
     void add(std::shared_ptr<Database> source, std::shared_ptr<Database> target);
