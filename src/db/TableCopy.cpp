@@ -203,9 +203,8 @@ void DatabasesCopy::add(std::shared_ptr<Database> source, std::shared_ptr<Databa
 bool DatabasesCopy::copyIntoEmpty(CopiedCount* count)
 {
     CopiedCount total;
-    std::vector<std::unique_ptr<Transaction>> reading, writing;
+    std::vector<std::unique_ptr<Transaction>> writing, reading;
     for (const Pair& p : pairs_) {
-        reading.push_back(std::make_unique<Transaction>(*p.source));
         writing.push_back(std::make_unique<Transaction>(*p.target));
         if (p.target->isServer()) {
             // The target's session waits in its transaction while the others are copied: the
@@ -216,6 +215,9 @@ bool DatabasesCopy::copyIntoEmpty(CopiedCount* count)
         if (valueOf(*p.target, "SELECT COUNT(*) FROM _qn_tables") > 0)
             return false;
     }
+    // The sources hold still from here to the end: nothing is written to them meanwhile.
+    for (const Pair& p : pairs_)
+        reading.push_back(std::make_unique<Transaction>(*p.source));
     for (const Pair& p : pairs_) {
         const CopiedCount c = copyTables(*p.source, *p.target);
         total.tables += c.tables;
