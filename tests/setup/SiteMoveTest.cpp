@@ -255,12 +255,12 @@ TEST_F(SiteMove, ATradedSiteMovesWholeAndGoesOnNumberingOnTheServer)
 
     ASSERT_EQ(runTool({"--server", dataFolder}), 0) << toolErr.toStdString();
     EXPECT_EQ(toolErr, "");
-    db::ServerAddress server = dataAddress();
+    const db::ServerAddress address = dataAddress();
     EXPECT_EQ(toolOut, QString("The site of the folder was copied to the server: %1 tables, %2 records\n"
                                "Data folder: %3\nTables on the %4\nAccounts folder: %5\n")
                            .arg(tablesHeld)
                            .arg(recordsHeld)
-                           .arg(dataFolder, server.describe(), accounts));
+                           .arg(dataFolder, address.describe(), accounts));
 
     expectSameTables(dataFolder, dataAddress(), "data folder");
     expectSameTables(accounts, accountsAddress(), "accounts folder");
