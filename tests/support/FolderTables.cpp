@@ -36,4 +36,37 @@ bool recordExists(const QString& folder, const QString& table, const QString& in
     return t.seek(key, db::SeekMode::Exact);
 }
 
+namespace {
+
+QString shown(const QVariant& v)
+{
+    if (v.isNull())
+        return QStringLiteral("<null>");
+    switch (v.typeId()) {
+    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 17);
+    case QMetaType::QByteArray: return QString::fromLatin1(v.toByteArray().toHex());
+    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime: return v.toDateTime().toString(Qt::ISODateWithMs);
+    default: return v.toString();
+    }
+}
+
+} // namespace
+
+QStringList tableRows(const std::shared_ptr<db::Database>& database, const QString& table)
+{
+    db::Table t;
+    t.setDatabase(database);
+    t.setTableName(table);
+    t.open();
+    QStringList rows;
+    for (t.first(); !t.eof(); t.next()) {
+        QString row = QString::number(t.recNo());
+        for (int i = 0; i < t.fieldCount(); ++i)
+            row += '|' + shown(t.field(i).value());
+        rows << row;
+    }
+    return rows;
+}
+
 } // namespace testsupport

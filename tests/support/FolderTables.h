@@ -4,6 +4,8 @@
 #include "db/Table.h"
 
 #include <QString>
+#include <QStringList>
+#include <memory>
 
 namespace testsupport {
 
@@ -14,5 +16,8 @@ int recordCount(const QString& folder, const QString& table);
 QString storedField(const QString& folder, const QString& table, const QString& index, const QString& key,
                     const QString& field);
 bool recordExists(const QString& folder, const QString& table, const QString& index, const QString& key);
+// Every record of a table of `database`, in record-number order: its number and each field's
+// stored value as text ("<null>" for an empty field, numbers to the last digit, bytes in hex).
+QStringList tableRows(const std::shared_ptr<db::Database>& database, const QString& table);
 
 } // namespace testsupport

@@ -7,7 +7,12 @@
 //
 // With --server the tables of both folders are made on the database server that the settings
 // file names (group RemoteServer), in its data and accounts schemas; the folders themselves
-// are still made for the program's other files.
+// are still made for the program's other files. A folder that holds a site already (made by
+// Setup, or kept in the folder until now) moves onto the server: when neither schema holds a
+// table yet, the site's tables of both folders are copied there whole, every record with its
+// number and every counter where it stood, in one piece. On a server that holds a site
+// already, only what a newer version has gained is added there, and the tool says that the
+// folder's records were not copied.
 //
 // With --demo it also adds a small set of master data to work with (breakdown covers,
 // makes and models, sixteen vehicles, renters and a company), a few bookings and the site's
@@ -25,6 +30,7 @@
 #include "platform/ServerSettings.h"
 #include "schema/Schema.h"
 #include "schema/Site.h"
+#include "schema/SiteMove.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,6 +53,16 @@ void routeAccountsFolder(const QString& dataFolder)
     const QString accounts = siteAccountsFolder(dataFolder);
     if (!accounts.isEmpty())
         platform::routeFolderToServer(accounts, platform::ServerFolder::Accounts);
+}
+
+// Said when the folder holds a site and the server holds one already.
+QString siteNotCopiedText(const QString& dataFolder, const db::ServerAddress& server)
+{
+    db::ServerAddress database = server;
+    database.schema.clear(); // the site's two schemas
+    return QStringLiteral("The database server already holds a site (%1), so the records of the folder %2 were not "
+                          "copied to it: only the tables and fields that this version has gained were added there.")
+        .arg(database.describe(), dataFolder);
 }
 
 int fail(const QString& text)
@@ -98,8 +114,26 @@ int main(int argc, char** argv)
     }
     if (!QDir().mkpath(dataFolder))
         return fail("The folder " + dataFolder + " cannot be created");
-    if (onServer && !platform::routeFolderToServer(dataFolder, platform::ServerFolder::Data))
+    if (onServer && !platform::serverConfigured())
         return fail("The settings file names no database server (RemoteServer Host or Database)");
+    try {
+        // A site kept in the folder until now goes onto the server with all its records,
+        // before the folders are routed there.
+        if (onServer && schema::folderHoldsSite(dataFolder)) {
+            const db::ServerAddress server = platform::serverAddress(platform::ServerFolder::Data);
+            db::CopiedCount copied;
+            if (schema::copySiteToServer(dataFolder, server, platform::serverAddress(platform::ServerFolder::Accounts),
+                                         &copied) == schema::SiteCopy::Copied)
+                std::printf("The site of the folder was copied to the server: %d tables, %lld records\n", copied.tables,
+                            static_cast<long long>(copied.records));
+            else
+                std::fprintf(stderr, "qnmakedata: %s\n", qPrintable(siteNotCopiedText(dataFolder, server)));
+        }
+    } catch (const db::DbError& e) {
+        return fail("The site of the folder " + dataFolder + " was not copied to the server: " + e.message());
+    }
+    if (onServer)
+        platform::routeFolderToServer(dataFolder, platform::ServerFolder::Data);
     try {
         // The accounts folder that the site record names is made on the same server.
         if (onServer)

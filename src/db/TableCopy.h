@@ -1,0 +1,55 @@
+#pragma once
+// Whole tables copied from one database into another: a folder's database file onto a schema
+// of a server, or the other way. Each table is made on the target with the layout and indexes
+// it has in the source, and every record goes across with its record number and its field
+// values as the engine stores them; the index keys are worked out afresh from the values. The
+// target's record-number counter of each table continues where the source's stood, so a
+// record added afterwards never takes a number the source handed out.
+//
+// Records travel in batches of many rows per statement, and on a server many batches go in one
+// round trip: a table of a hundred thousand records costs a few dozen trips, not one per record.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace db {
+
+class Database;
+
+struct CopiedCount {
+    int tables = 0;
+    qint64 records = 0;
+};
+
+// Copies `tables` of `source` (every table of it when the list is empty) into `target`, which
+// must hold none of them. Runs in a transaction of the target (the caller's when one is open)
+// and reads the source in a transaction of its own. Throws DbError; nothing of a failed copy
+// is left on the target when it ran in its own transaction.
+CopiedCount copyTables(Database& source, Database& target, const QStringList& tables = {});
+
+// Several databases copied whole into databases that hold no table yet, standing or falling
+// together (a site's two folders onto the two schemas of one server): every target's
+// transaction stays open until the last table of the last source is in, and they are committed
+// only then, one after the other. Should a commit fail after earlier ones went through, the
+// tables those made are dropped again, so that no target is left with part of the copy (unless
+// it is not known whether the failed commit was written: then they are kept, and the error
+// says so).
+class DatabasesCopy {
+public:
+    void add(std::shared_ptr<Database> source, std::shared_ptr<Database> target);
+    // Copies every source when no target holds a table yet; false, with nothing copied, when
+    // one does. Throws DbError when a copy fails.
+    bool copyIntoEmpty(CopiedCount* count = nullptr);
+    // Runs after the first commit of several and before the next (for tests).
+    std::function<void()> betweenCommits;
+
+private:
+    struct Pair {
+        std::shared_ptr<Database> source, target;
+    };
+    QList<Pair> pairs_;
+};
+
+} // namespace db
