@@ -11,7 +11,6 @@
 #include "booking/BookingBinding.h"
 #include "booking/pricing/PricingCore.h"
 #include "main/genfunc/MoneyFunctions.h"
-#include "schema/Schema.h"
 
 #include <QDir>
 #include <QMap>
@@ -46,9 +45,6 @@ struct Made {
         return m;
     }
 };
-
-// Every row of every table of the data and accounts folders, as text.
-using Rows = QMap<QString, QStringList>;
 
 struct RandomOperations : EmptyScreen {
     bool typedDailyRate = false; // the site's typed-daily-rate setting
@@ -210,27 +206,6 @@ struct RandomOperations : EmptyScreen {
         for (n.first(); !n.eof(); n.next())
             total += n.field("VALUE").asCurrency();
         return total;
-    }
-
-    Rows everyRow()
-    {
-        Rows rows;
-        for (const schema::TableSchema& t : schema::allTables())
-            for (schema::FolderKind kind : t.folders) {
-                const QString where = kind == schema::FolderKind::Data ? folder : accounts;
-                db::Table table;
-                table.setFolder(where);
-                table.setTableName(t.def.name);
-                table.open();
-                QStringList& list = rows[(kind == schema::FolderKind::Data ? "data " : "accounts ") + t.def.name];
-                for (table.first(); !table.eof(); table.next()) {
-                    QStringList values;
-                    for (int i = 0; i < table.fieldCount(); ++i)
-                        values << table.field(i).asString();
-                    list << values.join('|');
-                }
-            }
-        return rows;
     }
 
     // ---- the operations ------------------------------------------------------------------------
@@ -414,15 +389,8 @@ struct RandomOperations : EmptyScreen {
         checkLabels("amending");
         responder->script = {Answer::Yes, Answer::No}; // confirmed; no extra deposit
         save();
-        const Rows after = everyRow();
-        for (auto i = before.cbegin(); i != before.cend(); ++i)
-            if (after.value(i.key()) != i.value()) {
-                QStringList changed;
-                for (const QString& r : after.value(i.key()))
-                    if (!i.value().contains(r))
-                        changed << r;
-                ADD_FAILURE() << i.key().toStdString() << " written: " << changed.join(" / ").toStdString();
-            }
+        for (const QString& written : rowsWritten(before, everyRow()))
+            ADD_FAILURE() << written.toStdString();
     }
     void reject(Made* m)
     {
