@@ -315,8 +315,9 @@ void TBookingSaver::UpdateExtras(TBookingSave& s)
         extra.deleteRecord();
         extra.first();
     }
-    // The days the booking's per-day lines are priced for are those it was loaded with.
-    const bool daysAsLoaded = !s.newRecord && t_.booking->field("PAYDAYS").asInteger() == s.loadedPayDays;
+    // An amendment whose booking is charged for the days it was loaded with.
+    const bool daysAsLoaded = isOp(s, TBookingOperation::boAmend) && !s.newRecord
+        && t_.booking->field("PAYDAYS").asInteger() == s.loadedPayDays;
     for (TExtraLine& l : s.extras) {
         if (!l.status.trimmed().isEmpty())
             continue;
@@ -326,10 +327,11 @@ void TBookingSaver::UpdateExtras(TBookingSave& s)
             && extra.field("RESERVE").asInteger() == s.resNo && extra.field("INTERIM").asInteger() == 0;
         const int rentDays = l.multi ? (l.rentDays > 0 ? l.rentDays : s.daysToInvoice) : 1;
         if (own && (sameFigures(extra, l, rentDays) || (daysAsLoaded && sameCharge(extra, l)))) {
-            // A line left as it was loaded leaves its row as stored, even where the screen
-            // shows it priced again: the open line of a per-day extra that an interim invoice
-            // started from nothing is shown priced for the days still to invoice, and the
-            // invoice that charges it prices it from its unit cost and days in the same way.
+            // A line an amendment leaves as it was loaded leaves its row as stored, even where
+            // the screen shows it priced again: the open line of a per-day extra that an
+            // interim invoice started from nothing is shown priced for the days still to
+            // invoice, and the invoice that charges it prices it from its unit cost and days in
+            // the same way.
             continue;
         }
         if (!own) {
