@@ -48,6 +48,7 @@ struct Made {
 
 struct RandomOperations : EmptyScreen {
     bool typedDailyRate = false; // the site's typed-daily-rate setting
+    bool withExtras = false;     // new bookings sell an extra chosen at random
     std::mt19937 rng;
     QStringList done;      // the steps so far, as told on a failure
     QList<Made> made;
@@ -230,6 +231,23 @@ struct RandomOperations : EmptyScreen {
         setBox(s, "MileageOut", QString::number(units[unit]));
     }
 
+    // With extras: none, or one of each charging kind (a child seat at 1.50 a day, delivery
+    // once, a discount of 5.00, a satellite navigator at its 7.50 a day), sold on the Extras
+    // page.
+    void sellAnExtra()
+    {
+        if (!withExtras)
+            return;
+        const struct {
+            const char* code;
+            const char* unitCost;
+        } extras[] = {{nullptr, nullptr}, {"CSE", "1.50"}, {"DEL", nullptr}, {"DIS", "5.00"}, {"SNV", nullptr}};
+        const auto& e = extras[pick(5)];
+        if (!e.code)
+            return;
+        done.last() += QString(" with %1").arg(e.code);
+        sell(e.code, e.unitCost);
+    }
     void newReservation()
     {
         const bool ours = pick(2) != 0;
@@ -238,6 +256,7 @@ struct RandomOperations : EmptyScreen {
                        (reservationDeposit != Currency() ? ", deposit 50.00)" : ", no deposit)");
         start(false, ours, 0);
         priceHire(ours ? 3 : 30);
+        sellAnExtra();
         card();
         checkLabels("priced");
         save();
@@ -252,6 +271,7 @@ struct RandomOperations : EmptyScreen {
         done.last() += QString(" (unit %1)").arg(unit);
         start(true, true, 0);
         priceHire(2);
+        sellAnExtra();
         card();
         vehicle(unit);
         checkLabels("priced");
@@ -474,11 +494,13 @@ struct RandomOperations : EmptyScreen {
     }
 };
 
-// A sequence by its seed; the even seeds on a site with the typed-daily-rate setting.
+// A sequence by its seed; the even seeds on a site with the typed-daily-rate setting, the seeds
+// above 10 selling extras with the new bookings.
 struct RandomSequences : RandomOperations, ::testing::WithParamInterface<unsigned> {
     void SetUp() override
     {
         typedDailyRate = GetParam() % 2 == 0;
+        withExtras = GetParam() > 10;
         RandomOperations::SetUp();
     }
 };
@@ -491,11 +513,14 @@ TEST_P(RandomSequences, EveryStepKeepsTheFiguresAndTheScreenSound)
         step();
     RecordProperty("steps", done.join("; ").toStdString());
     if (HasFailure())
-        ADD_FAILURE() << "seed " << seed << (typedDailyRate ? " (typed daily rate)" : "") << ", steps:\n  "
+        ADD_FAILURE() << "seed " << seed << (typedDailyRate ? " (typed daily rate)" : "")
+                      << (withExtras ? " (with extras)" : "") << ", steps:\n  "
                       << done.join("\n  ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomSequences, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
+// Seeds above 10: the new bookings sell extras.
+INSTANTIATE_TEST_SUITE_P(SeedsWithExtras, RandomSequences, ::testing::Values(11u, 12u, 13u, 14u, 15u, 16u));
 
 } // namespace
 
