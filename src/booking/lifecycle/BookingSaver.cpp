@@ -30,18 +30,18 @@ void editRow(db::Table& t, const QString& what)
         LockRecord(t, what, true);
 }
 
-// Whether an extras row already holds what its line would write.
-bool sameFigures(db::Table& extra, const TExtraLine& l, int rentDays)
-{
-    return extra.field("COST").asCurrency() == l.cost && extra.field("VAT").asCurrency() == l.vat
-        && extra.field("TOTALCOST").asCurrency() == l.totalCost && extra.field("IPT").asCurrency() == l.ipt
-        && extra.field("RENTDAYS").asInteger() == rentDays;
-}
-
 // Whether a line charges the extra of its row at the row's unit cost.
 bool sameCharge(db::Table& extra, const TExtraLine& l)
 {
     return extra.field("ITEM").asString().trimmed() == l.item.trimmed() && extra.field("COST").asCurrency() == l.cost;
+}
+
+// Whether an extras row already holds what its line would write.
+bool sameFigures(db::Table& extra, const TExtraLine& l, int rentDays)
+{
+    return sameCharge(extra, l) && extra.field("VAT").asCurrency() == l.vat
+        && extra.field("TOTALCOST").asCurrency() == l.totalCost && extra.field("IPT").asCurrency() == l.ipt
+        && extra.field("RENTDAYS").asInteger() == rentDays;
 }
 
 } // namespace
