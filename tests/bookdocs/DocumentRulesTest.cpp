@@ -232,6 +232,26 @@ TEST_F(InterimFigures, PerDayExtraChargesTheDaysAndOnceOnlyExtraOnce)
     EXPECT_EQ(QuantityText(once), "N/a");
 }
 
+TEST_F(InterimFigures, ACreditExtraIsTakenOffWithItsVATAndLevy)
+{
+    TInterimExtra discount;
+    discount.unitCost = money("10.00");
+    discount.credit = true;
+    InterimExtraFigures(discount, 10);
+    EXPECT_EQ(discount.goods, money("-10.00"));
+    EXPECT_EQ(discount.vat, money("-2.00"));
+    EXPECT_EQ(QuantityText(discount), "N/a");
+    TInterimExtra cover;
+    cover.unitCost = money("2.00");
+    cover.perDay = true;
+    cover.credit = true;
+    cover.levyRate = money("5");
+    InterimExtraFigures(cover, 10);
+    EXPECT_EQ(cover.goods, money("-20.00"));
+    EXPECT_EQ(cover.levy, money("-1.00"));
+    EXPECT_EQ(QuantityText(cover), "10");
+}
+
 TEST_F(InterimFigures, InsurableRevenueTakesTheDailyMinimum)
 {
     TInterimInput in;

@@ -1,5 +1,7 @@
 #include "CounterScreen.h"
 
+#include "schema/Schema.h"
+
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -127,6 +129,46 @@ QStringList differences(const Snapshot& fresh, const Snapshot& now, const QStrin
         if (!fresh.contains(i.key()))
             out << i.key() + ": (new) " + i.value();
     return out;
+}
+
+Rows everyRowOf(const QString& dataFolder, const QString& accountsFolder)
+{
+    Rows rows;
+    for (const schema::TableSchema& t : schema::allTables())
+        for (schema::FolderKind kind : t.folders) {
+            const bool data = kind == schema::FolderKind::Data;
+            db::Table table;
+            table.setFolder(data ? dataFolder : accountsFolder);
+            table.setTableName(t.def.name);
+            table.open();
+            QStringList& list = rows[(data ? "data " : "accounts ") + t.def.name];
+            for (table.first(); !table.eof(); table.next()) {
+                QStringList values;
+                for (int i = 0; i < table.fieldCount(); ++i)
+                    values << table.field(i).asString();
+                list << values.join('|');
+            }
+        }
+    return rows;
+}
+
+QStringList rowsWritten(const Rows& before, const Rows& after)
+{
+    QStringList written;
+    for (auto i = after.cbegin(); i != after.cend(); ++i) {
+        const QStringList was = before.value(i.key());
+        if (i.value() == was)
+            continue;
+        QStringList added, gone;
+        for (const QString& r : i.value())
+            if (!was.contains(r))
+                added << r;
+        for (const QString& r : was)
+            if (!i.value().contains(r))
+                gone << r;
+        written << i.key() + " written: " + added.join(" / ") + "; gone: " + gone.join(" / ");
+    }
+    return written;
 }
 
 } // namespace booklifetest

@@ -51,6 +51,15 @@ Snapshot snapshot(TBookMaint* s);
 // The boxes that differ, apart from those carried over by design.
 QStringList differences(const Snapshot& fresh, const Snapshot& now, const QStringList& carriedOver = {});
 
+// Every row of every table of a data folder and of its accounts folder, as text, by folder
+// ("data " or "accounts ") and table.
+using Rows = QMap<QString, QStringList>;
+Rows everyRowOf(const QString& dataFolder, const QString& accountsFolder);
+
+// The tables whose rows are not as they were: each as "<folder> <table> written: " followed by
+// the rows that are new or changed, then "; gone: " and the rows no longer there.
+QStringList rowsWritten(const Rows& before, const Rows& after);
+
 struct EmptyScreen : BookingFixture {
     TBookMaint* s = nullptr;
     Currency bank; // what the scripted payment dialog banks (0: as recommended)
@@ -89,6 +98,7 @@ struct EmptyScreen : BookingFixture {
             MainState().SetNominalCodes(i, codes[i]);
         MainState().SetLocation(13, "SUNDRY");
     }
+    Rows everyRow() { return everyRowOf(folder, accounts); }
     TLifeCycle& life() { return static_cast<TLifeCycle&>(s->Services().LifeCycle()); }
     TPricing& pricing() { return dynamic_cast<TPricing&>(s->Services().Pricing()); }
     TInterimInvoices& interims() { return dynamic_cast<TDocuments&>(s->Services().Documents()).Interims(); }
@@ -138,6 +148,20 @@ struct EmptyScreen : BookingFixture {
         pricing().RentalToTimeExit(*s);
     }
     void card() { payByCard(s); }
+    // An extra sold on the Extras page as the clerk sells it, at its own unit cost unless one
+    // is typed.
+    void sell(const char* code, const char* unitCost = nullptr)
+    {
+        click("btnSellExtra");
+        setBox(s, "ChargeCode", code);
+        pricing().ChargeCodeExit(*s);
+        if (unitCost) {
+            setBox(s, "ChargeUnitCost", unitCost);
+            pricing().ChargeUnitCostExit(*s);
+        }
+        responder->script = {Answer::Yes};
+        pricing().AcceptCharge(*s);
+    }
     // The company chosen from the company list that a double-click on its name opens.
     void chooseCompany(const QString& name = "ACME", int number = 70)
     {
@@ -186,6 +210,41 @@ struct EmptyScreen : BookingFixture {
         setBox(s, "MileageIn", QString::number(mileageIn));
         pricing().MileageInExit(*s);
         save();
+    }
+    // The interim invoice of the days run so far, raised on the day given with the estimated
+    // mileage.
+    void interimOn(int resNo, const QDate& day, int mileage)
+    {
+        now(day);
+        choose(true, raOf(resNo));
+        responder->typed = {"JANE"};
+        click("btnInterim");
+        ASSERT_TRUE(interims().IsOpen()) << texts().join("|").toStdString();
+        auto* estimate = s->findChild<QLineEdit*>("IMileage");
+        estimate->setText(QString::number(mileage));
+        emit estimate->editingFinished();
+        s->findChild<QPushButton*>("btnAddInterim")->click();
+    }
+    // The booking's extras lines as stored, sorted: item, invoice, unit cost, goods, VAT, levy,
+    // days.
+    QStringList extraLines(int resNo)
+    {
+        db::Table t;
+        MasterFixture::open(t, "EXTRA", "RESERVE");
+        const QString key = FormatNumber6(std::int64_t(resNo));
+        t.setScope(key, key);
+        QStringList out;
+        for (t.first(); !t.eof(); t.next())
+            out << QString("%1 %2 %3 %4 %5 %6 %7")
+                       .arg(t.field("ITEM").asString().trimmed())
+                       .arg(t.field("INTERIM").asInteger())
+                       .arg(t.field("COST").asCurrency().toString(2))
+                       .arg(t.field("TOTALCOST").asCurrency().toString(2))
+                       .arg(t.field("VAT").asCurrency().toString(2))
+                       .arg(t.field("IPT").asCurrency().toString(2))
+                       .arg(t.field("RENTDAYS").asInteger());
+        out.sort();
+        return out;
     }
     // An agreement with interim invoices booked in on the day given, undamaged, with the mileage
     // in, and on to its final invoice's panel as "&Next screen" opens it, or as leaving the

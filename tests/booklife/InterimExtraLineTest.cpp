@@ -23,15 +23,6 @@ struct InterimExtraLine : EmptyScreen {
                        {"NOMINAL", "4025"}, {"RENTREV", false}, {"INSURE", true}, {"ALLOW", true}, {"MULTI", true},
                        {"PROMPT", false}, {"LCHANGE", false}});
     }
-    // An extra sold on the Extras page as the clerk sells it.
-    void sell(const char* code)
-    {
-        click("btnSellExtra");
-        setBox(s, "ChargeCode", code);
-        pricing().ChargeCodeExit(*s);
-        responder->script = {Answer::Yes};
-        pricing().AcceptCharge(*s);
-    }
     // A reservation of 30 days from the 14th on the customer's own insurance with a child seat
     // (5.00 a day, 20% VAT) and windscreen cover, booked out on unit 12 at 1000 miles.
     int bookedOutWithExtras()
@@ -46,39 +37,6 @@ struct InterimExtraLine : EmptyScreen {
         bookOut(res, 12, 1000);
         return res;
     }
-    // The interim invoice of the days run so far, raised on the day given.
-    void interimOn(int res, const QDate& day, int mileage)
-    {
-        now(day);
-        choose(true, raOf(res));
-        responder->typed = {"JANE"};
-        click("btnInterim");
-        ASSERT_TRUE(interims().IsOpen()) << texts().join("|").toStdString();
-        auto* estimate = s->findChild<QLineEdit*>("IMileage");
-        estimate->setText(QString::number(mileage));
-        emit estimate->editingFinished();
-        s->findChild<QPushButton*>("btnAddInterim")->click();
-    }
-    // The booking's extras lines as stored: item, invoice, unit cost, goods, VAT, levy, days.
-    QStringList lines(int res)
-    {
-        db::Table t;
-        MasterFixture::open(t, "EXTRA", "RESERVE");
-        const QString key = FormatNumber6(std::int64_t(res));
-        t.setScope(key, key);
-        QStringList out;
-        for (t.first(); !t.eof(); t.next())
-            out << QString("%1 %2 %3 %4 %5 %6 %7")
-                       .arg(t.field("ITEM").asString().trimmed())
-                       .arg(t.field("INTERIM").asInteger())
-                       .arg(t.field("COST").asCurrency().toString(2))
-                       .arg(t.field("TOTALCOST").asCurrency().toString(2))
-                       .arg(t.field("VAT").asCurrency().toString(2))
-                       .arg(t.field("IPT").asCurrency().toString(2))
-                       .arg(t.field("RENTDAYS").asInteger());
-        out.sort();
-        return out;
-    }
 };
 
 } // namespace
@@ -88,13 +46,13 @@ TEST_F(InterimExtraLine, TheExtraGoesOnFromNothingAfterAnInterimInvoice)
     const int res = bookedOutWithExtras();
     ASSERT_EQ(stored(res, "STATUS"), "1") << texts().join("|").toStdString();
     // Priced for the 30 days charged.
-    EXPECT_EQ(lines(res), QStringList({"CSE 0 5.00 150.00 30.00 0.00 30", "WSC 0 2.00 60.00 0.00 3.00 30"}));
+    EXPECT_EQ(extraLines(res), QStringList({"CSE 0 5.00 150.00 30.00 0.00 30", "WSC 0 2.00 60.00 0.00 3.00 30"}));
 
     // The interim invoice ten days on: the lines invoiced charge ten days; each extra goes on in
     // a line of its own at its unit cost, with nothing charged yet.
     interimOn(res, QDate(2026, 12, 24), 1500);
     ASSERT_EQ(stored(res, "INTERIM"), "1") << texts().join("|").toStdString();
-    EXPECT_EQ(lines(res), QStringList({"CSE 0 5.00 0.00 0.00 0.00 1", "CSE 1 5.00 50.00 10.00 0.00 10",
+    EXPECT_EQ(extraLines(res), QStringList({"CSE 0 5.00 0.00 0.00 0.00 1", "CSE 1 5.00 50.00 10.00 0.00 10",
                                        "WSC 0 2.00 0.00 0.00 0.00 1", "WSC 1 2.00 20.00 0.00 1.00 10"}));
     EXPECT_EQ(stored(res, "IPTTD"), "1");
 
@@ -102,7 +60,7 @@ TEST_F(InterimExtraLine, TheExtraGoesOnFromNothingAfterAnInterimInvoice)
     // and starts them again.
     interimOn(res, QDate(2026, 12, 31), 1700);
     ASSERT_EQ(stored(res, "INTERIM"), "2") << texts().join("|").toStdString();
-    EXPECT_EQ(lines(res), QStringList({"CSE 0 5.00 0.00 0.00 0.00 1", "CSE 1 5.00 50.00 10.00 0.00 10",
+    EXPECT_EQ(extraLines(res), QStringList({"CSE 0 5.00 0.00 0.00 0.00 1", "CSE 1 5.00 50.00 10.00 0.00 10",
                                        "CSE 2 5.00 35.00 7.00 0.00 7", "WSC 0 2.00 0.00 0.00 0.00 1",
                                        "WSC 1 2.00 20.00 0.00 1.00 10", "WSC 2 2.00 14.00 0.00 0.70 7"}));
 
@@ -113,7 +71,7 @@ TEST_F(InterimExtraLine, TheExtraGoesOnFromNothingAfterAnInterimInvoice)
     EXPECT_EQ(s->Model().Interim.Days, 13);
     s->findChild<QPushButton*>("btnAddInterim")->click();
     ASSERT_EQ(stored(res, "STATUS"), "2") << texts().join("|").toStdString();
-    EXPECT_EQ(lines(res), QStringList({"CSE 1 5.00 50.00 10.00 0.00 10", "CSE 2 5.00 35.00 7.00 0.00 7",
+    EXPECT_EQ(extraLines(res), QStringList({"CSE 1 5.00 50.00 10.00 0.00 10", "CSE 2 5.00 35.00 7.00 0.00 7",
                                        "CSE 3 5.00 65.00 13.00 0.00 13", "WSC 1 2.00 20.00 0.00 1.00 10",
                                        "WSC 2 2.00 14.00 0.00 0.70 7", "WSC 3 2.00 26.00 0.00 1.30 13"}));
 }

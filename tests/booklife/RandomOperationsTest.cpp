@@ -11,7 +11,6 @@
 #include "booking/BookingBinding.h"
 #include "booking/pricing/PricingCore.h"
 #include "main/genfunc/MoneyFunctions.h"
-#include "schema/Schema.h"
 
 #include <QDir>
 #include <QMap>
@@ -47,11 +46,9 @@ struct Made {
     }
 };
 
-// Every row of every table of the data and accounts folders, as text.
-using Rows = QMap<QString, QStringList>;
-
 struct RandomOperations : EmptyScreen {
     bool typedDailyRate = false; // the site's typed-daily-rate setting
+    bool withExtras = false;     // new bookings sell an extra chosen at random
     std::mt19937 rng;
     QStringList done;      // the steps so far, as told on a failure
     QList<Made> made;
@@ -212,27 +209,6 @@ struct RandomOperations : EmptyScreen {
         return total;
     }
 
-    Rows everyRow()
-    {
-        Rows rows;
-        for (const schema::TableSchema& t : schema::allTables())
-            for (schema::FolderKind kind : t.folders) {
-                const QString where = kind == schema::FolderKind::Data ? folder : accounts;
-                db::Table table;
-                table.setFolder(where);
-                table.setTableName(t.def.name);
-                table.open();
-                QStringList& list = rows[(kind == schema::FolderKind::Data ? "data " : "accounts ") + t.def.name];
-                for (table.first(); !table.eof(); table.next()) {
-                    QStringList values;
-                    for (int i = 0; i < table.fieldCount(); ++i)
-                        values << table.field(i).asString();
-                    list << values.join('|');
-                }
-            }
-        return rows;
-    }
-
     // ---- the operations ------------------------------------------------------------------------
 
     // The hire from today at 09.00 for the days on the first group, each box left as the clerk
@@ -255,6 +231,23 @@ struct RandomOperations : EmptyScreen {
         setBox(s, "MileageOut", QString::number(units[unit]));
     }
 
+    // With extras: none, or one of each charging kind (a child seat at 1.50 a day, delivery
+    // once, a discount of 5.00, a satellite navigator at its 7.50 a day), sold on the Extras
+    // page.
+    void sellAnExtra()
+    {
+        if (!withExtras)
+            return;
+        const struct {
+            const char* code;
+            const char* unitCost;
+        } extras[] = {{nullptr, nullptr}, {"CSE", "1.50"}, {"DEL", nullptr}, {"DIS", "5.00"}, {"SNV", nullptr}};
+        const auto& e = extras[pick(5)];
+        if (!e.code)
+            return;
+        done.last() += QString(" with %1").arg(e.code);
+        sell(e.code, e.unitCost);
+    }
     void newReservation()
     {
         const bool ours = pick(2) != 0;
@@ -263,6 +256,7 @@ struct RandomOperations : EmptyScreen {
                        (reservationDeposit != Currency() ? ", deposit 50.00)" : ", no deposit)");
         start(false, ours, 0);
         priceHire(ours ? 3 : 30);
+        sellAnExtra();
         card();
         checkLabels("priced");
         save();
@@ -277,6 +271,7 @@ struct RandomOperations : EmptyScreen {
         done.last() += QString(" (unit %1)").arg(unit);
         start(true, true, 0);
         priceHire(2);
+        sellAnExtra();
         card();
         vehicle(unit);
         checkLabels("priced");
@@ -414,15 +409,8 @@ struct RandomOperations : EmptyScreen {
         checkLabels("amending");
         responder->script = {Answer::Yes, Answer::No}; // confirmed; no extra deposit
         save();
-        const Rows after = everyRow();
-        for (auto i = before.cbegin(); i != before.cend(); ++i)
-            if (after.value(i.key()) != i.value()) {
-                QStringList changed;
-                for (const QString& r : after.value(i.key()))
-                    if (!i.value().contains(r))
-                        changed << r;
-                ADD_FAILURE() << i.key().toStdString() << " written: " << changed.join(" / ").toStdString();
-            }
+        for (const QString& written : rowsWritten(before, everyRow()))
+            ADD_FAILURE() << written.toStdString();
     }
     void reject(Made* m)
     {
@@ -506,11 +494,13 @@ struct RandomOperations : EmptyScreen {
     }
 };
 
-// A sequence by its seed; the even seeds on a site with the typed-daily-rate setting.
+// A sequence by its seed; the even seeds on a site with the typed-daily-rate setting, the seeds
+// above 10 selling extras with the new bookings.
 struct RandomSequences : RandomOperations, ::testing::WithParamInterface<unsigned> {
     void SetUp() override
     {
         typedDailyRate = GetParam() % 2 == 0;
+        withExtras = GetParam() > 10;
         RandomOperations::SetUp();
     }
 };
@@ -523,11 +513,14 @@ TEST_P(RandomSequences, EveryStepKeepsTheFiguresAndTheScreenSound)
         step();
     RecordProperty("steps", done.join("; ").toStdString());
     if (HasFailure())
-        ADD_FAILURE() << "seed " << seed << (typedDailyRate ? " (typed daily rate)" : "") << ", steps:\n  "
+        ADD_FAILURE() << "seed " << seed << (typedDailyRate ? " (typed daily rate)" : "")
+                      << (withExtras ? " (with extras)" : "") << ", steps:\n  "
                       << done.join("\n  ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomSequences, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
+// Seeds above 10: the new bookings sell extras.
+INSTANTIATE_TEST_SUITE_P(SeedsWithExtras, RandomSequences, ::testing::Values(11u, 12u, 13u, 14u, 15u, 16u));
 
 } // namespace
 

@@ -336,21 +336,27 @@ struct RoundTrip : BookingFixture, ::testing::WithParamInterface<Backend> {
         return notInvoiced.join(" | ");
     }
     // A per-day extra goes on after an interim invoice in an open line that starts from nothing;
-    // the agreement loaded prices it for the days still to invoice, and its first amendment
-    // stores it so. That line is all the amendment changes; from then on it reads back as saved.
-    void expectOpenLinePricedByFirstAmend(int resNo, int daysLeft)
+    // the agreement loaded shows it priced for the days still to invoice, and an amendment
+    // accepted unchanged leaves it as stored (the invoice that charges it prices it from its
+    // unit cost and days).
+    void expectOpenLineKeptByAmend(int resNo, int daysLeft)
     {
         SCOPED_TRACE(daysLeft);
         EXPECT_EQ(openLine(resNo), "5.00 0.00 0.00 0.00 1");
         QStringList gone, added;
         amendUnchanged(resNo, nullptr, gone, added);
-        ASSERT_EQ(gone.size(), 1) << changes(gone, added).toStdString();
-        ASSERT_EQ(added.size(), 1) << changes(gone, added).toStdString();
-        EXPECT_TRUE(gone[0].startsWith("EXTRA ") && added[0].startsWith("EXTRA ")) << changes(gone, added).toStdString();
+        EXPECT_TRUE(gone.isEmpty() && added.isEmpty()) << changes(gone, added).toStdString();
+        EXPECT_EQ(openLine(resNo), "5.00 0.00 0.00 0.00 1");
+        choose(true, raOf(resNo));
+        const QAbstractItemModel* grid = child<QTableView>(s, "DBGExtras")->model();
+        QStringList shown;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->index(r, 6).data().toString().trimmed().isEmpty())
+                shown << QString("%1 %2 %3").arg(grid->index(r, 2).data().toString(), grid->index(r, 3).data().toString(),
+                                                 grid->index(r, 4).data().toString());
         const Currency goods = Currency::fromInt(5 * daysLeft);
-        EXPECT_EQ(openLine(resNo), QString("5.00 %1 %2 0.00 %3")
-                                       .arg(goods.toString(2), (goods * Currency::fromDouble(0.2)).toString(2))
-                                       .arg(daysLeft));
+        EXPECT_EQ(shown, QStringList{QString("5.00 %1 %2").arg(goods.toString(2),
+                                                                (goods * Currency::fromDouble(0.2)).toString(2))});
     }
     void roundTrip(int resNo, const char* what)
     {
@@ -731,7 +737,7 @@ TEST_P(RoundTrip, AnOpenAgreementWithInterimInvoices)
         child<QLineEdit>(s, "IMileage")->setText(QString::number(1000 + 10 * day));
         child<QPushButton>(s, "btnAddInterim")->click();
         ASSERT_EQ(stored(res, "INTERIM").toInt(), day == 24 ? 1 : 2) << texts().join("|").toStdString();
-        expectOpenLinePricedByFirstAmend(res, day == 24 ? 20 : 13);
+        expectOpenLineKeptByAmend(res, day == 24 ? 20 : 13);
         if (day == 24)
             roundTrip(res, "one interim invoice");
     }

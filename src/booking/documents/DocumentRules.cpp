@@ -170,6 +170,8 @@ void InterimExtraFigures(TInterimExtra& extra, int days)
 {
     extra.quantity = extra.perDay ? days : 1;
     extra.goods = extra.unitCost * static_cast<std::int64_t>(extra.quantity);
+    if (extra.credit)
+        extra.goods = -extra.goods;
     extra.vat = VATOnAmount(extra.goods, extra.vatCode, false, 0, false, false);
     extra.levy = PercentOf(extra.goods, extra.levyRate);
 }

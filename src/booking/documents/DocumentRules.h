@@ -105,12 +105,14 @@ struct TInterimExtra {
     int vatCode = 1;
     Currency levyRate;  // definition IPTRATE (percent)
     bool insurance = false; // definition INSURE
+    bool credit = false;    // definition ALLOW off: the extra is taken off the invoice
     // Worked out by InterimExtraFigures.
     int quantity = 1;
     Currency goods, vat, levy;
 };
 
-// Quantity, goods (four decimals), VAT and levy of an extra invoiced for `days`.
+// Quantity, goods (four decimals), VAT and levy of an extra invoiced for `days`; a credit's
+// are negative, as on the Extras page.
 void InterimExtraFigures(TInterimExtra& extra, int days);
 // The quantity text of the grid: the whole number, or "N/a" for a once-only extra.
 QString QuantityText(const TInterimExtra& extra);

@@ -337,6 +337,7 @@ void TInterimInvoices::Open(TBookMaint& screen, bool final)
             e.vatCode = int(Int(defs, "VAT"));
             e.levyRate = Money(defs, "IPTRATE");
             e.insurance = pricing::ExtraCountsAsInsurance(defs);
+            e.credit = !defs.field(QStringLiteral("ALLOW")).asBoolean();
         }
         extras_.push_back(e);
     }
@@ -427,10 +428,7 @@ void TInterimInvoices::InterimGridClickCell(TBookMaint& screen, int row, int col
     TInterimExtra& e = extras_[row];
     TBookingModel::TInterimPanel& p = Panel(screen);
     const int quantity = e.quantity == p.Days ? daysCharged_ : p.Days;
-    e.quantity = quantity;
-    e.goods = e.unitCost * static_cast<std::int64_t>(quantity);
-    e.vat = VATOnAmount(e.goods, e.vatCode, false, 0, false, false);
-    e.levy = PercentOf(e.goods, e.levyRate);
+    InterimExtraFigures(e, quantity);
     // The totals again from the rows; the levy stays out of the VAT figures.
     TInterimFigures& f = p.Figures;
     f.extrasGoods = f.extrasVAT = f.extrasLevy = Currency();

@@ -30,6 +30,20 @@ void editRow(db::Table& t, const QString& what)
         LockRecord(t, what, true);
 }
 
+// Whether a line charges the extra of its row at the row's unit cost.
+bool sameCharge(db::Table& extra, const TExtraLine& l)
+{
+    return extra.field("ITEM").asString().trimmed() == l.item.trimmed() && extra.field("COST").asCurrency() == l.cost;
+}
+
+// Whether an extras row already holds what its line would write.
+bool sameFigures(db::Table& extra, const TExtraLine& l, int rentDays)
+{
+    return sameCharge(extra, l) && extra.field("VAT").asCurrency() == l.vat
+        && extra.field("TOTALCOST").asCurrency() == l.totalCost && extra.field("IPT").asCurrency() == l.ipt
+        && extra.field("RENTDAYS").asInteger() == rentDays;
+}
+
 } // namespace
 
 void SetFieldValue(db::Field field, const TFieldValue& value)
@@ -301,6 +315,9 @@ void TBookingSaver::UpdateExtras(TBookingSave& s)
         extra.deleteRecord();
         extra.first();
     }
+    // An amendment whose booking is charged for the days it was loaded with.
+    const bool daysAsLoaded = isOp(s, TBookingOperation::boAmend) && !s.newRecord
+        && t_.booking->field("PAYDAYS").asInteger() == s.loadedPayDays;
     for (TExtraLine& l : s.extras) {
         if (!l.status.trimmed().isEmpty())
             continue;
@@ -308,19 +325,29 @@ void TBookingSaver::UpdateExtras(TBookingSave& s)
         // (a credit note too) has none, so each of its lines is a row of its own.
         const bool own = !s.newRecord && l.recNo >= 1 && extra.gotoRecord(l.recNo)
             && extra.field("RESERVE").asInteger() == s.resNo && extra.field("INTERIM").asInteger() == 0;
+        const int rentDays = l.multi ? (l.rentDays > 0 ? l.rentDays : s.daysToInvoice) : 1;
+        if (own && (sameFigures(extra, l, rentDays) || (daysAsLoaded && sameCharge(extra, l)))) {
+            // A line an amendment leaves as it was loaded leaves its row as stored, even where
+            // the screen shows it priced again: the open line of a per-day extra that an
+            // interim invoice started from nothing is shown priced for the days still to
+            // invoice, and the invoice that charges it prices it from its unit cost and days in
+            // the same way.
+            continue;
+        }
         if (!own) {
             extra.append();
             extra.field("RESERVE").setAsInteger(s.resNo);
-            extra.field("ITEM").setAsString(l.item);
             extra.field("INTERIM").setAsInteger(0);
         } else {
             LockRecord(extra, QStringLiteral("chargeable extras"), false);
         }
+        // A line changed to another extra on the Extras page is a line of that extra.
+        extra.field("ITEM").setAsString(l.item);
         extra.field("COST").setAsCurrency(l.cost);
         extra.field("VAT").setAsCurrency(l.vat);
         extra.field("TOTALCOST").setAsCurrency(l.totalCost);
         extra.field("IPT").setAsCurrency(l.ipt);
-        extra.field("RENTDAYS").setAsInteger(l.multi ? (l.rentDays > 0 ? l.rentDays : s.daysToInvoice) : 1);
+        extra.field("RENTDAYS").setAsInteger(rentDays);
         PostRecord(extra);
         l.recNo = extra.recNo();
     }
