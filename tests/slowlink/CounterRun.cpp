@@ -6,6 +6,7 @@
 #include "booking/BookMaint.h"
 #include "booking/BookingPages.h"
 #include "booking/BookingScreens.h"
+#include "booking/BookingWindows.h"
 #include "booking/documents/Documents.h"
 #include "booking/lifecycle/LifeCycle.h"
 #include "booking/people/People.h"
@@ -17,14 +18,20 @@
 #include "main/dialogs/PaymentBox.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
+#include "main/shell/AboutBox.h"
 #include "main/shell/MainWindow.h"
+#include "master/MasterScreens.h"
 #include "platform/StatusSink.h"
+#include "reports/ReportScreens.h"
 #include "support/FolderTables.h"
 #include "support/LoggedOnMain.h"
 #include "support/SiteCopy.h"
 #include "support/UserInput.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -95,6 +102,13 @@ qint64 timeLimitMs(StepKind kind)
     case StepKind::Other: return 0;
     }
     return 0;
+}
+
+quint64 tripLimit(StepKind kind)
+{
+    // 40 ms a round trip within nine tenths of the time limit.
+    const qint64 limit = timeLimitMs(kind);
+    return limit > 0 ? quint64(limit * 9 / 10 / 40) : 0;
 }
 
 const char* kindName(StepKind kind)
@@ -224,7 +238,11 @@ RowCounts DemoSite::rows() const
 CounterRun::CounterRun(DemoSite& site, Clerk clerk)
     : site_(site), clerk_(std::move(clerk))
 {
+    // The screens and windows of the program, as it registers them at its start.
+    RegisterMasterScreens();
     RegisterBookingScreens();
+    RegisterReportScreens();
+    RegisterBookingWindows();
     MainState() = TMainState();
     MainState().SetAppName("Quintarell");
     MainState().SetLocation(TMainState::LocDataFolder, site_.dataFolder());
@@ -251,6 +269,7 @@ CounterRun::CounterRun(DemoSite& site, Clerk clerk)
 
 CounterRun::~CounterRun()
 {
+    platform::setStatusSink(nullptr);
     testsupport::closeQuietly(main_);
     testsupport::settle();
     TLifeCycle::SetPayer({});
@@ -272,6 +291,8 @@ bool CounterRun::measure(StepKind kind, const QString& name, const std::function
     if (!fault_.isEmpty())
         return false;
     responder_->seen.clear();
+    statusSeen_.clear();
+    watchStatus();
     QEventLoop loop;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
@@ -317,6 +338,9 @@ bool CounterRun::measure(StepKind kind, const QString& name, const std::function
     step.trips = db::PgConnection::roundTrips() - tripsBefore;
     step.stallMs = std::max(longest, sinceTick.elapsed());
     step.told = responder_->texts();
+    for (const QString& text : statusSeen_)
+        if (text.startsWith("Waiting for data on "))
+            step.lockWaits << text;
     tick.stop();
     if (traced)
         std::fprintf(stderr, "--- step ends: %s, %llu round trips\n", qPrintable(step.name),
@@ -326,6 +350,15 @@ bool CounterRun::measure(StepKind kind, const QString& name, const std::function
     if (!ended)
         return fail(name + " did not end within " + QString::number(StepGiveUpMs / 1000) + " s");
     return true;
+}
+
+void CounterRun::watchStatus()
+{
+    platform::setStatusSink([this](const QString& text) {
+        statusSeen_ << text;
+        if (TMain* main = TMain::Instance())
+            main->SetStatusText(4, text);
+    });
 }
 
 bool CounterRun::toldWhy() const
@@ -352,12 +385,45 @@ bool CounterRun::pick(const char* list, const QString& start)
 
 bool CounterRun::logOn()
 {
-    const bool ok = measure(StepKind::Logon, "logon", [this] {
-        main_ = testsupport::startLoggedOn(site_.dataFolder(), site_.programFolder(), clerk_.user, testsupport::settle);
-    });
+    // As the program starts: the main window made and shown, its start-up run by the event
+    // loop (the day's first, with the daily backup). Once the logon box shows, the clerk types
+    // the name and presses Enter; the logon is over when the menu is there to use.
+    bool typed = false;
+    const auto logonBox = [this]() -> TAboutBox* { return main_ ? main_->findChild<TAboutBox*>() : nullptr; };
+    const bool ok = measure(
+        StepKind::Logon, "logon",
+        [this] {
+            main_ = std::make_unique<TMain>(site_.dataFolder(), site_.programFolder());
+            watchStatus();
+            main_->CreateRunDialogs();
+            main_->show();
+        },
+        [&]() -> bool {
+            if (!main_)
+                return false;
+            // The agreements overdue that the day's first logon lists: looked at and closed.
+            if (auto* preview = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                preview && preview->objectName() == "OverduePreview") {
+                preview->reject();
+                return false;
+            }
+            if (!typed) {
+                TAboutBox* box = logonBox();
+                if (!box || !box->LogonName->isVisible() || !box->LogonName->isEnabled())
+                    return false;
+                typed = true;
+                testsupport::focus(box->LogonName);
+                testsupport::type(box->LogonName, clerk_.user);
+                testsupport::press(box->LogonName, Qt::Key_Return, "\r");
+                return false;
+            }
+            QAction* agreements = main_->findChild<QAction*>("Marquenta2Click");
+            TAboutBox* box = logonBox();
+            return (!box || !box->isVisible()) && agreements && agreements->isVisible();
+        });
     if (!ok)
         return false;
-    if (!main_)
+    if (!typed)
         return fail("no logon box");
     return true;
 }
@@ -371,7 +437,12 @@ bool CounterRun::openAgreementScreen()
         return nullptr;
     };
     const bool ok = measure(
-        StepKind::FirstOpening, "first opening", [this] { main_->RunMenuCommand("Marquenta2Click"); },
+        StepKind::FirstOpening, "first opening",
+        [this] {
+            // The menu command, as the clerk chooses it.
+            if (QAction* command = main_->findChild<QAction*>("Marquenta2Click"))
+                command->trigger();
+        },
         [&] { return found() && found()->Ready(); });
     if (!ok)
         return false;

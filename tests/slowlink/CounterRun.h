@@ -38,6 +38,10 @@ namespace slowlink {
 // The kinds of step, each with the limit on its time at 20 ms each way (0: none).
 enum class StepKind { Logon, FirstOpening, PageChange, ReservationSave, BookOutSave, BookInSave, Other };
 qint64 timeLimitMs(StepKind kind);
+// The most round trips a step of the kind may make (0: no limit): at 20 ms each way a round
+// trip costs 40 ms, and the step's own work on the workstation is given a tenth of its time,
+// so a step within this count keeps within its time limit there.
+quint64 tripLimit(StepKind kind);
 // The longest the window may stand still in any step.
 inline constexpr qint64 StallLimitMs = 1000;
 const char* kindName(StepKind kind);
@@ -49,6 +53,9 @@ struct Step {
     qint64 ms = 0;     // time from the start of the step to its end
     qint64 stallMs = 0; // the longest gap between two ticks of the window's timer
     QStringList told;  // the boxes shown, in order
+    // The status texts that said a record was waited for because another cursor or
+    // workstation held it ("Waiting for data on ...").
+    QStringList lockWaits;
     bool done = true;  // false for a save or a page change that did not go ahead
 };
 
@@ -149,6 +156,9 @@ private:
     // "&Next screen" pressed page after page up to `to`, each change a step.
     bool walk(int to, const QString& operation);
     bool accept(StepKind kind, const QString& name);
+    // The status bar's texts go through the run too (to the main window's when it stands),
+    // so that a wait for a locked record shows in the step.
+    void watchStatus();
 
     DemoSite& site_;
     Clerk clerk_;
@@ -160,6 +170,7 @@ private:
     QList<Step> steps_;
     QList<std::pair<RowCounts, RowCounts>> saveRows_;
     QStringList allTold_;
+    QStringList statusSeen_; // the status texts of the step under way
     QString fault_;
     bool countRows_ = true;
     int bankNow_ = 0; // the pounds banked at the next payment box (0: as recommended)
