@@ -20,8 +20,12 @@
 #include "main/genfunc/FormatFunctions.h"
 #include "main/shell/AboutBox.h"
 #include "main/shell/MainWindow.h"
+#include "main/shell/MenuCommands.h"
 #include "master/MasterScreens.h"
 #include "platform/StatusSink.h"
+#include "report/PreviewDialog.h"
+#include "dataui/DataNavigator.h"
+#include "support/ScreenFit.h"
 #include "reports/ReportScreens.h"
 #include "support/FolderTables.h"
 #include "support/LoggedOnMain.h"
@@ -29,7 +33,9 @@
 #include "support/UserInput.h"
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -99,6 +105,9 @@ qint64 timeLimitMs(StepKind kind)
     case StepKind::ReservationSave: return 1500;
     case StepKind::BookOutSave: return 2000;
     case StepKind::BookInSave: return 4000;
+    case StepKind::WindowOpening: return 2000;
+    case StepKind::WindowStep: return 500;
+    case StepKind::Preview: return 2500;
     case StepKind::Other: return 0;
     }
     return 0;
@@ -120,6 +129,9 @@ const char* kindName(StepKind kind)
     case StepKind::ReservationSave: return "reservation save";
     case StepKind::BookOutSave: return "book-out save";
     case StepKind::BookInSave: return "book-in save";
+    case StepKind::WindowOpening: return "window opening";
+    case StepKind::WindowStep: return "step in a window";
+    case StepKind::Preview: return "preview";
     case StepKind::Other: return "other";
     }
     return "";
@@ -645,6 +657,97 @@ bool CounterRun::cycle()
     const int res = reserve();
     const int ra = res > 0 ? bookOut(res) : 0;
     return ra > 0 && bookIn(ra);
+}
+
+// ---- Every window of the menu ----
+
+namespace {
+
+void collectWindowCommands(const QList<TMenuEntry>& entries, QList<const TMenuEntry*>& out)
+{
+    for (const TMenuEntry& e : entries) {
+        if (!e.screenClass.isEmpty())
+            out << &e;
+        collectWindowCommands(e.children, out);
+    }
+}
+
+// The caption of a menu command without its accelerator.
+QString plainCaption(const TMenuEntry& e)
+{
+    QString c = e.caption;
+    c.remove('&');
+    return c;
+}
+
+template <typename T>
+T* visibleChild(QWidget* w, const char* name)
+{
+    for (T* c : w->findChildren<T*>(name))
+        if (c->isVisible() && c->isEnabled())
+            return c;
+    return nullptr;
+}
+
+} // namespace
+
+bool CounterRun::openEveryWindow()
+{
+    QList<const TMenuEntry*> commands;
+    collectWindowCommands(MainMenuEntries(), commands);
+    for (const TMenuEntry* command : commands) {
+        if (command->name == "Marquenta2Click" || command->name == "Marquenta6Click")
+            continue;
+        QAction* action = main_->findChild<QAction*>(command->name);
+        if (!action)
+            return fail("no menu command " + command->name);
+        const QString caption = plainCaption(*command);
+        const QList<QMdiSubWindow*> before = main_->MdiArea()->subWindowList();
+        if (!measure(StepKind::WindowOpening, "window " + caption, [action] { action->trigger(); }))
+            return false;
+        QMdiSubWindow* window = nullptr;
+        for (QMdiSubWindow* w : main_->MdiArea()->subWindowList())
+            if (!before.contains(w))
+                window = w;
+        if (!window) {
+            steps_.last().done = false;
+            continue;
+        }
+        QWidget* screen = window->widget();
+        if (auto* preview = visibleChild<QAbstractButton>(screen, "btnPreview")) {
+            // The preview is looked at and closed once it shows.
+            QTimer closer;
+            closer.setInterval(TickMs);
+            bool shown = false;
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                if (auto* dialog = qobject_cast<report::PreviewDialog*>(QApplication::activeModalWidget())) {
+                    shown = true;
+                    dialog->reject();
+                }
+            });
+            closer.start();
+            const QPointer<QAbstractButton> button(preview);
+            if (!measure(StepKind::Preview, "preview " + caption, [button] {
+                    if (button)
+                        button->click();
+                }))
+                return false;
+            steps_.last().done = shown;
+        } else if (auto* navigator = screen->findChild<dataui::DataNavigator*>();
+                   navigator && navigator->isVisible() && navigator->button(dataui::DataNavigator::Next)->isEnabled()) {
+            if (!measure(StepKind::WindowStep, "next record " + caption,
+                         [navigator] { navigator->click(dataui::DataNavigator::Next); }))
+                return false;
+        }
+        // Closed as the clerk closes it, without keeping a change.
+        const QList<QMdiSubWindow*> open = main_->MdiArea()->subWindowList();
+        if (open.contains(window)) {
+            responder_->fallback = Answer::No;
+            testsupport::closeWindow(window);
+            responder_->fallback = Answer::Yes;
+        }
+    }
+    return true;
 }
 
 // ---- The figures ----

@@ -36,7 +36,18 @@ struct Responder;
 namespace slowlink {
 
 // The kinds of step, each with the limit on its time at 20 ms each way (0: none).
-enum class StepKind { Logon, FirstOpening, PageChange, ReservationSave, BookOutSave, BookInSave, Other };
+enum class StepKind {
+    Logon,
+    FirstOpening,
+    PageChange,
+    ReservationSave,
+    BookOutSave,
+    BookInSave,
+    WindowOpening, // a window of the menu opened through its command
+    WindowStep,    // an ordinary step in it: the next record
+    Preview,       // a report's preview, until it shows
+    Other
+};
 qint64 timeLimitMs(StepKind kind);
 // The most round trips a step of the kind may make (0: no limit): at 20 ms each way a round
 // trip costs 40 ms, and the step's own work on the workstation is given a tenth of its time,
@@ -128,6 +139,11 @@ public:
     bool bookIn(int raNo);
     // The three, one after the other; false when one could not be done.
     bool cycle();
+    // Every window of the main menu opened through its command (the agreement screen aside,
+    // and "Submit MID", which submits at once), one ordinary step made in it (the next record
+    // in a window with a navigator; the preview of a report), and closed again without
+    // keeping a change.
+    bool openEveryWindow();
 
     // Measures every step from now on (the default) or only those that a test looks at;
     // row counts are taken around every save when on.

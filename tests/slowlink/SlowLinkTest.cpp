@@ -19,6 +19,7 @@
 #include "support/QtPrinters.h"
 
 #include <QCoreApplication>
+#include <QMap>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
@@ -215,6 +216,90 @@ TEST_F(ClerkFarAway, EachStepKeepsWithinItsRoundTrips)
         if (limit > 0) {
             EXPECT_LE(s.trips, limit) << "over its " << limit << " round trips: " << figures(s);
         }
+    }
+}
+
+// ---- Every window of the menu through the relay ----
+
+class WindowsFarAway : public ::testing::Test {
+protected:
+    static inline std::unique_ptr<DemoSite> site;
+    static inline std::unique_ptr<CounterRun> run;
+    static inline QString whyNot;
+
+    static void SetUpTestSuite()
+    {
+        if (!testsupport::serverBackend())
+            return;
+        site = DemoSite::make(2, &whyNot);
+        if (!site)
+            return;
+        run = std::make_unique<CounterRun>(*site);
+        run->countRows(false);
+        (void)(run->logOn() && run->openEveryWindow());
+        std::printf("%s", qPrintable(report(run->steps())));
+    }
+    static void TearDownTestSuite()
+    {
+        run.reset();
+        site.reset();
+    }
+    void SetUp() override
+    {
+        if (!testsupport::serverBackend())
+            GTEST_SKIP() << NoNetwork;
+        ASSERT_NE(site, nullptr) << whyNot.toStdString();
+        ASSERT_EQ(run->fault(), QString());
+    }
+};
+
+// The windows of the menu opened through their commands, a record stepped to in those with a
+// navigator and the reports previewed (a window with nothing to show on the demonstration site
+// says so and closes again).
+TEST_F(WindowsFarAway, TheWindowsOpenAndTheReportsPreview)
+{
+    int windows = 0, previews = 0, steps = 0;
+    for (const Step& s : run->steps()) {
+        windows += s.kind == StepKind::WindowOpening && s.done;
+        previews += s.kind == StepKind::Preview && s.done;
+        steps += s.kind == StepKind::WindowStep;
+    }
+    EXPECT_GE(windows, 35);
+    EXPECT_GE(previews, 20);
+    EXPECT_GE(steps, 6);
+    const auto made = [](const QString& name) {
+        return std::any_of(run->steps().begin(), run->steps().end(),
+                           [&](const Step& s) { return s.name == name && s.done; });
+    };
+    for (const char* name : {"window 7. Renter database", "next record 7. Renter database",
+                             "window 1. Setup and general information", "window 4. Fleet management",
+                             "window 2. Monthly summary", "preview 2. Monthly summary"})
+        EXPECT_TRUE(made(name)) << name;
+}
+
+// Each opening, step and preview makes at most the round trips that keep it within its time
+// at 20 ms each way, and none waits for a held record. The few that still take more are held
+// to what they take now, so that none takes more again.
+TEST_F(WindowsFarAway, EachWindowKeepsWithinItsRoundTrips)
+{
+    EXPECT_EQ(tripLimit(StepKind::WindowOpening), 45u);
+    EXPECT_EQ(tripLimit(StepKind::WindowStep), 11u);
+    EXPECT_EQ(tripLimit(StepKind::Preview), 56u);
+    const QMap<QString, quint64> stillOver = {
+        {"window 1. Setup and general information", 68},
+        {"window 4. Fleet management", 54},
+        {"window 7. Renter database", 46},
+        {"next record 7. Renter database", 14},
+        {"preview 1. Holding cost and WIP report", 119},
+        {"preview 2. Monthly summary", 72},
+        {"preview 3. Insurance declaration", 73},
+        {"window 1. Month end", 66},
+    };
+    for (const Step& s : run->steps()) {
+        EXPECT_EQ(s.lockWaits, QStringList()) << s.name.toStdString();
+        const quint64 limit = std::max(tripLimit(s.kind), stillOver.value(s.name));
+        if (limit > 0)
+            EXPECT_LE(s.trips, limit) << s.name.toStdString() << ": " << s.trips << " round trips";
     }
 }
 
