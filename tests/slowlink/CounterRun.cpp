@@ -332,8 +332,10 @@ bool CounterRun::measure(StepKind kind, const QString& name, const std::function
         std::fprintf(stderr, "--- step begins: %s\n", qPrintable(name));
     QTimer::singleShot(0, [&] {
         action();
-        // What the action left queued belongs to the step too.
-        testsupport::settle();
+        // What the action left queued belongs to the step too (and what that queues in turn:
+        // a list filled again, a navigator's buttons once no request waits).
+        for (int i = 0; i < 3; ++i)
+            testsupport::settle();
         acted = true;
         check();
     });
@@ -733,8 +735,7 @@ bool CounterRun::openEveryWindow()
                 }))
                 return false;
             steps_.last().done = shown;
-        } else if (auto* navigator = screen->findChild<dataui::DataNavigator*>();
-                   navigator && navigator->isVisible() && navigator->button(dataui::DataNavigator::Next)->isEnabled()) {
+        } else if (auto* navigator = screen->findChild<dataui::DataNavigator*>(); navigator && navigator->isVisible()) {
             if (!measure(StepKind::WindowStep, "next record " + caption,
                          [navigator] { navigator->click(dataui::DataNavigator::Next); }))
                 return false;

@@ -279,16 +279,14 @@ TEST_F(WindowsFarAway, TheWindowsOpenAndTheReportsPreview)
 
 // Each opening, step and preview makes at most the round trips that keep it within its time
 // at 20 ms each way, and none waits for a held record. The few that still take more are held
-// to what they take now, so that none takes more again.
+// to about what they take now, so that none takes more again.
 TEST_F(WindowsFarAway, EachWindowKeepsWithinItsRoundTrips)
 {
     EXPECT_EQ(tripLimit(StepKind::WindowOpening), 45u);
     EXPECT_EQ(tripLimit(StepKind::WindowStep), 11u);
     EXPECT_EQ(tripLimit(StepKind::Preview), 56u);
     const QMap<QString, quint64> stillOver = {
-        {"window 1. Setup and general information", 68},
-        {"window 4. Fleet management", 54},
-        {"window 7. Renter database", 46},
+        {"window 1. Setup and general information", 56},
         {"next record 7. Renter database", 14},
         {"preview 1. Holding cost and WIP report", 119},
         {"preview 2. Monthly summary", 72},
