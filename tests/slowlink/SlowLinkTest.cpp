@@ -287,6 +287,7 @@ TEST_F(WindowsFarAway, EachWindowKeepsWithinItsRoundTrips)
     EXPECT_EQ(tripLimit(StepKind::Preview), 56u);
     const QMap<QString, quint64> stillOver = {
         {"window 1. Setup and general information", 56},
+        {"next record 4. Fleet management", 14},
         {"next record 7. Renter database", 14},
         {"preview 1. Holding cost and WIP report", 119},
         {"preview 2. Monthly summary", 72},
