@@ -1,10 +1,12 @@
 // A workstation a few milliseconds away from its database server: a clerk's run at the counter
 // of the demonstration site (the sales ledger on), on a throwaway server with its normal
 // durability, reached through a relay that hands every chunk on late by the same delay each
-// way. For each delay, every step of the run with its round trips, time and the longest time
-// the window stood still; then the steps that have limits side by side across the delays,
-// with the round trips measured before the work on them began, the limits and the ratio of
-// each time to its limit.
+// way: the day's first logon through the main window, the agreement screen through the menu,
+// a booking's life, then every window of the menu opened with one step in it (the next record,
+// or a report's preview). For each delay, every step of the run with its round trips, time and
+// the longest time the window stood still; then the steps that have limits side by side across
+// the delays, with the round trips measured before the work on them began, the limits and the
+// ratio of each time to its limit; then every window's opening, step and preview the same way.
 // Then a workstation 50 ms away each way (a second process of the bench) beside one on the
 // server's own machine, both saving bookings for two minutes: what each saved, whether the
 // near one was ever refused or gave a wait up, its saves' times, and whether every row was
@@ -21,6 +23,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -37,8 +40,11 @@ struct Headline {
     const char* tripsBefore;
 };
 const Headline Headlines[] = {
-    {StepKind::Logon, "logon", "164"},
-    {StepKind::FirstOpening, "first opening", "101"},
+    // The day's first logon with its daily backup and the agreements overdue, and the opening
+    // through the menu's command, as the clerk takes them (the earlier run without them first
+    // measured 164 and 101).
+    {StepKind::Logon, "logon", "67"},
+    {StepKind::FirstOpening, "first opening", "45"},
     {StepKind::PageChange, "page change from the renter search", "20-22"},
     {StepKind::PageChange, "page change", "-"},
     {StepKind::ReservationSave, "reservation save", "41-47"},
@@ -62,6 +68,120 @@ const Step* find(const QList<Step>& steps, const Headline& h)
     return found;
 }
 
+// The windows' round trips as first measured through the relay, before the work on them (the
+// menu's command already giving the open locks of the tables it closes back together).
+QMap<QString, QString> WindowTripsBefore()
+{
+    return {
+        {"window 1. Setup and general information", "68"},
+        {"window 2. Breakdown cover", "7"},
+        {"next record 2. Breakdown cover", "3"},
+        {"window 3. Makes and models", "12"},
+        {"next record 3. Makes and models", "3"},
+        {"window 4. Fleet management", "72"},
+        {"window 5. Service history", "21"},
+        {"next record 5. Service history", "5"},
+        {"window 6. Customer special rates", "7"},
+        {"window 7. Renter database", "51"},
+        {"next record 7. Renter database", "14"},
+        {"window 8. Label formats", "7"},
+        {"next record 8. Label formats", "3"},
+        {"window 1. Price tariff", "3"},
+        {"preview 1. Price tariff", "0"},
+        {"window 2. Full fleet list", "11"},
+        {"preview 2. Full fleet list", "6"},
+        {"window 3. Service history records", "9"},
+        {"preview 3. Service history records", "1"},
+        {"window 4. Extra charges list", "3"},
+        {"preview 4. Extra charges list", "1"},
+        {"window 5. Customer source code list", "3"},
+        {"preview 5. Customer source code list", "1"},
+        {"window 6. Customer special rates list", "4"},
+        {"preview 6. Customer special rates list", "0"},
+        {"window 7. Vehicles due for servicing", "6"},
+        {"preview 7. Vehicles due for servicing", "6"},
+        {"window 8. Mailshot labels print tool", "11"},
+        {"preview 8. Mailshot labels print tool", "5"},
+        {"window 9. Insurance claims history", "9"},
+        {"window A. European travel document history", "13"},
+        {"window 1. Unclaimed bookings", "13"},
+        {"window 2. Advanced bookings", "9"},
+        {"preview 2. Advanced bookings", "2"},
+        {"window 3. Due in report", "9"},
+        {"preview 3. Due in report", "2"},
+        {"window 4. Agreements overdue/not invoiced", "10"},
+        {"preview 4. Agreements overdue/not invoiced", "5"},
+        {"window 5. Current vehicle status", "13"},
+        {"preview 5. Current vehicle status", "12"},
+        {"window 6. Agreement analysis", "29"},
+        {"preview 6. Agreement analysis", "3"},
+        {"window 7. Extras charges analysis", "15"},
+        {"window 8. Agreement exceptions", "7"},
+        {"preview 8. Agreement exceptions", "3"},
+        {"window 1. Holding cost and WIP report", "19"},
+        {"preview 1. Holding cost and WIP report", "119"},
+        {"window 2. Monthly summary", "17"},
+        {"preview 2. Monthly summary", "140"},
+        {"window 3. Insurance declaration", "19"},
+        {"preview 3. Insurance declaration", "157"},
+        {"window 4. Usability report", "9"},
+        {"preview 4. Usability report", "14"},
+        {"window 5. Master fleet list", "9"},
+        {"preview 5. Master fleet list", "28"},
+        {"window 6. Fleet sales", "9"},
+        {"preview 6. Fleet sales", "4"},
+        {"window 7. View known costs", "15"},
+        {"next record 7. View known costs", "3"},
+        {"window 8. Rental margin", "6"},
+        {"preview 8. Rental margin", "6"},
+        {"window 9. Cash Outs", "20"},
+        {"preview 9. Cash Outs", "18"},
+        {"window A. Aged debtors list", "7"},
+        {"preview A. Aged debtors list", "7"},
+        {"window B. Agreement audit trail", "13"},
+        {"preview B. Agreement audit trail", "4"},
+        {"window C. Nominal analysis", "6"},
+        {"preview C. Nominal analysis", "0"},
+        {"window D. Customer source analysis", "6"},
+        {"preview D. Customer source analysis", "4"},
+        {"window E. Service history expenses report", "9"},
+        {"preview E. Service history expenses report", "22"},
+        {"window F. Location statistics report", "5"},
+        {"preview F. Location statistics report", "1"},
+        {"window G. Fleet insurance/M.I.D. report", "14"},
+        {"preview G. Fleet insurance/M.I.D. report", "37"},
+        {"window H. Insurable analysis", "12"},
+        {"preview H. Insurable analysis", "43"},
+        {"window H. Vehicle premium report", "10"},
+        {"preview H. Vehicle premium report", "10"},
+        {"window 4. Stored month end reports", "4"},
+        {"preview 4. Stored month end reports", "0"},
+        {"window 1. Month end", "66"},
+        {"window Reservations calendar", "16"},
+        {"preview 3. Service history records There is", "no"},
+        {"preview 8.", "Mailshot"},
+        {"window", "9."},
+        {"window A.", "European"},
+        {"", "window"},
+        {"preview 2. Advanced bookings There are no", "Advanced"},
+        {"preview 3. Due in report There are no", "Agreements"},
+        {"preview 6. Agreement analysis There is", "no"},
+        {"window", "7."},
+        {"preview 8. Agreement exceptions There is", "no"},
+        {"preview 4. Stored month end reports This", "report"},
+        {"", "window"},
+        {"next", "record"},
+        {"window 1. Setup and general", "information:"},
+        {"window 4. Fleet", "management:"},
+        {"window 7. Renter", "database:"},
+        {"next record 7. Renter", "database:"},
+        {"preview 1. Holding cost and WIP", "report:"},
+        {"preview 2. Monthly", "summary:"},
+        {"preview 3. Insurance", "declaration:"},
+        {"window 1. Month", "end:"},
+    };
+}
+
 struct Run {
     int delay;
     QList<Step> steps;
@@ -79,7 +199,7 @@ Run runAt(int delay)
     }
     CounterRun run(*site);
     run.countRows(false);
-    (void)(run.logOn() && run.openAgreementScreen() && run.cycle());
+    (void)(run.logOn() && run.openAgreementScreen() && run.cycle() && run.openEveryWindow());
     r.steps = run.steps();
     r.fault = run.fault();
     return r;
@@ -112,6 +232,47 @@ void printSideBySide(const QList<Run>& runs)
     }
     std::printf("limits: the times at 20 ms each way; no step may stand the window still for %lld ms or more\n",
                 (long long)StallLimitMs);
+}
+
+// The round trips of a window's step before the work on them ("-" where it was not measured).
+QString windowTripsBefore(const QString& step)
+{
+    static const QMap<QString, QString> before = WindowTripsBefore();
+    return before.value(step, "-");
+}
+
+// Every window of the menu, its step and its preview, side by side across the delays.
+void printWindows(const QList<Run>& runs)
+{
+    std::printf("\nEvery window of the menu (trips / ms / longest stall ms at each delay each way)\n");
+    std::printf("%-52s %7s", "step", "trips0");
+    for (const Run& r : runs)
+        std::printf(" | %3d ms: %5s %6s %6s", r.delay, "trips", "ms", "stall");
+    std::printf(" | %5s %8s\n", "trips", "limit ms");
+    QStringList names;
+    for (const Run& r : runs)
+        for (const Step& s : r.steps)
+            if ((s.kind == StepKind::WindowOpening || s.kind == StepKind::WindowStep || s.kind == StepKind::Preview)
+                && !names.contains(s.name))
+                names << s.name;
+    int over = 0;
+    for (const QString& name : names) {
+        std::printf("%-52s %7s", qPrintable(name.left(52)), qPrintable(windowTripsBefore(name)));
+        StepKind kind = StepKind::Other;
+        for (const Run& r : runs) {
+            const auto it = std::find_if(r.steps.begin(), r.steps.end(), [&](const Step& s) { return s.name == name; });
+            if (it == r.steps.end()) {
+                std::printf(" | %3d ms: %5s %6s %6s", r.delay, "-", "-", "-");
+                continue;
+            }
+            kind = it->kind;
+            over += it->trips > tripLimit(kind);
+            std::printf(" | %3d ms: %5llu %6lld %6lld", r.delay, (unsigned long long)it->trips, (long long)it->ms,
+                        (long long)it->stallMs);
+        }
+        std::printf(" | %5llu %8lld\n", (unsigned long long)tripLimit(kind), (long long)timeLimitMs(kind));
+    }
+    std::printf("trips: the most round trips that keep the step within its limit at 20 ms each way; %d over it\n", over);
 }
 
 void printPair(const PairRun& r, int seconds)
@@ -212,6 +373,7 @@ int main(int argc, char** argv)
         runs << r;
     }
     printSideBySide(runs);
+    printWindows(runs);
     std::fflush(stdout);
     if (pairSeconds > 0) {
         std::unique_ptr<DemoSite> site = DemoSite::make(-1, &whyNot);

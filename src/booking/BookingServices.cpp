@@ -128,8 +128,10 @@ bool TBookingServices::CanProceed(TBookMaint& screen)
 
 bool TBookingServices::SetUpAgreementQuery(TBookMaint&)
 {
-    TAgQuery* query = AgreementQuery();
-    return !query || query->SetUpData();
+    // The query's tables are opened when the clerk first browses.
+    if (TAgQuery* query = AgreementQuery())
+        query->SetUpWhenShown();
+    return true;
 }
 
 void TBookingServices::CloseAgreementQuery(TBookMaint&)

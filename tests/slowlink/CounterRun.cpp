@@ -6,6 +6,7 @@
 #include "booking/BookMaint.h"
 #include "booking/BookingPages.h"
 #include "booking/BookingScreens.h"
+#include "booking/BookingWindows.h"
 #include "booking/documents/Documents.h"
 #include "booking/lifecycle/LifeCycle.h"
 #include "booking/people/People.h"
@@ -17,14 +18,26 @@
 #include "main/dialogs/PaymentBox.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
+#include "main/shell/AboutBox.h"
 #include "main/shell/MainWindow.h"
+#include "main/shell/MenuCommands.h"
+#include "master/MasterScreens.h"
 #include "platform/StatusSink.h"
+#include "report/PreviewDialog.h"
+#include "dataui/DataNavigator.h"
+#include "support/ScreenFit.h"
+#include "reports/ReportScreens.h"
 #include "support/FolderTables.h"
 #include "support/LoggedOnMain.h"
 #include "support/SiteCopy.h"
 #include "support/UserInput.h"
 
+#include <QAction>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -92,9 +105,19 @@ qint64 timeLimitMs(StepKind kind)
     case StepKind::ReservationSave: return 1500;
     case StepKind::BookOutSave: return 2000;
     case StepKind::BookInSave: return 4000;
+    case StepKind::WindowOpening: return 2000;
+    case StepKind::WindowStep: return 500;
+    case StepKind::Preview: return 2500;
     case StepKind::Other: return 0;
     }
     return 0;
+}
+
+quint64 tripLimit(StepKind kind)
+{
+    // 40 ms a round trip within nine tenths of the time limit.
+    const qint64 limit = timeLimitMs(kind);
+    return limit > 0 ? quint64(limit * 9 / 10 / 40) : 0;
 }
 
 const char* kindName(StepKind kind)
@@ -106,6 +129,9 @@ const char* kindName(StepKind kind)
     case StepKind::ReservationSave: return "reservation save";
     case StepKind::BookOutSave: return "book-out save";
     case StepKind::BookInSave: return "book-in save";
+    case StepKind::WindowOpening: return "window opening";
+    case StepKind::WindowStep: return "step in a window";
+    case StepKind::Preview: return "preview";
     case StepKind::Other: return "other";
     }
     return "";
@@ -224,7 +250,11 @@ RowCounts DemoSite::rows() const
 CounterRun::CounterRun(DemoSite& site, Clerk clerk)
     : site_(site), clerk_(std::move(clerk))
 {
+    // The screens and windows of the program, as it registers them at its start.
+    RegisterMasterScreens();
     RegisterBookingScreens();
+    RegisterReportScreens();
+    RegisterBookingWindows();
     MainState() = TMainState();
     MainState().SetAppName("Quintarell");
     MainState().SetLocation(TMainState::LocDataFolder, site_.dataFolder());
@@ -251,6 +281,7 @@ CounterRun::CounterRun(DemoSite& site, Clerk clerk)
 
 CounterRun::~CounterRun()
 {
+    platform::setStatusSink(nullptr);
     testsupport::closeQuietly(main_);
     testsupport::settle();
     TLifeCycle::SetPayer({});
@@ -272,6 +303,8 @@ bool CounterRun::measure(StepKind kind, const QString& name, const std::function
     if (!fault_.isEmpty())
         return false;
     responder_->seen.clear();
+    statusSeen_.clear();
+    watchStatus();
     QEventLoop loop;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
@@ -299,8 +332,10 @@ bool CounterRun::measure(StepKind kind, const QString& name, const std::function
         std::fprintf(stderr, "--- step begins: %s\n", qPrintable(name));
     QTimer::singleShot(0, [&] {
         action();
-        // What the action left queued belongs to the step too.
-        testsupport::settle();
+        // What the action left queued belongs to the step too (and what that queues in turn:
+        // a list filled again, a navigator's buttons once no request waits).
+        for (int i = 0; i < 3; ++i)
+            testsupport::settle();
         acted = true;
         check();
     });
@@ -317,6 +352,9 @@ bool CounterRun::measure(StepKind kind, const QString& name, const std::function
     step.trips = db::PgConnection::roundTrips() - tripsBefore;
     step.stallMs = std::max(longest, sinceTick.elapsed());
     step.told = responder_->texts();
+    for (const QString& text : statusSeen_)
+        if (text.startsWith("Waiting for data on "))
+            step.lockWaits << text;
     tick.stop();
     if (traced)
         std::fprintf(stderr, "--- step ends: %s, %llu round trips\n", qPrintable(step.name),
@@ -326,6 +364,15 @@ bool CounterRun::measure(StepKind kind, const QString& name, const std::function
     if (!ended)
         return fail(name + " did not end within " + QString::number(StepGiveUpMs / 1000) + " s");
     return true;
+}
+
+void CounterRun::watchStatus()
+{
+    platform::setStatusSink([this](const QString& text) {
+        statusSeen_ << text;
+        if (TMain* main = TMain::Instance())
+            main->SetStatusText(4, text);
+    });
 }
 
 bool CounterRun::toldWhy() const
@@ -352,12 +399,45 @@ bool CounterRun::pick(const char* list, const QString& start)
 
 bool CounterRun::logOn()
 {
-    const bool ok = measure(StepKind::Logon, "logon", [this] {
-        main_ = testsupport::startLoggedOn(site_.dataFolder(), site_.programFolder(), clerk_.user, testsupport::settle);
-    });
+    // As the program starts: the main window made and shown, its start-up run by the event
+    // loop (the day's first, with the daily backup). Once the logon box shows, the clerk types
+    // the name and presses Enter; the logon is over when the menu is there to use.
+    bool typed = false;
+    const auto logonBox = [this]() -> TAboutBox* { return main_ ? main_->findChild<TAboutBox*>() : nullptr; };
+    const bool ok = measure(
+        StepKind::Logon, "logon",
+        [this] {
+            main_ = std::make_unique<TMain>(site_.dataFolder(), site_.programFolder());
+            watchStatus();
+            main_->CreateRunDialogs();
+            main_->show();
+        },
+        [&]() -> bool {
+            if (!main_)
+                return false;
+            // The agreements overdue that the day's first logon lists: looked at and closed.
+            if (auto* preview = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                preview && preview->objectName() == "OverduePreview") {
+                preview->reject();
+                return false;
+            }
+            if (!typed) {
+                TAboutBox* box = logonBox();
+                if (!box || !box->LogonName->isVisible() || !box->LogonName->isEnabled())
+                    return false;
+                typed = true;
+                testsupport::focus(box->LogonName);
+                testsupport::type(box->LogonName, clerk_.user);
+                testsupport::press(box->LogonName, Qt::Key_Return, "\r");
+                return false;
+            }
+            QAction* agreements = main_->findChild<QAction*>("Marquenta2Click");
+            TAboutBox* box = logonBox();
+            return (!box || !box->isVisible()) && agreements && agreements->isVisible();
+        });
     if (!ok)
         return false;
-    if (!main_)
+    if (!typed)
         return fail("no logon box");
     return true;
 }
@@ -371,7 +451,12 @@ bool CounterRun::openAgreementScreen()
         return nullptr;
     };
     const bool ok = measure(
-        StepKind::FirstOpening, "first opening", [this] { main_->RunMenuCommand("Marquenta2Click"); },
+        StepKind::FirstOpening, "first opening",
+        [this] {
+            // The menu command, as the clerk chooses it.
+            if (QAction* command = main_->findChild<QAction*>("Marquenta2Click"))
+                command->trigger();
+        },
         [&] { return found() && found()->Ready(); });
     if (!ok)
         return false;
@@ -574,6 +659,96 @@ bool CounterRun::cycle()
     const int res = reserve();
     const int ra = res > 0 ? bookOut(res) : 0;
     return ra > 0 && bookIn(ra);
+}
+
+// ---- Every window of the menu ----
+
+namespace {
+
+void collectWindowCommands(const QList<TMenuEntry>& entries, QList<const TMenuEntry*>& out)
+{
+    for (const TMenuEntry& e : entries) {
+        if (!e.screenClass.isEmpty())
+            out << &e;
+        collectWindowCommands(e.children, out);
+    }
+}
+
+// The caption of a menu command without its accelerator.
+QString plainCaption(const TMenuEntry& e)
+{
+    QString c = e.caption;
+    c.remove('&');
+    return c;
+}
+
+template <typename T>
+T* visibleChild(QWidget* w, const char* name)
+{
+    for (T* c : w->findChildren<T*>(name))
+        if (c->isVisible() && c->isEnabled())
+            return c;
+    return nullptr;
+}
+
+} // namespace
+
+bool CounterRun::openEveryWindow()
+{
+    QList<const TMenuEntry*> commands;
+    collectWindowCommands(MainMenuEntries(), commands);
+    for (const TMenuEntry* command : commands) {
+        if (command->name == "Marquenta2Click" || command->name == "Marquenta6Click")
+            continue;
+        QAction* action = main_->findChild<QAction*>(command->name);
+        if (!action)
+            return fail("no menu command " + command->name);
+        const QString caption = plainCaption(*command);
+        const QList<QMdiSubWindow*> before = main_->MdiArea()->subWindowList();
+        if (!measure(StepKind::WindowOpening, "window " + caption, [action] { action->trigger(); }))
+            return false;
+        QMdiSubWindow* window = nullptr;
+        for (QMdiSubWindow* w : main_->MdiArea()->subWindowList())
+            if (!before.contains(w))
+                window = w;
+        if (!window) {
+            steps_.last().done = false;
+            continue;
+        }
+        QWidget* screen = window->widget();
+        if (auto* preview = visibleChild<QAbstractButton>(screen, "btnPreview")) {
+            // The preview is looked at and closed once it shows.
+            QTimer closer;
+            closer.setInterval(TickMs);
+            bool shown = false;
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                if (auto* dialog = qobject_cast<report::PreviewDialog*>(QApplication::activeModalWidget())) {
+                    shown = true;
+                    dialog->reject();
+                }
+            });
+            closer.start();
+            const QPointer<QAbstractButton> button(preview);
+            if (!measure(StepKind::Preview, "preview " + caption, [button] {
+                    if (button)
+                        button->click();
+                }))
+                return false;
+            steps_.last().done = shown;
+        } else if (auto* navigator = screen->findChild<dataui::DataNavigator*>(); navigator && navigator->isVisible()) {
+            if (!measure(StepKind::WindowStep, "next record " + caption,
+                         [navigator] { navigator->click(dataui::DataNavigator::Next); }))
+                return false;
+        }
+        // Closed as the clerk closes it, without keeping a change.
+        const QList<QMdiSubWindow*> open = main_->MdiArea()->subWindowList();
+        if (open.contains(window)) {
+            responder_->fallback = Answer::No;
+            testsupport::closeWindow(window);
+            responder_->fallback = Answer::Yes;
+        }
+    }
+    return true;
 }
 
 // ---- The figures ----

@@ -36,8 +36,23 @@ struct Responder;
 namespace slowlink {
 
 // The kinds of step, each with the limit on its time at 20 ms each way (0: none).
-enum class StepKind { Logon, FirstOpening, PageChange, ReservationSave, BookOutSave, BookInSave, Other };
+enum class StepKind {
+    Logon,
+    FirstOpening,
+    PageChange,
+    ReservationSave,
+    BookOutSave,
+    BookInSave,
+    WindowOpening, // a window of the menu opened through its command
+    WindowStep,    // an ordinary step in it: the next record
+    Preview,       // a report's preview, until it shows
+    Other
+};
 qint64 timeLimitMs(StepKind kind);
+// The most round trips a step of the kind may make (0: no limit): at 20 ms each way a round
+// trip costs 40 ms, and the step's own work on the workstation is given a tenth of its time,
+// so a step within this count keeps within its time limit there.
+quint64 tripLimit(StepKind kind);
 // The longest the window may stand still in any step.
 inline constexpr qint64 StallLimitMs = 1000;
 const char* kindName(StepKind kind);
@@ -49,6 +64,9 @@ struct Step {
     qint64 ms = 0;     // time from the start of the step to its end
     qint64 stallMs = 0; // the longest gap between two ticks of the window's timer
     QStringList told;  // the boxes shown, in order
+    // The status texts that said a record was waited for because another cursor or
+    // workstation held it ("Waiting for data on ...").
+    QStringList lockWaits;
     bool done = true;  // false for a save or a page change that did not go ahead
 };
 
@@ -121,6 +139,11 @@ public:
     bool bookIn(int raNo);
     // The three, one after the other; false when one could not be done.
     bool cycle();
+    // Every window of the main menu opened through its command (the agreement screen aside,
+    // and "Submit MID", which submits at once), one ordinary step made in it (the next record
+    // in a window with a navigator; the preview of a report), and closed again without
+    // keeping a change.
+    bool openEveryWindow();
 
     // Measures every step from now on (the default) or only those that a test looks at;
     // row counts are taken around every save when on.
@@ -149,6 +172,9 @@ private:
     // "&Next screen" pressed page after page up to `to`, each change a step.
     bool walk(int to, const QString& operation);
     bool accept(StepKind kind, const QString& name);
+    // The status bar's texts go through the run too (to the main window's when it stands),
+    // so that a wait for a locked record shows in the step.
+    void watchStatus();
 
     DemoSite& site_;
     Clerk clerk_;
@@ -160,6 +186,7 @@ private:
     QList<Step> steps_;
     QList<std::pair<RowCounts, RowCounts>> saveRows_;
     QStringList allTold_;
+    QStringList statusSeen_; // the status texts of the step under way
     QString fault_;
     bool countRows_ = true;
     int bankNow_ = 0; // the pounds banked at the next payment box (0: as recommended)

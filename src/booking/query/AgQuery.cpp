@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -388,9 +389,19 @@ bool TAgQuery::SetUpData()
     return true;
 }
 
+void TAgQuery::SetUpWhenShown()
+{
+    move(0, 0);
+    ClearAllBoxes();
+    setUpWanted_ = !tablesOpen_;
+    if (tablesOpen_)
+        model_.setColumns(agquery::GridColumns(sort_));
+}
+
 void TAgQuery::CloseAllFiles()
 {
     queryOpen_ = false;
+    setUpWanted_ = false;
     model_.setRows({});
     for (SearchRow& s : searches_) {
         if (s.grid)
@@ -824,6 +835,13 @@ void TAgQuery::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     move(0, 0);
+    if (setUpWanted_ && !tablesOpen_) {
+        setUpWanted_ = false;
+        if (!SetUpData()) {
+            QTimer::singleShot(0, this, [this] { btnCloseClick(); });
+            return;
+        }
+    }
     if (queryOpen_)
         refreshResult();
 }

@@ -2,8 +2,9 @@
 // TAgQuery: the agreement query of the agreement screen. The clerk ticks criteria, picks up
 // to six sort keys and views the bookings found; Accept hands the chosen booking's agreement
 // or reservation number back through the main window. Made once for the run, prepared by
-// the agreement screen (SetUpData) and shown modally; between showings it keeps its
-// criteria, sort keys and last result.
+// the agreement screen as it opens (SetUpWhenShown: its tables opened when it is first
+// shown, SetUpData) and shown modally; between showings it keeps its criteria, sort keys and
+// last result.
 #include "booking/query/AgQueryCore.h"
 #include "booking/query/AgResultModel.h"
 #include "db/Table.h"
@@ -37,6 +38,10 @@ public:
     // Opens the lookup tables and builds the result column list; false (after the table's
     // message) when one cannot be opened.
     bool SetUpData();
+    // Starts afresh as SetUpData does, the tables opened only when the window is next shown
+    // (most openings of the agreement screen never browse); a table that cannot be opened
+    // then says so and the window closes again.
+    void SetUpWhenShown();
     // Closes the lookup tables (the agreement screen is closing).
     void CloseAllFiles();
 
@@ -115,6 +120,7 @@ private:
     agquery::Sort sort_;
     bool queryOpen_ = false;
     bool tablesOpen_ = false;
+    bool setUpWanted_ = false; // SetUpData when the window is next shown
     bool clearing_ = false;
 
     QTabWidget* pages_ = nullptr;

@@ -3,6 +3,7 @@
 #include "db/Clock.h"
 #include "db/Table.h"
 #include "db/PgConnection.h"
+#include "db/TablesClosing.h"
 #include "main/SharedState.h"
 #include "main/genfunc/ControlFunctions.h"
 #include "main/genfunc/TableAccess.h"
@@ -264,8 +265,13 @@ void TAboutBox::ShowOverdue()
 void TAboutBox::FormClose()
 {
     TMainState& state = MainState();
-    if (firstLogon_ && ok_)
-        ok_ = RunStartOfDayChecks();
+    {
+        // The start-of-day checks open and close tables one after the other: on a database
+        // server their open locks are given back together when they are over.
+        const db::TablesClosing closing(state.GetLocation(TMainState::LocDataFolder));
+        if (firstLogon_ && ok_)
+            ok_ = RunStartOfDayChecks();
+    }
     if (logonMode_) {
         if (!cancelled_) {
             state.SetUser(LogonName->text().trimmed().toUpper());

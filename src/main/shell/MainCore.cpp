@@ -7,7 +7,9 @@
 
 #include "db/Clock.h"
 #include "db/DbError.h"
+#include "db/TablesClosing.h"
 #include "main/genfunc/CodeTexts.h"
+#include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/TableAccess.h"
 #include "main/shell/AskBoxes.h"
@@ -182,6 +184,9 @@ bool TMainCore::StartUp(const QString& commandLineFolder, const QString& program
         // rather than reported as a missing control file.
         if (remoteAccess_ && platform::routeFolderToServer(folder, platform::ServerFolder::Data))
             db::Database::openFolder(folder);
+        // On a database server the tables the start-up opens and closes one after the other
+        // give their open locks back together when it is over.
+        const db::TablesClosing closing(folder);
 
         if (!createFolders())
             return false;
@@ -315,9 +320,18 @@ bool TMainCore::readSiteRecordAtStartUp()
     }
     if (!accounts.isEmpty())
         state_.SetFlags(TMainState::FlagAccountsLink, customerTableExists(accounts) && system.field("AGREE").asBoolean());
-    StampLastUse(system, true);
+    stampLastUse(system);
     system.close();
     return true;
+}
+
+void TMainCore::stampLastUse(db::Table& system)
+{
+    const QString stamp = db::today().toString(Qt::ISODate) + ' ' + QnTime(db::now());
+    if (stamp == stampedUse_)
+        return;
+    StampLastUse(system, true);
+    stampedUse_ = stamp;
 }
 
 bool TMainCore::openReferenceTables()
@@ -362,7 +376,7 @@ bool TMainCore::ReadSysData(bool withCashOut)
                   + "SYSTEM.ADT) cannot be opened\nReason : The file holds no site record");
             return false;
         }
-        StampLastUse(system, true);
+        stampLastUse(system);
         auto text = [&](const char* name) { return system.field(name).asString(); };
         auto number = [&](const char* name) { return static_cast<int>(system.field(name).asInteger()); };
         auto flag = [&](const char* name) { return system.field(name).asBoolean(); };

@@ -125,6 +125,11 @@ private:
     QString helpFile_;
     bool remoteAccess_ = false;
     bool monthEndMenuEnabled_ = false;
+    // The site record's last-use stamp (date and time to the minute) this program last wrote:
+    // the same stamp again changes nothing, so it is not written (each write is a trip to a
+    // database server, and every menu command reads the site record).
+    QString stampedUse_;
+    void stampLastUse(db::Table& system);
     bool aloneAtStartUp_ = false;
     db::Table control_;
     db::Table r12_;

@@ -6,6 +6,7 @@
 #include "db/Clock.h"
 #include "db/Database.h"
 #include "db/PgConnection.h"
+#include "db/TablesClosing.h"
 #include "main/backup/DailyBackup.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/transfer/TransferPanelWidget.h"
@@ -248,6 +249,10 @@ void TMain::RunMenuCommand(const QString& name)
     const TMenuEntry* entry = FindMenuEntry(name);
     if (!entry || entry->screenClass.isEmpty())
         return;
+    // The site record read again and the screen opened: on a database server the open locks
+    // given back meanwhile go together once the screen stands, and a table the screen opens
+    // again that was closed meanwhile is still held.
+    const db::TablesClosing closing(GetLocation(TMainState::LocDataFolder));
     if (PrepareMenuCommand(MainState(), *entry, passwordPrompt_, [this](bool withCashOut) { return ReadSysData(withCashOut); }))
         CreateChildScreen(entry->screenClass);
 }
@@ -392,6 +397,9 @@ void TMain::FormActivate()
         callIfOffered(RunDialog("TInsCheck"), "SetResult(int)", "SetResult", Q_ARG(int, 0));
         const bool ok = core_.StartUp(commandLineFolder_, programFolder_);
         if (ok) {
+            // The site record read again and the logon box made: on a database server the
+            // open locks given back meanwhile go together at the end.
+            const db::TablesClosing closing(GetLocation(TMainState::LocDataFolder));
             SetStatusText(1, VersionText());
             SetStatusText(3, core_.StatusLinkText());
             FormShow();

@@ -3,6 +3,7 @@
 #include "db/Clock.h"
 #include "db/DbError.h"
 #include "db/Table.h"
+#include "db/TablesOpening.h"
 #include "main/SharedState.h"
 #include "main/genfunc/RemoteServerCheck.h"
 #include "main/genfunc/TableAccess.h"
@@ -44,6 +45,12 @@ bool RunStartOfDayChecks(const QString& versionText, const QString& appName, con
     stats.setTableName(QStringLiteral("STATS"));
     vehicle.setTableName(QStringLiteral("VEHICLE"));
 
+    // On a database server the four opens ask for their locks and first records together.
+    const db::TablesOpening opening(MainState().GetLocation(TMainState::LocDataFolder),
+                                    {{QStringLiteral("SYSTEM"), QString()},
+                                     {QStringLiteral("BOOKING"), QStringLiteral("BOOKOUT")},
+                                     {QStringLiteral("STATS"), QStringLiteral("PERIOD")},
+                                     {QStringLiteral("VEHICLE"), QStringLiteral("UNIT")}});
     if (!OpenTable(system, QString(), DataFolder, QStringLiteral("System")))
         return false;
     if (!OpenTable(booking, QStringLiteral("BOOKOUT"), DataFolder, QStringLiteral("Booking")))

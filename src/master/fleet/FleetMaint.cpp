@@ -440,9 +440,15 @@ void TFleetMaint::UnitCheckChange()
     db::Table& v = MainTable();
     const qint64 unit = any ? v.field(QStringLiteral("UNIT")).asInteger() : -1;
     const QString key = FormatNumber6(unit);
-    serviceLink_->setScope(key, key);
-    offRoadLink_->setScope(key, key);
-    SetAccidentScope();
+    // The vehicle's history, off-road periods and claims, scoped to it once per vehicle: the
+    // checks of the same vehicle again (a status chosen, the view changed) leave them as they
+    // are rather than reading them anew.
+    if (key != scopedUnit_) {
+        serviceLink_->setScope(key, key);
+        offRoadLink_->setScope(key, key);
+        SetAccidentScope();
+        scopedUnit_ = key;
+    }
 
     FleetDisplayInput in;
     if (any) {

@@ -338,6 +338,7 @@ private:
     QStringList breakdownLines_;
     int yearMonth_ = 0;
     bool showDetail_ = false;
+    QString scopedUnit_; // the vehicle the child links are scoped to (see UnitCheckChange)
     int sortColumn_ = 0;
     AddStage adding_ = AddStage::None;
     bool rejecting_ = false;       // the addition is being rejected: exit checks are skipped

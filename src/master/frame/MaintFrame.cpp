@@ -3,6 +3,7 @@
 #include "dataui/EnterMovesOn.h"
 #include "db/DbError.h"
 #include "db/PgConnection.h"
+#include "db/TablesOpening.h"
 #include "main/SharedState.h"
 #include "main/genfunc/TableAccess.h"
 #include "main/shell/AskBoxes.h"
@@ -139,6 +140,11 @@ bool TMaintFrame::FormCreate(const QList<TableToOpen>& tables)
         m->SetMenuItems(false, caption_);
     SetReady(false);
     bool ok = true;
+    // On a database server the tables' open locks and first records are asked for together.
+    QList<db::TablesOpening::Opened> opened;
+    for (const TableToOpen& t : tables)
+        opened.append(db::TablesOpening::Opened{t.table->tableName(), t.index});
+    const db::TablesOpening opening(MainState().GetLocation(TMainState::LocDataFolder), opened);
     for (const TableToOpen& t : tables) {
         if (!OpenTable(*t.table, t.index, DataFolder, t.caption)) {
             ok = false;

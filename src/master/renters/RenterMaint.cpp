@@ -222,9 +222,15 @@ void TRenterMaint::RenterNoChange()
     ShowPage(LicenceAddressPage);
     if (renterMode_) {
         const QString key = has ? renterKey(MainTable(), "RENTER") : FormatNumber6(std::int64_t(0));
-        accidentLink_->setScope(key, key);
+        // The renter's claims and clearance codes, scoped to the renter once: the same renter
+        // shown again (the screen made ready, a page changed) leaves them as they are rather
+        // than reading them anew.
+        if (key != scopedRenter_) {
+            accidentLink_->setScope(key, key);
+            clearLink_->setScope(key, key);
+            scopedRenter_ = key;
+        }
         RenterOptions->setTabVisible(ClaimLogPage, accidentLink_->hasRecord());
-        clearLink_->setScope(key, key);
         RenterOptions->setTabVisible(ClearancePage, clearLink_->hasRecord());
         CanDelete(true);
     }
@@ -242,6 +248,7 @@ void TRenterMaint::CompanyNoChange()
     if (!renterMode_) {
         const QString key = has ? renterKey(company_, "COMPANY") : FormatNumber6(std::int64_t(0));
         accidentLink_->setScope(key, key);
+        scopedRenter_.clear();
         CompanyClaims->setVisible(accidentLink_->hasRecord());
         CanDelete(true);
     }

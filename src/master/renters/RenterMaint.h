@@ -282,6 +282,7 @@ private:
     bool inPanelExit_ = false;
     int currentPage_ = LicenceAddressPage;
     qint64 lastRenterRec_ = -1;
+    QString scopedRenter_; // the renter the claims and clearance links are scoped to
     qint64 lastCompanyRec_ = -1;
     QString accountOnEntry_;
     int convictionMode_ = 0; // 1 add, 2 amend

@@ -1,5 +1,6 @@
 #include "master/setup/SetupData.h"
 
+#include "db/TablesOpening.h"
 #include "main/SharedState.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/TableAccess.h"
@@ -58,6 +59,11 @@ bool TSetupData::OpenTables()
         {GroupLookup, "GROUPS", "GROUP", "Group"},
         {Categories, "R10.ADT", "", "R10"},
     };
+    // On a database server the tables' open locks and first records are asked for together.
+    QList<db::TablesOpening::Opened> opened;
+    for (const Step& s : steps)
+        opened.append(db::TablesOpening::Opened{QString::fromLatin1(s.name), QString::fromLatin1(s.index)});
+    const db::TablesOpening opening(MainState().GetLocation(TMainState::LocDataFolder), opened);
     for (const Step& s : steps) {
         s.table.setTableName(QString::fromLatin1(s.name));
         if (!OpenTable(s.table, QString::fromLatin1(s.index), DataFolder, QString::fromLatin1(s.caption)))

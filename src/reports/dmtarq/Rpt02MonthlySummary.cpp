@@ -231,6 +231,10 @@ void TDMTarq::Rpt02Initialise()
         r.lastVersion = Stats.field("VERSION").asString().trimmed();
     }
 
+    // The period's statistics and income lines are written in one transaction: on a database
+    // server each write then goes with the next request and the records' locks are given back
+    // together at the commit, and a record written before is not read again.
+    db::Transaction statsTx(*Stats.database());
     for (const char* f : {"R_RATE", "L_RATE", "M_RATE", "R_RATE1", "L_RATE1", "M_RATE1", "SYSTHRESH"})
         UpdateStats(Stats, QString::fromLatin1(f), false, Cur(System, f));
     UpdateStats(Stats, QStringLiteral("RENTREV"), false, r.rentalRevenue);
@@ -362,6 +366,7 @@ void TDMTarq::Rpt02Initialise()
     if (rpt02MonthEnd_)
         Stats.field("D_RUN").setAsDate(today);
     PostRecord(Stats);
+    statsTx.commit();
     // The sequence check starts at the last agreement of the period before, or (with no
     // earlier record) at the one this period's record holds.
     const qint64 sequenceFrom = r.hasLastMonth ? r.lastRa : Stats.field("LASTRA").asInteger();

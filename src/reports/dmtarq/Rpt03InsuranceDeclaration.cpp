@@ -160,7 +160,10 @@ void TDMTarq::Rpt03Initialise()
         ++(*it ? r.commercial : r.nonCommercial);
     }
 
-    // The rates of the period into its statistics record.
+    // The rates of the period into its statistics record, and the figures after them, written in
+    // one transaction: on a database server each write then goes with the next request and
+    // the record's locks are given back together at the commit.
+    db::Transaction statsTx(*Stats.database());
     for (const char* f : {"INSVAT", "INSTAXRATE", "INSRATE", "COIVAT", "COITAXRATE", "COIRATE", "PAIVAT", "PAITAXRATE",
                           "PAIRATE", "GITVAT", "GITTAXRATE", "GITRATE", "PA8VAT", "PA8TAXRATE", "PA8RATE", "PEVAT",
                           "PETAXRATE", "PERATE"})
@@ -282,6 +285,7 @@ void TDMTarq::Rpt03Initialise()
                                        * Cur(System, rate));
     r.items = CalculateInsDec(in);
     UpdateIncomeStatement(SData, QStringLiteral("1"), false, r.items.item10, QStringLiteral("3"));
+    statsTx.commit();
     rpt03_ = r;
 
     // The exchange tables.
