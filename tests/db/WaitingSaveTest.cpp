@@ -7,6 +7,7 @@
 #include "db/PgConnection.h"
 #include "db/Table.h"
 #include "support/PgTestServer.h"
+#include "support/QtPrinters.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -275,8 +276,8 @@ TEST_P(WaitingSave, ASaveThatWaitedForAnotherReadsWhatTheOtherWroteNotWhatWasRea
 }
 
 // A timer of the window that begins a transaction while a request of the clerk's save waits
-// (here for a record that another workstation is changing) is refused as anything else the
-// timer asks then, and the clerk's save saves. On a folder's file nothing runs while a save
+// (here a read of the save, for the save's change of a record that another workstation is
+// changing) is refused as anything else the timer asks then, and the clerk's save saves. On a folder's file nothing runs while a save
 // waits: the timer's transaction runs after it, and saves too.
 TEST_P(WaitingSave, ATransactionOfATimerWhileASaveWaitsIsRefusedAndSpoilsNothing)
 {
@@ -316,7 +317,11 @@ TEST_P(WaitingSave, ATransactionOfATimerWhileASaveWaitsIsRefusedAndSpoilsNothing
         fleet["MAKE"].setAsString("Clerk's");
         fleet.post();
         QTimer::singleShot(0, timerWork);
-        // The change goes to the server with the commit, and waits there for the record.
+        // The change goes to the server with the save's next read, and waits there for the
+        // record.
+        Table stamps;
+        open(stamps, "STAMPS");
+        EXPECT_TRUE(stamps.isEmpty());
         tx.commit();
     }
     if (!onServer)
