@@ -690,6 +690,11 @@ qint64 Database::recordCount(const QString& table) const
 
 void Database::beginTransaction()
 {
+    // Begun while a request waits for the server (by a timer that runs meanwhile), it is
+    // refused as that timer's other requests are: it neither joins the transaction the request
+    // belongs to nor spoils it.
+    if (pg_ && pg_->waiting())
+        throw DbError(PgConnection::busyText(), ErrConnection);
     if (txDepth_ == 0) {
         if (pg_) {
             // One writing transaction at a time per schema, as in a database file: what a
@@ -698,6 +703,7 @@ void Database::beginTransaction()
             // a try of the lock, in one round trip; only while another holds the lock is it
             // waited for, and the wait told as such.
             pg_->ensureUsable();
+            pg_->forgetRefusal();
             pg_->execLater("BEGIN");
             const QString writers = QString("(%1, 1)").arg(pg_->lockSpace(0));
             try {
@@ -756,14 +762,15 @@ void Database::commit()
         locks_->transactionEnded();
         if (lost)
             throw DbError(transactionLostText(), ErrConnection);
-        throw DbError("The transaction was rolled back", ErrGeneral);
+        throw DbError(rolledBackText(), ErrGeneral);
     }
     try {
         if (pg_) {
             // A server transaction in which a statement failed ends in a rollback when committed.
-            PGresult* res = pg_->run("COMMIT");
+            // The records' locks held until the end go back in the same trip.
+            bool committed = false;
             try {
-                pg_->check(res, "COMMIT");
+                committed = static_cast<PgLocks&>(*locks_).commit();
             } catch (const DbError& e) {
                 if (e.code() != ErrConnection || token.isEmpty())
                     throw;
@@ -774,10 +781,8 @@ void Database::commit()
                 locks_->transactionEnded();
                 return;
             }
-            const bool rolledBack = qstrcmp(PQcmdStatus(res), "ROLLBACK") == 0;
-            PQclear(res);
-            if (rolledBack)
-                throw DbError("The transaction was rolled back", ErrGeneral);
+            if (!committed)
+                throw DbError(rolledBackText(), ErrGeneral);
         } else {
             exec("COMMIT");
         }
@@ -796,6 +801,14 @@ void Database::commit()
     }
     noteCommitted();
     locks_->transactionEnded();
+}
+
+QString Database::rolledBackText() const
+{
+    // Undone by the server because a write sent ahead was refused: said in that write's words.
+    if (pg_ && !pg_->refusedText().isEmpty())
+        return pg_->refusedText();
+    return QStringLiteral("The transaction was rolled back");
 }
 
 void Database::noteCommitted()
@@ -853,6 +866,20 @@ void Database::exec(const QString& sql)
         throw DbError(fileErrorText(ext, msg),
                       (ext & 0xff) == SQLITE_BUSY || (ext & 0xff) == SQLITE_LOCKED ? ErrRecordLocked : ErrGeneral);
     }
+}
+
+Database::ReadStamp Database::readStamp(int tableId)
+{
+    return ReadStamp{readTransaction(), tableId < 0 ? writeGen_ : tableWriteGeneration(tableId), dataVersion()};
+}
+
+bool Database::stillHolds(const ReadStamp& stamp, int tableId, bool version)
+{
+    if (stamp.tx != readTransaction() && txDepth_ > 0)
+        return false;
+    if (stamp.writes != (tableId < 0 ? writeGen_ : tableWriteGeneration(tableId)))
+        return false;
+    return !version || stamp.version == dataVersion();
 }
 
 qint64 Database::readDataVersion()

@@ -125,6 +125,29 @@ public:
     // Counts the outermost transactions begun: what a cursor knew in one is no longer known in
     // the next.
     quint64 transactionSerial() const { return txSerial_; }
+
+    // What a read kept for later (a walk's window, records read ahead, a small table read
+    // whole, a seek, a bookmark, answers read ahead by an opening) still holds for: the
+    // outermost transaction it was made in (0: outside any), this process's writes that may
+    // have changed it, and the changes announced from other workstations, as they were then.
+    struct ReadStamp {
+        quint64 tx = 0;
+        quint64 writes = 0;
+        qint64 version = -1;
+    };
+    // The stamp of a read of table `tableId` made now (below 0: of any table of the database).
+    ReadStamp readStamp(int tableId);
+    // Whether a read so stamped can be used now: nothing it read was written here since, no
+    // change was announced since (not looked at without `version`: a caller that looks every
+    // so many uses), and it was made in the transaction that stands, or no transaction stands
+    // (what a committed one read is as good as a read after it; one undone counts as a write
+    // to every table). Nothing read before a transaction is used inside it: the server tells
+    // of another workstation's change only between this one's transactions, so one committed
+    // while this transaction waited for the writers' lock, or just before it began, is not
+    // heard of until it ends.
+    bool stillHolds(const ReadStamp& stamp, int tableId, bool version = true);
+    // The transaction a read made now belongs to (0: none).
+    quint64 readTransaction() const { return txDepth_ > 0 ? txSerial_ : 0; }
     qint64 dataVersion()
     {
         // Another connection's commit shows only when this one starts reading again, with a
@@ -151,6 +174,8 @@ private:
     // when it was not, or (ErrCommitUnknown) when the server cannot be asked.
     void settleLostCommit(const QString& token);
     QString commitUnknownText() const;
+    // Why a transaction was undone instead of committed.
+    QString rolledBackText() const;
     QString columnType(FieldType type) const;
     QString keyColumnType(const IndexKey& key) const;
     void snapshotServerTo(const QString& file);

@@ -634,7 +634,24 @@ void PgConnection::check(pg_result* res, const QString& what)
     PQclear(res);
     // The statement's text and the server's words go to the log; the clerk is told in ours.
     qWarning("Database server error: %s %s (in: %s)", state.constData(), qPrintable(msg), qPrintable(what));
+    // Not carried out because a statement sent ahead was refused: told as that one was.
+    if (state == "25P02" && !refused_.isEmpty())
+        throw DbError(refused_, refusedCode_);
     throw DbError(serverErrorText(state.isEmpty() ? nullptr : state.constData(), msg), code);
+}
+
+void PgConnection::noteRefusal(const pg_result* res)
+{
+    const ExecStatusType st = res ? PQresultStatus(res) : PGRES_EMPTY_QUERY;
+    if (!refused_.isEmpty() || (st != PGRES_FATAL_ERROR && st != PGRES_BAD_RESPONSE) || !conn_ || noAnswer_ ||
+        PQstatus(conn_) == CONNECTION_BAD)
+        return;
+    const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
+    const int code = pgErrorCode(state);
+    if (code == ErrConnection)
+        return;
+    refused_ = serverErrorText(state, QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY)));
+    refusedCode_ = code;
 }
 
 void PgConnection::exec(const QString& sql, const QString& waitText)
@@ -886,6 +903,11 @@ quint64 PgConnection::defer(Deferred d)
 {
     if (d.null.size() != d.params.size())
         d.null.assign(d.params.size(), 0);
+    d.onAnswer = [this, told = std::move(d.onAnswer)](pg_result* res) {
+        noteRefusal(res);
+        if (told)
+            told(res);
+    };
     d.id = ++deferredIds_;
     deferred_.push_back(std::move(d));
     return deferredIds_;

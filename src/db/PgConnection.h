@@ -167,6 +167,15 @@ public:
     void dropDeferred();
     // Sends what is deferred now, in one round trip, and throws the first error among it.
     void flushDeferred();
+    // What the request that took it was told of the first statement sent ahead that the
+    // server refused since forgetRefusal (empty: none). The server carries out nothing more of
+    // that transaction: its later statements are told the same (see check), whichever
+    // request they go with, also after an error passed over.
+    const QString& refusedText() const { return refused_; }
+    void forgetRefusal() { refused_.clear(); }
+    // Whether a request waits for its answer now, or the connection is being made again:
+    // what runs meanwhile (a timer) cannot use it.
+    bool waiting() const { return busy_ || reconnecting_; }
 
     // A new name for a prepared statement of this connection.
     QByteArray nextStatementName() { return "qn" + QByteArray::number(++statements_); }
@@ -214,6 +223,10 @@ private:
     bool busy_ = false;     // a request waits for its answer
     bool noAnswer_ = false; // the connection was closed because the server did not answer
     QString blocked_;
+    QString refused_; // see refusedText
+    int refusedCode_ = 0;
+    // Keeps what a statement sent ahead was told when the server refused it.
+    void noteRefusal(const pg_result* res);
     struct Session {
         int pid = 0;
         QByteArray start;

@@ -4,8 +4,9 @@
 #include "db/PgConnection.h"
 
 #include <fcntl.h>
-#include <memory>
 #include <libpq-fe.h>
+#include <memory>
+#include <utility>
 
 namespace db {
 
@@ -269,43 +270,97 @@ void PgLocks::endGathering()
     releaseTogether(std::exchange(gathered_, {}));
 }
 
-void PgLocks::releaseTogether(const QSet<qint64>& offsets)
+PgLocks::Release PgLocks::releaseOf(const QSet<qint64>& offsets, bool forget)
 {
-    QByteArray spaces = "{", recnos = "{", exclusive = "{";
+    Release r{QByteArray(), "{", "{", "{"};
     int count = 0;
     for (qint64 offset : offsets) {
         auto it = held_.find(offset);
         if (it == held_.end())
             continue;
         if (count++ > 0) {
-            spaces += ',';
-            recnos += ',';
-            exclusive += ',';
+            r.spaces += ',';
+            r.recnos += ',';
+            r.exclusive += ',';
         }
-        spaces += QByteArray::number(conn_.lockSpace(static_cast<int>(offset >> 32)));
-        recnos += QByteArray::number(static_cast<qint32>(offset & 0xffffffff));
-        exclusive += it.value() == Mode::Exclusive ? 't' : 'f';
-        held_.erase(it);
-        ahead_.remove(offset);
+        r.spaces += QByteArray::number(conn_.lockSpace(static_cast<int>(offset >> 32)));
+        r.recnos += QByteArray::number(static_cast<qint32>(offset & 0xffffffff));
+        r.exclusive += it.value() == Mode::Exclusive ? 't' : 'f';
+        if (forget) {
+            held_.erase(it);
+            ahead_.remove(offset);
+        }
     }
     if (count == 0)
-        return;
-    spaces += '}';
-    recnos += '}';
-    exclusive += '}';
+        return {};
+    r.spaces += '}';
+    r.recnos += '}';
+    r.exclusive += '}';
+    r.sql = "SELECT CASE WHEN k.x THEN pg_advisory_unlock(k.s, k.r) "
+            "ELSE pg_advisory_unlock_shared(k.s, k.r) END "
+            "FROM unnest($1::integer[], $2::integer[], $3::boolean[]) AS k(s, r, x)";
+    return r;
+}
+
+void PgLocks::releaseTogether(const QSet<qint64>& offsets)
+{
+    const Release r = releaseOf(offsets, true);
     // Giving locks back never fails for the caller: on a broken connection they are gone anyway.
-    if (!conn_.standing())
+    if (r.sql.isEmpty() || !conn_.standing())
         return;
-    const QByteArray sql = "SELECT CASE WHEN k.x THEN pg_advisory_unlock(k.s, k.r) "
-                           "ELSE pg_advisory_unlock_shared(k.s, k.r) END "
-                           "FROM unnest($1::integer[], $2::integer[], $3::boolean[]) AS k(s, r, x)";
-    const char* values[3] = {spaces.constData(), recnos.constData(), exclusive.constData()};
+    const char* values[3] = {r.spaces.constData(), r.recnos.constData(), r.exclusive.constData()};
     try {
-        PQclear(conn_.request("lock", sql + ' ' + spaces + ' ' + recnos + ' ' + exclusive, [&](pg_conn* c) {
-            return PQsendQueryParams(c, sql.constData(), 3, nullptr, values, nullptr, nullptr, 0);
+        PQclear(conn_.request("lock", r.sql + ' ' + r.spaces + ' ' + r.recnos + ' ' + r.exclusive, [&](pg_conn* c) {
+            return PQsendQueryParams(c, r.sql.constData(), 3, nullptr, values, nullptr, nullptr, 0);
         }));
     } catch (const DbError&) {
     }
+}
+
+bool PgLocks::commit()
+{
+    const Release r = releaseOf(pending_, false);
+    if (r.sql.isEmpty()) {
+        PGresult* res = conn_.run("COMMIT");
+        conn_.check(res, QStringLiteral("COMMIT"));
+        const bool committed = qstrcmp(PQcmdStatus(res), "ROLLBACK") != 0;
+        PQclear(res);
+        return committed;
+    }
+    // The COMMIT goes ahead of the release, in the same trip: another workstation finds the
+    // records free as soon as their changes are there, not a trip later. What the COMMIT was
+    // answered is kept (its command: COMMIT, or ROLLBACK for a transaction the server undid).
+    auto outcome = std::make_shared<QByteArray>();
+    PgConnection::Deferred d;
+    d.text = "COMMIT";
+    d.onAnswer = [outcome](pg_result* res) {
+        if (res && PQresultStatus(res) == PGRES_COMMAND_OK)
+            *outcome = PQcmdStatus(res);
+    };
+    const quint64 id = conn_.defer(std::move(d));
+    const char* values[3] = {r.spaces.constData(), r.recnos.constData(), r.exclusive.constData()};
+    PGresult* res = nullptr;
+    try {
+        res = conn_.request(nullptr, "COMMIT; " + r.sql + ' ' + r.spaces + ' ' + r.recnos + ' ' + r.exclusive,
+                            [&](pg_conn* c) {
+                                return PQsendQueryParams(c, r.sql.constData(), 3, nullptr, values, nullptr, nullptr, 0);
+                            });
+    } catch (...) {
+        conn_.withdraw(id);
+        throw;
+    }
+    if (outcome->isEmpty()) {
+        // The COMMIT failed (its error, or that of a write sent before it, is the answer), or
+        // no answer came: the locks are still held, or went with the connection.
+        conn_.check(res, QStringLiteral("COMMIT"));
+        PQclear(res);
+        throw DbError(PgConnection::lostMessage(), ErrConnection);
+    }
+    // The transaction ended: its records' locks were let go after it (or went with a
+    // connection that broke in between).
+    PQclear(res);
+    releaseOf(std::exchange(pending_, {}), true);
+    return *outcome != "ROLLBACK";
 }
 
 void PgLocks::transactionEnded()

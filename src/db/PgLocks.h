@@ -30,6 +30,12 @@ public:
     // break on the network) was freed by the reconnect, which ends that session.
     bool retake();
     bool holdsRecord(int tableId, qint64 recno) const override;
+    // Commits the transaction of the connection, and lets go of the records' locks held until
+    // its end in the same request, after the COMMIT. True when it was committed; false when
+    // the server undid it instead (a statement of it had failed). Throws DbError as
+    // PgConnection::check does when the COMMIT fails or no answer came; those locks are then
+    // let go by transactionEnded, or went with the connection.
+    bool commit();
 
 protected:
     bool setLock(qint64 offset, short type) override;
@@ -54,6 +60,12 @@ private:
     void release(qint64 offset);
     // Lets go of the locks at `offsets` that are held, in one request.
     void releaseTogether(const QSet<qint64>& offsets);
+    // The statement that lets go of the locks at `offsets` that are held, and its values; none
+    // (an empty statement) when none is held. With `forget`, they count as let go from now on.
+    struct Release {
+        QByteArray sql, spaces, recnos, exclusive;
+    };
+    Release releaseOf(const QSet<qint64>& offsets, bool forget);
 
     PgConnection& conn_;
     QHash<qint64, Mode> held_;

@@ -135,14 +135,11 @@ public:
         qint64 recno = 0;
         QVariant key;
         std::shared_ptr<const RawRow> row; // as read; null: read again on the way back
-        quint64 tx = 0;
-        quint64 writes = 0;
-        qint64 version = -1;
+        Database::ReadStamp stamp;
     };
     Bookmark bookmark();
     // Back to a bookmarked record, as gotoRecord goes there; on a server without asking while
-    // nothing can have changed it: no write of this process to the table, no other
-    // workstation's change announced, the same transaction (or none).
+    // its read still holds (see Database::stillHolds).
     bool returnTo(const Bookmark& mark);
     qint64 recNo() const;
     qint64 recordCount(); // records within the scope and the filter
@@ -280,15 +277,16 @@ private:
     bool seekInWhole(const QVariant& key, SeekMode mode, bool& found);
     struct WholeRecord;
     bool readWhole(const QVariant& key, std::vector<WholeRecord>& sought);
-    quint64 wholeTransaction() const;
-    bool readUsable(quint64 tx) const;
+    // What a read of this table made now holds for, and whether one so stamped still does
+    // (see Database::stillHolds).
+    Database::ReadStamp stampNow();
+    bool stillHolds(const Database::ReadStamp& stamp, bool version = true);
     bool wholeStillGood();
     void keepWholeAfterChange(qint64 recno, const QVariant& key);
     QString seekShape() const;
     void noteSeek(const QVariant& key, SeekMode mode, bool found);
     void noteSought(const QVariant& key, SeekMode mode, bool found);
     bool seekAgain(const QVariant& key, SeekMode mode, bool& found);
-    quint64 wholeGeneration() const;
     QVariant keyOfRecord(const RecordValues& values) const;
     void notify(TableEvent e);
     void releaseLock();
@@ -385,20 +383,16 @@ private:
     bool emptyFromEnd_ = false;  // such a read found no record at all
     Dir windowDir_ = Dir::Forward;
     int windowSize_ = 1;
-    quint64 windowGen_ = 0;
-    qint64 windowVer_ = -1;
+    Database::ReadStamp windowStamp_;
     // Whole records of the window read ahead by record number (see loadWalked), good while
-    // nothing was written here and no other workstation's change was announced.
+    // their read holds.
     std::unordered_map<qint64, std::unique_ptr<RawRow>> ahead_;
-    quint64 aheadGen_ = 0;
-    qint64 aheadVer_ = -1;
+    Database::ReadStamp aheadStamp_;
     QString sqlLoadMany_;
     CachedStatement stLoadMany_;
     // On a server, a small table's records, whole, in the order of the index sought on: read
     // by a seek, so that the cursor's next seeks ask nothing (see seekInWhole). Good while
-    // nothing was written here and no other workstation's change was announced since; read
-    // inside a transaction, good for that transaction only (a record edited is read again
-    // under its lock all the same).
+    // their read holds (a record edited is read again under its lock all the same).
     struct WholeRecord {
         QVariant key;
         qint64 recno = 0;
@@ -406,10 +400,8 @@ private:
     };
     std::vector<WholeRecord> whole_;
     int wholeIndex_ = -1; // the index whole_ is in (-1: none read)
-    quint64 wholeTx_ = 0; // see wholeTransaction
     QString wholeShape_;  // the filter (values and all) whole_ was read with (see seekShape)
-    quint64 wholeGen_ = 0;
-    qint64 wholeVer_ = -1;
+    Database::ReadStamp wholeStamp_;
     bool tooBigForWhole_ = false; // the active index's table has too many records for that
 
     // On a server, inside a transaction: the record this cursor last read under its lock, or
@@ -441,9 +433,7 @@ private:
     void settleInsert();
 
     // On a server, the last seek and what it found: the same seek again (same index, key,
-    // filter and scope) finds the same without asking while no write of this process touched
-    // the table, no other workstation's change was announced and the same transaction (or
-    // none) stands, as for whole_.
+    // filter and scope) finds the same without asking while its read holds, as for whole_.
     struct LastSeek {
         int index = -1; // none
         QVariant key;
@@ -453,9 +443,7 @@ private:
         qint64 recno = 0;
         QVariant posKey;
         std::unique_ptr<RawRow> row;
-        quint64 tx = 0;
-        quint64 writes = 0;
-        qint64 version = -1;
+        Database::ReadStamp stamp;
         QString shape;
     } lastSeek_;
 

@@ -49,12 +49,12 @@ std::unique_ptr<RawRow> Table::takeAhead(qint64 recno)
     auto it = ahead_.find(recno);
     if (it == ahead_.end())
         return nullptr;
-    if (aheadGen_ == db_->writeGeneration() && aheadVer_ == db_->dataVersion()) {
+    if (stillHolds(aheadStamp_)) {
         std::unique_ptr<RawRow> row = std::move(it->second);
         ahead_.erase(it);
         return row;
     }
-    ahead_.clear(); // written here or changed elsewhere since: read afresh
+    ahead_.clear(); // written here, changed elsewhere or read before the transaction: read afresh
     return nullptr;
 }
 

@@ -379,12 +379,8 @@ bool Table::readsAllFieldsAhead(const RowBlock& out, bool withValues, int rows)
     return all;
 }
 
-// The records read ahead are good while nothing is written here or announced from elsewhere.
-void Table::markReadAhead()
-{
-    aheadGen_ = db_->writeGeneration();
-    aheadVer_ = db_->dataVersion();
-}
+// The records read ahead are good while their read holds.
+void Table::markReadAhead() { aheadStamp_ = stampNow(); }
 
 // Keeps the statement's current record, every field from column `first` on, as read ahead.
 void Table::keepAhead(const Statement& st, int first, int fields)

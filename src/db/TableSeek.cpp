@@ -147,9 +147,7 @@ void Table::noteSeek(const QVariant& key, SeekMode mode, bool found)
     lastSeek_.posKey = hasPos_ ? positionKey() : QVariant();
     // Without the fields read (none asked for yet), the record is read when they are.
     lastSeek_.row = hasPos_ && raw_ ? std::make_unique<RawRow>(*raw_) : nullptr;
-    lastSeek_.tx = wholeTransaction();
-    lastSeek_.writes = db_->tableWriteGeneration(tableId_);
-    lastSeek_.version = db_->dataVersion();
+    lastSeek_.stamp = stampNow();
     lastSeek_.shape = seekShape();
     lastSeek_.index = active_;
 }
@@ -159,8 +157,7 @@ void Table::noteSeek(const QVariant& key, SeekMode mode, bool found)
 bool Table::seekAgain(const QVariant& key, SeekMode mode, bool& found)
 {
     if (lastSeek_.index != active_ || lastSeek_.mode != mode || !sameKey(lastSeek_.key, key) ||
-        !readUsable(lastSeek_.tx) || lastSeek_.writes != db_->tableWriteGeneration(tableId_) ||
-        lastSeek_.version != db_->dataVersion() || lastSeek_.shape != seekShape())
+        lastSeek_.shape != seekShape() || !stillHolds(lastSeek_.stamp))
         return false;
     found = lastSeek_.found;
     if (lastSeek_.atEnd) {
@@ -188,8 +185,7 @@ bool Table::seekInWhole(const QVariant& key, SeekMode mode, bool& found)
         return false;
     std::vector<WholeRecord> sought;
     const std::vector<WholeRecord>* records = &whole_;
-    if (wholeIndex_ != active_ || !readUsable(wholeTx_) || wholeGen_ != wholeGeneration() ||
-        wholeVer_ != db_->dataVersion() || wholeShape_ != seekShape()) {
+    if (wholeIndex_ != active_ || wholeShape_ != seekShape() || !stillHolds(wholeStamp_)) {
         whole_.clear();
         wholeIndex_ = -1;
         if (tooBigForWhole_)
@@ -225,26 +221,18 @@ bool Table::seekInWhole(const QVariant& key, SeekMode mode, bool& found)
     return true;
 }
 
-// What the small table's records read whole belong to: outside a transaction none (0), inside
-// one that transaction. Read outside one they are not used inside (the transaction reads its
-// own), nor the other way round.
-quint64 Table::wholeTransaction() const { return db_->inTransaction() ? db_->transactionSerial() : 0; }
+Database::ReadStamp Table::stampNow() { return db_->readStamp(tableId_); }
 
-// Whether what was read in transaction `tx` (0: outside any) can be used now: in the same
-// transaction, or outside any. A transaction that ended committed leaves its reads as good as
-// reads made after it; one undone counts as a write to every table, which the write
-// generations compared with the reads tell.
-bool Table::readUsable(quint64 tx) const { return tx == wholeTransaction() || !db_->inTransaction(); }
-
-// The writes since which they are out of date: this process's writes to the table itself
-// (writes elsewhere do not change it; a transaction undone counts as a write to every table).
-quint64 Table::wholeGeneration() const { return db_->tableWriteGeneration(tableId_); }
+bool Table::stillHolds(const Database::ReadStamp& stamp, bool version)
+{
+    return db_->stillHolds(stamp, tableId_, version);
+}
 
 // Whether whole_ holds the table (as its index and filter give it) as it is now.
 bool Table::wholeStillGood()
 {
-    return db_->isServer() && active_ >= 0 && wholeIndex_ == active_ && readUsable(wholeTx_) &&
-           wholeGen_ == wholeGeneration() && wholeVer_ == db_->dataVersion() && wholeShape_ == seekShape();
+    return db_->isServer() && active_ >= 0 && wholeIndex_ == active_ && wholeShape_ == seekShape() &&
+           stillHolds(wholeStamp_);
 }
 
 // After this cursor changed record `recno` (its key in the active index now `key`), written
@@ -260,7 +248,7 @@ void Table::keepWholeAfterChange(qint64 recno, const QVariant& key)
         return;
     }
     it->row = RawRow::ofStored(def_.fields, buf_);
-    wholeGen_ = wholeGeneration();
+    wholeStamp_.writes = db_->tableWriteGeneration(tableId_);
 }
 
 // Reads every record of the table in the active index's order into whole_ when it has no more
@@ -291,9 +279,7 @@ bool Table::readWhole(const QVariant& key, std::vector<WholeRecord>& sought)
     if (filter)
         filterSql_->bind(st, p);
     const QString shape = seekShape();
-    const quint64 tx = wholeTransaction();
-    const quint64 gen = wholeGeneration();
-    const qint64 ver = db_->dataVersion();
+    const Database::ReadStamp stamp = stampNow();
     std::vector<WholeRecord> read;
     const int fields = def_.fields.size();
     qint64 count = 0;
@@ -319,9 +305,7 @@ bool Table::readWhole(const QVariant& key, std::vector<WholeRecord>& sought)
     whole_ = std::move(read);
     wholeIndex_ = active_;
     wholeShape_ = shape;
-    wholeTx_ = tx;
-    wholeGen_ = gen;
-    wholeVer_ = ver;
+    wholeStamp_ = stamp;
     return true;
 }
 

@@ -50,14 +50,12 @@ bool Table::windowValid()
     // A database file's version is not read afresh without a statement, so there the end is
     // asked for again.
     const size_t left = window_.size() - std::min(windowAt_, window_.size());
-    if ((left == 0 && (!windowToEnd_ || !db_->isServer())) || windowGen_ != db_->writeGeneration())
+    if (left == 0 && (!windowToEnd_ || !db_->isServer()))
         return false;
     // A database file's version moves only when a statement starts; a server's comes as
     // notifications read from the connection, a system call each time, so a walk reads them
     // every so many records.
-    if (db_->isServer() && left % ServerVersionEvery != 0)
-        return true;
-    return windowVer_ == db_->dataVersion();
+    return stillHolds(windowStamp_, !db_->isServer() || left % ServerVersionEvery == 0);
 }
 
 // The walk went through the whole window, one long enough to tell which fields its loop reads.
@@ -172,15 +170,14 @@ void Table::startWalk(Dir dir)
     // stays where it is instead of reading the same records again. Not under a filter: one
     // may depend on the clock, which has moved since.
     if (db_->isServer() && windowFromEnd_ && !(filtered_ && filterExpr_) && windowDir_ == dir && windowAt_ == 1 &&
-        hasPos_ && !window_.empty() && posRecno_ == window_.recno(0) && windowGen_ == db_->writeGeneration() &&
-        windowVer_ == db_->dataVersion()) {
+        hasPos_ && !window_.empty() && posRecno_ == window_.recno(0) && stillHolds(windowStamp_)) {
         eof_ = bof_ = false;
         notify(TableEvent::Scrolled);
         return;
     }
     // The same for a table the open found empty: it is still empty.
     if (db_->isServer() && emptyFromEnd_ && !(filtered_ && filterExpr_) && windowDir_ == dir &&
-        windowGen_ == db_->writeGeneration() && windowVer_ == db_->dataVersion()) {
+        stillHolds(windowStamp_)) {
         notify(TableEvent::Scrolled);
         return;
     }
@@ -197,8 +194,7 @@ void Table::startWalk(Dir dir)
         setEmptyPosition();
         emptyFromEnd_ = true;
         windowDir_ = dir;
-        windowGen_ = db_->writeGeneration();
-        windowVer_ = db_->dataVersion();
+        windowStamp_ = stampNow();
     } else {
         moveTo(window_, 0);
         windowAt_ = 1;
@@ -206,8 +202,7 @@ void Table::startWalk(Dir dir)
         windowFromEnd_ = true;
         windowDir_ = dir;
         windowSize_ = n;
-        windowGen_ = db_->writeGeneration();
-        windowVer_ = db_->dataVersion();
+        windowStamp_ = stampNow();
     }
     notify(TableEvent::Scrolled);
 }
@@ -262,9 +257,7 @@ bool Table::firstWindowReadAhead(Dir dir, bool& whole)
         whole_ = std::move(read);
         wholeIndex_ = active_;
         wholeShape_ = seekShape();
-        wholeTx_ = wholeTransaction();
-        wholeGen_ = wholeGeneration();
-        wholeVer_ = aheadVer_;
+        wholeStamp_ = aheadStamp_;
     }
     return true;
 }
@@ -298,7 +291,7 @@ void Table::prior()
 void Table::step(Dir dir)
 {
     if (!(windowDir_ == dir && windowValid())) {
-        const bool sequential = windowDir_ == dir && windowGen_ == db_->writeGeneration();
+        const bool sequential = windowDir_ == dir && stillHolds(windowStamp_, false);
         countReadsAfresh(sequential && windowReadThrough());
         windowSize_ = sequential ? std::min(windowSize_ * windowGrowth(*db_, scopeOn_), maxWindow(*db_)) : 1;
         windowDir_ = dir;
@@ -308,8 +301,7 @@ void Table::step(Dir dir)
         scan(window_, dir, &from, windowSize_, false, windowSize_ > 1);
         windowAt_ = 0;
         windowToEnd_ = static_cast<int>(window_.size()) < windowSize_;
-        windowGen_ = db_->writeGeneration();
-        windowVer_ = db_->dataVersion();
+        windowStamp_ = stampNow();
     }
     if (windowAt_ >= window_.size()) {
         eof_ = dir == Dir::Forward;
@@ -389,16 +381,13 @@ Table::Bookmark Table::bookmark()
         if (auto whole = takeAhead(posRecno_))
             raw_ = std::move(whole);
     mark.row = std::make_shared<const RawRow>(*raw_);
-    mark.tx = wholeTransaction();
-    mark.writes = db_->tableWriteGeneration(tableId_);
-    mark.version = db_->dataVersion();
+    mark.stamp = stampNow();
     return mark;
 }
 
 bool Table::returnTo(const Bookmark& mark)
 {
-    if (!mark.row || !isOpen() || state_ != TableState::Browse || !readUsable(mark.tx) ||
-        mark.writes != db_->tableWriteGeneration(tableId_) || mark.version != db_->dataVersion())
+    if (!mark.row || !isOpen() || state_ != TableState::Browse || !stillHolds(mark.stamp))
         return gotoRecord(mark.recno);
     showRecord(Pos{mark.key, mark.recno}, std::make_unique<RawRow>(*mark.row));
     return true;

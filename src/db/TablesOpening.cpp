@@ -68,8 +68,7 @@ void TablesOpening::readAhead(const QList<Opened>& tables)
         texts << read.sent.toUtf8();
     }
     // Taken before the request: a change announced while it runs makes the answers out of date.
-    answersGen_ = db_->writeGeneration();
-    answersVer_ = db_->dataVersion();
+    answersStamp_ = db_->readStamp(-1);
     std::vector<pg_result*> results = server->queryTogether(texts);
     // On a connection that broke meanwhile the opens connect again (or say why not) as ever.
     const bool keep = server->standing();
@@ -91,9 +90,9 @@ std::unique_ptr<Statement> TablesOpening::takeReadAhead(const Database& db, cons
     for (TablesOpening* opening : std::as_const(standing())) {
         if (opening->db_.get() != &db || opening->answers_.empty())
             continue;
-        // Written here or changed elsewhere since they were read: the opens read afresh.
-        if (opening->answersGen_ != opening->db_->writeGeneration() ||
-            opening->answersVer_ != opening->db_->dataVersion()) {
+        // Written here, changed elsewhere or a transaction begun since they were read: the
+        // opens read afresh.
+        if (!opening->db_->stillHolds(opening->answersStamp_, -1)) {
             opening->answers_.clear();
             continue;
         }

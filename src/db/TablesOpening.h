@@ -8,8 +8,8 @@
 // Given the index each table is opened with, it also reads what each open reads first (its
 // first records, in that index's order, here with all their fields) for all of them in one
 // more request: an open then takes its records from there instead of asking the server, as
-// long as nothing was written on this connection and no change by another workstation was
-// announced since. What no open took is dropped when the opening ends.
+// long as nothing was written on this connection, no change by another workstation was
+// announced and no transaction began since. What no open took is dropped when the opening ends.
 //
 // A table closed while it stands (a look-up list read and closed before the next is opened)
 // gives its open lock back with the locks no open used, together in one request when the
@@ -18,6 +18,8 @@
 // On a folder's database file it does nothing: a lock or a read there costs no trip anywhere.
 // Nor does it when the connection to the server is broken: the opens connect again as ever,
 // or say why they cannot.
+#include "db/Database.h"
+
 #include <QList>
 #include <QString>
 #include <map>
@@ -25,7 +27,6 @@
 
 namespace db {
 
-class Database;
 class Statement;
 
 class TablesOpening {
@@ -58,8 +59,7 @@ private:
     std::shared_ptr<Database> db_;
     QList<qint64> taken_;
     std::multimap<QString, std::unique_ptr<Statement>> answers_; // by the statement they answer
-    quint64 answersGen_ = 0;  // the connection's writes when they were read
-    qint64 answersVer_ = -1; // and the changes announced by then
+    Database::ReadStamp answersStamp_; // what they hold for (see Database::stillHolds)
 };
 
 } // namespace db

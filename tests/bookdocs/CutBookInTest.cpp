@@ -147,19 +147,38 @@ TEST_P(CutBookIn, LeavesEveryRowOnceAfterWhatTheScreenOffers)
     if (c.write > 0) {
         EXPECT_TRUE(proxy->noticeCutDone()) << "the book-in made " << writesMarked() << " writes";
     }
-    if (finishAsOffered(Op::boBookIn, told) && c.write > LedgerWrites) {
+    // Broken at the ledger postings, or at the mark that they are made, with a commit of
+    // theirs held on the way.
+    const bool atThePostings = c.write > LedgerWrites || (c.held != Held::No && c.commit > 0);
+    if (finishAsOffered(Op::boBookIn, told) && atThePostings) {
         // Broken at the ledger postings: they wait, and the clerk is told so. Writes sent to
         // the server with its commit may be cut after the server made them all: then nothing
         // waits and nothing is said; or the server's restart leaves the commit unknown, which
-        // the clerk is told with the postings kept.
+        // the clerk is told with the postings kept. Broken once the ledger holds them, at the
+        // mark that they are made: the clerk is told that they are made, and only the mark waits.
         const QString waiting = "The booking has been saved but its accounts postings could not be made now: ";
         const QString kept = ". They are kept and will be made at the next save";
-        const bool toldWaiting = std::any_of(told.begin(), told.end(), [&](const QString& t) {
-            return t.startsWith(waiting) && t.endsWith(kept);
-        });
-        EXPECT_EQ(toldWaiting, WaitingPostings(folder) > 0) << told.join("|").toStdString();
-        if (c.write < WithTheLedgerCommit)
+        const QString made = "The booking has been saved and its accounts postings have been made, but they could "
+                             "not be marked as made now: ";
+        const QString marked = ". They will be marked at the next save";
+        const auto toldAs = [&](const QString& start, const QString& end) {
+            return std::any_of(told.begin(), told.end(),
+                               [&](const QString& t) { return t.startsWith(start) && t.endsWith(end); });
+        };
+        const bool inTheLedger = !rowsOf(accounts, "ACCTDONE", {}).isEmpty();
+        EXPECT_EQ(toldAs(waiting, kept) || toldAs(made, marked), WaitingPostings(folder) > 0)
+            << told.join("|").toStdString();
+        EXPECT_FALSE(toldAs(made, marked) && !inTheLedger) << told.join("|").toStdString();
+        // Said to be kept while the ledger holds them only when that cannot be known.
+        if (toldAs(waiting, kept) && inTheLedger)
+            EXPECT_TRUE(told.join("|").contains("so it is not known whether the change was saved"))
+                << told.join("|").toStdString();
+        if (c.write > LedgerWrites && c.write < WithTheLedgerCommit)
             EXPECT_TRUE(told.contains(waiting + db::connectionLostText() + kept)) << told.join("|").toStdString();
+        if (c.held == Held::DeliveredAfterwards)
+            EXPECT_TRUE(told.contains((c.commit == 1 ? waiting : made) + db::connectionLostText() +
+                                      (c.commit == 1 ? kept : marked)))
+                << told.join("|").toStdString();
         // With the server away, the printing that follows the save waits too.
         if (c.restart) {
             EXPECT_EQ(told.last(),
@@ -185,8 +204,8 @@ std::vector<CutCase> cutCases()
         all.push_back({write, false});
     for (int write = 1; write <= AllWrites; write += 5)
         all.push_back({write, true});
-    // The book-in's own commit, and the ledger postings' after it.
-    for (const CutCase& c : heldCases(2))
+    // The book-in's own commit, the ledger postings' after it, and the mark that they are made.
+    for (const CutCase& c : heldCases(3))
         all.push_back(c);
     return all;
 }

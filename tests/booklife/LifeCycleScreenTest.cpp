@@ -7,6 +7,8 @@
 #include "booking/lifecycle/AccountsQueue.h"
 #include "booking/lifecycle/LifeCycle.h"
 #include "db/Clock.h"
+#include "db/Connections.h"
+#include "db/Database.h"
 #include "db/DbError.h"
 #include "db/ErrorText.h"
 #include "db/PgConnection.h"
@@ -24,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <memory>
 #include <stdexcept>
 
 using namespace bookingtest;
@@ -1097,6 +1100,57 @@ TEST_F(LifeCycleScreen, PostingsLeftWaitingAreMadeWhenTheScreenStarts)
     EXPECT_EQ(done.recordCount(), 1);
     s->close();
     s = openScreen();
+    EXPECT_EQ(done.recordCount(), 1);
+}
+
+// A posting left waiting that is made in the ledger at the screen's start while another
+// workstation holds its queue row: the clerk is told that it is made and only its mark waits;
+// the next start marks it without posting it again.
+TEST_F(LifeCycleScreen, PostingsMadeWhoseMarkCannotBeWrittenAreToldAsMade)
+{
+    {
+        db::Table queue;
+        open(queue, "ACCTQUEUE");
+        TQueuedPosting cash;
+        cash.kind = "CASH";
+        cash.resNo = 5;
+        cash.raNo = 4;
+        cash.cashReceived = Currency::fromInt(50);
+        cash.account = "ABC1";
+        cash.acceptDate = QDate(2026, 12, 14);
+        QueuePosting(queue, cash);
+    }
+    bookingtest::addLedgerCustomer(accounts, "ABC1");
+    const auto mine = db::Database::openFolder(folder);
+    const auto other = db::openAnotherConnection(folder);
+    db::makeCurrentConnection(folder, other);
+    auto held = std::make_unique<db::Table>();
+    open(*held, "ACCTQUEUE");
+    held->first();
+    held->edit();
+    const qint64 row = held->recNo();
+    db::makeCurrentConnection(folder, mine);
+    s = openScreen();
+    EXPECT_TRUE(s->Ready());
+    EXPECT_EQ(texts(), QStringList{QString("The accounts postings of earlier bookings have been made, but they could not "
+                                           "be marked as made now: The record %1 of table ACCTQUEUE is locked by "
+                                           "another user. They will be marked at the next save")
+                                       .arg(row)});
+    EXPECT_EQ(WaitingPostings(folder), 1);
+    db::Table done;
+    done.setFolder(accounts);
+    done.setTableName("ACCTDONE");
+    done.open();
+    EXPECT_EQ(done.recordCount(), 1);
+    s->close();
+    held->cancel();
+    held.reset();
+    // Started again: marked, and not posted twice.
+    responder->seen.clear();
+    s = openScreen();
+    EXPECT_TRUE(s->Ready());
+    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    EXPECT_EQ(WaitingPostings(folder), 0);
     EXPECT_EQ(done.recordCount(), 1);
 }
 

@@ -6,14 +6,18 @@
 #include "db/ErrorText.h"
 #include "db/LockFile.h"
 #include "db/PgConnection.h"
+#include "db/Table.h"
 #include "support/CutProxy.h"
 #include "support/PgTestServer.h"
 #include "support/QtPrinters.h"
 #include "support/ServerWaits.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <thread>
 
 namespace {
 
@@ -425,6 +429,50 @@ TEST_F(ServerCut, ASaveWaitingForAnotherWorkstationsSaveKeepsTheWindowGoingAndIs
         tx.commit();
     }
     EXPECT_EQ(rows(), "2");
+}
+
+// A save's records are free for another workstation as soon as its changes are there, also
+// far from the server: their locks go back in the commit's own trip, so another workstation's
+// edit of one just then is not refused.
+TEST_F(ServerCut, ARecordSavedIsFreeForAnotherWorkstationAsSoonAsItsChangeIsThere)
+{
+    db::Table paid;
+    paid.setDatabase(db);
+    paid.setTableName("PAID");
+    paid.open();
+    paid.append();
+    paid["AMOUNT"].setAsInteger(1);
+    paid.post();
+    db::PgConnection there(pg->address(schema));
+    const QString space = QString::number(there.lockSpace(db->tableId("PAID")));
+    const int pid = PQbackendPID(db->server()->handle());
+    proxy->setDelay(100);
+    // The other workstation edits the record once the change is there and the saving
+    // workstation's session has nothing more to do.
+    QString seen, edited;
+    std::thread other([&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 10000) {
+            seen = there.queryValue(QString("SELECT (SELECT \"AMOUNT\" FROM \"PAID\") = 2 AND (SELECT state FROM "
+                                            "pg_stat_activity WHERE pid = %1) = 'idle'")
+                                        .arg(pid));
+            if (seen == "t")
+                break;
+            QThread::msleep(2);
+        }
+        edited = there.queryValue("SELECT pg_try_advisory_lock(" + space + ", 1)");
+    });
+    {
+        db::Transaction tx(*db);
+        paid.edit();
+        paid["AMOUNT"].setAsInteger(2);
+        paid.post();
+        tx.commit();
+    }
+    other.join();
+    EXPECT_EQ(seen, "t");
+    EXPECT_EQ(edited, "t") << "the record was still locked by the save";
 }
 
 // A server whose processes all stand still (hung, or its machine frozen): a request is given up

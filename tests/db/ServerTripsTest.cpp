@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace db;
@@ -811,7 +812,8 @@ QString valueThere(const ServerAddress& address, const QString& sql)
 // Inside a transaction the writes go with the next request that waits for an answer, a
 // record's lock comes with its read, and a record written there and still locked is neither
 // read nor sought again: the same record changed ten times costs its first seek and its
-// locked read, and the commit takes the writes with it; the locks go back in one request.
+// locked read, and the commit takes the writes with it; the locks go back after it, in the
+// same request.
 // The first seek reads the small table whole, and it stays so as this transaction writes it.
 TEST_F(ServerTrips, RepeatedPostingsToOneRecordInATransactionCostTheirFirstReadAndTheCommit)
 {
@@ -830,9 +832,9 @@ TEST_F(ServerTrips, RepeatedPostingsToOneRecordInATransactionCostTheirFirstReadA
         EXPECT_EQ(PgConnection::roundTrips() - before, 4u);
         tx.commit();
     }
-    // The commit carries the writes (a trip the count leaves out, as for every commit), then
-    // the locks go back in one.
-    EXPECT_EQ(PgConnection::roundTrips() - before, 5u);
+    // The commit carries the writes and gives the locks back after it, in a trip the count
+    // leaves out, as for every commit.
+    EXPECT_EQ(PgConnection::roundTrips() - before, 4u);
     EXPECT_EQ(valueThere(server.address(), "SELECT string_agg(\"TOTAL\"::text, ',' ORDER BY \"UNIT\") FROM \"TOTALS\""),
               "0,50,1");
     // Both records are free for another workstation once the transaction ended.
@@ -862,6 +864,67 @@ TEST_F(ServerTrips, AWriteSentAheadThatTheServerRefusesFailsItsTransaction)
         EXPECT_NE(e.code(), ErrConnection);
     }
     EXPECT_EQ(valueThere(server.address(), "SELECT \"TOTAL\" FROM \"TOTALS\""), "0");
+    {
+        Transaction tx(*db);
+        addTo(vehicle, 1, 7);
+        tx.commit();
+    }
+    EXPECT_EQ(valueThere(server.address(), "SELECT \"TOTAL\" FROM \"TOTALS\""), "7");
+}
+
+// A write sent ahead that the server refuses is told in its own words, whichever request it
+// went with: the commit; an opening of tables, which passes over what it is told, so that the
+// next read is where the transaction fails; tables closed together, whose locks go back with
+// what was sent ahead. Nothing of the transaction is written.
+TEST_F(ServerTrips, AWriteSentAheadThatTheServerRefusesIsToldInItsOwnWords)
+{
+    Table vehicle;
+    makeTotals(*db, dir.path(), vehicle, 1, 0);
+    {
+        PgConnection there(server.address());
+        there.exec("ALTER TABLE \"TOTALS\" ADD CONSTRAINT small CHECK (\"TOTAL\" < 100)");
+    }
+    const QString refused = "The database server refused the change because it clashes with data already stored (new "
+                            "row for relation \"TOTALS\" violates check constraint \"small\"). Please try again; if it "
+                            "happens again, tell whoever looks after the database.";
+    // The write the server refuses, sent ahead of the next request.
+    const auto refusedWrite = [&] { addTo(vehicle, 1, 500); };
+    const std::pair<const char*, std::function<void()>> nextRequests[] = {
+        {"the commit", refusedWrite},
+        {"an opening of tables",
+         [&] {
+             refusedWrite();
+             const TablesOpening opening(dir.path(), {{"VEHICLE", "UNIT"}, {"GROUPS", "UNIT"}});
+             Table t;
+             open(t, "VEHICLE");
+             t.first();
+         }},
+        {"tables closed together",
+         [&] {
+             Table t;
+             open(t, "GROUPS");
+             {
+                 const TablesClosing closing(dir.path());
+                 refusedWrite();
+                 t.close();
+             }
+             open(t, "GROUPS");
+         }},
+    };
+    for (const auto& [name, next] : nextRequests) {
+        SCOPED_TRACE(name);
+        try {
+            Transaction tx(*db);
+            addTo(vehicle, 1, 50);
+            next();
+            tx.commit();
+            ADD_FAILURE() << "a refused write was taken as saved";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), refused);
+            EXPECT_EQ(e.code(), ErrGeneral);
+        }
+        EXPECT_EQ(valueThere(server.address(), "SELECT \"TOTAL\" FROM \"TOTALS\""), "0");
+    }
     {
         Transaction tx(*db);
         addTo(vehicle, 1, 7);

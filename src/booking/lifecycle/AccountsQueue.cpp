@@ -245,6 +245,15 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
         tx.commit();
         return true;
     };
+    // The same once the row's postings are in the accounts folder: a failure then leaves them
+    // made, and is told so.
+    const auto markMade = [&](qint64 id, const std::function<void()>& alsoWrite) {
+        try {
+            return markDone(id, alsoWrite);
+        } catch (const std::exception& e) {
+            throw TPostingsNotMarked(e.what());
+        }
+    };
     int posted = 0;
     for (const db::Table::Bookmark& mark : waiting) {
         const qint64 id = mark.recno;
@@ -310,7 +319,7 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
             }
             if (between)
                 between(id);
-            markDone(id, [&] {
+            markMade(id, [&] {
                 if (booking->seek(key, db::SeekMode::Exact)) {
                     booking->edit();
                     booking->field("BOOKNOTES").setAsString(
@@ -359,7 +368,7 @@ int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder
         }
         if (between)
             between(id);
-        markDone(id, {});
+        markMade(id, {});
     }
     return posted;
 }

@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <stdexcept>
 
 struct TQueuedPosting {
     QString kind;             // "INVOICE", "CREDIT", "CASH", "CSV" or "GDS"
@@ -44,5 +45,13 @@ TQueuedPosting PostingOfQueueData(const QString& data);
 int ApplyQueuedPostings(const QString& dataFolder, const QString& accountsFolder,
                         const std::function<void(qint64 queueId)>& between = {},
                         const std::function<void(qint64 queueId)>& picked = {});
+// Thrown by ApplyQueuedPostings when a row's postings (or GDS order) were written to the
+// accounts folder but its queue row could not be marked done (its message: why not). The row
+// stays waiting, and the next apply only marks it.
+class TPostingsNotMarked : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // How many queue rows are waiting.
 int WaitingPostings(const QString& dataFolder);

@@ -272,19 +272,29 @@ void ApplyPostingsNow(TBookMaint& screen, bool afterSave)
 {
     const QString data = MainState().GetLocation(TMainState::LocDataFolder);
     const QString accounts = MainState().GetLocation(TMainState::LocAccountsFolder);
-    try {
-        ApplyQueuedPostings(data, accounts);
-    } catch (const std::exception& e) {
-        // The postings wait in the queue for the next save or start of the screen. The reason
-        // is told as what happened; a lost connection's advice for a save does not fit here.
+    // The reason is told as what happened; a lost connection's advice for a save does not fit here.
+    const auto reasonOf = [](const std::exception& e) {
         QString reason = QString::fromUtf8(e.what()).trimmed();
         if (reason == db::transactionLostText() || reason == db::PgConnection::lostMessage())
             reason = db::connectionLostText();
         while (reason.endsWith(QLatin1Char('.')))
             reason.chop(1);
+        return reason;
+    };
+    try {
+        ApplyQueuedPostings(data, accounts);
+    } catch (const TPostingsNotMarked& e) {
+        // The ledger holds them; only the mark that they are made waits for the next save.
+        AskOk((afterSave ? QStringLiteral("The booking has been saved and its accounts postings have been made, but "
+                                          "they could not be marked as made now: ")
+                         : QStringLiteral("The accounts postings of earlier bookings have been made, but they could "
+                                          "not be marked as made now: "))
+              + reasonOf(e) + QStringLiteral(". They will be marked at the next save"));
+    } catch (const std::exception& e) {
+        // The postings wait in the queue for the next save or start of the screen.
         AskOk((afterSave ? QStringLiteral("The booking has been saved but its accounts postings could not be made now: ")
                          : QStringLiteral("The accounts postings of earlier bookings could not be made now: "))
-              + reason + QStringLiteral(". They are kept and will be made at the next save"));
+              + reasonOf(e) + QStringLiteral(". They are kept and will be made at the next save"));
     }
 }
 
