@@ -18,9 +18,11 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QTabWidget;
 class QTableView;
 class QToolButton;
+namespace platform {
+class PageControl;
+}
 
 namespace dataui {
 class DataGrid;
@@ -117,7 +119,7 @@ private:
     bool tablesOpen_ = false;
     bool clearing_ = false;
 
-    QTabWidget* pages_ = nullptr;
+    platform::PageControl* pages_ = nullptr;
     QWidget* resultPage_ = nullptr;
     QToolButton* btnRun_ = nullptr;
     QToolButton* btnAccept_ = nullptr;
