@@ -185,6 +185,8 @@ public:
     void MaintTabChange();
     bool RenterTabChanging(booking::BookPage from);
     void DriverEnter(int driver);
+    // The tab rules of the driver's page when `page` is one (`DriverEnter`); nothing otherwise.
+    void EnterDriverPage(booking::MainPage page);
     void Check28Days();
     void btnClose28DaysClick();
     bool PageShown(booking::BookPage page) const;

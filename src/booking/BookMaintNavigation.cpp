@@ -75,8 +75,26 @@ void TBookMaint::SetMainShown(MainPage page, bool shown)
     changingTabs_ = false;
 }
 
+namespace {
+
+// The driver whose page `page` is: 1 to 3, or 0 for any other page.
+int DriverOfPage(MainPage page)
+{
+    return page == MainPage::Driver1 ? 1 : page == MainPage::Driver2 ? 2 : page == MainPage::Driver3 ? 3 : 0;
+}
+
+} // namespace
+
+void TBookMaint::EnterDriverPage(MainPage page)
+{
+    if (const int d = DriverOfPage(page))
+        DriverEnter(d);
+}
+
 void TBookMaint::SetMainPage(MainPage page)
 {
+    // However the page is reached, a driver's pages follow the driver's boxes as it opens.
+    EnterDriverPage(page);
     changingTabs_ = true;
     MaintTab->setCurrentIndex(MainIndex(page));
     lastMainIndex_ = MaintTab->currentIndex();
@@ -85,8 +103,9 @@ void TBookMaint::SetMainPage(MainPage page)
 
 void TBookMaint::ShowPage(BookPage page)
 {
-    changingTabs_ = true;
     const MainPage main = Info(page).main;
+    EnterDriverPage(main);
+    changingTabs_ = true;
     MaintTab->setCurrentIndex(MainIndex(main));
     lastMainIndex_ = MaintTab->currentIndex();
     if (platform::PageControl* inner = InnerTabs(main)) {
