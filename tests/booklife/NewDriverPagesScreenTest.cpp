@@ -39,8 +39,10 @@ struct NoPrinter : TDocumentOutput {
     void OpenDocument(const QString&) override {}
 };
 
-// How the clerk comes onto the main driver's page of the booking being booked out.
-enum class Way { NextScreen, TabClicked };
+// How the clerk comes onto the main driver's page of the booking being booked out: by
+// "&Next screen" page after page, by the page's tab, or put there by "Accept" refused for the
+// driver's empty licence details.
+enum class Way { NextScreen, TabClicked, AcceptRefused };
 
 // The ticks the driver was saved with.
 struct Ticks {
@@ -166,6 +168,7 @@ struct NewDriverPages : BookingFixture, ::testing::WithParamInterface<Backend> {
         box("Driver1AnyAccidents")->setChecked(ticks.accidents);
         box("Driver1AnyMedical")->setChecked(ticks.medical);
         setBox(s, "cbPayType", 1);
+        s->SetText("InvoiceFAO", "Accounts office");
         save();
         const int res = lastReservation();
         EXPECT_EQ(stored(res, "METHOD"), "A/C");
@@ -228,7 +231,7 @@ void PrintTo(const Ticks& t, std::ostream* os)
     *os << "convictions " << t.convictions << ", accidents " << t.accidents << ", medical " << t.medical;
 }
 
-std::string nameOf(P page) { return std::to_string(int(page)); }
+std::string nameOf(P page) { return booking::Info(page).name; }
 
 } // namespace
 
@@ -243,6 +246,10 @@ TEST_P(NewDriverPages, EachPageShowsExactlyWhenItsBoxIsTickedOnEveryWayIn)
         {"nothing ticked, by Next screen", {false, false, false}, Way::NextScreen, {P::Extras}},
         {"nothing ticked, by the tab", {false, false, false}, Way::TabClicked, {P::Extras}},
         {"accidents, by Next screen", {false, true, false}, Way::NextScreen, {P::Driver1Accident, P::Extras}},
+        {"accidents and medical, by a refused accept",
+         {false, true, true},
+         Way::AcceptRefused,
+         {P::Driver1Accident, P::Driver1Medical, P::Extras}},
         {"convictions and medical, by the tab",
          {true, false, true},
          Way::TabClicked,
@@ -259,6 +266,13 @@ TEST_P(NewDriverPages, EachPageShowsExactlyWhenItsBoxIsTickedOnEveryWayIn)
         ASSERT_EQ(s->CurrentPage(), P::BookDet);
         if (c.way == Way::NextScreen) {
             walkPages(s, P::Driver1LicenceAddress);
+        } else if (c.way == Way::AcceptRefused) {
+            child<QPushButton>(s, "btnNext1")->click();
+            testsupport::settle();
+            responder->seen.clear();
+            child<QPushButton>(s, "btnAccept")->click();
+            testsupport::settle();
+            ASSERT_EQ(s->CurrentPage(), P::Driver1LicenceDetails) << texts().join("|").toStdString();
         } else {
             const QRect area(s->mapToGlobal(QPoint(0, 0)), s->size());
             ASSERT_TRUE(testsupport::bringForward(s->PageWidget(P::Driver1LicenceAddress), area, c.what));
@@ -268,6 +282,8 @@ TEST_P(NewDriverPages, EachPageShowsExactlyWhenItsBoxIsTickedOnEveryWayIn)
         EXPECT_EQ(box("Driver1AnyAccidents")->isChecked(), c.ticks.accidents);
         EXPECT_EQ(box("Driver1AnyMedical")->isChecked(), c.ticks.medical);
         EXPECT_EQ(shown(), c.ticks);
+        // The renter does not drive: the driver's own address is open to the clerk.
+        EXPECT_TRUE(s->PageWidget(P::Driver1LicenceAddress)->isEnabled());
         if (s->CurrentPage() != P::Driver1LicenceDetails)
             walkPages(s, P::Driver1LicenceDetails);
         ASSERT_EQ(s->CurrentPage(), P::Driver1LicenceDetails) << texts().join("|").toStdString();
