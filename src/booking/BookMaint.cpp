@@ -751,6 +751,12 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
             label->setText("0.00");
     if (working_.TempExtra().isOpen())
         working_.ClearExtras();
+    // Every page back as the screen was made: an empty booking hides its own below, and the
+    // pages the booking before hid come back to their places.
+    for (int m = 0; m < MainPageCount; ++m)
+        SetMainShown(static_cast<MainPage>(m), true);
+    for (int p = 0; p < PageCount; ++p)
+        SetPageShown(static_cast<BookPage>(p), true);
     SetPageShown(BookPage::GDSTab, false);
     ButtonPanel->setEnabled(true);
     MainPanel->setEnabled(true);
