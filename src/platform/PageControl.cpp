@@ -78,7 +78,10 @@ int PageControl::indexOf(const QWidget* page) const
 
 QWidget* PageControl::widget(int index) const { return validIndex(index) ? pages_[index].widget.data() : nullptr; }
 
-int PageControl::currentIndex() const { return indexOf(QTabWidget::currentWidget()); }
+// The current page is the row's current tab's: while a change of page is under way (a page
+// hiding moves the focus, and a check on the focus sends the user back) the row has the last
+// word before the pages do.
+int PageControl::currentIndex() const { return indexOfTab(QTabWidget::currentIndex()); }
 
 int PageControl::indexOfTab(int row) const { return indexOf(QTabWidget::widget(row)); }
 
@@ -107,11 +110,13 @@ int PageControl::rowBefore(int index) const
     return row;
 }
 
-void PageControl::rowChanged(int row)
+void PageControl::rowChanged(int)
 {
     // Tabs taken out of the row or put back before the current one move it along the row
-    // without another page becoming current: only a change of page is told.
-    QWidget* page = row >= 0 ? QTabWidget::widget(row) : nullptr;
+    // without another page becoming current: only a change of page is told. The page told is
+    // the one current now: a change made while an earlier one was being told (a page's check
+    // that sends the user back) has already been told, and the earlier one is over.
+    QWidget* page = QTabWidget::widget(QTabWidget::currentIndex());
     if (page == current_)
         return;
     current_ = page;

@@ -64,11 +64,17 @@ struct NewDriverPages : BookingFixture, ::testing::WithParamInterface<Backend> {
         makeFolder();
         openCounterSite(bank);
         // A small car with its make and model on file, as the fleet screen keeps it.
-        add("VTYPE", {{"VTYPE", 30}, {"MAKE", "Ford"}, {"MODEL", "Focus"}, {"MODELTYPE", "1.6 LX"}, {"DERIVATIVE", "Zetec"}});
+        add("VTYPE",
+            {{"VTYPE", 30}, {"MAKE", "Ford"}, {"MODEL", "Focus"}, {"MODELTYPE", "1.6 LX"}, {"DERIVATIVE", "Zetec"}});
         add("VEHICLE", {{"UNIT", 12}, {"REG_NO", "AB12CDE"}, {"STATUS", 0}, {"GROUP", "A"}, {"MILEAGE", 1000},
                         {"VTYPE", 30}, {"VEMKOGRP", "1"}, {"CATEGORY", "01"}});
-        add("COMPANY", {{"COMPANY", 80}, {"CONAME", "BINCOM"}, {"COADDRESS", "Unit 1"}, {"COSTREET", "High Street"}, {"COTOWN", "Leeds"},
-                        {"COPOSTCODE", "LS2 2BB"}, {"ACCOUNT", "BINCOM"}});
+        add("COMPANY", {{"COMPANY", 80},
+                        {"CONAME", "BINCOM"},
+                        {"COADDRESS", "Unit 1"},
+                        {"COSTREET", "High Street"},
+                        {"COTOWN", "Leeds"},
+                        {"COPOSTCODE", "LS2 2BB"},
+                        {"ACCOUNT", "BINCOM"}});
         s = open();
     }
     void TearDown() override
@@ -185,7 +191,8 @@ struct NewDriverPages : BookingFixture, ::testing::WithParamInterface<Backend> {
         ASSERT_EQ(s->State().OperationType, Op::boBookOut) << texts().join("|").toStdString();
         setBox(s, "UnitNumber", "12");
         responder->seen.clear();
-        ASSERT_TRUE(dynamic_cast<TPricing&>(s->Services().Pricing()).FindVehicle(*s)) << texts().join("|").toStdString();
+        auto& pricing = dynamic_cast<TPricing&>(s->Services().Pricing());
+        ASSERT_TRUE(pricing.FindVehicle(*s)) << texts().join("|").toStdString();
         setBox(s, "MileageOut", "1000");
     }
     // Which of the three pages the driver's page shows.

@@ -727,7 +727,8 @@ TEST_F(PeopleOnScreen, ThePagesAreLaidOutByTheRentalType)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         start(TBookingOperation::boNewAgreement, c.type);
-        EXPECT_EQ(s->findChild<platform::PageControl*>("MaintTab")->isTabVisible(s->MainIndex(booking::MainPage::Driver1)), c.driver1);
+        auto* mainTabs = s->findChild<platform::PageControl*>("MaintTab");
+        EXPECT_EQ(mainTabs->isTabVisible(s->MainIndex(booking::MainPage::Driver1)), c.driver1);
         if (c.driver1) {
             EXPECT_EQ(tabShown(s, P::Driver1LicenceAddress), c.address);
             EXPECT_EQ(tabShown(s, P::Driver1LicenceDetails), c.details);
@@ -745,7 +746,7 @@ TEST_F(PeopleOnScreen, ThePagesAreLaidOutByTheRentalType)
         EXPECT_EQ(s->Text("WhosPaying"), c.payer);
         EXPECT_EQ(s->Text("WhosPaying2"), c.payer);
         EXPECT_EQ(s->Text("OrderNumberCaption"), c.order);
-        EXPECT_EQ(s->findChild<platform::PageControl*>("MaintTab")->tabText(s->MainIndex(booking::MainPage::MainRenter)),
+        EXPECT_EQ(mainTabs->tabText(s->MainIndex(booking::MainPage::MainRenter)),
                   c.company ? "Company details" : "Renter details");
         EXPECT_EQ(tabText(s, booking::MainPage::MainRenter, P::RenterLicenceAddress),
                   c.type == 1 ? "Licence address" : "Renter address");

@@ -1,7 +1,9 @@
 // The page control with some of its tabs hidden, its row of tabs wider than the window: every
 // tab shown is reached by a click, by the scroll arrows and by the keys, the arrows are
 // enabled while a shown tab lies beyond their end of the row, a tab clicked in view keeps its
-// place, and no key or wheel turn lands on a hidden tab or shows its page.
+// place, and no key or wheel turn lands on a hidden tab or shows its page. A hidden page's tab
+// comes back in its place with what it showed; indexes, and the change of page told, count
+// every page; pages added or removed through QTabWidget itself are kept in order.
 #include "platform/PageControl.h"
 #include "platform/PageTabBar.h"
 #include "support/TabRows.h"

@@ -306,7 +306,8 @@ void TPeople::Wire(TBookMaint& screen)
         const BookPage details = d == 1 ? BookPage::Driver1LicenceDetails
                                         : d == 2 ? BookPage::Driver2LicenceDetails : BookPage::Driver3LicenceDetails;
         if (platform::PageControl* tabs = screen.InnerTabs(main))
-            QObject::connect(tabs, &platform::PageControl::currentChanged, &screen, [this, &screen, tabs, details, d](int) {
+            QObject::connect(tabs, &platform::PageControl::currentChanged, &screen,
+                             [this, &screen, tabs, details, d](int) {
                 if (tabs->currentWidget() == screen.PageWidget(details) && screen.PageWidget(details)->isEnabled())
                     AddConvictionClipboard(screen, d);
             });

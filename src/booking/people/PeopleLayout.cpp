@@ -413,7 +413,8 @@ void TPeople::BuildLayoutWidgets(TBookMaint& screen)
         };
         QObject::connect(tabs, &platform::PageControl::currentChanged, &screen, enter);
         if (auto* mainTabs = screen.Find<platform::PageControl>(QStringLiteral("MaintTab")))
-            QObject::connect(mainTabs, &platform::PageControl::currentChanged, &screen, [&screen, main, enter](int index) {
+            QObject::connect(mainTabs, &platform::PageControl::currentChanged, &screen,
+                             [&screen, main, enter](int index) {
                 if (index == screen.MainIndex(main))
                     enter();
             });
