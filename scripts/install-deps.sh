@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build ccache pkg-config lld
-  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6sql6-sqlite qt6-qpa-plugins
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-qpa-plugins
   libsqlite3-dev libpq-dev postgresql zlib1g-dev libcrypto++-dev libzip-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libxlsxwriter-dev poppler-utils
   unzip zip python3 python3-pyftpdlib xvfb xauth desktop-file-utils

@@ -22,6 +22,7 @@
 #include "db/Table.h"
 #include "main/SharedState.h"
 #include "platform/MessageResponder.h"
+#include "platform/PageControl.h"
 #include "schema/Schema.h"
 #include "support/PgTestServer.h"
 
@@ -221,7 +222,7 @@ struct PageFigures {
 };
 
 // One change to tab `index` of `tabs`, timed to the page painted and the loop idle.
-void changePage(QTabWidget* tabs, int index, bool first, PageFigures& f)
+void changePage(platform::PageControl* tabs, int index, bool first, PageFigures& f)
 {
     QElapsedTimer t;
     t.start();
@@ -239,7 +240,7 @@ void changePage(QTabWidget* tabs, int index, bool first, PageFigures& f)
 PageFigures changeEveryPage(TBookMaint* screen, int rounds)
 {
     PageFigures f;
-    auto* main = screen->findChild<QTabWidget*>("MaintTab");
+    auto* main = screen->findChild<platform::PageControl*>("MaintTab");
     QList<QWidget*> seen;
     for (int round = 0; round < rounds; ++round)
         for (int m = 0; m < main->count(); ++m) {
@@ -247,7 +248,7 @@ PageFigures changeEveryPage(TBookMaint* screen, int rounds)
                 continue;
             changePage(main, m, !seen.contains(main->widget(m)), f);
             seen << main->widget(m);
-            QTabWidget* inner = screen->InnerTabs(static_cast<booking::MainPage>(m));
+            platform::PageControl* inner = screen->InnerTabs(static_cast<booking::MainPage>(m));
             for (int i = 0; inner && i < inner->count(); ++i) {
                 if (!inner->isTabVisible(i) || inner->currentIndex() == i)
                     continue;

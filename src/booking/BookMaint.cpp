@@ -19,6 +19,7 @@
 #include "main/genfunc/TableAccess.h"
 #include "main/shell/MainWindow.h"
 #include "main/shell/ScreenRegistry.h"
+#include "platform/PageControl.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -676,7 +677,7 @@ void TBookMaint::RememberFreshBoxes()
         for (auto* area : page->findChildren<QScrollArea*>())
             for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
                 freshScrolls_.push_back({bar, bar->value()});
-        for (auto* tabs : page->findChildren<QTabWidget*>())
+        for (auto* tabs : page->findChildren<platform::PageControl*>())
             freshTabs_.push_back({tabs, {}});
     }
     for (FreshTabs& t : freshTabs_)
@@ -750,6 +751,12 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
             label->setText("0.00");
     if (working_.TempExtra().isOpen())
         working_.ClearExtras();
+    // Every page back as the screen was made: an empty booking hides its own below, and the
+    // pages the booking before hid come back to their places.
+    for (int m = 0; m < MainPageCount; ++m)
+        SetMainShown(static_cast<MainPage>(m), true);
+    for (int p = 0; p < PageCount; ++p)
+        SetPageShown(static_cast<BookPage>(p), true);
     SetPageShown(BookPage::GDSTab, false);
     ButtonPanel->setEnabled(true);
     MainPanel->setEnabled(true);
@@ -843,7 +850,7 @@ void TBookMaint::InitBook(bool asAgreement, bool readGroup)
     InnerTabs(MainPage::MainRenter)->setTabText(2, "Renter details");
     changingTabs_ = true;
     for (int m = 0; m < MainPageCount; ++m)
-        if (QTabWidget* inner = InnerTabs(static_cast<MainPage>(m))) {
+        if (platform::PageControl* inner = InnerTabs(static_cast<MainPage>(m))) {
             inner->setCurrentIndex(0);
             lastInner_[inner] = 0;
         }

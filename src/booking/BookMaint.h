@@ -45,8 +45,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
 class QStandardItemModel;
-class QTabWidget;
 class QTableView;
+namespace platform {
+class PageControl;
+}
 
 class TBookingBinding;
 
@@ -183,6 +185,8 @@ public:
     void MaintTabChange();
     bool RenterTabChanging(booking::BookPage from);
     void DriverEnter(int driver);
+    // The tab rules of the driver's page when `page` is one (`DriverEnter`); nothing otherwise.
+    void EnterDriverPage(booking::MainPage page);
     void Check28Days();
     void btnClose28DaysClick();
     bool PageShown(booking::BookPage page) const;
@@ -191,7 +195,7 @@ public:
     booking::MainPage CurrentMainPage() const;
 
     // ---- pages and boxes, for the areas (BookMaintPages.cpp) ----
-    QTabWidget* InnerTabs(booking::MainPage page) const;
+    platform::PageControl* InnerTabs(booking::MainPage page) const;
     QWidget* PageWidget(booking::BookPage page) const;
     int MainIndex(booking::MainPage page) const { return static_cast<int>(page); }
     void SetMainPage(booking::MainPage page);
@@ -298,7 +302,7 @@ private:
         int value = 0;
     };
     struct FreshTabs {
-        QPointer<QTabWidget> tabs;
+        QPointer<platform::PageControl> tabs;
         QStringList captions;
     };
 
@@ -320,7 +324,7 @@ private:
     bool closed_ = false;
     bool changingTabs_ = false;
     int lastMainIndex_ = 0;
-    QHash<QTabWidget*, int> lastInner_;
+    QHash<platform::PageControl*, int> lastInner_;
     QPointer<QWidget> focusTarget_;
     QStringList chargedGroupCodes_, sourceCodes_, medicalCodes_;
     std::vector<FreshBox> freshBoxes_;
@@ -334,7 +338,7 @@ private:
 
     QWidget* ButtonPanel = nullptr;
     QFrame* MainPanel = nullptr;
-    QTabWidget* MaintTab = nullptr;
+    platform::PageControl* MaintTab = nullptr;
     QFrame* Panel28Days = nullptr;
     QFrame* ExpiryPanel = nullptr;
     dataui::DataGrid* DBG28Days = nullptr;

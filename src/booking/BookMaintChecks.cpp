@@ -12,6 +12,7 @@
 #include "main/genfunc/LicenceFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
 #include "main/shell/AskBoxes.h"
+#include "platform/PageControl.h"
 #include "quote/ContactName.h"
 
 #include <QCheckBox>

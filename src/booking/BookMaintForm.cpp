@@ -5,6 +5,8 @@
 // to them; once all are made, ArrangeForm puts them where a clerk looks for them.
 #include "booking/BookMaint.h"
 
+#include "platform/PageControl.h"
+
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>

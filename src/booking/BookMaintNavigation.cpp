@@ -12,6 +12,7 @@
 #include "dataui/DataLink.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/shell/AskBoxes.h"
+#include "platform/PageControl.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,10 +30,10 @@ using namespace booking;
 
 // ---- pages ------------------------------------------------------------------------------
 
-QTabWidget* TBookMaint::InnerTabs(MainPage page) const
+platform::PageControl* TBookMaint::InnerTabs(MainPage page) const
 {
     const QString name = InnerControlName(page);
-    return name.isEmpty() ? nullptr : FindIfAny<QTabWidget>(name);
+    return name.isEmpty() ? nullptr : FindIfAny<platform::PageControl>(name);
 }
 
 QWidget* TBookMaint::PageWidget(BookPage page) const { return pages_.value(Info(page).name); }
@@ -53,14 +54,14 @@ bool TBookMaint::PageShown(BookPage page) const
     const MainPage main = Info(page).main;
     if (!MaintTab->isTabVisible(MainIndex(main)))
         return false;
-    QTabWidget* inner = InnerTabs(main);
+    platform::PageControl* inner = InnerTabs(main);
     return !inner || inner->isTabVisible(inner->indexOf(PageWidget(page)));
 }
 
 void TBookMaint::SetPageShown(BookPage page, bool shown)
 {
     const MainPage main = Info(page).main;
-    if (QTabWidget* inner = InnerTabs(main))
+    if (platform::PageControl* inner = InnerTabs(main))
         inner->setTabVisible(inner->indexOf(PageWidget(page)), shown);
     else
         SetMainShown(main, shown);
@@ -74,8 +75,26 @@ void TBookMaint::SetMainShown(MainPage page, bool shown)
     changingTabs_ = false;
 }
 
+namespace {
+
+// The driver whose page `page` is: 1 to 3, or 0 for any other page.
+int DriverOfPage(MainPage page)
+{
+    return page == MainPage::Driver1 ? 1 : page == MainPage::Driver2 ? 2 : page == MainPage::Driver3 ? 3 : 0;
+}
+
+} // namespace
+
+void TBookMaint::EnterDriverPage(MainPage page)
+{
+    if (const int d = DriverOfPage(page))
+        DriverEnter(d);
+}
+
 void TBookMaint::SetMainPage(MainPage page)
 {
+    // However the page is reached, a driver's pages follow the driver's boxes as it opens.
+    EnterDriverPage(page);
     changingTabs_ = true;
     MaintTab->setCurrentIndex(MainIndex(page));
     lastMainIndex_ = MaintTab->currentIndex();
@@ -84,11 +103,12 @@ void TBookMaint::SetMainPage(MainPage page)
 
 void TBookMaint::ShowPage(BookPage page)
 {
-    changingTabs_ = true;
     const MainPage main = Info(page).main;
+    EnterDriverPage(main);
+    changingTabs_ = true;
     MaintTab->setCurrentIndex(MainIndex(main));
     lastMainIndex_ = MaintTab->currentIndex();
-    if (QTabWidget* inner = InnerTabs(main)) {
+    if (platform::PageControl* inner = InnerTabs(main)) {
         inner->setCurrentWidget(PageWidget(page));
         lastInner_[inner] = inner->currentIndex();
     }
@@ -100,7 +120,7 @@ MainPage TBookMaint::CurrentMainPage() const { return static_cast<MainPage>(Main
 BookPage TBookMaint::CurrentPage() const
 {
     const MainPage main = CurrentMainPage();
-    QTabWidget* inner = InnerTabs(main);
+    platform::PageControl* inner = InnerTabs(main);
     const QList<BookPage> pages = InnerPages(main);
     if (!inner)
         return pages.first();
@@ -424,7 +444,7 @@ bool TBookMaint::MaintTabChanging(MainPage from)
     case MainPage::Extras:
         return !ExtraBeingEdited();
     case MainPage::Charges: {
-        QTabWidget* inner = InnerTabs(MainPage::Charges);
+        platform::PageControl* inner = InnerTabs(MainPage::Charges);
         changingTabs_ = true;
         inner->setCurrentWidget(PageWidget(BookPage::PaymentDetails));
         lastInner_[inner] = inner->currentIndex();
@@ -766,7 +786,7 @@ void TBookMaint::CardTypeClick()
 
 void TBookMaint::WireEvents()
 {
-    connect(MaintTab, &QTabWidget::currentChanged, this, [this](int index) {
+    connect(MaintTab, &platform::PageControl::currentChanged, this, [this](int index) {
         if (changingTabs_)
             return;
         const int from = lastMainIndex_;

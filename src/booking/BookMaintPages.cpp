@@ -278,7 +278,7 @@ QWidget* TBookMaint::BuildMainPage(MainPage main)
             scroll->setWidget(tabs);
             box->addWidget(scroll, 1);
         }
-        connect(tabs, &QTabWidget::currentChanged, this, [this, tabs, main](int index) {
+        connect(tabs, &platform::PageControl::currentChanged, this, [this, tabs, main](int index) {
             if (changingTabs_)
                 return;
             const int from = lastInner_.value(tabs, 0);

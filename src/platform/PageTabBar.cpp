@@ -3,19 +3,8 @@
 #include <QKeyEvent>
 #include <QStyle>
 #include <QWheelEvent>
-#include <private/qtabbar_p.h>
 
 namespace platform {
-
-namespace {
-
-bool isVertical(QTabBar::Shape shape)
-{
-    return shape == QTabBar::RoundedWest || shape == QTabBar::RoundedEast || shape == QTabBar::TriangularWest
-           || shape == QTabBar::TriangularEast;
-}
-
-} // namespace
 
 PageTabBar::PageTabBar(QWidget* parent)
     : QTabBar(parent)
@@ -39,26 +28,6 @@ int PageTabBar::nextShownTab(int from, int step, bool wrap) const
             return i;
     }
     return -1;
-}
-
-void PageTabBar::tabLayoutChange()
-{
-    // Qt tells how far the row scrolls by where its last tab ends, and which tab an arrow
-    // brings into view by where each tab starts. A hidden tab has no place in the row: it is
-    // taken as ending before the row begins, so a hidden last tab leaves the arrows greyed and
-    // scrolls the row to end at whichever tab is chosen, and a hidden tab further on sends the
-    // left arrow back to the start. Each hidden tab is placed where it stands in the row,
-    // with no width: right after the shown tab before it.
-    auto* d = static_cast<QTabBarPrivate*>(QWidgetPrivate::get(this));
-    const bool vertical = isVertical(shape());
-    int end = 0;
-    for (QTabBarPrivate::Tab* tab : std::as_const(d->tabList)) {
-        if (tab->visible)
-            end = vertical ? tab->rect.bottom() + 1 : tab->rect.right() + 1;
-        else
-            tab->rect = vertical ? QRect(0, end, width(), 0) : QRect(end, 0, 0, height());
-    }
-    QTabBar::tabLayoutChange();
 }
 
 void PageTabBar::keyPressEvent(QKeyEvent* event)

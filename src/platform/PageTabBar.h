@@ -1,9 +1,6 @@
 #pragma once
-// The tab row of a page control, for windows that hide some of their pages. A hidden tab is
-// out of reach: the Left and Right keys and the mouse wheel step over it to the next tab
-// shown, and the row scrolls as far as its last shown tab, with the scroll arrows enabled
-// while a shown tab lies beyond either end, whichever tab of the row is hidden (the last one
-// included).
+// The tab row of a page control. A tab out of reach is stepped over: the Left and Right keys
+// and the mouse wheel go to the next tab shown and enabled, and stop at either end of the row.
 #include <QTabBar>
 
 namespace platform {
@@ -19,7 +16,6 @@ public:
     int nextShownTab(int from, int step, bool wrap = false) const;
 
 protected:
-    void tabLayoutChange() override;
     void keyPressEvent(QKeyEvent* event) override;
 #if QT_CONFIG(wheelevent)
     void wheelEvent(QWheelEvent* event) override;

@@ -182,7 +182,7 @@ TToolboxWindow::TToolboxWindow(QWidget* parent) : QWidget(parent)
     // Enter moves on and Escape closes the window in the check boxes as in the edits.
     for (QCheckBox* box : {backupQuotes_, includeQuotes_})
         box->installEventFilter(this);
-    connect(pages_, &QTabWidget::currentChanged, this, &TToolboxWindow::pageChanged);
+    connect(pages_, &platform::PageControl::currentChanged, this, &TToolboxWindow::pageChanged);
     platform::setStatusSink([this](const QString& text) {
         if (errorMessage_)
             errorMessage_->setText(text);
@@ -349,7 +349,7 @@ QWidget* TToolboxWindow::makeTransferPages()
     tv->addStretch();
     sendPages_->addTab(rates, "Receive rates");
 
-    connect(sendPages_, &QTabWidget::currentChanged, this, &TToolboxWindow::clearSendChoices);
+    connect(sendPages_, &platform::PageControl::currentChanged, this, &TToolboxWindow::clearSendChoices);
     transferStack_->addWidget(sendPages_);
     return transferStack_;
 }

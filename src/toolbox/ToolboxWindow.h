@@ -19,8 +19,10 @@ class QPushButton;
 class QRadioButton;
 class QButtonGroup;
 class QStackedWidget;
-class QTabWidget;
 class QTreeWidget;
+namespace platform {
+class PageControl;
+}
 
 namespace toolbox {
 
@@ -69,7 +71,7 @@ private:
     TParameters parameterEdits() const;
 
     std::unique_ptr<TToolboxCore> core_;
-    QTabWidget* pages_ = nullptr;
+    platform::PageControl* pages_ = nullptr;
     int lastPage_ = -1;
     bool switching_ = false;
     QWidget* progressPanel_ = nullptr;
@@ -83,7 +85,7 @@ private:
     qint64 meterScale_ = 1;
     QCheckBox* backupQuotes_ = nullptr;
     QStackedWidget* transferStack_ = nullptr;
-    QTabWidget* sendPages_ = nullptr;
+    platform::PageControl* sendPages_ = nullptr;
     QButtonGroup* sendChoice_ = nullptr;
     QCheckBox* includeQuotes_ = nullptr;
     QComboBox* month_ = nullptr;

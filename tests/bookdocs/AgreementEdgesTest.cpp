@@ -15,12 +15,12 @@
 #include "reports/dmreport/DMReport.h"
 #include "reports/dmtarq/DMTarq.h"
 #include "support/Amounts.h"
+#include "platform/PageControl.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTabWidget>
 
 using namespace docstest;
 using Op = TBookingOperation;
@@ -173,7 +173,7 @@ TEST_F(Edges, AReturnBeforeTheDateInvoicedToIsRefusedAndWritesNothing)
     // Nor does leaving the page by its tab: the date box refuses as it loses the focus (once as
     // the page hides, once as the next page takes the focus), and the page's own check adds
     // nothing more.
-    auto* tabs = child<QTabWidget>(s, "MaintTab");
+    auto* tabs = child<platform::PageControl>(s, "MaintTab");
     int other = -1;
     for (int i = 0; i < tabs->count() && other < 0; ++i)
         if (i != tabs->currentIndex() && tabs->isTabVisible(i) && tabs->isTabEnabled(i))

@@ -13,6 +13,7 @@
 #include "support/LoggedOnMain.h"
 #include "support/ScreenFit.h"
 #include "support/UserInput.h"
+#include "platform/PageControl.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,7 +34,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QHeaderView>
-#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 
@@ -189,7 +189,7 @@ void checkState(BookMaintFit& t, TBookMaint* s, const std::string& state)
     if (t.main->width() <= 1024)
         expectOneRowCommandBar(s, state);
     // Each page as the tabs show it (without the page checks that leaving a page runs).
-    auto* tabs = s->findChild<QTabWidget*>("MaintTab");
+    auto* tabs = s->findChild<platform::PageControl*>("MaintTab");
     if (!tabs->isVisible())
         return;
     for (int i = 0; i < tabs->count(); ++i) {
@@ -200,7 +200,7 @@ void checkState(BookMaintFit& t, TBookMaint* s, const std::string& state)
             tabs->setCurrentIndex(i);
             testsupport::reveal(tabs->widget(i));
         }
-        const QList<QTabWidget*> inner = tabs->widget(i)->findChildren<QTabWidget*>();
+        const QList<platform::PageControl*> inner = tabs->widget(i)->findChildren<platform::PageControl*>();
         const int pages = inner.isEmpty() ? 1 : inner.first()->count();
         for (int p = 0; p < pages; ++p) {
             if (!inner.isEmpty()) {
@@ -274,7 +274,7 @@ TEST_F(BookMaintFit, EveryPageOfEveryStateFitsA1024x768MainWindow)
     // A company's agreement with every page and inner page shown: the company, the main
     // driver's address, the GDS order, the additional drivers and the sundry lists too.
     s->StartOperation(Op::boNewAgreement, 3, false);
-    for (QTabWidget* tabs : s->findChildren<QTabWidget*>())
+    for (platform::PageControl* tabs : s->findChildren<platform::PageControl*>())
         for (int i = 0; i < tabs->count(); ++i)
             tabs->setTabVisible(i, true);
     // The card and account boxes of the payment, the cash receipt, the credit note.

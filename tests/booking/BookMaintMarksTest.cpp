@@ -7,13 +7,13 @@
 
 #include "booking/BookingPages.h"
 #include "db/Clock.h"
+#include "platform/PageControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 
 using namespace bookingtest;
 using Op = TBookingOperation;

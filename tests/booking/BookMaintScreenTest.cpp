@@ -5,6 +5,7 @@
 
 #include "db/Clock.h"
 #include "db/PgConnection.h"
+#include "platform/PageControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTableView>
 #include <QApplication>
 #include <QKeyEvent>
@@ -34,22 +34,22 @@ TEST_F(BookMaintScreen, OpensOnANewFolderWithItsPagesButtonsAndCaptions)
     EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
     EXPECT_EQ(s->windowTitle(), "Agreement processing");
     EXPECT_TRUE(child<QWidget>(s, "ButtonPanel")->isVisible());
-    EXPECT_FALSE(child<QTabWidget>(s, "MaintTab")->isVisible());
+    EXPECT_FALSE(child<platform::PageControl>(s, "MaintTab")->isVisible());
     EXPECT_EQ(child<QPushButton>(s, "btnBrowse")->text(), "&List");
     EXPECT_EQ(child<QPushButton>(s, "btnBrowse")->toolTip(), "Select an agreement from a browse list");
     EXPECT_EQ(child<QPushButton>(s, "btnBookOut")->toolTip(), "Book out a reservation");
     EXPECT_EQ(child<QPushButton>(s, "btnExchange")->text(), "Exchange vehicle");
     EXPECT_EQ(child<QPushButton>(s, "btnBack")->text(), "Previous screen");
-    auto* tabs = child<QTabWidget>(s, "MaintTab");
+    auto* tabs = child<platform::PageControl>(s, "MaintTab");
     QStringList captions;
     for (int i = 0; i < tabs->count(); ++i)
         captions << tabs->tabText(i);
     EXPECT_EQ(captions, QStringList({"Booking details", "Renter details", "GDS details", "Main driver",
                                      "Additional driver 1", "Additional driver 2", "Sundry", "Extras",
                                      "Charges/Payment"}));
-    auto* driverTab = child<QTabWidget>(s, "DriverTab");
+    auto* driverTab = child<platform::PageControl>(s, "DriverTab");
     EXPECT_EQ(driverTab->tabText(1), "DUZUVE contact");
-    EXPECT_EQ(child<QTabWidget>(s, "BookViews")->tabText(2), "Cash Received");
+    EXPECT_EQ(child<platform::PageControl>(s, "BookViews")->tabText(2), "Cash Received");
     // The extensions grid without the quotation columns; the 28-day panel not needed.
     EXPECT_EQ(child<QTableView>(s, "DBGExtend")->model()->columnCount(), 4);
     EXPECT_FALSE(child<QFrame>(s, "Panel28Days")->isVisible());
@@ -175,7 +175,7 @@ TEST_F(BookMaintScreen, LeavingBookingDetailsByItsTabDuringBookInNeedsTheClosing
     TBookMaint* s = startOperation(Op::boBookIn, 1);
     ASSERT_TRUE(s->Ready());
     responder->seen.clear();
-    child<QTabWidget>(s, "MaintTab")->setCurrentIndex(int(booking::MainPage::Extras));
+    child<platform::PageControl>(s, "MaintTab")->setCurrentIndex(int(booking::MainPage::Extras));
     EXPECT_EQ(texts(), QStringList({"You have not entered the closing mileage"}));
     EXPECT_EQ(s->CurrentMainPage(), booking::MainPage::BookDet);
 }
@@ -292,13 +292,13 @@ TEST_F(BookMaintScreen, LeavingAPageByItsTabRunsItsCheck)
     TBookMaint* s = startOperation(Op::boNewReservation, 1);
     ASSERT_TRUE(s->Ready());
     responder->seen.clear();
-    child<QTabWidget>(s, "MaintTab")->setCurrentIndex(int(booking::MainPage::MainRenter));
+    child<platform::PageControl>(s, "MaintTab")->setCurrentIndex(int(booking::MainPage::MainRenter));
     EXPECT_EQ(texts(), QStringList({"Please enter the rental start at"}));
     EXPECT_EQ(s->CurrentMainPage(), booking::MainPage::BookDet);
     // Without an expected mileage a new booking may not leave the page either.
     setBox(s, "cbExpected", -1);
     responder->seen.clear();
-    child<QTabWidget>(s, "MaintTab")->setCurrentIndex(int(booking::MainPage::MainRenter));
+    child<platform::PageControl>(s, "MaintTab")->setCurrentIndex(int(booking::MainPage::MainRenter));
     EXPECT_EQ(texts(), QStringList({"You have not entered the expected mileage"}));
     // Filled in, the renter page opens at Renter address; its inner tabs are checked too.
     setBox(s, "cbExpected", 0);
@@ -307,11 +307,11 @@ TEST_F(BookMaintScreen, LeavingAPageByItsTabRunsItsCheck)
                                     std::pair{"RDHireCharge", "90.00"}})
         setBox(s, box, text);
     responder->seen.clear();
-    child<QTabWidget>(s, "MaintTab")->setCurrentIndex(int(booking::MainPage::MainRenter));
+    child<platform::PageControl>(s, "MaintTab")->setCurrentIndex(int(booking::MainPage::MainRenter));
     EXPECT_EQ(texts(), QStringList({"Has the renter rented before or are they already on your renter database"}));
     EXPECT_EQ(s->CurrentPage(), booking::BookPage::RenterLicenceAddress);
     responder->seen.clear();
-    child<QTabWidget>(s, "RenterTab")->setCurrentIndex(2);
+    child<platform::PageControl>(s, "RenterTab")->setCurrentIndex(2);
     EXPECT_EQ(texts(), QStringList({"Please enter the renter Surname"}));
     EXPECT_EQ(s->CurrentPage(), booking::BookPage::RenterLicenceAddress);
 }

@@ -6,6 +6,7 @@
 
 #include "db/Clock.h"
 #include "support/UserInput.h"
+#include "platform/PageControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +18,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTabWidget>
 
 using namespace bookingtest;
 using Op = TBookingOperation;
@@ -219,7 +219,7 @@ TEST_F(BookMaintWalk, ANewAgreementWalksEveryPageWithItsChecks)
 
     // An extra half entered holds the clerk on the Extras page: neither "Next screen", nor the
     // Charges/Payment tab, nor accepting from the Charges page gets past it.
-    auto* tabs = child<QTabWidget>(s, "MaintTab");
+    auto* tabs = child<platform::PageControl>(s, "MaintTab");
     tabs->setCurrentIndex(int(booking::MainPage::Extras));
     ASSERT_EQ(s->CurrentPage(), BookPage::Extras);
     child<QPushButton>(s, "btnSellExtra")->click();
@@ -273,7 +273,7 @@ TEST_F(BookMaintWalk, OwnInsuranceNeedsACertificateThatLastsTheRental)
 TEST_F(BookMaintWalk, ACashReceiptIsLimitedToTheInvoiceAndAnotherDayIsQuestioned)
 {
     start(Op::boReceiveCash, 1);
-    child<QTabWidget>(s, "MaintTab")->setTabVisible(int(booking::MainPage::Extensions), true);
+    child<platform::PageControl>(s, "MaintTab")->setTabVisible(int(booking::MainPage::Extensions), true);
     totals({{TotalField::InvoiceTotal, "100.00"}, {TotalField::TotalPaid, "100.01"}});
     s->findChild<QGroupBox*>("CashReceiptPanel")->show();
     child<QComboBox>(s, "CashReceiptMethod")->addItem("Cash");
@@ -422,8 +422,8 @@ TEST_F(BookMaintWalk, AnAdditionalDriverWithoutMainDriverPagesGoesBackToTheRente
     start(Op::boNewAgreement, 1);
     // Main driver pages hidden, additional driver 1 shown: back lands on the renter pages' last
     // shown page (no own insurance, so Contact address).
-    child<QTabWidget>(s, "MaintTab")->setTabVisible(int(booking::MainPage::Driver1), false);
-    child<QTabWidget>(s, "MaintTab")->setTabVisible(int(booking::MainPage::Driver2), true);
+    child<platform::PageControl>(s, "MaintTab")->setTabVisible(int(booking::MainPage::Driver1), false);
+    child<platform::PageControl>(s, "MaintTab")->setTabVisible(int(booking::MainPage::Driver2), true);
     s->ShowPage(BookPage::Driver2LicenceAddress);
     child<QPushButton>(s, "btnBack")->click();
     EXPECT_EQ(s->CurrentPage(), BookPage::RenterContactAddress);

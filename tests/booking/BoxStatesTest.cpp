@@ -7,6 +7,7 @@
 #include "booking/CommandStates.h"
 #include "booking/lifecycle/LifeCycleScreen.h"
 #include "main/genfunc/FormatFunctions.h"
+#include "platform/PageControl.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 
 using namespace bookingtest;
 using booking::BookPage;
@@ -481,7 +481,7 @@ struct BoxStatesOnScreen : BookingFixture {
                 << what << " page enabled " << int(page);
         // A page's own tab (its main page is shown or not by the booking's people).
         for (const auto& [page, shown] : states.pagesShown) {
-            QTabWidget* inner = s->InnerTabs(booking::Info(page).main);
+            platform::PageControl* inner = s->InnerTabs(booking::Info(page).main);
             ASSERT_NE(inner, nullptr);
             EXPECT_EQ(inner->isTabVisible(inner->indexOf(s->PageWidget(page))), shown)
                 << what << " page shown " << int(page);

@@ -1,10 +1,10 @@
 #include "CounterScreen.h"
+#include "platform/PageControl.h"
 
 #include "schema/Schema.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTabWidget>
 #include <QTableView>
 
 namespace booklifetest {
@@ -46,7 +46,7 @@ bool partOfABox(QWidget* w, QWidget* page)
 Snapshot snapshot(TBookMaint* s)
 {
     Snapshot shot;
-    auto* tabs = s->findChild<QTabWidget*>("MaintTab");
+    auto* tabs = s->findChild<platform::PageControl*>("MaintTab");
     for (int m = 0; m < tabs->count(); ++m) {
         QWidget* main = tabs->widget(m);
         const QString pageName = booking::MainPageName(static_cast<booking::MainPage>(m));
@@ -107,9 +107,9 @@ Snapshot snapshot(TBookMaint* s)
         shot.insert("scroll " + area->objectName(), QString("%1,%2")
                                                         .arg(area->verticalScrollBar()->value())
                                                         .arg(area->horizontalScrollBar()->value()));
-    QList<QTabWidget*> all = tabs->findChildren<QTabWidget*>();
+    QList<platform::PageControl*> all = tabs->findChildren<platform::PageControl*>();
     all.prepend(tabs);
-    for (QTabWidget* t : all) {
+    for (platform::PageControl* t : all) {
         QStringList captions;
         for (int i = 0; i < t->count(); ++i)
             captions << t->tabText(i);

@@ -13,6 +13,7 @@
 #include "db/Clock.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
+#include "platform/PageControl.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,7 +24,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTabWidget>
 
 namespace booklifetest {
 
@@ -262,7 +262,7 @@ struct EmptyScreen : BookingFixture {
         if (!byTab) {
             s->findChild<QPushButton*>("btnNext1")->click();
         } else {
-            auto* tabs = s->findChild<QTabWidget*>("MaintTab");
+            auto* tabs = s->findChild<platform::PageControl*>("MaintTab");
             int other = -1;
             for (int i = 0; i < tabs->count() && other < 0; ++i)
                 if (i != tabs->currentIndex() && tabs->isTabVisible(i) && tabs->isTabEnabled(i))

@@ -4,10 +4,10 @@
 // a book-in costs what it costs on a fresh screen; with nothing loaded no command of a booking
 // is offered; the invoice panel holds the screen in editing and hands it back.
 #include "CounterScreen.h"
+#include "platform/PageControl.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTabWidget>
 #include <QTableView>
 
 using namespace booklifetest;
@@ -156,7 +156,7 @@ TEST_F(EmptyScreen, WithNothingLoadedNoCommandOfABookingIsOffered)
 {
     // Freshly opened: only the command bar and the header.
     EXPECT_EQ(bookingCommands(), QStringList{});
-    EXPECT_TRUE(s->findChild<QTabWidget*>("MaintTab")->isHidden());
+    EXPECT_TRUE(s->findChild<platform::PageControl*>("MaintTab")->isHidden());
     EXPECT_EQ(s->findChild<QPushButton*>("btnBookIn")->text(), "Book &in");
     // A closed agreement not yet invoiced offers "&Invoice"; once invoiced through it, nothing
     // is loaded and the button is "Book &in" again.
@@ -175,7 +175,7 @@ TEST_F(EmptyScreen, WithNothingLoadedNoCommandOfABookingIsOffered)
     EXPECT_EQ(bookingCommands(), QStringList{});
     EXPECT_EQ(s->findChild<QPushButton*>("btnBookIn")->text(), "Book &in");
     EXPECT_FALSE(s->findChild<QPushButton*>("btnBookIn")->isEnabled());
-    EXPECT_TRUE(s->findChild<QTabWidget*>("MaintTab")->isHidden());
+    EXPECT_TRUE(s->findChild<platform::PageControl*>("MaintTab")->isHidden());
     // A booking shown, then a new one rejected: nothing loaded again.
     choose(true, raOf(res));
     start(true, true, 0);

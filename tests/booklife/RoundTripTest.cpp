@@ -15,6 +15,7 @@
 #include "main/genfunc/FormatFunctions.h"
 #include "support/Amounts.h"
 #include "support/PgTestServer.h"
+#include "platform/PageControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
-#include <QTabWidget>
 #include <QTableView>
 
 using namespace bookingtest;
@@ -807,10 +807,10 @@ TEST_P(RoundTrip, EveryPageOpensInEveryState)
             }
             // Each page as the clerk opens it, by its tab (the page checks and entry handling
             // run), then each shown directly.
-            auto* tabs = child<QTabWidget>(s, "MaintTab");
+            auto* tabs = child<platform::PageControl>(s, "MaintTab");
             for (int m = 0; m < tabs->count(); ++m) {
                 tabs->setCurrentIndex(m);
-                if (QTabWidget* inner = s->InnerTabs(static_cast<booking::MainPage>(m)))
+                if (platform::PageControl* inner = s->InnerTabs(static_cast<booking::MainPage>(m)))
                     for (int i = 0; i < inner->count(); ++i)
                         inner->setCurrentIndex(i);
             }

@@ -15,6 +15,7 @@
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/LicenceFunctions.h"
 #include "support/UserInput.h"
+#include "platform/PageControl.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,7 +26,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 
@@ -485,7 +485,7 @@ TEST_F(PeopleOnScreen, DriverDatesGiveTheDefaultExpiryAndAgeTexts)
 TEST_F(PeopleOnScreen, AddDriverOffersOneAdditionalDriverPerClick)
 {
     start(TBookingOperation::boNewAgreement, 4);
-    auto* tabs = s->findChild<QTabWidget*>("MaintTab");
+    auto* tabs = s->findChild<platform::PageControl*>("MaintTab");
     const int d2 = s->MainIndex(booking::MainPage::Driver2);
     const int d3 = s->MainIndex(booking::MainPage::Driver3);
     script({Answer::Yes, Answer::Yes});
@@ -690,7 +690,7 @@ bool tabShown(TBookMaint* s, booking::BookPage page) { return s->PageShown(page)
 
 QString tabText(TBookMaint* s, booking::MainPage main, booking::BookPage page)
 {
-    QTabWidget* tabs = s->InnerTabs(main);
+    platform::PageControl* tabs = s->InnerTabs(main);
     return tabs->tabText(tabs->indexOf(s->PageWidget(page)));
 }
 
@@ -727,7 +727,8 @@ TEST_F(PeopleOnScreen, ThePagesAreLaidOutByTheRentalType)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         start(TBookingOperation::boNewAgreement, c.type);
-        EXPECT_EQ(s->findChild<QTabWidget*>("MaintTab")->isTabVisible(s->MainIndex(booking::MainPage::Driver1)), c.driver1);
+        auto* mainTabs = s->findChild<platform::PageControl*>("MaintTab");
+        EXPECT_EQ(mainTabs->isTabVisible(s->MainIndex(booking::MainPage::Driver1)), c.driver1);
         if (c.driver1) {
             EXPECT_EQ(tabShown(s, P::Driver1LicenceAddress), c.address);
             EXPECT_EQ(tabShown(s, P::Driver1LicenceDetails), c.details);
@@ -745,7 +746,7 @@ TEST_F(PeopleOnScreen, ThePagesAreLaidOutByTheRentalType)
         EXPECT_EQ(s->Text("WhosPaying"), c.payer);
         EXPECT_EQ(s->Text("WhosPaying2"), c.payer);
         EXPECT_EQ(s->Text("OrderNumberCaption"), c.order);
-        EXPECT_EQ(s->findChild<QTabWidget*>("MaintTab")->tabText(s->MainIndex(booking::MainPage::MainRenter)),
+        EXPECT_EQ(mainTabs->tabText(s->MainIndex(booking::MainPage::MainRenter)),
                   c.company ? "Company details" : "Renter details");
         EXPECT_EQ(tabText(s, booking::MainPage::MainRenter, P::RenterLicenceAddress),
                   c.type == 1 ? "Licence address" : "Renter address");
@@ -880,7 +881,7 @@ TEST_F(PeopleOnScreen, RemovingTheSecondAdditionalDriverMakesTheFirstRemovableAg
     EXPECT_EQ(s->Text("Driver3Surname"), "SECOND");
     script({Answer::Yes});
     s->findChild<QPushButton*>("btnRemoveAdd2")->click();
-    auto* tabs = s->findChild<QTabWidget*>("MaintTab");
+    auto* tabs = s->findChild<platform::PageControl*>("MaintTab");
     EXPECT_FALSE(tabs->isTabVisible(s->MainIndex(booking::MainPage::Driver3)));
     EXPECT_EQ(s->State().PersonNumbers[prAdditional2], 0);
     EXPECT_FALSE(remove1->isHidden());
@@ -1189,7 +1190,7 @@ TEST_F(PeopleOnScreen, ChoosingTheEmptyAddressTabAsksWhetherThePersonIsOnFile)
 {
     start(TBookingOperation::boNewAgreement, 4);
     s->ShowPage(booking::BookPage::Driver1LicenceDetails);
-    QTabWidget* tabs = s->InnerTabs(booking::MainPage::Driver1);
+    platform::PageControl* tabs = s->InnerTabs(booking::MainPage::Driver1);
     const int address = tabs->indexOf(s->PageWidget(booking::BookPage::Driver1LicenceAddress));
     script({Answer::No});
     emit tabs->tabBarClicked(address);

@@ -8,11 +8,11 @@
 #include "booking/query/AgQueryCore.h"
 #include "db/Database.h"
 #include "support/ScreenFit.h"
+#include "platform/PageControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 

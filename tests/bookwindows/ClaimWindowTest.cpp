@@ -9,6 +9,7 @@
 #include "report/Elements.h"
 #include "report/Report.h"
 #include "report/ReportPrinter.h"
+#include "platform/PageControl.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QTabWidget>
 #include <QToolButton>
 
 using namespace bookwindowstest;
@@ -329,7 +329,7 @@ TEST_F(ClaimWindow, AnExistingClaimOpensOnItsPagesAndKeepsItsRecordOnReject)
 
     showClaim(false, true, 0, 40, 1);
     EXPECT_FALSE(child<QWidget>("EntryPanel")->isVisible());
-    auto* pages = child<QTabWidget>("Pages");
+    auto* pages = child<platform::PageControl>("Pages");
     EXPECT_FALSE(pages->isTabEnabled(0)) << "Driver";
     EXPECT_FALSE(pages->isTabEnabled(1)) << "Vehicle";
     EXPECT_EQ(w->windowTitle(), "Accident details");
@@ -346,7 +346,7 @@ TEST_F(ClaimWindow, PagesFollowFullClaimsHandlingAndTheClaimType)
 {
     MainState().SetFlags(15, false);
     addAgreementClaim();
-    auto* pages = child<QTabWidget>("Pages");
+    auto* pages = child<platform::PageControl>("Pages");
     auto visible = [pages](const QString& title) {
         for (int i = 0; i < pages->count(); ++i)
             if (pages->tabText(i) == title)

@@ -13,11 +13,11 @@
 #include "master/fleet/ClaimWindow.h"
 #include "support/LoggedOnMain.h"
 #include "support/UserInput.h"
+#include "platform/PageControl.h"
 
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTabWidget>
 #include <QTimer>
 
 using namespace bookwindowstest;

@@ -7,13 +7,13 @@
 #include "dataui/DataGrid.h"
 #include "dataui/FieldEdit.h"
 #include "db/Clock.h"
+#include "platform/PageControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QToolButton>
 
 using namespace mastertest;

@@ -4,12 +4,12 @@
 #include "FleetScreenFixture.h"
 
 #include "dataui/FieldEdit.h"
+#include "platform/PageControl.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QToolButton>
 
 using namespace mastertest;

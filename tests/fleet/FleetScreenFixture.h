@@ -3,6 +3,7 @@
 #include "FleetFixture.h"
 
 #include "master/fleet/FleetMaint.h"
+#include "platform/PageControl.h"
 
 namespace fleettest {
 

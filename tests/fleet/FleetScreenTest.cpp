@@ -8,12 +8,12 @@
 #include "dataui/FieldLabel.h"
 #include "master/fleet/FleetMaint.h"
 #include "master/frame/FieldLookupCombo.h"
+#include "platform/PageControl.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QToolButton>
 
 using namespace mastertest;

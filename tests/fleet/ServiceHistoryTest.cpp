@@ -7,13 +7,13 @@
 #include "dataui/FieldEdit.h"
 #include "master/service/InventoryMaint.h"
 #include "master/service/ServiceEntry.h"
+#include "platform/PageControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTabWidget>
 #include <QToolButton>
 
 using namespace mastertest;

@@ -17,6 +17,7 @@
 #include "support/LoggedOnMain.h"
 #include "support/ScreenFit.h"
 #include "support/SiteCopy.h"
+#include "platform/PageControl.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -32,7 +33,6 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>

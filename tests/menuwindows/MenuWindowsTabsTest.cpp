@@ -8,6 +8,7 @@
 
 #include "db/Clock.h"
 #include "master/fleet/FleetMaint.h"
+#include "platform/PageControl.h"
 #include "support/TabRows.h"
 #include "support/UserInput.h"
 
@@ -58,6 +59,11 @@ QList<TabRow> workEveryRow(MenuWindowsFixture& f, const std::string& site)
             for (int i = 0; i < bar->count(); ++i)
                 if (!bar->isTabVisible(i))
                     row.hidden << bar->tabText(i);
+            // A page control takes a hidden page's tab out of its row: it names them.
+            if (auto* pages = qobject_cast<platform::PageControl*>(bar->parentWidget()))
+                for (int i = 0; i < pages->count(); ++i)
+                    if (!pages->isTabVisible(i))
+                        row.hidden << pages->tabText(i);
             rows << row;
             // The work area takes Ctrl+Tab and Ctrl+Shift+Tab to go from window to window.
             reachEveryTab(bar, screen, area, what, false);

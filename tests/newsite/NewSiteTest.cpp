@@ -9,6 +9,7 @@
 #include "booking/BookingScreens.h"
 #include "booking/documents/Documents.h"
 #include "booking/lifecycle/LifeCycle.h"
+#include "platform/PageControl.h"
 #include "report/PreparedReport.h"
 #include "booking/people/People.h"
 #include "booking/pricing/Pricing.h"

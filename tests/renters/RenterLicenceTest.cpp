@@ -9,6 +9,7 @@
 #include "dataui/FieldComboBox.h"
 #include "dataui/FieldEdit.h"
 #include "master/renters/RenterMaint.h"
+#include "platform/PageControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QToolButton>
 
 using namespace renterstest;

@@ -12,12 +12,12 @@
 #include "db/Clock.h"
 #include "master/fleet/ClaimWindow.h"
 #include "master/renters/RenterMaint.h"
+#include "platform/PageControl.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QToolButton>
 
 using namespace renterstest;

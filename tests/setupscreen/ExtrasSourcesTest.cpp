@@ -10,10 +10,10 @@
 #include "master/setup/ExtrasPage.h"
 #include "master/setup/SourcePage.h"
 #include "support/QtPrinters.h"
+#include "platform/PageControl.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 
 using namespace setuptest;
 using platform::Answer;

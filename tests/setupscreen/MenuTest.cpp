@@ -7,6 +7,7 @@
 #include "main/shell/MainWindow.h"
 #include "master/MasterScreens.h"
 #include "master/setup/LocationPage.h"
+#include "platform/PageControl.h"
 #include "schema/Schema.h"
 #include "support/QtPrinters.h"
 #include "support/SiteCopy.h"

@@ -13,6 +13,7 @@
 #include "main/shell/ProgramAccess.h"
 #include "master/setup/LocationPage.h"
 #include "support/QtPrinters.h"
+#include "platform/PageControl.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 
 using namespace setuptest;
 using platform::Answer;
@@ -30,7 +30,7 @@ namespace {
 struct SiteRecord : SetupFixture {
     TLocationPage* page() { return screen->Location; }
     dataui::FieldEdit* edit(const char* field) { return page()->findChild<dataui::FieldEdit*>(field); }
-    QStringList tabTexts(QTabWidget* tabs, bool visibleOnly = false)
+    QStringList tabTexts(platform::PageControl* tabs, bool visibleOnly = false)
     {
         QStringList l;
         for (int i = 0; i < tabs->count(); ++i)

@@ -10,10 +10,10 @@
 #include "dataui/GridModel.h"
 #include "master/setup/TariffPage.h"
 #include "support/QtPrinters.h"
+#include "platform/PageControl.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTabWidget>
 
 using namespace setuptest;
 using platform::Answer;

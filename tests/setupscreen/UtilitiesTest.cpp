@@ -9,13 +9,13 @@
 #include "master/setup/SetupUtilities.h"
 #include "master/setup/UtilitiesPage.h"
 #include "support/QtPrinters.h"
+#include "platform/PageControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QToolButton>
 
 using namespace setuptest;

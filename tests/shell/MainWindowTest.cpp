@@ -18,6 +18,7 @@
 #include "support/CutProxy.h"
 #include "support/PgTestServer.h"
 #include "support/QtPrinters.h"
+#include "platform/PageControl.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,7 +32,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QSettings>
 #include <QTimer>
 

@@ -22,6 +22,7 @@
 #include "support/QtPrinters.h"
 #include "support/ScriptedResponder.h"
 #include "support/SiteCopy.h"
+#include "platform/PageControl.h"
 
 #include <QApplication>
 #include <QFile>
@@ -30,7 +31,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>

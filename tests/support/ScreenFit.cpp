@@ -235,11 +235,11 @@ QStringList unreachableControls(QWidget* root, const QRect& area)
     return out;
 }
 
-// Brings `w` to the front of every page control it sits on.
+// Brings `w` to the front of every page control it sits on (a hidden page stays hidden).
 void reveal(QWidget* w)
 {
     for (QWidget* c = w; c && c->parentWidget(); c = c->parentWidget())
-        if (auto* stack = qobject_cast<QStackedWidget*>(c->parentWidget()))
+        if (auto* stack = qobject_cast<QStackedWidget*>(c->parentWidget()); stack && stack->indexOf(c) >= 0)
             stack->setCurrentWidget(c);
 }
 

@@ -20,7 +20,7 @@ QStringList cutValues(QWidget* root);
 // unless the scroll areas around it scroll it into view (by a scroll bar the user has). A
 // list, table or box of several lines counts as reached when a few lines of it are in view.
 QStringList unreachableControls(QWidget* root, const QRect& area);
-// Brings `w` to the front of every page control it sits on.
+// Brings `w` to the front of every page control it sits on (a hidden page stays hidden).
 void reveal(QWidget* w);
 // Checks the screen as shown, then each page of each of its page controls (a failure names
 // `what` and the page): texts whole, every control reachable; with `values` also the values

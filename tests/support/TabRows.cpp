@@ -2,6 +2,8 @@
 
 #include "support/UserInput.h"
 
+#include "platform/PageControl.h"
+
 #include <QSet>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -168,6 +170,14 @@ QStringList hiddenPagesShown(QWidget* root)
     for (QTabWidget* tabs : root->findChildren<QTabWidget*>()) {
         if (!tabs->isVisible())
             continue;
+        // A page control knows its hidden pages, whose tabs are out of the row.
+        if (auto* pages = qobject_cast<platform::PageControl*>(tabs)) {
+            for (int i = 0; i < pages->count(); ++i)
+                if (!pages->isTabVisible(i) && pages->widget(i)
+                    && (pages->widget(i)->isVisible() || pages->currentIndex() == i))
+                    shown << pages->tabText(i);
+            continue;
+        }
         for (int i = 0; i < tabs->count(); ++i)
             if (!tabs->isTabVisible(i) && (tabs->widget(i)->isVisible() || tabs->currentIndex() == i))
                 shown << tabs->tabText(i);

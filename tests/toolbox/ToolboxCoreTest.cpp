@@ -33,6 +33,7 @@
 #include "toolbox/ToolboxArchive.h"
 #include "toolbox/ToolboxCore.h"
 #include "toolbox/ToolboxWindow.h"
+#include "platform/PageControl.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -42,7 +43,6 @@
 #include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTabWidget>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -829,7 +829,7 @@ TEST_F(Toolbox, TheWindowStartsOnCloseToolboxAndAsksBeforeLeavingParameters)
     EXPECT_EQ(window.windowTitle(), "Quintarell toolbox version " + VersionNumber());
     // The program's own icon, as the counter program's.
     EXPECT_EQ(window.windowIcon().pixmap(32, 32).toImage(), platform::ProgramIcon().pixmap(32, 32).toImage());
-    auto* pages = window.findChild<QTabWidget*>("ToolboxOptions");
+    auto* pages = window.findChild<platform::PageControl*>("ToolboxOptions");
     ASSERT_TRUE(pages);
     QStringList captions;
     for (int i = 0; i < pages->count(); ++i)
@@ -1320,8 +1320,8 @@ TEST_F(Toolbox, LeavingTheDataTransferPageClearsTheSendChoiceAndEscapeClosesTheW
 {
     TToolboxWindow window;
     ASSERT_TRUE(window.Start({dataFolder, programFolder, false, QString()})) << responder->texts().join(" | ").toStdString();
-    auto* pages = window.findChild<QTabWidget*>("ToolboxOptions");
-    auto* send = window.findChild<QTabWidget*>("SendPage");
+    auto* pages = window.findChild<platform::PageControl*>("ToolboxOptions");
+    auto* send = window.findChild<platform::PageControl*>("SendPage");
     auto* quotes = window.findChild<QCheckBox*>("cbIncludeVemko");
     ASSERT_TRUE(pages && send && quotes);
     pages->setCurrentIndex(1);

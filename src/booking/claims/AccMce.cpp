@@ -217,7 +217,7 @@ void TAccMce::buildPages()
 {
     pages_ = new platform::PageControl(this);
     pages_->setObjectName(QStringLiteral("Pages"));
-    connect(pages_, &QTabWidget::currentChanged, this, [this] { detailsVisited_ = true; });
+    connect(pages_, &platform::PageControl::currentChanged, this, [this] { detailsVisited_ = true; });
     // Enter moves on in the claim's fields.
     new dataui::EnterMovesOn(pages_);
 }

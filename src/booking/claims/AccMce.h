@@ -17,9 +17,11 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QTabWidget;
 class QToolButton;
 class QWidget;
+namespace platform {
+class PageControl;
+}
 class TQRAccForm;
 struct TClaimFormData;
 
@@ -138,7 +140,7 @@ private:
     QToolButton* btnAdd_ = nullptr;
     QLabel* addHint_ = nullptr;
     QToolButton* btnCancel_ = nullptr;
-    QTabWidget* pages_ = nullptr;
+    platform::PageControl* pages_ = nullptr;
     QLabel* circumHeading_ = nullptr;
     QLabel* makeModel_ = nullptr;
     QLabel* vehicleInfo_ = nullptr;

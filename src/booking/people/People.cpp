@@ -21,6 +21,7 @@
 #include "main/shell/AskBoxes.h"
 #include "main/shell/MainWindow.h"
 #include "master/renters/RenterRules.h"
+#include "platform/PageControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -304,8 +305,9 @@ void TPeople::Wire(TBookMaint& screen)
         const MainPage main = d == 1 ? MainPage::Driver1 : d == 2 ? MainPage::Driver2 : MainPage::Driver3;
         const BookPage details = d == 1 ? BookPage::Driver1LicenceDetails
                                         : d == 2 ? BookPage::Driver2LicenceDetails : BookPage::Driver3LicenceDetails;
-        if (QTabWidget* tabs = screen.InnerTabs(main))
-            QObject::connect(tabs, &QTabWidget::currentChanged, &screen, [this, &screen, tabs, details, d](int) {
+        if (platform::PageControl* tabs = screen.InnerTabs(main))
+            QObject::connect(tabs, &platform::PageControl::currentChanged, &screen,
+                             [this, &screen, tabs, details, d](int) {
                 if (tabs->currentWidget() == screen.PageWidget(details) && screen.PageWidget(details)->isEnabled())
                     AddConvictionClipboard(screen, d);
             });
@@ -488,7 +490,7 @@ void TPeople::btnAddAdditionalClick(TBookMaint& screen)
     TBookingState& st = screen.State();
     for (int d = 2; d <= 3; ++d) {
         const MainPage main = d == 2 ? MainPage::Driver2 : MainPage::Driver3;
-        auto* tabs = screen.Find<QTabWidget>(QStringLiteral("MaintTab"));
+        auto* tabs = screen.Find<platform::PageControl>(QStringLiteral("MaintTab"));
         if (tabs->isTabVisible(screen.MainIndex(main)))
             continue;
         const QString question = d == 2 ? QStringLiteral("Do you want to add an additional driver")

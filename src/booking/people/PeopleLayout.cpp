@@ -16,6 +16,7 @@
 #include "main/genfunc/LicenceFunctions.h"
 #include "main/shell/AskBoxes.h"
 #include "db/PgConnection.h"
+#include "platform/PageControl.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -378,9 +379,10 @@ void TPeople::BuildLayoutWidgets(TBookMaint& screen)
     // Choosing the renter's or main driver's address tab asks, for an empty page, whether the
     // person is on file (once the screen has settled on the tab: its page checks come first).
     const auto askOnTab = [&screen](MainPage main, BookPage page, std::function<void()> ask) {
-        QTabWidget* tabs = screen.InnerTabs(main);
+        platform::PageControl* tabs = screen.InnerTabs(main);
         QObject::connect(tabs, &QTabWidget::tabBarClicked, &screen, [&screen, tabs, page, ask](int index) {
-            if (index != tabs->indexOf(screen.PageWidget(page)) || tabs->currentWidget() == screen.PageWidget(page))
+            if (tabs->indexOfTab(index) != tabs->indexOf(screen.PageWidget(page))
+                || tabs->currentWidget() == screen.PageWidget(page))
                 return;
             db::PgConnection::whenNotWaiting(&screen, [&screen, tabs, page, ask] {
                 if (tabs->currentWidget() == screen.PageWidget(page))
@@ -393,7 +395,7 @@ void TPeople::BuildLayoutWidgets(TBookMaint& screen)
     // Entering a people page (once the screen has settled on it) puts the focus on its first
     // box, unless it already is on one of the page's boxes.
     for (MainPage main : {MainPage::MainRenter, MainPage::Driver1, MainPage::Driver2, MainPage::Driver3}) {
-        QTabWidget* tabs = screen.InnerTabs(main);
+        platform::PageControl* tabs = screen.InnerTabs(main);
         const auto enter = [&screen, tabs] {
             db::PgConnection::whenNotWaiting(&screen, [&screen, tabs] {
                 // Not while a search list (opened by the page's question) has the focus.
@@ -409,9 +411,10 @@ void TPeople::BuildLayoutWidgets(TBookMaint& screen)
                         FocusFirstOf(screen, p, FirstBoxOf(p));
             });
         };
-        QObject::connect(tabs, &QTabWidget::currentChanged, &screen, enter);
-        if (auto* mainTabs = screen.Find<QTabWidget>(QStringLiteral("MaintTab")))
-            QObject::connect(mainTabs, &QTabWidget::currentChanged, &screen, [&screen, main, enter](int index) {
+        QObject::connect(tabs, &platform::PageControl::currentChanged, &screen, enter);
+        if (auto* mainTabs = screen.Find<platform::PageControl>(QStringLiteral("MaintTab")))
+            QObject::connect(mainTabs, &platform::PageControl::currentChanged, &screen,
+                             [&screen, main, enter](int index) {
                 if (index == screen.MainIndex(main))
                     enter();
             });
@@ -480,7 +483,7 @@ void TPeople::SetCompanyTabs(TBookMaint& screen)
     screen.SetPageShown(BookPage::CompanyTab, company);
 
     if (auto* add = screen.Find<QPushButton>(QStringLiteral("btnAddAdditional"))) {
-        auto* tabs = screen.Find<QTabWidget>(QStringLiteral("MaintTab"));
+        auto* tabs = screen.Find<platform::PageControl>(QStringLiteral("MaintTab"));
         const bool secondShown = tabs && tabs->isTabVisible(screen.MainIndex(MainPage::Driver3));
         const TBookingOperation op = st.OperationType;
         const bool closedToDrivers = st.CurrentStatus > 0 && op != TBookingOperation::boNewAgreement &&
@@ -495,7 +498,7 @@ void TPeople::SetCompanyTabs(TBookMaint& screen)
     screen.SetPageShown(BookPage::Driver1LicenceAddress, addressShown);
     if (auto* warning = screen.Find<QLabel>(QStringLiteral("ForenameWarning")))
         warning->setVisible(!addressShown);
-    QTabWidget* driverTabs = screen.InnerTabs(MainPage::Driver1);
+    platform::PageControl* driverTabs = screen.InnerTabs(MainPage::Driver1);
     driverTabs->setTabText(driverTabs->indexOf(screen.PageWidget(BookPage::Driver1LicenceAddress)),
                            type == 7 ? QStringLiteral("Delivery address") : QStringLiteral("Licence address"));
     screen.SetPageShown(BookPage::Driver1LicenceDetails, !(unnamed || type == 7));
@@ -503,8 +506,8 @@ void TPeople::SetCompanyTabs(TBookMaint& screen)
     if (!addressShown && screen.PageShown(BookPage::Driver1LicenceDetails))
         driverTabs->setCurrentWidget(screen.PageWidget(BookPage::Driver1LicenceDetails));
 
-    auto* mainTabs = screen.Find<QTabWidget>(QStringLiteral("MaintTab"));
-    QTabWidget* renterTabs = screen.InnerTabs(MainPage::MainRenter);
+    auto* mainTabs = screen.Find<platform::PageControl>(QStringLiteral("MaintTab"));
+    platform::PageControl* renterTabs = screen.InnerTabs(MainPage::MainRenter);
     const QString details = company ? QStringLiteral("Company details") : QStringLiteral("Renter details");
     mainTabs->setTabText(screen.MainIndex(MainPage::MainRenter), details);
     renterTabs->setTabText(renterTabs->indexOf(screen.PageWidget(BookPage::RenterDetails)), details);
@@ -585,7 +588,7 @@ void TPeople::SetMainDriverCaption(TBookMaint& screen)
         change = true;
     }
     if (change) {
-        QTabWidget* tabs = screen.InnerTabs(MainPage::MainRenter);
+        platform::PageControl* tabs = screen.InnerTabs(MainPage::MainRenter);
         tabs->setTabText(tabs->indexOf(screen.PageWidget(BookPage::RenterWorkAddress)), page);
         screen.SetText(QStringLiteral("RenterWNameCaption"), label);
     }

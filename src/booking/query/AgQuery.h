@@ -19,9 +19,11 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QTabWidget;
 class QTableView;
 class QToolButton;
+namespace platform {
+class PageControl;
+}
 
 namespace dataui {
 class DataGrid;
@@ -123,7 +125,7 @@ private:
     bool setUpWanted_ = false; // SetUpData when the window is next shown
     bool clearing_ = false;
 
-    QTabWidget* pages_ = nullptr;
+    platform::PageControl* pages_ = nullptr;
     QWidget* resultPage_ = nullptr;
     QToolButton* btnRun_ = nullptr;
     QToolButton* btnAccept_ = nullptr;

@@ -76,7 +76,7 @@ TAboutBox::TAboutBox(TMain& main)
     Options->setObjectName("Options");
     Options->addTab(buildAboutPage(), logonMode_ ? "Logon" : "About");
     buildInformationTabs();
-    connect(Options, &QTabWidget::currentChanged, this, [this] { OptionTabChange(); });
+    connect(Options, &platform::PageControl::currentChanged, this, [this] { OptionTabChange(); });
 
     btnClose = new QPushButton("Return to main menu", this);
     connect(btnClose, &QPushButton::clicked, this, &TAboutBox::CloseBox);

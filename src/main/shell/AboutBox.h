@@ -14,8 +14,10 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QTabWidget;
 class QTreeWidget;
+namespace platform {
+class PageControl;
+}
 class TMain;
 
 class TAboutBox : public QWidget {
@@ -24,7 +26,7 @@ public:
     // The mode comes from flag 11 (logon mode) and flag 10 (first logon of the start-up).
     explicit TAboutBox(TMain& main);
 
-    QTabWidget* Options;
+    platform::PageControl* Options;
     QLabel* ProductName;
     QLabel* Version;
     QLabel* SiteNumber;

@@ -14,6 +14,7 @@
 #include "main/genfunc/TableAccess.h"
 #include "main/shell/AskBoxes.h"
 #include "master/makes/VTypeRules.h"
+#include "platform/PageControl.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

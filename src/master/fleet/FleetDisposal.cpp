@@ -5,6 +5,7 @@
 #include "db/DbError.h"
 #include "main/genfunc/MoneyFunctions.h"
 #include "main/shell/AskBoxes.h"
+#include "platform/PageControl.h"
 
 #include <QCheckBox>
 #include <QLabel>

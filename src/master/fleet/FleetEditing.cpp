@@ -13,6 +13,7 @@
 #include "master/fleet/ClaimWindow.h"
 #include "master/frame/FieldLookupCombo.h"
 #include "master/makes/VTypeRules.h"
+#include "platform/PageControl.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -21,6 +21,7 @@
 #include "master/frame/FieldLookupCombo.h"
 #include "master/makes/VTypeRules.h"
 #include "master/service/ServiceEntry.h"
+#include "platform/PageControl.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

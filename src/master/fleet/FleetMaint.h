@@ -28,7 +28,9 @@ class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
+namespace platform {
+class PageControl;
+}
 
 namespace dataui {
 class FieldCheckBox;
@@ -134,7 +136,7 @@ public:
     QButtonGroup* rgShow = nullptr;
 
     // Detail pages.
-    QTabWidget* Pages = nullptr;
+    platform::PageControl* Pages = nullptr;
     QWidget *PageGeneral = nullptr, *PageFinancial = nullptr, *PageLeasing = nullptr, *PageTempFinancial = nullptr,
             *PageDepreciation = nullptr, *PageDispose = nullptr, *PageReturn = nullptr, *PageOffRoad = nullptr,
             *PageClaims = nullptr, *PageService = nullptr, *PageDamage = nullptr, *PageNotes = nullptr;

@@ -230,7 +230,7 @@ QWidget* TRenterMaint::buildRenterPanel()
 
     detail->addWidget(RenterOptions, 1);
     layout->addWidget(RenterDetail, 5);
-    connect(RenterOptions, &QTabWidget::currentChanged, this, [this](int index) { onPageChanged(index); });
+    connect(RenterOptions, &platform::PageControl::currentChanged, this, [this](int index) { onPageChanged(index); });
     return panel;
 }
 

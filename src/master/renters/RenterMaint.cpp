@@ -20,6 +20,7 @@
 #include "master/fleet/ClaimWindow.h"
 #include "master/frame/FieldLookupCombo.h"
 #include "master/renters/RenterRules.h"
+#include "platform/PageControl.h"
 
 #include <QApplication>
 #include <QCheckBox>

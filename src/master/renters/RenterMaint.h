@@ -36,7 +36,9 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QTabWidget;
+namespace platform {
+class PageControl;
+}
 
 namespace dataui {
 class FieldCheckBox;
@@ -155,7 +157,7 @@ public:
     QWidget* RenterDetail = nullptr;  // heading and pages (hidden for an empty table)
     QWidget* RenterBrowse = nullptr;  // grid and search
     dataui::SearchEdit* Search = nullptr;
-    QTabWidget* RenterOptions = nullptr;
+    platform::PageControl* RenterOptions = nullptr;
     QPushButton* btnTransfer = nullptr;
     // Bound renter controls by field name (edits, memos, lists, check boxes, labels).
     QWidget* RenterControl(const QString& field) const { return renterControls_.value(field.toUpper()); }

@@ -14,6 +14,7 @@
 #include "main/shell/AskBoxes.h"
 #include "master/frame/FieldLookupCombo.h"
 #include "master/renters/RenterRules.h"
+#include "platform/PageControl.h"
 #include "quote/ContactName.h"
 
 #include <QCheckBox>

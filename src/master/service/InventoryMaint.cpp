@@ -188,7 +188,7 @@ TInventoryMaint::TInventoryMaint(QWidget* parent)
     HistoryDetails->setWordWrap(true);
     h->addRow(QStringLiteral("Details"), HistoryDetails);
     history->addWidget(entryDetail);
-    connect(Pages, &QTabWidget::currentChanged, this, [this](int page) { VehicleOptionsChange(page); });
+    connect(Pages, &platform::PageControl::currentChanged, this, [this](int page) { VehicleOptionsChange(page); });
 
     // The entry panel.
     EntryPanel = new QWidget(Detail);

@@ -12,7 +12,9 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QTabWidget;
+namespace platform {
+class PageControl;
+}
 
 namespace dataui {
 class FieldEdit;
@@ -58,7 +60,7 @@ public:
 
     QToolButton* btnAcceptEstimate = nullptr;
     QToolButton* btnRejectEstimate = nullptr;
-    QTabWidget* Pages = nullptr;
+    platform::PageControl* Pages = nullptr;
     QWidget* PageGeneral = nullptr;
     QWidget* PageNotes = nullptr;
     QWidget* PageHistory = nullptr;

@@ -76,7 +76,7 @@ void TLocMaint::FormCreate()
     addPage(Sources, "Source codes");
     addPage(Utilities, "Utilities");
     Utilities->PageChangeAllowed = [this] { return MaintTabChanging(); };
-    connect(MaintTab, &QTabWidget::currentChanged, this, &TLocMaint::onPageChanged);
+    connect(MaintTab, &platform::PageControl::currentChanged, this, &TLocMaint::onPageChanged);
     connect(&data_, &TSetupData::closeStateChanged, this, &TLocMaint::UpdateCloseButton);
 
     layout->addWidget(MaintTab, 1);

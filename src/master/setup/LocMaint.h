@@ -10,7 +10,9 @@
 #include <QWidget>
 
 class QPushButton;
-class QTabWidget;
+namespace platform {
+class PageControl;
+}
 class TExtrasPage;
 class TLocationPage;
 class TMain;
@@ -41,7 +43,7 @@ public:
     // "Return to menu" is enabled only while nothing is being edited.
     void UpdateCloseButton();
 
-    QTabWidget* MaintTab = nullptr;
+    platform::PageControl* MaintTab = nullptr;
     QPushButton* btnClose = nullptr;
     TLocationPage* Location = nullptr;
     TTariffPage* Tariff = nullptr;

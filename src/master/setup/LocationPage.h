@@ -19,7 +19,9 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
+namespace platform {
+class PageControl;
+}
 class TSetupData;
 
 namespace dataui {
@@ -81,7 +83,7 @@ public:
     bool SaveOnClose();
     void DiscardOnClose();
 
-    QTabWidget* LocationTabs = nullptr;
+    platform::PageControl* LocationTabs = nullptr;
     QPushButton* btnAccept0 = nullptr;
     QPushButton* btnReject0 = nullptr;
 
@@ -136,7 +138,7 @@ public:
     QPushButton* btnClearPasswords = nullptr;
     // Monthly summaries, backups and transfers.
     dataui::DataGrid* StatsGrid = nullptr;
-    QTabWidget* SummaryTabs = nullptr;
+    platform::PageControl* SummaryTabs = nullptr;
     QWidget* SilentRiskPanel = nullptr;
     QWidget* BelowMinimumPanel = nullptr;
     dataui::DataGrid* BackupGrid = nullptr;

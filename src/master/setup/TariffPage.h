@@ -8,7 +8,9 @@
 
 class QLabel;
 class QPushButton;
-class QTabWidget;
+namespace platform {
+class PageControl;
+}
 class TSetupData;
 
 namespace dataui {
@@ -49,7 +51,7 @@ public:
     QPushButton* btnDelete1 = nullptr;
     QPushButton* btnAccept1 = nullptr;
     QPushButton* btnReject1 = nullptr;
-    QTabWidget* GroupTabs = nullptr;
+    platform::PageControl* GroupTabs = nullptr;
     dataui::FieldLabel* GroupCode = nullptr;
     dataui::FieldEdit* GroupDesc = nullptr;
     dataui::FieldComboBox* VehicleType = nullptr;

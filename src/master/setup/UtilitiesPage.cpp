@@ -44,7 +44,7 @@ TUtilitiesPage::TUtilitiesPage(TSetupData& data, QWidget* parent) : QWidget(pare
     UtilityTabs->addTab(buildClearNil(), "Clear nil dated agreements");
     UtilityTabs->addTab(buildClearUnits(), "Clear blank unit numbers");
     UtilityTabs->addTab(buildMatching(), "Vehicle matching");
-    connect(UtilityTabs, &QTabWidget::currentChanged, this, &TUtilitiesPage::onSubPageChanged);
+    connect(UtilityTabs, &platform::PageControl::currentChanged, this, &TUtilitiesPage::onSubPageChanged);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(UtilityTabs);
 }

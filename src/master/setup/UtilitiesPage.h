@@ -12,7 +12,9 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QTabWidget;
+namespace platform {
+class PageControl;
+}
 class TSetupData;
 
 namespace dataui {
@@ -51,7 +53,7 @@ public:
     void VehicleErrorsClick();
     void btnAcceptGroupChangeClick();
 
-    QTabWidget* UtilityTabs = nullptr;
+    platform::PageControl* UtilityTabs = nullptr;
     // Change unit status.
     dataui::DataGrid* USGrid = nullptr;
     dataui::DataNavigator* USNavigator = nullptr;
