@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QList>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -73,6 +74,11 @@ constexpr qint64 NoticeAfterMs = 1000;
 // An action is over once the window's event loop waits for the clerk again, or once no request
 // has been made for this long.
 constexpr qint64 ActionGapMs = 100;
+// Once the action's quick waits are spent, the longest the window goes without its turn while
+// requests wait: answers that come sooner are waited for without running its event loop.
+constexpr qint64 WindowTurnMs = 20;
+// Over an encrypted connection an answer is read again at least this often while it is waited for.
+constexpr qint64 EncryptedLookAgainMs = 10;
 
 // A server that does not answer at all is given up this long after its own limit would have
 // stopped the statement (its answer saying so is on the way).
@@ -105,11 +111,11 @@ pg_conn* connectRetrying(const char* const* keys, const char* const* values, qin
     }
 }
 
-// Runs `work` that waits for the server. On the program's main thread it runs on a thread of
-// its own (a server that does not answer takes seconds to give up) while a local event loop
-// keeps the window painted and its timers running, and the wait notice says `waitText` (once
-// the wait has lasted `noticeAfterMs`); what the clerk types or clicks waits until the work is
-// done.
+// Runs `work` that waits for the server without a socket to watch (a connection being made).
+// On the program's main thread it runs on a thread of its own (a server that does not answer
+// takes seconds to give up) while a local event loop keeps the window painted and its timers
+// running, and the wait notice says `waitText` (once the wait has lasted `noticeAfterMs`); what
+// the clerk types or clicks waits until the work is done.
 // Gives whether the notice was shown; `noticeAfterMs` < 0: none.
 bool waitOffMainThread(const std::function<void()>& work, const QString& waitText, qint64 noticeAfterMs = 0)
 {
@@ -149,6 +155,9 @@ bool waitOffMainThread(const std::function<void()>& work, const QString& waitTex
 qint64 quickSpentNs = 0;
 QElapsedTimer sinceLastRequest;
 bool budgetWatched = false;
+// When the window last had its turn during an action whose quick waits are spent (an answer
+// waited for beside it).
+QElapsedTimer sinceWindowTurn;
 
 bool onMainThread()
 {
@@ -183,43 +192,62 @@ void noteRequestBegins()
         quickSpentNs = 0;
 }
 
-// Waits until `fd` can be read or `leftMs` has passed: on the main thread within what is left
-// of the action's quick waits, beyond that beside the window (see waitOffMainThread), the
-// notice shown once the request has waited `noticeAfterMs` in all.
-void pollReadable(int fd, qint64 leftMs, const QString& waitText, const QElapsedTimer& waited, bool& noticed)
+// Waits on the main thread until `fd` can be read or `leftMs` has passed, the window's own event
+// loop running meanwhile and watching the socket as well: the window paints and its timers run,
+// what the clerk types or clicks waits, and the work it puts off for later waits until no request
+// waits (see whenNotWaiting). `notice` runs once the wait has lasted `noticeAfterMs` (< 0: never).
+void waitBesideWindow(int fd, qint64 leftMs, qint64 noticeAfterMs, const std::function<void()>& notice)
 {
-    pollfd p{fd, POLLIN, 0};
-    const qint64 quick = quickWaitLeftMs();
-    if (quick > 0) {
-        QElapsedTimer t;
-        t.start();
-        ::poll(&p, 1, int(std::min<qint64>(std::min(leftMs, quick), 60000)));
-        if (onMainThread())
-            quickSpentNs += t.nsecsElapsed();
-        return;
+    ++connectingNow;
+    {
+        QEventLoop loop;
+        QSocketNotifier readable(fd, QSocketNotifier::Read);
+        QObject::connect(&readable, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+        QTimer limit;
+        limit.setSingleShot(true);
+        limit.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        limit.start(int(std::min<qint64>(leftMs, 60000)));
+        QTimer noticeTimer;
+        if (noticeAfterMs >= 0) {
+            noticeTimer.setSingleShot(true);
+            QObject::connect(&noticeTimer, &QTimer::timeout, notice);
+            noticeTimer.start(int(noticeAfterMs));
+        }
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    // The request's notice is shown once: the rest of its wait after that goes without.
-    noticed = waitOffMainThread([&] { ::poll(&p, 1, int(std::min<qint64>(leftMs, 60000))); }, waitText,
-                                noticed ? -1 : std::max<qint64>(1, NoticeAfterMs - waited.elapsed())) ||
-              noticed;
+    --connectingNow;
+    sinceWindowTurn.start();
+    releasePutOff();
 }
 
 // The wait for a request's answers: within the time limit, on the window's thread within the
-// action's quick waits and beside the window after them (see pollReadable), its notice shown once.
+// action's quick waits and beside the window after them, its notice shown once.
 struct AnswerWait {
     QDeadlineTimer deadline;
-    QString text;
+    QString text;                  // what the notice says; empty: waitingText(address)
+    const ServerAddress& address;
     QElapsedTimer waited;
     bool noticed = false;
     bool late = false; // the limit passed without an answer
 
-    AnswerWait(qint64 limitMs, QString shown) : deadline(limitMs), text(std::move(shown)) { waited.start(); }
-    // Whether the next result can be read without waiting for the server.
+    AnswerWait(qint64 limitMs, const QString& shown, const ServerAddress& server)
+        : deadline(limitMs, Qt::PreciseTimer), text(shown), address(server)
+    {
+        waited.start();
+    }
+    ~AnswerWait()
+    {
+        if (noticed && waitNotice())
+            waitNotice()(QString());
+    }
+    AnswerWait(const AnswerWait&) = delete;
+    AnswerWait& operator=(const AnswerWait&) = delete;
+    // Whether the next result can be read without waiting for the server. What was read already
+    // is looked at first: a result complete in it asks nothing of the socket.
     bool ready(pg_conn* c)
     {
         for (;;) {
-            if (!PQconsumeInput(c))
-                return false;
             if (!PQisBusy(c))
                 return true;
             const qint64 left = deadline.remainingTime();
@@ -227,8 +255,45 @@ struct AnswerWait {
                 late = true;
                 return false;
             }
-            pollReadable(PQsocket(c), left, text, waited, noticed);
+            waitReadable(c, left);
+            if (!PQconsumeInput(c))
+                return false;
         }
+    }
+    // Waits until the connection's socket can be read or `leftMs` has passed (or less: ready()
+    // looks again while the answer is not there). On the main thread the wait blocks the window
+    // only within what is left of the action's quick waits; beyond them the window has its turn
+    // (see waitBesideWindow) at least every WindowTurnMs, and between its turns the answer is
+    // waited for here, as a quick one is. The notice is shown once the request has waited
+    // NoticeAfterMs in all.
+    void waitReadable(pg_conn* c, qint64 leftMs)
+    {
+        // Over an encrypted connection part of what came may wait in the encryption layer, where
+        // the socket does not tell of it: what is there is read again every moment.
+        if (PQsslInUse(c))
+            leftMs = std::min(leftMs, EncryptedLookAgainMs);
+        const int fd = PQsocket(c);
+        pollfd p{fd, POLLIN, 0};
+        const qint64 quick = quickWaitLeftMs();
+        if (quick > 0) {
+            QElapsedTimer t;
+            t.start();
+            ::poll(&p, 1, int(std::min<qint64>(std::min(leftMs, quick), 60000)));
+            if (onMainThread())
+                quickSpentNs += t.nsecsElapsed();
+            return;
+        }
+        const qint64 turnInMs = sinceWindowTurn.isValid() ? WindowTurnMs - sinceWindowTurn.elapsed() : 0;
+        if (turnInMs > 0) {
+            ::poll(&p, 1, int(std::min(leftMs, turnInMs)));
+            return;
+        }
+        // The request's notice is shown once, and stays until its answer is there.
+        waitBesideWindow(fd, leftMs, noticed ? -1 : std::max<qint64>(1, NoticeAfterMs - waited.elapsed()), [this] {
+            noticed = true;
+            if (waitNotice())
+                waitNotice()(text.isEmpty() ? PgConnection::waitingText(address) : text);
+        });
     }
 };
 
@@ -700,7 +765,7 @@ std::vector<pg_result*> PgConnection::queryTogether(const QList<QByteArray>& tex
     sent = sent && PQpipelineSync(conn_);
     traceRoundTrip("together", texts.join("; "));
     // The answers are awaited as for any other request.
-    AnswerWait wait(noAnswerLimitMs(), waitingText(address_));
+    AnswerWait wait(noAnswerLimitMs(), QString(), address_);
     bool& late = wait.late;
     const auto ready = [&] { return wait.ready(conn_); };
     const auto readAll = [&] {
@@ -809,7 +874,7 @@ pg_result* PgConnection::request(const char* kind, const QByteArray& text, const
         return nullptr;
     }
     busy_ = true;
-    AnswerWait wait(noAnswerLimitMs(), waitText.isEmpty() ? waitingText(address_) : waitText);
+    AnswerWait wait(noAnswerLimitMs(), waitText, address_);
     bool& late = wait.late;
     const auto ready = [&] { return wait.ready(conn_); };
     PGresult* answer = nullptr;

@@ -90,9 +90,10 @@ public:
     static QString lostMessage(const QString& server = QString());
     // What the program shows while a connection is made (or made again) on its main thread, or
     // a request waits there for the server's answer longer than a second: the text (what is
-    // waited for), then an empty text when it is over. The wait runs on a thread of its own;
-    // the window goes on painting meanwhile, its timers run, and what the clerk types or
-    // clicks waits.
+    // waited for), then an empty text when it is over. The window goes on painting meanwhile
+    // (a connection is made on a thread of its own; an answer is waited for by the window's
+    // own event loop, which watches the connection's socket), its timers run, and what the
+    // clerk types or clicks waits.
     static void setWaitNotice(std::function<void(const QString&)> notice);
     static QString connectingText(const ServerAddress& address); // made again
     static QString firstConnectingText(const ServerAddress& address);
@@ -132,8 +133,8 @@ public:
     // Sends a request (`send` puts it on the connection with one of the client library's
     // sending calls; false when it cannot) and waits for its answer, which it gives (the
     // caller clears it; null when nothing could be sent). The wait is bounded by the time
-    // limit; on the program's main thread one that lasts more than a moment runs on a thread
-    // of its own while the window goes on (see setWaitNotice), showing `waitText` (by default
+    // limit; on the program's main thread, once the action's first moment of waits is spent,
+    // the window goes on while it waits (see setWaitNotice), showing `waitText` (by default
     // waitingText). An answer not come in time closes the connection: check() then throws
     // noAnswerMessage. `kind` (when given) counts the request as a round trip and names it in
     // the trace. Nothing checks the connection first (see ensureUsable).

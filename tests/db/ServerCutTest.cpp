@@ -12,6 +12,7 @@
 #include "support/QtPrinters.h"
 #include "support/ServerWaits.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
@@ -602,4 +603,54 @@ TEST_F(ServerCut, WorkPostedForLaterWaitsUntilNoRequestWaits)
     }
     QCoreApplication::processEvents();
     EXPECT_FALSE(ran);
+}
+
+// An answer waited for beside the window is waited for by the window's own event loop, which
+// watches the connection: no thread is started for it.
+TEST_F(ServerCut, AnAnswerWaitedForBesideTheWindowStartsNoThread)
+{
+    proxy->setDelay(150); // the answer comes after the action's quick waits are spent
+    const auto threads = [] { return QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    const qsizetype before = threads();
+    QObject context;
+    qsizetype during = -1;
+    QTimer::singleShot(0, &context, [&] { during = db::PgConnection::connecting() ? threads() : -2; });
+    EXPECT_EQ(db->server()->queryValue("SELECT 'answered'"), "answered");
+    EXPECT_EQ(during, before);
+}
+
+// An action of many requests whose answers each come in a few milliseconds, beyond its quick
+// waits: the window still has its turn every few requests (each answer at least 10 ms away, its
+// turn at least every 20 ms), so what it has to paint is painted while the action goes on.
+TEST_F(ServerCut, AnActionOfManyQuickAnswersLetsTheWindowPaintEveryFewRequests)
+{
+    proxy->setDelay(5);
+    int requests = 0;
+    int firstTurn = -1; // the request under way at the window's first turn
+    int lastTurn = -1;
+    int longest = 0; // the most requests made between two of its turns
+    bool painting = true;
+    QObject window;
+    // What the window has to paint, posted again each time it is painted.
+    std::function<void()> paint = [&] {
+        if (!painting)
+            return;
+        if (db::PgConnection::connecting()) {
+            if (firstTurn < 0)
+                firstTurn = requests;
+            else
+                longest = std::max(longest, requests - lastTurn);
+            lastTurn = requests;
+        }
+        QMetaObject::invokeMethod(&window, paint, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(&window, paint, Qt::QueuedConnection);
+    while (requests < (firstTurn < 0 ? 1000 : firstTurn + 60)) {
+        ASSERT_EQ(db->server()->queryValue("SELECT 'answered'"), "answered");
+        ++requests;
+    }
+    painting = false;
+    ASSERT_GE(firstTurn, 0) << "the window never had its turn";
+    longest = std::max(longest, requests - lastTurn);
+    EXPECT_LE(longest, 3);
 }
