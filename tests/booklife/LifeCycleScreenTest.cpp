@@ -116,6 +116,28 @@ struct LifeCycleScreen : BookingFixture {
         return int(c.recordCount());
     }
     void click(const char* button) { s->Services().Command(*s, button, ""); }
+    // A cash receipt of 50.00 on agreement 4 for the ledger customer ABC1, left waiting in the
+    // queue of postings still to make.
+    void queueCashPosting()
+    {
+        db::Table queue;
+        open(queue, "ACCTQUEUE");
+        TQueuedPosting cash;
+        cash.kind = "CASH";
+        cash.resNo = 5;
+        cash.raNo = 4;
+        cash.cashReceived = Currency::fromInt(50);
+        cash.account = "ABC1";
+        cash.acceptDate = QDate(2026, 12, 14);
+        QueuePosting(queue, cash);
+    }
+    // The accounts folder's record of the postings made.
+    void openPostingsDone(db::Table& done)
+    {
+        done.setFolder(accounts);
+        done.setTableName("ACCTDONE");
+        done.open();
+    }
 };
 
 TEST_F(LifeCycleScreen, AReservationIsShownWithItsFiguresByItsNumber)
@@ -1065,18 +1087,7 @@ TEST_F(LifeCycleScreen, ThePaymentPageAsksForThePayerAndForAnAgreementTheVehicle
 
 TEST_F(LifeCycleScreen, PostingsLeftWaitingAreMadeWhenTheScreenStarts)
 {
-    {
-        db::Table queue;
-        open(queue, "ACCTQUEUE");
-        TQueuedPosting cash;
-        cash.kind = "CASH";
-        cash.resNo = 5;
-        cash.raNo = 4;
-        cash.cashReceived = Currency::fromInt(50);
-        cash.account = "ABC1";
-        cash.acceptDate = QDate(2026, 12, 14);
-        QueuePosting(queue, cash);
-    }
+    queueCashPosting();
     ASSERT_EQ(WaitingPostings(folder), 1);
     // The ledger has no such customer yet: the posting is told and waits.
     s = openScreen();
@@ -1094,9 +1105,7 @@ TEST_F(LifeCycleScreen, PostingsLeftWaitingAreMadeWhenTheScreenStarts)
     EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
     EXPECT_EQ(WaitingPostings(folder), 0);
     db::Table done;
-    done.setFolder(accounts);
-    done.setTableName("ACCTDONE");
-    done.open();
+    openPostingsDone(done);
     EXPECT_EQ(done.recordCount(), 1);
     s->close();
     s = openScreen();
@@ -1108,18 +1117,7 @@ TEST_F(LifeCycleScreen, PostingsLeftWaitingAreMadeWhenTheScreenStarts)
 // the next start marks it without posting it again.
 TEST_F(LifeCycleScreen, PostingsMadeWhoseMarkCannotBeWrittenAreToldAsMade)
 {
-    {
-        db::Table queue;
-        open(queue, "ACCTQUEUE");
-        TQueuedPosting cash;
-        cash.kind = "CASH";
-        cash.resNo = 5;
-        cash.raNo = 4;
-        cash.cashReceived = Currency::fromInt(50);
-        cash.account = "ABC1";
-        cash.acceptDate = QDate(2026, 12, 14);
-        QueuePosting(queue, cash);
-    }
+    queueCashPosting();
     bookingtest::addLedgerCustomer(accounts, "ABC1");
     const auto mine = db::Database::openFolder(folder);
     const auto other = db::openAnotherConnection(folder);
@@ -1138,9 +1136,7 @@ TEST_F(LifeCycleScreen, PostingsMadeWhoseMarkCannotBeWrittenAreToldAsMade)
                                        .arg(row)});
     EXPECT_EQ(WaitingPostings(folder), 1);
     db::Table done;
-    done.setFolder(accounts);
-    done.setTableName("ACCTDONE");
-    done.open();
+    openPostingsDone(done);
     EXPECT_EQ(done.recordCount(), 1);
     s->close();
     held->cancel();
