@@ -98,6 +98,14 @@ struct EmptyScreen : BookingFixture {
             MainState().SetNominalCodes(i, codes[i]);
         MainState().SetLocation(13, "SUNDRY");
     }
+    // The site's windscreen cover, as the set-up screen adds it: insurance at 2.00 a day, no VAT
+    // (code 2), a levy of 5%.
+    void addWindscreenCover()
+    {
+        add("EXTDEF", {{"ITEM", "WSC"}, {"DESC", "Windscreen"}, {"COST", 2.0}, {"VAT", 2}, {"IPTRATE", 5.0},
+                       {"NOMINAL", "4025"}, {"RENTREV", false}, {"INSURE", true}, {"ALLOW", true}, {"MULTI", true},
+                       {"PROMPT", false}, {"LCHANGE", false}});
+    }
     Rows everyRow() { return everyRowOf(folder, accounts); }
     TLifeCycle& life() { return static_cast<TLifeCycle&>(s->Services().LifeCycle()); }
     TPricing& pricing() { return dynamic_cast<TPricing&>(s->Services().Pricing()); }
@@ -216,6 +224,12 @@ struct EmptyScreen : BookingFixture {
     void interimOn(int resNo, const QDate& day, int mileage)
     {
         now(day);
+        interimNow(resNo, mileage);
+    }
+    // The interim invoice of the days run so far, raised through the invoice panel at the time
+    // the clock holds, with the estimated mileage.
+    void interimNow(int resNo, int mileage)
+    {
         choose(true, raOf(resNo));
         responder->typed = {"JANE"};
         click("btnInterim");

@@ -14,14 +14,10 @@ using namespace booklifetest;
 namespace {
 
 struct InterimExtraLine : EmptyScreen {
-    // The site's windscreen cover, added on the set-up screen: insurance at 2.00 a day, no VAT
-    // (code 2), a levy of 5%.
     void SetUp() override
     {
         EmptyScreen::SetUp();
-        add("EXTDEF", {{"ITEM", "WSC"}, {"DESC", "Windscreen"}, {"COST", 2.0}, {"VAT", 2}, {"IPTRATE", 5.0},
-                       {"NOMINAL", "4025"}, {"RENTREV", false}, {"INSURE", true}, {"ALLOW", true}, {"MULTI", true},
-                       {"PROMPT", false}, {"LCHANGE", false}});
+        addWindscreenCover();
     }
     // A reservation of 30 days from the 14th on the customer's own insurance with a child seat
     // (5.00 a day, 20% VAT) and windscreen cover, booked out on unit 12 at 1000 miles.

@@ -15,14 +15,10 @@ using namespace booklifetest;
 namespace {
 
 struct UnchangedAmendment : EmptyScreen {
-    // The site's windscreen cover, added on the set-up screen: insurance at 2.00 a day, no VAT
-    // (code 2), a levy of 5%.
     void SetUp() override
     {
         EmptyScreen::SetUp();
-        add("EXTDEF", {{"ITEM", "WSC"}, {"DESC", "Windscreen"}, {"COST", 2.0}, {"VAT", 2}, {"IPTRATE", 5.0},
-                       {"NOMINAL", "4025"}, {"RENTREV", false}, {"INSURE", true}, {"ALLOW", true}, {"MULTI", true},
-                       {"PROMPT", false}, {"LCHANGE", false}});
+        addWindscreenCover();
     }
     // A hire of 30 days from today on the customer's own insurance (invoiced in instalments
     // once booked out) with a child seat at 3.00 a day (20% VAT), windscreen cover, delivery

@@ -82,15 +82,10 @@ struct LedgerReceipts : CounterMonth {
     // estimated mileage.
     void interimInvoice(int resNo, int mileage)
     {
-        choose(true, raOf(resNo));
-        responder->typed = {"JANE"};
-        click("btnInterim");
-        ASSERT_TRUE(interims().IsOpen()) << texts().join("|").toStdString();
-        auto* estimate = s->findChild<QLineEdit*>("IMileage");
-        estimate->setText(QString::number(mileage));
-        emit estimate->editingFinished();
         const int before = stored(resNo, "INTERIM").toInt();
-        s->findChild<QPushButton*>("btnAddInterim")->click();
+        interimNow(resNo, mileage);
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(stored(resNo, "INTERIM").toInt(), before + 1) << texts().join("|").toStdString();
     }
     // A cheque received today against the agreement through "Cash", as the clerk takes it.
