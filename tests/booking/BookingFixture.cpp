@@ -2,6 +2,7 @@
 
 #include "booking/BookingBinding.h"
 #include "booking/lifecycle/LifeCycle.h"
+#include "booking/pricing/Pricing.h"
 #include "db/Clock.h"
 #include "db/Database.h"
 #include "db/Table.h"
@@ -97,6 +98,20 @@ void setBox(TBookMaint* s, const QString& name, const QVariant& value)
     // Then left, as a clerk leaves a box: a box showing a figure of the booking gives it to
     // the booking's model.
     s->Binding().Take(name);
+}
+
+void BookingFixture::sellExtra(TBookMaint* s, const char* code, const char* unitCost)
+{
+    auto& pricing = dynamic_cast<TPricing&>(s->Services().Pricing());
+    s->Services().Command(*s, "btnSellExtra", "");
+    setBox(s, "ChargeCode", code);
+    pricing.ChargeCodeExit(*s);
+    if (unitCost) {
+        setBox(s, "ChargeUnitCost", unitCost);
+        pricing.ChargeUnitCostExit(*s);
+    }
+    responder->script = {platform::Answer::Yes};
+    pricing.AcceptCharge(*s);
 }
 
 void payByCard(TBookMaint* s)

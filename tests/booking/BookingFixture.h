@@ -31,6 +31,9 @@ struct BookingFixture : MasterFixture {
     void openCounterSite(const Currency& bank);
     // Starts an operation on an empty booking with the 28-day panel out of the way.
     TBookMaint* startOperation(TBookingOperation op, int rentalType);
+    // An extra sold on the Extras page as the clerk sells it, at its own unit cost unless one
+    // is typed, and accepted.
+    void sellExtra(TBookMaint* s, const char* code, const char* unitCost = nullptr);
 
     template <class T> static T* child(TBookMaint* s, const char* name) { return s->findChild<T*>(name); }
 };
@@ -50,6 +53,14 @@ void addLedgerCustomer(const QString& accountsFolder, const QString& account, co
 // "&Next screen" pressed page after page as a clerk does, up to the page given or the first
 // page whose check holds the clerk on it.
 void walkPages(TBookMaint* s, booking::BookPage to);
+
+// Documents the clerk declines to print (the printer dialog cancelled): nothing is printed.
+struct NoPrinter : TDocumentOutput {
+    bool ChoosePrinter(QWidget*) override { return false; }
+    bool Print(const report::PreparedReport&, QString*) override { return true; }
+    void Preview(const report::PreparedReport&, QWidget*) override {}
+    void OpenDocument(const QString&) override {}
+};
 
 // The documents printed, as the texts of their pages.
 struct PrintedDocuments : TDocumentOutput {

@@ -31,14 +31,6 @@ using namespace bookingtest;
 using Op = TBookingOperation;
 using platform::Answer;
 
-// Documents the clerk declines to print.
-struct NoPrinter : TDocumentOutput {
-    bool ChoosePrinter(QWidget*) override { return false; }
-    bool Print(const report::PreparedReport&, QString*) override { return true; }
-    void Preview(const report::PreparedReport&, QWidget*) override {}
-    void OpenDocument(const QString&) override {}
-};
-
 // The boxes that differ from a fresh screen's by design, not as leftovers.
 extern const QStringList kCarriedOver;
 
@@ -158,18 +150,7 @@ struct EmptyScreen : BookingFixture {
     void card() { payByCard(s); }
     // An extra sold on the Extras page as the clerk sells it, at its own unit cost unless one
     // is typed.
-    void sell(const char* code, const char* unitCost = nullptr)
-    {
-        click("btnSellExtra");
-        setBox(s, "ChargeCode", code);
-        pricing().ChargeCodeExit(*s);
-        if (unitCost) {
-            setBox(s, "ChargeUnitCost", unitCost);
-            pricing().ChargeUnitCostExit(*s);
-        }
-        responder->script = {Answer::Yes};
-        pricing().AcceptCharge(*s);
-    }
+    void sell(const char* code, const char* unitCost = nullptr) { sellExtra(s, code, unitCost); }
     // The company chosen from the company list that a double-click on its name opens.
     void chooseCompany(const QString& name = "ACME", int number = 70)
     {

@@ -32,13 +32,6 @@ using testsupport::Backend;
 
 namespace {
 
-struct NoPrinter : TDocumentOutput {
-    bool ChoosePrinter(QWidget*) override { return false; }
-    bool Print(const report::PreparedReport&, QString*) override { return true; }
-    void Preview(const report::PreparedReport&, QWidget*) override {}
-    void OpenDocument(const QString&) override {}
-};
-
 // How the clerk comes onto the main driver's page of the booking being booked out: by
 // "&Next screen" page after page, by the page's tab, or put there by "Accept" refused for the
 // driver's empty licence details.

@@ -35,14 +35,6 @@ using testsupport::money;
 
 using testsupport::Backend;
 
-// Documents the clerk declines to print (the printer dialog cancelled): nothing is printed.
-struct NoPrinter : TDocumentOutput {
-    bool ChoosePrinter(QWidget*) override { return false; }
-    bool Print(const report::PreparedReport&, QString*) override { return true; }
-    void Preview(const report::PreparedReport&, QWidget*) override {}
-    void OpenDocument(const QString&) override {}
-};
-
 struct RoundTrip : BookingFixture, ::testing::WithParamInterface<Backend> {
     testsupport::ServerFolder server;
     TBookMaint* s = nullptr;
@@ -145,18 +137,7 @@ struct RoundTrip : BookingFixture, ::testing::WithParamInterface<Backend> {
         setBox(s, "CDWPerDay", perDay);
         pricing().CDWPerDayExit(*s);
     }
-    void sell(const char* code, const char* unitCost = nullptr)
-    {
-        click("btnSellExtra");
-        setBox(s, "ChargeCode", code);
-        pricing().ChargeCodeExit(*s);
-        if (unitCost) {
-            setBox(s, "ChargeUnitCost", unitCost);
-            pricing().ChargeUnitCostExit(*s);
-        }
-        responder->script = {Answer::Yes};
-        pricing().AcceptCharge(*s);
-    }
+    void sell(const char* code, const char* unitCost = nullptr) { sellExtra(s, code, unitCost); }
     void card() { payByCard(s); }
     void vehicle(int unit, int mileage)
     {
