@@ -61,6 +61,15 @@ void BookingFixture::addBooking(int resNo, int raNo, int status, const QDate& st
 
 TBookMaint* BookingFixture::openScreen() { return keep(new TBookMaint()); }
 
+TBookMaint* BookingFixture::openQuietScreen()
+{
+    TBookMaint* screen = openScreen();
+    EXPECT_TRUE(screen->Ready()) << texts().join("|").toStdString();
+    screen->Services().SetQuotes(std::make_unique<TQuoteService>());
+    dynamic_cast<TDocuments&>(screen->Services().Documents()).SetOutput(std::make_unique<NoPrinter>());
+    return screen;
+}
+
 TBookMaint* BookingFixture::startOperation(TBookingOperation op, int rentalType)
 {
     TBookMaint* s = openScreen();

@@ -25,6 +25,9 @@ struct BookingFixture : MasterFixture {
     void addBooking(int resNo, int raNo, int status, const QDate& start, int invDays, bool invoiced = false);
     // Opens the screen on the folder and keeps it for freeing after the test.
     TBookMaint* openScreen();
+    // The screen opened afresh, without the quotation service (a step counts as failed) and
+    // without printing.
+    TBookMaint* openQuietScreen();
     // The site of the counter tests: today 14/12/2026 09:00, user JANE at cash-out 42, period 9
     // of 2027, every VAT code 1 at 20%, the payment dialog accepting and banking `bank` (0: as
     // recommended), and Yes to every question not scripted.

@@ -73,14 +73,7 @@ struct EmptyScreen : BookingFixture {
         BookingFixture::TearDown();
     }
     // The screen opened afresh, without the quotation service and without printing.
-    TBookMaint* open()
-    {
-        TBookMaint* screen = openScreen();
-        EXPECT_TRUE(screen->Ready()) << texts().join("|").toStdString();
-        screen->Services().SetQuotes(std::make_unique<TQuoteService>());
-        dynamic_cast<TDocuments&>(screen->Services().Documents()).SetOutput(std::make_unique<NoPrinter>());
-        return screen;
-    }
+    TBookMaint* open() { return openQuietScreen(); }
 
     // The site's nominal codes, so that every posting lands on a code, and its sundry account.
     static void setPostingCodes()

@@ -78,10 +78,7 @@ struct NewDriverPages : BookingFixture, ::testing::WithParamInterface<Backend> {
     }
     TBookMaint* open()
     {
-        TBookMaint* screen = openScreen();
-        EXPECT_TRUE(screen->Ready()) << texts().join("|").toStdString();
-        screen->Services().SetQuotes(std::make_unique<TQuoteService>());
-        dynamic_cast<TDocuments&>(screen->Services().Documents()).SetOutput(std::make_unique<NoPrinter>());
+        TBookMaint* screen = openQuietScreen();
         screen->show();
         testsupport::settle();
         return screen;
