@@ -109,6 +109,14 @@ void setBox(TBookMaint* s, const QString& name, const QVariant& value)
     s->Binding().Take(name);
 }
 
+int BookingFixture::lastReservation()
+{
+    db::Table b;
+    MasterFixture::open(b, "BOOKING", "RESNO");
+    b.last();
+    return int(b.field("RESNO").asInteger());
+}
+
 void BookingFixture::sellExtra(TBookMaint* s, const char* code, const char* unitCost)
 {
     auto& pricing = dynamic_cast<TPricing&>(s->Services().Pricing());

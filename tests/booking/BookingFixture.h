@@ -34,6 +34,8 @@ struct BookingFixture : MasterFixture {
     void openCounterSite(const Currency& bank);
     // Starts an operation on an empty booking with the 28-day panel out of the way.
     TBookMaint* startOperation(TBookingOperation op, int rentalType);
+    // The number of the last booking stored.
+    int lastReservation();
     // An extra sold on the Extras page as the clerk sells it, at its own unit cost unless one
     // is typed, and accepted.
     void sellExtra(TBookMaint* s, const char* code, const char* unitCost = nullptr);

@@ -103,13 +103,6 @@ struct EmptyScreen : BookingFixture {
         responder->seen.clear();
         chooseBooking(s, agreement, number);
     }
-    int lastReservation()
-    {
-        db::Table b;
-        MasterFixture::open(b, "BOOKING", "RESNO");
-        b.last();
-        return int(b.field("RESNO").asInteger());
-    }
     QString stored(int resNo, const char* field)
     {
         return MasterFixture::stored("BOOKING", "RESNO", FormatNumber6(std::int64_t(resNo)), field).trimmed();
@@ -233,6 +226,21 @@ struct EmptyScreen : BookingFixture {
                        .arg(t.field("RENTDAYS").asInteger());
         out.sort();
         return out;
+    }
+    // The open extras lines of the booking on the screen: item, goods, VAT, levy.
+    QStringList openLinesShown()
+    {
+        db::Table& temp = s->WorkingTables().TempExtra();
+        QStringList open;
+        for (temp.first(); !temp.eof(); temp.next())
+            if (temp.field("STATUS").asString().trimmed().isEmpty())
+                open << QString("%1 %2 %3 %4")
+                            .arg(temp.field("ITEM").asString().trimmed())
+                            .arg(temp.field("TOTALCOST").asCurrency().toString(2))
+                            .arg(temp.field("VAT").asCurrency().toString(2))
+                            .arg(temp.field("IPT").asCurrency().toString(2));
+        open.sort();
+        return open;
     }
     // An agreement with interim invoices booked in on the day given, undamaged, with the mileage
     // in, and on to its final invoice's panel as "&Next screen" opens it, or as leaving the

@@ -82,17 +82,7 @@ TEST_F(InterimExtraLine, LoadedAfterTheInterimInvoiceTheOpenLinesShowTheDaysStil
     choose(true, raOf(res));
     EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
     EXPECT_EQ(s->Model().DaysToInvoice, 20);
-    db::Table& temp = s->WorkingTables().TempExtra();
-    QStringList open;
-    for (temp.first(); !temp.eof(); temp.next())
-        if (temp.field("STATUS").asString().trimmed().isEmpty())
-            open << QString("%1 %2 %3 %4")
-                        .arg(temp.field("ITEM").asString().trimmed())
-                        .arg(temp.field("TOTALCOST").asCurrency().toString(2))
-                        .arg(temp.field("VAT").asCurrency().toString(2))
-                        .arg(temp.field("IPT").asCurrency().toString(2));
-    open.sort();
-    EXPECT_EQ(open, QStringList({"CSE 100.00 20.00 0.00", "WSC 40.00 0.00 2.00"}));
+    EXPECT_EQ(openLinesShown(), QStringList({"CSE 100.00 20.00 0.00", "WSC 40.00 0.00 2.00"}));
     EXPECT_EQ(fld(TotalField::InvoiceGoods), SafeStrToCurr(stored(res, "GRANDTOTAL")));
 }
 

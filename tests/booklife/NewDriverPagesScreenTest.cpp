@@ -87,13 +87,6 @@ struct NewDriverPages : BookingFixture, ::testing::WithParamInterface<Backend> {
     TPeople& people() { return dynamic_cast<TPeople&>(s->Services().People()); }
     void click(const char* button) { s->Services().Command(*s, button, ""); }
     QCheckBox* box(const char* name) { return child<QCheckBox>(s, name); }
-    int lastReservation()
-    {
-        db::Table b;
-        MasterFixture::open(b, "BOOKING", "RESNO");
-        b.last();
-        return int(b.field("RESNO").asInteger());
-    }
     QString stored(int resNo, const char* field)
     {
         return MasterFixture::stored("BOOKING", "RESNO", FormatNumber6(std::int64_t(resNo)), field).trimmed();

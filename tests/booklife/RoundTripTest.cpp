@@ -93,13 +93,6 @@ struct RoundTrip : BookingFixture, ::testing::WithParamInterface<Backend> {
         responder->seen.clear();
         chooseBooking(s, agreement, number);
     }
-    int lastReservation()
-    {
-        db::Table b;
-        open(b, "BOOKING", "RESNO");
-        b.last();
-        return int(b.field("RESNO").asInteger());
-    }
     int raOf(int resNo) { return stored(resNo, "RA_NO").toInt(); }
     QString stored(int resNo, const char* field)
     {

@@ -46,21 +46,6 @@ struct UnchangedAmendment : EmptyScreen {
         responder->script = {Answer::Yes, Answer::No};
         save();
     }
-    // The open extras lines of the booking on the screen: item, goods, VAT, levy.
-    QStringList openLinesShown()
-    {
-        db::Table& temp = s->WorkingTables().TempExtra();
-        QStringList open;
-        for (temp.first(); !temp.eof(); temp.next())
-            if (temp.field("STATUS").asString().trimmed().isEmpty())
-                open << QString("%1 %2 %3 %4")
-                            .arg(temp.field("ITEM").asString().trimmed())
-                            .arg(temp.field("TOTALCOST").asCurrency().toString(2))
-                            .arg(temp.field("VAT").asCurrency().toString(2))
-                            .arg(temp.field("IPT").asCurrency().toString(2));
-        open.sort();
-        return open;
-    }
 };
 
 // Where the booking stands when it is amended.
