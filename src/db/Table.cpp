@@ -89,6 +89,7 @@ void Table::open()
     wholeIndex_ = -1;
     tooBigForWhole_ = false;
     lastSeek_ = LastSeek{};
+    lastCount_ = LastCount{};
     buildSql();
     state_ = TableState::Browse;
     setBlank();

@@ -346,6 +346,17 @@ private:
     bool scopeOn_ = false;
     QVariant scopeLo_, scopeHi_;
 
+    // The last count of records (without a filter of the query's own: its statement and scope
+    // say all it counted), while it still holds: a grid and a navigator over the cursor ask
+    // again and again between changes.
+    struct LastCount {
+        QString sql;
+        QVariant lo, hi;
+        qint64 value = -1;
+        Database::ReadStamp stamp;
+    };
+    LastCount lastCount_;
+
     QString filterText_;
     QStringList filterParams_;
     bool filterBound_ = false;

@@ -418,6 +418,11 @@ qint64 Table::recordCount()
         sql += " AND " + k + " >= ? AND " + k + " <= ?";
     if (sqlFilter())
         sql += " AND " + filterSql_->sql();
+    const bool keep = !sqlFilter();
+    if (keep && lastCount_.value >= 0 && lastCount_.sql == sql &&
+        (!scopeOn_ || (lastCount_.lo == scopeLo_ && lastCount_.hi == scopeHi_)) && stillHolds(lastCount_.stamp))
+        return lastCount_.value;
+    const Database::ReadStamp stamp = stampNow();
     Statement& st = db_->statement(sql);
     int p = 1;
     if (scopeOn_) {
@@ -429,6 +434,8 @@ qint64 Table::recordCount()
     st.step();
     const qint64 n = st.columnInt(0);
     st.reset();
+    if (keep)
+        lastCount_ = LastCount{sql, scopeLo_, scopeHi_, n, stamp};
     return n;
 }
 

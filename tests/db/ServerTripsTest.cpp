@@ -597,6 +597,62 @@ TEST_F(ServerTrips, TheSameSeekAgainAsksNothingWhileNothingCanHaveChangedIt)
     EXPECT_EQ(seekTrips(12), 1u);
 }
 
+// A count of the records asked again (a grid and a navigator over one cursor) asks nothing while
+// nothing can have changed what it counted; a write here, another workstation's change, another
+// scope or filter and a transaction begun since each count again.
+TEST_F(ServerTrips, TheSameCountAgainAsksNothingWhileNothingCanHaveChangedIt)
+{
+    Table t;
+    open(t, "VEHICLE");
+    addUnits(t, 30, "Make %1");
+    Table again;
+    open(again, "VEHICLE");
+    const auto countTrips = [&](qint64 expected) {
+        const quint64 before = PgConnection::roundTrips();
+        EXPECT_EQ(again.recordCount(), expected);
+        return PgConnection::roundTrips() - before;
+    };
+    EXPECT_EQ(countTrips(30), 1u);
+    EXPECT_EQ(countTrips(30), 0u);
+    // A write here to another table changes nothing of this one.
+    Table groups;
+    open(groups, "GROUPS");
+    groups.append();
+    groups["UNIT"].setAsInteger(1);
+    groups.post();
+    EXPECT_EQ(countTrips(30), 0u);
+    // A record added to the table through another cursor.
+    t.append();
+    t["UNIT"].setAsInteger(31);
+    t.post();
+    EXPECT_EQ(countTrips(31), 1u);
+    EXPECT_EQ(countTrips(31), 0u);
+    // Another workstation's change, once announced.
+    ASSERT_TRUE(changedElsewhere(*db, server.address(), "DELETE FROM \"VEHICLE\" WHERE \"UNIT\" > 25"));
+    EXPECT_EQ(countTrips(25), 1u);
+    // Another scope, and back.
+    again.setScope(QString("%1").arg(5, 6), QString("%1").arg(9, 6));
+    EXPECT_EQ(countTrips(5), 1u);
+    EXPECT_EQ(countTrips(5), 0u);
+    again.setScope(QString("%1").arg(5, 6), QString("%1").arg(12, 6));
+    EXPECT_EQ(countTrips(8), 1u);
+    again.cancelScope();
+    EXPECT_EQ(countTrips(25), 1u);
+    // A filter's count is asked each time.
+    again.setFilter("UNIT > 20");
+    again.setFiltered(true);
+    EXPECT_EQ(countTrips(5), 1u);
+    again.setFiltered(false);
+    EXPECT_EQ(countTrips(25), 0u); // the count before the filter still holds
+    // A transaction begun since counts for itself.
+    {
+        Transaction tx(*db);
+        EXPECT_EQ(countTrips(25), 1u);
+        EXPECT_EQ(countTrips(25), 0u);
+    }
+    EXPECT_EQ(countTrips(25), 1u);
+}
+
 // A cursor that walks away from a record and comes back to its bookmark asks nothing while the
 // record cannot have changed; after another workstation's change it reads it again, and a
 // record removed meanwhile is not come back to.

@@ -920,6 +920,43 @@ TEST_P(TableEngine, AnInsertAfterAnotherStartsFromEmptyFields)
     EXPECT_EQ(units(t), (QList<int>{1, 2}));
 }
 
+// A cursor's count asked again and again follows every change: a record added through another
+// cursor, one removed through this one, another scope and back, a filter, and a transaction
+// undone.
+TEST_P(TableEngine, ACountAskedAgainFollowsEveryChange)
+{
+    Table t, other;
+    openOnUnit(t);
+    openOnUnit(other);
+    fill(other);
+    EXPECT_EQ(t.recordCount(), 4);
+    EXPECT_EQ(t.recordCount(), 4);
+    add(other, 50, "EF56GHI", "Ford");
+    EXPECT_EQ(t.recordCount(), 5);
+    ASSERT_TRUE(t.seek(QString("%1").arg(10, 6), SeekMode::Exact));
+    t.deleteRecord();
+    EXPECT_EQ(t.recordCount(), 4);
+    t.setScope(QString("%1").arg(15, 6), QString("%1").arg(35, 6));
+    EXPECT_EQ(t.recordCount(), 2);
+    t.setScope(QString("%1").arg(15, 6), QString("%1").arg(45, 6));
+    EXPECT_EQ(t.recordCount(), 3);
+    t.cancelScope();
+    EXPECT_EQ(t.recordCount(), 4);
+    t.setFilter("MAKE = 'Ford'");
+    t.setFiltered(true);
+    EXPECT_EQ(t.recordCount(), 3);
+    t.setFiltered(false);
+    EXPECT_EQ(t.recordCount(), 4);
+    {
+        Transaction tx(*db);
+        add(other, 60, "GH78IJK", "Toyota");
+        EXPECT_EQ(t.recordCount(), 5);
+        EXPECT_EQ(t.recordCount(), 5);
+    }
+    EXPECT_EQ(t.recordCount(), 4);
+    EXPECT_EQ(units(t), (QList<int>{20, 30, 40, 50}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TableEngine, ::testing::Values(Backend::File, Backend::Server), backendName);
 
 // A walk whose loop reads a field its window did not bring (on a server the window's next
