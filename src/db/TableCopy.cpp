@@ -175,6 +175,11 @@ private:
 
 } // namespace
 
+qint64 copyRecords(Database& source, Database& target, const TableDef& def)
+{
+    return RecordsCopy(source, target, def).run();
+}
+
 CopiedCount copyTables(Database& source, Database& target, const QStringList& tables)
 {
     const QStringList names = tables.isEmpty() ? source.tableNames() : tables;
@@ -186,7 +191,7 @@ CopiedCount copyTables(Database& source, Database& target, const QStringList& ta
         const TableDef def = source.tableDef(name);
         const qint64 last = lastRecordNumber(source, def.name);
         target.createTable(def);
-        count.records += RecordsCopy(source, target, def).run();
+        count.records += copyRecords(source, target, def);
         continueRecordNumbers(target, def.name, last);
         target.noteWrite(target.tableId(def.name));
         ++count.tables;

@@ -29,6 +29,12 @@ struct CopiedCount {
 // is left on the target when it ran in its own transaction.
 CopiedCount copyTables(Database& source, Database& target, const QStringList& tables = {});
 
+struct TableDef;
+// Copies the records of the table `def` from `source` into the target's table of that layout,
+// which holds none of them, in batches as above; the target's record-number counter is left as
+// the records written set it. Gives the number of records copied.
+qint64 copyRecords(Database& source, Database& target, const TableDef& def);
+
 // Several databases copied whole into databases that hold no table yet, standing or falling
 // together (a site's two folders onto the two schemas of one server): every target's
 // transaction stays open until the last table of the last source is in, and they are committed

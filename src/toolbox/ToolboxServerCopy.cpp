@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Statement.h"
+#include "db/TableCopy.h"
 
 #include <QHash>
 
@@ -26,33 +27,13 @@ qint64 valueOf(db::Database& database, const QString& sql)
     return st->step() ? st->columnInt(0) : 0;
 }
 
-// Copies the records of one table; both sides have the same layout and indexes. The field
-// values are taken; the index keys are not trusted but computed afresh from them.
-void copyRecords(db::Database& source, db::Database& target, const db::TableDef& def)
+// Copies the records of one table in place of the target's; both sides have the same layout
+// and indexes. The field values are taken; the index keys are worked out afresh from them.
+void replaceRecords(db::Database& source, db::Database& target, const db::TableDef& def)
 {
-    QStringList fields = {"_recno"};
-    for (const db::FieldDef& f : def.fields)
-        fields << db::quoteIdent(f.name);
-    QStringList columns = fields;
-    for (const db::IndexDef& ix : def.indexes)
-        columns << db::quoteIdent("_k_" + ix.tag.toUpper());
-    const TRecordKeys keys(def);
     const QString table = db::quoteIdent(def.name);
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << "?";
-
     target.exec("DELETE FROM " + table);
-    auto select = source.newStatement(QString("SELECT %1 FROM %2 ORDER BY _recno").arg(fields.join(", "), table));
-    auto insert = target.newStatement(
-        QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(", "), marks.join(", ")));
-    const int fieldColumns = int(fields.size());
-    while (select->step()) {
-        for (int c = 0; c < fieldColumns; ++c)
-            insert->bind(c + 1, select->columnValue(c));
-        keys.bind(*insert, fieldColumns + 1, *select, 1);
-        insert->exec();
-    }
+    db::copyRecords(source, target, def);
     // A record number is never given twice: the next one lies above the restored records
     // and above every number the server's table has handed out.
     const QString sequence = QString("pg_get_serial_sequence('%1', '_recno')").arg(table);
@@ -90,7 +71,7 @@ bool CopyTablesToServer(db::Database& target, const QString& sourceFile, const Q
             if (indexesOf(archived) != indexesOf(def))
                 throw db::DbError("The table " + name + " of the archive does not have the indexes of this system",
                                   db::ErrGeneral);
-            copyRecords(*source, target, def);
+            replaceRecords(*source, target, def);
             log.step(done, tables.size());
         }
         // What must be written with the tables (the restore's log row) goes in the same transaction.

@@ -76,24 +76,9 @@ void MenuWindowsFixture::closeWithoutKeeping(QMdiSubWindow* window)
     responder->fallback = platform::Answer::Yes;
 }
 
-namespace {
-
-void collectWindowCommands(const QList<TMenuEntry>& entries, QList<const TMenuEntry*>& out)
-{
-    for (const TMenuEntry& e : entries) {
-        if (!e.screenClass.isEmpty())
-            out << &e;
-        collectWindowCommands(e.children, out);
-    }
-}
-
-} // namespace
-
 QList<const TMenuEntry*> windowCommands()
 {
-    QList<const TMenuEntry*> commands;
-    collectWindowCommands(MainMenuEntries(), commands);
-    return commands;
+    return MenuWindowCommands();
 }
 
 } // namespace menuwindowstest

@@ -665,15 +665,6 @@ bool CounterRun::cycle()
 
 namespace {
 
-void collectWindowCommands(const QList<TMenuEntry>& entries, QList<const TMenuEntry*>& out)
-{
-    for (const TMenuEntry& e : entries) {
-        if (!e.screenClass.isEmpty())
-            out << &e;
-        collectWindowCommands(e.children, out);
-    }
-}
-
 // The caption of a menu command without its accelerator.
 QString plainCaption(const TMenuEntry& e)
 {
@@ -695,9 +686,7 @@ T* visibleChild(QWidget* w, const char* name)
 
 bool CounterRun::openEveryWindow()
 {
-    QList<const TMenuEntry*> commands;
-    collectWindowCommands(MainMenuEntries(), commands);
-    for (const TMenuEntry* command : commands) {
+    for (const TMenuEntry* command : MenuWindowCommands()) {
         if (command->name == "Marquenta2Click" || command->name == "Marquenta6Click")
             continue;
         QAction* action = main_->findChild<QAction*>(command->name);

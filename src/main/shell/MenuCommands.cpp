@@ -116,6 +116,15 @@ const TMenuEntry* find(const QList<TMenuEntry>& entries, const QString& name)
     return nullptr;
 }
 
+void collectWindowCommands(const QList<TMenuEntry>& entries, QList<const TMenuEntry*>& out)
+{
+    for (const TMenuEntry& e : entries) {
+        if (!e.screenClass.isEmpty())
+            out << &e;
+        collectWindowCommands(e.children, out);
+    }
+}
+
 } // namespace
 
 const QList<TMenuEntry>& MainMenuEntries()
@@ -125,6 +134,13 @@ const QList<TMenuEntry>& MainMenuEntries()
 }
 
 const TMenuEntry* FindMenuEntry(const QString& name) { return find(MainMenuEntries(), name); }
+
+QList<const TMenuEntry*> MenuWindowCommands()
+{
+    QList<const TMenuEntry*> commands;
+    collectWindowCommands(MainMenuEntries(), commands);
+    return commands;
+}
 
 bool PrepareMenuCommand(TMainState& state, const TMenuEntry& entry,
                         const std::function<QString(const QString&)>& prompt,

@@ -24,6 +24,8 @@ struct TMenuEntry {
 const QList<TMenuEntry>& MainMenuEntries();
 // A command by its handler name (anywhere in the tree); nullptr when unknown.
 const TMenuEntry* FindMenuEntry(const QString& name);
+// The commands that create a screen (anywhere in the tree), in the menu's order.
+QList<const TMenuEntry*> MenuWindowCommands();
 
 class TMainState;
 // The steps of a menu command before its screen is created: the password check (when the
