@@ -2,6 +2,7 @@
 
 #include "db/Clock.h"
 #include "db/DbError.h"
+#include "db/TablesOpening.h"
 #include "main/SharedState.h"
 #include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/FleetCosts.h"
@@ -205,6 +206,14 @@ bool TDMTarq::UpdateCreate()
     };
     // No cash out may run while the month end works on the cash outs.
     CashOut.setExclusive(true);
+    // On a database server the shared tables' open locks and first records are asked for
+    // together; the cash outs, opened for this run alone, take their lock by themselves.
+    QList<db::TablesOpening::Opened> opened;
+    for (const Open& o : tables)
+        if (o.table != &CashOut)
+            opened.append(db::TablesOpening::Opened{o.table->tableName(), *o.index ? QString::fromLatin1(o.index)
+                                                                                    : o.table->indexName()});
+    const db::TablesOpening opening(MainState().GetLocation(TMainState::LocDataFolder), opened);
     bool ok = true;
     for (const Open& o : tables) {
         if (!OpenTable(*o.table, QString::fromLatin1(o.index), DataFolder, QString::fromLatin1(o.caption))) {

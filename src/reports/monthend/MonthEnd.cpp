@@ -6,6 +6,7 @@
 #include "db/Clock.h"
 #include "db/DbError.h"
 #include "db/Table.h"
+#include "db/TablesClosing.h"
 #include "db/PgConnection.h"
 #include "main/SharedState.h"
 #include "main/backup/DailyBackup.h"
@@ -733,6 +734,8 @@ void TMonthEnd::closeEvent(QCloseEvent* event)
 void TMonthEnd::FormClose()
 {
     closed_ = true;
+    // On a database server the open locks of the run's tables are given back in one request.
+    const db::TablesClosing closing(MainState().GetLocation(TMainState::LocDataFolder));
     if (mail_)
         mail_->close();
     run_->Close();
