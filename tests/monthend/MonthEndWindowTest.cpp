@@ -6,6 +6,8 @@
 #include "ReportFixture.h"
 #include "TableFile.h"
 
+#include "db/Database.h"
+#include "db/PgConnection.h"
 #include "db/Table.h"
 #include "main/SharedState.h"
 #include "main/transfer/FileTransfer.h"
@@ -16,6 +18,7 @@
 #include "reports/monthend/MonthEnd.h"
 #include "reports/monthend/MonthEndRun.h"
 #include "schema/Schema.h"
+#include "support/FolderTables.h"
 #include "support/FtpTestServer.h"
 #include "support/SiteCopy.h"
 
@@ -30,6 +33,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -129,6 +133,57 @@ TEST_F(MonthEndWindow, ClosedAgreementsNotInvoicedRefuseTheWindow)
     TMonthEnd window;
     EXPECT_FALSE(window.Opened());
     EXPECT_EQ(texts(), QStringList({"There are agreements closed not invoiced.\nThese must be invoiced before the month end can run"}));
+}
+
+// Opening the window and closing it again stores nothing but the pre-month-end backup's log
+// entry, whether the window opens or refuses; every other record of every table is as it was.
+// On a database server the opening, window and tables, keeps within 45 round trips and the
+// closing gives the tables back in a few.
+TEST_F(MonthEndWindow, OpeningAndClosingStoreOnlyTheBackupLog)
+{
+    add("CASH", {{"RA_NO", 5}, {"AMNT_PAID", 120.0}, {"METHOD", "CASH"}, {"CASHOUT", 27}, {"DEPOSIT", 1},
+                 {"D_RCV", Today}});
+    const auto everyRow = [this] {
+        const std::shared_ptr<db::Database> database = db::Database::openFolder(folder);
+        QMap<QString, QStringList> rows;
+        for (const QString& table : database->tableNames())
+            rows.insert(table.toUpper(), testsupport::tableRows(database, table));
+        return rows;
+    };
+    struct Case {
+        const char* what;
+        bool uninvoiced;
+        bool opens;
+    };
+    for (const Case c : {Case{"opens", false, true}, Case{"refuses", true, false}}) {
+        SCOPED_TRACE(c.what);
+        if (c.uninvoiced)
+            addBooking(40, {{"STATUS", 2}, {"LINVOICED", false}, {"UNIT", 3}});
+        const QMap<QString, QStringList> before = everyRow();
+        const quint64 tripsBefore = db::PgConnection::roundTrips();
+        quint64 opening = 0;
+        {
+            TMonthEnd window;
+            EXPECT_EQ(window.Opened(), c.opens) << texts().join(" | ").toStdString();
+            opening = db::PgConnection::roundTrips() - tripsBefore;
+            if (c.opens)
+                EXPECT_EQ(window.CashLabel("HeldRec")->text().trimmed(), "120.00");
+        }
+        const quint64 closing = db::PgConnection::roundTrips() - tripsBefore - opening;
+        if (testsupport::serverBackend()) {
+            EXPECT_LE(opening, 45u);
+            EXPECT_LE(closing, 3u);
+        }
+        QMap<QString, QStringList> after = everyRow();
+        const QStringList logged = after.value("BACKUP");
+        ASSERT_EQ(logged.size(), before.value("BACKUP").size() + 1);
+        EXPECT_TRUE(logged.last().contains("Pre month end backup")) << logged.last().toStdString();
+        after["BACKUP"].removeLast();
+        EXPECT_EQ(after.keys(), before.keys());
+        for (auto it = before.begin(); it != before.end(); ++it)
+            EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+        QFile::remove(QDir(folder).filePath("Backup/2007 6.Zip"));
+    }
 }
 
 TEST_F(MonthEndWindow, ARunSavesTheReportsClosesThePeriodAndBuildsTheArchive)
