@@ -957,6 +957,11 @@ void Database::snapshotServerTo(const QString& file)
         pg_->execLater("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     try {
         std::shared_ptr<Database> out(new Database(file, true, true));
+        // The copy is thrown away whole when it fails, so it needs neither a journal nor a
+        // flush to disk at every table's commit: those made the window stand still for most
+        // of a second on a busy disk. The usual journal is set again once it is complete.
+        out->exec("PRAGMA journal_mode=OFF");
+        out->exec("PRAGMA synchronous=OFF");
         std::exception_ptr notCopied;
         for (const QString& name : tableNames()) {
             const TableDef def = tableDef(name);
