@@ -28,6 +28,7 @@ class Report;
 #include <memory>
 #include <vector>
 
+class HoldingCostRecords;
 class TQREndOfMonth;
 class TQRCashOut1;
 class TQRCashout2;
@@ -797,6 +798,12 @@ private:
     QString rpt01FirstCashOut_, rpt01LastCashOut_;
     QDate rpt01StartDate_, rpt01EndDate_;
     QString rpt01StartText_, rpt01EndText_;
+    qint64 rpt01FirstCashOutNumber_ = 0, rpt01LastCashOutNumber_ = 0;
+    // A run of the report (from Rpt01Initialise to its grand totals) reads the records of the
+    // whole fleet once, on its first line; outside a run a line reads its vehicle's own.
+    bool rpt01Run_ = false;
+    std::shared_ptr<const HoldingCostRecords> rpt01Records_;
+    HoldingCostRecords rpt01ReadRecords(bool wholeFleet);
 
     // Reports 013, 014, 015, 018, the histories, audit trail, nominal, source and service.
     int rpt14Latest_ = 0;
