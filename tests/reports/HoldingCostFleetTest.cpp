@@ -8,10 +8,12 @@
 #include "HoldingCostData.h"
 
 #include "db/Clock.h"
+#include "db/PgConnection.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "report/Report.h"
 #include "reports/layouts/QREndOfMonth.h"
 #include "support/Amounts.h"
+#include "support/PgTestServer.h"
 
 #include <QMap>
 
@@ -290,6 +292,45 @@ TEST_F(HoldingCostFleet, TotalsOfThePreparedReport)
     const qsizetype atTotals = all.indexOf("Report totals");
     ASSERT_GE(atTotals, 0);
     EXPECT_EQ(all.mid(atTotals, totals.size()), totals);
+}
+
+// On a database server a run of the report reads each table once for the whole fleet: thirty
+// more vehicles, each out on an agreement, with an agreement invoiced in the range and its
+// cross-hire, an interim invoice, a service entry and an agreement still to be invoiced, add
+// at most the next window of each walk (the vehicles out, the bookings, the interim invoices,
+// the service entries, the extras and the report's own walk of the fleet), where reading
+// vehicle by vehicle would add about six reads a vehicle.
+TEST_F(HoldingCostFleet, ARunsReadsHardlyGrowWithTheFleet)
+{
+    if (!testsupport::serverBackend())
+        GTEST_SKIP() << "a database file takes no trips";
+    ASSERT_TRUE(create());
+    addWiderFleet();
+    ASSERT_TRUE(setVars(6, 7));
+    const auto tripsOfARun = [this] {
+        const quint64 before = db::PgConnection::roundTrips();
+        const report::PreparedReport prepared = layout->report().prepare();
+        EXPECT_FALSE(prepared.pages.empty());
+        return db::PgConnection::roundTrips() - before;
+    };
+    tripsOfARun();
+    const quint64 fewer = tripsOfARun();
+    for (int unit = 101; unit <= 130; ++unit) {
+        const int resno = unit * 10;
+        addVehicle(unit, "C", QString("DD%1XYZ").arg(unit),
+                   {{"D_PURCHASE", QDate(2005, 1, 1)}, {"STATUS", 1}, {"RA_NO", resno}});
+        addBooking(resno, {{"RA_NO", resno}, {"UNIT", unit}, {"STATUS", 1}, {"STARTDATE", QDate(2006, 8, 20)},
+                           {"PAYDAYS", 10}, {"TOTPRICE", 100.0}});
+        addBooking(resno + 1, {{"RA_NO", resno + 1}, {"UNIT", unit}, {"STATUS", 2}, {"LINVOICED", true},
+                               {"CASHOUT", 22}, {"STARTDATE", QDate(2006, 7, 10)}, {"RENTREV", 50.0}});
+        addExtra(resno + 1, "XXX", 5);
+        addBooking(resno + 2, {{"RA_NO", resno + 2}, {"UNIT", unit}, {"STATUS", 2}, {"LINVOICED", false},
+                               {"STARTDATE", QDate(2006, 8, 1)}, {"PAYDAYS", 2}, {"TOTPRICE", 20.0}});
+        add("INTERIM", {{"RESNO", resno + 3}, {"INTERIM", 1}, {"UNIT", unit}, {"CASHOUT", 24}, {"GOODS", 30.0}, {"INVDAYS", 3}});
+        add("SERVICE", {{"UNIT", unit}, {"TRANDATE", QDate(2006, 8, 2)}, {"TRANTYPE", 1}, {"PARTS", 12.0}});
+    }
+    const quint64 more = tripsOfARun();
+    EXPECT_LE(more, fewer + 6) << fewer << " round trips for 20 vehicles, " << more << " for 50";
 }
 
 } // namespace
