@@ -294,6 +294,37 @@ TEST_F(HoldingCostFleet, TotalsOfThePreparedReport)
     EXPECT_EQ(all.mid(atTotals, totals.size()), totals);
 }
 
+// Seventy vehicles still marked out on agreements numbered twenty apart, each closed already
+// and invoiced before the range, with a cross-hire on it: more agreement numbers and
+// reservations than one walk's filter takes, so the bookings and the extras are read in more
+// than one walk. Every vehicle still finds its agreement and its extras, and counts the
+// agreement's days to the range end as for any agreement it is out on: ten days at 10.00 and
+// the cross-hire of 3.00.
+TEST_F(HoldingCostFleet, ManyAgreementsEachFindTheirBookingAndExtras)
+{
+    ASSERT_TRUE(create());
+    for (int i = 0; i < 70; ++i) {
+        const int unit = 201 + i;
+        const int number = 5000 + 20 * i;
+        addVehicle(unit, "C", QString("EE%1XYZ").arg(unit),
+                   {{"D_PURCHASE", QDate(2005, 1, 1)}, {"STATUS", 1}, {"RA_NO", number}});
+        addBooking(number, {{"RA_NO", number}, {"UNIT", unit}, {"STATUS", 2}, {"LINVOICED", true}, {"CASHOUT", 19},
+                            {"STARTDATE", QDate(2006, 8, 22)}, {"PAYDAYS", 10}, {"TOTPRICE", 100.0}});
+        addExtra(number, "XXX", 3);
+    }
+    ASSERT_TRUE(setVars(6, 7));
+    const auto run = linesOfARun();
+    expectSameLines(run, linesOneByOne());
+    int out = 0;
+    for (auto it = run.cbegin(); it != run.cend(); ++it) {
+        if (it.key() < 201)
+            continue;
+        ++out;
+        EXPECT_EQ(valuesOf(*it), moneyTexts({"0", "0", "0", "0", "0", "0", "0", "0", "103", "0", "3"})) << it.key();
+    }
+    EXPECT_EQ(out, 70);
+}
+
 // On a database server a run of the report reads each table once for the whole fleet: thirty
 // more vehicles, each out on an agreement, with an agreement invoiced in the range and its
 // cross-hire, an interim invoice, a service entry and an agreement still to be invoiced, add
