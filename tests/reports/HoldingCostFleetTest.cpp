@@ -325,6 +325,35 @@ TEST_F(HoldingCostFleet, ManyAgreementsEachFindTheirBookingAndExtras)
     EXPECT_EQ(out, 70);
 }
 
+// Seventy vehicles out since 01/08/2006, every other one with a reservation after it: more
+// vehicles that may be overdue than one walk's filter takes. Those whose latest booking is
+// the agreement out are overdue, the others not.
+TEST_F(HoldingCostFleet, ManyVehiclesThatMayBeOverdue)
+{
+    ASSERT_TRUE(create());
+    for (int i = 0; i < 70; ++i) {
+        const int unit = 201 + i;
+        const int number = 5000 + 20 * i;
+        addVehicle(unit, "C", QString("EE%1XYZ").arg(unit),
+                   {{"D_PURCHASE", QDate(2005, 1, 1)}, {"STATUS", 1}, {"RA_NO", number}});
+        addBooking(number, {{"RA_NO", number}, {"UNIT", unit}, {"STATUS", 1}, {"STARTDATE", QDate(2006, 8, 1)},
+                            {"PAYDAYS", 10}, {"TOTPRICE", 100.0}});
+        if (i % 2)
+            addBooking(number + 1, {{"RA_NO", 0}, {"UNIT", unit}, {"STATUS", 0}, {"STARTDATE", QDate(2006, 9, 25)}});
+    }
+    ASSERT_TRUE(setVars(6, 7));
+    const auto run = linesOfARun();
+    expectSameLines(run, linesOneByOne());
+    int overdue = 0;
+    for (int i = 0; i < 70; ++i) {
+        const TDMTarq::Rpt01Line line = run.value(201 + i);
+        EXPECT_EQ(line.overdue, i % 2 == 0) << 201 + i;
+        EXPECT_EQ(line.onRA, i % 2 ? QString() : FormatNumber6(std::int64_t(5000 + 20 * i))) << 201 + i;
+        overdue += line.overdue ? 1 : 0;
+    }
+    EXPECT_EQ(overdue, 35);
+}
+
 // On a database server a run of the report reads each table once for the whole fleet: thirty
 // more vehicles, each out on an agreement, with an agreement invoiced in the range and its
 // cross-hire, an interim invoice, a service entry and an agreement still to be invoiced, add
