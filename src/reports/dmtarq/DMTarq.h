@@ -198,9 +198,11 @@ public:
     // Checks and keeps the options and sets the title; false after telling the user.
     bool Rpt01SetVars(const QString& startYear, const QString& endYear, int startMonth, int endMonth,
                       bool unitSequence, int latestMonth, bool currentFleetOnly);
-    // Orders, filters and positions the tables for a run and clears the totals.
+    // Orders, filters and positions the tables for a run and clears the totals; the run's
+    // first line reads the records of the range for the whole fleet afresh.
     void Rpt01Initialise();
-    // Works out the current vehicle's line (nothing else is changed).
+    // Works out the current vehicle's line: in a run out of the records read for the whole
+    // fleet, outside one out of its own vehicle's records, read now (nothing else is changed).
     Rpt01Line Rpt01ComputeLine();
     // The detail band: the line into its labels and the totals; true when it prints.
     bool Rpt01GetData();
