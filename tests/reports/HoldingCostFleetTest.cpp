@@ -312,6 +312,10 @@ TEST_F(HoldingCostFleet, ManyAgreementsEachFindTheirBookingAndExtras)
                             {"STARTDATE", QDate(2006, 8, 22)}, {"PAYDAYS", 10}, {"TOTPRICE", 100.0}});
         addExtra(number, "XXX", 3);
     }
+    // A later booking out on the last agreement's number (of no vehicle of the fleet): the
+    // first booking of the number in its index still counts.
+    addBooking(9999, {{"RA_NO", 5000 + 20 * 69}, {"UNIT", 999}, {"STATUS", 1}, {"STARTDATE", QDate(2006, 8, 30)},
+                      {"PAYDAYS", 1}, {"TOTPRICE", 55.0}});
     ASSERT_TRUE(setVars(6, 7));
     const auto run = linesOfARun();
     expectSameLines(run, linesOneByOne());

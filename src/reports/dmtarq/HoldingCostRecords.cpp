@@ -110,6 +110,19 @@ QString both(const QString& a, const QString& b)
     return QStringLiteral("(%1) .AND. (%2)").arg(a, b);
 }
 
+// The current booking's figures for its revenue, and its reservation.
+HoldingCostRecords::Agreement agreementOf(db::Table& bookings)
+{
+    HoldingCostRecords::Agreement agreement;
+    agreement.resno = bookings.field("RESNO").asInteger();
+    agreement.terms.start = bookings.field("STARTDATE").asDate();
+    agreement.terms.invoicedDays = bookings.field("INVDAYS").asInteger();
+    agreement.terms.payDays = bookings.field("PAYDAYS").asInteger();
+    agreement.terms.totalPrice = bookings.field("TOTPRICE").asCurrency();
+    agreement.terms.cdwPerDay = bookings.field("CDWPERDAY").asCurrency();
+    return agreement;
+}
+
 } // namespace
 
 HoldingCostRecords HoldingCostRecords::read(const Tables& tables, const Range& range, std::optional<qint64> unit,
@@ -136,12 +149,15 @@ HoldingCostRecords HoldingCostRecords::read(const Tables& tables, const Range& r
             soughtAlone.push_back(n);
         return n <= 0;
     });
-    std::sort(agreementNumbers.begin(), agreementNumbers.end());
-    agreementNumbers.erase(std::unique(agreementNumbers.begin(), agreementNumbers.end()), agreementNumbers.end());
+    for (std::vector<qint64>* numbers : {&agreementNumbers, &soughtAlone}) {
+        std::sort(numbers->begin(), numbers->end());
+        numbers->erase(std::unique(numbers->begin(), numbers->end()), numbers->end());
+    }
 
     // The bookings: invoiced in the range, closed and still to be invoiced, out on hire (those
-    // that may be overdue), and those of the agreement numbers; in record order, so the first
-    // of an agreement number is the one its index puts first.
+    // that may be overdue), and those of the agreement numbers. Of the bookings of one
+    // agreement number, the one of the lowest record number is the one its index puts first.
+    QHash<qint64, qint64> agreementRecords; // by agreement number
     struct OverdueCandidate {
         qint64 unit;
         QDate start;
@@ -153,7 +169,7 @@ HoldingCostRecords HoldingCostRecords::read(const Tables& tables, const Range& r
                                            .arg(range.lastCashOut),
                                        unitCondition(unit));
     const auto agreementGroups = rangesOf(agreementNumbers);
-    std::size_t walks = std::max<std::size_t>(agreementGroups.size(), 1);
+    const std::size_t walks = std::max<std::size_t>(agreementGroups.size(), 1);
     for (std::size_t w = 0; w < walks; ++w) {
         // The first walk takes the vehicles' bookings too; later ones only agreement numbers.
         QString condition = w == 0 ? ofTheVehicles : QString();
@@ -168,17 +184,14 @@ HoldingCostRecords HoldingCostRecords::read(const Tables& tables, const Range& r
             const qint64 status = bookings.field("STATUS").asInteger();
             const qint64 cashOut = bookings.field("CASHOUT").asInteger();
             const qint64 raNo = bookings.field("RA_NO").asInteger();
-            Agreement agreement;
-            agreement.resno = bookings.field("RESNO").asInteger();
-            agreement.terms.start = bookings.field("STARTDATE").asDate();
-            agreement.terms.invoicedDays = bookings.field("INVDAYS").asInteger();
-            agreement.terms.payDays = bookings.field("PAYDAYS").asInteger();
-            agreement.terms.totalPrice = bookings.field("TOTPRICE").asCurrency();
-            agreement.terms.cdwPerDay = bookings.field("CDWPERDAY").asCurrency();
-
-            const bool wanted = std::binary_search(agreementNumbers.begin(), agreementNumbers.end(), raNo);
-            if (wanted && !r.agreements_.contains(raNo))
-                r.agreements_.insert(raNo, agreement);
+            const Agreement agreement = agreementOf(bookings);
+            if (std::binary_search(agreementNumbers.begin(), agreementNumbers.end(), raNo)) {
+                const auto seen = agreementRecords.constFind(raNo);
+                if (seen == agreementRecords.constEnd() || bookings.recNo() < *seen) {
+                    agreementRecords.insert(raNo, bookings.recNo());
+                    r.agreements_.insert(raNo, agreement);
+                }
+            }
             if (w != 0 || (unit && bookingUnit != *unit))
                 continue;
             Vehicle& v = r.vehicles_[bookingUnit];
@@ -201,16 +214,8 @@ HoldingCostRecords HoldingCostRecords::read(const Tables& tables, const Range& r
     for (const qint64 n : soughtAlone) {
         db::Table bookings;
         openLike(bookings, tables.booking, QStringLiteral("RA"));
-        if (bookings.seek(FormatNumber6(n), db::SeekMode::Exact)) {
-            Agreement agreement;
-            agreement.resno = bookings.field("RESNO").asInteger();
-            agreement.terms.start = bookings.field("STARTDATE").asDate();
-            agreement.terms.invoicedDays = bookings.field("INVDAYS").asInteger();
-            agreement.terms.payDays = bookings.field("PAYDAYS").asInteger();
-            agreement.terms.totalPrice = bookings.field("TOTPRICE").asCurrency();
-            agreement.terms.cdwPerDay = bookings.field("CDWPERDAY").asCurrency();
-            r.agreements_.insert(n, agreement);
-        }
+        if (bookings.seek(FormatNumber6(n), db::SeekMode::Exact))
+            r.agreements_.insert(n, agreementOf(bookings));
     }
 
     // A vehicle is overdue when its latest booking by start date is out and started more
