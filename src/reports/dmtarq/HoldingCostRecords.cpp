@@ -173,10 +173,10 @@ HoldingCostRecords HoldingCostRecords::read(const Tables& tables, const Range& r
     for (std::size_t w = 0; w < walks; ++w) {
         // The first walk takes the vehicles' bookings too; later ones only agreement numbers.
         QString condition = w == 0 ? ofTheVehicles : QString();
-        if (w < agreementGroups.size())
-            condition = condition.isEmpty() ? filterOf(QStringLiteral("RA_NO"), agreementGroups[w])
-                                            : QStringLiteral("(%1) .OR. %2")
-                                                  .arg(condition, filterOf(QStringLiteral("RA_NO"), agreementGroups[w]));
+        if (w < agreementGroups.size()) {
+            const QString numbers = filterOf(QStringLiteral("RA_NO"), agreementGroups[w]);
+            condition = condition.isEmpty() ? numbers : QStringLiteral("(%1) .OR. %2").arg(condition, numbers);
+        }
         db::Table bookings;
         openLike(bookings, tables.booking, QString(), condition);
         for (; !bookings.eof(); bookings.next()) {
@@ -207,8 +207,9 @@ HoldingCostRecords HoldingCostRecords::read(const Tables& tables, const Range& r
             }
             if (status == 2 && !bookings.field("LINVOICED").asBoolean())
                 v.toInvoice.push_back(agreement);
-            if (status == 1 && agreement.terms.start.isValid() && agreement.terms.start.daysTo(today) > OverdueAfterDays)
-                candidates.push_back({bookingUnit, agreement.terms.start});
+            const QDate& start = agreement.terms.start;
+            if (status == 1 && start.isValid() && start.daysTo(today) > OverdueAfterDays)
+                candidates.push_back({bookingUnit, start});
         }
     }
     for (const qint64 n : soughtAlone) {
@@ -349,7 +350,8 @@ Currency InterimRentalRevenueOf(Currency goods, qint64 number, const std::vector
     for (const ChargedExtra& line : extras) {
         if (line.interim != number)
             continue;
-        const bool rental = extraDefs.seek(line.item.left(3), db::SeekMode::Exact) && extraDefs.field("RENTREV").asBoolean();
+        const bool rental =
+            extraDefs.seek(line.item.left(3), db::SeekMode::Exact) && extraDefs.field("RENTREV").asBoolean();
         if (!rental)
             revenue -= line.totalCost;
     }

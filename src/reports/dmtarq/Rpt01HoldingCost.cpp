@@ -239,14 +239,16 @@ TDMTarq::Rpt01Line TDMTarq::Rpt01ComputeLine()
     }
     // Closed agreements of the vehicle still to be invoiced: all their paid days.
     for (const HoldingCostRecords::Agreement& a : mine.toInvoice) {
-        const AgreementRevenueResult r = AgreementRevenue(a.terms, ExtraDef, records->extras(a.resno), E, true, true, false);
+        const AgreementRevenueResult r =
+            AgreementRevenue(a.terms, ExtraDef, records->extras(a.resno), E, true, true, false);
         v[at(WorkInProgress)] += r.revenue;
         v[at(CrossHireWIP)] += r.xxxTotal;
     }
 
     // Overdue: the vehicle's latest agreement is still out more than 28 days after it started.
     if (const auto& latest = mine.latest) {
-        if (latest->status == 1 && latest->start.isValid() && latest->start.daysTo(today) > HoldingCostRecords::OverdueAfterDays) {
+        if (latest->status == 1 && latest->start.isValid()
+            && latest->start.daysTo(today) > HoldingCostRecords::OverdueAfterDays) {
             line.overdue = true;
             line.onRA = FormatNumber6(latest->raNo);
         }
