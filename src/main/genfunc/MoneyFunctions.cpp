@@ -211,59 +211,93 @@ Currency InsuranceRate(const QString& vehicleType, bool suppress, int hireDays)
     return RoundMoney(Currency::mulDiv(rate, Currency::fromInt(100), state.GetCurrency(0)));
 }
 
-AgreementRevenueResult AgreementRevenue(db::Table& booking, db::Table& extraDefinitions, db::Table& extras,
-                                        const QDate& date, bool keepInvoicedDays, bool usePaidDays,
-                                        bool insurancePart)
+namespace {
+
+// The days of an agreement's revenue up to the date (see AgreementRevenue); 0 when none.
+qint64 revenueDays(const AgreementTerms& terms, const QDate& date, bool keepInvoicedDays, bool usePaidDays)
+{
+    const qint64 invoicedDays = keepInvoicedDays ? 0 : terms.invoicedDays;
+    qint64 days = 0;
+    if (usePaidDays) {
+        days = terms.payDays;
+    } else {
+        // A booking without a start date (or no date given) has no days to count.
+        if (terms.start.isValid() && date.isValid())
+            days = terms.start.daysTo(date) - invoicedDays + 1;
+    }
+    return days < 0 ? 0 : days;
+}
+
+} // namespace
+
+ChargedExtra ChargedExtraOf(db::Table& extras)
+{
+    ChargedExtra line;
+    line.interim = extras.field("INTERIM").asInteger();
+    line.item = extras.field("ITEM").asString();
+    line.cost = extras.field("COST").asCurrency();
+    line.totalCost = extras.field("TOTALCOST").asCurrency();
+    return line;
+}
+
+AgreementRevenueResult AgreementRevenue(const AgreementTerms& terms, db::Table& extraDefinitions,
+                                        const std::vector<ChargedExtra>& extras, const QDate& date,
+                                        bool keepInvoicedDays, bool usePaidDays, bool insurancePart)
 {
     AgreementRevenueResult result;
     const QString countsField = insurancePart ? QStringLiteral("INSURE") : QStringLiteral("RENTREV");
-
-    const qint64 invoicedDays = keepInvoicedDays ? 0 : booking.field("INVDAYS").asInteger();
-    const qint64 payDays = booking.field("PAYDAYS").asInteger();
-    qint64 days = 0;
-    if (usePaidDays) {
-        days = payDays;
-    } else {
-        const QDate start = booking.field("STARTDATE").asDate();
-        // A booking without a start date (or no date given) has no days to count.
-        if (start.isValid() && date.isValid())
-            days = start.daysTo(date) - invoicedDays + 1;
-    }
-    if (days < 0)
-        days = 0;
-
-    const qint64 paidDays = payDays == 0 ? 1 : payDays;
-    const Currency dailyPrice = days > 0
-        ? RoundMoney(Currency::mulDiv(booking.field("TOTPRICE").asCurrency(), Currency::fromInt(1), Currency::fromInt(paidDays)))
-        : Currency();
-    result.revenue = RoundMoney(dailyPrice * days);
+    const qint64 days = revenueDays(terms, date, keepInvoicedDays, usePaidDays);
     if (days <= 0)
         return result;
 
-    result.revenue = RoundMoney(booking.field("CDWPERDAY").asCurrency() * days + result.revenue);
+    const qint64 paidDays = terms.payDays == 0 ? 1 : terms.payDays;
+    const Currency dailyPrice =
+        RoundMoney(Currency::mulDiv(terms.totalPrice, Currency::fromInt(1), Currency::fromInt(paidDays)));
+    result.revenue = RoundMoney(dailyPrice * days);
+    result.revenue = RoundMoney(terms.cdwPerDay * days + result.revenue);
 
-    // The booking's extras, through a cursor of our own on the same table and filter.
-    db::Table lines;
-    lines.setDatabase(extras.database());
-    lines.setTableName(extras.tableName());
-    lines.setFilter(extras.filter());
-    lines.open();
-    lines.setFiltered(extras.filtered());
-    lines.setIndexName(QStringLiteral("RESERVE"));
-    const QString key = FormatNumber6(booking.field("RESNO").asInteger());
-    lines.setScope(key, key);
-    for (lines.first(); !lines.eof(); lines.next()) {
-        if (lines.field("INTERIM").asInteger() != 0)
+    for (const ChargedExtra& line : extras) {
+        if (line.interim != 0)
             continue;
-        extraDefinitions.seek(lines.field("ITEM").asString().left(3), db::SeekMode::Soft);
+        extraDefinitions.seek(line.item.left(3), db::SeekMode::Soft);
         const bool onDefinition = !extraDefinitions.eof() && !extraDefinitions.bof();
         const bool perDay = onDefinition && extraDefinitions.field("MULTI").asBoolean();
-        const Currency amount = perDay ? lines.field("COST").asCurrency() * days : lines.field("TOTALCOST").asCurrency();
+        const Currency amount = perDay ? line.cost * days : line.totalCost;
         if (onDefinition && extraDefinitions.field(countsField).asBoolean())
             result.revenue += amount;
         if (onDefinition && !insurancePart && extraDefinitions.field("ITEM").asString() == QLatin1String("XXX"))
             result.xxxTotal += amount;
     }
-    lines.close();
     return result;
+}
+
+AgreementRevenueResult AgreementRevenue(db::Table& booking, db::Table& extraDefinitions, db::Table& extras,
+                                        const QDate& date, bool keepInvoicedDays, bool usePaidDays,
+                                        bool insurancePart)
+{
+    AgreementTerms terms;
+    terms.invoicedDays = keepInvoicedDays ? 0 : booking.field("INVDAYS").asInteger();
+    terms.payDays = booking.field("PAYDAYS").asInteger();
+    if (!usePaidDays)
+        terms.start = booking.field("STARTDATE").asDate();
+    // The price and the extras count only for an agreement with days to count.
+    std::vector<ChargedExtra> lines;
+    if (revenueDays(terms, date, keepInvoicedDays, usePaidDays) > 0) {
+        terms.totalPrice = booking.field("TOTPRICE").asCurrency();
+        terms.cdwPerDay = booking.field("CDWPERDAY").asCurrency();
+        // The booking's extras, through a cursor of our own on the same table and filter.
+        db::Table cursor;
+        cursor.setDatabase(extras.database());
+        cursor.setTableName(extras.tableName());
+        cursor.setFilter(extras.filter());
+        cursor.open();
+        cursor.setFiltered(extras.filtered());
+        cursor.setIndexName(QStringLiteral("RESERVE"));
+        const QString key = FormatNumber6(booking.field("RESNO").asInteger());
+        cursor.setScope(key, key);
+        for (cursor.first(); !cursor.eof(); cursor.next())
+            lines.push_back(ChargedExtraOf(cursor));
+        cursor.close();
+    }
+    return AgreementRevenue(terms, extraDefinitions, lines, date, keepInvoicedDays, usePaidDays, insurancePart);
 }

@@ -3,9 +3,10 @@
 // the site's VAT codes (with the Irish rules), and the entry of amounts with range checks.
 #include "db/Currency.h"
 
+#include <QDate>
 #include <QString>
+#include <vector>
 
-class QDate;
 class QLineEdit;
 
 namespace db {
@@ -75,3 +76,26 @@ struct AgreementRevenueResult {
 AgreementRevenueResult AgreementRevenue(db::Table& booking, db::Table& extraDefinitions, db::Table& extras,
                                         const QDate& date, bool keepInvoicedDays, bool usePaidDays,
                                         bool insurancePart);
+
+// The figures of a booking that its revenue is worked out from.
+struct AgreementTerms {
+    QDate start;              // STARTDATE
+    qint64 invoicedDays = 0;  // INVDAYS
+    qint64 payDays = 0;       // PAYDAYS
+    Currency totalPrice;      // TOTPRICE
+    Currency cdwPerDay;       // CDWPERDAY
+};
+// One line of the extras table (EXTRA) as read.
+struct ChargedExtra {
+    qint64 interim = 0; // INTERIM: the interim invoice that charged it, 0 while on the agreement
+    QString item;       // ITEM
+    Currency cost;      // COST, the charge per day
+    Currency totalCost; // TOTALCOST
+};
+// The extras table's current line.
+ChargedExtra ChargedExtraOf(db::Table& extras);
+// The same revenue from a booking's figures and its reservation's extras as read already
+// (every line of the reservation, in the order of the extras' reservation index).
+AgreementRevenueResult AgreementRevenue(const AgreementTerms& terms, db::Table& extraDefinitions,
+                                        const std::vector<ChargedExtra>& extras, const QDate& date,
+                                        bool keepInvoicedDays, bool usePaidDays, bool insurancePart);

@@ -9,6 +9,7 @@
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/TableAccess.h"
 #include "platform/MessageResponder.h"
+#include "reports/dmtarq/HoldingCostRecords.h"
 
 #include <algorithm>
 
@@ -154,6 +155,7 @@ void TDMTarq::CloseTables()
     CashSum.setExclusive(false);
     groupLookUp_.reset();
     bookingLookUp_.reset();
+    rpt01Records_.reset();
     for (auto* cursor : {&r12_, &serviceLookUp_, &interimLookUp_, &unitBookings_, &extDefLookUp_, &extraLookUp_, &rpt18Bookings_})
         cursor->reset();
     CloseMID();
@@ -254,22 +256,11 @@ Currency TDMTarq::GetCrossHire(int interim, db::Table& extras, db::Table& extraD
     lines.setIndexName(QStringLiteral("RESERVE"));
     const QString key = FormatNumber6(std::int64_t(resno));
     lines.setScope(key, key);
-    Currency sum;
-    for (lines.first(); !lines.eof(); lines.next()) {
-        if (lines.field("INTERIM").asInteger() != interim || lines.field("ITEM").asString() != QLatin1String("XXX"))
-            continue;
-        const bool found = extraDefs.seek(lines.field("ITEM").asString().left(3), db::SeekMode::Exact);
-        // A cross-hire line whose definition has gone counts as a charge of its total.
-        const bool perDay = found && extraDefs.field("MULTI").asBoolean();
-        const bool charge = !found || extraDefs.field("ALLOW").asBoolean();
-        const Currency amount = perDay ? lines.field("COST").asCurrency() * days : lines.field("TOTALCOST").asCurrency();
-        if (charge)
-            sum += amount;
-        else
-            sum -= amount;
-    }
+    std::vector<ChargedExtra> read;
+    for (lines.first(); !lines.eof(); lines.next())
+        read.push_back(ChargedExtraOf(lines));
     lines.close();
-    return sum;
+    return CrossHireOf(interim, read, extraDefs, days);
 }
 
 Currency TDMTarq::CalcDepreciation(bool owned)

@@ -28,6 +28,7 @@ class Report;
 #include <memory>
 #include <vector>
 
+class HoldingCostRecords;
 class TQREndOfMonth;
 class TQRCashOut1;
 class TQRCashout2;
@@ -197,9 +198,11 @@ public:
     // Checks and keeps the options and sets the title; false after telling the user.
     bool Rpt01SetVars(const QString& startYear, const QString& endYear, int startMonth, int endMonth,
                       bool unitSequence, int latestMonth, bool currentFleetOnly);
-    // Orders, filters and positions the tables for a run and clears the totals.
+    // Orders, filters and positions the tables for a run and clears the totals; the run's
+    // first line reads the records of the range for the whole fleet afresh.
     void Rpt01Initialise();
-    // Works out the current vehicle's line (nothing else is changed).
+    // Works out the current vehicle's line: in a run out of the records read for the whole
+    // fleet, outside one out of its own vehicle's records, read now (nothing else is changed).
     Rpt01Line Rpt01ComputeLine();
     // The detail band: the line into its labels and the totals; true when it prints.
     bool Rpt01GetData();
@@ -797,6 +800,12 @@ private:
     QString rpt01FirstCashOut_, rpt01LastCashOut_;
     QDate rpt01StartDate_, rpt01EndDate_;
     QString rpt01StartText_, rpt01EndText_;
+    qint64 rpt01FirstCashOutNumber_ = 0, rpt01LastCashOutNumber_ = 0;
+    // A run of the report (from Rpt01Initialise to its grand totals) reads the records of the
+    // whole fleet once, on its first line; outside a run a line reads its vehicle's own.
+    bool rpt01Run_ = false;
+    std::shared_ptr<const HoldingCostRecords> rpt01Records_;
+    HoldingCostRecords rpt01ReadRecords(bool wholeFleet);
 
     // Reports 013, 014, 015, 018, the histories, audit trail, nominal, source and service.
     int rpt14Latest_ = 0;

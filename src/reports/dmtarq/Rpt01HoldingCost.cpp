@@ -2,6 +2,9 @@
 // of accounting months, what it cost (purchase and depreciation, lease or temporary-vehicle
 // cost), what it earned (invoiced rental revenue), its maintenance and cross-hire, and the
 // revenue earned but not yet invoiced (work in progress).
+//
+// A run reads the range's bookings, interim invoices, service entries and extras once for the
+// whole fleet (see HoldingCostRecords) and works each vehicle's line out of them.
 #include "db/Clock.h"
 #include "db/DbError.h"
 #include "main/SharedState.h"
@@ -12,6 +15,7 @@
 #include "platform/MessageResponder.h"
 #include "report/Report.h"
 #include "reports/dmtarq/DMTarq.h"
+#include "reports/dmtarq/HoldingCostRecords.h"
 #include "reports/layouts/QREndOfMonth.h"
 
 #include <QColor>
@@ -38,33 +42,6 @@ constexpr std::size_t TotalCrossHireWIP = 10;
 constexpr std::size_t TotalOverdue = 11;
 
 constexpr std::size_t at(int i) { return static_cast<std::size_t>(i); }
-
-// The rental revenue of the interim (or final) invoice the table stands on, as the booking and
-// the statistics count an agreement's: its hire, excess mileage and the extras that count as
-// rental revenue, that is its goods less the extras carrying its number that do not. The
-// extras are read through a cursor of their own, so the extras table keeps its position.
-Currency InterimRentalRevenue(db::Table& interim, db::Table& extras, db::Table& extraDefs)
-{
-    db::Table lines;
-    lines.setDatabase(extras.database());
-    lines.setTableName(extras.tableName());
-    lines.open();
-    lines.setIndexName(QStringLiteral("RESERVE"));
-    const QString key = FormatNumber6(interim.field("RESNO").asInteger());
-    lines.setScope(key, key);
-    const qint64 number = interim.field("INTERIM").asInteger();
-    Currency revenue = interim.field("GOODS").asCurrency();
-    for (lines.first(); !lines.eof(); lines.next()) {
-        if (lines.field("INTERIM").asInteger() != number)
-            continue;
-        const bool rental = extraDefs.seek(lines.field("ITEM").asString().left(3), db::SeekMode::Exact)
-                            && extraDefs.field("RENTREV").asBoolean();
-        if (!rental)
-            revenue -= lines.field("TOTALCOST").asCurrency();
-    }
-    lines.close();
-    return revenue;
-}
 
 // Months and weeks from a date to today as "%4.1f" (5 months and 2 weeks: " 5.2").
 QString monthsAndWeeks(const QDate& from, const QDate& today)
@@ -146,6 +123,8 @@ bool TDMTarq::Rpt01SetVars(const QString& startYear, const QString& endYear, int
     const QString startKey = MonthPeriodKey(startMonth + 1, Str2Int(startYear));
     const QString endKey = MonthPeriodKey(endMonth + 1, Str2Int(endYear));
     const CashOutRange range = PeriodCashOutRange(CashOut, startKey, endKey);
+    rpt01FirstCashOutNumber_ = range.firstNumber;
+    rpt01LastCashOutNumber_ = range.lastNumber;
     rpt01FirstCashOut_ = FormatNumber6(range.firstNumber);
     rpt01LastCashOut_ = FormatNumber6(range.lastNumber);
     rpt01StartDate_ = range.firstDate;
@@ -153,6 +132,8 @@ bool TDMTarq::Rpt01SetVars(const QString& startYear, const QString& endYear, int
     rpt01StartText_ = FormatDateYMD(rpt01StartDate_);
     rpt01EndText_ = FormatDateYMD(rpt01EndDate_);
     CashOut.setIndexName(QStringLiteral("CASHOUT"));
+    rpt01Run_ = false;
+    rpt01Records_.reset();
     return true;
 }
 
@@ -176,6 +157,25 @@ void TDMTarq::Rpt01Initialise()
     Vehicle.last();
     Vehicle.first();
     ClearTotals(true, true);
+    // The run's first line reads the records of the range afresh.
+    rpt01Run_ = true;
+    rpt01Records_.reset();
+}
+
+HoldingCostRecords TDMTarq::rpt01ReadRecords(bool wholeFleet)
+{
+    HoldingCostRecords::Range range;
+    range.firstCashOut = rpt01FirstCashOutNumber_;
+    range.lastCashOut = rpt01LastCashOutNumber_;
+    range.firstCashOutKey = rpt01FirstCashOut_;
+    range.lastCashOutKey = rpt01LastCashOut_;
+    range.startText = rpt01StartText_;
+    range.endText = rpt01EndText_;
+    const HoldingCostRecords::Tables tables{Vehicle, Booking, Interim, Service, Extra};
+    if (wholeFleet)
+        return HoldingCostRecords::read(tables, range, std::nullopt, 0, db::today());
+    const qint64 out = Vehicle.field("STATUS").asInteger() == 1 ? Vehicle.field("RA_NO").asInteger() : 0;
+    return HoldingCostRecords::read(tables, range, Vehicle.field("UNIT").asInteger(), out, db::today());
 }
 
 TDMTarq::Rpt01Line TDMTarq::Rpt01ComputeLine()
@@ -210,77 +210,60 @@ TDMTarq::Rpt01Line TDMTarq::Rpt01ComputeLine()
     }
 
     const qint64 unitNumber = Vehicle.field("UNIT").asInteger();
-    const QString unit = FormatNumber6(unitNumber);
+    std::shared_ptr<const HoldingCostRecords> records = rpt01Records_;
+    if (!records) {
+        records = std::make_shared<const HoldingCostRecords>(rpt01ReadRecords(rpt01Run_));
+        if (rpt01Run_)
+            rpt01Records_ = records;
+    }
+    const HoldingCostRecords::Vehicle& mine = records->vehicle(unitNumber);
 
     // Agreements invoiced in the cash outs of the range (a credit note takes its revenue and
-    // cross-hire back). Bookings not invoiced yet carry cash out 0 and are not counted.
-    SetScope(Booking, unit + rpt01FirstCashOut_, QStringLiteral("EOMRPT"), unit + rpt01LastCashOut_);
-    for (; !Booking.eof(); Booking.next()) {
-        if (Booking.field("INTERIM").asInteger() != 0 || Booking.field("CASHOUT").asInteger() == 0)
-            continue;
-        const Currency sign = Booking.field("CREDNOTE").asBoolean() ? Currency::fromInt(-1) : Currency::fromInt(1);
-        v[at(RentalRevenue)] += Booking.field("RENTREV").asCurrency() * sign;
-        v[at(CrossHire)] += GetCrossHire(0, Extra, ExtraDef, Currency::fromInt(Booking.field("PAYDAYS").asInteger()),
-                                         Booking.field("RESNO").asInteger())
-                            * sign;
+    // cross-hire back).
+    for (const HoldingCostRecords::Invoice& invoice : mine.invoices) {
+        const Currency sign = invoice.creditNote ? Currency::fromInt(-1) : Currency::fromInt(1);
+        v[at(RentalRevenue)] += invoice.rentalRevenue * sign;
+        v[at(CrossHire)] +=
+            CrossHireOf(0, records->extras(invoice.resno), ExtraDef, Currency::fromInt(invoice.paidDays)) * sign;
     }
-    Booking.cancelScope();
 
     // Work in progress of the agreement the vehicle is out on, up to the range end, for the
     // days not yet on interim invoices.
     if (Vehicle.field("STATUS").asInteger() == 1) {
-        Booking.setIndexName(QStringLiteral("RA"));
-        Booking.seek(FormatNumber6(Vehicle.field("RA_NO").asInteger()), db::SeekMode::Exact);
-        const AgreementRevenueResult r = AgreementRevenue(Booking, ExtraDef, Extra, E, false, false, false);
-        v[at(WorkInProgress)] = r.revenue;
-        v[at(CrossHireWIP)] = r.xxxTotal;
+        if (const HoldingCostRecords::Agreement* a = records->agreement(Vehicle.field("RA_NO").asInteger())) {
+            const AgreementRevenueResult r =
+                AgreementRevenue(a->terms, ExtraDef, records->extras(a->resno), E, false, false, false);
+            v[at(WorkInProgress)] = r.revenue;
+            v[at(CrossHireWIP)] = r.xxxTotal;
+        }
     }
     // Closed agreements of the vehicle still to be invoiced: all their paid days.
-    SetScope(Booking, unit, QStringLiteral("TOINV"), unit);
-    for (; !Booking.eof(); Booking.next()) {
-        const AgreementRevenueResult r = AgreementRevenue(Booking, ExtraDef, Extra, E, true, true, false);
+    for (const HoldingCostRecords::Agreement& a : mine.toInvoice) {
+        const AgreementRevenueResult r =
+            AgreementRevenue(a.terms, ExtraDef, records->extras(a.resno), E, true, true, false);
         v[at(WorkInProgress)] += r.revenue;
         v[at(CrossHireWIP)] += r.xxxTotal;
     }
-    Booking.cancelScope();
 
     // Overdue: the vehicle's latest agreement is still out more than 28 days after it started.
-    SetScope(Booking, unit, QStringLiteral("VCLUSE"), unit);
-    if (!Booking.eof()) {
-        Booking.last();
-        const QDate started = Booking.field("STARTDATE").asDate();
-        if (Booking.field("STATUS").asInteger() == 1 && started.isValid() && started.daysTo(today) > 28) {
+    if (const auto& latest = mine.latest) {
+        if (latest->status == 1 && latest->start.isValid()
+            && latest->start.daysTo(today) > HoldingCostRecords::OverdueAfterDays) {
             line.overdue = true;
-            line.onRA = FormatNumber6(Booking.field("RA_NO").asInteger());
+            line.onRA = FormatNumber6(latest->raNo);
         }
     }
-    Booking.cancelScope();
-    Booking.setIndexName(QStringLiteral("EOMRPT"));
 
     // Interim invoices of the range.
-    SetScope(Interim, unit + rpt01FirstCashOut_, QStringLiteral("EOMRPT"), unit + rpt01LastCashOut_);
-    for (; !Interim.eof(); Interim.next()) {
-        if (Interim.field("CASHOUT").asInteger() == 0)
-            continue;
-        v[at(RentalRevenue)] += InterimRentalRevenue(Interim, Extra, ExtraDef);
-        v[at(CrossHire)] += GetCrossHire(static_cast<int>(Interim.field("INTERIM").asInteger()), Extra, ExtraDef,
-                                         Currency::fromInt(Interim.field("INVDAYS").asInteger()),
-                                         Interim.field("RESNO").asInteger());
+    for (const HoldingCostRecords::InterimInvoice& invoice : mine.interims) {
+        const std::vector<ChargedExtra>& extras = records->extras(invoice.resno);
+        v[at(RentalRevenue)] += InterimRentalRevenueOf(invoice.goods, invoice.number, extras, ExtraDef);
+        v[at(CrossHire)] +=
+            CrossHireOf(static_cast<int>(invoice.number), extras, ExtraDef, Currency::fromInt(invoice.days));
     }
-    Interim.cancelScope();
 
     // Maintenance within the range; estimates do not count, credits reduce it.
-    SetScope(Service, unit + rpt01StartText_, QStringLiteral("MAINT"), unit + rpt01EndText_);
-    for (; !Service.eof(); Service.next()) {
-        if (Service.field("TRANTYPE").asInteger() == 9)
-            continue;
-        const Currency cost = Service.field("PARTS").asCurrency() + Service.field("LABOUR").asCurrency();
-        if (Service.field("CREDIT").asBoolean())
-            v[at(Maintenance)] -= cost;
-        else
-            v[at(Maintenance)] += cost;
-    }
-    Service.cancelScope();
+    v[at(Maintenance)] = mine.maintenance;
 
     const Currency zero;
     line.print = line.print || v[at(WorkInProgress)] != zero || v[at(RentalRevenue)] != zero
@@ -354,4 +337,6 @@ void TDMTarq::Rpt01GrandTotals()
     rpt01WriteTotals(ReportTotals, false);
     ClearTotals(false, true);
     SetFilter(Vehicle, QString(), false);
+    rpt01Run_ = false;
+    rpt01Records_.reset();
 }
