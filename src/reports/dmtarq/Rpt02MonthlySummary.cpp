@@ -6,7 +6,9 @@
 #include "reports/dmtarq/DMTarq.h"
 
 #include "reports/dmtarq/ExchangeTables.h"
+#include "reports/dmtarq/IncomeLines.h"
 #include "reports/dmtarq/MonthEndLocks.h"
+#include "reports/dmtarq/PeriodExtras.h"
 
 #include "db/Clock.h"
 #include "db/Database.h"
@@ -25,8 +27,6 @@
 #include <QDir>
 
 namespace {
-
-using Split = TDMTarq::CashSumIndex;
 
 // The Mthsum table's fields in file order. The counts and amounts are sized for a site of
 // 2,000 vehicles so that no month end stops on a figure too wide for its field: the average
@@ -154,51 +154,40 @@ void TDMTarq::Rpt02Initialise()
     Extra.setIndexName(QStringLiteral("RESERVE"));
     ExtraDef.setIndexName(QStringLiteral("EXTDEF"));
 
-    // Invoiced revenue of the cash-out range: final invoices, then interim invoices.
-    Booking.setIndexName(QStringLiteral("CASHOUT"));
-    SetFilter(Booking, QStringLiteral("Interim = 0"), false);
-    SetScope(Booking, rpt02From_, QStringLiteral("CASHOUT"), rpt02To_);
-    for (; !Booking.eof(); Booking.next()) {
-        CashSumValues v{};
-        v[Net] = Cur(Booking, "GRANDTOTAL");
-        Rpt09AddCashSum(v, Booking.field("RESNO").asInteger(), 0, Booking.field("CREDNOTE").asBoolean(),
-                        Booking.field("INVDATE").asDate(), Booking.field("RA_NO").asInteger(), false);
-        r.rentalRevenue += v[Net] - v[OtherExtras] - v[Damages];
-        r.crossHireRevenue += v[Damages];
-    }
-    SetFilter(Booking, QString(), false);
-    Booking.cancelScope();
-    Booking.setIndexName(QStringLiteral("RESNO"));
-    Interim.setIndexName(QStringLiteral("CASHOUT"));
-    SetScope(Interim, rpt02From_, QStringLiteral("CASHOUT"), rpt02To_);
-    for (; !Interim.eof(); Interim.next()) {
-        CashSumValues v{};
-        v[Net] = Cur(Interim, "GOODS");
-        Rpt09AddCashSum(v, Interim.field("RESNO").asInteger(), int(Interim.field("INTERIM").asInteger()), false,
-                        Interim.field("INVDATE").asDate(), 0, false);
-        r.rentalRevenue += v[Net] - v[OtherExtras] - v[Damages];
-        r.crossHireRevenue += v[Damages];
-    }
-    Interim.cancelScope();
+    // Invoiced revenue of the cash-out range (final invoices, then interim invoices) and the
+    // work in progress: the invoices and agreements are gathered first, then the extras of all
+    // of them are read together and each one's figures worked out in memory.
+    const std::shared_ptr<db::Database> database = Booking.database();
+    const std::vector<periodextras::PeriodInvoice> invoices =
+        periodextras::InvoicesOfCashOuts(database, rpt02From_, rpt02To_);
 
     // Work in progress carried forward: open agreements to today (less the days their interim
     // invoices, counted in the revenue above, have invoiced), closed ones not invoiced over
     // their paying days.
-    Booking.setIndexName(QStringLiteral("BOOKOUT"));
-    for (Booking.first(); !Booking.eof(); Booking.next()) {
-        if (Booking.field("STATUS").asInteger() != 1)
-            continue;
-        const AgreementRevenueResult a = AgreementRevenue(Booking, ExtraDef, Extra, today, false, false, false);
-        r.rentalWip += a.revenue - a.xxxTotal;
-        r.crossHireWip += a.xxxTotal;
-        if (today > Booking.field("STARTDATE").asDate().addDays(28))
-            ++r.over28;
+    const std::vector<periodextras::WipAgreement> wip = periodextras::WorkInProgressAgreements(database);
+    std::vector<qint64> reservations;
+    for (const periodextras::PeriodInvoice& i : invoices)
+        reservations.push_back(i.resno);
+    for (const periodextras::WipAgreement& a : wip)
+        reservations.push_back(a.figures.resno);
+    periodextras::ExtrasByBooking extras;
+    extras.read(database, reservations);
+
+    for (const periodextras::PeriodInvoice& i : invoices) {
+        // The invoice's revenue less its other extras and cross hire, and the cross hire; a
+        // credit note takes them back.
+        const periodextras::InvoiceExtras x = periodextras::SplitInvoiceExtras(extras.of(i.resno), i.interim, ExtraDef);
+        const Currency rental = i.net - x.other - x.crossHire;
+        r.rentalRevenue += i.creditNote ? -rental : rental;
+        r.crossHireRevenue += i.creditNote ? -x.crossHire : x.crossHire;
     }
-    Booking.setIndexName(QStringLiteral("TOINV"));
-    for (Booking.first(); !Booking.eof(); Booking.next()) {
-        const AgreementRevenueResult a = AgreementRevenue(Booking, ExtraDef, Extra, today, true, true, false);
-        r.rentalWip += a.revenue - a.xxxTotal;
-        r.crossHireWip += a.xxxTotal;
+    for (const periodextras::WipAgreement& a : wip) {
+        const AgreementRevenueResult v =
+            periodextras::AgreementRevenueOf(a.figures, extras.of(a.figures.resno), ExtraDef, today, a.closed, a.closed, false);
+        r.rentalWip += v.revenue - v.xxxTotal;
+        r.crossHireWip += v.xxxTotal;
+        if (!a.closed && today > a.figures.start.addDays(28))
+            ++r.over28;
     }
 
     const UsageSince usage = UsabilitySince(r.from, today);
@@ -291,12 +280,12 @@ void TDMTarq::Rpt02Initialise()
         r.remoteConnect = text("RCONNECT");
         r.remoteSiteId = text("RSITEID");
     }
-    UpdateIncomeStatement(SData, QStringLiteral("1"), false, r.leaseCost, QStringLiteral("9"));
-    UpdateIncomeStatement(SData, QStringLiteral("1"), false, r.temporaryCost, QStringLiteral("A"));
-    UpdateIncomeStatement(SData, QStringLiteral("0"), false, -r.wipBf, QStringLiteral("0"));
-    UpdateIncomeStatement(SData, QStringLiteral("0"), false, r.rentalWip, QStringLiteral("8"));
-    UpdateIncomeStatement(SData, QStringLiteral("0"), false, -r.xWipBf, QStringLiteral("0A"));
-    UpdateIncomeStatement(SData, QStringLiteral("0"), false, r.crossHireWip, QStringLiteral("8A"));
+    incomelines::SetThisMonth(SData, QStringLiteral("1"), r.leaseCost, QStringLiteral("9"));
+    incomelines::SetThisMonth(SData, QStringLiteral("1"), r.temporaryCost, QStringLiteral("A"));
+    incomelines::SetThisMonth(SData, QStringLiteral("0"), -r.wipBf, QStringLiteral("0"));
+    incomelines::SetThisMonth(SData, QStringLiteral("0"), r.rentalWip, QStringLiteral("8"));
+    incomelines::SetThisMonth(SData, QStringLiteral("0"), -r.xWipBf, QStringLiteral("0A"));
+    incomelines::SetThisMonth(SData, QStringLiteral("0"), r.crossHireWip, QStringLiteral("8A"));
 
     // The period's statistics.
     if (r.averageFleet < Currency::fromInt(1))
@@ -334,8 +323,8 @@ void TDMTarq::Rpt02Initialise()
         r.feesVat += f->vat1 + f->vat2;
         r.feesGross += f->gross1 + f->gross2;
     }
-    UpdateIncomeStatement(SData, QStringLiteral("1"), false, r.system.net1 + r.system.net2, QStringLiteral("7"));
-    UpdateIncomeStatement(SData, QStringLiteral("1"), false, r.marketing.net1 + r.marketing.net2, QStringLiteral("8"));
+    incomelines::SetThisMonth(SData, QStringLiteral("1"), r.system.net1 + r.system.net2, QStringLiteral("7"));
+    incomelines::SetThisMonth(SData, QStringLiteral("1"), r.marketing.net1 + r.marketing.net2, QStringLiteral("8"));
 
     // Everything else of the statistics record in one post.
     UpdateStats(Stats, QStringLiteral("LCOST"), false, r.leaseCost);
@@ -373,17 +362,23 @@ void TDMTarq::Rpt02Initialise()
     rpt02_ = r;
     AddToMonthlySummary();
 
-    // Credit notes of the period.
-    Booking.setIndexName(QStringLiteral("INVOICED"));
-    SetFilter(Booking, QStringLiteral("CREDNOTE"), false);
-    SetScope(Booking, FormatDateYMD(r.from), QStringLiteral("INVOICED"), FormatDateYMD(today));
-    for (; !Booking.eof(); Booking.next())
-        rpt02_.creditNotes << FormatNumber6(Booking.field("RA_NO").asInteger()) + QStringLiteral("      ")
-                                  + FormatDateDMY(Booking.field("INVDATE").asDate()) + QStringLiteral("      ")
-                                  + FormatAmount7(Cur(Booking, "GRANDTOTAL")) + QStringLiteral("  ")
-                                  + FormatNumber6(Booking.field("CREDITRA").asInteger());
-    SetFilter(Booking, QString(), false);
-    Booking.cancelScope();
+    // Credit notes of the period, in the order of their invoice dates.
+    {
+        periodextras::FoundRecords credits(database, QStringLiteral("BOOKING"),
+                                           {QStringLiteral("RA_NO"), QStringLiteral("INVDATE"), QStringLiteral("GRANDTOTAL"),
+                                            QStringLiteral("CREDITRA")});
+        db::RecordQuery q(database, QStringLiteral("BOOKING"));
+        periodextras::WithinScope(q, QStringLiteral("INVOICED"), FormatDateYMD(r.from), FormatDateYMD(today));
+        q.isTrue(QStringLiteral("CREDNOTE"));
+        q.orderBy(QStringLiteral("INVDATE"));
+        q.orderBy(QStringLiteral("RESNO"));
+        credits.add(q);
+        for (int c = 0; c < credits.size(); ++c)
+            rpt02_.creditNotes << FormatNumber6(credits.integer(c, "RA_NO")) + QStringLiteral("      ")
+                                      + FormatDateDMY(credits.date(c, "INVDATE")) + QStringLiteral("      ")
+                                      + FormatAmount7(credits.money(c, "GRANDTOTAL")) + QStringLiteral("  ")
+                                      + FormatNumber6(credits.integer(c, "CREDITRA"));
+    }
 
     // Agreements issued out of sequence, from the last agreement of the period before.
     struct Issued {
@@ -394,7 +389,7 @@ void TDMTarq::Rpt02Initialise()
     std::vector<Issued> issued;
     {
         // The three fields of each agreement in one search over the agreement-number index.
-        db::RecordQuery q(Booking.database(), QStringLiteral("BOOKING"));
+        db::RecordQuery q(database, QStringLiteral("BOOKING"));
         q.keyBetween(QStringLiteral("RA"), FormatNumber6(sequenceFrom), QStringLiteral("999999"));
         q.orderBy(QStringLiteral("RA_NO"));
         const QList<QVariantList> rows = q.select({QStringLiteral("RA_NO"), QStringLiteral("RADATE"), QStringLiteral("RATIME")});
@@ -417,12 +412,12 @@ void TDMTarq::Rpt02Initialise()
                                          + QStringLiteral(")(P ") + describe(issued[n - 1]) + QLatin1Char(')');
     }
 
-    // Closed agreements still to invoice.
-    Booking.setIndexName(QStringLiteral("TOINV"));
-    for (Booking.first(); !Booking.eof(); Booking.next())
-        rpt02_.uninvoiced << FormatNumber6(Booking.field("RA_NO").asInteger()) + QStringLiteral("      ")
-                                 + FormatDateDMY(BookingCalcFields().RentalTo);
-    Booking.setIndexName(QStringLiteral("RESNO"));
+    // Closed agreements still to invoice (read with the work in progress, by unit), with the
+    // day their hire ended.
+    for (const periodextras::WipAgreement& a : wip)
+        if (a.closed)
+            rpt02_.uninvoiced << FormatNumber6(a.raNo) + QStringLiteral("      ")
+                                     + FormatDateDMY(a.figures.start.isValid() ? a.figures.start.addDays(a.hireDays) : QDate());
 }
 
 void TDMTarq::AddToMonthlySummary()

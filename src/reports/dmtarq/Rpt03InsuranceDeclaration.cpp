@@ -18,7 +18,9 @@
 #include "main/genfunc/Version.h"
 #include "main/genfunc/SealedTables.h"
 #include "reports/dmtarq/ExchangeTables.h"
+#include "reports/dmtarq/IncomeLines.h"
 #include "reports/dmtarq/MonthEndLocks.h"
+#include "reports/dmtarq/PeriodExtras.h"
 
 namespace {
 
@@ -181,42 +183,45 @@ void TDMTarq::Rpt03Initialise()
                                           : (own ? classes.ownInsurance : classes.standard);
         t += amount;
     };
-    Booking.setIndexName(QStringLiteral("RESNO"));
-    Interim.setIndexName(QStringLiteral("CASHOUT"));
-    SetScope(Interim, rpt03From_, QStringLiteral("CASHOUT"), rpt03To_);
-    for (; !Interim.eof(); Interim.next())
-        if (Booking.seek(FormatNumber6(Interim.field("RESNO").asInteger()), db::SeekMode::Exact))
-            addTo(int(Booking.field("RESTYPE").asInteger()), Cur(Interim, "INSUREREV"));
-    Interim.cancelScope();
-    SetFilter(Booking, QStringLiteral("Interim = 0"), false);
-    SetScope(Booking, rpt03From_, QStringLiteral("CASHOUT"), rpt03To_);
-    for (; !Booking.eof(); Booking.next()) {
-        const Currency v = Cur(Booking, "INSUREREV");
-        addTo(int(Booking.field("RESTYPE").asInteger()), Booking.field("CREDNOTE").asBoolean() ? -v : v);
+    // The invoices of the cash-out range; an interim invoice's class is its agreement's rental
+    // type, read together for all of them.
+    const std::shared_ptr<db::Database> database = Booking.database();
+    const std::vector<periodextras::PeriodInvoice> invoices =
+        periodextras::InvoicesOfCashOuts(database, rpt03From_, rpt03To_);
+    std::vector<qint64> interimReservations;
+    for (const periodextras::PeriodInvoice& i : invoices)
+        if (i.interim != 0)
+            interimReservations.push_back(i.resno);
+    const QHash<qint64, qint64> types = interimReservations.empty()
+                                            ? QHash<qint64, qint64>()
+                                            : periodextras::RentalTypesOf(database, interimReservations);
+    for (const periodextras::PeriodInvoice& i : invoices) {
+        if (i.interim == 0)
+            addTo(int(i.rentalType), i.creditNote ? -i.insurable : i.insurable);
+        else if (const auto it = types.constFind(i.resno); it != types.cend())
+            addTo(int(*it), i.insurable);
     }
-    SetFilter(Booking, QString(), false);
-    Booking.cancelScope();
     UpdateStats(Stats, QStringLiteral("INSREV"), false, classes.standard);
     UpdateStats(Stats, QStringLiteral("COIVAL"), false, classes.ownInsurance);
     UpdateStats(Stats, QStringLiteral("CRTREV"), false, classes.courtesy);
     UpdateStats(Stats, QStringLiteral("CRTCOIREV"), false, classes.courtesyOwnInsurance);
 
     // Insurable work in progress: open agreements to today, less the days their interim
-    // invoices have invoiced.
+    // invoices have invoiced; closed ones not invoiced over their paying days. Their extras
+    // are read together.
     InsDecInputs& in = r.in;
-    Booking.setIndexName(QStringLiteral("BOOKOUT"));
-    for (Booking.first(); !Booking.eof(); Booking.next()) {
-        if (Booking.field("STATUS").asInteger() != 1)
-            continue;
-        const Currency v = AgreementRevenue(Booking, ExtraDef, Extra, today, false, false, true).revenue;
-        (IsOwnInsurance(int(Booking.field("RESTYPE").asInteger())) ? in.coiWipCf : in.wipCf) += v;
+    const std::vector<periodextras::WipAgreement> wip = periodextras::WorkInProgressAgreements(database);
+    std::vector<qint64> reservations;
+    for (const periodextras::WipAgreement& a : wip)
+        reservations.push_back(a.figures.resno);
+    periodextras::ExtrasByBooking extras;
+    extras.read(database, reservations);
+    for (const periodextras::WipAgreement& a : wip) {
+        const Currency v = periodextras::AgreementRevenueOf(a.figures, extras.of(a.figures.resno), ExtraDef, today,
+                                                            a.closed, a.closed, true)
+                               .revenue;
+        (IsOwnInsurance(int(a.rentalType)) ? in.coiWipCf : in.wipCf) += v;
     }
-    Booking.setIndexName(QStringLiteral("TOINV"));
-    for (Booking.first(); !Booking.eof(); Booking.next()) {
-        const Currency v = AgreementRevenue(Booking, ExtraDef, Extra, today, true, true, true).revenue;
-        (IsOwnInsurance(int(Booking.field("RESTYPE").asInteger())) ? in.coiWipCf : in.wipCf) += v;
-    }
-    Booking.setIndexName(QStringLiteral("RESNO"));
 
     // Brought forward from the period before.
     const int accYear = st.PeriodNumbers(TMainState::PeriodAccYear);
@@ -284,7 +289,7 @@ void TDMTarq::Rpt03Initialise()
         in.addOnPremiums += RoundMoney(Currency::fromInt(Stats.field(QString::fromLatin1(days)).asInteger())
                                        * Cur(System, rate));
     r.items = CalculateInsDec(in);
-    UpdateIncomeStatement(SData, QStringLiteral("1"), false, r.items.item10, QStringLiteral("3"));
+    incomelines::SetThisMonth(SData, QStringLiteral("1"), r.items.item10, QStringLiteral("3"));
     statsTx.commit();
     rpt03_ = r;
 
