@@ -142,3 +142,109 @@ TEST_F(PeriodExtras, AnInvoicesExtrasSplitAsTheCashOutSplitsThem)
     EXPECT_EQ(x.other.toString(), "66.99");
     EXPECT_EQ(periodextras::InsurableExtras(extras.of(1), 0, &dm.ExtraDef).toString(), "30.00");
 }
+
+namespace {
+
+// What a walk of the cursor over the index within the scope (and filter) finds, one line a
+// record with the fields named.
+QStringList walked(db::Table& t, const QString& index, const QString& low, const QString& high, const QString& filter,
+                   const QStringList& fields)
+{
+    t.setIndexName(index);
+    if (!filter.isEmpty()) {
+        t.setFilter(filter);
+        t.setFiltered(true);
+    }
+    if (!low.isNull())
+        t.setScope(low, high);
+    QStringList out;
+    for (t.first(); !t.eof(); t.next()) {
+        QStringList values;
+        for (const QString& f : fields)
+            values << t.field(f).asString();
+        out << values.join('|');
+    }
+    t.cancelScope();
+    t.setFiltered(false);
+    return out;
+}
+
+} // namespace
+
+TEST_F(PeriodExtras, TheSearchesFindWhatTheCursorsFind)
+{
+    // Final invoices around the cash outs 20 to 27: before, at both ends, after, a number of
+    // three digits, none; on an interim invoice or not (0 or empty); credit notes; closed and
+    // not invoiced on several units.
+    const struct {
+        int resno, cashOut, interim, status;
+        bool invoiced, credit;
+        int unit;
+    } bookings[] = {{11, 19, 0, 2, true, false, 1},  {12, 20, 0, 2, true, false, 1}, {13, 27, 0, 2, true, true, 2},
+                    {14, 28, 0, 2, true, false, 2},  {15, 100, 0, 2, true, false, 3}, {16, 0, 0, 2, true, false, 3},
+                    {17, 25, 2, 2, true, false, 4},  {18, 24, -1, 2, true, true, 4}, {19, 0, 0, 2, false, false, 9},
+                    {20, 0, 0, 2, false, false, 5},  {21, 0, 0, 1, false, false, 5}, {22, 0, 0, 0, false, false, 5}};
+    for (const auto& b : bookings) {
+        Values v = {{"RA_NO", b.resno + 100}, {"STATUS", b.status}, {"LINVOICED", b.invoiced}, {"CREDNOTE", b.credit},
+                    {"GRANDTOTAL", b.resno * 10.0}, {"INSUREREV", b.resno * 2.0}, {"RESTYPE", b.resno % 3},
+                    {"UNIT", b.unit}, {"STARTDATE", QDate(2006, 9, b.resno)}, {"HIREDAYS", 3}};
+        if (b.cashOut)
+            v << qMakePair(QString("CASHOUT"), QVariant(b.cashOut));
+        if (b.interim >= 0)
+            v << qMakePair(QString("INTERIM"), QVariant(b.interim));
+        addBooking(b.resno, v);
+    }
+    for (const auto& [resno, number, cashOut] : {std::tuple{17, 1, 20}, std::tuple{17, 2, 27}, std::tuple{1, 1, 28},
+                                                 std::tuple{21, 1, 19}, std::tuple{21, 2, 21}})
+        add("INTERIM", {{"RESNO", resno}, {"INTERIM", number}, {"CASHOUT", cashOut}, {"GOODS", 100.0 + number},
+                        {"INSUREREV", 7.0 * number}});
+
+    db::Table booking, interim;
+    open(booking, "BOOKING");
+    open(interim, "INTERIM");
+    QStringList found;
+    for (const periodextras::PeriodInvoice& i : periodextras::InvoicesOfCashOuts(booking.database(), "    20", "    27"))
+        found << QString::number(i.resno) + "|" + QString::number(i.interim) + "|" + (i.creditNote ? "T" : "F") + "|"
+                     + i.net.toString() + "|" + i.insurable.toString() + "|" + QString::number(i.rentalType);
+    QStringList expected;
+    for (const QString& l : walked(booking, "CASHOUT", "    20", "    27", "Interim = 0",
+                                   {"RESNO", "CREDNOTE", "GRANDTOTAL", "INSUREREV", "RESTYPE"})) {
+        const QStringList f = l.split('|');
+        expected << f[0] + "|0|" + (f[1] == "True" ? "T" : "F") + "|" + testsupport::money(f[2]).toString() + "|"
+                        + testsupport::money(f[3]).toString() + "|" + f[4];
+    }
+    for (const QString& l : walked(interim, "CASHOUT", "    20", "    27", QString(), {"RESNO", "INTERIM", "GOODS", "INSUREREV"})) {
+        const QStringList f = l.split('|');
+        expected << f[0] + "|" + f[1] + "|F|" + testsupport::money(f[2]).toString() + "|"
+                        + testsupport::money(f[3]).toString() + "|0";
+    }
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(found, QStringList({"12|0|F|120.00|24.00|0", "18|0|T|180.00|36.00|0", "13|0|T|130.00|26.00|1",
+                                  "17|1|F|101.00|7.00|0", "21|2|F|102.00|14.00|0", "17|2|F|102.00|14.00|0"}))
+        << found.join(' ').toStdString();
+
+    // The work in progress: out on hire (the fixture's bookings 1, 3 and 4, and 21), then
+    // closed and not invoiced in the order of unit and reservation, one without a unit first.
+    QStringList wip;
+    for (const periodextras::WipAgreement& a : periodextras::WorkInProgressAgreements(booking.database()))
+        wip << QString::number(a.figures.resno) + (a.closed ? " closed " : " out ") + QString::number(a.raNo) + " "
+                   + a.figures.start.toString("dd/MM") + "+" + QString::number(a.hireDays);
+    QStringList out, closed;
+    for (const QString& l : walked(booking, "BOOKOUT", QString(), QString(), QString(), {"RESNO", "STATUS"}))
+        if (l.endsWith("|1"))
+            out << l.section('|', 0, 0);
+    for (const QString& l : walked(booking, "TOINV", QString(), QString(), QString(), {"RESNO"}))
+        closed << l;
+    QStringList walkedWip;
+    for (const QString& r : out)
+        walkedWip << r;
+    for (const QString& r : closed)
+        walkedWip << r;
+    QStringList wipNumbers;
+    for (const QString& w : wip)
+        wipNumbers << w.section(' ', 0, 0);
+    EXPECT_EQ(wipNumbers, walkedWip);
+    EXPECT_EQ(wip, QStringList({"1 out 1 01/09+0", "3 out 3 19/09+0", "4 out 4 25/09+0", "21 out 121 21/09+3",
+                                "2 closed 2 +0", "20 closed 120 20/09+3", "19 closed 119 19/09+3"}))
+        << wip.join(", ").toStdString();
+}

@@ -6,6 +6,9 @@
 #include "db/RecordQuery.h"
 #include "db/Table.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace periodextras {
 
 namespace {
@@ -236,7 +239,8 @@ std::vector<WipAgreement> WorkInProgressAgreements(const std::shared_ptr<db::Dat
 {
     const QStringList fields = {QStringLiteral("RESNO"),    QStringLiteral("STARTDATE"), QStringLiteral("INVDAYS"),
                                 QStringLiteral("PAYDAYS"),  QStringLiteral("TOTPRICE"),  QStringLiteral("CDWPERDAY"),
-                                QStringLiteral("RESTYPE"),  QStringLiteral("RA_NO"),     QStringLiteral("HIREDAYS")};
+                                QStringLiteral("RESTYPE"),  QStringLiteral("RA_NO"),     QStringLiteral("HIREDAYS"),
+                                QStringLiteral("UNIT")};
     FoundRecords out(database, QStringLiteral("BOOKING"), fields);
     {
         // Every record the index holds (its condition met: a key), out on hire.
@@ -250,14 +254,28 @@ std::vector<WipAgreement> WorkInProgressAgreements(const std::shared_ptr<db::Dat
     {
         db::RecordQuery q(database, QStringLiteral("BOOKING"));
         q.keyBetween(QStringLiteral("TOINV"), QStringLiteral(""), QVariant());
-        q.orderBy(QStringLiteral("UNIT"));
-        q.orderBy(QStringLiteral("RESNO"));
         out.add(q);
     }
+    // The closed ones in the index's order: by unit (an empty one as 0, as its key has it), then
+    // reservation, then record.
+    std::vector<int> closed;
+    for (int r = open; r < out.size(); ++r)
+        closed.push_back(r);
+    std::sort(closed.begin(), closed.end(), [&out](int a, int b) {
+        const auto key = [&out](int r) {
+            return std::make_tuple(out.integer(r, "UNIT"), out.integer(r, "RESNO"), out.recNo(r));
+        };
+        return key(a) < key(b);
+    });
     std::vector<WipAgreement> agreements;
-    for (int r = 0; r < out.size(); ++r)
-        agreements.push_back({FiguresOf(out, r), r >= open, out.integer(r, "RESTYPE"), out.integer(r, "RA_NO"),
+    auto take = [&](int r, bool isClosed) {
+        agreements.push_back({FiguresOf(out, r), isClosed, out.integer(r, "RESTYPE"), out.integer(r, "RA_NO"),
                               out.integer(r, "HIREDAYS")});
+    };
+    for (int r = 0; r < open; ++r)
+        take(r, false);
+    for (int r : closed)
+        take(r, true);
     return agreements;
 }
 
