@@ -15,6 +15,8 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <tuple>
 
 #include <algorithm>
 
@@ -258,14 +260,31 @@ void TDMTarq::RecalculatePremium()
         }
     }
 
-    openLike(stats, Stats, QStringLiteral("PERIOD"));
-    stats.last();
-    if (!stats.eof()) {
-        stats.edit();
-        stats.field("INSREV").setAsCurrency(totals.standard);
-        stats.field("COIVAL").setAsCurrency(totals.ownInsurance);
-        stats.field("CRTREV").setAsCurrency(totals.courtesy);
-        stats.field("CRTCOIREV").setAsCurrency(totals.courtesyOwnInsurance);
+    // The four totals into the latest statistics record (the last of its period order).
+    periodextras::FoundRecords periods(shared, QStringLiteral("STATS"),
+                                       {QStringLiteral("YEAR"), QStringLiteral("PERIOD"), QStringLiteral("INSREV"),
+                                        QStringLiteral("COIVAL"), QStringLiteral("CRTREV"), QStringLiteral("CRTCOIREV")});
+    {
+        db::RecordQuery all(shared, QStringLiteral("STATS"));
+        periods.add(all);
+    }
+    int latest = -1;
+    auto order = [&periods](int p) {
+        return std::make_tuple(periods.integer(p, "YEAR"), periods.integer(p, "PERIOD"), periods.recNo(p));
+    };
+    for (int p = 0; p < periods.size(); ++p)
+        if (latest < 0 || order(latest) < order(p))
+            latest = p;
+    const std::pair<const char*, Currency> figures[] = {{"INSREV", totals.standard},
+                                                        {"COIVAL", totals.ownInsurance},
+                                                        {"CRTREV", totals.courtesy},
+                                                        {"CRTCOIREV", totals.courtesyOwnInsurance}};
+    const bool unchanged = latest < 0 || std::all_of(std::begin(figures), std::end(figures), [&](const auto& f) {
+                               return periods.holds(latest, f.first, f.second);
+                           });
+    if (!unchanged && writeTo(stats, Stats, periods.recNo(latest))) {
+        for (const auto& [field, amount] : figures)
+            stats.field(field).setAsCurrency(amount);
         stats.post();
     }
     transaction.commit();
