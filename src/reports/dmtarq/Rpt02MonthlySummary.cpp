@@ -150,8 +150,6 @@ void TDMTarq::Rpt02Initialise()
     r.from = System.field("D_LASTRUN").asDate();
     r.to = today;
     r.days = std::max<qint64>(1, r.from.isValid() ? r.from.daysTo(today) : 1);
-    Vehicle.setIndexName(QStringLiteral("UNIT"));
-    Extra.setIndexName(QStringLiteral("RESERVE"));
     ExtraDef.setIndexName(QStringLiteral("EXTDEF"));
 
     // Invoiced revenue of the cash-out range (final invoices, then interim invoices) and the
@@ -198,26 +196,37 @@ void TDMTarq::Rpt02Initialise()
     ClearTotals(true, true);
 
     // Brought forward from the period before this one.
+    // The last record in the order of the period index whose key lies before this period's.
     Stats.setIndexName(QStringLiteral("PERIOD"));
     const int accYear = st.PeriodNumbers(TMainState::PeriodAccYear);
     const int accPeriod = st.PeriodNumbers(TMainState::PeriodAccPeriod);
     const QString key = QString::asprintf("%4d%2d", accYear, accPeriod);
-    Stats.seek(key, db::SeekMode::Soft);
-    if (!Stats.eof() && Stats.currentKey().toString() == key)
-        Stats.prior();
-    else if (Stats.eof())
-        Stats.last();
-    else
-        Stats.prior();
-    r.hasLastMonth = !Stats.bof() && !Stats.eof() && Stats.currentKey().toString() < key;
-    if (r.hasLastMonth) {
-        r.wipBf = Cur(Stats, "WIPCF");
-        r.xWipBf = Cur(Stats, "XWIPCF");
-        r.lastRun = Stats.field("D_RUN").asDate();
-        r.lastRa = Stats.field("LASTRA").asInteger();
-        r.lastRentRev = Cur(Stats, "RENTREV");
-        r.lastLeaseRev = Cur(Stats, "LEASEREV");
-        r.lastVersion = Stats.field("VERSION").asString().trimmed();
+    {
+        periodextras::FoundRecords periods(database, QStringLiteral("STATS"),
+                                           {QStringLiteral("YEAR"), QStringLiteral("PERIOD"), QStringLiteral("WIPCF"),
+                                            QStringLiteral("XWIPCF"), QStringLiteral("D_RUN"), QStringLiteral("LASTRA"),
+                                            QStringLiteral("RENTREV"), QStringLiteral("LEASEREV"), QStringLiteral("VERSION")});
+        db::RecordQuery all(database, QStringLiteral("STATS"));
+        periods.add(all);
+        int before = -1;
+        QString beforeKey;
+        for (int p = 0; p < periods.size(); ++p) {
+            const QString k = QStringLiteral("%1%2").arg(periods.integer(p, "YEAR"), 4).arg(periods.integer(p, "PERIOD"), 2);
+            if (k < key && (before < 0 || beforeKey <= k)) {
+                before = p;
+                beforeKey = k;
+            }
+        }
+        r.hasLastMonth = before >= 0;
+        if (r.hasLastMonth) {
+            r.wipBf = periods.money(before, "WIPCF");
+            r.xWipBf = periods.money(before, "XWIPCF");
+            r.lastRun = periods.date(before, "D_RUN");
+            r.lastRa = periods.integer(before, "LASTRA");
+            r.lastRentRev = periods.money(before, "RENTREV");
+            r.lastLeaseRev = periods.money(before, "LEASEREV");
+            r.lastVersion = periods.text(before, "VERSION").trimmed();
+        }
     }
 
     // The period's statistics and income lines are written in one transaction: on a database
@@ -243,7 +252,19 @@ void TDMTarq::Rpt02Initialise()
 
     r.cashOutCaption = QStringLiteral("Cashout range from ") + rpt02From_ + QStringLiteral(" to ") + rpt02To_;
 
-    // The fleet and its costs.
+    // The fleet and its costs. A vehicle's group is the first record of its name, the groups
+    // read once.
+    QHash<QString, int> groupColumns;
+    if (Group.isOpen()) {
+        periodextras::FoundRecords groups(database, QStringLiteral("GROUPS"), {QStringLiteral("GROUP"), QStringLiteral("VCLTYPE")});
+        db::RecordQuery all(database, QStringLiteral("GROUPS"));
+        groups.add(all);
+        for (int g = 0; g < groups.size(); ++g) {
+            const int type = Str2Int(groups.text(g, "VCLTYPE"));
+            if (!groupColumns.contains(groups.text(g, "GROUP")))
+                groupColumns.insert(groups.text(g, "GROUP"), (type == 1 || type == 3) ? 0 : type == 4 ? 1 : 2);
+        }
+    }
     for (Vehicle.first(); !Vehicle.eof(); Vehicle.next()) {
         const bool temporary = Vehicle.field("TEMPORARY").asBoolean();
         const bool leased = Vehicle.field("LEASE").asBoolean();
@@ -256,14 +277,7 @@ void TDMTarq::Rpt02Initialise()
         if (Vehicle.field("D_DISPOSE").asDate().isValid() || Vehicle.field("D_TOFF").asDate().isValid())
             continue;
         const int row = temporary ? 2 : leased ? 1 : 0;
-        int column = 2;
-        if (Group.isOpen()) {
-            Group.setIndexName(QStringLiteral("GROUP"));
-            if (Group.seek(Vehicle.field("GROUP").asString().left(2), db::SeekMode::Exact)) {
-                const int type = Str2Int(Group.field("VCLTYPE").asString());
-                column = (type == 1 || type == 3) ? 0 : type == 4 ? 1 : 2;
-            }
-        }
+        const int column = groupColumns.value(Vehicle.field("GROUP").asString().left(2), 2);
         ++r.fleet[std::size_t(row)][std::size_t(column)];
         ++r.fleet[std::size_t(row)][3];
         ++r.fleet[3][std::size_t(column)];

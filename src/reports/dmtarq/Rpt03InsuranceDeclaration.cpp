@@ -8,6 +8,7 @@
 
 #include "db/Clock.h"
 #include "db/Database.h"
+#include "db/RecordQuery.h"
 #include "main/SharedState.h"
 #include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/DateFunctions.h"
@@ -144,19 +145,27 @@ void TDMTarq::Rpt03Initialise()
     r.to = today;
 
     // The fleet at the month end by commercial and other vehicles.
-    Group.setIndexName(QStringLiteral("GROUP"));
-    db::Table vehicles;
-    vehicles.setDatabase(Vehicle.database());
-    vehicles.setTableName(QStringLiteral("VEHICLE"));
-    vehicles.open();
+    // The groups and the vehicles read once each; a group named twice counts as its last record.
+    const std::shared_ptr<db::Database> database = Booking.database();
     QHash<QString, bool> commercialGroup;
-    for (Group.first(); !Group.eof(); Group.next())
-        commercialGroup.insert(Group.field("GROUP").asString().left(2), IsCommercialType(Group.field("VCLTYPE").asString()));
-    for (vehicles.first(); !vehicles.eof(); vehicles.next()) {
-        const qint64 status = vehicles.field("STATUS").asInteger();
-        if (vehicles.field("D_TOFF").asDate().isValid() || status == 4 || status == 5)
+    {
+        periodextras::FoundRecords groups(database, QStringLiteral("GROUPS"), {QStringLiteral("GROUP"), QStringLiteral("VCLTYPE")});
+        db::RecordQuery all(database, QStringLiteral("GROUPS"));
+        groups.add(all);
+        for (int g = 0; g < groups.size(); ++g)
+            commercialGroup.insert(groups.text(g, "GROUP").left(2), IsCommercialType(groups.text(g, "VCLTYPE")));
+    }
+    periodextras::FoundRecords vehicles(database, QStringLiteral("VEHICLE"),
+                                        {QStringLiteral("STATUS"), QStringLiteral("D_TOFF"), QStringLiteral("GROUP")});
+    {
+        db::RecordQuery all(database, QStringLiteral("VEHICLE"));
+        vehicles.add(all);
+    }
+    for (int v = 0; v < vehicles.size(); ++v) {
+        const qint64 status = vehicles.integer(v, "STATUS");
+        if (vehicles.date(v, "D_TOFF").isValid() || status == 4 || status == 5)
             continue;
-        const auto it = commercialGroup.constFind(vehicles.field("GROUP").asString().left(2));
+        const auto it = commercialGroup.constFind(vehicles.text(v, "GROUP").left(2));
         if (it == commercialGroup.constEnd())
             continue;
         ++(*it ? r.commercial : r.nonCommercial);
@@ -185,7 +194,6 @@ void TDMTarq::Rpt03Initialise()
     };
     // The invoices of the cash-out range; an interim invoice's class is its agreement's rental
     // type, read together for all of them.
-    const std::shared_ptr<db::Database> database = Booking.database();
     const std::vector<periodextras::PeriodInvoice> invoices =
         periodextras::InvoicesOfCashOuts(database, rpt03From_, rpt03To_);
     std::vector<qint64> interimReservations;
@@ -228,17 +236,24 @@ void TDMTarq::Rpt03Initialise()
     const int accPeriod = st.PeriodNumbers(TMainState::PeriodAccPeriod);
     const QString key = QString::asprintf("%4d%2d", accYear, accPeriod);
     {
-        db::Table before;
-        before.setDatabase(Stats.database());
-        before.setTableName(QStringLiteral("STATS"));
-        before.setIndexName(QStringLiteral("PERIOD"));
-        before.open();
-        for (before.last(); !before.bof(); before.prior()) {
-            if (before.currentKey().toString() < key) {
-                in.wipBf = Cur(before, "IWIPCF");
-                in.coiWipBf = Cur(before, "CWIPCF");
-                break;
+        // The last record in the order of the period index whose key lies before this period's.
+        periodextras::FoundRecords periods(database, QStringLiteral("STATS"),
+                                           {QStringLiteral("YEAR"), QStringLiteral("PERIOD"), QStringLiteral("IWIPCF"),
+                                            QStringLiteral("CWIPCF")});
+        db::RecordQuery all(database, QStringLiteral("STATS"));
+        periods.add(all);
+        int before = -1;
+        QString beforeKey;
+        for (int p = 0; p < periods.size(); ++p) {
+            const QString k = QStringLiteral("%1%2").arg(periods.integer(p, "YEAR"), 4).arg(periods.integer(p, "PERIOD"), 2);
+            if (k < key && (before < 0 || beforeKey <= k)) {
+                before = p;
+                beforeKey = k;
             }
+        }
+        if (before >= 0) {
+            in.wipBf = periods.money(before, "IWIPCF");
+            in.coiWipBf = periods.money(before, "CWIPCF");
         }
     }
     UpdateStats(Stats, QStringLiteral("IWIPBF"), false, in.wipBf);
