@@ -191,7 +191,11 @@ void TDMTarq::RecalculatePremium()
         invoicesOf[invoices.integer(i, "RESNO")] << i;
     periodextras::ExtrasByBooking extras;
     extras.read(shared, reservations);
-    db::Table* definitions = lookUp(extDefLookUp_, ExtraDef, QStringLiteral("EXTDEF"));
+    // The extra definitions: the module's own table when it is open on their code (a small table
+    // held whole), else a cursor of its own.
+    db::Table* definitions = ExtraDef.isOpen() && ExtraDef.indexName().compare(QLatin1String("EXTDEF"), Qt::CaseInsensitive) == 0
+                                 ? &ExtraDef
+                                 : lookUp(extDefLookUp_, ExtraDef, QStringLiteral("EXTDEF"));
 
     // A figure is written only where it changes, through cursors opened for the first write.
     db::Table bookings, interims, stats;
