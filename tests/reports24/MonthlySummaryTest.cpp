@@ -502,3 +502,25 @@ TEST_F(MonthlySummary, CreditNotesAreListedByTheirDatesWithinThePeriod)
     EXPECT_EQ(f.creditNotes[1], "   103      05/09/2006           30.00       1");
     EXPECT_EQ(f.creditNotes[2], "   109      05/09/2006           90.00       1");
 }
+
+TEST_F(MonthlySummary, WorkedOutAgainItLeavesTheStatementLinesThatHoldItsFigures)
+{
+    addBooking(1, {{"RA_NO", 1}, {"STATUS", 2}, {"LINVOICED", true}, {"INTERIM", 0}, {"CASHOUT", 25}, {"GRANDTOTAL", 1500.0}});
+    TDMTarq dm;
+    run(dm);
+    // The lease-cost line (still 0.00) is being changed elsewhere on this workstation: the
+    // summary worked out again does not need it and gets through.
+    db::Table held;
+    open(held, "S_DATA", "SDATA");
+    ASSERT_TRUE(held.seek("19", db::SeekMode::Exact));
+    held.edit();
+    EXPECT_NO_THROW(dm.Rpt02Initialise());
+    held.cancel();
+    EXPECT_EQ(dm.Rpt02Result().system.net1.toString(), "100.00");
+    db::Table sdata;
+    open(sdata, "S_DATA", "SDATA");
+    ASSERT_TRUE(sdata.seek("17", db::SeekMode::Exact));
+    EXPECT_EQ(sdata.field("M6").asCurrency().toString(), "125.00");
+    ASSERT_TRUE(sdata.seek("19", db::SeekMode::Exact));
+    EXPECT_EQ(sdata.field("M6").asCurrency().toString(), "0.00");
+}
