@@ -1,9 +1,12 @@
 #pragma once
-// The extras lines of the bookings a month-end report works its figures out from, read once for
-// all of them (one statement for a few hundred bookings) and kept in memory by reservation, and
-// the figures each booking gives from them: its revenue to a date (as AgreementRevenue works it
-// out on the tables), the split of one invoice's extras as the cash out splits an invoice it
-// writes no row for, and the insurable part of an invoice's extras.
+// What a month-end report reads of its period's bookings, read set-wise: the invoices of the
+// cash-out range, the agreements of the work in progress, the rental types of interim invoices'
+// agreements and the extras lines of all of them, each kind in one search (the extras of a few
+// hundred reservations to a statement) and kept in memory, with the chosen fields of the records
+// found read as a cursor's fields read them. From the extras held, the figures each booking
+// gives: its revenue to a date (as AgreementRevenue works it out on the tables), the split of one
+// invoice's extras as the cash out splits an invoice it writes no row for, and the insurable part
+// of an invoice's extras.
 //
 // The extra definitions are sought on the cursor given, as the table-based forms seek them: a
 // small table that the engine holds whole, so that no booking costs a request of its own.
@@ -72,7 +75,7 @@ public:
     void read(const std::shared_ptr<db::Database>& database, const std::vector<qint64>& reservations);
     // The lines of a reservation read; none for one not read or without lines.
     const std::vector<ExtraLine>& of(qint64 reservation) const;
-    // How many statements the reads sent (a test's check that the reading is set-wise).
+    // How many statements the reads have sent.
     int statements() const { return statements_; }
 
 private:
