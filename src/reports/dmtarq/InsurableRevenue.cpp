@@ -148,7 +148,8 @@ void TDMTarq::RecalculatePremium()
 
     // The agreements out and those invoiced in the period's cash outs, each once, with the
     // fields their insurable revenue is worked out from; then the interim invoices and the
-    // extras of all of them. Each is read in one search, however many agreements there are.
+    // extras of all of them: each kind in searches of its own (a few hundred agreements to a
+    // statement), not one request per agreement.
     periodextras::FoundRecords agreements(
         shared, QStringLiteral("BOOKING"),
         {QStringLiteral("STATUS"), QStringLiteral("CASHOUT"), QStringLiteral("RESTYPE"), QStringLiteral("GROUPCHRG"),
