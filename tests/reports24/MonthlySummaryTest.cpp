@@ -479,3 +479,48 @@ INSTANTIATE_TEST_SUITE_P(
                       SectionCase{"IndependentWithCreditNote", false, true},
                       SectionCase{"IndependentWithoutCreditNote", false, false}),
     [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(MonthlySummary, CreditNotesAreListedByTheirDatesWithinThePeriod)
+{
+    // The period runs from 31/08/2006 to today (20/09/2006): credit notes on 05/09 (two) and
+    // 31/08, listed by date and then reservation; one of 30/08 and one of 21/09 lie outside it,
+    // and an invoice that is no credit note is not listed.
+    const struct {
+        int resno;
+        QDate date;
+        bool credit;
+    } bookings[] = {{9, QDate(2006, 9, 5), true},  {3, QDate(2006, 9, 5), true},  {5, QDate(2006, 8, 31), true},
+                    {4, QDate(2006, 8, 30), true}, {6, QDate(2006, 9, 21), true}, {7, QDate(2006, 9, 6), false}};
+    for (const auto& b : bookings)
+        addBooking(b.resno, {{"RA_NO", 100 + b.resno}, {"STATUS", 2}, {"LINVOICED", true}, {"CASHOUT", 26},
+                             {"GRANDTOTAL", 10.0 * b.resno}, {"CREDNOTE", b.credit}, {"CREDITRA", 1},
+                             {"INVDATE", b.date}});
+    TDMTarq dm;
+    const TDMTarq::Rpt02Figures f = run(dm);
+    ASSERT_EQ(f.creditNotes.size(), 3) << f.creditNotes.join('\n').toStdString();
+    EXPECT_EQ(f.creditNotes[0], "   105      31/08/2006           50.00       1");
+    EXPECT_EQ(f.creditNotes[1], "   103      05/09/2006           30.00       1");
+    EXPECT_EQ(f.creditNotes[2], "   109      05/09/2006           90.00       1");
+}
+
+TEST_F(MonthlySummary, WorkedOutAgainItLeavesTheStatementLinesThatHoldItsFigures)
+{
+    addBooking(1, {{"RA_NO", 1}, {"STATUS", 2}, {"LINVOICED", true}, {"INTERIM", 0}, {"CASHOUT", 25}, {"GRANDTOTAL", 1500.0}});
+    TDMTarq dm;
+    run(dm);
+    // The lease-cost line (still 0.00) is being changed elsewhere on this workstation: the
+    // summary worked out again does not need it and gets through.
+    db::Table held;
+    open(held, "S_DATA", "SDATA");
+    ASSERT_TRUE(held.seek("19", db::SeekMode::Exact));
+    held.edit();
+    EXPECT_NO_THROW(dm.Rpt02Initialise());
+    held.cancel();
+    EXPECT_EQ(dm.Rpt02Result().system.net1.toString(), "100.00");
+    db::Table sdata;
+    open(sdata, "S_DATA", "SDATA");
+    ASSERT_TRUE(sdata.seek("17", db::SeekMode::Exact));
+    EXPECT_EQ(sdata.field("M6").asCurrency().toString(), "125.00");
+    ASSERT_TRUE(sdata.seek("19", db::SeekMode::Exact));
+    EXPECT_EQ(sdata.field("M6").asCurrency().toString(), "0.00");
+}

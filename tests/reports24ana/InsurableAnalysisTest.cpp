@@ -315,6 +315,34 @@ TEST_F(InsurableAnalysis, DialogPrintsTheCurrentPeriodAfterRecalculating)
     settle();
 }
 
+TEST_F(InsurableAnalysis, TheRecalculationWritesOnlyTheFiguresThatChange)
+{
+    // Two agreements of the open cash out: 3 days at 50.00 (one day of grace) give 150.00 of
+    // insurable revenue, which the first holds already and the second does not.
+    agreement(701, {{"CASHOUT", 27}});
+    agreement(702, {{"CASHOUT", 27}, {"INSUREREV", 1.0}});
+    auto insurable = [this](int resno) {
+        db::Table t;
+        open(t, "BOOKING", "RESNO");
+        EXPECT_TRUE(t.seek(QString::number(resno).rightJustified(6), db::SeekMode::Exact));
+        return t.field("INSUREREV").asCurrency().toString();
+    };
+    // The first is being changed elsewhere on this workstation: its record is held. Its figure
+    // does not change, so the recalculation leaves it alone and gets through.
+    db::Table held;
+    open(held, "BOOKING", "RESNO");
+    ASSERT_TRUE(held.seek(QStringLiteral("  1701"), db::SeekMode::Exact));
+    held.edit();
+    TDMTarq dm;
+    ASSERT_TRUE(dm.Rpt19Create(false));
+    EXPECT_NO_THROW(dm.RecalculatePremium());
+    held.cancel();
+    EXPECT_EQ(insurable(1701), "150.00");
+    EXPECT_EQ(insurable(1702), "150.00");
+    // Both count in the period's standard insurable revenue.
+    EXPECT_EQ(dm.LastInsurableTotals().standard.toString(), "300.00");
+}
+
 namespace {
 struct InsurableAnalysisTables : ReportFixture {};
 } // namespace

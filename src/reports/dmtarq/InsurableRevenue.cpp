@@ -4,12 +4,19 @@
 // and the excess mileage), recomputed for the current period, and the period's four class
 // totals in the statistics record.
 #include "db/Database.h"
+#include "db/RecordQuery.h"
 #include "main/SharedState.h"
 #include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
 #include "reports/dmtarq/DMTarq.h"
+#include "reports/dmtarq/PeriodExtras.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <tuple>
 
 #include <algorithm>
 
@@ -111,15 +118,26 @@ Currency TDMTarq::ExtrasInsuranceRevenue(qint64 resno, int interim)
 
 void TDMTarq::RecalculatePremium()
 {
-    db::Database& database = *Booking.database();
+    const std::shared_ptr<db::Database> shared = Booking.database();
+    db::Database& database = *shared;
     db::Transaction transaction(database);
 
-    db::Table seqno, bookings, interims, stats, system;
-    openLike(seqno, SeqNo, QString());
-    const qint64 last = seqno.gotoRecord(5) ? seqno.field("SEQNO").asInteger() : 0;
-    openLike(system, System, QString());
-    system.first();
-    const qint64 firstOfPeriod = system.eof() ? 0 : system.field("COSTART").asInteger();
+    // The open cash out (counter 5) and the first of the period, as stored now.
+    qint64 last = 0, firstOfPeriod = 0;
+    {
+        periodextras::FoundRecords counters(shared, QStringLiteral("SEQNO"), {QStringLiteral("SEQNO")});
+        db::RecordQuery all(shared, QStringLiteral("SEQNO"));
+        counters.add(all);
+        for (int c = 0; c < counters.size(); ++c)
+            if (counters.recNo(c) == 5)
+                last = counters.integer(c, "SEQNO");
+        periodextras::FoundRecords site(shared, QStringLiteral("SYSTEM"), {QStringLiteral("COSTART")});
+        db::RecordQuery first(shared, QStringLiteral("SYSTEM"));
+        site.add(first);
+        if (site.size() > 0)
+            firstOfPeriod = site.integer(0, "COSTART");
+    }
+    auto inPeriod = [&](qint64 cashOut) { return firstOfPeriod <= cashOut && cashOut <= last; };
 
     InsurableTotals totals;
     auto addTo = [&totals](bool own, bool courtesy, Currency amount) {
@@ -128,93 +146,150 @@ void TDMTarq::RecalculatePremium()
         t = RoundMoney(t + amount);
     };
 
-    // The agreements out and those invoiced in the period's cash outs, each once: read
-    // through the status and cash-out indexes rather than a walk over every booking.
-    QList<qint64> records;
-    openLike(bookings, Booking, QStringLiteral("STATUS"));
-    bookings.setScope(QStringLiteral("1"), QStringLiteral("1"));
-    for (bookings.first(); !bookings.eof(); bookings.next())
-        records << bookings.recNo();
-    bookings.setIndexName(QStringLiteral("CASHOUT"));
-    bookings.setScope(FormatNumber6(std::int64_t(firstOfPeriod)), FormatNumber6(std::int64_t(last)) + QStringLiteral("999999"));
-    for (bookings.first(); !bookings.eof(); bookings.next())
-        if (bookings.field("STATUS").asInteger() != 1)
-            records << bookings.recNo();
-    bookings.cancelScope();
-    bookings.setIndexName(QString());
+    // The agreements out and those invoiced in the period's cash outs, each once, with the
+    // fields their insurable revenue is worked out from; then the interim invoices and the
+    // extras of all of them: each kind in searches of its own (a few hundred agreements to a
+    // statement), not one request per agreement.
+    periodextras::FoundRecords agreements(
+        shared, QStringLiteral("BOOKING"),
+        {QStringLiteral("STATUS"), QStringLiteral("CASHOUT"), QStringLiteral("RESTYPE"), QStringLiteral("GROUPCHRG"),
+         QStringLiteral("CREDNOTE"), QStringLiteral("PAYDAYS"), QStringLiteral("HIREDAYS"), QStringLiteral("RESNO"),
+         QStringLiteral("INTERIM"), QStringLiteral("CDWPERDAY"), QStringLiteral("TIMEOUT"), QStringLiteral("TIMEIN"),
+         QStringLiteral("TOTPRICE"), QStringLiteral("INSUREREV"), QStringLiteral("THRESHOLD"), QStringLiteral("MILESIN"),
+         QStringLiteral("MILESOUT"), QStringLiteral("THRESHRATE")});
+    {
+        db::RecordQuery out(shared, QStringLiteral("BOOKING"));
+        out.equals(QStringLiteral("STATUS"), 1);
+        out.orderBy(QStringLiteral("RESNO"));
+        agreements.add(out);
+        db::RecordQuery invoiced(shared, QStringLiteral("BOOKING"));
+        invoiced.between(QStringLiteral("CASHOUT"), firstOfPeriod, last);
+        invoiced.orderBy(QStringLiteral("CASHOUT"));
+        invoiced.orderBy(QStringLiteral("RESNO"));
+        agreements.add(invoiced);
+    }
+    std::vector<qint64> reservations, withInterims;
+    for (int a = 0; a < agreements.size(); ++a) {
+        reservations.push_back(agreements.integer(a, "RESNO"));
+        if (agreements.integer(a, "INTERIM") >= 1)
+            withInterims.push_back(agreements.integer(a, "RESNO"));
+    }
+    periodextras::FoundRecords invoices(shared, QStringLiteral("INTERIM"),
+                                        {QStringLiteral("RESNO"), QStringLiteral("INTERIM"), QStringLiteral("INVDAYS"),
+                                         QStringLiteral("CASHOUT"), QStringLiteral("INSUREREV")});
+    for (std::size_t at = 0; at < withInterims.size(); at += 500) {
+        QList<QVariant> numbers;
+        for (std::size_t n = at; n < std::min(withInterims.size(), at + 500); ++n)
+            numbers << QVariant(withInterims[n]);
+        db::RecordQuery q(shared, QStringLiteral("INTERIM"));
+        q.oneOf(QStringLiteral("RESNO"), numbers);
+        q.orderBy(QStringLiteral("RESNO"));
+        q.orderBy(QStringLiteral("INTERIM"));
+        invoices.add(q);
+    }
+    QHash<qint64, QList<int>> invoicesOf;
+    for (int i = 0; i < invoices.size(); ++i)
+        invoicesOf[invoices.integer(i, "RESNO")] << i;
+    periodextras::ExtrasByBooking extras;
+    extras.read(shared, reservations);
+    // The extra definitions: the module's own table when it is open on their code (a small table
+    // held whole), else a cursor of its own.
+    db::Table* definitions = ExtraDef.isOpen() && ExtraDef.indexName().compare(QLatin1String("EXTDEF"), Qt::CaseInsensitive) == 0
+                                 ? &ExtraDef
+                                 : lookUp(extDefLookUp_, ExtraDef, QStringLiteral("EXTDEF"));
 
-    openLike(interims, Interim, QStringLiteral("RES"));
-    for (qint64 record : records) {
-        if (!bookings.gotoRecord(record))
+    // A figure is written only where it changes, through cursors opened for the first write.
+    db::Table bookings, interims, stats;
+    auto writeTo = [](db::Table& cursor, db::Table& like, qint64 record) {
+        if (!cursor.isOpen())
+            openLike(cursor, like, QString());
+        return cursor.editRecord(record);
+    };
+    QSet<qint64> done;
+    for (int a = 0; a < agreements.size(); ++a) {
+        const qint64 status = agreements.integer(a, "STATUS");
+        if (status != 1 && !inPeriod(agreements.integer(a, "CASHOUT")))
             continue;
-        const qint64 status = bookings.field("STATUS").asInteger();
-        const qint64 cashOut = bookings.field("CASHOUT").asInteger();
-        if (status != 1 && !(firstOfPeriod <= cashOut && cashOut <= last))
+        if (done.contains(agreements.recNo(a)))
             continue;
-        const int type = int(bookings.field("RESTYPE").asInteger());
+        done.insert(agreements.recNo(a));
+        const int type = int(agreements.integer(a, "RESTYPE"));
         const bool own = IsOwnInsurance(type);
         const bool courtesy = IsCourtesyCar(type);
-        const QString group = bookings.field("GROUPCHRG").asString().left(2);
-        const bool creditNote = bookings.field("CREDNOTE").asBoolean();
-        const qint64 payDays = bookings.field("PAYDAYS").asInteger();
-        const qint64 hireDays = bookings.field("HIREDAYS").asInteger();
-        const qint64 resno = bookings.field("RESNO").asInteger();
-        const int interimCount = int(bookings.field("INTERIM").asInteger());
-        const Currency cdw = bookings.field("CDWPERDAY").asCurrency();
-        const int grace = !creditNote && WithinAnHour(bookings.field("TIMEOUT").asCurrency(),
-                                                     bookings.field("TIMEIN").asCurrency())
-            ? 1
-            : 0;
+        const QString group = agreements.text(a, "GROUPCHRG").left(2);
+        const bool creditNote = agreements.logical(a, "CREDNOTE");
+        const qint64 payDays = agreements.integer(a, "PAYDAYS");
+        const qint64 hireDays = agreements.integer(a, "HIREDAYS");
+        const qint64 resno = agreements.integer(a, "RESNO");
+        const int interimCount = int(agreements.integer(a, "INTERIM"));
+        const Currency cdw = agreements.money(a, "CDWPERDAY");
+        const int grace = !creditNote && WithinAnHour(agreements.money(a, "TIMEOUT"), agreements.money(a, "TIMEIN")) ? 1 : 0;
         const Currency dailyRate = courtesy
             ? Currency()
-            : RoundMoney(bookings.field("TOTPRICE").asCurrency() / Currency::fromInt(std::max<qint64>(payDays, 1)));
+            : RoundMoney(agreements.money(a, "TOTPRICE") / Currency::fromInt(std::max<qint64>(payDays, 1)));
 
-        Currency value = creditNote ? bookings.field("INSUREREV").asCurrency()
+        Currency value = creditNote ? agreements.money(a, "INSUREREV")
                                     : GetBaseRevenue(group, own, payDays, hireDays - grace, dailyRate, cdw);
         if (interimCount == 0 && !creditNote) {
-            const qint64 allowance =
-                RoundMoney(bookings.field("THRESHOLD").asCurrency() * payDays).wholeUnits();
+            const qint64 allowance = RoundMoney(agreements.money(a, "THRESHOLD") * payDays).wholeUnits();
             const qint64 excess = std::max<qint64>(
-                0, bookings.field("MILESIN").asInteger() - bookings.field("MILESOUT").asInteger() - allowance);
-            const Currency mileage = bookings.field("THRESHRATE").asCurrency() * excess / Currency::fromInt(100);
-            value = RoundMoney(value + ExtrasInsuranceRevenue(resno, 0) + mileage);
+                0, agreements.integer(a, "MILESIN") - agreements.integer(a, "MILESOUT") - allowance);
+            const Currency mileage = agreements.money(a, "THRESHRATE") * excess / Currency::fromInt(100);
+            value = RoundMoney(value + periodextras::InsurableExtras(extras.of(resno), 0, definitions) + mileage);
         }
-        bookings.edit();
-        bookings.field("INSUREREV").setAsCurrency(value);
-        bookings.post();
+        if (!agreements.holds(a, "INSUREREV", value)) {
+            if (!writeTo(bookings, Booking, agreements.recNo(a)))
+                continue;
+            bookings.field("INSUREREV").setAsCurrency(value);
+            bookings.post();
+        }
 
         // Interim invoices: those of the period count (earlier periods were counted then).
         if (interimCount >= 1) {
-            const QString key = FormatNumber6(std::int64_t(resno));
-            interims.setScope(key, key);
-            for (interims.first(); !interims.eof(); interims.next()) {
-                const qint64 interimCashOut = interims.field("CASHOUT").asInteger();
-                if (!(firstOfPeriod <= interimCashOut && interimCashOut <= last))
+            for (int i : invoicesOf.value(resno)) {
+                if (!inPeriod(invoices.integer(i, "CASHOUT")))
                     continue;
-                const qint64 days = interims.field("INVDAYS").asInteger();
-                const Currency revenue =
-                    GetBaseRevenue(group, own, days, days, dailyRate, cdw)
-                    + ExtrasInsuranceRevenue(resno, int(interims.field("INTERIM").asInteger()));
-                interims.edit();
-                interims.field("INSUREREV").setAsCurrency(revenue);
-                interims.post();
+                const qint64 days = invoices.integer(i, "INVDAYS");
+                const Currency revenue = GetBaseRevenue(group, own, days, days, dailyRate, cdw)
+                                         + periodextras::InsurableExtras(extras.of(resno), invoices.integer(i, "INTERIM"),
+                                                                         definitions);
+                if (!invoices.holds(i, "INSUREREV", revenue) && writeTo(interims, Interim, invoices.recNo(i))) {
+                    interims.field("INSUREREV").setAsCurrency(revenue);
+                    interims.post();
+                }
                 addTo(own, courtesy, creditNote ? -RoundMoney(revenue) : RoundMoney(revenue));
             }
-            interims.cancelScope();
         } else if (status == 2) {
             // A credit note takes its revenue back.
             addTo(own, courtesy, creditNote ? -RoundMoney(value) : RoundMoney(value));
         }
     }
 
-    openLike(stats, Stats, QStringLiteral("PERIOD"));
-    stats.last();
-    if (!stats.eof()) {
-        stats.edit();
-        stats.field("INSREV").setAsCurrency(totals.standard);
-        stats.field("COIVAL").setAsCurrency(totals.ownInsurance);
-        stats.field("CRTREV").setAsCurrency(totals.courtesy);
-        stats.field("CRTCOIREV").setAsCurrency(totals.courtesyOwnInsurance);
+    // The four totals into the latest statistics record (the last of its period order).
+    periodextras::FoundRecords periods(shared, QStringLiteral("STATS"),
+                                       {QStringLiteral("YEAR"), QStringLiteral("PERIOD"), QStringLiteral("INSREV"),
+                                        QStringLiteral("COIVAL"), QStringLiteral("CRTREV"), QStringLiteral("CRTCOIREV")});
+    {
+        db::RecordQuery all(shared, QStringLiteral("STATS"));
+        periods.add(all);
+    }
+    int latest = -1;
+    auto order = [&periods](int p) {
+        return std::make_tuple(periods.integer(p, "YEAR"), periods.integer(p, "PERIOD"), periods.recNo(p));
+    };
+    for (int p = 0; p < periods.size(); ++p)
+        if (latest < 0 || order(latest) < order(p))
+            latest = p;
+    const std::pair<const char*, Currency> figures[] = {{"INSREV", totals.standard},
+                                                        {"COIVAL", totals.ownInsurance},
+                                                        {"CRTREV", totals.courtesy},
+                                                        {"CRTCOIREV", totals.courtesyOwnInsurance}};
+    const bool unchanged = latest < 0 || std::all_of(std::begin(figures), std::end(figures), [&](const auto& f) {
+                               return periods.holds(latest, f.first, f.second);
+                           });
+    if (!unchanged && writeTo(stats, Stats, periods.recNo(latest))) {
+        for (const auto& [field, amount] : figures)
+            stats.field(field).setAsCurrency(amount);
         stats.post();
     }
     transaction.commit();

@@ -6,7 +6,9 @@
 #include "reports/dmtarq/DMTarq.h"
 
 #include "reports/dmtarq/ExchangeTables.h"
+#include "reports/dmtarq/IncomeLines.h"
 #include "reports/dmtarq/MonthEndLocks.h"
+#include "reports/dmtarq/PeriodExtras.h"
 
 #include "db/Clock.h"
 #include "db/Database.h"
@@ -25,8 +27,6 @@
 #include <QDir>
 
 namespace {
-
-using Split = TDMTarq::CashSumIndex;
 
 // The Mthsum table's fields in file order. The counts and amounts are sized for a site of
 // 2,000 vehicles so that no month end stops on a figure too wide for its field: the average
@@ -150,55 +150,42 @@ void TDMTarq::Rpt02Initialise()
     r.from = System.field("D_LASTRUN").asDate();
     r.to = today;
     r.days = std::max<qint64>(1, r.from.isValid() ? r.from.daysTo(today) : 1);
-    Vehicle.setIndexName(QStringLiteral("UNIT"));
-    Extra.setIndexName(QStringLiteral("RESERVE"));
     ExtraDef.setIndexName(QStringLiteral("EXTDEF"));
 
-    // Invoiced revenue of the cash-out range: final invoices, then interim invoices.
-    Booking.setIndexName(QStringLiteral("CASHOUT"));
-    SetFilter(Booking, QStringLiteral("Interim = 0"), false);
-    SetScope(Booking, rpt02From_, QStringLiteral("CASHOUT"), rpt02To_);
-    for (; !Booking.eof(); Booking.next()) {
-        CashSumValues v{};
-        v[Net] = Cur(Booking, "GRANDTOTAL");
-        Rpt09AddCashSum(v, Booking.field("RESNO").asInteger(), 0, Booking.field("CREDNOTE").asBoolean(),
-                        Booking.field("INVDATE").asDate(), Booking.field("RA_NO").asInteger(), false);
-        r.rentalRevenue += v[Net] - v[OtherExtras] - v[Damages];
-        r.crossHireRevenue += v[Damages];
-    }
-    SetFilter(Booking, QString(), false);
-    Booking.cancelScope();
-    Booking.setIndexName(QStringLiteral("RESNO"));
-    Interim.setIndexName(QStringLiteral("CASHOUT"));
-    SetScope(Interim, rpt02From_, QStringLiteral("CASHOUT"), rpt02To_);
-    for (; !Interim.eof(); Interim.next()) {
-        CashSumValues v{};
-        v[Net] = Cur(Interim, "GOODS");
-        Rpt09AddCashSum(v, Interim.field("RESNO").asInteger(), int(Interim.field("INTERIM").asInteger()), false,
-                        Interim.field("INVDATE").asDate(), 0, false);
-        r.rentalRevenue += v[Net] - v[OtherExtras] - v[Damages];
-        r.crossHireRevenue += v[Damages];
-    }
-    Interim.cancelScope();
+    // Invoiced revenue of the cash-out range (final invoices, then interim invoices) and the
+    // work in progress: the invoices and agreements are gathered first, then the extras of all
+    // of them are read together and each one's figures worked out in memory.
+    const std::shared_ptr<db::Database> database = Booking.database();
+    const std::vector<periodextras::PeriodInvoice> invoices =
+        periodextras::InvoicesOfCashOuts(database, rpt02From_, rpt02To_);
 
     // Work in progress carried forward: open agreements to today (less the days their interim
     // invoices, counted in the revenue above, have invoiced), closed ones not invoiced over
     // their paying days.
-    Booking.setIndexName(QStringLiteral("BOOKOUT"));
-    for (Booking.first(); !Booking.eof(); Booking.next()) {
-        if (Booking.field("STATUS").asInteger() != 1)
-            continue;
-        const AgreementRevenueResult a = AgreementRevenue(Booking, ExtraDef, Extra, today, false, false, false);
-        r.rentalWip += a.revenue - a.xxxTotal;
-        r.crossHireWip += a.xxxTotal;
-        if (today > Booking.field("STARTDATE").asDate().addDays(28))
-            ++r.over28;
+    const std::vector<periodextras::WipAgreement> wip = periodextras::WorkInProgressAgreements(database);
+    std::vector<qint64> reservations;
+    for (const periodextras::PeriodInvoice& i : invoices)
+        reservations.push_back(i.resno);
+    for (const periodextras::WipAgreement& a : wip)
+        reservations.push_back(a.figures.resno);
+    periodextras::ExtrasByBooking extras;
+    extras.read(database, reservations);
+
+    for (const periodextras::PeriodInvoice& i : invoices) {
+        // The invoice's revenue less its other extras and cross hire, and the cross hire; a
+        // credit note takes them back.
+        const periodextras::InvoiceExtras x = periodextras::SplitInvoiceExtras(extras.of(i.resno), i.interim, ExtraDef);
+        const Currency rental = i.net - x.other - x.crossHire;
+        r.rentalRevenue += i.creditNote ? -rental : rental;
+        r.crossHireRevenue += i.creditNote ? -x.crossHire : x.crossHire;
     }
-    Booking.setIndexName(QStringLiteral("TOINV"));
-    for (Booking.first(); !Booking.eof(); Booking.next()) {
-        const AgreementRevenueResult a = AgreementRevenue(Booking, ExtraDef, Extra, today, true, true, false);
-        r.rentalWip += a.revenue - a.xxxTotal;
-        r.crossHireWip += a.xxxTotal;
+    for (const periodextras::WipAgreement& a : wip) {
+        const AgreementRevenueResult v =
+            periodextras::AgreementRevenueOf(a.figures, extras.of(a.figures.resno), ExtraDef, today, a.closed, a.closed, false);
+        r.rentalWip += v.revenue - v.xxxTotal;
+        r.crossHireWip += v.xxxTotal;
+        if (!a.closed && today > a.figures.start.addDays(28))
+            ++r.over28;
     }
 
     const UsageSince usage = UsabilitySince(r.from, today);
@@ -209,26 +196,37 @@ void TDMTarq::Rpt02Initialise()
     ClearTotals(true, true);
 
     // Brought forward from the period before this one.
+    // The last record in the order of the period index whose key lies before this period's.
     Stats.setIndexName(QStringLiteral("PERIOD"));
     const int accYear = st.PeriodNumbers(TMainState::PeriodAccYear);
     const int accPeriod = st.PeriodNumbers(TMainState::PeriodAccPeriod);
     const QString key = QString::asprintf("%4d%2d", accYear, accPeriod);
-    Stats.seek(key, db::SeekMode::Soft);
-    if (!Stats.eof() && Stats.currentKey().toString() == key)
-        Stats.prior();
-    else if (Stats.eof())
-        Stats.last();
-    else
-        Stats.prior();
-    r.hasLastMonth = !Stats.bof() && !Stats.eof() && Stats.currentKey().toString() < key;
-    if (r.hasLastMonth) {
-        r.wipBf = Cur(Stats, "WIPCF");
-        r.xWipBf = Cur(Stats, "XWIPCF");
-        r.lastRun = Stats.field("D_RUN").asDate();
-        r.lastRa = Stats.field("LASTRA").asInteger();
-        r.lastRentRev = Cur(Stats, "RENTREV");
-        r.lastLeaseRev = Cur(Stats, "LEASEREV");
-        r.lastVersion = Stats.field("VERSION").asString().trimmed();
+    {
+        periodextras::FoundRecords periods(database, QStringLiteral("STATS"),
+                                           {QStringLiteral("YEAR"), QStringLiteral("PERIOD"), QStringLiteral("WIPCF"),
+                                            QStringLiteral("XWIPCF"), QStringLiteral("D_RUN"), QStringLiteral("LASTRA"),
+                                            QStringLiteral("RENTREV"), QStringLiteral("LEASEREV"), QStringLiteral("VERSION")});
+        db::RecordQuery all(database, QStringLiteral("STATS"));
+        periods.add(all);
+        int before = -1;
+        QString beforeKey;
+        for (int p = 0; p < periods.size(); ++p) {
+            const QString k = QStringLiteral("%1%2").arg(periods.integer(p, "YEAR"), 4).arg(periods.integer(p, "PERIOD"), 2);
+            if (k < key && (before < 0 || beforeKey <= k)) {
+                before = p;
+                beforeKey = k;
+            }
+        }
+        r.hasLastMonth = before >= 0;
+        if (r.hasLastMonth) {
+            r.wipBf = periods.money(before, "WIPCF");
+            r.xWipBf = periods.money(before, "XWIPCF");
+            r.lastRun = periods.date(before, "D_RUN");
+            r.lastRa = periods.integer(before, "LASTRA");
+            r.lastRentRev = periods.money(before, "RENTREV");
+            r.lastLeaseRev = periods.money(before, "LEASEREV");
+            r.lastVersion = periods.text(before, "VERSION").trimmed();
+        }
     }
 
     // The period's statistics and income lines are written in one transaction: on a database
@@ -254,7 +252,19 @@ void TDMTarq::Rpt02Initialise()
 
     r.cashOutCaption = QStringLiteral("Cashout range from ") + rpt02From_ + QStringLiteral(" to ") + rpt02To_;
 
-    // The fleet and its costs.
+    // The fleet and its costs. A vehicle's group is the first record of its name, the groups
+    // read once.
+    QHash<QString, int> groupColumns;
+    if (Group.isOpen()) {
+        periodextras::FoundRecords groups(database, QStringLiteral("GROUPS"), {QStringLiteral("GROUP"), QStringLiteral("VCLTYPE")});
+        db::RecordQuery all(database, QStringLiteral("GROUPS"));
+        groups.add(all);
+        for (int g = 0; g < groups.size(); ++g) {
+            const int type = Str2Int(groups.text(g, "VCLTYPE"));
+            if (!groupColumns.contains(groups.text(g, "GROUP")))
+                groupColumns.insert(groups.text(g, "GROUP"), (type == 1 || type == 3) ? 0 : type == 4 ? 1 : 2);
+        }
+    }
     for (Vehicle.first(); !Vehicle.eof(); Vehicle.next()) {
         const bool temporary = Vehicle.field("TEMPORARY").asBoolean();
         const bool leased = Vehicle.field("LEASE").asBoolean();
@@ -267,14 +277,7 @@ void TDMTarq::Rpt02Initialise()
         if (Vehicle.field("D_DISPOSE").asDate().isValid() || Vehicle.field("D_TOFF").asDate().isValid())
             continue;
         const int row = temporary ? 2 : leased ? 1 : 0;
-        int column = 2;
-        if (Group.isOpen()) {
-            Group.setIndexName(QStringLiteral("GROUP"));
-            if (Group.seek(Vehicle.field("GROUP").asString().left(2), db::SeekMode::Exact)) {
-                const int type = Str2Int(Group.field("VCLTYPE").asString());
-                column = (type == 1 || type == 3) ? 0 : type == 4 ? 1 : 2;
-            }
-        }
+        const int column = groupColumns.value(Vehicle.field("GROUP").asString().left(2), 2);
         ++r.fleet[std::size_t(row)][std::size_t(column)];
         ++r.fleet[std::size_t(row)][3];
         ++r.fleet[3][std::size_t(column)];
@@ -291,12 +294,12 @@ void TDMTarq::Rpt02Initialise()
         r.remoteConnect = text("RCONNECT");
         r.remoteSiteId = text("RSITEID");
     }
-    UpdateIncomeStatement(SData, QStringLiteral("1"), false, r.leaseCost, QStringLiteral("9"));
-    UpdateIncomeStatement(SData, QStringLiteral("1"), false, r.temporaryCost, QStringLiteral("A"));
-    UpdateIncomeStatement(SData, QStringLiteral("0"), false, -r.wipBf, QStringLiteral("0"));
-    UpdateIncomeStatement(SData, QStringLiteral("0"), false, r.rentalWip, QStringLiteral("8"));
-    UpdateIncomeStatement(SData, QStringLiteral("0"), false, -r.xWipBf, QStringLiteral("0A"));
-    UpdateIncomeStatement(SData, QStringLiteral("0"), false, r.crossHireWip, QStringLiteral("8A"));
+    incomelines::SetThisMonth(SData, QStringLiteral("1"), r.leaseCost, QStringLiteral("9"));
+    incomelines::SetThisMonth(SData, QStringLiteral("1"), r.temporaryCost, QStringLiteral("A"));
+    incomelines::SetThisMonth(SData, QStringLiteral("0"), -r.wipBf, QStringLiteral("0"));
+    incomelines::SetThisMonth(SData, QStringLiteral("0"), r.rentalWip, QStringLiteral("8"));
+    incomelines::SetThisMonth(SData, QStringLiteral("0"), -r.xWipBf, QStringLiteral("0A"));
+    incomelines::SetThisMonth(SData, QStringLiteral("0"), r.crossHireWip, QStringLiteral("8A"));
 
     // The period's statistics.
     if (r.averageFleet < Currency::fromInt(1))
@@ -334,8 +337,8 @@ void TDMTarq::Rpt02Initialise()
         r.feesVat += f->vat1 + f->vat2;
         r.feesGross += f->gross1 + f->gross2;
     }
-    UpdateIncomeStatement(SData, QStringLiteral("1"), false, r.system.net1 + r.system.net2, QStringLiteral("7"));
-    UpdateIncomeStatement(SData, QStringLiteral("1"), false, r.marketing.net1 + r.marketing.net2, QStringLiteral("8"));
+    incomelines::SetThisMonth(SData, QStringLiteral("1"), r.system.net1 + r.system.net2, QStringLiteral("7"));
+    incomelines::SetThisMonth(SData, QStringLiteral("1"), r.marketing.net1 + r.marketing.net2, QStringLiteral("8"));
 
     // Everything else of the statistics record in one post.
     UpdateStats(Stats, QStringLiteral("LCOST"), false, r.leaseCost);
@@ -373,17 +376,23 @@ void TDMTarq::Rpt02Initialise()
     rpt02_ = r;
     AddToMonthlySummary();
 
-    // Credit notes of the period.
-    Booking.setIndexName(QStringLiteral("INVOICED"));
-    SetFilter(Booking, QStringLiteral("CREDNOTE"), false);
-    SetScope(Booking, FormatDateYMD(r.from), QStringLiteral("INVOICED"), FormatDateYMD(today));
-    for (; !Booking.eof(); Booking.next())
-        rpt02_.creditNotes << FormatNumber6(Booking.field("RA_NO").asInteger()) + QStringLiteral("      ")
-                                  + FormatDateDMY(Booking.field("INVDATE").asDate()) + QStringLiteral("      ")
-                                  + FormatAmount7(Cur(Booking, "GRANDTOTAL")) + QStringLiteral("  ")
-                                  + FormatNumber6(Booking.field("CREDITRA").asInteger());
-    SetFilter(Booking, QString(), false);
-    Booking.cancelScope();
+    // Credit notes of the period, in the order of their invoice dates.
+    {
+        periodextras::FoundRecords credits(database, QStringLiteral("BOOKING"),
+                                           {QStringLiteral("RA_NO"), QStringLiteral("INVDATE"), QStringLiteral("GRANDTOTAL"),
+                                            QStringLiteral("CREDITRA")});
+        db::RecordQuery q(database, QStringLiteral("BOOKING"));
+        periodextras::WithinScope(q, QStringLiteral("INVOICED"), FormatDateYMD(r.from), FormatDateYMD(today));
+        q.isTrue(QStringLiteral("CREDNOTE"));
+        q.orderBy(QStringLiteral("INVDATE"));
+        q.orderBy(QStringLiteral("RESNO"));
+        credits.add(q);
+        for (int c = 0; c < credits.size(); ++c)
+            rpt02_.creditNotes << FormatNumber6(credits.integer(c, "RA_NO")) + QStringLiteral("      ")
+                                      + FormatDateDMY(credits.date(c, "INVDATE")) + QStringLiteral("      ")
+                                      + FormatAmount7(credits.money(c, "GRANDTOTAL")) + QStringLiteral("  ")
+                                      + FormatNumber6(credits.integer(c, "CREDITRA"));
+    }
 
     // Agreements issued out of sequence, from the last agreement of the period before.
     struct Issued {
@@ -394,7 +403,7 @@ void TDMTarq::Rpt02Initialise()
     std::vector<Issued> issued;
     {
         // The three fields of each agreement in one search over the agreement-number index.
-        db::RecordQuery q(Booking.database(), QStringLiteral("BOOKING"));
+        db::RecordQuery q(database, QStringLiteral("BOOKING"));
         q.keyBetween(QStringLiteral("RA"), FormatNumber6(sequenceFrom), QStringLiteral("999999"));
         q.orderBy(QStringLiteral("RA_NO"));
         const QList<QVariantList> rows = q.select({QStringLiteral("RA_NO"), QStringLiteral("RADATE"), QStringLiteral("RATIME")});
@@ -417,12 +426,12 @@ void TDMTarq::Rpt02Initialise()
                                          + QStringLiteral(")(P ") + describe(issued[n - 1]) + QLatin1Char(')');
     }
 
-    // Closed agreements still to invoice.
-    Booking.setIndexName(QStringLiteral("TOINV"));
-    for (Booking.first(); !Booking.eof(); Booking.next())
-        rpt02_.uninvoiced << FormatNumber6(Booking.field("RA_NO").asInteger()) + QStringLiteral("      ")
-                                 + FormatDateDMY(BookingCalcFields().RentalTo);
-    Booking.setIndexName(QStringLiteral("RESNO"));
+    // Closed agreements still to invoice (read with the work in progress, by unit), with the
+    // day their hire ended.
+    for (const periodextras::WipAgreement& a : wip)
+        if (a.closed)
+            rpt02_.uninvoiced << FormatNumber6(a.raNo) + QStringLiteral("      ")
+                                     + FormatDateDMY(a.figures.start.isValid() ? a.figures.start.addDays(a.hireDays) : QDate());
 }
 
 void TDMTarq::AddToMonthlySummary()

@@ -8,6 +8,7 @@
 
 #include "db/Clock.h"
 #include "db/Database.h"
+#include "db/RecordQuery.h"
 #include "main/SharedState.h"
 #include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/DateFunctions.h"
@@ -18,7 +19,9 @@
 #include "main/genfunc/Version.h"
 #include "main/genfunc/SealedTables.h"
 #include "reports/dmtarq/ExchangeTables.h"
+#include "reports/dmtarq/IncomeLines.h"
 #include "reports/dmtarq/MonthEndLocks.h"
+#include "reports/dmtarq/PeriodExtras.h"
 
 namespace {
 
@@ -142,19 +145,27 @@ void TDMTarq::Rpt03Initialise()
     r.to = today;
 
     // The fleet at the month end by commercial and other vehicles.
-    Group.setIndexName(QStringLiteral("GROUP"));
-    db::Table vehicles;
-    vehicles.setDatabase(Vehicle.database());
-    vehicles.setTableName(QStringLiteral("VEHICLE"));
-    vehicles.open();
+    // The groups and the vehicles read once each; a group named twice counts as its last record.
+    const std::shared_ptr<db::Database> database = Booking.database();
     QHash<QString, bool> commercialGroup;
-    for (Group.first(); !Group.eof(); Group.next())
-        commercialGroup.insert(Group.field("GROUP").asString().left(2), IsCommercialType(Group.field("VCLTYPE").asString()));
-    for (vehicles.first(); !vehicles.eof(); vehicles.next()) {
-        const qint64 status = vehicles.field("STATUS").asInteger();
-        if (vehicles.field("D_TOFF").asDate().isValid() || status == 4 || status == 5)
+    {
+        periodextras::FoundRecords groups(database, QStringLiteral("GROUPS"), {QStringLiteral("GROUP"), QStringLiteral("VCLTYPE")});
+        db::RecordQuery all(database, QStringLiteral("GROUPS"));
+        groups.add(all);
+        for (int g = 0; g < groups.size(); ++g)
+            commercialGroup.insert(groups.text(g, "GROUP").left(2), IsCommercialType(groups.text(g, "VCLTYPE")));
+    }
+    periodextras::FoundRecords vehicles(database, QStringLiteral("VEHICLE"),
+                                        {QStringLiteral("STATUS"), QStringLiteral("D_TOFF"), QStringLiteral("GROUP")});
+    {
+        db::RecordQuery all(database, QStringLiteral("VEHICLE"));
+        vehicles.add(all);
+    }
+    for (int v = 0; v < vehicles.size(); ++v) {
+        const qint64 status = vehicles.integer(v, "STATUS");
+        if (vehicles.date(v, "D_TOFF").isValid() || status == 4 || status == 5)
             continue;
-        const auto it = commercialGroup.constFind(vehicles.field("GROUP").asString().left(2));
+        const auto it = commercialGroup.constFind(vehicles.text(v, "GROUP").left(2));
         if (it == commercialGroup.constEnd())
             continue;
         ++(*it ? r.commercial : r.nonCommercial);
@@ -181,59 +192,68 @@ void TDMTarq::Rpt03Initialise()
                                           : (own ? classes.ownInsurance : classes.standard);
         t += amount;
     };
-    Booking.setIndexName(QStringLiteral("RESNO"));
-    Interim.setIndexName(QStringLiteral("CASHOUT"));
-    SetScope(Interim, rpt03From_, QStringLiteral("CASHOUT"), rpt03To_);
-    for (; !Interim.eof(); Interim.next())
-        if (Booking.seek(FormatNumber6(Interim.field("RESNO").asInteger()), db::SeekMode::Exact))
-            addTo(int(Booking.field("RESTYPE").asInteger()), Cur(Interim, "INSUREREV"));
-    Interim.cancelScope();
-    SetFilter(Booking, QStringLiteral("Interim = 0"), false);
-    SetScope(Booking, rpt03From_, QStringLiteral("CASHOUT"), rpt03To_);
-    for (; !Booking.eof(); Booking.next()) {
-        const Currency v = Cur(Booking, "INSUREREV");
-        addTo(int(Booking.field("RESTYPE").asInteger()), Booking.field("CREDNOTE").asBoolean() ? -v : v);
+    // The invoices of the cash-out range; an interim invoice's class is its agreement's rental
+    // type, read together for all of them.
+    const std::vector<periodextras::PeriodInvoice> invoices =
+        periodextras::InvoicesOfCashOuts(database, rpt03From_, rpt03To_);
+    std::vector<qint64> interimReservations;
+    for (const periodextras::PeriodInvoice& i : invoices)
+        if (i.interim != 0)
+            interimReservations.push_back(i.resno);
+    const QHash<qint64, qint64> types = interimReservations.empty()
+                                            ? QHash<qint64, qint64>()
+                                            : periodextras::RentalTypesOf(database, interimReservations);
+    for (const periodextras::PeriodInvoice& i : invoices) {
+        if (i.interim == 0)
+            addTo(int(i.rentalType), i.creditNote ? -i.insurable : i.insurable);
+        else if (const auto it = types.constFind(i.resno); it != types.cend())
+            addTo(int(*it), i.insurable);
     }
-    SetFilter(Booking, QString(), false);
-    Booking.cancelScope();
     UpdateStats(Stats, QStringLiteral("INSREV"), false, classes.standard);
     UpdateStats(Stats, QStringLiteral("COIVAL"), false, classes.ownInsurance);
     UpdateStats(Stats, QStringLiteral("CRTREV"), false, classes.courtesy);
     UpdateStats(Stats, QStringLiteral("CRTCOIREV"), false, classes.courtesyOwnInsurance);
 
     // Insurable work in progress: open agreements to today, less the days their interim
-    // invoices have invoiced.
+    // invoices have invoiced; closed ones not invoiced over their paying days. Their extras
+    // are read together.
     InsDecInputs& in = r.in;
-    Booking.setIndexName(QStringLiteral("BOOKOUT"));
-    for (Booking.first(); !Booking.eof(); Booking.next()) {
-        if (Booking.field("STATUS").asInteger() != 1)
-            continue;
-        const Currency v = AgreementRevenue(Booking, ExtraDef, Extra, today, false, false, true).revenue;
-        (IsOwnInsurance(int(Booking.field("RESTYPE").asInteger())) ? in.coiWipCf : in.wipCf) += v;
+    const std::vector<periodextras::WipAgreement> wip = periodextras::WorkInProgressAgreements(database);
+    std::vector<qint64> reservations;
+    for (const periodextras::WipAgreement& a : wip)
+        reservations.push_back(a.figures.resno);
+    periodextras::ExtrasByBooking extras;
+    extras.read(database, reservations);
+    for (const periodextras::WipAgreement& a : wip) {
+        const Currency v = periodextras::AgreementRevenueOf(a.figures, extras.of(a.figures.resno), ExtraDef, today,
+                                                            a.closed, a.closed, true)
+                               .revenue;
+        (IsOwnInsurance(int(a.rentalType)) ? in.coiWipCf : in.wipCf) += v;
     }
-    Booking.setIndexName(QStringLiteral("TOINV"));
-    for (Booking.first(); !Booking.eof(); Booking.next()) {
-        const Currency v = AgreementRevenue(Booking, ExtraDef, Extra, today, true, true, true).revenue;
-        (IsOwnInsurance(int(Booking.field("RESTYPE").asInteger())) ? in.coiWipCf : in.wipCf) += v;
-    }
-    Booking.setIndexName(QStringLiteral("RESNO"));
 
     // Brought forward from the period before.
     const int accYear = st.PeriodNumbers(TMainState::PeriodAccYear);
     const int accPeriod = st.PeriodNumbers(TMainState::PeriodAccPeriod);
     const QString key = QString::asprintf("%4d%2d", accYear, accPeriod);
     {
-        db::Table before;
-        before.setDatabase(Stats.database());
-        before.setTableName(QStringLiteral("STATS"));
-        before.setIndexName(QStringLiteral("PERIOD"));
-        before.open();
-        for (before.last(); !before.bof(); before.prior()) {
-            if (before.currentKey().toString() < key) {
-                in.wipBf = Cur(before, "IWIPCF");
-                in.coiWipBf = Cur(before, "CWIPCF");
-                break;
+        // The last record in the order of the period index whose key lies before this period's.
+        periodextras::FoundRecords periods(database, QStringLiteral("STATS"),
+                                           {QStringLiteral("YEAR"), QStringLiteral("PERIOD"), QStringLiteral("IWIPCF"),
+                                            QStringLiteral("CWIPCF")});
+        db::RecordQuery all(database, QStringLiteral("STATS"));
+        periods.add(all);
+        int before = -1;
+        QString beforeKey;
+        for (int p = 0; p < periods.size(); ++p) {
+            const QString k = QStringLiteral("%1%2").arg(periods.integer(p, "YEAR"), 4).arg(periods.integer(p, "PERIOD"), 2);
+            if (k < key && (before < 0 || beforeKey <= k)) {
+                before = p;
+                beforeKey = k;
             }
+        }
+        if (before >= 0) {
+            in.wipBf = periods.money(before, "IWIPCF");
+            in.coiWipBf = periods.money(before, "CWIPCF");
         }
     }
     UpdateStats(Stats, QStringLiteral("IWIPBF"), false, in.wipBf);
@@ -284,7 +304,7 @@ void TDMTarq::Rpt03Initialise()
         in.addOnPremiums += RoundMoney(Currency::fromInt(Stats.field(QString::fromLatin1(days)).asInteger())
                                        * Cur(System, rate));
     r.items = CalculateInsDec(in);
-    UpdateIncomeStatement(SData, QStringLiteral("1"), false, r.items.item10, QStringLiteral("3"));
+    incomelines::SetThisMonth(SData, QStringLiteral("1"), r.items.item10, QStringLiteral("3"));
     statsTx.commit();
     rpt03_ = r;
 

@@ -3,6 +3,8 @@
 // fleet dates and one over the hires for the whole range, not from a rescan per day; the
 // monthly summary and the insurance declaration read the same counts.
 #include "db/Clock.h"
+#include "db/Database.h"
+#include "db/RecordQuery.h"
 #include "db/DbError.h"
 #include "main/SharedState.h"
 #include "main/genfunc/DateFunctions.h"
@@ -11,6 +13,7 @@
 #include "platform/MessageResponder.h"
 #include "report/Report.h"
 #include "reports/dmtarq/DMTarq.h"
+#include "reports/dmtarq/PeriodExtras.h"
 #include "reports/layouts/QRUsability.h"
 
 #include <algorithm>
@@ -21,15 +24,6 @@ constexpr std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 // A vehicle without a disposal date stays on fleet up to this day.
 const QDate NoOffDate(2050, 12, 31);
-
-void openLike(db::Table& cursor, db::Table& like, const QString& index)
-{
-    cursor.setDatabase(like.database());
-    cursor.setTableName(like.tableName());
-    cursor.open();
-    if (!index.isEmpty())
-        cursor.setIndexName(index);
-}
 
 // Adds `sign` to every day of [from, to] that lies within the range of `counts`.
 void addSpan(std::vector<int>& delta, const QDate& start, const QDate& end, QDate from, QDate to, int sign)
@@ -96,41 +90,57 @@ TDMTarq::FleetDays TDMTarq::CountFleetDays(const QDate& start, const QDate& end)
     const std::size_t n = std::size_t(start.daysTo(end)) + 1;
     std::vector<int> fleet(n + 1, 0), rent(n + 1, 0);
 
-    db::Table vehicles;
-    openLike(vehicles, Vehicle, QString());
-    for (vehicles.first(); !vehicles.eof(); vehicles.next()) {
-        const bool temporary = vehicles.field("TEMPORARY").asBoolean();
-        const QDate on = vehicles.field(temporary ? "D_TON" : "D_PURCHASE").asDate();
-        QDate off = vehicles.field(temporary ? "D_TOFF" : "D_DISPOSE").asDate();
+    // The vehicles' fleet dates, and the hires, each read in one search.
+    const std::shared_ptr<db::Database> database = Vehicle.isOpen() ? Vehicle.database() : Booking.database();
+    periodextras::FoundRecords vehicles(database, QStringLiteral("VEHICLE"),
+                                        {QStringLiteral("TEMPORARY"), QStringLiteral("D_TON"), QStringLiteral("D_PURCHASE"),
+                                         QStringLiteral("D_TOFF"), QStringLiteral("D_DISPOSE")});
+    {
+        db::RecordQuery all(database, QStringLiteral("VEHICLE"));
+        vehicles.add(all);
+    }
+    for (int v = 0; v < vehicles.size(); ++v) {
+        const bool temporary = vehicles.logical(v, "TEMPORARY");
+        const QDate on = vehicles.date(v, temporary ? "D_TON" : "D_PURCHASE");
+        QDate off = vehicles.date(v, temporary ? "D_TOFF" : "D_DISPOSE");
         if (!off.isValid())
             off = NoOffDate;
         // A missing on date counts as before any day.
         addSpan(fleet, start, end, on, off, 1);
     }
 
-    db::Table bookings;
-    openLike(bookings, Booking, QStringLiteral("USAGE"));
-    // Closed agreements whose hire can still run on the first day: a hire of h days is on
-    // rent from its start for h days, one of 0 days on its start day.
-    bookings.setScope(FormatDateYMD(start), QStringLiteral("99999999"));
-    for (bookings.first(); !bookings.eof(); bookings.next()) {
-        if (bookings.field("STATUS").asInteger() != 2)
+    const QStringList hireFields = {QStringLiteral("STATUS"), QStringLiteral("STARTDATE"), QStringLiteral("HIREDAYS"),
+                                    QStringLiteral("CREDNOTE")};
+    // Closed agreements whose hire can still run on the first day (by the day their hire
+    // ends): a hire of h days is on rent from its start for h days, one of 0 days on its start
+    // day.
+    periodextras::FoundRecords closed(database, QStringLiteral("BOOKING"), hireFields);
+    {
+        db::RecordQuery q(database, QStringLiteral("BOOKING"));
+        periodextras::WithinScope(q, QStringLiteral("USAGE"), FormatDateYMD(start), QStringLiteral("99999999"));
+        closed.add(q);
+    }
+    for (int b = 0; b < closed.size(); ++b) {
+        if (closed.integer(b, "STATUS") != 2)
             continue;
-        const QDate from = bookings.field("STARTDATE").asDate();
-        const qint64 hire = bookings.field("HIREDAYS").asInteger();
+        const QDate from = closed.date(b, "STARTDATE");
+        const qint64 hire = closed.integer(b, "HIREDAYS");
         if (!from.isValid() || hire < 0)
             continue;
         const QDate to = hire == 0 ? from : from.addDays(hire - 1);
-        addSpan(rent, start, end, from, to, bookings.field("CREDNOTE").asBoolean() ? -1 : 1);
+        addSpan(rent, start, end, from, to, closed.logical(b, "CREDNOTE") ? -1 : 1);
     }
     // Agreements out: on rent from their start onwards.
-    bookings.cancelScope();
-    bookings.setIndexName(QStringLiteral("STATUS"));
-    bookings.setScope(QStringLiteral("1"), QStringLiteral("1"));
-    for (bookings.first(); !bookings.eof(); bookings.next()) {
-        const QDate from = bookings.field("STARTDATE").asDate();
+    periodextras::FoundRecords out(database, QStringLiteral("BOOKING"), hireFields);
+    {
+        db::RecordQuery q(database, QStringLiteral("BOOKING"));
+        periodextras::WithinScope(q, QStringLiteral("STATUS"), QStringLiteral("1"), QStringLiteral("1"));
+        out.add(q);
+    }
+    for (int b = 0; b < out.size(); ++b) {
+        const QDate from = out.date(b, "STARTDATE");
         if (from.isValid())
-            addSpan(rent, start, end, from, QDate(), bookings.field("CREDNOTE").asBoolean() ? -1 : 1);
+            addSpan(rent, start, end, from, QDate(), out.logical(b, "CREDNOTE") ? -1 : 1);
     }
     days.onFleet = runningSums(fleet);
     days.onRent = runningSums(rent);

@@ -1,0 +1,382 @@
+#include "reports/dmtarq/PeriodExtras.h"
+
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/RecordBuffer.h"
+#include "db/RecordQuery.h"
+#include "db/Table.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace periodextras {
+
+namespace {
+
+// So many reservations go into one statement: well within what either database binds.
+constexpr int kPerStatement = 500;
+
+// A stored value read as the cursor's fields read it (Field::asCurrency, asInteger).
+Currency moneyOf(const db::FieldDef& f, const QVariant& v)
+{
+    if (v.isNull())
+        return Currency();
+    switch (f.type) {
+    case db::FieldType::Money: return Currency::fromRaw(v.toLongLong());
+    case db::FieldType::Integer:
+    case db::FieldType::ShortInt: return Currency::fromDouble(static_cast<double>(v.toLongLong()));
+    case db::FieldType::Char:
+    case db::FieldType::Memo: return Currency::fromDouble(v.toString().trimmed().toDouble());
+    default: return Currency::fromDouble(v.toDouble());
+    }
+}
+
+qint64 wholeOf(const db::FieldDef& f, const QVariant& v)
+{
+    if (v.isNull())
+        return 0;
+    switch (f.type) {
+    case db::FieldType::Money: return v.toLongLong() / 10000;
+    case db::FieldType::Numeric:
+    case db::FieldType::Double: return db::roundedWhole(v.toDouble());
+    case db::FieldType::Logical: return v.toBool() ? 1 : 0;
+    case db::FieldType::Char:
+    case db::FieldType::Memo:
+    case db::FieldType::Time: return v.toString().trimmed().toLongLong();
+    default: return v.toLongLong();
+    }
+}
+
+const std::vector<ExtraLine> kNone;
+
+} // namespace
+
+struct FoundRecords::Shape {
+    std::shared_ptr<db::Database> database;
+    QString table;
+    QStringList fields;
+    std::vector<db::FieldDef> defs;
+};
+
+FoundRecords::FoundRecords(const std::shared_ptr<db::Database>& database, const QString& table, const QStringList& fields)
+    : shape_(std::make_unique<Shape>())
+{
+    shape_->database = database;
+    shape_->table = table;
+    shape_->fields = fields;
+    const db::TableDef def = database->tableDef(table);
+    for (const QString& f : fields)
+        shape_->defs.push_back(def.fields[def.fieldIndex(f)]);
+}
+
+FoundRecords::~FoundRecords() = default;
+
+void FoundRecords::add(db::RecordQuery& query) { rows_ << query.select(shape_->fields, &recnos_); }
+
+int FoundRecords::column(const char* field) const
+{
+    const int c = int(shape_->fields.indexOf(QLatin1String(field)));
+    if (c < 0)
+        throw db::DbError(QStringLiteral("Field %1 was not read from table %2").arg(QLatin1String(field), shape_->table),
+                          db::ErrGeneral);
+    return c;
+}
+
+const db::FieldDef& FoundRecords::def(int column) const { return shape_->defs[std::size_t(column)]; }
+
+qint64 FoundRecords::integer(int row, const char* field) const
+{
+    const int c = column(field);
+    return wholeOf(def(c), rows_[row].value(c));
+}
+
+Currency FoundRecords::money(int row, const char* field) const
+{
+    const int c = column(field);
+    return moneyOf(def(c), rows_[row].value(c));
+}
+
+bool FoundRecords::logical(int row, const char* field) const
+{
+    const QVariant& v = rows_[row][column(field)];
+    return !v.isNull() && v.toBool();
+}
+
+QDate FoundRecords::date(int row, const char* field) const
+{
+    const int c = column(field);
+    const QVariant& v = rows_[row][c];
+    if (v.isNull())
+        return QDate();
+    if (def(c).type == db::FieldType::TimeStamp)
+        return v.toDateTime().date();
+    if (def(c).type == db::FieldType::Date)
+        return v.toDate();
+    return QDate::fromString(v.toString().trimmed(), QStringLiteral("dd/MM/yyyy"));
+}
+
+QString FoundRecords::text(int row, const char* field) const { return rows_[row].value(column(field)).toString(); }
+
+bool FoundRecords::holds(int row, const char* field, Currency amount) const
+{
+    const int c = column(field);
+    const db::FieldDef& f = def(c);
+    const QVariant& now = rows_[row][c];
+    if (now.isNull())
+        return false;
+    if (f.type == db::FieldType::Money)
+        return now.toLongLong() == amount.raw;
+    const QVariant written = db::toStored(f, QVariant(amount.toDouble()));
+    return !written.isNull() && written.toDouble() == now.toDouble();
+}
+
+void ExtrasByBooking::read(const std::shared_ptr<db::Database>& database, const std::vector<qint64>& reservations)
+{
+    QList<QVariant> wanted;
+    for (qint64 r : reservations) {
+        if (read_.contains(r))
+            continue;
+        read_.insert(r, true);
+        wanted << QVariant(r);
+    }
+    if (wanted.isEmpty())
+        return;
+    const db::TableDef def = database->tableDef(QStringLiteral("EXTRA"));
+    const QStringList fields = {QStringLiteral("RESERVE"), QStringLiteral("ITEM"), QStringLiteral("COST"),
+                                QStringLiteral("TOTALCOST"), QStringLiteral("INTERIM")};
+    std::vector<const db::FieldDef*> defs;
+    for (const QString& f : fields)
+        defs.push_back(&def.fields[def.fieldIndex(f)]);
+    for (qsizetype at = 0; at < wanted.size(); at += kPerStatement) {
+        db::RecordQuery q(database, QStringLiteral("EXTRA"));
+        q.oneOf(QStringLiteral("RESERVE"), wanted.mid(at, kPerStatement));
+        q.orderBy(QStringLiteral("RESERVE"));
+        ++statements_;
+        for (const QVariantList& row : q.select(fields)) {
+            ExtraLine l;
+            l.item = row.value(1).toString();
+            l.cost = moneyOf(*defs[2], row.value(2));
+            l.totalCost = moneyOf(*defs[3], row.value(3));
+            l.interim = wholeOf(*defs[4], row.value(4));
+            lines_[wholeOf(*defs[0], row.value(0))].push_back(std::move(l));
+        }
+    }
+}
+
+const std::vector<ExtraLine>& ExtrasByBooking::of(qint64 reservation) const
+{
+    const auto it = lines_.constFind(reservation);
+    return it == lines_.cend() ? kNone : *it;
+}
+
+AgreementFigures FiguresOf(db::Table& booking)
+{
+    AgreementFigures f;
+    f.resno = booking.field("RESNO").asInteger();
+    f.start = booking.field("STARTDATE").asDate();
+    f.invoicedDays = booking.field("INVDAYS").asInteger();
+    f.payDays = booking.field("PAYDAYS").asInteger();
+    f.totalPrice = booking.field("TOTPRICE").asCurrency();
+    f.cdwPerDay = booking.field("CDWPERDAY").asCurrency();
+    return f;
+}
+
+AgreementFigures FiguresOf(const FoundRecords& bookings, int row)
+{
+    AgreementFigures f;
+    f.resno = bookings.integer(row, "RESNO");
+    f.start = bookings.date(row, "STARTDATE");
+    f.invoicedDays = bookings.integer(row, "INVDAYS");
+    f.payDays = bookings.integer(row, "PAYDAYS");
+    f.totalPrice = bookings.money(row, "TOTPRICE");
+    f.cdwPerDay = bookings.money(row, "CDWPERDAY");
+    return f;
+}
+
+void WithinScope(db::RecordQuery& query, const QString& index, const QString& low, const QString& high)
+{
+    // The highest character there is, after the high key, as the cursor's scope puts it.
+    static const QString highest = QString::fromUcs4(U"\U0010FFFF");
+    query.keyBetween(index, low, high + highest);
+}
+
+std::vector<PeriodInvoice> InvoicesOfCashOuts(const std::shared_ptr<db::Database>& database, const QString& first,
+                                              const QString& last)
+{
+    std::vector<PeriodInvoice> out;
+    FoundRecords finals(database, QStringLiteral("BOOKING"),
+                        {QStringLiteral("RESNO"), QStringLiteral("CREDNOTE"), QStringLiteral("GRANDTOTAL"),
+                         QStringLiteral("INSUREREV"), QStringLiteral("RESTYPE")});
+    {
+        db::RecordQuery q(database, QStringLiteral("BOOKING"));
+        WithinScope(q, QStringLiteral("CASHOUT"), first, last);
+        q.isFalse(QStringLiteral("INTERIM"));
+        q.orderBy(QStringLiteral("CASHOUT"));
+        q.orderBy(QStringLiteral("RESNO"));
+        finals.add(q);
+    }
+    for (int r = 0; r < finals.size(); ++r)
+        out.push_back({finals.integer(r, "RESNO"), 0, finals.logical(r, "CREDNOTE"), finals.money(r, "GRANDTOTAL"),
+                       finals.money(r, "INSUREREV"), finals.integer(r, "RESTYPE")});
+    FoundRecords interims(database, QStringLiteral("INTERIM"),
+                          {QStringLiteral("RESNO"), QStringLiteral("INTERIM"), QStringLiteral("GOODS"),
+                           QStringLiteral("INSUREREV")});
+    {
+        db::RecordQuery q(database, QStringLiteral("INTERIM"));
+        WithinScope(q, QStringLiteral("CASHOUT"), first, last);
+        q.orderBy(QStringLiteral("CASHOUT"));
+        q.orderBy(QStringLiteral("RESNO"));
+        q.orderBy(QStringLiteral("INTERIM"));
+        interims.add(q);
+    }
+    for (int r = 0; r < interims.size(); ++r)
+        out.push_back({interims.integer(r, "RESNO"), interims.integer(r, "INTERIM"), false, interims.money(r, "GOODS"),
+                       interims.money(r, "INSUREREV"), 0});
+    return out;
+}
+
+std::vector<WipAgreement> WorkInProgressAgreements(const std::shared_ptr<db::Database>& database)
+{
+    const QStringList fields = {QStringLiteral("RESNO"),    QStringLiteral("STARTDATE"), QStringLiteral("INVDAYS"),
+                                QStringLiteral("PAYDAYS"),  QStringLiteral("TOTPRICE"),  QStringLiteral("CDWPERDAY"),
+                                QStringLiteral("RESTYPE"),  QStringLiteral("RA_NO"),     QStringLiteral("HIREDAYS"),
+                                QStringLiteral("UNIT")};
+    FoundRecords out(database, QStringLiteral("BOOKING"), fields);
+    {
+        // Every record the index holds (its condition met: a key), out on hire.
+        db::RecordQuery q(database, QStringLiteral("BOOKING"));
+        q.keyBetween(QStringLiteral("BOOKOUT"), QStringLiteral(""), QVariant());
+        q.equals(QStringLiteral("STATUS"), 1);
+        q.orderBy(QStringLiteral("RA_NO"));
+        out.add(q);
+    }
+    const int open = out.size();
+    {
+        db::RecordQuery q(database, QStringLiteral("BOOKING"));
+        q.keyBetween(QStringLiteral("TOINV"), QStringLiteral(""), QVariant());
+        out.add(q);
+    }
+    // The closed ones in the index's order: by unit (an empty one as 0, as its key has it), then
+    // reservation, then record.
+    std::vector<int> closed;
+    for (int r = open; r < out.size(); ++r)
+        closed.push_back(r);
+    std::sort(closed.begin(), closed.end(), [&out](int a, int b) {
+        const auto key = [&out](int r) {
+            return std::make_tuple(out.integer(r, "UNIT"), out.integer(r, "RESNO"), out.recNo(r));
+        };
+        return key(a) < key(b);
+    });
+    std::vector<WipAgreement> agreements;
+    auto take = [&](int r, bool isClosed) {
+        agreements.push_back({FiguresOf(out, r), isClosed, out.integer(r, "RESTYPE"), out.integer(r, "RA_NO"),
+                              out.integer(r, "HIREDAYS")});
+    };
+    for (int r = 0; r < open; ++r)
+        take(r, false);
+    for (int r : closed)
+        take(r, true);
+    return agreements;
+}
+
+QHash<qint64, qint64> RentalTypesOf(const std::shared_ptr<db::Database>& database, const std::vector<qint64>& reservations)
+{
+    QHash<qint64, qint64> types;
+    QList<QVariant> wanted;
+    QHash<qint64, bool> seen;
+    for (qint64 r : reservations)
+        if (!seen.contains(r)) {
+            seen.insert(r, true);
+            wanted << QVariant(r);
+        }
+    const db::TableDef def = database->tableDef(QStringLiteral("BOOKING"));
+    const db::FieldDef& resno = def.fields[def.fieldIndex(QStringLiteral("RESNO"))];
+    const db::FieldDef& type = def.fields[def.fieldIndex(QStringLiteral("RESTYPE"))];
+    for (qsizetype at = 0; at < wanted.size(); at += kPerStatement) {
+        db::RecordQuery q(database, QStringLiteral("BOOKING"));
+        q.oneOf(QStringLiteral("RESNO"), wanted.mid(at, kPerStatement));
+        q.orderBy(QStringLiteral("RESNO"));
+        for (const QVariantList& row : q.select({QStringLiteral("RESNO"), QStringLiteral("RESTYPE")})) {
+            const qint64 r = wholeOf(resno, row.value(0));
+            if (!types.contains(r))
+                types.insert(r, wholeOf(type, row.value(1)));
+        }
+    }
+    return types;
+}
+
+AgreementRevenueResult AgreementRevenueOf(const AgreementFigures& booking, const std::vector<ExtraLine>& lines,
+                                          db::Table& extraDefinitions, const QDate& date, bool keepInvoicedDays,
+                                          bool usePaidDays, bool insurancePart)
+{
+    AgreementRevenueResult result;
+    const QString countsField = insurancePart ? QStringLiteral("INSURE") : QStringLiteral("RENTREV");
+
+    const qint64 invoicedDays = keepInvoicedDays ? 0 : booking.invoicedDays;
+    qint64 days = 0;
+    if (usePaidDays) {
+        days = booking.payDays;
+    } else if (booking.start.isValid() && date.isValid()) {
+        // A booking without a start date (or no date given) has no days to count.
+        days = booking.start.daysTo(date) - invoicedDays + 1;
+    }
+    if (days < 0)
+        days = 0;
+
+    const qint64 paidDays = booking.payDays == 0 ? 1 : booking.payDays;
+    const Currency dailyPrice =
+        days > 0 ? RoundMoney(Currency::mulDiv(booking.totalPrice, Currency::fromInt(1), Currency::fromInt(paidDays)))
+                 : Currency();
+    result.revenue = RoundMoney(dailyPrice * days);
+    if (days <= 0)
+        return result;
+
+    result.revenue = RoundMoney(booking.cdwPerDay * days + result.revenue);
+    for (const ExtraLine& line : lines) {
+        if (line.interim != 0)
+            continue;
+        extraDefinitions.seek(line.item.left(3), db::SeekMode::Soft);
+        const bool onDefinition = !extraDefinitions.eof() && !extraDefinitions.bof();
+        const bool perDay = onDefinition && extraDefinitions.field("MULTI").asBoolean();
+        const Currency amount = perDay ? line.cost * days : line.totalCost;
+        if (onDefinition && extraDefinitions.field(countsField).asBoolean())
+            result.revenue += amount;
+        if (onDefinition && !insurancePart && extraDefinitions.field("ITEM").asString() == QLatin1String("XXX"))
+            result.xxxTotal += amount;
+    }
+    return result;
+}
+
+InvoiceExtras SplitInvoiceExtras(const std::vector<ExtraLine>& lines, qint64 interim, db::Table& extraDefinitions)
+{
+    InvoiceExtras x;
+    for (const ExtraLine& line : lines) {
+        if (line.interim != interim)
+            continue;
+        const QString item = line.item.trimmed();
+        const bool defined = extraDefinitions.seek(item.left(3), db::SeekMode::Exact);
+        x.all += line.totalCost;
+        if (item == QLatin1String("XXX"))
+            x.crossHire += line.totalCost;
+        else if (defined && extraDefinitions.field("RENTREV").asBoolean())
+            x.rental += line.totalCost;
+        else
+            x.other += line.totalCost;
+    }
+    return x;
+}
+
+Currency InsurableExtras(const std::vector<ExtraLine>& lines, qint64 interim, db::Table* extraDefinitions)
+{
+    Currency sum;
+    for (const ExtraLine& line : lines) {
+        if (line.interim != interim)
+            continue;
+        if (extraDefinitions && extraDefinitions->seek(line.item.left(3), db::SeekMode::Exact)
+            && extraDefinitions->field("INSURE").asBoolean())
+            sum = RoundMoney(sum + line.totalCost);
+    }
+    return sum;
+}
+
+} // namespace periodextras
