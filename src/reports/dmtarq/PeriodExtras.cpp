@@ -309,42 +309,13 @@ AgreementRevenueResult AgreementRevenueOf(const AgreementFigures& booking, const
                                           db::Table& extraDefinitions, const QDate& date, bool keepInvoicedDays,
                                           bool usePaidDays, bool insurancePart)
 {
-    AgreementRevenueResult result;
-    const QString countsField = insurancePart ? QStringLiteral("INSURE") : QStringLiteral("RENTREV");
-
-    const qint64 invoicedDays = keepInvoicedDays ? 0 : booking.invoicedDays;
-    qint64 days = 0;
-    if (usePaidDays) {
-        days = booking.payDays;
-    } else if (booking.start.isValid() && date.isValid()) {
-        // A booking without a start date (or no date given) has no days to count.
-        days = booking.start.daysTo(date) - invoicedDays + 1;
-    }
-    if (days < 0)
-        days = 0;
-
-    const qint64 paidDays = booking.payDays == 0 ? 1 : booking.payDays;
-    const Currency dailyPrice =
-        days > 0 ? RoundMoney(Currency::mulDiv(booking.totalPrice, Currency::fromInt(1), Currency::fromInt(paidDays)))
-                 : Currency();
-    result.revenue = RoundMoney(dailyPrice * days);
-    if (days <= 0)
-        return result;
-
-    result.revenue = RoundMoney(booking.cdwPerDay * days + result.revenue);
-    for (const ExtraLine& line : lines) {
-        if (line.interim != 0)
-            continue;
-        extraDefinitions.seek(line.item.left(3), db::SeekMode::Soft);
-        const bool onDefinition = !extraDefinitions.eof() && !extraDefinitions.bof();
-        const bool perDay = onDefinition && extraDefinitions.field("MULTI").asBoolean();
-        const Currency amount = perDay ? line.cost * days : line.totalCost;
-        if (onDefinition && extraDefinitions.field(countsField).asBoolean())
-            result.revenue += amount;
-        if (onDefinition && !insurancePart && extraDefinitions.field("ITEM").asString() == QLatin1String("XXX"))
-            result.xxxTotal += amount;
-    }
-    return result;
+    AgreementTerms terms;
+    terms.start = booking.start;
+    terms.invoicedDays = booking.invoicedDays;
+    terms.payDays = booking.payDays;
+    terms.totalPrice = booking.totalPrice;
+    terms.cdwPerDay = booking.cdwPerDay;
+    return AgreementRevenue(terms, extraDefinitions, lines, date, keepInvoicedDays, usePaidDays, insurancePart);
 }
 
 InvoiceExtras SplitInvoiceExtras(const std::vector<ExtraLine>& lines, qint64 interim, db::Table& extraDefinitions)

@@ -60,13 +60,8 @@ private:
     std::vector<qint64> recnos_;
 };
 
-// One line of EXTRA as the figures need it.
-struct ExtraLine {
-    QString item;       // ITEM as stored
-    Currency cost;      // COST, the price per day or once
-    Currency totalCost; // TOTALCOST
-    qint64 interim = 0; // INTERIM: the interim invoice that charged it, 0 for none
-};
+// One line of EXTRA as the figures need it (ITEM as stored, COST, TOTALCOST, INTERIM).
+using ExtraLine = ChargedExtra;
 
 class ExtrasByBooking {
 public:
