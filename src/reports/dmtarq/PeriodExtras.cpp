@@ -169,6 +169,20 @@ const std::vector<ExtraLine>& ExtrasByBooking::of(qint64 reservation) const
     return it == lines_.cend() ? kNone : *it;
 }
 
+int LastPeriodBefore(const FoundRecords& periods, const QString& key)
+{
+    int before = -1;
+    QString beforeKey;
+    for (int p = 0; p < periods.size(); ++p) {
+        const QString k = QStringLiteral("%1%2").arg(periods.integer(p, "YEAR"), 4).arg(periods.integer(p, "PERIOD"), 2);
+        if (k < key && (before < 0 || beforeKey <= k)) {
+            before = p;
+            beforeKey = k;
+        }
+    }
+    return before;
+}
+
 AgreementFigures FiguresOf(db::Table& booking)
 {
     AgreementFigures f;

@@ -79,6 +79,10 @@ private:
     int statements_ = 0;
 };
 
+// Of the statistics records found (with their YEAR and PERIOD), the last in the order of the
+// period index whose key ("%4d%2d" of year and period) lies before `key`; -1 when none does.
+int LastPeriodBefore(const FoundRecords& periods, const QString& key);
+
 // The fields of a booking its revenue is worked out from.
 struct AgreementFigures {
     qint64 resno = 0;

@@ -208,15 +208,7 @@ void TDMTarq::Rpt02Initialise()
                                             QStringLiteral("RENTREV"), QStringLiteral("LEASEREV"), QStringLiteral("VERSION")});
         db::RecordQuery all(database, QStringLiteral("STATS"));
         periods.add(all);
-        int before = -1;
-        QString beforeKey;
-        for (int p = 0; p < periods.size(); ++p) {
-            const QString k = QStringLiteral("%1%2").arg(periods.integer(p, "YEAR"), 4).arg(periods.integer(p, "PERIOD"), 2);
-            if (k < key && (before < 0 || beforeKey <= k)) {
-                before = p;
-                beforeKey = k;
-            }
-        }
+        const int before = periodextras::LastPeriodBefore(periods, key);
         r.hasLastMonth = before >= 0;
         if (r.hasLastMonth) {
             r.wipBf = periods.money(before, "WIPCF");

@@ -242,15 +242,7 @@ void TDMTarq::Rpt03Initialise()
                                             QStringLiteral("CWIPCF")});
         db::RecordQuery all(database, QStringLiteral("STATS"));
         periods.add(all);
-        int before = -1;
-        QString beforeKey;
-        for (int p = 0; p < periods.size(); ++p) {
-            const QString k = QStringLiteral("%1%2").arg(periods.integer(p, "YEAR"), 4).arg(periods.integer(p, "PERIOD"), 2);
-            if (k < key && (before < 0 || beforeKey <= k)) {
-                before = p;
-                beforeKey = k;
-            }
-        }
+        const int before = periodextras::LastPeriodBefore(periods, key);
         if (before >= 0) {
             in.wipBf = periods.money(before, "IWIPCF");
             in.coiWipBf = periods.money(before, "CWIPCF");
