@@ -359,7 +359,9 @@ bool Table::isEmpty()
     checkOpen();
     if (state_ == TableState::Insert)
         return false;
-    if (qint64 n = 0; countKnown(n))
+    // On a server, the count kept while it holds: a database file is asked, which costs
+    // little and sees another program's change at once.
+    if (qint64 n = 0; db_->isServer() && countKnown(n))
         return n == 0;
     RowBlock rows;
     scan(rows, Dir::Forward, nullptr, 1);
