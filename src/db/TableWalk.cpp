@@ -426,6 +426,10 @@ Table::Bookmark Table::bookmark()
     mark.recno = recNo();
     if (!db_ || !db_->isServer() || !hasPos_ || state_ != TableState::Browse || !raw_ || !loaded_)
         return mark;
+    // Posted by this cursor: the record's values are those it wrote, not those it read before
+    // (nor the blank record an insert began with); it is read again on the way back.
+    if (convertedAll_)
+        return mark;
     mark.key = positionKey();
     // A walk's record holds the fields it read; the whole record, when it was read ahead,
     // goes with the mark, since going back leaves the read-ahead behind.
