@@ -148,11 +148,9 @@ TEST_P(NavigatorEnds, AScreensTableOpenedWithItsRecordsAsksNothingForItsButtonsA
 {
     struct Case {
         int records;
-        quint64 tripsBeforeTheGrid, tripsAfterTheGrid;
         QString rows; // the grid's first and last rows
     };
-    const Case cases[] = {{1, 0, 0, "001 .. 001"}, {5, 0, 0, "001 .. 005"}, {64, 0, 0, "001 .. 064"},
-                          {70, 0, 0, "001 .. 070"}};
+    const Case cases[] = {{1, "001 .. 001"}, {5, "001 .. 005"}, {64, "001 .. 064"}, {70, "001 .. 070"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.records);
         table.close();
@@ -169,22 +167,19 @@ TEST_P(NavigatorEnds, AScreensTableOpenedWithItsRecordsAsksNothingForItsButtonsA
         quint64 before = db::PgConnection::roundTrips();
         EXPECT_EQ(enabled(nav), c.records > 1 ? "next last" : "");
         if (onServer())
-            EXPECT_EQ(db::PgConnection::roundTrips() - before, c.tripsBeforeTheGrid);
-        if (c.records <= 64) {
-            // The count came with the records read.
-            EXPECT_EQ(grid.rowCount(), c.records);
-            if (onServer())
-                EXPECT_EQ(db::PgConnection::roundTrips() - before, 0u);
-        }
+            EXPECT_EQ(db::PgConnection::roundTrips() - before, 0u);
         ASSERT_EQ(grid.rowCount(), c.records);
         const QString rows = grid.data(grid.index(0, 0)).toString() + " .. " +
                              grid.data(grid.index(c.records - 1, 0)).toString();
         EXPECT_EQ(rows, c.rows);
+        // A small table's count and rows came with the records the open read.
+        if (onServer() && c.records <= 64)
+            EXPECT_EQ(db::PgConnection::roundTrips() - before, 0u);
         EXPECT_EQ(table["CODE"].asString(), "001"); // the grid put the cursor back
         before = db::PgConnection::roundTrips();
         EXPECT_EQ(enabled(nav), c.records > 1 ? "next last" : "");
         if (onServer())
-            EXPECT_EQ(db::PgConnection::roundTrips() - before, c.tripsAfterTheGrid);
+            EXPECT_EQ(db::PgConnection::roundTrips() - before, 0u);
         link.next();
         EXPECT_EQ(enabled(nav), c.records > 2 ? "first prior next last" : c.records == 2 ? "first prior" : "");
     }
