@@ -440,6 +440,9 @@ bool DataLink::hasPrior()
         return table_.eof() && !table_.isEmpty();
     if (!cursorMovable())
         return table_.recordCount() > 1; // at the end: the record it stands on has others before it
+    // What the cursor has read ahead may tell without a move (and, on a server, a trip there).
+    if (const std::optional<bool> known = table_.neighbourKnown(false))
+        return *known;
     CursorKeeper keep(*this);
     table_.prior();
     return !table_.bof();
@@ -451,6 +454,8 @@ bool DataLink::hasNext()
         return false;
     if (!cursorMovable())
         return table_.recordCount() > 1;
+    if (const std::optional<bool> known = table_.neighbourKnown(true))
+        return *known;
     CursorKeeper keep(*this);
     table_.next();
     return !table_.eof();

@@ -136,6 +136,11 @@ public:
         QVariant key;
         std::shared_ptr<const RawRow> row; // as read; null: read again on the way back
         Database::ReadStamp stamp;
+        // Whether records come before and after it, as far as the walk's reads told then
+        // (see neighbourKnown): known again on the way back while the read holds.
+        std::optional<bool> prior, next;
+        int index = -1;    // the order they were told in: the active index,
+        QString shape;     // the filter and the scope
     };
     Bookmark bookmark();
     // Back to a bookmarked record, as gotoRecord goes there; on a server without asking while
@@ -143,6 +148,10 @@ public:
     bool returnTo(const Bookmark& mark);
     qint64 recNo() const;
     qint64 recordCount(); // records within the scope and the filter
+    // On a server, whether a record follows the current one in the walk's order (forward) or
+    // comes before it, when the records the walk has read tell it while their read still holds;
+    // nothing when they do not tell (a move there would have to ask). The cursor stays.
+    std::optional<bool> neighbourKnown(bool forward);
     void refresh();       // re-reads the current record; throws ErrRecordDeleted when it is gone
     // Whether the current record is locked by another cursor of this process: a wait for it
     // cannot end while this process itself waits.
@@ -227,6 +236,9 @@ private:
     bool firstWindowReadAhead(Dir dir, bool& whole); // `whole`: the answer held the whole table
     QString firstWindowWholeIfSmallSql();
     QString smallCountSql() const;
+    QString countSql() const;
+    bool countKnown(qint64& n);
+    void noteCount(qint64 n, const Database::ReadStamp& stamp);
     void useFilterExpression(std::shared_ptr<const Expression> e);
     bool sqlFilter() const;    // the database applies (part of) the filter
     bool clientFilter() const; // the engine evaluates the filter on the records read
@@ -395,6 +407,14 @@ private:
     Dir windowDir_ = Dir::Forward;
     int windowSize_ = 1;
     Database::ReadStamp windowStamp_;
+    // What a bookmark told of the records around its record, taken back with it (see
+    // returnTo): good while the cursor stands there, nothing changed its order and the read
+    // still holds.
+    struct Neighbours {
+        qint64 recno = 0;
+        std::optional<bool> prior, next;
+        Database::ReadStamp stamp;
+    } neighbours_;
     // Whole records of the window read ahead by record number (see loadWalked), good while
     // their read holds.
     std::unordered_map<qint64, std::unique_ptr<RawRow>> ahead_;

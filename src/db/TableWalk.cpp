@@ -74,6 +74,7 @@ void Table::invalidateWindow()
     emptyFromEnd_ = false;
     windowSize_ = 1;
     ahead_.clear();
+    neighbours_ = {};
 }
 
 void Table::moveTo(const Pos& p)
@@ -204,6 +205,10 @@ void Table::startWalk(Dir dir)
         windowSize_ = n;
         windowStamp_ = stampNow();
     }
+    // On a server, a first window that came short holds every record of the walk: their
+    // count is known without asking.
+    if (db_->isServer() && !whole && static_cast<int>(window_.size()) < n)
+        noteCount(static_cast<qint64>(window_.size()), windowStamp_);
     notify(TableEvent::Scrolled);
 }
 
@@ -251,6 +256,10 @@ bool Table::firstWindowReadAhead(Dir dir, bool& whole)
     // A small table came whole: a walk through it reads nothing more, and its seeks on this
     // index are answered from it as from one read whole (see seekInWhole).
     whole = counted && static_cast<qint64>(window_.size()) == count;
+    // A count up to the limit is the exact count of the records the window walks through:
+    // the grid and the navigator over the cursor need not ask for it again.
+    if (counted && count >= 0 && count <= ServerWholeTable)
+        noteCount(count, aheadStamp_);
     if (count > ServerWholeTable)
         tooBigForWhole_ = true;
     else if (whole && active_ >= 0 && !indexes_[active_].def().descending) {
@@ -312,11 +321,48 @@ void Table::step(Dir dir)
     notify(TableEvent::Scrolled);
 }
 
+std::optional<bool> Table::neighbourKnown(bool forward)
+{
+    if (!db_ || !db_->isServer() || state_ != TableState::Browse || !hasPos_ || eof_ || bof_)
+        return std::nullopt;
+    // Told by a bookmark brought back.
+    if (neighbours_.recno == posRecno_) {
+        const std::optional<bool>& told = forward ? neighbours_.next : neighbours_.prior;
+        if (told && stillHolds(neighbours_.stamp))
+            return told;
+    }
+    // The current record is the window's last one used, as a walk leaves it.
+    if (windowAt_ == 0 || windowAt_ > window_.size() || window_.recno(windowAt_ - 1) != posRecno_ ||
+        !stillHolds(windowStamp_))
+        return std::nullopt;
+    const Dir dir = forward ? Dir::Forward : Dir::Backward;
+    if (dir == windowDir_) {
+        if (windowAt_ < window_.size())
+            return true;
+        if (windowToEnd_)
+            return false;
+        return std::nullopt;
+    }
+    // Backwards along the window: not under a filter of the engine's own, which may depend on
+    // the clock, moved since the window was read.
+    if (filtered_ && filterExpr_)
+        return std::nullopt;
+    if (windowAt_ >= 2)
+        return true;
+    if (windowFromEnd_)
+        return false; // the first record from that end of the table
+    return std::nullopt;
+}
+
 bool Table::isEmpty()
 {
     checkOpen();
     if (state_ == TableState::Insert)
         return false;
+    // On a server, the count kept while it holds: a database file is asked, which costs
+    // little and sees another program's change at once.
+    if (qint64 n = 0; db_->isServer() && countKnown(n))
+        return n == 0;
     RowBlock rows;
     scan(rows, Dir::Forward, nullptr, 1);
     return rows.empty();
@@ -353,7 +399,13 @@ bool Table::gotoRecord(qint64 recno)
 {
     checkBrowse();
     Pos p;
-    std::unique_ptr<RawRow> row = readAt(recno, p);
+    std::unique_ptr<RawRow> row;
+    // In record-number order, a record read ahead whole while its read holds (a small table
+    // read when it was opened) is at hand.
+    if (active_ < 0 && recno > 0 && db_->isServer() && (row = takeAhead(recno)))
+        p = Pos{QVariant(recno), recno};
+    else
+        row = readAt(recno, p);
     if (!row)
         return false;
     showRecord(p, std::move(row));
@@ -374,6 +426,10 @@ Table::Bookmark Table::bookmark()
     mark.recno = recNo();
     if (!db_ || !db_->isServer() || !hasPos_ || state_ != TableState::Browse || !raw_ || !loaded_)
         return mark;
+    // Posted by this cursor: the record's values are those it wrote, not those it read before
+    // (nor the blank record an insert began with); it is read again on the way back.
+    if (convertedAll_)
+        return mark;
     mark.key = positionKey();
     // A walk's record holds the fields it read; the whole record, when it was read ahead,
     // goes with the mark, since going back leaves the read-ahead behind.
@@ -382,6 +438,12 @@ Table::Bookmark Table::bookmark()
             raw_ = std::move(whole);
     mark.row = std::make_shared<const RawRow>(*raw_);
     mark.stamp = stampNow();
+    mark.prior = neighbourKnown(false);
+    mark.next = neighbourKnown(true);
+    if (mark.prior || mark.next) {
+        mark.index = active_;
+        mark.shape = seekShape();
+    }
     return mark;
 }
 
@@ -390,6 +452,8 @@ bool Table::returnTo(const Bookmark& mark)
     if (!mark.row || !isOpen() || state_ != TableState::Browse || !stillHolds(mark.stamp))
         return gotoRecord(mark.recno);
     showRecord(Pos{mark.key, mark.recno}, std::make_unique<RawRow>(*mark.row));
+    if ((mark.prior || mark.next) && mark.index == active_ && mark.shape == seekShape())
+        neighbours_ = Neighbours{mark.recno, mark.prior, mark.next, mark.stamp};
     return true;
 }
 
@@ -410,18 +474,10 @@ qint64 Table::recordCount()
         }
         return n;
     }
-    QString sql = "SELECT COUNT(*) FROM " + quoteIdent(def_.name) + " WHERE 1=1";
-    const QString k = keyColumnSql();
-    if (active_ >= 0)
-        sql += " AND " + k + " IS NOT NULL";
-    if (scopeOn_)
-        sql += " AND " + k + " >= ? AND " + k + " <= ?";
-    if (sqlFilter())
-        sql += " AND " + filterSql_->sql();
+    if (qint64 n = 0; countKnown(n))
+        return n;
+    const QString sql = countSql();
     const bool keep = !sqlFilter();
-    if (keep && lastCount_.value >= 0 && lastCount_.sql == sql &&
-        (!scopeOn_ || (lastCount_.lo == scopeLo_ && lastCount_.hi == scopeHi_)) && stillHolds(lastCount_.stamp))
-        return lastCount_.value;
     const Database::ReadStamp stamp = stampNow();
     Statement& st = db_->statement(sql);
     int p = 1;
@@ -437,6 +493,43 @@ qint64 Table::recordCount()
     if (keep)
         lastCount_ = LastCount{sql, scopeLo_, scopeHi_, n, stamp};
     return n;
+}
+
+// The statement that counts the records within the scope and the part of the filter the
+// database decides.
+QString Table::countSql() const
+{
+    QString sql = "SELECT COUNT(*) FROM " + quoteIdent(def_.name) + " WHERE 1=1";
+    const QString k = keyColumnSql();
+    if (active_ >= 0)
+        sql += " AND " + k + " IS NOT NULL";
+    if (scopeOn_)
+        sql += " AND " + k + " >= ? AND " + k + " <= ?";
+    if (sqlFilter())
+        sql += " AND " + filterSql_->sql();
+    return sql;
+}
+
+// The count of records kept from a count or a read of them all, while its read still holds;
+// not under a filter (the count of one filter says nothing of another).
+bool Table::countKnown(qint64& n)
+{
+    if (clientFilter() || sqlFilter() || lastCount_.value < 0)
+        return false;
+    if (lastCount_.sql != countSql() || (scopeOn_ && !(lastCount_.lo == scopeLo_ && lastCount_.hi == scopeHi_)) ||
+        !stillHolds(lastCount_.stamp))
+        return false;
+    n = lastCount_.value;
+    return true;
+}
+
+// Keeps `n` as the count of the records a read so stamped found, all of them within the scope
+// and without a filter.
+void Table::noteCount(qint64 n, const Database::ReadStamp& stamp)
+{
+    if (clientFilter() || sqlFilter())
+        return;
+    lastCount_ = LastCount{countSql(), scopeLo_, scopeHi_, n, stamp};
 }
 
 } // namespace db

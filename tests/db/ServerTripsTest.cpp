@@ -1224,3 +1224,139 @@ TEST_F(ServerTrips, ATableOpenedAloneAsksForItsLockWithItsFirstRead)
     t.close();
     EXPECT_EQ(there.queryValue("SELECT pg_try_advisory_lock(" + space + ", 0)"), "t");
 }
+
+namespace {
+
+// What a cursor knows of the records around its current one without asking: "yes", "no", or
+// "ask" when it would have to ask.
+QString told(const std::optional<bool>& known) { return !known ? "ask" : *known ? "yes" : "no"; }
+
+} // namespace
+
+// Tables opened together with their first records: a small one's count, whether it is empty
+// and whether records come before and after the current one are known from that read, also at
+// a bookmark come back to after a walk; a large one knows its first window's neighbours and
+// asks for its count. A change announced from elsewhere is asked about again.
+TEST_F(ServerTrips, CountsAndNeighboursComeFromTheRecordsAlreadyRead)
+{
+    {
+        Table fill;
+        open(fill, "VEHICLE");
+        addUnits(fill, 3, "Make %1");
+        Table more;
+        open(more, "TARIFF");
+        addUnits(more, 70, "Make %1");
+    }
+    Table small, large, none;
+    {
+        const TablesOpening opening(dir.path(), {{"VEHICLE", "UNIT"}, {"TARIFF", "UNIT"}, {"GROUPS", "UNIT"}});
+        open(small, "VEHICLE");
+        open(large, "TARIFF");
+        open(none, "GROUPS");
+    }
+    quint64 before = PgConnection::roundTrips();
+    EXPECT_EQ(small.recordCount(), 3);
+    EXPECT_FALSE(small.isEmpty());
+    EXPECT_EQ(none.recordCount(), 0);
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_EQ(told(none.neighbourKnown(true)), "ask"); // no record to stand on
+    struct Step {
+        const char* move;
+        qint64 unit;
+        const char* prior;
+        const char* next;
+    };
+    const auto walk = [](Table& t, const QList<Step>& steps) {
+        for (const Step& s : steps) {
+            const QString move = s.move;
+            if (move == "next")
+                t.next();
+            else if (move == "prior")
+                t.prior();
+            else if (move == "first")
+                t.first();
+            EXPECT_EQ(t["UNIT"].asInteger(), s.unit) << s.move;
+            EXPECT_EQ(told(t.neighbourKnown(false)), s.prior) << s.move << ' ' << s.unit;
+            EXPECT_EQ(told(t.neighbourKnown(true)), s.next) << s.move << ' ' << s.unit;
+        }
+    };
+    walk(small, {{"", 1, "no", "yes"}, {"next", 2, "yes", "yes"}, {"next", 3, "yes", "no"}});
+    walk(large, {{"", 1, "no", "yes"}, {"next", 2, "yes", "yes"}});
+    EXPECT_EQ(PgConnection::roundTrips() - before, 0u);
+    for (int unit = 3; unit <= 8; ++unit)
+        large.next();
+    EXPECT_EQ(large["UNIT"].asInteger(), 8);
+    EXPECT_EQ(told(large.neighbourKnown(false)), "yes");
+    EXPECT_EQ(told(large.neighbourKnown(true)), "ask"); // the end of the first window
+    EXPECT_EQ(PgConnection::roundTrips() - before, 0u);
+    EXPECT_EQ(large.recordCount(), 70);
+    EXPECT_EQ(PgConnection::roundTrips() - before, 1u);
+
+    // A step back reads backwards from the current record: what comes before the record it
+    // finds, and after it, is not known from that read alone.
+    walk(small, {{"prior", 2, "ask", "ask"}, {"first", 1, "no", "yes"}});
+
+    // Back at a bookmark after a walk through the table, the neighbours are known again.
+    const Table::Bookmark mark = small.bookmark();
+    while (!small.eof())
+        small.next();
+    before = PgConnection::roundTrips();
+    ASSERT_TRUE(small.returnTo(mark));
+    EXPECT_EQ(small["UNIT"].asInteger(), 1);
+    EXPECT_EQ(told(small.neighbourKnown(false)), "no");
+    EXPECT_EQ(told(small.neighbourKnown(true)), "yes");
+    EXPECT_EQ(PgConnection::roundTrips() - before, 0u);
+    // Not under a filter it was not made under: what it knew was of the records without one.
+    small.setFilter("UNIT < 3");
+    small.setFiltered(true);
+    ASSERT_TRUE(small.returnTo(mark));
+    EXPECT_EQ(told(small.neighbourKnown(true)), "ask");
+    small.setFiltered(false);
+    ASSERT_TRUE(small.returnTo(mark));
+    EXPECT_EQ(told(small.neighbourKnown(true)), "yes");
+
+    // Another workstation's change, once announced: asked again, and found as it is now.
+    ASSERT_TRUE(changedElsewhere(*db, server.address(), "DELETE FROM \"VEHICLE\" WHERE \"UNIT\" = 2"));
+    EXPECT_EQ(told(small.neighbourKnown(true)), "ask");
+    before = PgConnection::roundTrips();
+    EXPECT_EQ(small.recordCount(), 2);
+    EXPECT_EQ(PgConnection::roundTrips() - before, 1u);
+    small.next();
+    EXPECT_EQ(small["UNIT"].asInteger(), 3);
+}
+
+// A record of a table in record-number order read whole by the opening is gone to without
+// asking while that read holds; an edit's lock still reads the record as stored.
+TEST_F(ServerTrips, ARecordReadWithTheOpeningIsGoneToWithoutAsking)
+{
+    {
+        Table fill;
+        open(fill, "SOURCE");
+        addUnits(fill, 6, "Counter %1");
+    }
+    const auto openAlone = [this](Table& t) {
+        t.setFolder(dir.path());
+        t.setTableName("SOURCE");
+        const TablesOpening opening(dir.path(), {{"SOURCE", ""}});
+        t.open();
+    };
+    {
+        Table t;
+        openAlone(t);
+        PgConnection there(server.address());
+        there.exec("UPDATE \"SOURCE\" SET \"MAKE\" = 'Changed' WHERE _recno = 4");
+        ASSERT_TRUE(t.editRecord(4));
+        EXPECT_EQ(t["MAKE"].asString(), "Changed");
+        t.cancel();
+    }
+    ASSERT_TRUE(changedElsewhere(*db, server.address(), "UPDATE \"SOURCE\" SET \"MAKE\" = 'Again' WHERE _recno = 5"));
+    Table t;
+    openAlone(t);
+    quint64 before = PgConnection::roundTrips();
+    ASSERT_TRUE(t.gotoRecord(5));
+    EXPECT_EQ(t["MAKE"].asString(), "Again");
+    EXPECT_EQ(t["UNIT"].asInteger(), 5);
+    EXPECT_EQ(PgConnection::roundTrips() - before, 0u);
+    EXPECT_FALSE(t.gotoRecord(9));
+    EXPECT_EQ(t.recNo(), 5);
+}

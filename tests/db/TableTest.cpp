@@ -957,6 +957,37 @@ TEST_P(TableEngine, ACountAskedAgainFollowsEveryChange)
     EXPECT_EQ(units(t), (QList<int>{20, 30, 40, 50}));
 }
 
+// A record this cursor has just changed or added, bookmarked and come back to after a move,
+// reads as it was written, not as it was read before the change.
+TEST_P(TableEngine, BackAtABookmarkAfterAPostARecordReadsAsWritten)
+{
+    Table t;
+    openOnUnit(t);
+    fill(t);
+    ASSERT_TRUE(t.seek(QString("%1").arg(20, 6), SeekMode::Exact));
+    EXPECT_EQ(t["MAKE"].asString(), "Ford");
+    t.edit();
+    t["MAKE"].setAsString("Renault");
+    t["STATUS"].setAsInteger(1);
+    t.post();
+    Table::Bookmark mark = t.bookmark();
+    t.last();
+    ASSERT_TRUE(t.returnTo(mark));
+    EXPECT_EQ(t["UNIT"].asInteger(), 20);
+    EXPECT_EQ(t["MAKE"].asString(), "Renault");
+    EXPECT_EQ(t["STATUS"].asInteger(), 1);
+
+    add(t, 50, "EF56GHI", "Skoda");
+    mark = t.bookmark();
+    t.first();
+    ASSERT_TRUE(t.returnTo(mark));
+    EXPECT_EQ(t["UNIT"].asInteger(), 50);
+    EXPECT_EQ(t["MAKE"].asString(), "Skoda");
+    EXPECT_EQ(t["REGNO"].asString(), "EF56GHI");
+    t.next();
+    EXPECT_TRUE(t.eof());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TableEngine, ::testing::Values(Backend::File, Backend::Server), backendName);
 
 // A walk whose loop reads a field its window did not bring (on a server the window's next

@@ -19,6 +19,10 @@ void SetupFixture::SetUp()
     ASSERT_TRUE(dir.isValid());
     dataFolder = QDir(dir.path()).filePath("TarqData");
     ASSERT_TRUE(QDir().mkpath(dataFolder));
+    QString whyNot;
+    ASSERT_TRUE(server.routeForRun(dataFolder, &whyNot)) << whyNot.toStdString();
+    if (testsupport::serverBackend())
+        server.shareWithPeers(QDir(dir.path()).filePath("peers.ini"));
     schema::createTables(dataFolder, schema::FolderKind::Data,
                          {"SYSTEM", "SEQNO", "VTYPE", "STATS", "SOURCE", "BOOKING", "GROUPS", "VEHICLE", "TARIFF",
                           "EXTDEF", "EXTRA", "CASH", "MAIL", "BACKUP", "R10", "R12"});

@@ -6,6 +6,7 @@
 #include "db/Table.h"
 #include "main/SharedState.h"
 #include "master/setup/LocMaint.h"
+#include "support/PgTestServer.h"
 #include "support/ScriptedResponder.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ struct TypingResponder : testsupport::ScriptedResponder {
 
 struct SetupFixture : ::testing::Test {
     QTemporaryDir dir;
+    testsupport::ServerFolder server; // the data folder's tables on the test server in its server run
     QString dataFolder;
     std::shared_ptr<TypingResponder> responder;
     std::shared_ptr<platform::MessageResponder> oldResponder;

@@ -327,9 +327,19 @@ bool TMainCore::readSiteRecordAtStartUp()
 
 void TMainCore::stampLastUse(db::Table& system)
 {
-    const QString stamp = db::today().toString(Qt::ISODate) + ' ' + QnTime(db::now());
+    const QDate day = db::today();
+    const QString time = QnTime(db::now());
+    const QString stamp = day.toString(Qt::ISODate) + ' ' + time;
     if (stamp == stampedUse_)
         return;
+    // Stamped already in this minute by this version (by another screen or workstation): the
+    // stamp would lock the site record only to write it back as it is.
+    system.first();
+    if (!system.eof() && system.field("DLAST").asDate() == day && system.field("TLAST").asString().trimmed() == time &&
+        system.field("VERSION").asString().trimmed() == VersionNumber().trimmed()) {
+        stampedUse_ = stamp;
+        return;
+    }
     StampLastUse(system, true);
     stampedUse_ = stamp;
 }

@@ -86,11 +86,12 @@ void TLocMaint::FormCreate()
     layout->addLayout(buttons);
 
     data_.SetReady(true);
-    // The calculated fields of the records the tables opened on.
+    // The calculated fields of the records the tables opened on, now that the pages have set
+    // them up; the records themselves were read a moment ago.
     for (dataui::DataLink* link : {data_.SystemLink.get(), data_.SeqnoLink.get(), data_.StatsLink.get(),
                                    data_.SourceLink.get(), data_.GroupLink.get(), data_.ExtraLink.get(),
                                    data_.USVehicleLink.get(), data_.MailLink.get(), data_.BackupLink.get()})
-        link->refresh();
+        link->resync();
     Location->FormCreate();
     Tariff->FormCreate();
     Extras->FormCreate();

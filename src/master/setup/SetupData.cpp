@@ -106,11 +106,11 @@ void TSetupData::readTypeNames()
     };
     if (db::Table* r12 = MainState().R12()) {
         const bool filtered = r12->filtered();
-        const qint64 recno = r12->recNo();
+        const db::Table::Bookmark mark = r12->bookmark();
         r12->setFiltered(false);
         readNames(*r12, GroupTypeNames);
         r12->setFiltered(filtered);
-        if (recno <= 0 || !r12->gotoRecord(recno))
+        if (mark.recno <= 0 || !r12->returnTo(mark))
             r12->first();
     } else {
         db::Table own;

@@ -174,7 +174,8 @@ QWidget* TUtilitiesPage::buildMatching()
 
 void TUtilitiesPage::FormCreate()
 {
-    RefreshLists();
+    // The target groups as the screen's opening has just read them.
+    showTargetGroups();
     VehicleRecordNumberChange();
     UtilityTabs->setCurrentIndex(0);
     currentSubPage_ = 0;
@@ -183,6 +184,11 @@ void TUtilitiesPage::FormCreate()
 void TUtilitiesPage::RefreshLists()
 {
     data_.ReadTargetGroups();
+    showTargetGroups();
+}
+
+void TUtilitiesPage::showTargetGroups()
+{
     TargetGroup->clear();
     TargetGroup->addItems(data_.TargetGroups);
 }

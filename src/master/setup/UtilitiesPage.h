@@ -90,6 +90,7 @@ private:
     QWidget* buildClearUnits();
     QWidget* buildMatching();
     void onSubPageChanged(int index);
+    void showTargetGroups();
 
     TSetupData& data_;
     int currentSubPage_ = 0;
