@@ -278,32 +278,22 @@ TEST_F(WindowsFarAway, TheWindowsOpenAndTheReportsPreview)
 }
 
 // Each opening, step and preview makes at most the round trips that keep it within its time
-// at 20 ms each way, and none waits for a held record. The few that still take more are held
-// to about what they take now, so that none takes more again.
+// at 20 ms each way, and none waits for a held record.
 //
 // A step's count is the same from run to run while the machine keeps up. On a loaded machine
 // an answer may be slow enough that the window has its turn while it is waited for (every
 // 20 ms), and what paints then (a grid asking its row count) asks before the step's cursor has
 // moved rather than after; a count asked again is answered from the cursor's last while it
-// holds, but what is read in another order may still cost a trip or two more. The steps still
-// over are held to the most seen (the reports' previews also at 20 ms each way, where their
-// counts moved by a few) and a small margin.
+// holds, but what is read in another order may still cost a trip or two more. The closest step
+// (the monthly summary's preview) keeps six trips below its count.
 TEST_F(WindowsFarAway, EachWindowKeepsWithinItsRoundTrips)
 {
     EXPECT_EQ(tripLimit(StepKind::WindowOpening), 45u);
     EXPECT_EQ(tripLimit(StepKind::WindowStep), 11u);
     EXPECT_EQ(tripLimit(StepKind::Preview), 56u);
-    // Each with the most seen and its margin.
-    const QMap<QString, quint64> stillOver = {
-        {"window 1. Setup and general information", 49 + 3},
-        {"preview 1. Holding cost and WIP report", 125 + 3},
-        {"preview 2. Monthly summary", 75 + 3},
-        {"preview 3. Insurance declaration", 78 + 3},
-        {"window 1. Month end", 66 + 3},
-    };
     for (const Step& s : run->steps()) {
         EXPECT_EQ(s.lockWaits, QStringList()) << s.name.toStdString();
-        const quint64 limit = std::max(tripLimit(s.kind), stillOver.value(s.name));
+        const quint64 limit = tripLimit(s.kind);
         if (limit > 0)
             EXPECT_LE(s.trips, limit) << s.name.toStdString() << ": " << s.trips << " round trips";
     }
