@@ -238,8 +238,29 @@ bool Table::wholeStillGood()
 // After this cursor changed record `recno` (its key in the active index now `key`), written
 // just now: its record in whole_ becomes what was written. Unless it left its place in the
 // order, or a filter may now pass or hold it back: then whole_ is read again when next sought.
-void Table::keepWholeAfterChange(qint64 recno, const QVariant& key)
+// A record `added` takes its place after every record of its key or a lower one (its number
+// is the highest), unless the table is then no longer small or the filter may hold it back.
+void Table::keepWholeAfterChange(qint64 recno, const QVariant& key, bool added)
 {
+    if (added) {
+        if (filtered_ || key.typeId() != QMetaType::QString || whole_.size() >= static_cast<size_t>(ServerWholeTable)) {
+            wholeIndex_ = -1;
+            return;
+        }
+        const QByteArray k = key.toString().toUtf8();
+        auto at = whole_.end();
+        for (auto it = whole_.begin(); it != whole_.end(); ++it) {
+            if (it->key.typeId() != QMetaType::QByteArray) {
+                wholeIndex_ = -1;
+                return;
+            }
+            if (at == whole_.end() && QByteArrayView(*static_cast<const QByteArray*>(it->key.constData())).compare(k) > 0)
+                at = it;
+        }
+        whole_.insert(at, WholeRecord{QVariant(k), recno, RawRow::ofStored(def_.fields, buf_)});
+        wholeStamp_.writes = db_->tableWriteGeneration(tableId_);
+        return;
+    }
     const auto it = std::find_if(whole_.begin(), whole_.end(), [recno](const WholeRecord& r) { return r.recno == recno; });
     const bool samePlace = it != whole_.end() && key.typeId() == QMetaType::QString &&
                            it->key.typeId() == QMetaType::QByteArray && it->key.toByteArray() == key.toString().toUtf8();
