@@ -408,6 +408,7 @@ private:
         QVariant key;
         qint64 recno = 0;
         RawRow row;
+        bool written = false; // as this cursor wrote it (added or changed) since the read
     };
     std::vector<WholeRecord> whole_;
     int wholeIndex_ = -1; // the index whole_ is in (-1: none read)
@@ -447,6 +448,10 @@ private:
     // to be sent: its lock goes with the insert, in one round trip. False when that is not
     // the case (edit goes on as for any record); throws ErrRecordLocked when refused.
     bool editAdded();
+    // On a server inside a transaction: the current record as this cursor wrote it in the
+    // small table read whole, when its lock stayed with this workstation since (nobody else
+    // can have changed it); null otherwise.
+    std::unique_ptr<RawRow> wholeWrittenRow();
     // On a server, a walk's start (first or last) from the small table read whole, while it
     // holds: the cursor on its first or last record without asking. False when it cannot.
     bool startInWhole(Dir dir);

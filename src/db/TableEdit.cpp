@@ -317,6 +317,15 @@ void Table::edit()
         beginEdit();
         return;
     }
+    // Written by this cursor earlier in the transaction and locked since, as the small table
+    // read whole keeps it: read no more.
+    if (auto row = wholeWrittenRow()) {
+        if (!db_->locks().lockRecord(tableId_, posRecno_, this))
+            throw lockedError(posRecno_);
+        setRow(std::move(row));
+        beginEdit();
+        return;
+    }
     // The record is read as it is once locked: on a server in the same round trip as the lock.
     // A read that fails (a lost connection) leaves no lock behind that nothing would give back.
     std::unique_ptr<RawRow> row;

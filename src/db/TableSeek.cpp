@@ -4,6 +4,7 @@
 
 #include "db/DbError.h"
 #include "db/FilterSql.h"
+#include "db/LockFile.h"
 #include "db/Statement.h"
 #include "db/TableInternal.h"
 
@@ -257,7 +258,7 @@ void Table::keepWholeAfterChange(qint64 recno, const QVariant& key, bool added)
             if (at == whole_.end() && QByteArrayView(*static_cast<const QByteArray*>(it->key.constData())).compare(k) > 0)
                 at = it;
         }
-        whole_.insert(at, WholeRecord{QVariant(k), recno, RawRow::ofStored(def_.fields, buf_)});
+        whole_.insert(at, WholeRecord{QVariant(k), recno, RawRow::ofStored(def_.fields, buf_), true});
         wholeStamp_.writes = db_->tableWriteGeneration(tableId_);
         return;
     }
@@ -269,7 +270,19 @@ void Table::keepWholeAfterChange(qint64 recno, const QVariant& key, bool added)
         return;
     }
     it->row = RawRow::ofStored(def_.fields, buf_);
+    it->written = true;
     wholeStamp_.writes = db_->tableWriteGeneration(tableId_);
+}
+
+std::unique_ptr<RawRow> Table::wholeWrittenRow()
+{
+    if (!db_->isServer() || !db_->inTransaction() || !hasPos_ || posRecno_ <= 0 || !wholeStillGood() ||
+        !db_->locks().holdsRecord(tableId_, posRecno_))
+        return nullptr;
+    for (const WholeRecord& r : whole_)
+        if (r.recno == posRecno_)
+            return r.written ? std::make_unique<RawRow>(r.row) : nullptr;
+    return nullptr;
 }
 
 // Reads every record of the table in the active index's order into whole_ when it has no more
