@@ -243,6 +243,8 @@ bool Table::wholeStillGood()
 // is the highest), unless the table is then no longer small or the filter may hold it back.
 void Table::keepWholeAfterChange(qint64 recno, const QVariant& key, bool added)
 {
+    if (wholeIndex_ != active_)
+        return; // let go of already (see post)
     if (added) {
         if (filtered_ || key.typeId() != QMetaType::QString || whole_.size() >= static_cast<size_t>(ServerWholeTable)) {
             wholeIndex_ = -1;

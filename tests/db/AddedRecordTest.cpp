@@ -235,6 +235,53 @@ TEST_P(AddedRecord, AnUndoneTransactionLetsGoOfTheLockOfTheRecordItAdded)
     EXPECT_EQ(stored(), (QStringList{"10=1/0", "20=0/2", "30=1/0", "50=1/0"}));
 }
 
+// A walk over the small table after the cursor's own writes, to both ends and past them:
+// every step lands where it lands on a database file, with the same flags, and on a server
+// asks nothing once the table was read whole in the transaction.
+TEST_P(AddedRecord, AWalkOverASmallTableAfterItsOwnWritesGoesAsOverTheRecordsStored)
+{
+    Transaction tx(*db);
+    addTo("40", 3);
+    addTo("10", 2);
+    const quint64 before = trips();
+    QStringList steps;
+    const auto note = [&](const char* what) {
+        steps << QString("%1:%2%3%4")
+                     .arg(what, t["CODE"].asString())
+                     .arg(t.eof() ? " eof" : "")
+                     .arg(t.bof() ? " bof" : "");
+    };
+    t.first();
+    note("first");
+    t.prior();
+    note("prior");
+    t.next();
+    note("next");
+    t.next();
+    note("next");
+    t.last();
+    note("last");
+    t.next();
+    note("next");
+    t.prior();
+    note("prior");
+    ASSERT_TRUE(t.seek("40", SeekMode::Exact));
+    t.prior();
+    note("prior");
+    t.prior();
+    note("prior");
+    t.prior();
+    note("prior");
+    EXPECT_FALSE(t.seek("99", SeekMode::Exact));
+    note("seek");
+    t.prior();
+    note("prior");
+    EXPECT_EQ(trips() - before, 0u);
+    EXPECT_EQ(steps, (QStringList{"first:10", "prior:10 bof", "next:30", "next:40", "last:50", "next:50 eof", "prior:40",
+                                  "prior:30", "prior:10", "prior:10 bof", "seek: eof", "prior:50"}));
+    tx.commit();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AddedRecord, ::testing::Values(Backend::File, Backend::Server), backendName);
 
 namespace {
