@@ -110,6 +110,22 @@ bool LockFile::setLockReading(qint64 offset, const std::function<void()>& read)
     return true;
 }
 
+bool LockFile::lockRecordAdded(int tableId, const QString& table, const void* owner, quint64 insertId,
+                               const std::function<qint64()>& settle, qint64& recno)
+{
+    recno = 0;
+    if (!setLockAdded(tableId, table, insertId, settle, recno))
+        return false;
+    records_.insert(std::make_pair(tableId, recno), owner);
+    return true;
+}
+
+bool LockFile::setLockAdded(int tableId, const QString&, quint64, const std::function<qint64()>& settle, qint64& recno)
+{
+    recno = settle();
+    return recno > 0 && setLock(offsetOf(tableId, recno), F_WRLCK);
+}
+
 void LockFile::unlockRecord(int tableId, qint64 recno, const void* owner)
 {
     const auto key = std::make_pair(tableId, recno);

@@ -30,6 +30,14 @@ public:
     // trip as the read, ahead of it. False (and the read's result is not to be used) when the
     // lock is not had. A read that throws leaves no lock taken here.
     bool lockRecordReading(int tableId, qint64 recno, const void* owner, const std::function<void()>& read);
+    // Takes the lock of a record added by `owner` in the transaction that stands, whose number
+    // is not known yet: its insert (`insertId`, see PgConnection::defer) waits to be sent with
+    // the next request. `settle` sends that request and gives the record's number (below 1:
+    // not added). Where the locks are kept on a database server, the lock is asked for right
+    // after the insert, in the same round trip, rather than in one of its own afterwards. Gives
+    // the record's number in `recno`; false when the lock is not had (or nothing was added).
+    bool lockRecordAdded(int tableId, const QString& table, const void* owner, quint64 insertId,
+                         const std::function<qint64()>& settle, qint64& recno);
     bool isRecordLockedHere(int tableId, qint64 recno) const;
     // Whether this process holds the record's lock at the database now, also after its cursor
     // gave it back (a record written in a transaction stays locked until the transaction
@@ -78,6 +86,9 @@ protected:
     virtual bool setLock(qint64 offset, short type);
     // Takes the exclusive lock at `offset` and runs `read` with it (see lockRecordReading).
     virtual bool setLockReading(qint64 offset, const std::function<void()>& read);
+    // Takes the exclusive lock of the record `settle` adds (see lockRecordAdded).
+    virtual bool setLockAdded(int tableId, const QString& table, quint64 insertId, const std::function<qint64()>& settle,
+                              qint64& recno);
     // Takes the shared lock at `offset`, or asks for it ahead of the next request to the
     // database (see openSharedAhead); confirmAhead then tells whether it is had.
     virtual bool lockAhead(qint64 offset);

@@ -964,6 +964,17 @@ pg_result* PgConnection::request(const char* kind, const QByteArray& text, const
     return answer;
 }
 
+quint64 PgConnection::deferAfter(quint64 after, Deferred d)
+{
+    const auto it = std::find_if(deferred_.begin(), deferred_.end(), [after](const Deferred& x) { return x.id == after; });
+    if (it == deferred_.end())
+        return 0;
+    const auto at = it - deferred_.begin();
+    const quint64 id = defer(std::move(d));
+    std::rotate(deferred_.begin() + at + 1, deferred_.end() - 1, deferred_.end());
+    return id;
+}
+
 quint64 PgConnection::defer(Deferred d)
 {
     if (d.null.size() != d.params.size())

@@ -162,6 +162,9 @@ public:
     // Gives a number by which it can be withdrawn while it has not been sent.
     quint64 defer(Deferred d);
     bool withdraw(quint64 id);
+    // Defers `d` right after the statement `after` while that waits unsent, so that the server
+    // runs nothing between the two; 0 (nothing deferred) when `after` went already.
+    quint64 deferAfter(quint64 after, Deferred d);
     void execLater(const QByteArray& sql); // a statement without parameters, deferred
     bool hasDeferred() const { return !deferred_.empty(); }
     // Drops what is deferred unsent (its transaction is rolled back or gone).

@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "db/PgConnection.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <libpq-fe.h>
 #include <memory>
@@ -259,6 +260,72 @@ bool PgLocks::setLockReading(qint64 offset, const std::function<void()>& read)
     if (*asked.got < 0)
         throw DbError(PgConnection::lostMessage(), ErrConnection);
     return took();
+}
+
+bool PgLocks::setLockAdded(int tableId, const QString& table, quint64 insertId, const std::function<qint64()>& settle,
+                           qint64& recno)
+{
+    conn_.ensureUsable();
+    const auto offsetOf = [tableId](qint64 r) { return (static_cast<qint64>(tableId) << 32) + r; };
+    // The lock goes right after the insert, nothing in between: the sequence of the table's
+    // record numbers tells this session's last one, the added record's. Its second half is
+    // the number's low 32 bits, as for any record's lock. The answer: 1 had, 0 refused, -1
+    // none came, -2 not asked (the number was not there).
+    struct Answer {
+        int got = -1;
+        qint64 recno = 0;
+    };
+    auto answer = std::make_shared<Answer>();
+    PgConnection::Deferred d;
+    d.text = "SELECT pg_try_advisory_lock($1::integer, k.n::bit(32)::integer), k.n "
+             "FROM currval(pg_get_serial_sequence($2, '_recno')) AS k(n)";
+    d.params = {QByteArray::number(conn_.lockSpace(tableId)), table.toUtf8()};
+    d.onAnswer = [answer](pg_result* res) {
+        if (!res || PQresultStatus(res) != PGRES_TUPLES_OK || PQntuples(res) != 1)
+            return;
+        if (PQgetisnull(res, 0, 0) || PQgetisnull(res, 0, 1)) {
+            answer->got = -2;
+            return;
+        }
+        answer->got = PQgetvalue(res, 0, 0)[0] == 't';
+        answer->recno = std::atoll(PQgetvalue(res, 0, 1));
+    };
+    const quint64 id = conn_.deferAfter(insertId, std::move(d));
+    if (id == 0) // the insert went already: its lock is asked for on its own
+        return LockFile::setLockAdded(tableId, table, insertId, settle, recno);
+    // A lock had for a record of the transaction goes back when the transaction ends.
+    const auto keepTillEnd = [&](qint64 r) {
+        noteHeld(offsetOf(r), Mode::Exclusive);
+        setLock(offsetOf(r), F_UNLCK);
+    };
+    try {
+        recno = settle();
+    } catch (...) {
+        conn_.withdraw(id);
+        // Had, and something sent after it failed: the transaction fails; the lock goes with it.
+        if (answer->got == 1 && answer->recno > 0)
+            keepTillEnd(answer->recno);
+        throw;
+    }
+    if (conn_.withdraw(id)) // nothing was sent after all
+        return recno > 0 && setLock(offsetOf(recno), F_WRLCK);
+    if (recno <= 0) {
+        if (answer->got == 1 && answer->recno > 0)
+            keepTillEnd(answer->recno);
+        return false;
+    }
+    if (answer->got == -1)
+        throw DbError(PgConnection::lostMessage(), ErrConnection);
+    if (answer->got == -2 || answer->recno != recno) {
+        // Not the added record's number: that lock is asked for on its own.
+        if (answer->got == 1 && answer->recno > 0)
+            keepTillEnd(answer->recno);
+        return setLock(offsetOf(recno), F_WRLCK);
+    }
+    if (answer->got == 0)
+        return false;
+    noteHeld(offsetOf(recno), Mode::Exclusive);
+    return true;
 }
 
 void PgLocks::beginGathering() { ++gathering_; }

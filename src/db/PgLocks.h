@@ -40,6 +40,8 @@ public:
 protected:
     bool setLock(qint64 offset, short type) override;
     bool setLockReading(qint64 offset, const std::function<void()>& read) override;
+    bool setLockAdded(int tableId, const QString& table, quint64 insertId, const std::function<qint64()>& settle,
+                      qint64& recno) override;
     QList<qint64> takeSharedTogether(const QList<qint64>& offsets) override;
     bool lockAhead(qint64 offset) override;
     bool confirmAhead(qint64 offset) override;

@@ -443,7 +443,7 @@ void Statement::exec()
     reset();
 }
 
-void Statement::execAhead(std::function<void(pg_result*)> onAnswer)
+quint64 Statement::execAhead(std::function<void(pg_result*)> onAnswer)
 {
     pg_->ensureUsable();
     PgConnection::Deferred d;
@@ -452,9 +452,10 @@ void Statement::execAhead(std::function<void(pg_result*)> onAnswer)
     d.null.assign(paramNull_.begin(), paramNull_.end());
     d.binary = paramBinary_;
     d.onAnswer = std::move(onAnswer);
-    pg_->defer(std::move(d));
+    const quint64 id = pg_->defer(std::move(d));
     used_ = true;
     reset();
+    return id;
 }
 
 int Statement::columnCount() const

@@ -37,7 +37,8 @@ public:
     void exec();                         // steps to the end and resets
     // On a server inside a transaction: sent with the next request that waits for an answer,
     // as exec sends a write; `onAnswer` is handed its answer then (null when none came).
-    void execAhead(std::function<void(pg_result*)> onAnswer);
+    // Gives the number by which the connection knows it while it waits (see PgConnection::defer).
+    quint64 execAhead(std::function<void(pg_result*)> onAnswer);
 
     int columnCount() const;
     bool isNull(int c) const;

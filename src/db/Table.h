@@ -294,7 +294,7 @@ private:
     Database::ReadStamp stampNow();
     bool stillHolds(const Database::ReadStamp& stamp, bool version = true);
     bool wholeStillGood();
-    void keepWholeAfterChange(qint64 recno, const QVariant& key);
+    void keepWholeAfterChange(qint64 recno, const QVariant& key, bool added);
     QString seekShape() const;
     void noteSeek(const QVariant& key, SeekMode mode, bool found);
     void noteSought(const QVariant& key, SeekMode mode, bool found);
@@ -428,6 +428,7 @@ private:
         QVariant key;
         qint64 recno = 0;
         RawRow row;
+        bool written = false; // as this cursor wrote it (added or changed) since the read
     };
     std::vector<WholeRecord> whole_;
     int wholeIndex_ = -1; // the index whole_ is in (-1: none read)
@@ -460,8 +461,24 @@ private:
     struct PendingInsert {
         std::shared_ptr<qint64> recno; // 0: not answered yet; below 0: not added
         qint64 provisional = 0;
+        quint64 sent = 0; // the insert as the connection knows it while it waits (see PgConnection::defer)
     } pending_;
     void settleInsert();
+    // The edit of the record just added by this cursor in the transaction, whose insert waits
+    // to be sent: its lock goes with the insert, in one round trip. False when that is not
+    // the case (edit goes on as for any record); throws ErrRecordLocked when refused.
+    bool editAdded();
+    // On a server inside a transaction: the current record as this cursor wrote it in the
+    // small table read whole, when its lock stayed with this workstation since (nobody else
+    // can have changed it); null otherwise.
+    std::unique_ptr<RawRow> wholeWrittenRow();
+    // On a server, a walk's start (first or last) from the small table read whole, while it
+    // holds: the cursor on its first or last record without asking. False when it cannot.
+    bool startInWhole(Dir dir);
+    // The same for one record on from the current one (see step).
+    bool stepInWhole(Dir dir);
+    // The record of whole_ the cursor can walk from (its index in whole_), or -1.
+    long wholeWalkAt();
 
     // On a server, the last seek and what it found: the same seek again (same index, key,
     // filter and scope) finds the same without asking while its read holds, as for whole_.

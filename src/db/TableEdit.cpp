@@ -303,6 +303,8 @@ void Table::numberFromValue(int i, StoredNumber& n)
 
 void Table::edit()
 {
+    if (editAdded())
+        return;
     checkOpen();
     if (state_ == TableState::Edit || state_ == TableState::Insert)
         return;
@@ -312,6 +314,15 @@ void Table::edit()
     if (rowKnown()) {
         if (!db_->locks().lockRecord(tableId_, posRecno_, this))
             throw lockedError(posRecno_);
+        beginEdit();
+        return;
+    }
+    // Written by this cursor earlier in the transaction and locked since, as the small table
+    // read whole keeps it: read no more.
+    if (auto row = wholeWrittenRow()) {
+        if (!db_->locks().lockRecord(tableId_, posRecno_, this))
+            throw lockedError(posRecno_);
+        setRow(std::move(row));
         beginEdit();
         return;
     }
@@ -326,6 +337,33 @@ void Table::edit()
     }
     setRow(std::move(row));
     beginEdit();
+}
+
+bool Table::editAdded()
+{
+    // Added by this cursor in this transaction and not changed since by anything else of this
+    // process (as rowKnown tells): nobody else can have changed it, so only its lock is asked
+    // for, and that with the insert.
+    if (state_ != TableState::Browse || !pending_.recno || *pending_.recno != 0 || pending_.sent == 0 || !db_ ||
+        !db_->isServer() || !db_->inTransaction() || !hasPos_ || !loaded_ || posRecno_ != pending_.provisional ||
+        known_.recno != posRecno_ || !known_.inserted || known_.tx != db_->transactionSerial() ||
+        known_.writes != db_->tableWriteGeneration(tableId_))
+        return false;
+    const std::shared_ptr<qint64> answer = pending_.recno;
+    qint64 recno = 0;
+    const bool locked = db_->locks().lockRecordAdded(tableId_, quoteIdent(def_.name), this, pending_.sent,
+                                                     [&] {
+                                                         settleInsert();
+                                                         return std::max<qint64>(*answer, 0);
+                                                     },
+                                                     recno);
+    if (locked) {
+        beginEdit();
+        return true;
+    }
+    if (recno > 0)
+        throw lockedError(recno);
+    return false; // not added: there is no record to edit, as edit goes on to tell
 }
 
 DbError Table::lockedError(qint64 recno) const
@@ -460,25 +498,36 @@ void Table::post()
         }
     }
     qint64 recno = posRecno_;
-    // A small table read whole stays so after this cursor's own change of one of its records.
-    const bool wholeGood = editing && wholeStillGood();
+    // A small table read whole stays so after this cursor's own change of one of its records,
+    // or its own record added.
+    const bool wholeGood = wholeStillGood();
     if (editing) {
         st.bindInt(p, lockedRecno_);
         st.exec();
         recno = lockedRecno_;
     } else if (db_->isServer() && db_->inTransaction()) {
+        // A record added before and not settled is not in whole_ under a number of its own
+        // any more: from now on nothing settles it there.
+        if (pending_.recno)
+            for (WholeRecord& r : whole_)
+                if (r.recno == pending_.provisional) {
+                    if (*pending_.recno > 0)
+                        r.recno = *pending_.recno;
+                    else
+                        wholeIndex_ = -1;
+                }
         // Sent with the next request; the cursor stands on it under a number of its own until
         // the answer tells its number. A record added before and not answered yet is not
         // come back to any more: nothing holds its number.
         auto answer = std::make_shared<qint64>(0);
-        st.execAhead([answer](pg_result* res) {
+        const quint64 sent = st.execAhead([answer](pg_result* res) {
             *answer = res && PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1
                           ? std::atoll(PQgetvalue(res, 0, 0))
                           : -1;
         });
         static qint64 provisionals = 0;
         recno = -++provisionals;
-        pending_ = {std::move(answer), recno};
+        pending_ = {std::move(answer), recno, sent};
     } else if (db_->isServer()) {
         recno = st.step() ? st.columnInt(0) : 0;
         st.reset();
@@ -488,7 +537,7 @@ void Table::post()
     }
     db_->noteWrite(tableId_);
     if (wholeGood)
-        keepWholeAfterChange(recno, activeKey);
+        keepWholeAfterChange(recno, activeKey, !editing);
     releaseLock();
     state_ = TableState::Browse;
     modified_ = false;
@@ -523,6 +572,15 @@ void Table::settleInsert()
             p.key = QVariant(recno);
         return true;
     };
+    // A small table read whole holds the record under its number from now on; not added, it
+    // is not there: read whole again when next sought.
+    for (WholeRecord& r : whole_)
+        if (r.recno == provisional) {
+            if (recno > 0)
+                r.recno = recno;
+            else
+                wholeIndex_ = -1;
+        }
     if (recno > 0) {
         if (hasPos_ && posRecno_ == provisional) {
             Pos p{positionKey(), posRecno_};

@@ -4,6 +4,7 @@
 
 #include "db/DbError.h"
 #include "db/FilterSql.h"
+#include "db/LockFile.h"
 #include "db/Statement.h"
 #include "db/TableInternal.h"
 
@@ -238,8 +239,31 @@ bool Table::wholeStillGood()
 // After this cursor changed record `recno` (its key in the active index now `key`), written
 // just now: its record in whole_ becomes what was written. Unless it left its place in the
 // order, or a filter may now pass or hold it back: then whole_ is read again when next sought.
-void Table::keepWholeAfterChange(qint64 recno, const QVariant& key)
+// A record `added` takes its place after every record of its key or a lower one (its number
+// is the highest), unless the table is then no longer small or the filter may hold it back.
+void Table::keepWholeAfterChange(qint64 recno, const QVariant& key, bool added)
 {
+    if (wholeIndex_ != active_)
+        return; // let go of already (see post)
+    if (added) {
+        if (filtered_ || key.typeId() != QMetaType::QString || whole_.size() >= static_cast<size_t>(ServerWholeTable)) {
+            wholeIndex_ = -1;
+            return;
+        }
+        const QByteArray k = key.toString().toUtf8();
+        auto at = whole_.end();
+        for (auto it = whole_.begin(); it != whole_.end(); ++it) {
+            if (it->key.typeId() != QMetaType::QByteArray) {
+                wholeIndex_ = -1;
+                return;
+            }
+            if (at == whole_.end() && QByteArrayView(*static_cast<const QByteArray*>(it->key.constData())).compare(k) > 0)
+                at = it;
+        }
+        whole_.insert(at, WholeRecord{QVariant(k), recno, RawRow::ofStored(def_.fields, buf_), true});
+        wholeStamp_.writes = db_->tableWriteGeneration(tableId_);
+        return;
+    }
     const auto it = std::find_if(whole_.begin(), whole_.end(), [recno](const WholeRecord& r) { return r.recno == recno; });
     const bool samePlace = it != whole_.end() && key.typeId() == QMetaType::QString &&
                            it->key.typeId() == QMetaType::QByteArray && it->key.toByteArray() == key.toString().toUtf8();
@@ -248,7 +272,19 @@ void Table::keepWholeAfterChange(qint64 recno, const QVariant& key)
         return;
     }
     it->row = RawRow::ofStored(def_.fields, buf_);
+    it->written = true;
     wholeStamp_.writes = db_->tableWriteGeneration(tableId_);
+}
+
+std::unique_ptr<RawRow> Table::wholeWrittenRow()
+{
+    if (!db_->isServer() || !db_->inTransaction() || !hasPos_ || posRecno_ <= 0 || !wholeStillGood() ||
+        !db_->locks().holdsRecord(tableId_, posRecno_))
+        return nullptr;
+    for (const WholeRecord& r : whole_)
+        if (r.recno == posRecno_)
+            return r.written ? std::make_unique<RawRow>(r.row) : nullptr;
+    return nullptr;
 }
 
 // Reads every record of the table in the active index's order into whole_ when it has no more

@@ -182,6 +182,10 @@ void Table::startWalk(Dir dir)
         notify(TableEvent::Scrolled);
         return;
     }
+    if (startInWhole(dir)) {
+        notify(TableEvent::Scrolled);
+        return;
+    }
     // A loop that went through the whole window before has ended: what it read tells which
     // fields the next one reads too.
     countReadsAfresh(windowReadThrough());
@@ -210,6 +214,56 @@ void Table::startWalk(Dir dir)
     if (db_->isServer() && !whole && static_cast<int>(window_.size()) < n)
         noteCount(static_cast<qint64>(window_.size()), windowStamp_);
     notify(TableEvent::Scrolled);
+}
+
+// A small table read whole (see seekInWhole) holds every record a walk without a scope or a
+// filter goes through, in the order of its index: while that read holds, the walk takes them
+// from there. A record added by this cursor whose number is not known yet is asked for.
+bool Table::startInWhole(Dir dir)
+{
+    if (!db_->isServer() || scopeOn_ || filtered_ || !wholeStillGood())
+        return false;
+    if (!whole_.empty() && (dir == Dir::Forward ? whole_.front() : whole_.back()).recno <= 0)
+        return false;
+    countReadsAfresh(windowReadThrough());
+    invalidateWindow();
+    if (whole_.empty()) {
+        setEmptyPosition();
+        return true;
+    }
+    const WholeRecord& r = dir == Dir::Forward ? whole_.front() : whole_.back();
+    moveTo(Pos{r.key, r.recno});
+    setRow(std::make_unique<RawRow>(r.row));
+    return true;
+}
+
+long Table::wholeWalkAt()
+{
+    if (!db_->isServer() || scopeOn_ || filtered_ || !hasPos_ || posRecno_ <= 0 || !wholeStillGood())
+        return -1;
+    const auto it = std::find_if(whole_.begin(), whole_.end(), [this](const WholeRecord& r) { return r.recno == posRecno_; });
+    return it == whole_.end() ? -1 : static_cast<long>(it - whole_.begin());
+}
+
+bool Table::stepInWhole(Dir dir)
+{
+    const long at = wholeWalkAt();
+    if (at < 0)
+        return false;
+    const long to = dir == Dir::Forward ? at + 1 : at - 1;
+    if (to >= 0 && to < static_cast<long>(whole_.size()) && whole_[to].recno <= 0)
+        return false;
+    invalidateWindow();
+    if (to < 0 || to >= static_cast<long>(whole_.size())) {
+        // At the end: the position stays and the end flag of that direction is set.
+        eof_ = dir == Dir::Forward;
+        bof_ = dir == Dir::Backward;
+        return true;
+    }
+    const WholeRecord& r = whole_[to];
+    moveTo(Pos{r.key, r.recno});
+    setRow(std::make_unique<RawRow>(r.row));
+    return true;
 }
 
 // The statement of a walk's first window on a server when it binds no values (no scope, no
@@ -299,7 +353,12 @@ void Table::prior()
 // end, the position stays and the end flag of that direction is set.
 void Table::step(Dir dir)
 {
-    if (!(windowDir_ == dir && windowValid())) {
+    const bool inWindow = windowDir_ == dir && windowValid();
+    if (!inWindow && stepInWhole(dir)) {
+        notify(TableEvent::Scrolled);
+        return;
+    }
+    if (!inWindow) {
         const bool sequential = windowDir_ == dir && stillHolds(windowStamp_, false);
         countReadsAfresh(sequential && windowReadThrough());
         windowSize_ = sequential ? std::min(windowSize_ * windowGrowth(*db_, scopeOn_), maxWindow(*db_)) : 1;
