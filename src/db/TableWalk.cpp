@@ -390,6 +390,10 @@ std::optional<bool> Table::neighbourKnown(bool forward)
         if (told && stillHolds(neighbours_.stamp))
             return told;
     }
+    // A small table read whole holds every record of a walk without a scope or a filter.
+    const long at = wholeWalkAt();
+    if (at >= 0)
+        return forward ? at + 1 < static_cast<long>(whole_.size()) : at > 0;
     // The current record is the window's last one used, as a walk leaves it.
     if (windowAt_ == 0 || windowAt_ > window_.size() || window_.recno(windowAt_ - 1) != posRecno_ ||
         !stillHolds(windowStamp_))

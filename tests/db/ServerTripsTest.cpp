@@ -1294,7 +1294,11 @@ TEST_F(ServerTrips, CountsAndNeighboursComeFromTheRecordsAlreadyRead)
 
     // A step back reads backwards from the current record: what comes before the record it
     // finds, and after it, is not known from that read alone.
-    walk(small, {{"prior", 2, "ask", "ask"}, {"first", 1, "no", "yes"}});
+    walk(large, {{"prior", 7, "ask", "ask"}});
+    // A small table read whole knows both neighbours of every record, whichever way it went.
+    before = PgConnection::roundTrips();
+    walk(small, {{"prior", 2, "yes", "yes"}, {"first", 1, "no", "yes"}});
+    EXPECT_EQ(PgConnection::roundTrips() - before, 0u);
 
     // Back at a bookmark after a walk through the table, the neighbours are known again.
     const Table::Bookmark mark = small.bookmark();
