@@ -9,7 +9,7 @@
 
 namespace dataui {
 
-DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
+DataGrid::DataGrid(QWidget* parent) : RecordsView(parent)
 {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);

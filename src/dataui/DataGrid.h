@@ -5,12 +5,11 @@
 // seeks the first record whose key in the active index begins with it (letters made upper
 // case). Enter or a double click on a row emits recordActivated.
 #include "dataui/GridModel.h"
-
-#include <QTableView>
+#include "dataui/RecordsView.h"
 
 namespace dataui {
 
-class DataGrid : public QTableView {
+class DataGrid : public RecordsView {
     Q_OBJECT
 public:
     explicit DataGrid(QWidget* parent = nullptr);

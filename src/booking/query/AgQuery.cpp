@@ -1,6 +1,7 @@
 #include "booking/query/AgQuery.h"
 
 #include "dataui/DataGrid.h"
+#include "dataui/RecordsView.h"
 #include "dataui/DataLink.h"
 #include "dataui/SearchEdit.h"
 #include "db/Currency.h"
@@ -170,7 +171,7 @@ void TAgQuery::buildWindow()
     vl->addWidget(make_);
     header->addWidget(vehiclePanel_, 9, 0, 1, 5);
     rl->addLayout(header);
-    grid_ = new QTableView(resultPage_);
+    grid_ = new dataui::RecordsView(resultPage_);
     grid_->setObjectName(QStringLiteral("ResultGrid"));
     grid_->setModel(&model_);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
