@@ -501,6 +501,12 @@ void TBookMaint::FormClose()
     if (state_.GDSInUse)
         CloseGDSFiles();
     services_->CloseAgreementQuery(*this);
+    // The rest of the screen's own tables are closed here too, their locks going with the
+    // others: closed as the screen is destroyed, a server's answer would be waited for with
+    // the event loop running over a screen half taken down.
+    for (auto& t : tables_)
+        if (t->isOpen())
+            t->close();
     ready_ = false;
     if (TMain* m = TMain::Instance())
         m->SetMenuItems(true, QString());

@@ -328,6 +328,17 @@ TEST_F(LifeCycleScreen, ANewReservationTakenAsAGDSOrderMakesItsOrderWithTheChose
     EXPECT_EQ(o.field("VTYPE").asString(), group);
     EXPECT_EQ(o.field("RESNO").asString(), "ABC123");
     EXPECT_EQ(o.field("IATA").asString(), "91234567");
+    o.close();
+    b.close();
+
+    // Closed by the clerk, the screen closes every table it opened (the orders' among them):
+    // taking it down afterwards asks the server nothing, so no answer is waited for with the
+    // event loop running over a screen half destroyed.
+    child<QPushButton>(s, "btnClose")->click();
+    ASSERT_FALSE(s->Ready());
+    const quint64 trips = db::PgConnection::roundTrips();
+    delete s;
+    EXPECT_EQ(db::PgConnection::roundTrips(), trips);
 }
 
 TEST_F(LifeCycleScreen, ANewBookingOnTheCustomersOwnInsurance)
