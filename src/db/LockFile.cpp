@@ -8,11 +8,7 @@
 #include <unistd.h>
 
 namespace db {
-namespace {
-// A table owns the 2^32 byte offsets from tableId << 32: offset 0 of that range is the
-// table-open lock, offset n the lock of record n.
-qint64 offsetOf(int tableId, qint64 recno) { return (static_cast<qint64>(tableId) << 32) + recno; }
-} // namespace
+qint64 LockFile::offsetOf(int tableId, qint64 recno) { return (static_cast<qint64>(tableId) << 32) + recno; }
 
 LockFile::LockFile(const QString& path)
     : path_(path)

@@ -78,6 +78,9 @@ public:
     virtual void transactionEnded() {}
 
 protected:
+    // A table owns the 2^32 byte offsets from tableId << 32: offset 0 of that range is the
+    // table-open lock, offset n the lock of record n.
+    static qint64 offsetOf(int tableId, qint64 recno);
     // Locks kept elsewhere than in a lock file (a database server's).
     LockFile() = default;
     // Takes, converts or drops the lock at `offset` (tableId << 32 | record number; record

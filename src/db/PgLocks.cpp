@@ -228,7 +228,7 @@ bool PgLocks::setLock(qint64 offset, short type)
 
 bool PgLocks::holdsRecord(int tableId, qint64 recno) const
 {
-    const auto it = held_.constFind(qint64(tableId) << 32 | recno);
+    const auto it = held_.constFind(offsetOf(tableId, recno));
     return recno > 0 && it != held_.constEnd() && it.value() == Mode::Exclusive;
 }
 
@@ -266,7 +266,6 @@ bool PgLocks::setLockAdded(int tableId, const QString& table, quint64 insertId, 
                            qint64& recno)
 {
     conn_.ensureUsable();
-    const auto offsetOf = [tableId](qint64 r) { return (static_cast<qint64>(tableId) << 32) + r; };
     // The lock goes right after the insert, nothing in between: the sequence of the table's
     // record numbers tells this session's last one, the added record's. Its second half is
     // the number's low 32 bits, as for any record's lock. The answer: 1 had, 0 refused, -1
@@ -295,8 +294,8 @@ bool PgLocks::setLockAdded(int tableId, const QString& table, quint64 insertId, 
         return LockFile::setLockAdded(tableId, table, insertId, settle, recno);
     // A lock had for a record of the transaction goes back when the transaction ends.
     const auto keepTillEnd = [&](qint64 r) {
-        noteHeld(offsetOf(r), Mode::Exclusive);
-        setLock(offsetOf(r), F_UNLCK);
+        noteHeld(offsetOf(tableId, r), Mode::Exclusive);
+        setLock(offsetOf(tableId, r), F_UNLCK);
     };
     try {
         recno = settle();
@@ -308,7 +307,7 @@ bool PgLocks::setLockAdded(int tableId, const QString& table, quint64 insertId, 
         throw;
     }
     if (conn_.withdraw(id)) // nothing was sent after all
-        return recno > 0 && setLock(offsetOf(recno), F_WRLCK);
+        return recno > 0 && setLock(offsetOf(tableId, recno), F_WRLCK);
     if (recno <= 0) {
         if (answer->got == 1 && answer->recno > 0)
             keepTillEnd(answer->recno);
@@ -320,11 +319,11 @@ bool PgLocks::setLockAdded(int tableId, const QString& table, quint64 insertId, 
         // Not the added record's number: that lock is asked for on its own.
         if (answer->got == 1 && answer->recno > 0)
             keepTillEnd(answer->recno);
-        return setLock(offsetOf(recno), F_WRLCK);
+        return setLock(offsetOf(tableId, recno), F_WRLCK);
     }
     if (answer->got == 0)
         return false;
-    noteHeld(offsetOf(recno), Mode::Exclusive);
+    noteHeld(offsetOf(tableId, recno), Mode::Exclusive);
     return true;
 }
 

@@ -89,6 +89,52 @@ const char* sqlType(FieldType t)
     }
 }
 
+qint64 storedAsInteger(const FieldDef& f, const QVariant& v)
+{
+    if (v.isNull())
+        return 0;
+    switch (f.type) {
+    case FieldType::Money: return v.toLongLong() / 10000;
+    case FieldType::Numeric:
+    case FieldType::Double: return roundedWhole(v.toDouble());
+    case FieldType::Logical: return v.toBool() ? 1 : 0;
+    case FieldType::Char:
+    case FieldType::Memo:
+    case FieldType::Time: return v.toString().trimmed().toLongLong();
+    default: return v.toLongLong();
+    }
+}
+
+double storedAsFloat(const FieldDef& f, const QVariant& v)
+{
+    if (v.isNull())
+        return 0;
+    if (f.type == FieldType::Money)
+        return static_cast<double>(v.toLongLong()) / 10000.0;
+    if (f.type == FieldType::Char || f.type == FieldType::Memo)
+        return v.toString().trimmed().toDouble();
+    return v.toDouble();
+}
+
+Currency storedAsCurrency(const FieldDef& f, const QVariant& v)
+{
+    if (v.isNull())
+        return Currency();
+    if (f.type == FieldType::Money)
+        return Currency::fromRaw(v.toLongLong());
+    return Currency::fromDouble(storedAsFloat(f, v));
+}
+
+bool storedHolds(const FieldDef& f, const QVariant& stored, Currency amount)
+{
+    if (stored.isNull())
+        return false;
+    if (f.type == FieldType::Money)
+        return stored.toLongLong() == amount.raw;
+    const QVariant written = toStored(f, QVariant(amount.toDouble()));
+    return !written.isNull() && written.toDouble() == stored.toDouble();
+}
+
 QVariant toStored(const FieldDef& f, const QVariant& v)
 {
     if (!v.isValid() || v.isNull())

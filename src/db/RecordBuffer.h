@@ -4,6 +4,7 @@
 // Stored form by type: Char/Time/Memo QString (Char right-trimmed), Numeric/Double double,
 // Integer/ShortInt qint64, Logical bool, Date QDate, Money qint64 ten-thousandths,
 // Blob QByteArray, TimeStamp QDateTime. A null QVariant is an empty field.
+#include "db/Currency.h"
 #include "db/Expression.h"
 #include "db/FieldDef.h"
 #include "db/Statement.h"
@@ -69,6 +70,13 @@ inline qint64 roundedWhole(double d)
     }
     return std::llround(d);
 }
+// A stored value read as a field of its type reads it (Field::asInteger, asFloat, asCurrency):
+// an empty one as 0.
+qint64 storedAsInteger(const FieldDef& f, const QVariant& stored);
+double storedAsFloat(const FieldDef& f, const QVariant& stored);
+Currency storedAsCurrency(const FieldDef& f, const QVariant& stored);
+// Whether writing `amount` into the field (Field::setAsCurrency) would leave `stored` as it is.
+bool storedHolds(const FieldDef& f, const QVariant& stored, Currency amount);
 inline bool isNumberType(FieldType t)
 {
     switch (t) {

@@ -479,6 +479,15 @@ private:
     bool stepInWhole(Dir dir);
     // The record of whole_ the cursor can walk from (its index in whole_), or -1.
     long wholeWalkAt();
+    // Whether a walk from here goes through whole_: on a server, without a scope or a filter,
+    // while that read holds.
+    bool walksInWhole();
+    // The cursor on a record of whole_, as read there.
+    void showWhole(const WholeRecord& r);
+    // The record of whole_ added under the provisional number `provisional` takes the number
+    // its insert was given (`recno` > 0); one not added (0 or less) leaves whole_ to be read
+    // again.
+    void settleWhole(qint64 provisional, qint64 recno);
 
     // On a server, the last seek and what it found: the same seek again (same index, key,
     // filter and scope) finds the same without asking while its read holds, as for whole_.

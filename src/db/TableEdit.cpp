@@ -509,13 +509,7 @@ void Table::post()
         // A record added before and not settled is not in whole_ under a number of its own
         // any more: from now on nothing settles it there.
         if (pending_.recno)
-            for (WholeRecord& r : whole_)
-                if (r.recno == pending_.provisional) {
-                    if (*pending_.recno > 0)
-                        r.recno = *pending_.recno;
-                    else
-                        wholeIndex_ = -1;
-                }
+            settleWhole(pending_.provisional, *pending_.recno);
         // Sent with the next request; the cursor stands on it under a number of its own until
         // the answer tells its number. A record added before and not answered yet is not
         // come back to any more: nothing holds its number.
@@ -574,13 +568,7 @@ void Table::settleInsert()
     };
     // A small table read whole holds the record under its number from now on; not added, it
     // is not there: read whole again when next sought.
-    for (WholeRecord& r : whole_)
-        if (r.recno == provisional) {
-            if (recno > 0)
-                r.recno = recno;
-            else
-                wholeIndex_ = -1;
-        }
+    settleWhole(provisional, recno);
     if (recno > 0) {
         if (hasPos_ && posRecno_ == provisional) {
             Pos p{positionKey(), posRecno_};

@@ -158,22 +158,7 @@ qint64 Field::asInteger() const
     return integerFromValue();
 }
 
-qint64 Field::integerFromValue() const
-{
-    const QVariant& v = t_->valueAt(i_);
-    if (v.isNull())
-        return 0;
-    switch (def().type) {
-    case FieldType::Money: return v.toLongLong() / 10000;
-    case FieldType::Numeric:
-    case FieldType::Double: return roundedWhole(v.toDouble());
-    case FieldType::Logical: return v.toBool() ? 1 : 0;
-    case FieldType::Char:
-    case FieldType::Memo:
-    case FieldType::Time: return v.toString().trimmed().toLongLong();
-    default: return v.toLongLong();
-    }
-}
+qint64 Field::integerFromValue() const { return storedAsInteger(def(), t_->valueAt(i_)); }
 
 void Field::setAsInteger(qint64 v)
 {
@@ -190,14 +175,7 @@ double Field::asFloat() const
             return n.d;
         return def().type == FieldType::Money ? static_cast<double>(n.i) / 10000.0 : static_cast<double>(n.i);
     }
-    const QVariant& v = t_->valueAt(i_);
-    if (v.isNull())
-        return 0;
-    if (def().type == FieldType::Money)
-        return static_cast<double>(v.toLongLong()) / 10000.0;
-    if (def().type == FieldType::Char || def().type == FieldType::Memo)
-        return v.toString().trimmed().toDouble();
-    return v.toDouble();
+    return storedAsFloat(def(), t_->valueAt(i_));
 }
 
 void Field::setAsFloat(double v)
@@ -210,12 +188,9 @@ Currency Field::asCurrency() const
     StoredNumber n;
     if (def().type == FieldType::Money && t_->numberAt(i_, n))
         return n.null ? Currency() : Currency::fromRaw(n.i);
-    const QVariant& v = t_->valueAt(i_);
-    if (v.isNull())
-        return Currency();
-    if (def().type == FieldType::Money)
-        return Currency::fromRaw(v.toLongLong());
-    return Currency::fromDouble(asFloat());
+    if (def().type != FieldType::Money)
+        return Currency::fromDouble(asFloat());
+    return storedAsCurrency(def(), t_->valueAt(i_));
 }
 
 void Field::setAsCurrency(Currency v)

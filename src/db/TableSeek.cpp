@@ -276,6 +276,17 @@ void Table::keepWholeAfterChange(qint64 recno, const QVariant& key, bool added)
     wholeStamp_.writes = db_->tableWriteGeneration(tableId_);
 }
 
+void Table::settleWhole(qint64 provisional, qint64 recno)
+{
+    for (WholeRecord& r : whole_)
+        if (r.recno == provisional) {
+            if (recno > 0)
+                r.recno = recno;
+            else
+                wholeIndex_ = -1;
+        }
+}
+
 std::unique_ptr<RawRow> Table::wholeWrittenRow()
 {
     if (!db_->isServer() || !db_->inTransaction() || !hasPos_ || posRecno_ <= 0 || !wholeStillGood() ||

@@ -219,9 +219,17 @@ void Table::startWalk(Dir dir)
 // A small table read whole (see seekInWhole) holds every record a walk without a scope or a
 // filter goes through, in the order of its index: while that read holds, the walk takes them
 // from there. A record added by this cursor whose number is not known yet is asked for.
+bool Table::walksInWhole() { return db_->isServer() && !scopeOn_ && !filtered_ && wholeStillGood(); }
+
+void Table::showWhole(const WholeRecord& r)
+{
+    moveTo(Pos{r.key, r.recno});
+    setRow(std::make_unique<RawRow>(r.row));
+}
+
 bool Table::startInWhole(Dir dir)
 {
-    if (!db_->isServer() || scopeOn_ || filtered_ || !wholeStillGood())
+    if (!walksInWhole())
         return false;
     if (!whole_.empty() && (dir == Dir::Forward ? whole_.front() : whole_.back()).recno <= 0)
         return false;
@@ -231,15 +239,13 @@ bool Table::startInWhole(Dir dir)
         setEmptyPosition();
         return true;
     }
-    const WholeRecord& r = dir == Dir::Forward ? whole_.front() : whole_.back();
-    moveTo(Pos{r.key, r.recno});
-    setRow(std::make_unique<RawRow>(r.row));
+    showWhole(dir == Dir::Forward ? whole_.front() : whole_.back());
     return true;
 }
 
 long Table::wholeWalkAt()
 {
-    if (!db_->isServer() || scopeOn_ || filtered_ || !hasPos_ || posRecno_ <= 0 || !wholeStillGood())
+    if (!hasPos_ || posRecno_ <= 0 || !walksInWhole())
         return -1;
     const auto it = std::find_if(whole_.begin(), whole_.end(), [this](const WholeRecord& r) { return r.recno == posRecno_; });
     return it == whole_.end() ? -1 : static_cast<long>(it - whole_.begin());
@@ -260,9 +266,7 @@ bool Table::stepInWhole(Dir dir)
         bof_ = dir == Dir::Backward;
         return true;
     }
-    const WholeRecord& r = whole_[to];
-    moveTo(Pos{r.key, r.recno});
-    setRow(std::make_unique<RawRow>(r.row));
+    showWhole(whole_[to]);
     return true;
 }
 

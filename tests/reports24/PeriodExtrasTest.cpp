@@ -90,8 +90,8 @@ TEST_F(PeriodExtras, EachBookingsFiguresAreThoseOfTheTables)
             SCOPED_TRACE(std::to_string(resno) + ": " + c.what);
             const AgreementRevenueResult table =
                 AgreementRevenue(booking, defs, extra, c.date, c.keepInvoicedDays, c.usePaidDays, c.insurancePart);
-            const AgreementRevenueResult memory = periodextras::AgreementRevenueOf(
-                figures, extras.of(resno), defs, c.date, c.keepInvoicedDays, c.usePaidDays, c.insurancePart);
+            const AgreementRevenueResult memory = AgreementRevenue(figures.terms, defs, extras.of(resno), c.date,
+                                                                   c.keepInvoicedDays, c.usePaidDays, c.insurancePart);
             EXPECT_EQ(memory.revenue, table.revenue) << memory.revenue.toString().toStdString() << " against "
                                                      << table.revenue.toString().toStdString();
             EXPECT_EQ(memory.xxxTotal, table.xxxTotal);
@@ -102,9 +102,8 @@ TEST_F(PeriodExtras, EachBookingsFiguresAreThoseOfTheTables)
     // 35.00 (630.00) with 4.50 CDW a day (81.00), a child seat at 5.00 a day (90.00), cross hire
     // (40.00) and "AAA" sought softly onto the extra driver at 1.00 a day (18.00).
     const AgreementRevenueResult rental =
-        periodextras::AgreementRevenueOf(periodextras::AgreementFigures{1, QDate(2006, 9, 1), 2, 10, testsupport::money("350"),
-                                                                        testsupport::money("4.5")},
-                                         extras.of(1), defs, QDate(2006, 9, 20), false, false, false);
+        AgreementRevenue(AgreementTerms{QDate(2006, 9, 1), 2, 10, testsupport::money("350"), testsupport::money("4.5")}, defs,
+                         extras.of(1), QDate(2006, 9, 20), false, false, false);
     EXPECT_EQ(rental.revenue.toString(), "859.00");
     EXPECT_EQ(rental.xxxTotal.toString(), "40.00");
 }
@@ -228,7 +227,7 @@ TEST_F(PeriodExtras, TheSearchesFindWhatTheCursorsFind)
     QStringList wip;
     for (const periodextras::WipAgreement& a : periodextras::WorkInProgressAgreements(booking.database()))
         wip << QString::number(a.figures.resno) + (a.closed ? " closed " : " out ") + QString::number(a.raNo) + " "
-                   + a.figures.start.toString("dd/MM") + "+" + QString::number(a.hireDays);
+                   + a.figures.terms.start.toString("dd/MM") + "+" + QString::number(a.hireDays);
     QStringList out, closed;
     for (const QString& l : walked(booking, "BOOKOUT", QString(), QString(), QString(), {"RESNO", "STATUS"}))
         if (l.endsWith("|1"))

@@ -230,6 +230,17 @@ qint64 revenueDays(const AgreementTerms& terms, const QDate& date, bool keepInvo
 
 } // namespace
 
+AgreementTerms AgreementTermsOf(db::Table& booking)
+{
+    AgreementTerms terms;
+    terms.start = booking.field("STARTDATE").asDate();
+    terms.invoicedDays = booking.field("INVDAYS").asInteger();
+    terms.payDays = booking.field("PAYDAYS").asInteger();
+    terms.totalPrice = booking.field("TOTPRICE").asCurrency();
+    terms.cdwPerDay = booking.field("CDWPERDAY").asCurrency();
+    return terms;
+}
+
 ChargedExtra ChargedExtraOf(db::Table& extras)
 {
     ChargedExtra line;

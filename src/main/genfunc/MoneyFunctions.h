@@ -85,6 +85,8 @@ struct AgreementTerms {
     Currency totalPrice;      // TOTPRICE
     Currency cdwPerDay;       // CDWPERDAY
 };
+// The figures of the booking the cursor stands on.
+AgreementTerms AgreementTermsOf(db::Table& booking);
 // One line of the extras table (EXTRA) as read.
 struct ChargedExtra {
     qint64 interim = 0; // INTERIM: the interim invoice that charged it, 0 while on the agreement

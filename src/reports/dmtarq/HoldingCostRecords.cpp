@@ -110,19 +110,6 @@ QString both(const QString& a, const QString& b)
     return QStringLiteral("(%1) .AND. (%2)").arg(a, b);
 }
 
-// The current booking's figures for its revenue, and its reservation.
-HoldingCostRecords::Agreement agreementOf(db::Table& bookings)
-{
-    HoldingCostRecords::Agreement agreement;
-    agreement.resno = bookings.field("RESNO").asInteger();
-    agreement.terms.start = bookings.field("STARTDATE").asDate();
-    agreement.terms.invoicedDays = bookings.field("INVDAYS").asInteger();
-    agreement.terms.payDays = bookings.field("PAYDAYS").asInteger();
-    agreement.terms.totalPrice = bookings.field("TOTPRICE").asCurrency();
-    agreement.terms.cdwPerDay = bookings.field("CDWPERDAY").asCurrency();
-    return agreement;
-}
-
 } // namespace
 
 HoldingCostRecords HoldingCostRecords::read(const Tables& tables, const Range& range, std::optional<qint64> unit,
@@ -184,7 +171,7 @@ HoldingCostRecords HoldingCostRecords::read(const Tables& tables, const Range& r
             const qint64 status = bookings.field("STATUS").asInteger();
             const qint64 cashOut = bookings.field("CASHOUT").asInteger();
             const qint64 raNo = bookings.field("RA_NO").asInteger();
-            const Agreement agreement = agreementOf(bookings);
+            const Agreement agreement = periodextras::FiguresOf(bookings);
             if (std::binary_search(agreementNumbers.begin(), agreementNumbers.end(), raNo)) {
                 const auto seen = agreementRecords.constFind(raNo);
                 if (seen == agreementRecords.constEnd() || bookings.recNo() < *seen) {
@@ -216,7 +203,7 @@ HoldingCostRecords HoldingCostRecords::read(const Tables& tables, const Range& r
         db::Table bookings;
         openLike(bookings, tables.booking, QStringLiteral("RA"));
         if (bookings.seek(FormatNumber6(n), db::SeekMode::Exact))
-            r.agreements_.insert(n, agreementOf(bookings));
+            r.agreements_.insert(n, periodextras::FiguresOf(bookings));
     }
 
     // A vehicle is overdue when its latest booking by start date is out and started more

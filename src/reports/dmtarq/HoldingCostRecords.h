@@ -9,6 +9,7 @@
 // line reads nothing more.
 #include "db/Currency.h"
 #include "main/genfunc/MoneyFunctions.h"
+#include "reports/dmtarq/PeriodExtras.h"
 
 #include <QDate>
 #include <QHash>
@@ -58,10 +59,7 @@ public:
         Currency goods;
     };
     // A booking's figures for its revenue, and its reservation.
-    struct Agreement {
-        AgreementTerms terms;
-        qint64 resno = 0;
-    };
+    using Agreement = periodextras::AgreementFigures;
     // A vehicle's latest booking by start date (kept for the vehicles that may be overdue).
     struct Latest {
         qint64 status = 0;

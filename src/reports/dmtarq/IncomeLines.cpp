@@ -7,17 +7,7 @@
 
 namespace incomelines {
 
-bool Holds(db::Field field, Currency amount)
-{
-    const QVariant now = field.value();
-    if (now.isNull())
-        return false;
-    const db::FieldDef& f = field.def();
-    if (f.type == db::FieldType::Money)
-        return now.toLongLong() == amount.raw;
-    const QVariant written = db::toStored(f, QVariant(amount.toDouble()));
-    return !written.isNull() && written.toDouble() == now.toDouble();
-}
+bool Holds(db::Field field, Currency amount) { return db::storedHolds(field.def(), field.value(), amount); }
 
 void SetThisMonth(db::Table& sdata, const QString& category, Currency amount, const QString& code)
 {

@@ -177,16 +177,13 @@ void TDMTarq::RecalculatePremium()
     periodextras::FoundRecords invoices(shared, QStringLiteral("INTERIM"),
                                         {QStringLiteral("RESNO"), QStringLiteral("INTERIM"), QStringLiteral("INVDAYS"),
                                          QStringLiteral("CASHOUT"), QStringLiteral("INSUREREV")});
-    for (std::size_t at = 0; at < withInterims.size(); at += 500) {
-        QList<QVariant> numbers;
-        for (std::size_t n = at; n < std::min(withInterims.size(), at + 500); ++n)
-            numbers << QVariant(withInterims[n]);
+    periodextras::InBatches(withInterims, [&](const QList<QVariant>& numbers) {
         db::RecordQuery q(shared, QStringLiteral("INTERIM"));
         q.oneOf(QStringLiteral("RESNO"), numbers);
         q.orderBy(QStringLiteral("RESNO"));
         q.orderBy(QStringLiteral("INTERIM"));
         invoices.add(q);
-    }
+    });
     QHash<qint64, QList<int>> invoicesOf;
     for (int i = 0; i < invoices.size(); ++i)
         invoicesOf[invoices.integer(i, "RESNO")] << i;

@@ -6,6 +6,7 @@
 #include "db/RecordQuery.h"
 #include "db/Table.h"
 
+#include <QSet>
 #include <algorithm>
 #include <tuple>
 
@@ -15,37 +16,6 @@ namespace {
 
 // So many reservations go into one statement: well within what either database binds.
 constexpr int kPerStatement = 500;
-
-// A stored value read as the cursor's fields read it (Field::asCurrency, asInteger).
-Currency moneyOf(const db::FieldDef& f, const QVariant& v)
-{
-    if (v.isNull())
-        return Currency();
-    switch (f.type) {
-    case db::FieldType::Money: return Currency::fromRaw(v.toLongLong());
-    case db::FieldType::Integer:
-    case db::FieldType::ShortInt: return Currency::fromDouble(static_cast<double>(v.toLongLong()));
-    case db::FieldType::Char:
-    case db::FieldType::Memo: return Currency::fromDouble(v.toString().trimmed().toDouble());
-    default: return Currency::fromDouble(v.toDouble());
-    }
-}
-
-qint64 wholeOf(const db::FieldDef& f, const QVariant& v)
-{
-    if (v.isNull())
-        return 0;
-    switch (f.type) {
-    case db::FieldType::Money: return v.toLongLong() / 10000;
-    case db::FieldType::Numeric:
-    case db::FieldType::Double: return db::roundedWhole(v.toDouble());
-    case db::FieldType::Logical: return v.toBool() ? 1 : 0;
-    case db::FieldType::Char:
-    case db::FieldType::Memo:
-    case db::FieldType::Time: return v.toString().trimmed().toLongLong();
-    default: return v.toLongLong();
-    }
-}
 
 const std::vector<ExtraLine> kNone;
 
@@ -87,13 +57,13 @@ const db::FieldDef& FoundRecords::def(int column) const { return shape_->defs[st
 qint64 FoundRecords::integer(int row, const char* field) const
 {
     const int c = column(field);
-    return wholeOf(def(c), rows_[row].value(c));
+    return db::storedAsInteger(def(c), rows_[row].value(c));
 }
 
 Currency FoundRecords::money(int row, const char* field) const
 {
     const int c = column(field);
-    return moneyOf(def(c), rows_[row].value(c));
+    return db::storedAsCurrency(def(c), rows_[row].value(c));
 }
 
 bool FoundRecords::logical(int row, const char* field) const
@@ -120,26 +90,31 @@ QString FoundRecords::text(int row, const char* field) const { return rows_[row]
 bool FoundRecords::holds(int row, const char* field, Currency amount) const
 {
     const int c = column(field);
-    const db::FieldDef& f = def(c);
-    const QVariant& now = rows_[row][c];
-    if (now.isNull())
-        return false;
-    if (f.type == db::FieldType::Money)
-        return now.toLongLong() == amount.raw;
-    const QVariant written = db::toStored(f, QVariant(amount.toDouble()));
-    return !written.isNull() && written.toDouble() == now.toDouble();
+    return db::storedHolds(def(c), rows_[row][c], amount);
+}
+
+void InBatches(const std::vector<qint64>& numbers, const std::function<void(const QList<QVariant>&)>& each)
+{
+    QList<QVariant> wanted;
+    QSet<qint64> seen;
+    for (qint64 n : numbers)
+        if (!seen.contains(n)) {
+            seen.insert(n);
+            wanted << QVariant(n);
+        }
+    for (qsizetype at = 0; at < wanted.size(); at += kPerStatement)
+        each(wanted.mid(at, kPerStatement));
 }
 
 void ExtrasByBooking::read(const std::shared_ptr<db::Database>& database, const std::vector<qint64>& reservations)
 {
-    QList<QVariant> wanted;
-    for (qint64 r : reservations) {
-        if (read_.contains(r))
-            continue;
-        read_.insert(r, true);
-        wanted << QVariant(r);
-    }
-    if (wanted.isEmpty())
+    std::vector<qint64> unread;
+    for (qint64 r : reservations)
+        if (!read_.contains(r)) {
+            read_.insert(r);
+            unread.push_back(r);
+        }
+    if (unread.empty())
         return;
     const db::TableDef def = database->tableDef(QStringLiteral("EXTRA"));
     const QStringList fields = {QStringLiteral("RESERVE"), QStringLiteral("ITEM"), QStringLiteral("COST"),
@@ -147,20 +122,20 @@ void ExtrasByBooking::read(const std::shared_ptr<db::Database>& database, const 
     std::vector<const db::FieldDef*> defs;
     for (const QString& f : fields)
         defs.push_back(&def.fields[def.fieldIndex(f)]);
-    for (qsizetype at = 0; at < wanted.size(); at += kPerStatement) {
+    InBatches(unread, [&](const QList<QVariant>& batch) {
         db::RecordQuery q(database, QStringLiteral("EXTRA"));
-        q.oneOf(QStringLiteral("RESERVE"), wanted.mid(at, kPerStatement));
+        q.oneOf(QStringLiteral("RESERVE"), batch);
         q.orderBy(QStringLiteral("RESERVE"));
         ++statements_;
         for (const QVariantList& row : q.select(fields)) {
             ExtraLine l;
             l.item = row.value(1).toString();
-            l.cost = moneyOf(*defs[2], row.value(2));
-            l.totalCost = moneyOf(*defs[3], row.value(3));
-            l.interim = wholeOf(*defs[4], row.value(4));
-            lines_[wholeOf(*defs[0], row.value(0))].push_back(std::move(l));
+            l.cost = db::storedAsCurrency(*defs[2], row.value(2));
+            l.totalCost = db::storedAsCurrency(*defs[3], row.value(3));
+            l.interim = db::storedAsInteger(*defs[4], row.value(4));
+            lines_[db::storedAsInteger(*defs[0], row.value(0))].push_back(std::move(l));
         }
-    }
+    });
 }
 
 const std::vector<ExtraLine>& ExtrasByBooking::of(qint64 reservation) const
@@ -183,27 +158,17 @@ int LastPeriodBefore(const FoundRecords& periods, const QString& key)
     return before;
 }
 
-AgreementFigures FiguresOf(db::Table& booking)
-{
-    AgreementFigures f;
-    f.resno = booking.field("RESNO").asInteger();
-    f.start = booking.field("STARTDATE").asDate();
-    f.invoicedDays = booking.field("INVDAYS").asInteger();
-    f.payDays = booking.field("PAYDAYS").asInteger();
-    f.totalPrice = booking.field("TOTPRICE").asCurrency();
-    f.cdwPerDay = booking.field("CDWPERDAY").asCurrency();
-    return f;
-}
+AgreementFigures FiguresOf(db::Table& booking) { return {booking.field("RESNO").asInteger(), AgreementTermsOf(booking)}; }
 
 AgreementFigures FiguresOf(const FoundRecords& bookings, int row)
 {
     AgreementFigures f;
     f.resno = bookings.integer(row, "RESNO");
-    f.start = bookings.date(row, "STARTDATE");
-    f.invoicedDays = bookings.integer(row, "INVDAYS");
-    f.payDays = bookings.integer(row, "PAYDAYS");
-    f.totalPrice = bookings.money(row, "TOTPRICE");
-    f.cdwPerDay = bookings.money(row, "CDWPERDAY");
+    f.terms.start = bookings.date(row, "STARTDATE");
+    f.terms.invoicedDays = bookings.integer(row, "INVDAYS");
+    f.terms.payDays = bookings.integer(row, "PAYDAYS");
+    f.terms.totalPrice = bookings.money(row, "TOTPRICE");
+    f.terms.cdwPerDay = bookings.money(row, "CDWPERDAY");
     return f;
 }
 
@@ -296,40 +261,20 @@ std::vector<WipAgreement> WorkInProgressAgreements(const std::shared_ptr<db::Dat
 QHash<qint64, qint64> RentalTypesOf(const std::shared_ptr<db::Database>& database, const std::vector<qint64>& reservations)
 {
     QHash<qint64, qint64> types;
-    QList<QVariant> wanted;
-    QHash<qint64, bool> seen;
-    for (qint64 r : reservations)
-        if (!seen.contains(r)) {
-            seen.insert(r, true);
-            wanted << QVariant(r);
-        }
     const db::TableDef def = database->tableDef(QStringLiteral("BOOKING"));
     const db::FieldDef& resno = def.fields[def.fieldIndex(QStringLiteral("RESNO"))];
     const db::FieldDef& type = def.fields[def.fieldIndex(QStringLiteral("RESTYPE"))];
-    for (qsizetype at = 0; at < wanted.size(); at += kPerStatement) {
+    InBatches(reservations, [&](const QList<QVariant>& batch) {
         db::RecordQuery q(database, QStringLiteral("BOOKING"));
-        q.oneOf(QStringLiteral("RESNO"), wanted.mid(at, kPerStatement));
+        q.oneOf(QStringLiteral("RESNO"), batch);
         q.orderBy(QStringLiteral("RESNO"));
         for (const QVariantList& row : q.select({QStringLiteral("RESNO"), QStringLiteral("RESTYPE")})) {
-            const qint64 r = wholeOf(resno, row.value(0));
+            const qint64 r = db::storedAsInteger(resno, row.value(0));
             if (!types.contains(r))
-                types.insert(r, wholeOf(type, row.value(1)));
+                types.insert(r, db::storedAsInteger(type, row.value(1)));
         }
-    }
+    });
     return types;
-}
-
-AgreementRevenueResult AgreementRevenueOf(const AgreementFigures& booking, const std::vector<ExtraLine>& lines,
-                                          db::Table& extraDefinitions, const QDate& date, bool keepInvoicedDays,
-                                          bool usePaidDays, bool insurancePart)
-{
-    AgreementTerms terms;
-    terms.start = booking.start;
-    terms.invoicedDays = booking.invoicedDays;
-    terms.payDays = booking.payDays;
-    terms.totalPrice = booking.totalPrice;
-    terms.cdwPerDay = booking.cdwPerDay;
-    return AgreementRevenue(terms, extraDefinitions, lines, date, keepInvoicedDays, usePaidDays, insurancePart);
 }
 
 InvoiceExtras SplitInvoiceExtras(const std::vector<ExtraLine>& lines, qint64 interim, db::Table& extraDefinitions)

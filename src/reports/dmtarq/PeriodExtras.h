@@ -15,10 +15,12 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QStringList>
 #include <QVariant>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -60,6 +62,11 @@ private:
     std::vector<qint64> recnos_;
 };
 
+// Hands the numbers on in lists of a few hundred (as many as one statement binds well), each
+// number once, in the order first given: a search of a table for records of any of them (see
+// RecordQuery::oneOf) goes in as few statements as that takes.
+void InBatches(const std::vector<qint64>& numbers, const std::function<void(const QList<QVariant>&)>& each);
+
 // One line of EXTRA as the figures need it (ITEM as stored, COST, TOTALCOST, INTERIM).
 using ExtraLine = ChargedExtra;
 
@@ -75,7 +82,7 @@ public:
 
 private:
     QHash<qint64, std::vector<ExtraLine>> lines_;
-    QHash<qint64, bool> read_;
+    QSet<qint64> read_;
     int statements_ = 0;
 };
 
@@ -83,12 +90,10 @@ private:
 // period index whose key ("%4d%2d" of year and period) lies before `key`; -1 when none does.
 int LastPeriodBefore(const FoundRecords& periods, const QString& key);
 
-// The fields of a booking its revenue is worked out from.
+// A booking's reservation and the figures its revenue is worked out from.
 struct AgreementFigures {
     qint64 resno = 0;
-    QDate start;
-    qint64 invoicedDays = 0, payDays = 0;
-    Currency totalPrice, cdwPerDay;
+    AgreementTerms terms;
 };
 // The figures of the booking the cursor stands on.
 AgreementFigures FiguresOf(db::Table& booking);
@@ -130,13 +135,6 @@ std::vector<WipAgreement> WorkInProgressAgreements(const std::shared_ptr<db::Dat
 // The rental type (RESTYPE) of each reservation that has a booking, read together: the first
 // booking of a number in record order, as an exact seek on the reservation index finds it.
 QHash<qint64, qint64> RentalTypesOf(const std::shared_ptr<db::Database>& database, const std::vector<qint64>& reservations);
-
-// The revenue of the agreement to the date, as AgreementRevenue (MoneyFunctions.h) gives it for
-// the booking on the table, from its lines read here; the definitions sought softly on the
-// extra-definition table's active index.
-AgreementRevenueResult AgreementRevenueOf(const AgreementFigures& booking, const std::vector<ExtraLine>& lines,
-                                          db::Table& extraDefinitions, const QDate& date, bool keepInvoicedDays,
-                                          bool usePaidDays, bool insurancePart);
 
 // The extras of one invoice (its lines of that interim number, 0 for the final invoice) split as
 // the cash out splits an invoice it writes no row for: every line, cross hire ("XXX"), those

@@ -181,10 +181,10 @@ void TDMTarq::Rpt02Initialise()
     }
     for (const periodextras::WipAgreement& a : wip) {
         const AgreementRevenueResult v =
-            periodextras::AgreementRevenueOf(a.figures, extras.of(a.figures.resno), ExtraDef, today, a.closed, a.closed, false);
+            AgreementRevenue(a.figures.terms, ExtraDef, extras.of(a.figures.resno), today, a.closed, a.closed, false);
         r.rentalWip += v.revenue - v.xxxTotal;
         r.crossHireWip += v.xxxTotal;
-        if (!a.closed && today > a.figures.start.addDays(28))
+        if (!a.closed && today > a.figures.terms.start.addDays(28))
             ++r.over28;
     }
 
@@ -423,7 +423,7 @@ void TDMTarq::Rpt02Initialise()
     for (const periodextras::WipAgreement& a : wip)
         if (a.closed)
             rpt02_.uninvoiced << FormatNumber6(a.raNo) + QStringLiteral("      ")
-                                     + FormatDateDMY(a.figures.start.isValid() ? a.figures.start.addDays(a.hireDays) : QDate());
+                                     + FormatDateDMY(a.figures.terms.start.isValid() ? a.figures.terms.start.addDays(a.hireDays) : QDate());
 }
 
 void TDMTarq::AddToMonthlySummary()

@@ -225,7 +225,7 @@ void TDMTarq::Rpt03Initialise()
     periodextras::ExtrasByBooking extras;
     extras.read(database, reservations);
     for (const periodextras::WipAgreement& a : wip) {
-        const Currency v = periodextras::AgreementRevenueOf(a.figures, extras.of(a.figures.resno), ExtraDef, today,
+        const Currency v = AgreementRevenue(a.figures.terms, ExtraDef, extras.of(a.figures.resno), today,
                                                             a.closed, a.closed, true)
                                .revenue;
         (IsOwnInsurance(int(a.rentalType)) ? in.coiWipCf : in.wipCf) += v;
