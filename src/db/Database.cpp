@@ -317,7 +317,7 @@ void Database::settleLostCommit(const QString& token)
         const QByteArray t = token.toLatin1();
         const char* values[1] = {t.constData()};
         const char* sql = "SELECT count(*) FROM _qn_commits WHERE token = $1";
-        PGresult* res = pg_->request(nullptr, sql, [&](pg_conn* c) {
+        PGresult* res = pg_->request("commit check", sql, [&](pg_conn* c) {
             return PQsendQueryParams(c, sql, 1, nullptr, values, nullptr, nullptr, 0);
         });
         read = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1;
@@ -828,8 +828,20 @@ void Database::rollback()
     lostTransactions().remove(this);
     if (pg_)
         pg_->dropDeferred(); // never sent: nothing to undo on the server
-    if (pg_ ? pg_->inTransaction() : !sqlite3_get_autocommit(db_))
-        exec("ROLLBACK");
+    if (pg_ ? pg_->inTransaction() : !sqlite3_get_autocommit(db_)) {
+        if (pg_) {
+            try {
+                // The records' locks held until the end go back in the same trip.
+                static_cast<PgLocks&>(*locks_).rollback();
+            } catch (...) {
+                noteWrite();
+                locks_->transactionEnded();
+                throw;
+            }
+        } else {
+            exec("ROLLBACK");
+        }
+    }
     noteWrite();
     locks_->transactionEnded();
 }

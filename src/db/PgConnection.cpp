@@ -540,7 +540,7 @@ bool PgConnection::endPreviousSession()
     const QByteArray wait = QByteArray::number(waitMs);
     const auto ask = [&](const char* sql, int params) {
         const char* values[3] = {pid.constData(), start.constData(), wait.constData()};
-        PGresult* res = request(nullptr, sql, [&](pg_conn* c) {
+        PGresult* res = request("session", sql, [&](pg_conn* c) {
             return PQsendQueryParams(c, sql, params, nullptr, values, nullptr, nullptr, 0);
         });
         const bool ok = PQresultStatus(res) == PGRES_TUPLES_OK;
@@ -838,9 +838,10 @@ pg_result* PgConnection::request(const char* kind, const QByteArray& text, const
     // Statements whose answers nothing waited for go first, in the same trip.
     std::vector<Deferred> deferred = std::exchange(deferred_, {});
     const bool pipelined = !deferred.empty();
-    if (kind)
-        traceRoundTrip(kind, pipelined ? text + " (after " + QByteArray::number(qsizetype(deferred.size())) + " sent with it)"
-                                       : text);
+    // Every request waits for its answer, whatever it carries: each is a round trip.
+    traceRoundTrip(kind ? kind : "request",
+                   pipelined ? text + " (after " + QByteArray::number(qsizetype(deferred.size())) + " sent with it)"
+                             : text);
     const auto tellDeferred = [&deferred](pg_result* res) {
         for (Deferred& d : deferred)
             if (d.onAnswer)
@@ -1040,7 +1041,7 @@ void PgConnection::giveUp(const QByteArray& what)
 
 pg_result* PgConnection::run(const QByteArray& sql)
 {
-    return request(nullptr, sql, [&](pg_conn* c) { return sendPlain(c, sql.constData()); });
+    return request("run", sql, [&](pg_conn* c) { return sendPlain(c, sql.constData()); });
 }
 
 QString PgConnection::busyText()

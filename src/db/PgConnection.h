@@ -136,11 +136,11 @@ public:
     // limit; on the program's main thread, once the action's first moment of waits is spent,
     // the window goes on while it waits (see setWaitNotice), showing `waitText` (by default
     // waitingText). An answer not come in time closes the connection: check() then throws
-    // noAnswerMessage. `kind` (when given) counts the request as a round trip and names it in
-    // the trace. Nothing checks the connection first (see ensureUsable).
+    // noAnswerMessage. Every request is counted as a round trip (see roundTrips), `kind` naming
+    // it in the trace (null: "request"). Nothing checks the connection first (see ensureUsable).
     pg_result* request(const char* kind, const QByteArray& text, const std::function<int(pg_conn*)>& send,
                        const QString& waitText = QString());
-    // Runs SQL without parameters, not counted; its answer (see request).
+    // Runs SQL without parameters; its answer (see request).
     pg_result* run(const QByteArray& sql);
 
     // A statement whose answer nothing waits for now (a write inside a transaction): it is sent

@@ -407,7 +407,7 @@ bool PgLocks::commit()
     const char* values[3] = {r.spaces.constData(), r.recnos.constData(), r.exclusive.constData()};
     PGresult* res = nullptr;
     try {
-        res = conn_.request(nullptr, "COMMIT; " + r.sql + ' ' + r.spaces + ' ' + r.recnos + ' ' + r.exclusive,
+        res = conn_.request("commit", "COMMIT; " + r.sql + ' ' + r.spaces + ' ' + r.recnos + ' ' + r.exclusive,
                             [&](pg_conn* c) {
                                 return PQsendQueryParams(c, r.sql.constData(), 3, nullptr, values, nullptr, nullptr, 0);
                             });
@@ -427,6 +427,36 @@ bool PgLocks::commit()
     PQclear(res);
     releaseOf(std::exchange(pending_, {}), true);
     return *outcome != "ROLLBACK";
+}
+
+void PgLocks::rollback()
+{
+    conn_.ensureUsable();
+    const Release r = releaseOf(pending_, false);
+    if (r.sql.isEmpty()) {
+        PGresult* res = conn_.run("ROLLBACK");
+        conn_.check(res, QStringLiteral("ROLLBACK"));
+        PQclear(res);
+        return;
+    }
+    // The ROLLBACK goes ahead of the release, in the same trip, as at a commit.
+    PgConnection::Deferred d;
+    d.text = "ROLLBACK";
+    const quint64 id = conn_.defer(std::move(d));
+    const char* values[3] = {r.spaces.constData(), r.recnos.constData(), r.exclusive.constData()};
+    PGresult* res = nullptr;
+    try {
+        res = conn_.request("rollback", "ROLLBACK; " + r.sql + ' ' + r.spaces + ' ' + r.recnos + ' ' + r.exclusive,
+                            [&](pg_conn* c) {
+                                return PQsendQueryParams(c, r.sql.constData(), 3, nullptr, values, nullptr, nullptr, 0);
+                            });
+    } catch (...) {
+        conn_.withdraw(id);
+        throw;
+    }
+    conn_.check(res, QStringLiteral("ROLLBACK"));
+    PQclear(res);
+    releaseOf(std::exchange(pending_, {}), true);
 }
 
 void PgLocks::transactionEnded()

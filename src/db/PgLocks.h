@@ -36,6 +36,11 @@ public:
     // PgConnection::check does when the COMMIT fails or no answer came; those locks are then
     // let go by transactionEnded, or went with the connection.
     bool commit();
+    // Rolls the transaction of the connection back, and lets go of the records' locks held
+    // until its end in the same request, after the ROLLBACK. Throws DbError as
+    // PgConnection::check does; those locks are then let go by transactionEnded, or went with
+    // the connection.
+    void rollback();
 
 protected:
     bool setLock(qint64 offset, short type) override;

@@ -72,7 +72,7 @@ TEST_F(BookMaintScreen, OpeningOnADatabaseServerTakesFewTrips)
     const quint64 before = db::PgConnection::roundTrips();
     TBookMaint* s = openScreen();
     ASSERT_TRUE(s->Ready()) << texts().join("|").toStdString();
-    EXPECT_LE(db::PgConnection::roundTrips() - before, 13u);
+    EXPECT_LE(db::PgConnection::roundTrips() - before, 11u);
 }
 
 TEST_F(BookMaintScreen, AMissingCodeListClosesTheScreenAfterItsMessage)

@@ -17,6 +17,8 @@
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <memory>
 
 using namespace db;
 
@@ -869,7 +871,7 @@ QString valueThere(const ServerAddress& address, const QString& sql)
 // record's lock comes with its read, and a record written there and still locked is neither
 // read nor sought again: the same record changed ten times costs its first seek and its
 // locked read, and the commit takes the writes with it; the locks go back after it, in the
-// same request.
+// same request, which is counted as every other.
 // The first seek reads the small table whole, and it stays so as this transaction writes it.
 TEST_F(ServerTrips, RepeatedPostingsToOneRecordInATransactionCostTheirFirstReadAndTheCommit)
 {
@@ -888,9 +890,8 @@ TEST_F(ServerTrips, RepeatedPostingsToOneRecordInATransactionCostTheirFirstReadA
         EXPECT_EQ(PgConnection::roundTrips() - before, 4u);
         tx.commit();
     }
-    // The commit carries the writes and gives the locks back after it, in a trip the count
-    // leaves out, as for every commit.
-    EXPECT_EQ(PgConnection::roundTrips() - before, 4u);
+    // The commit carries the writes and gives the locks back after it, in one more trip.
+    EXPECT_EQ(PgConnection::roundTrips() - before, 5u);
     EXPECT_EQ(valueThere(server.address(), "SELECT string_agg(\"TOTAL\"::text, ',' ORDER BY \"UNIT\") FROM \"TOTALS\""),
               "0,50,1");
     // Both records are free for another workstation once the transaction ended.
@@ -1363,4 +1364,56 @@ TEST_F(ServerTrips, ARecordReadWithTheOpeningIsGoneToWithoutAsking)
     EXPECT_EQ(PgConnection::roundTrips() - before, 0u);
     EXPECT_FALSE(t.gotoRecord(9));
     EXPECT_EQ(t.recNo(), 5);
+}
+
+// Every request that waits for the server counts as a round trip, whatever it carries: a commit
+// (with the locks given back after it, or without a lock to give back), a rollback and a
+// statement run on its own each count one, as the server sees them. The locks of the records
+// written go back in the same trip as the commit or the rollback.
+TEST_F(ServerTrips, ACommitARollbackAndAStatementRunOnItsOwnEachCountOneTrip)
+{
+    Table totals;
+    makeTotals(*db, dir.path(), totals, 3, 10);
+    const auto tripsOf = [](const std::function<void()>& f) {
+        const quint64 before = PgConnection::roundTrips();
+        f();
+        return PgConnection::roundTrips() - before;
+    };
+    PgConnection there(server.address());
+    const QString space = QString::number(there.lockSpace(db->tableId("TOTALS")));
+    const auto freeThere = [&](int unit) {
+        const QString key = space + ", " + QString::number(unit);
+        if (there.queryValue("SELECT pg_try_advisory_lock(" + key + ")") != "t")
+            return false;
+        there.exec("SELECT pg_advisory_unlock(" + key + ")");
+        return true;
+    };
+    {
+        Transaction tx(*db);
+        addTo(totals, 1, 5); // the record's lock is held until the end
+        EXPECT_FALSE(freeThere(1));
+        EXPECT_EQ(tripsOf([&] { tx.commit(); }), 1u); // the lock given back with it
+    }
+    EXPECT_TRUE(freeThere(1));
+    {
+        Transaction tx(*db);
+        ASSERT_TRUE(totals.seek(QString("%1").arg(2, 6), SeekMode::Exact)); // read, nothing locked
+        EXPECT_EQ(tripsOf([&] { tx.commit(); }), 1u);
+    }
+    {
+        auto undone = std::make_unique<Transaction>(*db);
+        ASSERT_TRUE(totals.seek(QString("%1").arg(3, 6), SeekMode::Exact));
+        EXPECT_EQ(tripsOf([&] { undone.reset(); }), 1u); // rolled back
+    }
+    // Rolled back with a record written: the record's lock is given back with the rollback.
+    auto undone = std::make_unique<Transaction>(*db);
+    addTo(totals, 3, 7);
+    EXPECT_FALSE(freeThere(3));
+    EXPECT_EQ(tripsOf([&] { undone.reset(); }), 1u);
+    EXPECT_TRUE(freeThere(3));
+    EXPECT_EQ(valueThere(server.address(), "SELECT string_agg(\"TOTAL\"::text, ',' ORDER BY \"UNIT\") FROM \"TOTALS\""),
+              "15,10,10");
+    EXPECT_EQ(tripsOf([&] { PQclear(there.run("SELECT 1")); }), 1u);
+    EXPECT_EQ(tripsOf([&] { PQclear(there.run("BEGIN")); }), 1u);
+    EXPECT_EQ(tripsOf([&] { PQclear(there.run("ROLLBACK")); }), 1u);
 }

@@ -121,13 +121,14 @@ TEST_F(TableCopy, EveryRecordKeepsItsNumberValuesAndKeys)
     EXPECT_EQ(cover.recNo(), 1);
 }
 
-// Ten thousand records go in batches sent together: a few dozen trips, not one per record.
+// Ten thousand records go in batches sent together: about a dozen trips, the commit among
+// them, not one per record.
 TEST_F(TableCopy, ALargeTableGoesInAFewTrips)
 {
     addRenters(10000);
     const quint64 before = PgConnection::roundTrips();
     const CopiedCount count = copyTables(*file, *target, {"RENTER"});
-    EXPECT_LT(PgConnection::roundTrips() - before, 60u);
+    EXPECT_LE(PgConnection::roundTrips() - before, 11u);
     EXPECT_EQ(count.records, 10000);
     EXPECT_EQ(target->recordCount("RENTER"), 10000);
     EXPECT_EQ(testsupport::tableRows(target, "RENTER"), testsupport::tableRows(file, "RENTER"));
