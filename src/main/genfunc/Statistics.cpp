@@ -43,7 +43,11 @@ int accPeriod() { return MainState().PeriodNumbers(TMainState::PeriodAccPeriod);
 
 } // namespace
 
-void UpdateStats(db::Table& stats, const QString& fieldName, bool add, Currency amount)
+namespace {
+
+// Finds the current period's record, made with every number at 0 when it has none yet, and
+// locks it for a change.
+void lockPeriodRecord(db::Table& stats)
 {
     const QString key = QString::asprintf("%4d%2d", accYear(), accPeriod());
     findOrCreate(stats, key, [&] {
@@ -66,9 +70,30 @@ void UpdateStats(db::Table& stats, const QString& fieldName, bool add, Currency 
         stats.field("PERIOD").setAsInteger(accPeriod());
     });
     LockRecord(stats, "monthly statistics", true);
+}
+
+} // namespace
+
+void UpdateStats(db::Table& stats, const QString& fieldName, bool add, Currency amount)
+{
+    lockPeriodRecord(stats);
     try {
         stats.field("VERSION").setAsString(VersionNumber());
         addTo(stats.field(fieldName), add, amount);
+        PostRecord(stats);
+    } catch (...) {
+        stats.cancel();
+        throw;
+    }
+}
+
+void SetStats(db::Table& stats, const QList<std::pair<QString, Currency>>& figures)
+{
+    lockPeriodRecord(stats);
+    try {
+        stats.field("VERSION").setAsString(VersionNumber());
+        for (const auto& [fieldName, amount] : figures)
+            addTo(stats.field(fieldName), false, amount);
         PostRecord(stats);
     } catch (...) {
         stats.cancel();

@@ -5,11 +5,16 @@
 #include "db/Table.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <utility>
 
 // Adds `amount` to (or with add off, sets to it) a field of the current period's statistics
 // record (STATS, index PERIOD), creating the record with zeros when the period has none yet.
 void UpdateStats(db::Table& stats, const QString& fieldName, bool add, Currency amount);
+// Sets several fields of the current period's statistics record at once, each as UpdateStats
+// with add off would: the record is locked, read and written once for all of them.
+void SetStats(db::Table& stats, const QList<std::pair<QString, Currency>>& figures);
 
 // The same for the current period's column of one line of the statement of income
 // (S_DATA, index SDATA): category text + line code.

@@ -5,6 +5,7 @@
 #include "dataui/FieldCheckBox.h"
 #include "dataui/FieldEdit.h"
 #include "dataui/FieldLabel.h"
+#include "db/Database.h"
 #include "db/DbError.h"
 #include "main/SharedState.h"
 #include "main/genfunc/FormatFunctions.h"
@@ -154,9 +155,7 @@ void TLocationPage::btnAccept0Click()
     switch (AskYesNoCancel("Confirm record changes")) {
     case platform::Answer::Yes:
         WritePasswords();
-        if (!site.post())
-            return;
-        SyncStats();
+        SaveSiteRecord();
         break;
     case platform::Answer::No:
         site.cancel();
@@ -194,12 +193,31 @@ void TLocationPage::DiscardOnClose()
 
 void TLocationPage::SystemCalcFields() { ::SystemCalcFields(*data_.SystemLink); }
 
-void TLocationPage::SyncStats()
+bool TLocationPage::SaveSiteRecord()
 {
+    dataui::DataLink& site = *data_.SystemLink;
+    // What the controls hold goes into the record before the transaction: a control that
+    // refuses keeps the edit, and nothing waits on the clerk while the writes are under way.
+    if (!site.updateRecord())
+        return false;
+    // The site record and this period's statistics are written in one transaction, sent
+    // together with its commit; the record's lock goes back with the commit, so another
+    // workstation's save of the site record follows this one whole, statistics and all.
     try {
+        db::Transaction tx(*data_.System.database());
+        if (!site.post())
+            return false;
         ::SyncStats(data_.System, data_.Stats);
+        tx.commit();
+        return true;
     } catch (const db::DbError& e) {
+        // Nothing of the save was stored: the record shows as it is stored.
+        site.cancel();
+        site.refresh();
+        ReadPasswords();
+        MRead0();
         AskOk(e.message());
+        return false;
     }
 }
 

@@ -76,8 +76,9 @@ public:
     void btnClearPasswordsClick();
     const TPasswordList& Passwords() const { return passwords_; }
 
-    // Accept's copy of the rate settings into the period statistics.
-    void SyncStats();
+    // Accept's save: the site record and the copy of its rate settings into the period
+    // statistics, together; false (the clerk told why) when nothing was stored.
+    bool SaveSiteRecord();
 
     // The closing question's answers for the site record.
     bool SaveOnClose();

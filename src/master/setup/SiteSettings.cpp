@@ -26,8 +26,10 @@ const QStringList& SyncedRateFields()
 
 void SyncStats(db::Table& system, db::Table& stats)
 {
+    QList<std::pair<QString, Currency>> figures;
     for (const QString& name : SyncedRateFields())
-        UpdateStats(stats, name, false, Currency::fromDouble(system.field(name).asFloat()));
+        figures.append({name, Currency::fromDouble(system.field(name).asFloat())});
+    SetStats(stats, figures);
 }
 
 QString PremiumBasisText(bool perCar, bool perCarRevenue)
