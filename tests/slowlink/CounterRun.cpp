@@ -115,9 +115,12 @@ qint64 timeLimitMs(StepKind kind)
 
 quint64 tripLimit(StepKind kind)
 {
-    // 40 ms a round trip within nine tenths of the time limit.
+    // 40 ms a round trip within four fifths of the time limit. Every request counts, the
+    // commits among them; at 20 ms each way the bench measures a step's time at 43 to 47 ms
+    // a trip once the workstation's own work is in it, so a tenth of the time left for that
+    // work would not be enough.
     const qint64 limit = timeLimitMs(kind);
-    return limit > 0 ? quint64(limit * 9 / 10 / 40) : 0;
+    return limit > 0 ? quint64(limit * 4 / 5 / 40) : 0;
 }
 
 const char* kindName(StepKind kind)

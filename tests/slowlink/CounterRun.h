@@ -50,7 +50,7 @@ enum class StepKind {
 };
 qint64 timeLimitMs(StepKind kind);
 // The most round trips a step of the kind may make (0: no limit): at 20 ms each way a round
-// trip costs 40 ms, and the step's own work on the workstation is given a tenth of its time,
+// trip costs 40 ms, and the step's own work on the workstation is given a fifth of its time,
 // so a step within this count keeps within its time limit there.
 quint64 tripLimit(StepKind kind);
 // The longest the window may stand still in any step.

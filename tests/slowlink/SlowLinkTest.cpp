@@ -205,12 +205,16 @@ TEST_F(ClerkFarAway, NoStepIsHeldByALock)
 }
 
 // Each step with a time limit makes at most the round trips that keep it within that time at
-// 20 ms each way (qnbench_slowlink prints each step's time beside its limit).
+// 20 ms each way, every request to the server counted, a save's commit among them
+// (qnbench_slowlink prints each step's time beside its limit).
 TEST_F(ClerkFarAway, EachStepKeepsWithinItsRoundTrips)
 {
-    EXPECT_EQ(tripLimit(StepKind::Logon), 90u);
-    EXPECT_EQ(tripLimit(StepKind::FirstOpening), 45u);
-    EXPECT_EQ(tripLimit(StepKind::PageChange), 11u);
+    EXPECT_EQ(tripLimit(StepKind::Logon), 80u);
+    EXPECT_EQ(tripLimit(StepKind::FirstOpening), 40u);
+    EXPECT_EQ(tripLimit(StepKind::PageChange), 10u);
+    EXPECT_EQ(tripLimit(StepKind::ReservationSave), 30u);
+    EXPECT_EQ(tripLimit(StepKind::BookOutSave), 40u);
+    EXPECT_EQ(tripLimit(StepKind::BookInSave), 80u);
     for (const Step& s : run->steps()) {
         const quint64 limit = tripLimit(s.kind);
         if (limit > 0) {
@@ -285,12 +289,13 @@ TEST_F(WindowsFarAway, TheWindowsOpenAndTheReportsPreview)
 // 20 ms), and what paints then (a grid asking its row count) asks before the step's cursor has
 // moved rather than after; a count asked again is answered from the cursor's last while it
 // holds, but what is read in another order may still cost a trip or two more. The closest step
-// (the monthly summary's preview) keeps six trips below its count.
+// (the fleet window's next record, its three grids of the vehicle's history each asked for
+// their count and then their rows) comes to its count.
 TEST_F(WindowsFarAway, EachWindowKeepsWithinItsRoundTrips)
 {
-    EXPECT_EQ(tripLimit(StepKind::WindowOpening), 45u);
-    EXPECT_EQ(tripLimit(StepKind::WindowStep), 11u);
-    EXPECT_EQ(tripLimit(StepKind::Preview), 56u);
+    EXPECT_EQ(tripLimit(StepKind::WindowOpening), 40u);
+    EXPECT_EQ(tripLimit(StepKind::WindowStep), 10u);
+    EXPECT_EQ(tripLimit(StepKind::Preview), 50u);
     for (const Step& s : run->steps()) {
         EXPECT_EQ(s.lockWaits, QStringList()) << s.name.toStdString();
         const quint64 limit = tripLimit(s.kind);
