@@ -1,14 +1,16 @@
-// The site record's save on the "Location" page over a network, in the server run: the
-// workstation reaches the server through the test relay, and the round trips of the save are
-// counted. One workstation's save, and two workstations saving the site record at once (the
-// second a process of its own): the second waits for the first's lock as every change of a
-// held record does, and both saves are stored, each with this period's statistics.
+// The site record's save on the "Location" page: the record and this period's statistics are
+// stored together or not at all. Over a network, in the server run: the workstation reaches
+// the server through the test relay, and the round trips of the save are counted. One
+// workstation's save, and two workstations saving the site record at once (the second a
+// process of its own): the second waits for the first's lock as every change of a held record
+// does, and both saves are stored, each with this period's statistics.
 #include "SetupFixture.h"
 
 #include "dataui/DataLink.h"
 #include "dataui/FieldEdit.h"
 #include "db/Database.h"
 #include "db/PgConnection.h"
+#include "main/genfunc/TableAccess.h"
 #include "master/setup/LocationPage.h"
 #include "support/CutProxy.h"
 #include "support/PeerEnvironment.h"
@@ -51,6 +53,15 @@ void say(const QString& line)
 }
 
 } // namespace
+
+struct SiteRecordSave : SetupFixture {
+    const int waitLimit = LockWaitLimit();
+    void TearDown() override
+    {
+        SetLockWaitLimit(waitLimit);
+        SetupFixture::TearDown();
+    }
+};
 
 // A workstation whose tables are reached through the relay, every chunk a little late each
 // way: the round trips are those of a far workstation, without its wait.
@@ -226,4 +237,43 @@ TEST_F(SiteSaveFarAway, TwoWorkstationsSaveTheSiteRecordOneAfterTheOther)
     EXPECT_EQ(value("SYSTEM", "ADD1").toString(), "1 Quay Street");
     expectRatesCopied();
     EXPECT_EQ(statuses.filter("Waiting for data"), QStringList());
+}
+
+// A save that cannot have this period's statistics record (another workstation holds it past
+// the wait a save allows) stores nothing of the site record either: the clerk is told, and the
+// screen shows the record as stored, free for the next change.
+TEST_F(SiteRecordSave, ASaveThatCannotHaveTheStatisticsStoresNothing)
+{
+    setRates(*this);
+    open();
+    auto* name = screen->Location->findChild<dataui::FieldEdit*>("NAME");
+    clearAndType(name, "Harbour Hire");
+    script({Answer::Yes});
+    testsupport::click(screen->Location->btnAccept0);
+    ASSERT_EQ(count("STATS"), 1);
+    EXPECT_EQ(value("SYSTEM", "NAME").toString(), "Harbour Hire");
+
+    SetLockWaitLimit(300);
+    auto peer = startPeer({"hold", dataFolder, "STATS", "1", "3000"}, "locked");
+    clearAndType(name, "Quay Hire");
+    boxes().seen.clear();
+    script({Answer::Yes});
+    testsupport::click(screen->Location->btnAccept0);
+    EXPECT_EQ(boxes().texts(),
+              (QStringList{"Confirm record changes", "Another workstation is still using the data on monthly "
+                                                     "statistics, so the change was not saved. Please try again in a "
+                                                     "moment."}));
+    EXPECT_FALSE(screen->Data().SystemLink->isEditing());
+    EXPECT_EQ(name->text(), "Harbour Hire");
+    EXPECT_EQ(value("SYSTEM", "NAME").toString(), "Harbour Hire");
+    peer->waitForFinished(10000);
+    EXPECT_DOUBLE_EQ(value("STATS", "R_RATE").toDouble(), 2.5);
+
+    // The next save goes through.
+    clearAndType(name, "Quay Hire");
+    boxes().seen.clear();
+    script({Answer::Yes});
+    testsupport::click(screen->Location->btnAccept0);
+    EXPECT_EQ(boxes().texts(), QStringList{"Confirm record changes"});
+    EXPECT_EQ(value("SYSTEM", "NAME").toString(), "Quay Hire");
 }
