@@ -344,6 +344,13 @@ void Database::settleLostCommit(const QString& token)
         throw DbError(transactionLostText(), ErrConnection);
 }
 
+QString Database::changeNoticeSql(const QString& schema)
+{
+    return QString("CREATE OR REPLACE FUNCTION %1._qn_changed() RETURNS trigger LANGUAGE plpgsql AS "
+                   "$f$BEGIN PERFORM pg_notify('%2', ''); RETURN NULL; END$f$")
+        .arg(quoteIdent(schema.toLower()), PgConnection::channelOf(schema));
+}
+
 void Database::prepareServerSchema(bool create)
 {
     const QString schema = pg_->address().schema.toLower();
@@ -370,9 +377,7 @@ void Database::prepareServerSchema(bool create)
         // connection broke while it committed can find out afterwards whether it was written.
         pg_->exec("CREATE TABLE IF NOT EXISTS _qn_commits(token text PRIMARY KEY, made timestamptz NOT NULL DEFAULT now())");
         // Every table tells the other workstations when it changes, so their cursors re-read.
-        pg_->exec(QString("CREATE OR REPLACE FUNCTION _qn_changed() RETURNS trigger LANGUAGE plpgsql AS "
-                          "$f$BEGIN PERFORM pg_notify('%1', ''); RETURN NULL; END$f$")
-                      .arg(pg_->channel()));
+        pg_->exec(changeNoticeSql(schema));
         pg_->exec("COMMIT");
     } catch (...) {
         PQclear(pg_->run("ROLLBACK"));

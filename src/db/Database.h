@@ -57,6 +57,10 @@ public:
     static QString checkServerConnections(bool* mustStop = nullptr);
     // Said when another workstation took over what this one held while it was cut off.
     static QString takenOverText();
+    // The statement that makes, or makes again, the function by which every table of the
+    // server schema `schema` announces its changes to the other workstations (on that schema's
+    // channel).
+    static QString changeNoticeSql(const QString& schema);
     // How long a commit whose connection broke waits for the server to answer again before
     // it tells that its outcome is not known (a restart takes seconds). A test that must see
     // the limit reached sets a shorter one.

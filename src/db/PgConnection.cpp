@@ -678,7 +678,9 @@ void PgConnection::releaseStatement(const QByteArray& name)
     PQclear(request("exec", sql, [&](pg_conn* c) { return PQsendQuery(c, sql.constData()); }));
 }
 
-QString PgConnection::channel() const { return "qn_" + address_.schema.toLower(); }
+QString PgConnection::channel() const { return channelOf(address_.schema); }
+
+QString PgConnection::channelOf(const QString& schema) { return "qn_" + schema.toLower(); }
 
 void PgConnection::check(pg_result* res, const QString& what)
 {

@@ -193,6 +193,8 @@ public:
     qint64 dataVersion();
     // The name of the channel that tables of the schema notify on a change.
     QString channel() const;
+    // That of the tables of the schema `schema`.
+    static QString channelOf(const QString& schema);
     // A 32-bit number for a table of this schema, the first half of its advisory-lock keys.
     qint32 lockSpace(int tableId) const;
 

@@ -35,27 +35,4 @@ struct TableDef;
 // the records written set it. Gives the number of records copied.
 qint64 copyRecords(Database& source, Database& target, const TableDef& def);
 
-// Several databases copied whole into databases that hold no table yet, standing or falling
-// together (a site's two folders onto the two schemas of one server): every target's
-// transaction stays open until the last table of the last source is in, and they are committed
-// only then, one after the other. Should a commit fail after earlier ones went through, the
-// tables those made are dropped again, so that no target is left with part of the copy (unless
-// it is not known whether the failed commit was written: then they are kept, and the error
-// says so).
-class DatabasesCopy {
-public:
-    void add(std::shared_ptr<Database> source, std::shared_ptr<Database> target);
-    // Copies every source when no target holds a table yet; false, with nothing copied, when
-    // one does. Throws DbError when a copy fails.
-    bool copyIntoEmpty(CopiedCount* count = nullptr);
-    // Runs after the first commit of several and before the next (for tests).
-    std::function<void()> betweenCommits;
-
-private:
-    struct Pair {
-        std::shared_ptr<Database> source, target;
-    };
-    QList<Pair> pairs_;
-};
-
 } // namespace db

@@ -2,6 +2,9 @@
 
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/PgConnection.h"
+#include "db/SchemasCopy.h"
+#include "db/Statement.h"
 #include "schema/Site.h"
 
 #include <QFileInfo>
@@ -16,15 +19,14 @@ bool folderHoldsTables(const QString& folder)
            QFileInfo::exists(db::Database::folderDatabasePath(folder)) && !db::Database::openFolder(folder)->tableNames().isEmpty();
 }
 
-bool schemaHoldsTables(const db::ServerAddress& address)
+// Whether the schema holds the site record: the one table a site cannot be without, and
+// without whose record no program works on it.
+bool holdsSiteRecord(db::PgConnection& connection, const QString& schema)
 {
-    try {
-        return !db::Database::openServer(address)->tableNames().isEmpty();
-    } catch (const db::DbError& e) {
-        if (e.code() == db::ErrNotFound)
-            return false; // no such schema yet
-        throw;
-    }
+    const QString table = db::quoteIdent(schema.toLower()) + '.' + db::quoteIdent(QStringLiteral("SYSTEM"));
+    if (connection.queryValue(QString("SELECT to_regclass('%1') IS NOT NULL").arg(table)) != "t")
+        return false;
+    return connection.queryValue(QString("SELECT EXISTS (SELECT 1 FROM %1)").arg(table)) == "t";
 }
 
 } // namespace
@@ -35,24 +37,31 @@ bool folderHoldsSite(const QString& dataFolder)
 }
 
 SiteCopy copySiteToServer(const QString& dataFolder, const db::ServerAddress& data, const db::ServerAddress& accounts,
-                          db::CopiedCount* count, const std::function<void()>& betweenCommits)
+                          db::CopiedCount* count, const std::function<void(const QString&)>& atPoint)
 {
     if (!folderHoldsSite(dataFolder))
         throw db::DbError(QStringLiteral("The folder %1 holds no site to copy").arg(dataFolder), db::ErrNotFound);
     if (data.schema.compare(accounts.schema, Qt::CaseInsensitive) == 0)
         throw db::DbError(QStringLiteral("The data and the accounts folder need schemas of their own on the server"),
                           db::ErrGeneral);
-    db::DatabasesCopy copy;
-    copy.betweenCommits = betweenCommits;
-    // The accounts folder goes first: the data folder, which holds the site record, is
-    // committed last.
+    db::SchemasCopy copy;
+    copy.atPoint = atPoint;
+    // An accounts folder without tables leaves the accounts schema without any as well: what
+    // it held belonged to no site, and the site's ledger is made there afterwards.
     const QString accountsFolder = siteAccountsFolder(dataFolder);
-    if (folderHoldsTables(accountsFolder))
-        copy.add(db::Database::openFolder(accountsFolder), db::Database::openServer(accounts, true));
-    else if (schemaHoldsTables(accounts))
-        return SiteCopy::ServerHoldsSite; // the copy looks only at the schemas it writes
-    copy.add(db::Database::openFolder(dataFolder), db::Database::openServer(data, true));
-    return copy.copyIntoEmpty(count) ? SiteCopy::Copied : SiteCopy::ServerHoldsSite;
+    copy.add(folderHoldsTables(accountsFolder) ? db::Database::openFolder(accountsFolder) : nullptr, accounts);
+    copy.add(db::Database::openFolder(dataFolder), data);
+    bool overPart = false;
+    copy.replace = [&](db::PgConnection& connection) {
+        if (holdsSiteRecord(connection, data.schema))
+            return false;
+        overPart = db::SchemasCopy::held(connection, data.schema).tables > 0
+                   || db::SchemasCopy::held(connection, accounts.schema).tables > 0;
+        return true;
+    };
+    if (!copy.copy(count))
+        return SiteCopy::ServerHoldsSite;
+    return overPart ? SiteCopy::CopiedOverPart : SiteCopy::Copied;
 }
 
 } // namespace schema

@@ -16,16 +16,22 @@ bool folderHoldsSite(const QString& dataFolder);
 
 enum class SiteCopy {
     Copied,          // the site is on the server now
-    ServerHoldsSite, // a schema of the server holds tables already: nothing was copied
+    CopiedOverPart,  // the site is on the server now, in place of part of a site it held
+    ServerHoldsSite, // the data schema holds a site record already: nothing was copied
 };
 
 // Copies the site of `dataFolder` (see folderHoldsSite) into the schemas `data` and `accounts`
-// of a server, when neither holds a table yet; the accounts folder is the one the site record
-// names, taken when it holds tables. Both schemas are written together: a copy that fails
-// leaves neither holding any table. The folders' own files are left as they are. Called before
-// the folders are routed to the server. `betweenCommits` is for tests (see db::DatabasesCopy).
-// Throws DbError.
+// of one database of a server; the accounts folder is the one the site record names, taken
+// when it holds tables. A server whose data schema holds a site record holds a site, and
+// nothing is copied over it. Anything less is part of a site at most, which no program can
+// work on (a move that stopped half-way in an earlier version left the accounts alone, say):
+// the copy takes its place. Both schemas are replaced in one transaction, so the server holds
+// the whole site or what it held before, wherever the copy stops; the next copy finishes it.
+// Tables in the schemas that this system did not make are never replaced: the copy is
+// refused. The folders' own files are left as they are. Called before the folders are routed
+// to the server. `atPoint` is for tests (see db::SchemasCopy). Throws DbError.
 SiteCopy copySiteToServer(const QString& dataFolder, const db::ServerAddress& data, const db::ServerAddress& accounts,
-                          db::CopiedCount* count = nullptr, const std::function<void()>& betweenCommits = {});
+                          db::CopiedCount* count = nullptr,
+                          const std::function<void(const QString&)>& atPoint = {});
 
 } // namespace schema

@@ -266,8 +266,11 @@ TEST_F(HoldingCost, MissingTableClosesTheRunWithItsMessage)
     QString sy, ey;
     int sm = 0, em = 0;
     EXPECT_FALSE(dm->Rpt01Create(sy, ey, sm, em, false));
-    EXPECT_EQ(boxTexts(), QStringList{"The file Interim invoices (" + folder
-                                      + "/INTERIM.ADT) cannot be opened\nReason : The file cannot be found"});
+    EXPECT_EQ(boxTexts(), QStringList{testsupport::serverBackend()
+                                          ? "The file Interim invoices (table INTERIM) cannot be opened from the "
+                                                + server.address().describe() + "\nReason : The table cannot be found"
+                                          : "The file Interim invoices (" + folder
+                                                + "/INTERIM.ADT) cannot be opened\nReason : The file cannot be found"});
     EXPECT_FALSE(dm->CashOut.isOpen());
 }
 

@@ -14,17 +14,21 @@
 #include "reports/dmtarq/DMTarq.h"
 #include "schema/Schema.h"
 #include "support/FtpTestServer.h"
+#include "support/TestPaths.h"
 #include "support/UserInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 using namespace reportstest;
@@ -164,6 +168,46 @@ TEST_F(FleetDialogs, TheWindowHoldsTheVehiclesAlone)
     db::Table after;
     open(after, "VEHICLE");
     EXPECT_FALSE(after.eof());
+}
+
+// The MID return overdue when the counter program starts: the window opens by itself and wants
+// the vehicles to itself, while another counter is in agreement processing with a vehicle held.
+// It says so, naming where the vehicles are kept (on a server: the table there), and the
+// program is told to end.
+struct MidAtStartUp : FleetDialogs {};
+
+TEST_F(MidAtStartUp, AnotherCounterHoldingTheVehiclesEndsTheProgram)
+{
+    put(*this, "SYSTEM", "", "", {{"DMID", Today.addDays(-30)}});
+    addVehicle(1, "A", "NEW1", {{"D_PURCHASE", QDate(2006, 9, 1)}});
+    QTemporaryDir settings;
+    if (testsupport::serverBackend())
+        server.shareWithPeers(QDir(settings.path()).filePath("Quintarell.ini"));
+    QProcess counter;
+    counter.start(QDir(testsupport::binaryDir()).filePath("tools/dbpeer/qndbpeer"), {"hold", folder, "VEHICLE", "1", "30000"});
+    ASSERT_TRUE(counter.waitForStarted(5000));
+    QElapsedTimer waited;
+    waited.start();
+    while (!counter.canReadLine() && waited.elapsed() < 10000)
+        counter.waitForReadyRead(100);
+    ASSERT_EQ(counter.readLine().trimmed(), "locked") << counter.readAllStandardError().toStdString();
+
+    MainState().SetLocation(TMainState::LocRunMode, "AUTO");
+    MainState().SetFatalError(false);
+    {
+        TVclValue dlg;
+        EXPECT_FALSE(dlg.Opened());
+    }
+    EXPECT_EQ(texts(), QStringList{testsupport::serverBackend()
+                                       ? "The file Vehicle (table VEHICLE) cannot be opened from the "
+                                             + server.address().describe()
+                                             + "\nReason : Another workstation has this table open"
+                                       : "The file Vehicle (" + folder + "/Vehicle.ADT) cannot be opened\n"
+                                         "Reason : Other users have this file open or you do not have access to this file"});
+    EXPECT_TRUE(MainState().GetFatalError());
+    MainState().SetFatalError(false);
+    counter.kill();
+    counter.waitForFinished(5000);
 }
 
 } // namespace

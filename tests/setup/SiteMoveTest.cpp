@@ -1,9 +1,10 @@
 // A site made by Setup and traded on in its folders (vehicles and renters, bookings through the
 // booking save, invoices and their ledger postings) moves onto a database server with
 // qnmakedata --server: every record of both folders, the counters and the record numbers go
-// across, and the site renting on the server goes on numbering where the folder stopped. A copy
-// that fails leaves the server holding no site; a server that holds one already is not copied
-// over.
+// across, and the site renting on the server goes on numbering where the folder stopped. A move
+// stopped at any point, or whose last commit is lost, leaves the server as it was or holding
+// the whole site, and the next run moves it; part of a site is replaced; a server that holds a
+// site already is not copied over.
 #include "SetupFixture.h"
 
 #include "DemoData.h"
@@ -14,10 +15,12 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/PgConnection.h"
+#include "db/SchemasCopy.h"
 #include "db/Table.h"
 #include "main/SharedState.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "schema/SiteMove.h"
+#include "support/CutProxy.h"
 #include "support/FolderTables.h"
 #include "support/PgTestServer.h"
 #include "support/QtPrinters.h"
@@ -63,8 +66,10 @@ struct SiteMove : SetupFixture {
         if (pg) {
             db::Database::unrouteFolder(dataFolder);
             db::Database::unrouteFolder(accounts);
-            pg->dropSchema(dataSchema);
-            pg->dropSchema(accountsSchema);
+            for (const QString& schema : {dataSchema, accountsSchema}) {
+                pg->dropSchema(schema);
+                pg->dropSchema(db::SchemasCopy::stagingSchema(schema));
+            }
         }
         SetupFixture::TearDown();
     }
@@ -217,6 +222,47 @@ struct SiteMove : SetupFixture {
         EXPECT_EQ(serverCounters(*server), fileCounters(*file)) << what;
     }
 
+    // Whether the server holds a schema of that name at all.
+    bool schemaExists(const QString& schema)
+    {
+        db::PgConnection look(pg->address(schema));
+        return look.queryValue(QString("SELECT count(*) FROM pg_namespace WHERE nspname = '%1'").arg(schema.toLower()))
+               != "0";
+    }
+
+    // The program stops here: every session it has on the server ends (as when its process is
+    // gone), and nothing of it runs on.
+    struct Stopped {};
+    void stopHere()
+    {
+        db::PgConnection admin(pg->address("public"));
+        admin.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
+                   "AND backend_type = 'client backend' AND datname = current_database()");
+        throw Stopped{};
+    }
+
+    // The next run of the tool moves the site whole, and leaves no staging schema behind.
+    void expectTheNextRunMovesTheSite(const char* after)
+    {
+        ASSERT_EQ(runTool({"--server", dataFolder}), 0) << after << ' ' << toolErr.toStdString();
+        EXPECT_EQ(toolErr, "") << after;
+        EXPECT_TRUE(toolOut.startsWith("The site of the folder was copied to the server: ")) << after << ' '
+                                                                                              << toolOut.toStdString();
+        expectSameTables(dataFolder, dataAddress(), "data folder");
+        expectSameTables(accounts, accountsAddress(), "accounts folder");
+        for (const QString& schema : {dataSchema, accountsSchema})
+            EXPECT_FALSE(schemaExists(db::SchemasCopy::stagingSchema(schema))) << after;
+    }
+
+    // The server as before any move, for the next case.
+    void clearServer()
+    {
+        for (const QString& schema : {dataSchema, accountsSchema}) {
+            pg->dropSchema(schema);
+            pg->dropSchema(db::SchemasCopy::stagingSchema(schema));
+        }
+    }
+
     QString siteNotCopiedText() const
     {
         db::ServerAddress a = dataAddress();
@@ -315,10 +361,10 @@ TEST_F(SiteMove, ATradedSiteMovesWholeAndGoesOnNumberingOnTheServer)
     EXPECT_EQ(cover.recNo(), 4);
 }
 
-// A copy that fails part-way (a table of the same name stands in the data schema, put there
-// by hand) leaves neither schema holding a table of the site; once the obstacle is gone the
-// same command copies the site.
-TEST_F(SiteMove, ACopyThatFailsPartWayLeavesTheServerHoldingNoSite)
+// A table that this system did not make, standing in the data schema (put there by hand), is
+// never replaced: the move is refused before anything is made, and the server keeps only that
+// table. Once it is gone the same command moves the site.
+TEST_F(SiteMove, TablesThisSystemDidNotMakeAreNeverReplaced)
 {
     makeTradedSite();
     {
@@ -326,50 +372,141 @@ TEST_F(SiteMove, ACopyThatFailsPartWayLeavesTheServerHoldingNoSite)
         admin.exec(QString("CREATE SCHEMA %1").arg(dataSchema.toLower()));
         admin.exec(QString("CREATE TABLE %1.\"VEHICLE\"(x integer)").arg(dataSchema.toLower()));
     }
+    db::ServerAddress database = dataAddress();
+    database.schema.clear();
     EXPECT_EQ(runTool({"--server", dataFolder}), 1);
-    // The server's words go to the log line before it.
-    EXPECT_TRUE(toolErr.endsWith("\nqnmakedata: The site of the folder " + dataFolder +
-                                 " was not copied to the server: The database server could not carry out the request "
-                                 "(relation \"VEHICLE\" already exists). Please try again; if it happens again, tell "
-                                 "whoever looks after the database.\n"))
-        << toolErr.toStdString();
+    EXPECT_EQ(toolErr, "qnmakedata: The site of the folder " + dataFolder + " was not copied to the server: The schema "
+                           + dataSchema.toLower() + " of the " + database.describe()
+                           + " holds tables that this system did not make (VEHICLE), so nothing was copied. Take them "
+                             "out of that schema, then copy again.\n");
     EXPECT_EQ(toolOut, "");
     EXPECT_EQ(serverTables(dataSchema), "VEHICLE/0");
     EXPECT_EQ(serverTables(accountsSchema), "/0");
+    EXPECT_FALSE(schemaExists(accountsSchema));
+    EXPECT_FALSE(schemaExists(db::SchemasCopy::stagingSchema(dataSchema)));
 
     {
         db::PgConnection admin(dataAddress());
         admin.exec(QString("DROP TABLE %1.\"VEHICLE\"").arg(dataSchema.toLower()));
     }
-    ASSERT_EQ(runTool({"--server", dataFolder}), 0) << toolErr.toStdString();
-    expectSameTables(dataFolder, dataAddress(), "data folder");
-    expectSameTables(accounts, accountsAddress(), "accounts folder");
+    expectTheNextRunMovesTheSite("the table taken out");
 }
 
-// The two schemas are committed one after the other: when the second commit fails (its
-// connection broken just then), the tables the first one wrote are dropped again.
-TEST_F(SiteMove, ASecondCommitThatFailsTakesTheFirstBack)
+// The move stopped at each of its points (the program ends there: each copy staged, and the
+// schemas replaced with their commit still to come) leaves the server without any table of the
+// site, and the next run moves it whole.
+TEST_F(SiteMove, AMoveStoppedAtAnyPointLeavesNothingAndTheNextRunMovesTheSite)
 {
     makeTradedSite();
-    db::CopiedCount count;
-    try {
-        schema::copySiteToServer(dataFolder, dataAddress(), accountsAddress(), &count, [this] {
-            db::PgConnection admin(dataAddress());
-            admin.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE state = 'idle in transaction' "
-                       "AND pid <> pg_backend_pid()");
-        });
-        FAIL() << "the copy went through";
-    } catch (const db::DbError& e) {
-        EXPECT_TRUE(db::isConnectionError(e.code())) << e.message().toStdString();
+    for (const char* point : {"staged 1", "staged 2", "replaced"}) {
+        QStringList passed;
+        db::CopiedCount count;
+        try {
+            schema::copySiteToServer(dataFolder, dataAddress(), accountsAddress(), &count, [&](const QString& at) {
+                passed << at;
+                if (at == point)
+                    stopHere();
+            });
+            ADD_FAILURE() << "the move went through past " << point;
+        } catch (const Stopped&) {
+        }
+        EXPECT_EQ(passed.last(), point);
+        EXPECT_EQ(serverTables(dataSchema), "/0") << point;
+        EXPECT_EQ(serverTables(accountsSchema), "/0") << point;
+        expectTheNextRunMovesTheSite(point);
+        clearServer();
     }
-    EXPECT_EQ(serverTables(dataSchema), "/0");
-    EXPECT_EQ(serverTables(accountsSchema), "/0");
+}
 
-    EXPECT_EQ(schema::copySiteToServer(dataFolder, dataAddress(), accountsAddress(), &count), schema::SiteCopy::Copied);
-    EXPECT_EQ(count.tables, int(db::Database::openFolder(dataFolder)->tableNames().size() +
-                                db::Database::openFolder(accounts)->tableNames().size()));
-    expectSameTables(dataFolder, dataAddress(), "data folder");
-    expectSameTables(accounts, accountsAddress(), "accounts folder");
+// The connection breaks as the schemas' replacement commits: before the commit reaches the
+// server (nothing is moved, and the tool is told so), after the server carried it out (the
+// site is there, and the move is told it went through), or after that with the server out of
+// reach (the move cannot tell; the site is there). Either way the next run leaves the server
+// holding the whole site.
+TEST_F(SiteMove, TheLastCommitLostLeavesTheWholeSiteOrNothing)
+{
+    makeTradedSite();
+    testsupport::CutProxy proxy(pg->socketFolder() + "/.s.PGSQL.5432");
+    using Cut = testsupport::CutProxy::Cut;
+    struct Case {
+        Cut cut;
+        int code; // 0: the move went through
+        bool moved;
+    };
+    const Case cases[] = {
+        {Cut::BeforeCommit, db::ErrConnection, false},
+        {Cut::AfterCommit, 0, true},
+        {Cut::AfterCommitAndStayDown, db::ErrCommitUnknown, true},
+    };
+    for (const Case& c : cases) {
+        db::Database::setCommitCheckLimit(c.cut == Cut::AfterCommitAndStayDown ? 1500 : db::Database::CommitCheckMs);
+        int code = 0;
+        QString message;
+        db::CopiedCount count;
+        try {
+            EXPECT_EQ(schema::copySiteToServer(dataFolder, proxy.through(dataAddress()), proxy.through(accountsAddress()),
+                                               &count,
+                                               [&](const QString& at) {
+                                                   if (at == "replaced")
+                                                       proxy.cutAtNextCommit(c.cut);
+                                               }),
+                      schema::SiteCopy::Copied);
+        } catch (const db::DbError& e) {
+            code = e.code();
+            message = e.message();
+        }
+        db::Database::setCommitCheckLimit(db::Database::CommitCheckMs);
+        EXPECT_TRUE(proxy.cutDone()) << int(c.cut);
+        proxy.comeBack();
+        EXPECT_EQ(code, c.code) << int(c.cut) << ' ' << message.toStdString();
+        if (c.cut == Cut::BeforeCommit)
+            EXPECT_EQ(message, "The connection to the database server was lost: the copies were not put in place");
+        if (c.moved) {
+            expectSameTables(dataFolder, dataAddress(), "data folder");
+            expectSameTables(accounts, accountsAddress(), "accounts folder");
+            // The next run finds the site there and leaves it.
+            ASSERT_EQ(runTool({"--server", dataFolder}), 0) << toolErr.toStdString();
+            EXPECT_EQ(toolErr, siteNotCopiedText());
+            expectSameTables(dataFolder, dataAddress(), "data folder");
+            expectSameTables(accounts, accountsAddress(), "accounts folder");
+        } else {
+            EXPECT_EQ(serverTables(dataSchema), "/0");
+            EXPECT_EQ(serverTables(accountsSchema), "/0");
+            expectTheNextRunMovesTheSite("commit lost before the server");
+        }
+        clearServer();
+    }
+}
+
+// Part of a site on the server, which no program can work on: the accounts alone (as a move
+// of an earlier version left them when it stopped between its two commits), or data tables
+// without the site record. The move takes its place, in the same transaction, and says so.
+TEST_F(SiteMove, PartOfASiteIsReplacedByTheMove)
+{
+    makeTradedSite();
+    db::ServerAddress database = dataAddress();
+    database.schema.clear();
+    for (const char* part : {"accounts alone", "no site record"}) {
+        {
+            const auto file = db::Database::openFolder(std::string(part) == "accounts alone" ? accounts : dataFolder);
+            const auto server = db::Database::openServer(std::string(part) == "accounts alone" ? accountsAddress()
+                                                                                                  : dataAddress(),
+                                                         true);
+            if (std::string(part) == "accounts alone")
+                db::copyTables(*file, *server);
+            else
+                db::copyTables(*file, *server, {"VEHICLE", "RENTER"});
+        }
+        ASSERT_EQ(runTool({"--server", dataFolder}), 0) << part << ' ' << toolErr.toStdString();
+        EXPECT_EQ(toolErr, "") << part;
+        EXPECT_TRUE(toolOut.startsWith("The database server held part of a site (" + database.describe()
+                                       + "), which no program can work on: the site of the folder took its place.\n"
+                                         "The site of the folder was copied to the server: "))
+            << part << ' ' << toolOut.toStdString();
+        expectSameTables(dataFolder, dataAddress(), "data folder");
+        expectSameTables(accounts, accountsAddress(), "accounts folder");
+        clearServer();
+    }
 }
 
 // On a server that holds a site already, the folder's records are not copied over it; the

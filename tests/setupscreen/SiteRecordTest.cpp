@@ -203,7 +203,10 @@ TEST_F(SiteRecord, AMissingTableClosesTheScreen)
     EXPECT_FALSE(screen->Ready());
     const QString path = TMainState::ReturnFolder(dataFolder) + "Vtype.adt";
     EXPECT_EQ(boxes().texts(),
-              QStringList{"The file Vehicle types (" + path + ") cannot be opened\nReason : The file cannot be found"});
+              QStringList{testsupport::serverBackend()
+                              ? "The file Vehicle types (table VTYPE) cannot be opened from the " + server.address().describe()
+                                    + "\nReason : The table cannot be found"
+                              : "The file Vehicle types (" + path + ") cannot be opened\nReason : The file cannot be found"});
     QApplication::processEvents();
     EXPECT_FALSE(screen->isVisible());
 }

@@ -101,8 +101,12 @@ TEST_P(TableAccess, OpenTableMessagesNameTheTableAndItsPath)
     booking.setTableName("BOOKING");
     EXPECT_FALSE(OpenTable(booking, QString(), DataFolder, "Bookings"));
     ASSERT_EQ(boxes->seen.size(), 1);
-    EXPECT_EQ(boxes->lastText(), "The file Bookings (" + folder + "/BOOKING.ADT) cannot be opened\n"
-                                 "Reason : The file cannot be found");
+    // A folder kept on a server has no file of the table: the message names the table there.
+    EXPECT_EQ(boxes->lastText(), GetParam() == Backend::File
+                                     ? "The file Bookings (" + folder + "/BOOKING.ADT) cannot be opened\n"
+                                       "Reason : The file cannot be found"
+                                     : "The file Bookings (table BOOKING) cannot be opened from the "
+                                           + server.address().describe() + "\nReason : The table cannot be found");
     EXPECT_FALSE(booking.isOpen());
 
     // A name that already ends in .adt keeps it; a folder that does not exist is reported alike.
@@ -122,17 +126,62 @@ TEST_P(TableAccess, OpenTableMessagesNameTheTableAndItsPath)
     EXPECT_EQ(boxes->seen.size(), 2);
 }
 
-TEST_P(TableAccess, OpenTableReportsATableInExclusiveUseElsewhere)
+// An accounts folder kept in a schema of the server that is not there (nothing was ever made
+// in it): the message names the table and that schema, never a file of the folder.
+TEST_P(TableAccess, OpenTableOnAServerSchemaThatIsNotThere)
 {
-    auto peer = startPeer({"exclusive", folder, "SEQNO", "3000"}, "open");
+    if (GetParam() == Backend::File)
+        GTEST_SKIP() << "a folder's database file has no schema";
+    const QString accounts = folder + "/Accounts";
+    db::ServerAddress missing = server.address();
+    missing.schema = testsupport::PgTestServer::uniqueSchemaName();
+    db::Database::routeFolder(accounts, missing);
+    MainState().SetLocation(TMainState::LocAccountsFolder, accounts);
     testsupport::ResponderScope boxes;
-    db::Table t;
-    t.setTableName("SEQNO");
-    EXPECT_FALSE(OpenTable(t, QString(), DataFolder, "Sequence numbers"));
-    EXPECT_EQ(boxes->lastText(), "The file Sequence numbers (" + folder + "/SEQNO.ADT) cannot be opened\n"
-                                 "Reason : Other users have this file open or you do not have access to this file");
-    peer->kill();
-    peer->waitForFinished();
+    db::Table ledger;
+    ledger.setTableName("Saltrans.adt");
+    EXPECT_FALSE(OpenTable(ledger, QString(), AccountsFolder, "Sales transactions"));
+    EXPECT_EQ(boxes->texts(), QStringList{"The file Sales transactions (table SALTRANS) cannot be opened from the "
+                                       + missing.describe() + "\nReason : The schema cannot be found"});
+    db::Database::unrouteFolder(accounts);
+}
+
+// Another workstation has the table open: as a counter in agreement processing has the
+// vehicles (open shared, a record held) while a window here wants them to itself, or as a
+// window there holds them alone while one here opens them.
+TEST_P(TableAccess, OpenTableReportsATableInUseOnAnotherWorkstation)
+{
+    schema::createTables(folder, schema::FolderKind::Data, {"R1"});
+    struct Case {
+        QStringList peer;
+        QByteArray ready;
+        bool exclusiveHere;
+        QString table, caption;
+    };
+    // Each case has a table of its own: a workstation's hold ends with its process, which the
+    // server may notice a moment later.
+    const Case cases[] = {
+        {{"hold", folder, "SEQNO", "1", "20000"}, "locked", true, "SEQNO", "Sequence numbers"},
+        {{"exclusive", folder, "R1", "20000"}, "open", false, "R1", "Control file"},
+    };
+    for (const Case& c : cases) {
+        const QString told =
+            GetParam() == Backend::File
+                ? "The file " + c.caption + " (" + folder + "/" + c.table + ".ADT) cannot be opened\n"
+                  "Reason : Other users have this file open or you do not have access to this file"
+                : "The file " + c.caption + " (table " + c.table + ") cannot be opened from the "
+                      + server.address().describe() + "\nReason : Another workstation has this table open";
+        auto peer = startPeer(c.peer, c.ready);
+        testsupport::ResponderScope boxes;
+        db::Table t;
+        t.setTableName(c.table);
+        t.setExclusive(c.exclusiveHere);
+        EXPECT_FALSE(OpenTable(t, QString(), DataFolder, c.caption)) << c.peer.first().toStdString();
+        EXPECT_EQ(boxes->texts(), QStringList{told}) << c.peer.first().toStdString();
+        EXPECT_FALSE(t.isOpen());
+        peer->kill();
+        peer->waitForFinished();
+    }
 }
 
 TEST_P(TableAccess, CountersAddMissingRecordsAndWrap)
@@ -411,7 +460,8 @@ TEST_P(TableAccess, AfterAServerRestartTheLocksAreTakenBackBeforeTheNextRead)
 
     const PeerRun exclusive = runPeer({"exclusive", folder, "R1", "10"});
     EXPECT_EQ(exclusive.exitCode, 3) << exclusive.errors.toStdString();
-    EXPECT_TRUE(exclusive.errors.endsWith("Reason : Other users have this file open or you do not have access to this file"))
+    EXPECT_EQ(exclusive.errors, "The file R1 (table R1) cannot be opened from the " + server.address().describe()
+                                    + "\nReason : Another workstation has this table open")
         << exclusive.errors.toStdString();
     const PeerRun hold = runPeer({"hold", folder, "SEQNO", "1", "10"});
     EXPECT_EQ(hold.exitCode, 4) << hold.errors.toStdString();
@@ -453,7 +503,8 @@ TEST_P(TableAccess, AWorkstationWhoseOpenWasTakenDuringARestartIsToldAndSavesNot
     other.setTableName("SEQNO");
     EXPECT_FALSE(OpenTable(other, QString(), DataFolder, "Sequence numbers"));
     EXPECT_EQ(boxes->lastText(),
-              "The file Sequence numbers cannot be opened from the " + server.address().describe() + "\nReason : " + told);
+              "The file Sequence numbers (table SEQNO) cannot be opened from the " + server.address().describe()
+                  + "\nReason : " + told);
     peer->kill();
     peer->waitForFinished();
 }
@@ -487,8 +538,8 @@ TEST_P(TableAccess, AServerThatIsDownIsReportedAsSuchAndTheWorkGoesOnWhenItIsBac
         third.setTableName("SEQNO");
         EXPECT_FALSE(OpenTable(third, QString(), DataFolder, "Sequence numbers"));
         EXPECT_EQ(boxes->lastText(),
-                  "The file Sequence numbers cannot be opened from the " + server.address().describe() + "\nReason : "
-                      + down + "\nPlease try again in a moment: the workstation connects again by itself. If the "
+                  "The file Sequence numbers (table SEQNO) cannot be opened from the " + server.address().describe()
+                      + "\nReason : " + down + "\nPlease try again in a moment: the workstation connects again by itself. If the "
                                "server stays out of reach, check that it is running and that this workstation is on "
                                "the network.");
     }

@@ -8,11 +8,14 @@
 // With --server the tables of both folders are made on the database server that the settings
 // file names (group RemoteServer), in its data and accounts schemas; the folders themselves
 // are still made for the program's other files. A folder that holds a site already (made by
-// Setup, or kept in the folder until now) moves onto the server: when neither schema holds a
-// table yet, the site's tables of both folders are copied there whole, every record with its
-// number and every counter where it stood, in one piece. On a server that holds a site
-// already, only what a newer version has gained is added there, and the tool says that the
-// folder's records were not copied.
+// Setup, or kept in the folder until now) moves onto the server: unless the data schema holds
+// a site record, the site's tables of both folders are copied there whole, every record with
+// its number and every counter where it stood, and both schemas take them in one transaction
+// (what the schemas held, part of a site at most, is replaced). A move that fails or stops
+// leaves the server as it was, the tool makes nothing more and ends with status 1, and the
+// same command moves the site. On a server that holds a site already, only what a newer
+// version has gained is added there, and the tool says that the folder's records were not
+// copied.
 //
 // With --demo it also adds a small set of master data to work with (breakdown covers,
 // makes and models, sixteen vehicles, renters and a company), a few bookings and the site's
@@ -63,6 +66,16 @@ QString siteNotCopiedText(const QString& dataFolder, const db::ServerAddress& se
     return QStringLiteral("The database server already holds a site (%1), so the records of the folder %2 were not "
                           "copied to it: only the tables and fields that this version has gained were added there.")
         .arg(database.describe(), dataFolder);
+}
+
+// Said when the site was copied in place of part of a site.
+QString partReplacedText(const db::ServerAddress& server)
+{
+    db::ServerAddress database = server;
+    database.schema.clear();
+    return QStringLiteral("The database server held part of a site (%1), which no program can work on: the site of "
+                          "the folder took its place.")
+        .arg(database.describe());
 }
 
 int fail(const QString& text)
@@ -122,14 +135,23 @@ int main(int argc, char** argv)
         if (onServer && schema::folderHoldsSite(dataFolder)) {
             const db::ServerAddress server = platform::serverAddress(platform::ServerFolder::Data);
             db::CopiedCount copied;
-            if (schema::copySiteToServer(dataFolder, server, platform::serverAddress(platform::ServerFolder::Accounts),
-                                         &copied) == schema::SiteCopy::Copied)
+            const schema::SiteCopy outcome = schema::copySiteToServer(
+                dataFolder, server, platform::serverAddress(platform::ServerFolder::Accounts), &copied);
+            if (outcome == schema::SiteCopy::ServerHoldsSite) {
+                std::fprintf(stderr, "qnmakedata: %s\n", qPrintable(siteNotCopiedText(dataFolder, server)));
+            } else {
+                if (outcome == schema::SiteCopy::CopiedOverPart)
+                    std::printf("%s\n", qPrintable(partReplacedText(server)));
                 std::printf("The site of the folder was copied to the server: %d tables, %lld records\n", copied.tables,
                             static_cast<long long>(copied.records));
-            else
-                std::fprintf(stderr, "qnmakedata: %s\n", qPrintable(siteNotCopiedText(dataFolder, server)));
+            }
         }
     } catch (const db::DbError& e) {
+        // Nothing more is made: a server left as it was takes the same command again.
+        if (e.code() == db::ErrCommitUnknown)
+            return fail("It is not known whether the site of the folder " + dataFolder + " was copied to the server: "
+                        + e.message() + " Give the command again once the server can be reached: it copies the site, "
+                        "or says that the server holds it.");
         return fail("The site of the folder " + dataFolder + " was not copied to the server: " + e.message());
     }
     if (onServer)

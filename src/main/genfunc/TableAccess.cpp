@@ -20,79 +20,76 @@ QString TableFileName(const QString& tableName)
 
 bool OpenTable(db::Table& table, const QString& indexName, int folderKind, const QString& caption)
 {
-    QString message;
     const QString folder = MainState().GetLocation(folderKind == AccountsFolder ? TMainState::LocAccountsFolder
                                                                                 : TMainState::LocDataFolder);
     const QString fileName = TableFileName(table.tableName());
     const QString path = TMainState::ReturnFolder(folder) + fileName;
-    const QString head = "The file " + caption + " (" + path + ") cannot be opened\n";
-    // Tables on the database server that cannot be reached: the message names the server, not
-    // a file of the folder, and says what the clerk can do.
-    const auto serverMessage = [&](const db::DbError& e) {
-        db::ServerAddress server;
-        if (!db::isConnectionError(e.code()) || !db::Database::folderRoute(folder, &server))
-            return QString();
+    const QString baseName = QFileInfo(fileName).completeBaseName();
+    // A table lives in the folder's database; a standalone table file under the same name
+    // (an exchange file) is opened as such.
+    const bool standalone = QFileInfo(path).isFile();
+    // A folder whose tables are kept on a database server has no file of the table: the
+    // messages name the table as the server holds it, in its schema of that server.
+    db::ServerAddress server;
+    const bool onServer = !standalone && db::Database::folderRoute(folder, &server);
+    QString serverTable = baseName.toUpper();
+    const auto head = [&] {
+        return onServer ? "The file " + caption + " (table " + serverTable + ") cannot be opened from the "
+                              + server.describe() + '\n'
+                        : "The file " + caption + " (" + path + ") cannot be opened\n";
+    };
+    const auto refuse = [&](const QString& reason) {
+        platform::showOk(head() + "Reason : " + reason);
+        return false;
+    };
+    // Tables on the database server that cannot be reached: the message names the server and
+    // says what the clerk can do.
+    const auto unreachable = [&](const db::DbError& e) {
+        if (!db::isConnectionError(e.code()) || !onServer)
+            return false;
         // Opened inside a save's transaction: the connection lost it, and with it the writes
         // made so far (some may have gone to the server with this opening's request). The
         // save's own handling tells the clerk the change was not saved.
         if (const auto open = table.database(); open && open->inTransaction())
             throw;
-        QString text = "The file " + caption + " cannot be opened from the " + server.describe() + "\nReason : "
-                       + e.message();
+        QString text = head() + "Reason : " + e.message();
         if (!e.message().endsWith(db::Database::takenOverText()))
             text += "\nPlease try again in a moment: the workstation connects again by itself. If the server stays "
                     "out of reach, check that it is running and that this workstation is on the network.";
-        return text;
+        platform::showOk(text);
+        return true;
     };
 
-    // A table lives in the folder's database; a standalone table file under the same name
-    // (an exchange file) is opened as such.
-    bool exists = false;
-    std::shared_ptr<db::Database> database;
     try {
-        if (QFileInfo(path).isFile()) {
+        if (standalone) {
             table.setFile(path);
-            exists = true;
         } else {
-            database = db::Database::openFolder(folder);
-            exists = database->hasTable(QFileInfo(fileName).completeBaseName());
-            if (exists) {
-                table.setFolder(folder);
-                table.setDatabase(database);
-            }
+            const std::shared_ptr<db::Database> database = db::Database::openFolder(folder);
+            if (!database->hasTable(baseName))
+                return refuse(onServer ? "The table cannot be found" : "The file cannot be found");
+            serverTable = database->tableDef(baseName).name;
+            table.setFolder(folder);
+            table.setDatabase(database);
         }
     } catch (const db::DbError& e) {
-        if (const QString onServer = serverMessage(e); !onServer.isEmpty()) {
-            platform::showOk(onServer);
+        if (unreachable(e))
             return false;
-        }
-        if (e.code() != db::ErrNotFound) {
-            message = head + "Reason : " + e.message();
-            platform::showOk(message);
+        if (e.code() != db::ErrNotFound)
+            return refuse(e.message());
+        // No database of the folder: on a server, no schema of that name.
+        return refuse(onServer ? "The schema cannot be found" : "The file cannot be found");
+    }
+    try {
+        if (!indexName.isEmpty())
+            table.setIndexName(indexName);
+        table.open();
+    } catch (const db::DbError& e) {
+        if (unreachable(e))
             return false;
-        }
-    }
-    if (!exists) {
-        message = head + "Reason : The file cannot be found";
-    } else {
-        try {
-            if (!indexName.isEmpty())
-                table.setIndexName(indexName);
-            table.open();
-        } catch (const db::DbError& e) {
-            if (const QString onServer = serverMessage(e); !onServer.isEmpty()) {
-                platform::showOk(onServer);
-                return false;
-            }
-            const QString reason = e.code() == db::ErrExclusive
-                                       ? QString("Other users have this file open or you do not have access to this file")
-                                       : e.message();
-            message = head + "Reason : " + reason;
-        }
-    }
-    if (!message.isEmpty()) {
-        platform::showOk(message);
-        return false;
+        if (e.code() == db::ErrExclusive)
+            return refuse(onServer ? QString("Another workstation has this table open")
+                                   : QString("Other users have this file open or you do not have access to this file"));
+        return refuse(e.message());
     }
     return true;
 }

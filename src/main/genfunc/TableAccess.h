@@ -14,7 +14,8 @@ QString TableFileName(const QString& tableName);
 
 // Opens the table in the data folder (kind 1) or the accounts folder (kind 2), making
 // `indexName` the active index when given. On failure shows one message naming the table
-// by `caption` and its path, and returns false.
+// by `caption` and its path (on a folder kept on a database server: its table there and that
+// server with the schema), and returns false.
 bool OpenTable(db::Table& table, const QString& indexName, int folderKind, const QString& caption);
 
 // Re-reads the current record and puts it into edit state under a record lock. While
