@@ -399,4 +399,27 @@ TEST_F(Saver, ReceivingCashAgainstAnInvoice)
     EXPECT_EQ(rows("CASH", "DEPOSIT = 5 .AND. AMNT_PAID = 50"), 1);
 }
 
+TEST_F(Saver, CashReceivedAgainstACreditNoteIsMoneyPaidBack)
+{
+    // The same receipt against an agreement and against a credit note: its row holds the amount
+    // entered either way; the agreement's is banked, the credit note's leaves the bank.
+    for (const bool creditNote : {false, true}) {
+        SCOPED_TRACE(creditNote ? "credit note" : "agreement");
+        TBookingSave b = save(creditNote ? Op::boCreditNote : Op::boNewAgreement);
+        write(b);
+        const Currency bank = nominal("1200");
+        const Currency control = nominal("1100");
+        TBookingSave c = save(Op::boReceiveCash, b.resNo);
+        c.receiptAmount = money("36.00");
+        c.receiptDate = db::today();
+        c.receiptMethod = "CHQ";
+        c.totalPaid = money("36.00");
+        write(c);
+        EXPECT_EQ(rows("CASH", QString("RA_NO = %1 .AND. DEPOSIT = 5 .AND. AMNT_PAID = 36").arg(b.resNo)), 1);
+        const Currency moved = creditNote ? money("-36.00") : money("36.00");
+        EXPECT_EQ(nominal("1200") - bank, moved);     // bank
+        EXPECT_EQ(nominal("1100") - control, -moved); // control
+    }
+}
+
 } // namespace

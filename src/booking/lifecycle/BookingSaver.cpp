@@ -373,9 +373,13 @@ void TBookingSaver::WriteCashReceived(TBookingSave& s, const QString& method, in
     cash.field("L_BANK").setAsBoolean(true);
     PostRecord(cash);
     ++s.cashRows;
-    WriteNominal(*t_.nominal, state.NominalCodes(6), amount);
-    WriteNominal(*t_.nominal, state.NominalCodes(5), -amount);
     db::Table& b = *t_.booking;
+    // Money received against a credit note is money paid back to the customer: it leaves the
+    // bank and clears the customer's credit on the control account, as the sales ledger and the
+    // cash out take a credit note's receipts. The row keeps the amount as the clerk entered it.
+    const Currency banked = b.field("CREDNOTE").asBoolean() ? -amount : amount;
+    WriteNominal(*t_.nominal, state.NominalCodes(6), banked);
+    WriteNominal(*t_.nominal, state.NominalCodes(5), -banked);
     editRow(b, QStringLiteral("booking"));
     b.field("CASHDATE").setAsDate(date);
 }
