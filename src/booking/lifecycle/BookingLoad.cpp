@@ -521,6 +521,19 @@ bool TLifeCycle::ReadBook(TBookMaint& screen, bool lock, bool resetVAT)
     // 40. Cash figures, totals and revenue.
     ReadCashVariables(screen, false);
     screen.Services().SetAllTotals(screen, true);
+    // A credit note read back credits the excess mileage it was saved with: what its goods and
+    // VAT hold beyond its hire, waiver and extras lines. Its stored mileages need not give that
+    // back: they were worked from the miles credited over the days charged when last entered.
+    if (st.CreditNoteBooking && !creditOp && st.CurrentStatus == 2) {
+        const Currency goods = b.field("GRANDTOTAL").asCurrency() - TotalFigure(screen, TotalField::HireGoods)
+            - TotalFigure(screen, TotalField::ExtrasGoods);
+        const Currency vat = b.field("VAT").asCurrency() - TotalFigure(screen, TotalField::HireVAT)
+            - TotalFigure(screen, TotalField::ExtrasVAT);
+        SetTotalFigure(screen, TotalField::MileageGoods, goods);
+        SetTotalFigure(screen, TotalField::MileageVAT, vat);
+        SetTotalFigure(screen, TotalField::MileageTotal, goods + vat);
+        screen.Services().SetAllTotals(screen, true);
+    }
     // A credit note read back is worked out as the credit it is.
     screen.Services().Pricing().GetRentalRevenue(screen, !creditOp && !st.CreditNoteBooking);
     st.LoadedRentalRevenue = st.RentalRevenue;

@@ -756,6 +756,9 @@ void TPricing::CreditDaysExit(TBookMaint& screen)
     SetDaysOnRent(screen, days, Currency(), Currency());
     CreditRentalExit(screen);
     CreditCDWExit(screen);
+    // The miles driven follow the days credited, so that the credit note's stored mileages
+    // still give the excess it credits (its credit miles at its credit pence).
+    CalculateCreditExcess(screen);
 }
 
 int TPricing::CreditDayLimit(TBookMaint& screen)
