@@ -137,14 +137,43 @@ TEST_F(Module, MonthlyDepreciationWorksOnTheMonthlySummaryWindow)
     makeTables();
     dm->Vehicle.setFolder(folder);
     dm->Vehicle.open();
-    addVehicle(1, "A", "M1", {{"DEPRTYPE", false}, {"DEPRRATE", 100.0}, {"BUYPRICE", 5000.0}, {"D_PURCHASE", QDate(2005, 1, 10)}});
-    addVehicle(2, "A", "M2", {{"DEPRTYPE", false}, {"DEPRRATE", 100.0}, {"BUYPRICE", 5000.0}, {"D_PURCHASE", QDate(2006, 8, 3)}});
+    // The window from 31/07/2006 to 20/09/2006: two calendar months.
     dm->MonthlyWindowStart = QDate(2006, 7, 31);
     dm->MonthlyWindowEnd = QDate(2006, 9, 20);
-    onVehicle(1);
-    EXPECT_EQ(dm->MonthlyDepreciation(), Currency::fromInt(200)); // July to September
-    onVehicle(2);
-    EXPECT_EQ(dm->MonthlyDepreciation(), Currency::fromInt(100)); // bought in August
+    struct Case {
+        const char* what;
+        bool byPercentage;
+        double rate, price;
+        QDate purchased, disposed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"an amount a month, bought before the window: July to September", false, 100, 5000, {2005, 1, 10}, {}, "200.00"},
+        {"bought in August", false, 100, 5000, {2006, 8, 3}, {}, "100.00"},
+        {"bought on the window's last day", false, 100, 5000, {2006, 9, 20}, {}, "0.00"},
+        {"sold in August", false, 100, 5000, {2005, 1, 10}, {2006, 8, 15}, "100.00"},
+        {"sold before the window", false, 100, 5000, {2005, 1, 10}, {2006, 6, 30}, "0.00"},
+        {"no purchase date", false, 100, 5000, {}, {}, "0.00"},
+        {"25 % a year of 12,000.00", true, 25, 12000, {2006, 3, 15}, {}, "500.00"},
+        {"20 % a year of 10,000.00", true, 20, 10000, {2005, 3, 15}, {}, "333.33"},
+        {"a rate of 0 counts as 1 a month", false, 0, 5000, {2006, 1, 1}, {}, "2.00"},
+        // What was lost before the window is not lost again.
+        {"written down completely at 25 % before the window", true, 25, 4800, {2002, 1, 10}, {}, "0.00"},
+        {"100.00 of 4,800.00 left at 25 % a year", true, 25, 4800, {2002, 8, 10}, {}, "100.00"},
+        {"3,000.00 at 250.00 a month, 12 months before the window", false, 250, 3000, {2005, 7, 1}, {}, "0.00"},
+        {"250.00 left of 3,000.00 at 250.00 a month", false, 250, 3000, {2005, 8, 1}, {}, "250.00"},
+        {"90.00 left of 2,840.00 at 250.00 a month", false, 250, 2840, {2005, 8, 1}, {}, "90.00"},
+    };
+    int unit = 0;
+    for (const Case& c : cases) {
+        ++unit;
+        addVehicle(unit, "A", QString("MD%1").arg(unit),
+                   {{"DEPRTYPE", c.byPercentage}, {"DEPRRATE", c.rate}, {"BUYPRICE", c.price},
+                    {"D_PURCHASE", c.purchased.isValid() ? QVariant(c.purchased) : QVariant()},
+                    {"D_DISPOSE", c.disposed.isValid() ? QVariant(c.disposed) : QVariant()}});
+        onVehicle(unit);
+        EXPECT_EQ(dm->MonthlyDepreciation().toString(2), c.expected) << c.what;
+    }
 }
 
 TEST_F(Module, LeaseAndTemporaryVehicleCostWithinThePeriod)

@@ -275,7 +275,15 @@ Currency TDMTarq::MonthlyDepreciation()
     const QDate purchased = Vehicle.field("D_PURCHASE").asDate();
     if (!purchased.isValid())
         return Currency();
-    return depreciationBetween(Vehicle, laterOf(purchased, MonthlyWindowStart), MonthlyWindowEnd);
+    const Currency inWindow = depreciationBetween(Vehicle, laterOf(purchased, MonthlyWindowStart), MonthlyWindowEnd);
+    // A vehicle is never written down by more than it cost: what it lost up to the window's
+    // start (up to its disposal when that came first) leaves only the rest to lose in it.
+    if (!MonthlyWindowStart.isValid() || MonthlyWindowStart <= purchased)
+        return inWindow;
+    const Currency left = money(Vehicle, "BUYPRICE") - depreciationBetween(Vehicle, purchased, MonthlyWindowStart);
+    if (left <= Currency())
+        return Currency();
+    return inWindow < left ? inWindow : left;
 }
 
 Currency TDMTarq::CalcLeaseCost(bool applies, bool temporary, const QDate& periodStart, const QDate& periodEnd)

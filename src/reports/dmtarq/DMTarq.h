@@ -147,9 +147,13 @@ public:
     // Lease cost (leased vehicle, weekly LEASEMONTH) or hire cost (temporary vehicle, daily
     // LEASEMONTH) of the current vehicle within the period, both days counted.
     Currency CalcLeaseCost(bool applies, bool temporary, const QDate& periodStart, const QDate& periodEnd);
-    // Depreciation of the current vehicle within the monthly summary's window.
+    // Depreciation of the current vehicle within the monthly summary's window: the whole
+    // calendar months from the later of its purchase and the window's start to the earlier of
+    // its disposal and the window's end, by its rate; never more than what is left of its
+    // price after the depreciation up to the window's start.
     Currency MonthlyDepreciation();
-    // The monthly summary's window (from the last month end to today), kept by its engine.
+    // The monthly summary's window (from the last month end to today), set by its engine each
+    // time it works the summary out.
     QDate MonthlyWindowStart, MonthlyWindowEnd;
 
     // Calculated fields of the current record of each table. While the switch is off they

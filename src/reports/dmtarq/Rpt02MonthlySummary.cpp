@@ -150,6 +150,9 @@ void TDMTarq::Rpt02Initialise()
     r.from = System.field("D_LASTRUN").asDate();
     r.to = today;
     r.days = std::max<qint64>(1, r.from.isValid() ? r.from.daysTo(today) : 1);
+    // The owned vehicles' depreciation is worked out over the same window.
+    MonthlyWindowStart = r.from;
+    MonthlyWindowEnd = today;
     ExtraDef.setIndexName(QStringLiteral("EXTDEF"));
 
     // Invoiced revenue of the cash-out range (final invoices, then interim invoices) and the
