@@ -44,6 +44,22 @@ SiteCopy copySiteToServer(const QString& dataFolder, const db::ServerAddress& da
     if (data.schema.compare(accounts.schema, Qt::CaseInsensitive) == 0)
         throw db::DbError(QStringLiteral("The data and the accounts folder need schemas of their own on the server"),
                           db::ErrGeneral);
+    // Part of a site is cleared first, on its own: the server then holds no site, which is
+    // said, and the next copy finds it empty.
+    {
+        db::SchemasCopy clear;
+        clear.add(nullptr, accounts);
+        clear.add(nullptr, data);
+        bool part = false;
+        clear.replace = [&](db::PgConnection& connection) {
+            part = !holdsSiteRecord(connection, data.schema)
+                   && (db::SchemasCopy::held(connection, data.schema).tables > 0
+                       || db::SchemasCopy::held(connection, accounts.schema).tables > 0);
+            return part;
+        };
+        if (clear.copy())
+            return SiteCopy::PartCleared;
+    }
     db::SchemasCopy copy;
     copy.atPoint = atPoint;
     // An accounts folder without tables leaves the accounts schema without any as well: what
@@ -51,17 +67,12 @@ SiteCopy copySiteToServer(const QString& dataFolder, const db::ServerAddress& da
     const QString accountsFolder = siteAccountsFolder(dataFolder);
     copy.add(folderHoldsTables(accountsFolder) ? db::Database::openFolder(accountsFolder) : nullptr, accounts);
     copy.add(db::Database::openFolder(dataFolder), data);
-    bool overPart = false;
-    copy.replace = [&](db::PgConnection& connection) {
-        if (holdsSiteRecord(connection, data.schema))
-            return false;
-        overPart = db::SchemasCopy::held(connection, data.schema).tables > 0
-                   || db::SchemasCopy::held(connection, accounts.schema).tables > 0;
-        return true;
-    };
+    // Another run may have copied a site meanwhile: a site record found by the transaction
+    // that replaces the schemas keeps it.
+    copy.replace = [&](db::PgConnection& connection) { return !holdsSiteRecord(connection, data.schema); };
     if (!copy.copy(count))
         return SiteCopy::ServerHoldsSite;
-    return overPart ? SiteCopy::CopiedOverPart : SiteCopy::Copied;
+    return SiteCopy::Copied;
 }
 
 } // namespace schema

@@ -16,7 +16,7 @@ bool folderHoldsSite(const QString& dataFolder);
 
 enum class SiteCopy {
     Copied,          // the site is on the server now
-    CopiedOverPart,  // the site is on the server now, in place of part of a site it held
+    PartCleared,     // the server held part of a site, which was cleared: nothing was copied
     ServerHoldsSite, // the data schema holds a site record already: nothing was copied
 };
 
@@ -25,8 +25,10 @@ enum class SiteCopy {
 // when it holds tables. A server whose data schema holds a site record holds a site, and
 // nothing is copied over it. Anything less is part of a site at most, which no program can
 // work on (a move that stopped half-way in an earlier version left the accounts alone, say):
-// the copy takes its place. Both schemas are replaced in one transaction, so the server holds
-// the whole site or what it held before, wherever the copy stops; the next copy finishes it.
+// it is cleared, in one transaction, and nothing is copied (PartCleared): the next copy finds
+// the server empty and copies the site. Both schemas are replaced in one transaction, so the
+// server holds the whole site or what it held before, wherever the copy stops; the next copy
+// finishes it.
 // Tables in the schemas that this system did not make are never replaced: the copy is
 // refused. The folders' own files are left as they are. Called before the folders are routed
 // to the server. `atPoint` is for tests (see db::SchemasCopy). Throws DbError.

@@ -480,8 +480,9 @@ TEST_F(SiteMove, TheLastCommitLostLeavesTheWholeSiteOrNothing)
 
 // Part of a site on the server, which no program can work on: the accounts alone (as a move
 // of an earlier version left them when it stopped between its two commits), or data tables
-// without the site record. The move takes its place, in the same transaction, and says so.
-TEST_F(SiteMove, PartOfASiteIsReplacedByTheMove)
+// without the site record. The run that finds it clears it, says so and fails, making nothing;
+// the next run moves the site.
+TEST_F(SiteMove, PartOfASiteIsClearedAndTheNextRunMovesTheSite)
 {
     makeTradedSite();
     db::ServerAddress database = dataAddress();
@@ -497,12 +498,17 @@ TEST_F(SiteMove, PartOfASiteIsReplacedByTheMove)
             else
                 db::copyTables(*file, *server, {"VEHICLE", "RENTER"});
         }
+        EXPECT_EQ(runTool({"--server", dataFolder}), 1) << part << ' ' << toolErr.toStdString();
+        EXPECT_EQ(toolErr, "qnmakedata: The database server held part of a site (" + database.describe()
+                               + "), which no program can work on. It was cleared and nothing was copied: give the "
+                                 "command again to copy the site of the folder.\n")
+            << part;
+        EXPECT_EQ(toolOut, "") << part;
+        EXPECT_EQ(serverTables(dataSchema), "/0") << part;
+        EXPECT_EQ(serverTables(accountsSchema), "/0") << part;
         ASSERT_EQ(runTool({"--server", dataFolder}), 0) << part << ' ' << toolErr.toStdString();
-        EXPECT_EQ(toolErr, "") << part;
-        EXPECT_TRUE(toolOut.startsWith("The database server held part of a site (" + database.describe()
-                                       + "), which no program can work on: the site of the folder took its place.\n"
-                                         "The site of the folder was copied to the server: "))
-            << part << ' ' << toolOut.toStdString();
+        EXPECT_TRUE(toolOut.startsWith("The site of the folder was copied to the server: ")) << part << ' '
+                                                                                               << toolOut.toStdString();
         expectSameTables(dataFolder, dataAddress(), "data folder");
         expectSameTables(accounts, accountsAddress(), "accounts folder");
         clearServer();

@@ -68,13 +68,13 @@ QString siteNotCopiedText(const QString& dataFolder, const db::ServerAddress& se
         .arg(database.describe(), dataFolder);
 }
 
-// Said when the site was copied in place of part of a site.
-QString partReplacedText(const db::ServerAddress& server)
+// Said when the server held part of a site, which was cleared.
+QString partClearedText(const db::ServerAddress& server)
 {
     db::ServerAddress database = server;
     database.schema.clear();
-    return QStringLiteral("The database server held part of a site (%1), which no program can work on: the site of "
-                          "the folder took its place.")
+    return QStringLiteral("The database server held part of a site (%1), which no program can work on. It was cleared "
+                          "and nothing was copied: give the command again to copy the site of the folder.")
         .arg(database.describe());
 }
 
@@ -137,11 +137,11 @@ int main(int argc, char** argv)
             db::CopiedCount copied;
             const schema::SiteCopy outcome = schema::copySiteToServer(
                 dataFolder, server, platform::serverAddress(platform::ServerFolder::Accounts), &copied);
+            if (outcome == schema::SiteCopy::PartCleared)
+                return fail(partClearedText(server));
             if (outcome == schema::SiteCopy::ServerHoldsSite) {
                 std::fprintf(stderr, "qnmakedata: %s\n", qPrintable(siteNotCopiedText(dataFolder, server)));
             } else {
-                if (outcome == schema::SiteCopy::CopiedOverPart)
-                    std::printf("%s\n", qPrintable(partReplacedText(server)));
                 std::printf("The site of the folder was copied to the server: %d tables, %lld records\n", copied.tables,
                             static_cast<long long>(copied.records));
             }
