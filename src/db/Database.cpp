@@ -700,6 +700,11 @@ void Database::beginTransaction()
     // belongs to nor spoils it.
     if (pg_ && pg_->waiting())
         throw DbError(PgConnection::busyText(), ErrConnection);
+    // Nor does it join a transaction that stands while a request of the window waits on
+    // another connection (the site's other schema, whose save is the same save): it would be
+    // told saved and then go with that save's rollback.
+    if (pg_ && txDepth_ > 0 && PgConnection::windowWaiting())
+        throw DbError(PgConnection::busyText(), ErrConnection);
     if (txDepth_ == 0) {
         if (pg_) {
             // One writing transaction at a time per schema, as in a database file: what a
@@ -728,6 +733,16 @@ void Database::beginTransaction()
         ++txSerial_;
     }
     ++txDepth_;
+}
+
+void Database::writeAlone()
+{
+    if (!pg_ || txDepth_ > 0)
+        return;
+    // Sent ahead of the write: the two make one implicit transaction on the server, which
+    // lets the lock go when it ends. The session's lock time-out bounds the wait, as a
+    // database file's busy time-out does.
+    pg_->execLater("SELECT pg_advisory_xact_lock" + QString("(%1, 1)").arg(pg_->lockSpace(0)).toLatin1());
 }
 
 void Database::commit()

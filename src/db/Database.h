@@ -104,6 +104,11 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return txDepth_ > 0; }
+    // Before a write sent outside any transaction: on a server it takes the writers' lock in
+    // the same request, held until that one write is done, so that it waits for another
+    // workstation's save to end as a write to a database file waits for the file's lock of
+    // writers (a transaction that stands hears of no change made meanwhile).
+    void writeAlone();
 
     // A prepared statement cached by its text. It stays as long as the version below does:
     // a caller may keep it and use it again without looking it up (after a reset()).

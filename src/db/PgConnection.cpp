@@ -508,6 +508,7 @@ void PgConnection::connect(const QString& waitText, qint64 retryForMs)
         throw DbError(QString("Cannot connect to the %1: %2").arg(address.describe(), msg), ErrConnection);
     }
     ++generation_;
+    closedSeen_ = false;
     released_.clear(); // the old connection's statements went with it
     dropDeferred();    // and what was to be sent on it, with its transaction
     ended_ = false;
@@ -803,9 +804,9 @@ std::vector<pg_result*> PgConnection::queryTogether(const QList<QByteArray>& tex
             PQclear(res);
         }
     };
-    busy_ = true;
+    setBusy(true);
     readAll();
-    busy_ = false;
+    setBusy(false);
     if (onMainThread())
         sinceLastRequest.start();
     if (late) {
@@ -876,7 +877,7 @@ pg_result* PgConnection::request(const char* kind, const QByteArray& text, const
         tellDeferred(nullptr);
         return nullptr;
     }
-    busy_ = true;
+    setBusy(true);
     AnswerWait wait(noAnswerLimitMs(), waitText, address_);
     bool& late = wait.late;
     const auto ready = [&] { return wait.ready(conn_); };
@@ -951,7 +952,7 @@ pg_result* PgConnection::request(const char* kind, const QByteArray& text, const
         if (!late && !PQexitPipelineMode(conn_))
             stuck_ = true;
     }
-    busy_ = false;
+    setBusy(false);
     if (onMainThread())
         sinceLastRequest.start();
     if (late) {
@@ -1051,10 +1052,38 @@ QString PgConnection::busyText()
     return QStringLiteral("The workstation is still waiting for the database server. Please try again in a moment.");
 }
 
+namespace {
+// Requests of the window's thread waiting for their answers now, on every connection.
+int windowWaits = 0;
+} // namespace
+
+void PgConnection::setBusy(bool on)
+{
+    if (busy_ == on)
+        return;
+    busy_ = on;
+    if (onMainThread())
+        windowWaits += on ? 1 : -1;
+}
+
+bool PgConnection::windowWaiting() { return windowWaits > 0; }
+
 qint64 PgConnection::dataVersion()
 {
     // Reads what the server has sent without waiting (not while a request reads its answer).
-    if (!busy_ && PQconsumeInput(conn_)) {
+    if (busy_)
+        return version_;
+    if (!conn_ || !PQconsumeInput(conn_) || PQstatus(conn_) != CONNECTION_OK) {
+        // The connection is found closed (a server restart, a network fault): what other
+        // workstations announced meanwhile is lost with it, so whatever was read before may
+        // be out of date. The version moves now, not at the next request that connects again.
+        if (!closedSeen_) {
+            closedSeen_ = true;
+            ++version_;
+        }
+        return version_;
+    }
+    {
         // What this session's own commits announce is known here already (the writes count
         // themselves, see Database::writeGeneration): another session's changes move it.
         const int own = PQbackendPID(conn_);

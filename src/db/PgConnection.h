@@ -180,6 +180,10 @@ public:
     // Whether a request waits for its answer now, or the connection is being made again:
     // what runs meanwhile (a timer) cannot use it.
     bool waiting() const { return busy_ || reconnecting_; }
+    // Whether a request of the window's thread waits for its answer now on any connection
+    // (another schema's among them): what runs meanwhile may not join a transaction that
+    // request belongs to.
+    static bool windowWaiting();
 
     // A new name for a prepared statement of this connection.
     QByteArray nextStatementName() { return "qn" + QByteArray::number(++statements_); }
@@ -218,6 +222,7 @@ private:
     std::vector<Deferred> deferred_; // statements to send ahead of the next request
     quint64 deferredIds_ = 0;
     qint64 version_ = 0;
+    bool closedSeen_ = false; // the version moved for the connection found closed
     quint64 generation_ = 0;
     std::function<void()> lossHandler_;
     bool recovering_ = false;
@@ -227,6 +232,7 @@ private:
     // again before the next use, its old session ended as after any break.
     bool stuck_ = false;
     bool busy_ = false;     // a request waits for its answer
+    void setBusy(bool on);
     bool noAnswer_ = false; // the connection was closed because the server did not answer
     QString blocked_;
     QString refused_; // see refusedText

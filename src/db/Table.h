@@ -253,15 +253,17 @@ private:
     void scanPart(RowBlock& out, Dir dir, const Pos* from, From start, int want, bool inclusive, bool withValues);
     ScanSql& scanSql(Dir dir, From start, bool inclusive, bool withValues, bool paged = false, bool allFields = false);
     bool readsAllFieldsAhead(const RowBlock& out, bool withValues, int rows);
-    void markReadAhead();
+    void markReadAhead(const Database::ReadStamp& read);
     void keepAhead(const Statement& st, int first, int fields);
     void scanFilteredInPages(RowBlock& out, Dir dir, const Pos* from, int want, bool inclusive, bool withValues);
     bool sqlForward(Dir dir) const; // the scan runs in ascending SQL order
     const Pos* withinScope(Dir dir, const Pos* from) const; // null when from lies before the scope
     void bindScope(Statement& st, int& p, Dir dir, bool from) const;
     void buildSql();
-    void moveTo(const Pos& p);
-    void moveTo(RowBlock& rows, size_t r); // to row r of a scan, taking its fields when read
+    // The cursor on a record; `read` is the stamp of the read that found it there (see
+    // rowStamp_).
+    void moveTo(const Pos& p, const Database::ReadStamp& read);
+    void moveTo(RowBlock& rows, size_t r, const Database::ReadStamp& read); // to row r of a scan, taking its fields when read
     const QVariant& positionKey() const;
     void setEmptyPosition();
     void setEndPosition();
@@ -296,7 +298,7 @@ private:
     bool wholeStillGood();
     void keepWholeAfterChange(qint64 recno, const QVariant& key, bool added);
     QString seekShape() const;
-    void noteSeek(const QVariant& key, SeekMode mode, bool found);
+    void noteSeek(const QVariant& key, SeekMode mode, bool found, const Database::ReadStamp& read);
     void noteSought(const QVariant& key, SeekMode mode, bool found);
     bool seekAgain(const QVariant& key, SeekMode mode, bool& found);
     QVariant keyOfRecord(const RecordValues& values) const;
@@ -313,8 +315,8 @@ private:
     void beginEdit();
     // The error of a record that another holds.
     DbError lockedError(qint64 recno) const;
-    // The cursor on record `p` as read (`row`), told to the listeners.
-    void showRecord(const Pos& p, std::unique_ptr<RawRow> row);
+    // The cursor on record `p` as read (`row`, by a read stamped `read`), told to the listeners.
+    void showRecord(const Pos& p, std::unique_ptr<RawRow> row, const Database::ReadStamp& read);
     void noteRowKnown(bool inserted);
 
     std::shared_ptr<Database> db_;
@@ -407,6 +409,12 @@ private:
     Dir windowDir_ = Dir::Forward;
     int windowSize_ = 1;
     Database::ReadStamp windowStamp_;
+    // The stamp taken before the last scan's request (see scan).
+    Database::ReadStamp scanStamp_;
+    // What the read that put the cursor on its record held for: a bookmark of the record is
+    // good as long as that read is, not as long as what is known when the bookmark is made
+    // (fields read later for the same record do not make it younger).
+    Database::ReadStamp rowStamp_;
     // What a bookmark told of the records around its record, taken back with it (see
     // returnTo): good while the cursor stands there, nothing changed its order and the read
     // still holds.

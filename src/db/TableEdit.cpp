@@ -77,6 +77,7 @@ std::unique_ptr<RawRow> Table::loadWalked(qint64 recno)
         numbers += QByteArray::number(window_.recno(r));
     }
     numbers += '}';
+    const Database::ReadStamp read = stampNow();
     Statement& st = statement(stLoadMany_, sqlLoadMany_);
     st.bindUtf8(1, numbers);
     std::unique_ptr<RawRow> current;
@@ -97,7 +98,7 @@ std::unique_ptr<RawRow> Table::loadWalked(qint64 recno)
         throw;
     }
     st.reset();
-    markReadAhead();
+    markReadAhead(read);
     return current;
 }
 
@@ -393,6 +394,7 @@ bool Table::editRecord(qint64 recno)
     }
     Pos p;
     std::unique_ptr<RawRow> row;
+    const Database::ReadStamp read = stampNow();
     const bool locked = db_->locks().lockRecordReading(tableId_, recno, this, [&] { row = readAt(recno, p); });
     // Refused by another cursor here, the record is not read with the lock.
     if (!locked && !row)
@@ -402,7 +404,7 @@ bool Table::editRecord(qint64 recno)
             db_->locks().unlockRecord(tableId_, recno, this);
         return false;
     }
-    showRecord(p, std::move(row));
+    showRecord(p, std::move(row), read);
     if (!locked)
         throw lockedError(recno);
     beginEdit();
@@ -503,6 +505,7 @@ void Table::post()
     const bool wholeGood = wholeStillGood();
     if (editing) {
         st.bindInt(p, lockedRecno_);
+        db_->writeAlone();
         st.exec();
         recno = lockedRecno_;
     } else if (db_->isServer() && db_->inTransaction()) {
@@ -523,6 +526,7 @@ void Table::post()
         recno = -++provisionals;
         pending_ = {std::move(answer), recno, sent};
     } else if (db_->isServer()) {
+        db_->writeAlone();
         recno = st.step() ? st.columnInt(0) : 0;
         st.reset();
     } else {
@@ -541,7 +545,7 @@ void Table::post()
     Pos pos{active_ >= 0 ? std::move(activeKey) : QVariant(recno), recno};
     if (known_.soughtIndex >= 0 && known_.soughtRecno == recno && !sameKey(pos.key, known_.soughtKey))
         known_.soughtIndex = -1; // its key changed: a seek asks again
-    moveTo(pos);
+    moveTo(pos, stampNow());
     loaded_ = true;
     noteRowKnown(!editing);
     notify(TableEvent::Posted);
@@ -613,7 +617,7 @@ void Table::cancel()
     invalidateWindow();
     if (wasInsert) {
         if (beforeInsert_)
-            moveTo(*beforeInsert_);
+            moveTo(*beforeInsert_, stampNow());
         else
             setEmptyPosition();
         beforeInsert_.reset();
@@ -637,6 +641,7 @@ void Table::deleteRecord()
     try {
         Statement& st = statement(stDelete_, sqlDelete_);
         st.bindInt(1, recno);
+        db_->writeAlone();
         st.exec();
     } catch (...) {
         if (!hadLock)
@@ -652,13 +657,14 @@ void Table::deleteRecord()
     // The next record becomes current; at the end, the one before.
     const Pos from{positionKey(), posRecno_};
     RowBlock rows;
+    const Database::ReadStamp read = stampNow();
     scan(rows, Dir::Forward, &from, 1);
     if (rows.empty())
         scan(rows, Dir::Backward, &from, 1);
     if (rows.empty())
         setEmptyPosition();
     else
-        moveTo(rows, 0);
+        moveTo(rows, 0, read);
     notify(TableEvent::Deleted);
 }
 

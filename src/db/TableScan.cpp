@@ -262,7 +262,7 @@ void Table::scanFilteredInPages(RowBlock& out, Dir dir, const Pos* from, int wan
         }
         st.reset();
         if (allFields) {
-            markReadAhead();
+            markReadAhead(scanStamp_);
             allFields = false;
         }
         if (static_cast<int>(out.size()) >= want || rows < page)
@@ -275,6 +275,9 @@ void Table::scanFilteredInPages(RowBlock& out, Dir dir, const Pos* from, int wan
 
 void Table::scan(RowBlock& out, Dir dir, const Pos* from, int want, bool inclusive, bool withValues)
 {
+    // What the scan reads holds for what was known before its request: a change announced
+    // with its answer may not be in it.
+    scanStamp_ = stampNow();
     if (&out == &window_)
         keepPositionKey();
     if (withValues) {
@@ -365,7 +368,7 @@ void Table::scanPart(RowBlock& out, Dir dir, const Pos* from, From start, int wa
     }
     st.reset();
     if (allFields)
-        markReadAhead();
+        markReadAhead(scanStamp_);
 }
 
 // On a server, a walk's first window (a filtered walk's first page), before the walk has shown
@@ -379,8 +382,9 @@ bool Table::readsAllFieldsAhead(const RowBlock& out, bool withValues, int rows)
     return all;
 }
 
-// The records read ahead are good while their read holds.
-void Table::markReadAhead() { aheadStamp_ = stampNow(); }
+// The records read ahead are good while their read holds: `read` is the stamp taken before
+// the request that brought them.
+void Table::markReadAhead(const Database::ReadStamp& read) { aheadStamp_ = read; }
 
 // Keeps the statement's current record, every field from column `first` on, as read ahead.
 void Table::keepAhead(const Statement& st, int first, int fields)

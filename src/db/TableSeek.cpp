@@ -68,12 +68,13 @@ bool Table::seek(const QVariant& key, SeekMode mode)
     // highest possible number on a descending index.
     const bool desc = ix.def().descending;
     const Pos from{k, desc ? std::numeric_limits<qint64>::max() : 0};
+    const Database::ReadStamp read = stampNow();
     scan(window_, Dir::Forward, &from, 1, true, true);
     windowAt_ = window_.size(); // read for the seek alone: a walk on from here reads again
     if (window_.empty()) {
         // Nothing at or above the key: the end of the table, where every field is empty.
         setEndPosition();
-        noteSeek(k, mode, false);
+        noteSeek(k, mode, false, read);
         notify(TableEvent::Scrolled);
         return false;
     }
@@ -94,12 +95,12 @@ bool Table::seek(const QVariant& key, SeekMode mode)
     }
     if (!found && mode != SeekMode::Soft) {
         setEndPosition();
-        noteSeek(k, mode, false);
+        noteSeek(k, mode, false, read);
         notify(TableEvent::Scrolled);
         return false;
     }
-    moveTo(window_, 0);
-    noteSeek(k, mode, found);
+    moveTo(window_, 0, read);
+    noteSeek(k, mode, found, read);
     noteSought(k, mode, found);
     notify(TableEvent::Scrolled);
     return found;
@@ -135,7 +136,7 @@ QString Table::seekShape() const
 }
 
 // On a server: remembers what the seek just made found (see lastSeek_).
-void Table::noteSeek(const QVariant& key, SeekMode mode, bool found)
+void Table::noteSeek(const QVariant& key, SeekMode mode, bool found, const Database::ReadStamp& read)
 {
     lastSeek_.index = -1;
     if (!db_->isServer())
@@ -148,7 +149,7 @@ void Table::noteSeek(const QVariant& key, SeekMode mode, bool found)
     lastSeek_.posKey = hasPos_ ? positionKey() : QVariant();
     // Without the fields read (none asked for yet), the record is read when they are.
     lastSeek_.row = hasPos_ && raw_ ? std::make_unique<RawRow>(*raw_) : nullptr;
-    lastSeek_.stamp = stampNow();
+    lastSeek_.stamp = read;
     lastSeek_.shape = seekShape();
     lastSeek_.index = active_;
 }
@@ -164,7 +165,7 @@ bool Table::seekAgain(const QVariant& key, SeekMode mode, bool& found)
     if (lastSeek_.atEnd) {
         setEndPosition();
     } else {
-        moveTo(Pos{lastSeek_.posKey, lastSeek_.recno});
+        moveTo(Pos{lastSeek_.posKey, lastSeek_.recno}, lastSeek_.stamp);
         if (lastSeek_.row)
             setRow(std::make_unique<RawRow>(*lastSeek_.row));
     }
@@ -186,13 +187,17 @@ bool Table::seekInWhole(const QVariant& key, SeekMode mode, bool& found)
         return false;
     std::vector<WholeRecord> sought;
     const std::vector<WholeRecord>* records = &whole_;
+    Database::ReadStamp read = wholeStamp_;
     if (wholeIndex_ != active_ || wholeShape_ != seekShape() || !stillHolds(wholeStamp_)) {
         whole_.clear();
         wholeIndex_ = -1;
         if (tooBigForWhole_)
             return false;
+        read = stampNow(); // before the request (see readWhole)
         if (!readWhole(key, sought))
             records = &sought;
+        else
+            read = wholeStamp_;
     }
     // The first record whose key is equal or higher; in the index's order, of equal keys the
     // one with the lowest record number.
@@ -212,11 +217,11 @@ bool Table::seekInWhole(const QVariant& key, SeekMode mode, bool& found)
     if (!at) {
         setEndPosition();
     } else {
-        moveTo(Pos{at->key, at->recno});
+        moveTo(Pos{at->key, at->recno}, read);
         setRow(std::make_unique<RawRow>(at->row));
     }
     if (records == &sought)
-        noteSeek(key, mode, found); // a table too big to be read whole: the seek alone
+        noteSeek(key, mode, found, read); // a table too big to be read whole: the seek alone
     noteSought(key, mode, found);
     notify(TableEvent::Scrolled);
     return true;

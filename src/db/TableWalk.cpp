@@ -77,8 +77,9 @@ void Table::invalidateWindow()
     neighbours_ = {};
 }
 
-void Table::moveTo(const Pos& p)
+void Table::moveTo(const Pos& p, const Database::ReadStamp& read)
 {
+    rowStamp_ = read;
     hasPos_ = true;
     posKey_ = p.key;
     posKeyMade_ = true;
@@ -87,8 +88,9 @@ void Table::moveTo(const Pos& p)
     loaded_ = false;
 }
 
-void Table::moveTo(RowBlock& rows, size_t r)
+void Table::moveTo(RowBlock& rows, size_t r, const Database::ReadStamp& read)
 {
+    rowStamp_ = read;
     hasPos_ = true;
     posRecno_ = rows.recno(r);
     posKeyCell_ = rows.key(r);
@@ -193,21 +195,22 @@ void Table::startWalk(Dir dir)
     // A walk begins here: on a server the next few records come with the first one.
     const int n = db_->isServer() ? ServerFirstWindow : 1;
     bool whole = false;
+    // Stamped before the request: a change announced with the answer may not be in it.
+    const Database::ReadStamp read = stampNow();
     if (!firstWindowReadAhead(dir, whole))
         scan(window_, dir, nullptr, n, false, true);
+    windowStamp_ = read;
     if (window_.empty()) {
         setEmptyPosition();
         emptyFromEnd_ = true;
         windowDir_ = dir;
-        windowStamp_ = stampNow();
     } else {
-        moveTo(window_, 0);
+        moveTo(window_, 0, read);
         windowAt_ = 1;
         windowToEnd_ = whole || static_cast<int>(window_.size()) < n;
         windowFromEnd_ = true;
         windowDir_ = dir;
         windowSize_ = n;
-        windowStamp_ = stampNow();
     }
     // On a server, a first window that came short holds every record of the walk: their
     // count is known without asking.
@@ -223,7 +226,7 @@ bool Table::walksInWhole() { return db_->isServer() && !scopeOn_ && !filtered_ &
 
 void Table::showWhole(const WholeRecord& r)
 {
-    moveTo(Pos{r.key, r.recno});
+    moveTo(Pos{r.key, r.recno}, wholeStamp_);
     setRow(std::make_unique<RawRow>(r.row));
 }
 
@@ -285,6 +288,8 @@ QString Table::firstWindowSql(Dir dir)
 bool Table::firstWindowReadAhead(Dir dir, bool& whole)
 {
     const QString sql = firstWindowSql(dir);
+    // Taken before the answer is: it holds while the answer was good when taken.
+    const Database::ReadStamp answered = stampNow();
     std::unique_ptr<Statement> answer = sql.isEmpty() ? nullptr : TablesOpening::takeReadAhead(*db_, sql);
     if (!answer)
         return false;
@@ -310,7 +315,7 @@ bool Table::firstWindowReadAhead(Dir dir, bool& whole)
         }
         ahead_[answer->columnInt(0)] = std::move(row);
     }
-    markReadAhead();
+    markReadAhead(answered);
     // A small table came whole: a walk through it reads nothing more, and its seeks on this
     // index are answered from it as from one read whole (see seekInWhole).
     whole = counted && static_cast<qint64>(window_.size()) == count;
@@ -370,16 +375,17 @@ void Table::step(Dir dir)
         const Pos from{positionKey(), posRecno_};
         ahead_.clear();
         windowFromEnd_ = false;
+        const Database::ReadStamp read = stampNow();
         scan(window_, dir, &from, windowSize_, false, windowSize_ > 1);
         windowAt_ = 0;
         windowToEnd_ = static_cast<int>(window_.size()) < windowSize_;
-        windowStamp_ = stampNow();
+        windowStamp_ = read;
     }
     if (windowAt_ >= window_.size()) {
         eof_ = dir == Dir::Forward;
         bof_ = dir == Dir::Backward;
     } else {
-        moveTo(window_, windowAt_++);
+        moveTo(window_, windowAt_++, windowStamp_);
     }
     notify(TableEvent::Scrolled);
 }
@@ -467,22 +473,25 @@ bool Table::gotoRecord(qint64 recno)
     checkBrowse();
     Pos p;
     std::unique_ptr<RawRow> row;
+    Database::ReadStamp read = stampNow();
     // In record-number order, a record read ahead whole while its read holds (a small table
     // read when it was opened) is at hand.
-    if (active_ < 0 && recno > 0 && db_->isServer() && (row = takeAhead(recno)))
+    if (active_ < 0 && recno > 0 && db_->isServer() && (row = takeAhead(recno))) {
         p = Pos{QVariant(recno), recno};
-    else
+        read = aheadStamp_;
+    } else {
         row = readAt(recno, p);
+    }
     if (!row)
         return false;
-    showRecord(p, std::move(row));
+    showRecord(p, std::move(row), read);
     return true;
 }
 
-void Table::showRecord(const Pos& p, std::unique_ptr<RawRow> row)
+void Table::showRecord(const Pos& p, std::unique_ptr<RawRow> row, const Database::ReadStamp& read)
 {
     invalidateWindow();
-    moveTo(p);
+    moveTo(p, read);
     setRow(std::move(row));
     notify(TableEvent::Scrolled);
 }
@@ -504,7 +513,9 @@ Table::Bookmark Table::bookmark()
         if (auto whole = takeAhead(posRecno_))
             raw_ = std::move(whole);
     mark.row = std::make_shared<const RawRow>(*raw_);
-    mark.stamp = stampNow();
+    // Good while the read that found the record is: a change announced since then may be in
+    // the record already shown, and is not in the values kept.
+    mark.stamp = rowStamp_;
     mark.prior = neighbourKnown(false);
     mark.next = neighbourKnown(true);
     if (mark.prior || mark.next) {
@@ -518,7 +529,7 @@ bool Table::returnTo(const Bookmark& mark)
 {
     if (!mark.row || !isOpen() || state_ != TableState::Browse || !stillHolds(mark.stamp))
         return gotoRecord(mark.recno);
-    showRecord(Pos{mark.key, mark.recno}, std::make_unique<RawRow>(*mark.row));
+    showRecord(Pos{mark.key, mark.recno}, std::make_unique<RawRow>(*mark.row), mark.stamp);
     if ((mark.prior || mark.next) && mark.index == active_ && mark.shape == seekShape())
         neighbours_ = Neighbours{mark.recno, mark.prior, mark.next, mark.stamp};
     return true;

@@ -349,4 +349,149 @@ TEST_P(WaitingSave, ATransactionOfATimerWhileASaveWaitsIsRefusedAndSpoilsNothing
     EXPECT_EQ(stamps(), onServer ? QString("next") : QString("timer,next"));
 }
 
+// The clerk's save writes the site's two schemas (the data and the accounts) in one save; while
+// its read waits for a record another workstation is changing, a timer of the window begins a
+// transaction on the accounts. It is refused, as on the save's own schema, rather than joining
+// the save's transaction there (told saved, and undone if the save were undone). On a folder's
+// files nothing runs while a save waits: the timer's transaction comes after it and saves.
+TEST_P(WaitingSave, ATimersTransactionOnTheOtherSchemaWhileASaveWaitsIsRefused)
+{
+    const bool onServer = GetParam() == Backend::Server;
+    QTemporaryDir accountsDir;
+    ASSERT_TRUE(accountsDir.isValid());
+    QString whyNot;
+    if (onServer)
+        ASSERT_TRUE(server.route(accountsDir.path(), &whyNot)) << whyNot.toStdString();
+    std::shared_ptr<Database> accounts = Database::openFolder(accountsDir.path(), true);
+    TableDef s;
+    s.name = "POSTINGS";
+    s.fields = {charField("WHAT", 20)};
+    accounts->createTable(s);
+    const auto post = [&](const QString& what) {
+        Table p;
+        p.setDatabase(accounts);
+        p.setTableName("POSTINGS");
+        p.open();
+        p.append();
+        p["WHAT"].setAsString(what);
+        p.post();
+    };
+    QString timerTold;
+    const auto timerWork = [&] {
+        try {
+            Transaction mine(*accounts);
+            post("timer");
+            mine.commit();
+            timerTold = "saved";
+        } catch (const DbError& e) {
+            timerTold = e.message();
+        }
+        if (onServer)
+            other->exec("ROLLBACK");
+    };
+    if (onServer) {
+        other->exec("BEGIN");
+        other->exec("UPDATE \"FLEET\" SET \"MAKE\" = 'Theirs' WHERE \"UNIT\" = 3");
+    } else {
+        otherSaves("Theirs");
+    }
+    Table fleet;
+    open(fleet, "FLEET");
+    {
+        Transaction tx(*db);
+        Transaction txAccounts(*accounts);
+        post("clerk");
+        ASSERT_TRUE(fleet.seek(QString("%1").arg(3, 6), SeekMode::Exact));
+        fleet.edit();
+        fleet["MAKE"].setAsString("Clerk's");
+        fleet.post();
+        QTimer::singleShot(0, timerWork);
+        // The change goes to the server with the save's next read, and waits there for the
+        // record.
+        EXPECT_FALSE(fleet.isEmpty());
+        Table p;
+        p.setDatabase(accounts);
+        p.setTableName("POSTINGS");
+        p.open();
+        EXPECT_EQ(p.recordCount(), 1);
+        txAccounts.commit();
+        tx.commit();
+    }
+    if (!onServer)
+        EXPECT_TRUE(other->endedAsLet());
+    QElapsedTimer waited;
+    waited.start();
+    while (timerTold.isEmpty() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(timerTold, onServer ? PgConnection::busyText() : QString("saved"));
+    Table p;
+    p.setDatabase(accounts);
+    p.setTableName("POSTINGS");
+    p.open();
+    QStringList all;
+    for (p.first(); !p.eof(); p.next())
+        all << p["WHAT"].asString();
+    EXPECT_EQ(all.join(','), onServer ? QString("clerk") : QString("clerk,timer"));
+}
+
+// A write made outside any transaction while another workstation's save stands (one that
+// changes other records) waits for that save to end, as a write to a folder's file waits for
+// the file's lock of writers: a save that stands never has a change made under it that it
+// hears of only when it ends. A change, an addition and a removal.
+TEST_P(WaitingSave, AWriteOutsideATransactionWaitsForAnotherWorkstationsSave)
+{
+    const struct {
+        const char* name;
+        std::function<void(Table&)> write;
+        const char* makes;
+    } cases[] = {
+        {"a change",
+         [](Table& t) {
+             ASSERT_TRUE(t.seek(QString("%1").arg(3, 6), SeekMode::Exact));
+             t.edit();
+             t["MAKE"].setAsString("Mine");
+             t.post();
+         },
+         "Mine,Old"},
+        {"an addition",
+         [](Table& t) {
+             t.append();
+             t["UNIT"].setAsInteger(21);
+             t["MAKE"].setAsString("Added");
+             t.post();
+         },
+         "Added,Mine,Old"},
+        {"a removal",
+         [](Table& t) {
+             ASSERT_TRUE(t.seek(QString("%1").arg(21, 6), SeekMode::Exact));
+             t.deleteRecord();
+         },
+         "Mine,Old"},
+    };
+    QStringList theirs;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Table fleet;
+        open(fleet, "FLEET");
+        fileWaits = false;
+        const int pid = db->server() ? PQbackendPID(db->server()->handle()) : 0;
+        theirs << QString("theirs %1").arg(theirs.size() + 1);
+        other->beginSave(QString("INSERT INTO \"STAMPS\"(\"WHAT\") VALUES ('%1')").arg(theirs.last()),
+                         [this, pid] { return thisWaits(pid); });
+        c.write(fleet);
+        EXPECT_TRUE(other->endedAsLet()) << "the write did not wait for the other workstation's save";
+        other = std::make_unique<OtherWorkstation>(GetParam(), dir.path(),
+                                                   GetParam() == Backend::Server ? server.address() : ServerAddress());
+        EXPECT_EQ(stamps(), theirs.join(','));
+        Table check;
+        open(check, "FLEET");
+        QStringList makes;
+        for (check.first(); !check.eof(); check.next())
+            if (!makes.contains(check["MAKE"].asString()))
+                makes << check["MAKE"].asString();
+        makes.sort();
+        EXPECT_EQ(makes.join(','), c.makes);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, WaitingSave, ::testing::Values(Backend::File, Backend::Server), backendName);

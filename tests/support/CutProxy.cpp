@@ -287,7 +287,19 @@ void CutProxy::run()
                 const ssize_t n = ::recv(pairs[i].server, buf, sizeof buf, MSG_DONTWAIT);
                 if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
                     continue;
-                if (n > 0 && cutAtNotice_ && memmem(buf, size_t(n), NoticeMarker, std::strlen(NoticeMarker))) {
+                if (n > 0 && holdAnswer_) {
+                    if (atAnswer_)
+                        atAnswer_();
+                    QByteArray all(buf, int(n));
+                    pollfd more{pairs[i].server, POLLIN, 0};
+                    if (::poll(&more, 1, 10000) > 0) {
+                        const ssize_t m = ::recv(pairs[i].server, buf, sizeof buf, MSG_DONTWAIT);
+                        if (m > 0)
+                            all.append(buf, int(m));
+                    }
+                    holdAnswer_ = false;
+                    gone = !pass(pairs[i], false, all.constData(), all.size());
+                } else if (n > 0 && cutAtNotice_ && memmem(buf, size_t(n), NoticeMarker, std::strlen(NoticeMarker))) {
                     if (atNotice_) {
                         atNotice_();
                         // What the other connections' server ends said meanwhile (a stopped

@@ -74,6 +74,16 @@ public:
         cutAtNotice_ = true;
     }
     bool noticeCutDone() const { return !cutAtNotice_; }
+    // The next answer from the server (the next chunk from a server's end, on any connection)
+    // waits at the relay until `first` has run on the relay's thread (another workstation's
+    // commit, say); whatever that server's end says next within 10 seconds (the change's
+    // announcement) is then handed on together with it, as one chunk.
+    void atNextAnswer(std::function<void()> first)
+    {
+        atAnswer_ = std::move(first);
+        holdAnswer_ = true;
+    }
+    bool answerHeld() const { return !holdAnswer_; }
     // Every chunk read from either side from now on is handed on `ms` later (the same delay
     // each way, the order of each way kept; an end of a connection follows what came before
     // it). 0 hands chunks on at once again, once those still on the way have gone. The cuts
@@ -94,6 +104,8 @@ private:
     std::atomic<bool> cutSilently_{false};
     std::atomic<bool> dropNew_{false};
     std::atomic<bool> cutAtNotice_{false};
+    std::atomic<bool> holdAnswer_{false};
+    std::function<void()> atAnswer_;
     enum class Hold { None, UntilReconnect, UntilAsked };
     std::atomic<Hold> hold_{Hold::None};
     std::atomic<bool> held_{false};
