@@ -370,7 +370,11 @@ bool TPricing::eventFilter(QObject* watched, QEvent* event)
                 screen.Binding().Show();
             }
         } else if (name == "SpecialRate") {
-            SortSpecialRate(screen, screen.Model().SpecialRate);
+            // Filled with the group's rates as it is entered. The focus it gets back as its
+            // popup closes is no entry: the list was filled when it was entered, and filling it
+            // again then would drop the choice being made in the popup.
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+                SortSpecialRate(screen, screen.Model().SpecialRate);
         } else if (name == "RDHireCharge" || name == "RDDailyRate") {
             // The hire of an agreement with interim invoices is fixed.
             if (screen.PageShown(booking::BookPage::InterimTab)) {
