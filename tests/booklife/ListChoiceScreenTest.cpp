@@ -10,9 +10,11 @@
 #include "booking/BookingPages.h"
 #include "main/genfunc/MoneyFunctions.h"
 #include "support/ListPicks.h"
-#include "support/TabRows.h"
 
 #include <QAbstractItemView>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QSet>
 #include <iostream>
 
@@ -52,6 +54,7 @@ struct ListChoiceScreen : EmptyScreen {
 };
 
 using DemoListsScreen = ListChoiceScreen;
+
 
 } // namespace
 
@@ -115,48 +118,58 @@ TEST_F(ListChoiceScreen, ASpecialRateChosenWithTheMouseOrTheKeysPricesTheHireAnd
 }
 
 // Every list of the agreement screen, page by page as the screen defines its pages, and those
-// of its panels: in a new agreement on the customer's own insurance, each list shown and in use
+// of its panels: in a new agreement on the site's insurance, each list shown and in use
 // with a choice to make is opened with a click and another entry clicked in its popup, then
 // opened again and the entry before taken with the keys. The list keeps each choice, and a
 // list showing a figure of the booking has given it to the booking (showing the booking again
 // leaves the choice).
 TEST_F(DemoListsScreen, EveryListOfTheScreenKeepsAChoiceMadeWithTheMouseOrTheKeys)
 {
-    start(true, false, 0);
-    hire(14);
-    // The lists of every page in the screen's page order, then those outside the pages.
-    QList<QComboBox*> lists;
+    // A walk-in agreement with its booking details complete (paid by card, unit 14 at 2000
+    // miles), so that the clerk may go on to the other pages.
+    walkIn();
+    // The lists of every page in the screen's page order, each page brought forward as the
+    // screen shows it, then those outside the pages.
+    QList<QPair<QComboBox*, int>> lists; // with its page, -1 outside the pages
     QSet<QComboBox*> seen;
     for (int p = 0; p < booking::PageCount; ++p) {
-        const auto page = static_cast<booking::BookPage>(p);
-        auto* w = s->findChild<QWidget*>(booking::Info(page).name);
-        ASSERT_NE(w, nullptr) << booking::Info(page).name;
+        auto* w = s->PageWidget(static_cast<booking::BookPage>(p));
+        ASSERT_NE(w, nullptr) << booking::Info(static_cast<booking::BookPage>(p)).name;
         for (QComboBox* l : w->findChildren<QComboBox*>())
             if (!seen.contains(l)) {
                 seen.insert(l);
-                lists << l;
+                lists << qMakePair(l, p);
             }
     }
     const int onPages = int(lists.size());
     for (QComboBox* l : s->findChildren<QComboBox*>())
         if (!seen.contains(l)) {
             seen.insert(l);
-            lists << l;
+            lists << qMakePair(l, -1);
         }
     EXPECT_GE(onPages, 14); // the lists the screen's table of boxes names at least
 
     QStringList picked, skipped;
-    for (QComboBox* l : lists) {
+    for (const auto& [l, p] : lists) {
         const QString name = l->objectName();
         const std::string what = name.toStdString();
-        testsupport::bringForward(l, area(), what);
-        settle();
+        if (p >= 0) {
+            const auto page = static_cast<booking::BookPage>(p);
+            if (!s->PageShown(page)) {
+                skipped << name + QString(": its page %1 is not shown in a walk-in agreement").arg(booking::Info(page).name);
+                continue;
+            }
+            if (s->CurrentPage() != page) {
+                s->ShowPage(page);
+                settle();
+            }
+        }
         if (!l->isVisible()) {
-            skipped << name + ": not shown in a new agreement";
+            skipped << name + ": not shown in a walk-in agreement";
             continue;
         }
         if (!l->isEnabled()) {
-            skipped << name + ": not in use in a new agreement";
+            skipped << name + ": not in use in a walk-in agreement";
             continue;
         }
         // Opened with a click (a list may fill itself as it is entered).
