@@ -100,6 +100,15 @@ void DataGrid::showEvent(QShowEvent* e)
         scheduleFit();
 }
 
+void DataGrid::paintEvent(QPaintEvent* e)
+{
+    // Rows shown from a read that another workstation's change has made out of date are read
+    // again once; until then the rows read are shown.
+    if (model_)
+        model_->reloadIfChanged();
+    RecordsView::paintEvent(e);
+}
+
 void DataGrid::syncToCursor()
 {
     syncPending_ = false;

@@ -50,11 +50,13 @@ int GridModel::rowCount(const QModelIndex& parent) const
         return 0;
     if (count_ < 0) {
         // Asked while a request waits for the server (the window painted meanwhile): none for
-        // now, counted once the wait is over.
+        // now; the view counts again once the wait is over.
         if (db::PgConnection::connecting() && link_.isOpen()) {
-            scheduleReload();
+            shownEmpty_ = true;
+            askAgainLater();
             return 0;
         }
+        noteReadBegins();
         count_ = link_.isOpen() ? static_cast<int>(link_.table().recordCount()) : 0;
     }
     return count_;
@@ -120,9 +122,10 @@ const GridModel::Block* GridModel::block(int number) const
         missed_ = true;
         return nullptr;
     }
-    // Painted while a request waits for the server: these rows are read once it is over.
+    // Painted while a request waits for the server: these rows are read once it is over,
+    // when the view asks for them again.
     if (db::PgConnection::connecting()) {
-        scheduleReload();
+        askAgainLater();
         return nullptr;
     }
     if (!fetchBlock(number))
@@ -139,6 +142,7 @@ bool GridModel::fetchBlock(int number) const
     Block rows;
     rows.reserve(end - start);
     bool complete = true;
+    noteReadBegins();
     try {
         DataLink::CursorKeeper keep(link_);
         db::Table& t = link_.table();
@@ -160,8 +164,11 @@ bool GridModel::fetchBlock(int number) const
     } catch (const db::DbError&) {
         complete = false;
     }
-    if (!complete)
-        scheduleReload(); // the table changed under the grid
+    // The table changed under the grid: read again, once for each change. A block that comes
+    // short while nothing has changed since the grid began to read (a failed read) is not read
+    // again and again.
+    if (!complete && readSince_ && !link_.table().readStillHolds(readStamp_))
+        scheduleReload();
     if (rows.empty())
         return false;
     blocks_[number] = std::move(rows);
@@ -414,7 +421,53 @@ void GridModel::reload()
     count_ = -1;
     missed_ = false;
     reloadPending_ = false;
+    shownEmpty_ = false;
+    readSince_ = false;
     endResetModel();
+}
+
+void GridModel::noteReadBegins() const
+{
+    if (readSince_ || !link_.isOpen())
+        return;
+    // Taken before the first request: a change announced with its answer may not be in it.
+    readStamp_ = link_.table().readStamp();
+    readSince_ = true;
+}
+
+void GridModel::askAgainLater() const
+{
+    if (askPending_)
+        return;
+    askPending_ = true;
+    auto* self = const_cast<GridModel*>(this);
+    db::PgConnection::whenNotWaiting(self, [self] { self->askAgain(); });
+}
+
+// What the view asked for while a request waited is asked for again. What was read stays: a
+// reset here would throw it away, and the rows read again would be asked for while their own
+// requests wait, and so on without end.
+void GridModel::askAgain()
+{
+    askPending_ = false;
+    if (shownEmpty_) {
+        shownEmpty_ = false;
+        beginResetModel(); // the view took the rows for none: it counts them again
+        endResetModel();
+        return;
+    }
+    if (columns_.isEmpty() || count_ <= 0)
+        return;
+    emit dataChanged(index(0, 0), index(count_ - 1, columns_.size() - 1), {Qt::DisplayRole});
+}
+
+void GridModel::reloadIfChanged()
+{
+    if (!readSince_ || reloadPending_ || db::PgConnection::connecting() || !link_.isOpen() ||
+        link_.state() != db::TableState::Browse)
+        return;
+    if (!link_.table().readStillHolds(readStamp_))
+        scheduleReload();
 }
 
 void GridModel::scheduleReload() const
@@ -441,6 +494,13 @@ void GridModel::onPosted(qint64 recno)
         return;
     }
     row.texts = rowTexts();
+    // This cursor's own write is in the row now: the rows read before still hold, unless
+    // another workstation's change was announced meanwhile.
+    if (readSince_) {
+        const db::Database::ReadStamp now = link_.table().readStamp();
+        if (now.version == readStamp_.version && now.tx == readStamp_.tx)
+            readStamp_ = now;
+    }
     emit dataChanged(index(r, 0), index(r, columns_.size() - 1));
 }
 

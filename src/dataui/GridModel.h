@@ -55,6 +55,11 @@ public:
     // Rows held in memory now.
     int cachedRows() const;
 
+    // Reads the rows again (once, when the event loop next waits for no server) when what
+    // was read no longer holds: a change announced from another workstation, or a write to
+    // the table here that the grid did not follow. Called as the view paints.
+    void reloadIfChanged();
+
 public slots:
     // Forgets every row read so far.
     void reload();
@@ -83,6 +88,9 @@ private:
     void onFieldsChanged();
     void onRecordChanged();
     void scheduleReload() const;
+    void askAgainLater() const;
+    void askAgain();
+    void noteReadBegins() const;
 
     DataLink& link_;
     QList<GridColumn> columns_;
@@ -94,6 +102,10 @@ private:
     mutable std::map<int, Pos> anchors_; // positions of block starts
     mutable bool missed_ = false;        // a row was asked for while the cursor could not move
     mutable bool reloadPending_ = false;
+    mutable bool askPending_ = false;
+    mutable bool shownEmpty_ = false; // the row count was answered 0 while a request waited
+    mutable bool readSince_ = false;  // rows or their count were read since the last reload,
+    mutable db::Database::ReadStamp readStamp_; // with this stamp taken before the first read
 };
 
 } // namespace dataui

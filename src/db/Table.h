@@ -148,6 +148,11 @@ public:
     bool returnTo(const Bookmark& mark);
     qint64 recNo() const;
     qint64 recordCount(); // records within the scope and the filter
+    // What a read of this table made now holds for, and whether one so stamped still does:
+    // nothing written to the table here since, no change announced from elsewhere (see
+    // Database::stillHolds). For those who keep copies of the rows read (a grid).
+    Database::ReadStamp readStamp() { return stampNow(); }
+    bool readStillHolds(const Database::ReadStamp& stamp) { return stillHolds(stamp); }
     // On a server, whether a record follows the current one in the walk's order (forward) or
     // comes before it, when the records the walk has read tell it while their read still holds;
     // nothing when they do not tell (a move there would have to ask). The cursor stays.
