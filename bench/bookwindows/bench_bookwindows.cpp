@@ -142,10 +142,11 @@ Figures measure(const QString& folder)
         double worst = 0;
         for (const Case& c : cases) {
             Timer t;
-            std::vector<qint64> rows = agquery::RunQuery(database, c.c, c.s);
+            QList<agquery::BookingRow> values;
+            std::vector<qint64> rows = agquery::RunQuery(database, c.c, c.s, &values);
             const size_t found = rows.size();
             model.setColumns(agquery::GridColumns(c.s));
-            model.setRows(std::move(rows));
+            model.setResult(std::move(rows), std::move(values));
             for (int r = 0; r < std::min(30, model.rowCount()); ++r)
                 for (int col = 0; col < model.columnCount(); ++col)
                     model.data(model.index(r, col));

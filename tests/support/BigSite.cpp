@@ -46,9 +46,10 @@ quint32 mix(quint32 n, quint32 salt)
     return x;
 }
 
+// The company rentals, courtesy cars of a company (10, 11) with them.
 bool isCompanyType(int t)
 {
-    return t == 0 || t == 2 || t == 3 || t == 7;
+    return t == 0 || t == 2 || t == 3 || t == 7 || t == 10 || t == 11;
 }
 
 // One booking of the fill, worked out from its number alone.
