@@ -15,6 +15,9 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTableView>
 #include <QToolButton>
 
@@ -27,6 +30,15 @@ struct BigQuery : BookWindowsFixture {
     void makeTheSite() override { testsupport::makeBigSite(folder); }
 
     static quint64 trips() { return db::PgConnection::roundTrips(); }
+
+    // The middle of a tick box's box, where the clerk clicks.
+    static QPoint indicator(QCheckBox* box)
+    {
+        QStyleOptionButton o;
+        o.initFrom(box);
+        o.text = box->text();
+        return box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &o, box).center();
+    }
 
     // The texts a grid column shows for the rows given, as the window shows them.
     QStringList column(TAgQuery* w, const QString& caption, int rows)
@@ -124,13 +136,26 @@ TEST_F(BigQuery, OpeningAndSearchesTakeFewTripsAndShowWhatTheTablesHold)
 
     // One renter's rentals, the renter chosen as the clerk does: back to "Select", tick, type,
     // Enter.
-    w->findChild<platform::PageControl*>()->setCurrentIndex(0);
+    QTabBar* tabs = w->findChild<platform::PageControl*>()->tabBar();
+    click(tabs, tabs->tabRect(0).center());
     settle();
-    w->findChild<QCheckBox*>("Renter1Box")->setChecked(true);
+    ASSERT_EQ(w->findChild<platform::PageControl*>()->currentIndex(), 0);
+    auto* box = w->findChild<QCheckBox*>("Renter1Box");
+    ASSERT_TRUE(box->isVisible());
+    // On the box itself: the tick box is as wide as its column, wider than its box and
+    // caption, and a click on the empty rest of the row ticks nothing.
+    click(box, indicator(box));
+    settle();
+    ASSERT_TRUE(box->isChecked());
     auto* entry = w->findChild<QLineEdit*>("Renter1");
     ASSERT_TRUE(entry->isVisible());
     focus(entry);
     settle();
+    // Its search panel shows the renters in name order.
+    auto* searchGrid = w->findChild<QTableView*>("Renter1Grid");
+    ASSERT_TRUE(searchGrid && searchGrid->isVisible());
+    ASSERT_TRUE(searchGrid->model());
+    EXPECT_GT(searchGrid->model()->rowCount(), 0);
     type(entry, "SMITH1");
     enter(entry);
     settle();
@@ -157,9 +182,15 @@ TEST_F(BigQuery, OpeningAndSearchesTakeFewTripsAndShowWhatTheTablesHold)
 
     // Round trips: a few for each step, whatever the number of bookings; none on a folder.
     if (onServer) {
-        EXPECT_LE(opening, 12u) << "the tables' opens and first records asked for together";
+        // The opening: the site's catalogue (4 on a database this program had not opened
+        // yet), the tables' opens, then their first records; the search grids, hidden, read
+        // nothing.
+        EXPECT_LE(opening, 6u) << "the tables' opens and first records asked for together";
         EXPECT_LE(all, 4u) << "the rows, then the names of the block fitted to, a read of each kind";
         EXPECT_LE(scrolled, 3u) << "the last block's names";
+        // The chosen renter back in number order (its record read again), the rows, their
+        // names: the hidden renter grid reads nothing.
+        EXPECT_LE(one, 5u) << "the search for one renter";
     } else {
         EXPECT_EQ(opening + all + scrolled + one, 0u);
     }

@@ -384,9 +384,7 @@ bool TAgQuery::SetUpData()
             s.link = std::make_unique<dataui::DataLink>(search_[size_t(kind)]);
             s.entry->setLink(s.link.get());
             s.entry->search()->setRefuseUnmatched(true);
-            s.grid->setLink(s.link.get());
-            for (const auto& [field, title] : searchDef(kind).columns)
-                s.grid->addColumn(QString::fromLatin1(field), QString::fromLatin1(title));
+            // Its grid is bound when its panel shows: a hidden grid reads nothing.
         }
         booking_.setTableName(QStringLiteral("BOOKING"));
         if (!OpenTable(booking_, QString(), DataFolder, QStringLiteral("Agreements")) ||
@@ -485,14 +483,29 @@ void TAgQuery::showSearchPanel(int kind)
     const SearchDef& def = searchDef(kind);
     if (s.link && QString::fromLatin1(def.searchIndex) != search_[size_t(kind)].indexName())
         s.link->setIndexName(QString::fromLatin1(def.searchIndex));
+    bindGrid(s, kind);
     s.panel->show();
+}
+
+void TAgQuery::bindGrid(SearchRow& s, int kind)
+{
+    if (!s.link || s.grid->link())
+        return;
+    s.grid->setLink(s.link.get());
+    for (const auto& [field, title] : searchDef(kind).columns)
+        s.grid->addColumn(QString::fromLatin1(field), QString::fromLatin1(title));
 }
 
 void TAgQuery::hideSearchPanels()
 {
-    for (SearchRow& s : searches_)
+    // A hidden panel's grid lets go of its table: putting the table back into number order
+    // for the search, or the clerk's choice elsewhere, then reads nothing for it.
+    for (SearchRow& s : searches_) {
         if (s.panel)
             s.panel->hide();
+        if (s.grid && s.grid->link())
+            s.grid->setLink(nullptr);
+    }
     datePanel_->show();
     datePanel_->raise();
 }
