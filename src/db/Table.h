@@ -148,6 +148,11 @@ public:
     bool returnTo(const Bookmark& mark);
     qint64 recNo() const;
     qint64 recordCount(); // records within the scope and the filter
+    // How many of those come before the current record in the order walked, counted by the
+    // database in one request (a grid finds the current record's row so); nothing when the
+    // cursor stands on no record, outside the index's condition, or under a filter the
+    // database does not decide.
+    std::optional<qint64> rowsBefore();
     // On a server, whether a record follows the current one in the walk's order (forward) or
     // comes before it, when the records the walk has read tell it while their read still holds;
     // nothing when they do not tell (a move there would have to ask). The cursor stays.

@@ -149,16 +149,20 @@ TEST_F(BigQuery, OpeningAndSearchesTakeFewTripsAndShowWhatTheTablesHold)
     ASSERT_TRUE(box->isChecked());
     auto* entry = w->findChild<QLineEdit*>("Renter1");
     ASSERT_TRUE(entry->isVisible());
+    before = trips();
     focus(entry);
     settle();
+    const quint64 panel = trips() - before;
     // Its search panel shows the renters in name order.
     auto* searchGrid = w->findChild<QTableView*>("Renter1Grid");
     ASSERT_TRUE(searchGrid && searchGrid->isVisible());
     ASSERT_TRUE(searchGrid->model());
     EXPECT_GT(searchGrid->model()->rowCount(), 0);
+    before = trips();
     type(entry, "SMITH1");
     enter(entry);
     settle();
+    const quint64 typed = trips() - before;
     const qint64 renter = w->SearchTable(TAgQuery::SRenter).field("RENTER").asInteger();
     ASSERT_GT(renter, 0);
     before = trips();
@@ -191,12 +195,17 @@ TEST_F(BigQuery, OpeningAndSearchesTakeFewTripsAndShowWhatTheTablesHold)
         // The chosen renter back in number order (its record read again), the rows, their
         // names: the hidden renter grid reads nothing.
         EXPECT_LE(one, 5u) << "the search for one renter";
+        // The renter grid finds the row of the renter it stands on with a count, not a walk
+        // through the renters before it, and reads the rows around it.
+        EXPECT_LE(panel, 13u) << "the renter search panel shown";
+        EXPECT_LE(typed, 7u) << "six keys typed and Enter";
     } else {
-        EXPECT_EQ(opening + all + scrolled + one, 0u);
+        EXPECT_EQ(opening + all + scrolled + panel + typed + one, 0u);
     }
-    std::printf("round trips: opening %llu, all bookings %llu, to the end %llu, one renter %llu\n",
+    std::printf("round trips: opening %llu, all bookings %llu, to the end %llu, renter panel %llu, typing %llu, "
+                "one renter %llu\n",
                 (unsigned long long)opening, (unsigned long long)all, (unsigned long long)scrolled,
-                (unsigned long long)one);
+                (unsigned long long)panel, (unsigned long long)typed, (unsigned long long)one);
     w->CloseAllFiles();
 }
 
