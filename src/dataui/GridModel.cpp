@@ -308,6 +308,17 @@ int GridModel::currentRow() const
     const Pos target = here();
     if (!t.indexName().isEmpty() && target.key.isNull())
         return -1; // outside the index's condition: not a row of the grid
+    // The records before it counted by the database: one request however far into the table
+    // it lies (a walk there costs a request for every few hundred rows on a server). The
+    // rows around it are then read from it.
+    try {
+        if (const std::optional<qint64> before = t.rowsBefore(); before && *before < rowCount()) {
+            const int row = int(*before);
+            anchors_[row] = target;
+            return row;
+        }
+    } catch (const db::DbError&) {
+    }
     return walkTo(target);
 }
 

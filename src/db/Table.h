@@ -148,6 +148,11 @@ public:
     bool returnTo(const Bookmark& mark);
     qint64 recNo() const;
     qint64 recordCount(); // records within the scope and the filter
+    // How many of those come before the current record in the order walked, counted by the
+    // database in one request (a grid finds the current record's row so); nothing when the
+    // cursor stands on no record, outside the index's condition, or under a filter the
+    // database does not decide.
+    std::optional<qint64> rowsBefore();
     // What a read of this table made now holds for, and whether one so stamped still does:
     // nothing written to the table here since, no change announced from elsewhere (see
     // Database::stillHolds). For those who keep copies of the rows read (a grid).

@@ -573,6 +573,42 @@ qint64 Table::recordCount()
     return n;
 }
 
+std::optional<qint64> Table::rowsBefore()
+{
+    checkOpen();
+    if (clientFilter() || !hasPos_ || eof() || bof() || recNo() == 0)
+        return std::nullopt;
+    const QVariant& key = positionKey();
+    if (active_ >= 0 && key.isNull())
+        return std::nullopt;
+    QString sql = countSql();
+    if (active_ >= 0) {
+        // A descending index walks the greater keys (and record numbers) first.
+        const char* op = indexes_[active_].def().descending ? ">" : "<";
+        const QString k = keyColumnSql();
+        sql += QString(" AND (%1 %2 ? OR (%1 = ? AND _recno %2 ?))").arg(k, op);
+    } else {
+        sql += " AND _recno < ?";
+    }
+    Statement& st = db_->statement(sql);
+    int p = 1;
+    if (scopeOn_) {
+        st.bind(p++, scopeLo_);
+        st.bind(p++, scopeHi_);
+    }
+    if (sqlFilter())
+        filterSql_->bind(st, p);
+    if (active_ >= 0) {
+        bindKey(st, p++, key);
+        bindKey(st, p++, key);
+    }
+    st.bindInt(p++, recNo());
+    st.step();
+    const qint64 n = st.columnInt(0);
+    st.reset();
+    return n;
+}
+
 // The statement that counts the records within the scope and the part of the filter the
 // database decides.
 QString Table::countSql() const

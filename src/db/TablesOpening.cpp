@@ -67,9 +67,29 @@ void TablesOpening::readAhead(const QList<Opened>& tables)
         answered << read.answered;
         texts << read.sent.toUtf8();
     }
+    // A table opened by several cursors in one order is read once; each open gets a copy.
+    QList<QByteArray> distinct;
+    QList<int> sentAs;
+    for (const QByteArray& text : std::as_const(texts)) {
+        qsizetype at = distinct.indexOf(text);
+        if (at < 0) {
+            at = distinct.size();
+            distinct << text;
+        }
+        sentAs << int(at);
+    }
     // Taken before the request: a change announced while it runs makes the answers out of date.
     answersStamp_ = db_->readStamp(-1);
-    std::vector<pg_result*> results = server->queryTogether(texts);
+    std::vector<pg_result*> once = server->queryTogether(distinct);
+    std::vector<pg_result*> results(size_t(texts.size()), nullptr);
+    std::vector<bool> given(once.size(), false);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        pg_result* r = once[size_t(sentAs[i])];
+        if (!r)
+            continue;
+        results[size_t(i)] = given[size_t(sentAs[i])] ? PQcopyResult(r, PG_COPYRES_ATTRS | PG_COPYRES_TUPLES) : r;
+        given[size_t(sentAs[i])] = true;
+    }
     // On a connection that broke meanwhile the opens connect again (or say why not) as ever.
     const bool keep = server->standing();
     for (qsizetype i = 0; i < answered.size(); ++i) {

@@ -41,8 +41,10 @@ void BookWindowsFixture::SetUp()
     platform::setStatusSink(nullptr);
     responder = std::make_shared<testsupport::ScriptedResponder>();
     oldResponder = platform::setResponder(responder);
-    testsupport::makeSite(folder);
+    makeTheSite();
 }
+
+void BookWindowsFixture::makeTheSite() { testsupport::makeSite(folder); }
 
 void BookWindowsFixture::TearDown()
 {

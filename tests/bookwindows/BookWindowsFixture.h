@@ -29,6 +29,8 @@ struct BookWindowsFixture : ::testing::Test {
 
     void SetUp() override;
     void TearDown() override;
+    // Makes the site of the data folder (as Setup makes a new one).
+    virtual void makeTheSite();
 
     QStringList texts() const { return responder->texts(); }
     void script(std::initializer_list<platform::Answer> answers) { responder->script = answers; }

@@ -27,6 +27,7 @@ namespace {
 
 struct InTheProgram : BookWindowsFixture {
     std::unique_ptr<TMain> main;
+    QString startFolder = QDir::currentPath();
 
     void SetUp() override
     {
@@ -40,6 +41,8 @@ struct InTheProgram : BookWindowsFixture {
     {
         testsupport::closeQuietly(main);
         settle();
+        // The main window made the program folder current; it goes with this test's folder.
+        QDir::setCurrent(startFolder);
         master::SetClaimWindowOpener({});
         BookWindowsFixture::TearDown();
     }

@@ -1035,3 +1035,44 @@ TEST_P(TableEngine, FieldsFirstReadInAWalkAreEachRecordsOwnAlsoAfterChangesFurth
     }
     EXPECT_EQ(seen.join('\n').toStdString(), expected.join('\n').toStdString());
 }
+
+// The records before the current one, counted by the database, are the steps a walk from the
+// first record takes to reach it: in record order, in an index with shared keys, in a
+// descending index and within a scope; a record outside the index's condition has no place.
+TEST_P(TableEngine, RowsBeforeCountsTheRecordsAWalkPassesFirst)
+{
+    db->addIndex("VEHICLE", IndexDef{"UNITDESC", "STR(UNIT,6)", "", false, true});
+    Table t;
+    openOnUnit(t);
+    const QStringList makes{"Ford", "Kia", "Audi"};
+    for (int unit = 1; unit <= 45; ++unit)
+        add(t, (unit * 7) % 46, QString(), makes[unit % 3], unit % 5 == 0 ? QDate(2024, 1, unit % 28 + 1) : QDate());
+    struct Order {
+        const char* index;
+        QVariant lo, hi; // a scope when given
+    };
+    const Order orders[] = {{""}, {"UNIT"}, {"MAKEDATE"}, {"UNITDESC"}, {"MAKEDATE", "KIA", "KIA"}, {"ONFLEET"}};
+    for (const Order& o : orders) {
+        t.setIndexName(QString::fromLatin1(o.index));
+        if (o.lo.isValid())
+            t.setScope(o.lo, o.hi);
+        else
+            t.cancelScope();
+        const qint64 count = t.recordCount();
+        qint64 steps = 0;
+        for (t.first(); !t.eof(); t.next(), ++steps)
+            ASSERT_EQ(t.rowsBefore(), std::optional<qint64>(steps)) << o.index << " at " << steps;
+        EXPECT_EQ(steps, count) << o.index;
+        EXPECT_EQ(t.rowsBefore(), std::nullopt) << "past the end";
+        t.last();
+        EXPECT_EQ(t.rowsBefore(), std::optional<qint64>(count - 1)) << o.index;
+    }
+    t.cancelScope();
+    // A vehicle taken off the fleet is no record of the fleet's order.
+    t.setIndexName("UNIT");
+    ASSERT_TRUE(t.seek("    35", SeekMode::Exact));
+    ASSERT_FALSE(t["D_TOFF"].asDate().isNull());
+    t.setIndexName("ONFLEET");
+    if (t.recNo() != 0 && !t.eof())
+        EXPECT_EQ(t.rowsBefore(), std::nullopt);
+}

@@ -23,6 +23,9 @@ public:
                             "--password", Password};
         if (rate > 0)
             args << "--rate" << QString::number(rate);
+        // Run in its own folder: the test program's current folder may be one a finished test
+        // has removed (the main window moves there), and the server asks for its own.
+        process_.setWorkingDirectory(root_.path());
         process_.start("/usr/bin/python3", args);
         if (!process_.waitForStarted(10000))
             return;

@@ -5,6 +5,7 @@
 #include "dataui/DataLink.h"
 #include "dataui/SearchEdit.h"
 #include "db/Currency.h"
+#include "db/TablesOpening.h"
 #include "main/SharedState.h"
 #include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/DateFunctions.h"
@@ -355,10 +356,20 @@ bool TAgQuery::SetUpData()
     move(0, 0);
     ClearAllBoxes();
     if (!tablesOpen_) {
+        const int order[] = {SVehicle, SRenter, SDriver1, SDriver2, SDriver3, SCompany, SGroup, SSource, SMethod};
+        // On a database server the opens of every table are asked for together, and what they
+        // read first in one more request (a table opened by several cursors read once).
+        const QString folder = MainState().GetLocation(TMainState::LocDataFolder);
+        QList<db::TablesOpening::Opened> tables{db::TablesOpening::Opened{QStringLiteral("VTYPE"), QStringLiteral("TYPE")}};
+        for (int kind : order)
+            tables.append(db::TablesOpening::Opened{QString::fromLatin1(searchDef(kind).table), QString::fromLatin1(searchDef(kind).codeIndex)});
+        tables.append(db::TablesOpening::Opened{QStringLiteral("BOOKING"), QString()});
+        for (const auto& [table, index] : agquery::Lookups::Tables())
+            tables.append(db::TablesOpening::Opened{table, index});
+        const db::TablesOpening opening(folder, tables);
         vtypes_.setTableName(QStringLiteral("VTYPE"));
         if (!OpenTable(vtypes_, QStringLiteral("TYPE"), DataFolder, QStringLiteral("Vehicle types")))
             return false;
-        const int order[] = {SVehicle, SRenter, SDriver1, SDriver2, SDriver3, SCompany, SGroup, SSource, SMethod};
         for (int kind : order) {
             const SearchDef& def = searchDef(kind);
             db::Table& t = search_[size_t(kind)];
@@ -373,13 +384,11 @@ bool TAgQuery::SetUpData()
             s.link = std::make_unique<dataui::DataLink>(search_[size_t(kind)]);
             s.entry->setLink(s.link.get());
             s.entry->search()->setRefuseUnmatched(true);
-            s.grid->setLink(s.link.get());
-            for (const auto& [field, title] : searchDef(kind).columns)
-                s.grid->addColumn(QString::fromLatin1(field), QString::fromLatin1(title));
+            // Its grid is bound when its panel shows: a hidden grid reads nothing.
         }
         booking_.setTableName(QStringLiteral("BOOKING"));
         if (!OpenTable(booking_, QString(), DataFolder, QStringLiteral("Agreements")) ||
-            !lookups_.open(MainState().GetLocation(TMainState::LocDataFolder))) {
+            !lookups_.open(folder, false)) {
             CloseAllFiles();
             return false;
         }
@@ -403,7 +412,7 @@ void TAgQuery::CloseAllFiles()
 {
     queryOpen_ = false;
     setUpWanted_ = false;
-    model_.setRows({});
+    model_.clearRows();
     for (SearchRow& s : searches_) {
         if (s.grid)
             s.grid->setLink(nullptr);
@@ -474,14 +483,29 @@ void TAgQuery::showSearchPanel(int kind)
     const SearchDef& def = searchDef(kind);
     if (s.link && QString::fromLatin1(def.searchIndex) != search_[size_t(kind)].indexName())
         s.link->setIndexName(QString::fromLatin1(def.searchIndex));
+    bindGrid(s, kind);
     s.panel->show();
+}
+
+void TAgQuery::bindGrid(SearchRow& s, int kind)
+{
+    if (!s.link || s.grid->link())
+        return;
+    s.grid->setLink(s.link.get());
+    for (const auto& [field, title] : searchDef(kind).columns)
+        s.grid->addColumn(QString::fromLatin1(field), QString::fromLatin1(title));
 }
 
 void TAgQuery::hideSearchPanels()
 {
-    for (SearchRow& s : searches_)
+    // A hidden panel's grid lets go of its table: putting the table back into number order
+    // for the search, or the clerk's choice elsewhere, then reads nothing for it.
+    for (SearchRow& s : searches_) {
         if (s.panel)
             s.panel->hide();
+        if (s.grid && s.grid->link())
+            s.grid->setLink(nullptr);
+    }
     datePanel_->show();
     datePanel_->raise();
 }
@@ -716,11 +740,12 @@ void TAgQuery::btnRunClick()
         return;
     gatherCriteria();
     std::vector<qint64> rows;
+    QList<agquery::BookingRow> values;
     if (booking_.isOpen())
-        rows = agquery::RunQuery(booking_.database(), criteria_, sort_);
+        rows = agquery::RunQuery(booking_.database(), criteria_, sort_, &values);
     if (rows.empty()) {
         queryOpen_ = false;
-        model_.setRows({});
+        model_.clearRows();
         AskOk(QStringLiteral("There are no bookings with these selections"));
         pages_->setTabVisible(2, false);
         btnAccept_->setEnabled(false);
@@ -728,7 +753,7 @@ void TAgQuery::btnRunClick()
     }
     queryOpen_ = true;
     rebuildGrid();
-    model_.setRows(std::move(rows));
+    model_.setResult(std::move(rows), std::move(values));
     fitColumns();
     pages_->setTabVisible(2, true);
     btnAccept_->setEnabled(true);
@@ -750,20 +775,22 @@ void TAgQuery::ResNumberChange()
 {
     if (!queryOpen_)
         return;
+    // The row as the search read it, its texts worked out with its block of rows.
     const int r = grid_->currentIndex().isValid() ? grid_->currentIndex().row() : 0;
-    if (!model_.moveTo(r))
+    const agquery::BookingRow b = model_.bookingRow(r);
+    if (b.isEmpty())
         return;
-    const int type = int(booking_.field("RESTYPE").asInteger());
+    const int type = int(b.value(agquery::FRestype).toLongLong());
     rentalTypeCaption_->setText(RentalTypeText(type, false));
-    const qint64 ra = booking_.field("RA_NO").asInteger();
-    reserveNo_->setText(FormatNumber6(std::int64_t(booking_.field("RESNO").asInteger())));
+    const qint64 ra = b.value(agquery::FRaNo).toLongLong();
+    reserveNo_->setText(FormatNumber6(std::int64_t(b.value(agquery::FResNo).toLongLong())));
     agreeNo_->setText(ra > 0 ? FormatNumber6(std::int64_t(ra)) : QString());
-    const agquery::RowTexts t = lookups_.calculate(booking_);
+    const agquery::RowTexts t = model_.texts(r);
     rentFrom_->setText(t.RentalFrom);
     rentTo_->setText(t.RentalTo);
-    const int status = int(booking_.field("STATUS").asInteger());
-    statusText_->setText(AgreementStatusText(status, booking_.field("LINVOICED").asBoolean(),
-                                             booking_.field("CREDITRA").asInteger()));
+    const int status = int(b.value(agquery::FStatus).toLongLong());
+    statusText_->setText(AgreementStatusText(status, b.value(agquery::FInvoiced).toBool(),
+                                             b.value(agquery::FCreditRa).toLongLong()));
     renterName_->setText(t.DRenterName);
     driverName_->setText(t.DDriverName);
     for (int i = 0; i < 4; ++i) {
@@ -773,7 +800,7 @@ void TAgQuery::ResNumberChange()
     renterPhone_->setText(t.DRenterPhone);
     driverPhone_->setText(t.DDriverPhone);
     vehiclePanel_->setVisible(status > 0);
-    unit_->setText(QString::number(booking_.field("UNIT").asInteger()));
+    unit_->setText(QString::number(b.value(agquery::FUnit).toLongLong()));
     regNumber_->setText(t.RegNumber);
     make_->setText(t.Make);
     // SetCompanyTabs
@@ -795,18 +822,19 @@ void TAgQuery::btnAcceptClick()
     if (!queryOpen_ || !btnAccept_->isEnabled() || model_.rows().empty())
         return;
     const int r = grid_->currentIndex().isValid() ? grid_->currentIndex().row() : 0;
-    if (!model_.moveTo(r))
+    const agquery::BookingRow b = model_.bookingRow(r);
+    if (b.isEmpty())
         return;
-    const bool agreement = booking_.field("STATUS").asInteger() > 0;
+    const bool agreement = b.value(agquery::FStatus).toLongLong() > 0;
     cbAgreement_->setChecked(agreement);
-    MainState().SetAgreementNumber(std::int32_t(booking_.field(agreement ? "RA_NO" : "RESNO").asInteger()));
+    MainState().SetAgreementNumber(std::int32_t(b.value(agreement ? agquery::FRaNo : agquery::FResNo).toLongLong()));
     done(6); // Yes
 }
 
 void TAgQuery::ClearAllBoxes()
 {
     queryOpen_ = false;
-    model_.setRows({});
+    model_.clearRows();
     pages_->setCurrentIndex(0);
     pages_->setTabVisible(2, false);
     btnAccept_->setEnabled(false);
@@ -850,12 +878,13 @@ void TAgQuery::showEvent(QShowEvent* event)
 void TAgQuery::refreshResult()
 {
     const int r = grid_->currentIndex().isValid() ? grid_->currentIndex().row() : 0;
-    std::vector<qint64> rows = agquery::RunQuery(booking_.database(), criteria_, sort_);
+    QList<agquery::BookingRow> values;
+    std::vector<qint64> rows = agquery::RunQuery(booking_.database(), criteria_, sort_, &values);
     if (rows.empty()) {
         ClearAllBoxes();
         return;
     }
-    model_.setRows(std::move(rows));
+    model_.setResult(std::move(rows), std::move(values));
     fitColumns();
     grid_->setCurrentIndex(model_.index(qMin(r, model_.rowCount() - 1), 0));
     ResNumberChange();

@@ -102,6 +102,7 @@ private:
     void setupSearch(int kind, QWidget* page, class QGridLayout* grid, int row);
     void showSearchPanel(int kind);
     void hideSearchPanels();
+    void bindGrid(SearchRow& s, int kind);
     void tickChanged(QCheckBox* box, bool on);
     void clearEntry(QCheckBox* box);
     bool checkEntries();

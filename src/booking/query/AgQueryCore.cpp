@@ -9,6 +9,7 @@
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -79,7 +80,18 @@ QList<Column> GridColumns(const Sort& s)
     return out;
 }
 
-std::vector<qint64> RunQuery(std::shared_ptr<db::Database> database, const Criteria& c, const Sort& s)
+const QStringList& RowFields()
+{
+    static const QStringList fields = {"RESNO",    "RA_NO",      "STATUS",   "LINVOICED", "CREDITRA",   "RESTYPE",
+                                       "INTERIM",  "UNIT",       "RENTER",   "DRIVER1",   "DRIVER2",    "DRIVER3",
+                                       "GROUPCHRG", "METHOD",    "SOURCE",   "MILESIN",   "MILESOUT",   "STARTDATE",
+                                       "TIMEOUT",  "TIMEIN",     "HIREDAYS", "CASHOUT",   "CARDNUMBER", "INVDATE",
+                                       "CDWPERDAY", "VEMKOQUOTE", "APPROVAL"};
+    return fields;
+}
+
+std::vector<qint64> RunQuery(std::shared_ptr<db::Database> database, const Criteria& c, const Sort& s,
+                             QList<BookingRow>* rowsOut)
 {
     db::RecordQuery q(std::move(database), QStringLiteral("BOOKING"));
     switch (c.status) {
@@ -156,14 +168,22 @@ std::vector<qint64> RunQuery(std::shared_ptr<db::Database> database, const Crite
     if (!cardKey)
         for (const Key& k : keys)
             q.orderBy(k.field, k.descending);
-    if (c.card.isEmpty() && !cardKey)
-        return q.recordNumbers();
+    if (c.card.isEmpty() && !cardKey) {
+        if (!rowsOut)
+            return q.recordNumbers();
+        std::vector<qint64> found;
+        *rowsOut = q.select(RowFields(), &found);
+        return found;
+    }
     // Card numbers are stored enciphered: the search and the card-number order work on the
     // numbers deciphered.
     QStringList fields{card};
     if (cardKey)
         for (const Key& k : keys)
             fields << k.field;
+    const int rowAt = int(fields.size());
+    if (rowsOut)
+        fields << RowFields();
     std::vector<qint64> found;
     QList<QVariantList> rows = q.select(fields, &found);
     const TCardNumberReader cards;
@@ -189,8 +209,15 @@ std::vector<qint64> RunQuery(std::shared_ptr<db::Database> database, const Crite
         });
     std::vector<qint64> out;
     out.reserve(kept.size());
-    for (int i : kept)
+    if (rowsOut) {
+        rowsOut->clear();
+        rowsOut->reserve(qsizetype(kept.size()));
+    }
+    for (int i : kept) {
         out.push_back(found[size_t(i)]);
+        if (rowsOut)
+            rowsOut->append(rows[i].mid(rowAt));
+    }
     return out;
 }
 
@@ -239,33 +266,33 @@ QVariant RowTexts::value(const QString& n) const
     return QVariant();
 }
 
-bool Lookups::open(const QString& folder)
+QList<QPair<QString, QString>> Lookups::Tables()
 {
-    struct Open {
-        db::Table* t;
-        const char* name;
-        const char* index;
-    };
-    const Open opens[] = {{&renter_, "RENTER", "RENTER"}, {&company_, "COMPANY", "ID"},  {&vehicle_, "VEHICLE", "UNIT"},
-                          {&vtype_, "VTYPE", "TYPE"},     {&groups_, "GROUPS", "GROUP"}, {&paytype_, "PAYTYPE", "PAYMETH"},
-                          {&source_, "SOURCE", "SOURCE"}};
+    return {{"VTYPE", "TYPE"}, {"GROUPS", "GROUP"}, {"PAYTYPE", "PAYMETH"}, {"SOURCE", "SOURCE"}};
+}
+
+bool Lookups::open(const QString& folder, bool together)
+{
+    db::Table* const cursors[] = {&vtype_, &groups_, &paytype_, &source_};
+    const QList<QPair<QString, QString>> tables = Tables();
     try {
         auto database = db::Database::openFolder(folder);
         // On a database server their locks and their records (small tables whole, for the
         // seeks) are asked for together.
-        QList<db::TablesOpening::Opened> tables;
-        for (const Open& o : opens)
-            if (!o.t->isOpen())
-                tables.append(db::TablesOpening::Opened{QString::fromLatin1(o.name), QString::fromLatin1(o.index)});
-        const db::TablesOpening opening(folder, tables);
-        for (const Open& o : opens) {
-            if (o.t->isOpen())
+        QList<db::TablesOpening::Opened> opened;
+        for (int i = 0; i < tables.size(); ++i)
+            if (together && !cursors[i]->isOpen())
+                opened.append(db::TablesOpening::Opened{tables[i].first, tables[i].second});
+        const db::TablesOpening opening(folder, opened);
+        for (int i = 0; i < tables.size(); ++i) {
+            db::Table& t = *cursors[i];
+            if (t.isOpen())
                 continue;
-            o.t->setDatabase(database);
-            o.t->setTableName(QString::fromLatin1(o.name));
+            t.setDatabase(database);
+            t.setTableName(tables[i].first);
             // Given before the open: the open reads its first records in that order.
-            o.t->setIndexName(QString::fromLatin1(o.index));
-            o.t->open();
+            t.setIndexName(tables[i].second);
+            t.open();
         }
     } catch (const db::DbError&) {
         return false;
@@ -275,7 +302,7 @@ bool Lookups::open(const QString& folder)
 
 void Lookups::close()
 {
-    for (db::Table* t : {&renter_, &company_, &vehicle_, &vtype_, &groups_, &paytype_, &source_})
+    for (db::Table* t : {&vtype_, &groups_, &paytype_, &source_})
         t->close();
 }
 
@@ -291,74 +318,160 @@ bool seekCode(db::Table& t, const QString& code, int width)
     return !key.trimmed().isEmpty() && t.seek(key, db::SeekMode::Exact);
 }
 
-QString personName(db::Table& r) { return FullName(trimmed(r, "TITLE"), trimmed(r, "SURNAME"), false, trimmed(r, "FORENAME")); }
+// The records that rows name, by number: the fields asked for of each, read in one request.
+class Named {
+public:
+    Named(const std::shared_ptr<db::Database>& database, const QString& table, const QString& numberField,
+          const QStringList& fields, const QSet<qint64>& numbers)
+    {
+        if (numbers.isEmpty())
+            return;
+        QList<QVariant> wanted;
+        wanted.reserve(numbers.size());
+        for (qint64 n : numbers)
+            wanted << n;
+        db::RecordQuery q(database, table);
+        q.oneOf(numberField, wanted);
+        // The first of a number in record order, as a seek on the number finds it.
+        const QList<QVariantList> rows = q.select(QStringList{numberField} + fields);
+        for (const QVariantList& r : rows) {
+            const qint64 n = r.value(0).toLongLong();
+            if (!byNumber_.contains(n))
+                byNumber_.insert(n, r);
+        }
+    }
+    // The record of number n, null when there is none.
+    const QVariantList* find(qint64 n) const
+    {
+        auto it = byNumber_.constFind(n);
+        return n > 0 && it != byNumber_.constEnd() ? &it.value() : nullptr;
+    }
 
-void homeAddress(db::Table& r, QString add[4], QString& phone)
+private:
+    QHash<qint64, QVariantList> byNumber_;
+};
+
+// A text field of a record read by Named (position 0 is its number).
+QString text(const QVariantList& r, int i) { return r.value(i + 1).toString().trimmed(); }
+
+const QStringList& personFields()
 {
-    add[0] = JoinWithSpace(trimmed(r, "HOME1"), trimmed(r, "HOME2"));
-    add[1] = trimmed(r, "HOME3");
-    add[2] = trimmed(r, "HOME4");
-    add[3] = trimmed(r, "HOME5") + QLatin1Char(' ') + trimmed(r, "HOMEP");
-    phone = trimmed(r, "HOMETEL");
+    static const QStringList f = {"TITLE", "SURNAME", "FORENAME", "HOME1", "HOME2",
+                                  "HOME3", "HOME4",   "HOME5",    "HOMEP", "HOMETEL"};
+    return f;
 }
+enum { PTitle, PSurname, PForename, PHome1, PHome2, PHome3, PHome4, PHome5, PPostcode, PPhone };
+
+QString personName(const QVariantList& r) { return FullName(text(r, PTitle), text(r, PSurname), false, text(r, PForename)); }
+
+void homeAddress(const QVariantList& r, QString add[4], QString& phone)
+{
+    add[0] = JoinWithSpace(text(r, PHome1), text(r, PHome2));
+    add[1] = text(r, PHome3);
+    add[2] = text(r, PHome4);
+    add[3] = text(r, PHome5) + QLatin1Char(' ') + text(r, PPostcode);
+    phone = text(r, PPhone);
+}
+
+const QStringList& companyFields()
+{
+    static const QStringList f = {"CONAME", "COADDRESS", "COSTREET", "COLOCALITY", "COTOWN", "COCOUNTY", "COPOSTCODE", "PHONE"};
+    return f;
+}
+enum { CName, CAddress, CStreet, CLocality, CTown, CCounty, CPostcode, CPhone };
+
+qint64 number(const BookingRow& b, RowField f) { return b.value(f).toLongLong(); }
 
 } // namespace
 
-RowTexts Lookups::calculate(db::Table& b)
+std::vector<RowTexts> Lookups::calculate(const std::shared_ptr<db::Database>& database, const QList<BookingRow>& rows,
+                                         int from, int count)
 {
-    RowTexts t;
-    const int type = int(b.field("RESTYPE").asInteger());
-    t.RentalTypeText = RentalTypeText(type, false);
-    const qint64 interim = b.field("INTERIM").asInteger();
-    t.InterimNumber = interim >= 1 ? QString::number(interim) : QString();
-    if (seekNumber(vehicle_, b.field("UNIT").asInteger())) {
-        t.RegNumber = trimmed(vehicle_, "REG_NO");
-        if (seekNumber(vtype_, vehicle_.field("VTYPE").asInteger()))
-            t.Make = trimmed(vtype_, "MAKE") + QLatin1Char(' ') + trimmed(vtype_, "MODEL") + QLatin1Char(' ') +
-                     FuelText(vtype_.field("DIESEL").asBoolean());
+    from = qBound(0, from, int(rows.size()));
+    count = qBound(0, count, int(rows.size()) - from);
+    // The people, companies and vehicles the rows name, each kind read once for all of them.
+    QSet<qint64> people, companies, units;
+    for (int i = from; i < from + count; ++i) {
+        const BookingRow& b = rows[i];
+        const int type = int(number(b, FRestype));
+        (IsCompanyRental(type) ? companies : people).insert(number(b, FRenter));
+        for (RowField f : {FDriver1, FDriver2, FDriver3})
+            people.insert(number(b, f));
+        units.insert(number(b, FUnit));
     }
-    const qint64 renter = b.field("RENTER").asInteger();
-    if (IsCompanyRental(type)) {
-        if (seekNumber(company_, renter)) {
-            t.RenterName = t.DRenterName = trimmed(company_, "CONAME");
-            t.DRenterAdd[0] = JoinWithSpace(trimmed(company_, "COADDRESS"), trimmed(company_, "COSTREET"));
-            t.DRenterAdd[1] = trimmed(company_, "COLOCALITY");
-            t.DRenterAdd[2] = trimmed(company_, "COTOWN");
-            t.DRenterAdd[3] = trimmed(company_, "COCOUNTY") + QLatin1Char(' ') + trimmed(company_, "COPOSTCODE");
-            t.DRenterPhone = trimmed(company_, "PHONE");
+    for (QSet<qint64>* set : {&people, &companies, &units})
+        set->remove(0);
+    const Named persons(database, "RENTER", "RENTER", personFields(), people);
+    const Named firms(database, "COMPANY", "COMPANY", companyFields(), companies);
+    const Named vehicles(database, "VEHICLE", "UNIT", {"REG_NO", "VTYPE"}, units);
+
+    std::vector<RowTexts> texts;
+    texts.reserve(size_t(count));
+    for (int i = from; i < from + count; ++i) {
+        const BookingRow& b = rows[i];
+        RowTexts t;
+        const int type = int(number(b, FRestype));
+        t.RentalTypeText = RentalTypeText(type, false);
+        const qint64 interim = number(b, FInterim);
+        t.InterimNumber = interim >= 1 ? QString::number(interim) : QString();
+        if (const QVariantList* v = vehicles.find(number(b, FUnit))) {
+            t.RegNumber = text(*v, 0);
+            if (seekNumber(vtype_, v->value(2).toLongLong()))
+                t.Make = trimmed(vtype_, "MAKE") + QLatin1Char(' ') + trimmed(vtype_, "MODEL") + QLatin1Char(' ') +
+                         FuelText(vtype_.field("DIESEL").asBoolean());
         }
-    } else if (seekNumber(renter_, renter)) {
-        t.RenterName = t.DRenterName = personName(renter_);
-        homeAddress(renter_, t.DRenterAdd, t.DRenterPhone);
+        const qint64 renter = number(b, FRenter);
+        if (IsCompanyRental(type)) {
+            if (const QVariantList* c = firms.find(renter)) {
+                t.RenterName = t.DRenterName = text(*c, CName);
+                t.DRenterAdd[0] = JoinWithSpace(text(*c, CAddress), text(*c, CStreet));
+                t.DRenterAdd[1] = text(*c, CLocality);
+                t.DRenterAdd[2] = text(*c, CTown);
+                t.DRenterAdd[3] = text(*c, CCounty) + QLatin1Char(' ') + text(*c, CPostcode);
+                t.DRenterPhone = text(*c, CPhone);
+            }
+        } else if (const QVariantList* r = persons.find(renter)) {
+            t.RenterName = t.DRenterName = personName(*r);
+            homeAddress(*r, t.DRenterAdd, t.DRenterPhone);
+        }
+        const qint64 d1 = number(b, FDriver1);
+        if (IsRenterDriving(type) || (IsCompanyRental(type) && d1 == renter && d1 > 0)) {
+            t.Driver1Name = QStringLiteral("As renter");
+        } else if (IsAuthorisedDriversOnly(type)) {
+            t.Driver1Name = QStringLiteral("Unnamed but authorised drivers only");
+        } else if (const QVariantList* d = persons.find(d1)) {
+            t.Driver1Name = t.DDriverName = personName(*d);
+            homeAddress(*d, t.DDriverAdd, t.DDriverPhone);
+        }
+        if (const QVariantList* d = persons.find(number(b, FDriver2)))
+            t.Driver2Name = personName(*d);
+        if (const QVariantList* d = persons.find(number(b, FDriver3)))
+            t.Driver3Name = personName(*d);
+        if (seekCode(groups_, b.value(FGroupCharged).toString(), 2))
+            t.ChargedGroup = trimmed(groups_, "DESC");
+        if (seekCode(paytype_, b.value(FMethod).toString(), 4))
+            t.PaymentMethod = trimmed(paytype_, "DESCR");
+        if (seekCode(source_, b.value(FSource).toString(), 3))
+            t.SourceDesc = trimmed(source_, "DESC");
+        if (number(b, FStatus) == 2)
+            t.Mileage = number(b, FMilesIn) - number(b, FMilesOut);
+        const QDate start = b.value(FStartDate).toDate();
+        const double out = b.value(FTimeOut).toDouble();
+        const double in = b.value(FTimeIn).toDouble();
+        t.DueBack = DueBack(start, int(number(b, FHireDays)), out, in);
+        t.RentalFrom = DateAtTimeText(Currency::fromDouble(out), start);
+        t.RentalTo = DateAtTimeText(Currency::fromDouble(in), t.DueBack);
+        texts.push_back(std::move(t));
     }
-    const qint64 d1 = b.field("DRIVER1").asInteger();
-    if (IsRenterDriving(type) || (IsCompanyRental(type) && d1 == renter && d1 > 0)) {
-        t.Driver1Name = QStringLiteral("As renter");
-    } else if (IsAuthorisedDriversOnly(type)) {
-        t.Driver1Name = QStringLiteral("Unnamed but authorised drivers only");
-    } else if (seekNumber(renter_, d1)) {
-        t.Driver1Name = t.DDriverName = personName(renter_);
-        homeAddress(renter_, t.DDriverAdd, t.DDriverPhone);
-    }
-    if (seekNumber(renter_, b.field("DRIVER2").asInteger()))
-        t.Driver2Name = personName(renter_);
-    if (seekNumber(renter_, b.field("DRIVER3").asInteger()))
-        t.Driver3Name = personName(renter_);
-    if (seekCode(groups_, b.field("GROUPCHRG").asString(), 2))
-        t.ChargedGroup = trimmed(groups_, "DESC");
-    if (seekCode(paytype_, b.field("METHOD").asString(), 4))
-        t.PaymentMethod = trimmed(paytype_, "DESCR");
-    if (seekCode(source_, b.field("SOURCE").asString(), 3))
-        t.SourceDesc = trimmed(source_, "DESC");
-    if (b.field("STATUS").asInteger() == 2)
-        t.Mileage = b.field("MILESIN").asInteger() - b.field("MILESOUT").asInteger();
-    const QDate start = b.field("STARTDATE").asDate();
-    const double out = b.field("TIMEOUT").asFloat();
-    const double in = b.field("TIMEIN").asFloat();
-    t.DueBack = DueBack(start, int(b.field("HIREDAYS").asInteger()), out, in);
-    t.RentalFrom = DateAtTimeText(Currency::fromDouble(out), start);
-    t.RentalTo = DateAtTimeText(Currency::fromDouble(in), t.DueBack);
-    return t;
+    return texts;
+}
+
+RowTexts Lookups::calculate(db::Table& booking)
+{
+    BookingRow row;
+    for (const QString& f : RowFields())
+        row << booking.field(f).value();
+    return calculate(booking.database(), {row}, 0, 1).front();
 }
 
 } // namespace agquery

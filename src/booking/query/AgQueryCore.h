@@ -47,8 +47,21 @@ struct Sort {
     bool descending = true;
 };
 
-// The search: the bookings' record numbers in the sort order.
-std::vector<qint64> RunQuery(std::shared_ptr<db::Database> database, const Criteria& c, const Sort& s);
+// The booking fields a result row is read with, in this order: those the grid and the
+// header show and those its texts are worked out from.
+enum RowField {
+    FResNo, FRaNo, FStatus, FInvoiced, FCreditRa, FRestype, FInterim, FUnit, FRenter, FDriver1, FDriver2,
+    FDriver3, FGroupCharged, FMethod, FSource, FMilesIn, FMilesOut, FStartDate, FTimeOut, FTimeIn, FHireDays,
+    FCashout, FCardNumber, FInvoiceDate, FCdwPerDay, FRemoteQuote, FApproval, RowFieldCount
+};
+const QStringList& RowFields();
+// A booking row as the search read it: the fields above in their stored form.
+using BookingRow = QVariantList;
+
+// The search: the bookings' record numbers in the sort order. With `rows`, the fields of
+// RowFields() of each booking found come with them, read in the same request.
+std::vector<qint64> RunQuery(std::shared_ptr<db::Database> database, const Criteria& c, const Sort& s,
+                             QList<BookingRow>* rows = nullptr);
 
 // The 21 entries of the result column list, and the grid's columns for a sort: the sort
 // keys' columns first (each "Start date" followed by "Rental to"), then the others.
@@ -72,16 +85,27 @@ struct RowTexts {
 };
 bool IsCalculatedField(const QString& name);
 
-// Cursors of their own on the lookup tables, by number and code.
+// What the texts of booking rows are worked out from: cursors of their own on the small
+// lookup tables (makes and models, groups, payment methods, sources; read whole as they open),
+// and reads of the renters and drivers, companies and vehicles that many rows name, each kind
+// in one request for all of them.
 class Lookups {
 public:
-    // Opens them in the data folder; false when one is missing.
-    bool open(const QString& folder);
+    // The tables opened, with the index each is opened by (for an opening of several tables
+    // that reads them ahead together).
+    static QList<QPair<QString, QString>> Tables();
+    // Opens them in the data folder; false when one is missing. With `together`, their opens
+    // are asked for in one request (leave it out when an opening of the caller's stands).
+    bool open(const QString& folder, bool together = true);
     void close();
+    // The texts of the rows [from, from + count) of `rows`.
+    std::vector<RowTexts> calculate(const std::shared_ptr<db::Database>& database, const QList<BookingRow>& rows,
+                                    int from, int count);
+    // The texts of the booking a cursor stands on.
     RowTexts calculate(db::Table& booking);
 
 private:
-    db::Table renter_, company_, vehicle_, vtype_, groups_, paytype_, source_;
+    db::Table vtype_, groups_, paytype_, source_;
 };
 
 // The booking's due-back date shown in the result: start + hire days, one day less when

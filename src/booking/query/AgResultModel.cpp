@@ -4,8 +4,9 @@
 #include "main/genfunc/DateFunctions.h"
 
 namespace {
-constexpr int kCacheRows = 2000;
-}
+// Blocks kept worked out at most; more are forgotten, the oldest first.
+constexpr int kCacheBlocks = 8;
+} // namespace
 
 TAgResultModel::TAgResultModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -19,22 +20,23 @@ void TAgResultModel::setColumns(const QList<agquery::Column>& columns)
 {
     beginResetModel();
     columns_ = columns;
-    cache_.clear();
+    blocks_.clear();
     endResetModel();
 }
 
-void TAgResultModel::setRows(std::vector<qint64> recnos)
+void TAgResultModel::setResult(std::vector<qint64> recnos, QList<agquery::BookingRow> rows)
 {
     beginResetModel();
     recnos_ = std::move(recnos);
-    cache_.clear();
+    values_ = std::move(rows);
+    blocks_.clear();
     endResetModel();
 }
 
 void TAgResultModel::reread()
 {
     beginResetModel();
-    cache_.clear();
+    blocks_.clear();
     endResetModel();
 }
 
@@ -45,39 +47,60 @@ bool TAgResultModel::moveTo(int r) const
     return booking_->gotoRecord(recnos_[size_t(r)]);
 }
 
-QString TAgResultModel::storedText(const QString& field) const
+QString TAgResultModel::storedText(const QString& field, const QVariant& value) const
 {
-    if (!booking_->hasField(field))
-        return QString();
-    db::Field f = booking_->field(field);
     // The card number is kept enciphered and shown masked but for its last four digits.
     if (field == QLatin1String("CARDNUMBER"))
-        return CreditCardMask(CardNumberOf(f.asString()));
-    if (f.isNull())
-        return f.def().type == db::FieldType::Double ? QStringLiteral("0.00") : QString();
-    switch (f.def().type) {
-    case db::FieldType::Date: return FormatDateOrBlank(f.asDate());
-    case db::FieldType::Double:
-    case db::FieldType::Money: return QString::number(f.asFloat(), 'f', 2);
-    default: return f.asString().trimmed();
-    }
+        return CreditCardMask(CardNumberOf(value.toString()));
+    const bool known = booking_ && booking_->isOpen() && booking_->hasField(field);
+    const db::FieldType type = known ? booking_->field(field).def().type : db::FieldType::Char;
+    const bool money = known ? type == db::FieldType::Double || type == db::FieldType::Money
+                             : value.typeId() == QMetaType::Double;
+    if (value.isNull())
+        return type == db::FieldType::Double ? QStringLiteral("0.00") : QString();
+    if (value.typeId() == QMetaType::QDate)
+        return FormatDateOrBlank(value.toDate());
+    if (money)
+        return QString::number(value.toDouble(), 'f', 2);
+    return value.toString().trimmed();
 }
 
 const TAgResultModel::Row* TAgResultModel::row(int r) const
 {
-    auto it = cache_.constFind(r);
-    if (it != cache_.constEnd())
-        return &it.value();
-    if (!moveTo(r) || !lookups_)
+    if (r < 0 || r >= int(values_.size()) || !lookups_ || !booking_ || !booking_->isOpen())
         return nullptr;
-    if (cache_.size() > kCacheRows)
-        cache_.clear();
-    Row row;
-    row.texts = lookups_->calculate(*booking_);
-    for (const agquery::Column& c : columns_)
-        if (!agquery::IsCalculatedField(c.field))
-            row.shown.insert(c.field, storedText(c.field));
-    return &cache_.insert(r, row).value();
+    const int block = r / BlockRows;
+    auto it = blocks_.find(block);
+    if (it == blocks_.end()) {
+        if (blocks_.size() >= kCacheBlocks)
+            blocks_.clear();
+        const int from = block * BlockRows;
+        const std::vector<agquery::RowTexts> texts = lookups_->calculate(booking_->database(), values_, from, BlockRows);
+        std::vector<Row> rows(texts.size());
+        for (size_t i = 0; i < texts.size(); ++i) {
+            rows[i].texts = texts[i];
+            const agquery::BookingRow& b = values_[from + int(i)];
+            for (const agquery::Column& c : columns_) {
+                const int at = agquery::RowFields().indexOf(c.field);
+                if (at >= 0)
+                    rows[i].shown.insert(c.field, storedText(c.field, b.value(at)));
+            }
+        }
+        it = blocks_.insert(block, std::move(rows));
+    }
+    const size_t at = size_t(r - block * BlockRows);
+    return at < it->size() ? &(*it)[at] : nullptr;
+}
+
+agquery::BookingRow TAgResultModel::bookingRow(int r) const
+{
+    return r >= 0 && r < int(values_.size()) ? values_[r] : agquery::BookingRow();
+}
+
+agquery::RowTexts TAgResultModel::texts(int r) const
+{
+    const Row* x = row(r);
+    return x ? x->texts : agquery::RowTexts();
 }
 
 QVariant TAgResultModel::value(int r, const QString& field) const
@@ -86,6 +109,9 @@ QVariant TAgResultModel::value(int r, const QString& field) const
         const Row* x = row(r);
         return x ? x->texts.value(field) : QVariant();
     }
+    const int at = agquery::RowFields().indexOf(field);
+    if (at >= 0)
+        return r >= 0 && r < int(values_.size()) ? values_[r].value(at) : QVariant();
     if (!moveTo(r) || !booking_->hasField(field))
         return QVariant();
     return booking_->field(field).value();

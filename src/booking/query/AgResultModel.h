@@ -1,8 +1,9 @@
 #pragma once
 // The bookings an agreement query found, as rows of a read-only table model: the booking's
-// stored fields and the values worked out from the lookup tables. A row is read and worked
-// out only when it is shown (and kept while it stays in view), so a large result costs no
-// more than the rows on screen.
+// stored fields and the values worked out from the lookup tables. The search reads the rows'
+// fields with it; the names and descriptions are worked out a block of rows at a time, when a
+// row of the block is first shown, with one read of each kind of record the block names (kept
+// while the result stands), so a large result costs no more than the blocks looked at.
 #include "booking/query/AgQueryCore.h"
 
 #include <QAbstractTableModel>
@@ -17,7 +18,9 @@ public:
     // The booking cursor and lookups the rows are read through (owned by the caller).
     void setSources(db::Table* booking, agquery::Lookups* lookups);
     void setColumns(const QList<agquery::Column>& columns);
-    void setRows(std::vector<qint64> recnos);
+    // The rows of a search with their fields as it read them (agquery::RunQuery).
+    void setResult(std::vector<qint64> recnos, QList<agquery::BookingRow> rows);
+    void clearRows() { setResult({}, {}); }
     const std::vector<qint64>& rows() const { return recnos_; }
     // Forgets the rows worked out (their bookings may have changed).
     void reread();
@@ -26,11 +29,17 @@ public:
     bool moveTo(int row) const;
     // A value of a row by field name (stored or worked out).
     QVariant value(int row, const QString& field) const;
+    // The fields of a row as the search read them (empty for no such row), and its texts.
+    agquery::BookingRow bookingRow(int row) const;
+    agquery::RowTexts texts(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // Rows worked out together.
+    static constexpr int BlockRows = 1000;
 
 private:
     struct Row {
@@ -38,11 +47,12 @@ private:
         QHash<QString, QString> shown; // the stored fields shown, as texts
     };
     const Row* row(int r) const;
-    QString storedText(const QString& field) const;
+    QString storedText(const QString& field, const QVariant& value) const;
 
     db::Table* booking_ = nullptr;
     agquery::Lookups* lookups_ = nullptr;
     QList<agquery::Column> columns_;
     std::vector<qint64> recnos_;
-    mutable QHash<int, Row> cache_;
+    QList<agquery::BookingRow> values_;
+    mutable QHash<int, std::vector<Row>> blocks_; // by block number
 };
