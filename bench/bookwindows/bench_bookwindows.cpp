@@ -1,5 +1,6 @@
 // Speed of the reservations calendar, the agreement query and the search-as-you-type entries
-// on a data folder with 1,000 vehicles and 200,000 bookings (20,000 renters): on the folder's
+// on a site of 1,000 vehicles and 200,000 bookings (20,000 renters; the tests' big site, made
+// as Setup makes a site and filled as testsupport::fillBigSite fills it): on the folder's
 // database file, and with --server also on a throwaway database server (as the tests start
 // one), the two side by side with their ratio.
 //   qnbench_bookwindows [bookings] [--server]
@@ -12,15 +13,14 @@
 #include "db/Database.h"
 #include "db/Table.h"
 #include "main/SharedState.h"
-#include "main/genfunc/FormatFunctions.h"
 #include "platform/StatusSink.h"
-#include "schema/Schema.h"
+#include "support/BigSite.h"
 #include "support/PgTestServer.h"
+#include "support/SiteCopy.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -49,101 +49,6 @@ using Figures = QList<Figure>;
 void print(const char* what, double ms, double target)
 {
     std::printf("%-58s %9.1f ms   (target %6.0f ms) %s\n", what, ms, target, ms <= target ? "ok" : "SLOW");
-}
-
-const char* const kSurnames[] = {"Smith", "Jones", "Taylor", "Brown", "Williams", "Wilson", "Johnson", "Davies",
-                                 "Robinson", "Wright", "Thompson", "Evans", "Walker", "White", "Roberts", "Green"};
-
-void fill(const QString& folder, int bookings)
-{
-    auto database = db::Database::openFolder(folder);
-    QRandomGenerator rng(42);
-    db::Transaction tx(*database);
-    auto open = [&](db::Table& t, const char* name) {
-        t.setDatabase(database);
-        t.setTableName(name);
-        t.open();
-    };
-    db::Table groups, vtype, vehicle, renter, booking;
-    open(groups, "GROUPS");
-    open(vtype, "VTYPE");
-    open(vehicle, "VEHICLE");
-    open(renter, "RENTER");
-    open(booking, "BOOKING");
-    QStringList codes;
-    for (groups.first(); !groups.eof(); groups.next())
-        codes << groups.field("GROUP").asString().trimmed();
-    for (int i = 1; i <= 20; ++i) {
-        vtype.append();
-        vtype.field("VTYPE").setAsInteger(i);
-        vtype.field("MAKE").setAsString(QString("Make%1").arg(i));
-        vtype.field("MODEL").setAsString(QString("Model%1").arg(i));
-        vtype.post();
-    }
-    for (int u = 1; u <= kVehicles; ++u) {
-        vehicle.append();
-        vehicle.field("UNIT").setAsInteger(u);
-        vehicle.field("REG_NO").setAsString(QString("AB%1XYZ").arg(u, 4, 10, QChar('0')));
-        vehicle.field("GROUP").setAsString(codes.value(u % codes.size()));
-        vehicle.field("VTYPE").setAsInteger(1 + u % 20);
-        vehicle.field("STATUS").setAsInteger(0);
-        vehicle.field("D_PURCHASE").setAsDate(QDate(2003, 1, 1));
-        vehicle.post();
-    }
-    for (int r = 1; r <= kRenters; ++r) {
-        renter.append();
-        renter.field("RENTER").setAsInteger(r);
-        renter.field("SURNAME").setAsString(QString(kSurnames[r % 16]) + QString::number(r % 997));
-        renter.field("FORENAME").setAsString(QString("Name%1").arg(r));
-        renter.field("HOME1").setAsString("1 High Street");
-        renter.field("HOMEP").setAsString("LS1 1AA");
-        renter.post();
-    }
-    // Bookings spread over five years before today, each vehicle's hires one after another;
-    // the newest are reservations and open agreements.
-    for (int b = 1; b <= bookings; ++b) {
-        const int unit = 1 + (b - 1) % kVehicles;
-        const int slot = (b - 1) / kVehicles; // 0 .. bookings / vehicles - 1
-        const int rounds = std::max(1, bookings / kVehicles);
-        const QDate start = kToday.addDays(-(rounds - 1 - slot) * 9 + 2);
-        const int days = 1 + int(rng.bounded(7));
-        int status = 2;
-        if (start > kToday)
-            status = 0;
-        else if (start.addDays(days) >= kToday)
-            status = 1;
-        booking.append();
-        booking.field("RESNO").setAsInteger(b);
-        booking.field("RA_NO").setAsInteger(status > 0 ? b : 0);
-        booking.field("UNIT").setAsInteger(status == 0 && b % 3 == 0 ? 0 : unit);
-        booking.field("RENTER").setAsInteger(1 + int(rng.bounded(kRenters)));
-        booking.field("DRIVER1").setAsInteger(1 + int(rng.bounded(kRenters)));
-        booking.field("RESTYPE").setAsInteger(int(rng.bounded(12)));
-        booking.field("STATUS").setAsInteger(status);
-        booking.field("LINVOICED").setAsBoolean(status == 2);
-        booking.field("STARTDATE").setAsDate(start);
-        booking.field("BOOKDATE").setAsDate(start.addDays(-3));
-        booking.field("HIREDAYS").setAsInteger(days);
-        booking.field("TIMEOUT").setAsFloat(9.0);
-        booking.field("TIMEIN").setAsFloat(b % 2 ? 9.0 : 10.0);
-        booking.field("GROUPCHRG").setAsString(codes.value(b % codes.size()));
-        booking.field("CASHOUT").setAsInteger(1 + slot);
-        booking.field("CARDNUMBER").setAsString(QString("4929%1").arg(b, 12, 10, QChar('0')));
-        booking.field("DEPOSIT").setAsFloat(status == 0 ? (b % 2) * 50.0 : 0.0);
-        if (status == 2)
-            booking.field("INVDATE").setAsDate(start.addDays(days));
-        booking.post();
-        if (status == 1) {
-            vehicle.setIndexName("UNIT");
-            if (vehicle.seek(FormatNumber6(std::int64_t(unit)), db::SeekMode::Exact)) {
-                vehicle.edit();
-                vehicle.field("STATUS").setAsInteger(1);
-                vehicle.field("RA_NO").setAsInteger(b);
-                vehicle.post();
-            }
-        }
-    }
-    tx.commit();
 }
 
 // The screens' work on one data folder; each figure is also printed as it is measured.
@@ -322,9 +227,9 @@ int main(int argc, char** argv)
             break;
         }
         MainState().SetLocation(TMainState::LocDataFolder, folder);
-        schema::createFolderTables(folder, schema::FolderKind::Data);
         Timer t;
-        fill(folder, bookings);
+        testsupport::makeSite(folder);
+        testsupport::fillBigSite(folder, {kVehicles, kRenters, bookings});
         std::printf("\n== %s: %d vehicles, %d renters, %d bookings, made in %.1f s\n\n",
                     onServer ? "Database server" : "Database file", kVehicles, kRenters, bookings, t.ms() / 1000.0);
         runs << measure(folder);

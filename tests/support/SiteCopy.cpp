@@ -72,7 +72,8 @@ QString uniqueDatabaseName(const char* kind)
     return QString("qn%1_%2_%3").arg(QLatin1String(kind)).arg(QCoreApplication::applicationPid()).arg(++n);
 }
 
-SiteTemplate makeTemplate(int yearEnd, bool dataRouted, bool accountsRouted)
+SiteTemplate makeTemplate(int yearEnd, bool dataRouted, bool accountsRouted,
+                          const std::function<void(const QString&)>& fill)
 {
     static int n = 0;
     if (!templateRoot().isValid())
@@ -97,6 +98,8 @@ SiteTemplate makeTemplate(int yearEnd, bool dataRouted, bool accountsRouted)
         }
     }
     schema::makeSite(t.data, yearEnd);
+    if (fill)
+        fill(t.data);
     t.usable = QDir::cleanPath(schema::siteAccountsFolder(t.data)) == QDir::cleanPath(accounts);
     // Nothing of this process stays connected to the site: the server copies a database only
     // while no one uses it, and a database file is whole once closed.
@@ -137,11 +140,21 @@ void placeCopy(PgTestServer* pg, const QString& folder, const db::ServerAddress&
 
 void makeSite(const QString& dataFolder, int yearEnd)
 {
+    makeFilledSite(dataFolder, yearEnd, QString(), {});
+}
+
+void makeFilledSite(const QString& dataFolder, int yearEnd, const QString& kind,
+                    const std::function<void(const QString&)>& fill)
+{
     const QString accounts = QDir(dataFolder).filePath(AccountsName);
     db::ServerAddress dataRoute, accountsRoute;
     const bool dataRouted = db::Database::folderRoute(dataFolder, &dataRoute);
     const bool accountsRouted = db::Database::folderRoute(accounts, &accountsRoute);
-    const auto madeHere = [&] { schema::makeSite(dataFolder, yearEnd); };
+    const auto madeHere = [&] {
+        schema::makeSite(dataFolder, yearEnd);
+        if (fill)
+            fill(dataFolder);
+    };
     // Only a new site is copied: tables there already are completed by schema::makeSite.
     if ((!dataRouted && QFileInfo::exists(db::Database::folderDatabasePath(dataFolder))) ||
         (!accountsRouted && QFileInfo::exists(db::Database::folderDatabasePath(accounts))))
@@ -159,13 +172,14 @@ void makeSite(const QString& dataFolder, int yearEnd)
             return madeHere();
     }
     // The site's starting rows hold the day it was made.
-    const QString key = QString("%1 %2 %3 %4")
+    const QString key = QString("%1 %2 %3 %4 %5")
+                            .arg(kind)
                             .arg(yearEnd)
                             .arg(db::today().toString(Qt::ISODate))
                             .arg(dataRouted)
                             .arg(accountsRouted);
     if (!templates().contains(key))
-        templates().insert(key, makeTemplate(yearEnd, dataRouted, accountsRouted));
+        templates().insert(key, makeTemplate(yearEnd, dataRouted, accountsRouted, fill));
     const SiteTemplate t = templates().value(key);
     if (!t.usable)
         return madeHere();
