@@ -206,13 +206,16 @@ bool TDMTarq::UpdateCreate()
         {&QuoteLog, "QUOTELOG", "Agreement exceptions"},
         {&ClearLog, "", "Renter clearances"},
     };
-    // No cash out may run while the month end works on the cash outs.
+    // No cash out may run while the month end works on the cash outs; their scratch summary,
+    // rebuilt whole by the run, is its own meanwhile as well.
     CashOut.setExclusive(true);
+    CashSum.setExclusive(true);
     // On a database server the shared tables' open locks and first records are asked for
-    // together; the cash outs, opened for this run alone, take their lock by themselves.
+    // together; the cash outs and their summary, opened for this run alone, take their lock
+    // by themselves.
     QList<db::TablesOpening::Opened> opened;
     for (const Open& o : tables)
-        if (o.table != &CashOut)
+        if (o.table != &CashOut && o.table != &CashSum)
             opened.append(db::TablesOpening::Opened{o.table->tableName(), *o.index ? QString::fromLatin1(o.index)
                                                                                     : o.table->indexName()});
     const db::TablesOpening opening(MainState().GetLocation(TMainState::LocDataFolder), opened);
