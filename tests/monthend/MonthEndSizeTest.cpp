@@ -23,6 +23,7 @@
 #include <QPrinter>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 using namespace reportstest;
 
@@ -201,6 +202,15 @@ TEST_P(MonthEndSizes, RoundTripsDoNotGrowWithTheBookings)
         return;
     std::printf("%d bookings: opening %llu trips, run %llu trips\n", bookings, (unsigned long long)opening,
                 (unsigned long long)run);
+    // The window's opening asks the server as often at twice the bookings, give or take a few
+    // requests (the sizes are compared once both ran in this program).
+    static std::map<int, Measured> measured;
+    measured[bookings] = {opening, run};
+    if (measured.size() == 2) {
+        const Measured& small = measured.begin()->second;
+        const Measured& large = measured.rbegin()->second;
+        EXPECT_LE(large.opening, small.opening + 3) << small.opening << " then " << large.opening;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bookings, MonthEndSizes, ::testing::Values(2000, 4000));

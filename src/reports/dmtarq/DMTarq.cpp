@@ -10,6 +10,7 @@
 #include "main/genfunc/TableAccess.h"
 #include "platform/MessageResponder.h"
 #include "reports/dmtarq/HoldingCostRecords.h"
+#include "reports/dmtarq/PeriodExtras.h"
 
 #include <algorithm>
 
@@ -328,4 +329,34 @@ QString TDMTarq::rentalName(bool isCompany, qint64 account)
     if (it == namesSeen_.cend())
         it = namesSeen_.insert(key, RenterOrCompanyName(Renter, Company, isCompany, account));
     return *it;
+}
+
+void TDMTarq::rentalNamesAhead(db::Table& bookings)
+{
+    std::vector<qint64> renters, companies;
+    QSet<std::pair<bool, qint64>> wanted;
+    const int type = bookings.fieldIndex(QStringLiteral("RESTYPE")), renter = bookings.fieldIndex(QStringLiteral("RENTER"));
+    for (bookings.first(); !bookings.eof(); bookings.next()) {
+        const std::pair key{IsCompanyRental(static_cast<int>(bookings.field(type).asInteger())),
+                            bookings.field(renter).asInteger()};
+        if (namesSeen_.contains(key) || wanted.contains(key))
+            continue;
+        wanted.insert(key);
+        (key.first ? companies : renters).push_back(key.second);
+    }
+    bookings.first();
+    if (!Renter.isOpen() || !Company.isOpen())
+        return;
+    // An account not on file is left to rentalName's own look-up.
+    const std::shared_ptr<db::Database> database = Renter.database();
+    const QHash<qint64, QVariantList> people = periodextras::FirstOfEach(
+        database, QStringLiteral("RENTER"), QStringLiteral("RENTER"),
+        {QStringLiteral("TITLE"), QStringLiteral("SURNAME"), QStringLiteral("FORENAME")}, renters);
+    for (auto it = people.cbegin(); it != people.cend(); ++it)
+        namesSeen_.insert({false, it.key()}, FullName(it->value(0).toString(), it->value(1).toString(), false,
+                                                      it->value(2).toString()));
+    const QHash<qint64, QVariantList> firms = periodextras::FirstOfEach(
+        Company.database(), QStringLiteral("COMPANY"), QStringLiteral("COMPANY"), {QStringLiteral("CONAME")}, companies);
+    for (auto it = firms.cbegin(); it != firms.cend(); ++it)
+        namesSeen_.insert({true, it.key()}, it->value(0).toString());
 }

@@ -159,27 +159,6 @@ struct SummaryLine {
     bool company = false;
 };
 
-// The first record of each number (in the order of the number, then of the record) that
-// searches of `table` found: the record an exact seek on the number's index finds.
-QHash<qint64, QVariantList> FirstOfEach(const std::shared_ptr<db::Database>& database, const QString& table,
-                                        const QString& numberField, const QStringList& fields,
-                                        const std::vector<qint64>& numbers)
-{
-    QHash<qint64, QVariantList> found;
-    const db::TableDef def = database->tableDef(table);
-    const db::FieldDef& number = def.fields[def.fieldIndex(numberField)];
-    periodextras::InBatches(numbers, [&](const QList<QVariant>& batch) {
-        db::RecordQuery q(database, table);
-        q.oneOf(numberField, batch);
-        q.orderBy(numberField);
-        for (const QVariantList& row : q.select(QStringList{numberField} + fields)) {
-            const qint64 n = db::storedAsInteger(number, row.value(0));
-            if (!found.contains(n))
-                found.insert(n, row.mid(1));
-        }
-    });
-    return found;
-}
 
 } // namespace
 
@@ -273,14 +252,14 @@ void TDMTarq::Rpt09ExtractSummary()
     extras.read(database, reservations);
     // Miles: a tachograph vehicle records kilometres.
     const QHash<qint64, QVariantList> vehicles =
-        VclLookUp.isOpen() ? FirstOfEach(database, QStringLiteral("VEHICLE"), QStringLiteral("UNIT"),
+        VclLookUp.isOpen() ? periodextras::FirstOfEach(database, QStringLiteral("VEHICLE"), QStringLiteral("UNIT"),
                                          {QStringLiteral("TACHOGRAPH")}, units)
                            : QHash<qint64, QVariantList>();
     const QHash<qint64, QVariantList> people =
-        FirstOfEach(database, QStringLiteral("RENTER"), QStringLiteral("RENTER"),
+        periodextras::FirstOfEach(database, QStringLiteral("RENTER"), QStringLiteral("RENTER"),
                     {QStringLiteral("TITLE"), QStringLiteral("SURNAME"), QStringLiteral("FORENAME")}, renters);
     const QHash<qint64, QVariantList> firms =
-        FirstOfEach(database, QStringLiteral("COMPANY"), QStringLiteral("COMPANY"), {QStringLiteral("CONAME")}, companies);
+        periodextras::FirstOfEach(database, QStringLiteral("COMPANY"), QStringLiteral("COMPANY"), {QStringLiteral("CONAME")}, companies);
     auto text = [](const QVariant& v) { return v.toString(); };
 
     // The scratch table holds the last extraction only.
