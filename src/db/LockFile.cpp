@@ -2,6 +2,8 @@
 
 #include "db/DbError.h"
 
+#include <QSet>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -75,6 +77,39 @@ bool LockFile::lockRecord(int tableId, qint64 recno, const void* owner)
         return false;
     records_.insert(key, owner);
     return true;
+}
+
+QList<qint64> LockFile::lockRecordsTogether(int tableId, const QList<qint64>& recnos, const void* owner)
+{
+    QList<qint64> refused, asked;
+    for (qint64 recno : recnos) {
+        const auto it = records_.constFind(std::make_pair(tableId, recno));
+        if (it == records_.constEnd())
+            asked << offsetOf(tableId, recno);
+        else if (it.value() != owner)
+            refused << recno;
+    }
+    if (asked.isEmpty())
+        return refused;
+    const QList<qint64> taken = takeExclusiveTogether(asked);
+    const QSet<qint64> had(taken.begin(), taken.end());
+    for (qint64 offset : asked) {
+        const qint64 recno = offset - offsetOf(tableId, 0);
+        if (had.contains(offset))
+            records_.insert(std::make_pair(tableId, recno), owner);
+        else
+            refused << recno;
+    }
+    return refused;
+}
+
+QList<qint64> LockFile::takeExclusiveTogether(const QList<qint64>& offsets)
+{
+    QList<qint64> taken;
+    for (qint64 offset : offsets)
+        if (setLock(offset, F_WRLCK))
+            taken << offset;
+    return taken;
 }
 
 bool LockFile::lockRecordReading(int tableId, qint64 recno, const void* owner, const std::function<void()>& read)

@@ -38,6 +38,10 @@ public:
     // the record's number in `recno`; false when the lock is not had (or nothing was added).
     bool lockRecordAdded(int tableId, const QString& table, const void* owner, quint64 insertId,
                          const std::function<qint64()>& settle, qint64& recno);
+    // Takes the locks of the records `recnos` of a table for `owner` as lockRecord does, all
+    // together: where the locks are kept on a database server, in one request. Gives the
+    // records whose lock was refused (held by another cursor or process); the others are held.
+    QList<qint64> lockRecordsTogether(int tableId, const QList<qint64>& recnos, const void* owner);
     bool isRecordLockedHere(int tableId, qint64 recno) const;
     // Whether this process holds the record's lock at the database now, also after its cursor
     // gave it back (a record written in a transaction stays locked until the transaction
@@ -99,6 +103,9 @@ protected:
     // Takes the shared locks at `offsets` that are free of other processes' exclusive ones,
     // at once; gives those it took.
     virtual QList<qint64> takeSharedTogether(const QList<qint64>& offsets);
+    // Takes the exclusive locks at `offsets` (record locks this process does not hold yet) that
+    // are free, without waiting; gives those it took.
+    virtual QList<qint64> takeExclusiveTogether(const QList<qint64>& offsets);
 
 private:
 

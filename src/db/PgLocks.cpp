@@ -128,6 +128,55 @@ QList<qint64> PgLocks::takeSharedTogether(const QList<qint64>& offsets)
     return taken;
 }
 
+QList<qint64> PgLocks::takeExclusiveTogether(const QList<qint64>& offsets)
+{
+    conn_.ensureUsable();
+    QList<qint64> taken, asked;
+    QByteArray spaces = "{", recnos = "{";
+    for (qint64 offset : offsets) {
+        // Held already (a record written earlier in this transaction): kept, not asked again,
+        // since the server counts a lock taken twice as two to give back.
+        const auto it = held_.constFind(offset);
+        if (it != held_.constEnd() && it.value() == Mode::Exclusive) {
+            noteHeld(offset, Mode::Exclusive);
+            taken << offset;
+            continue;
+        }
+        if (!asked.isEmpty()) {
+            spaces += ',';
+            recnos += ',';
+        }
+        asked << offset;
+        spaces += QByteArray::number(conn_.lockSpace(static_cast<int>(offset >> 32)));
+        recnos += QByteArray::number(static_cast<qint32>(offset & 0xffffffff));
+    }
+    if (asked.isEmpty())
+        return taken;
+    spaces += '}';
+    recnos += '}';
+    // Each lock is tried without waiting, as a record's edit tries it; a row tells for the n-th.
+    const QByteArray sql = "SELECT k.n, pg_try_advisory_lock(k.s, k.r) "
+                           "FROM unnest($1::integer[], $2::integer[]) WITH ORDINALITY AS k(s, r, n)";
+    const char* values[2] = {spaces.constData(), recnos.constData()};
+    PGresult* res = conn_.request("lock", sql + ' ' + spaces + ' ' + recnos, [&](pg_conn* c) {
+        return PQsendQueryParams(c, sql.constData(), 2, nullptr, values, nullptr, nullptr, 0);
+    });
+    if (PQresultStatus(res) != PGRES_TUPLES_OK || PQntuples(res) != asked.size()) {
+        conn_.check(res, QStringLiteral("pg_try_advisory_lock")); // throws
+        PQclear(res);
+        throw DbError(PgConnection::lostMessage(), ErrConnection);
+    }
+    for (int row = 0; row < PQntuples(res); ++row) {
+        if (PQgetvalue(res, row, 1)[0] != 't')
+            continue;
+        const qint64 offset = asked.at(QByteArray(PQgetvalue(res, row, 0)).toInt() - 1);
+        noteHeld(offset, Mode::Exclusive);
+        taken << offset;
+    }
+    PQclear(res);
+    return taken;
+}
+
 bool PgLocks::lockAhead(qint64 offset)
 {
     conn_.ensureUsable();

@@ -48,6 +48,7 @@ protected:
     bool setLockAdded(int tableId, const QString& table, quint64 insertId, const std::function<qint64()>& settle,
                       qint64& recno) override;
     QList<qint64> takeSharedTogether(const QList<qint64>& offsets) override;
+    QList<qint64> takeExclusiveTogether(const QList<qint64>& offsets) override;
     bool lockAhead(qint64 offset) override;
     bool confirmAhead(qint64 offset) override;
 

@@ -198,6 +198,10 @@ public:
     void post();
     void cancel();
     void deleteRecord();
+    // Deletes every record of the table in one statement (the scope and the filter aside):
+    // for a scratch table rebuilt whole. The table must be open exclusively, so that no other
+    // cursor or process holds or reads one of its records; throws DbError otherwise.
+    void deleteAll();
     bool isModified() const { return modified_; }
 
     // Fields

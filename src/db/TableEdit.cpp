@@ -668,4 +668,19 @@ void Table::deleteRecord()
     notify(TableEvent::Deleted);
 }
 
+void Table::deleteAll()
+{
+    checkOpen();
+    if (!openedExclusive_)
+        throw DbError(QString("Table %1 must be open exclusively to delete all its records").arg(def_.name), ErrGeneral);
+    if (state_ == TableState::Edit || state_ == TableState::Insert)
+        cancel();
+    Statement& st = db_->statement(QString("DELETE FROM %1").arg(quoteIdent(def_.name)));
+    db_->writeAlone();
+    st.exec();
+    db_->noteWrite(tableId_);
+    setEmptyPosition();
+    notify(TableEvent::Deleted);
+}
+
 } // namespace db

@@ -4,6 +4,7 @@
 #include "BackendCase.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/FieldWrite.h"
 #include "db/LockFile.h"
 #include "db/PgConnection.h"
 #include "db/Statement.h"
@@ -1049,6 +1050,59 @@ TEST_F(ServerTrips, ARecordGoneToForAChangeCostsOneTripWithItsLock)
     there.exec("SELECT pg_advisory_unlock(" + space + ", 3)");
     EXPECT_EQ(valueThere(server.address(), "SELECT string_agg(\"TOTAL\"::text, ',' ORDER BY \"UNIT\") FROM \"TOTALS\""),
               "10,12,10");
+}
+
+// Many records' field written together costs one trip for all their locks, the writes going
+// with the commit; a record another workstation holds stops the write with nothing written,
+// and one written earlier in the transaction is not asked for again.
+TEST_F(ServerTrips, AFieldOfManyRecordsIsWrittenWithTheirLocksInOneTrip)
+{
+    Table totals;
+    makeTotals(*db, dir.path(), totals, 40, 10);
+    PgConnection there(server.address());
+    const QString space = QString::number(there.lockSpace(db->tableId("TOTALS")));
+    QList<std::pair<qint64, QVariant>> values;
+    for (qint64 recno = 1; recno <= 30; ++recno)
+        values.append({recno, QVariant(qint64(100 + recno))});
+    {
+        Transaction tx(*db);
+        ASSERT_TRUE(totals.editRecord(2));
+        totals["TOTAL"].setAsInteger(7);
+        totals.post();
+        const quint64 before = PgConnection::roundTrips();
+        writeFieldTogether(*db, "TOTALS", "TOTAL", values);
+        EXPECT_EQ(PgConnection::roundTrips() - before, 1u);
+        // Held until the transaction ends: another workstation cannot have one.
+        EXPECT_EQ(there.queryValue("SELECT pg_try_advisory_lock(" + space + ", 5)"), "f");
+        tx.commit();
+    }
+    EXPECT_EQ(valueThere(server.address(), "SELECT string_agg(\"TOTAL\"::text, ',' ORDER BY \"UNIT\") "
+                                           "FROM \"TOTALS\" WHERE \"UNIT\" IN (1, 2, 30, 31)"),
+              "101,102,130,10");
+    // Every lock was given back with the commit, each once.
+    EXPECT_EQ(there.queryValue("SELECT pg_try_advisory_lock(" + space + ", 2) AND pg_try_advisory_lock(" + space + ", 5)"),
+              "t");
+    there.exec("SELECT pg_advisory_unlock(" + space + ", 2), pg_advisory_unlock(" + space + ", 5)");
+    // Another workstation holds record 17: nothing is written, and nothing stays locked here.
+    ASSERT_EQ(there.queryValue("SELECT pg_try_advisory_lock(" + space + ", 17)"), "t");
+    for (auto& v : values)
+        v.second = QVariant(qint64(500));
+    try {
+        Transaction tx(*db);
+        writeFieldTogether(*db, "TOTALS", "TOTAL", values);
+        tx.commit();
+        ADD_FAILURE() << "a record held elsewhere was written";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), ErrRecordLocked);
+    }
+    there.exec("SELECT pg_advisory_unlock(" + space + ", 17)");
+    EXPECT_EQ(there.queryValue("SELECT pg_try_advisory_lock(" + space + ", 3)"), "t");
+    EXPECT_EQ(valueThere(server.address(), "SELECT count(*) FROM \"TOTALS\" WHERE \"TOTAL\" = 500"), "0");
+    // A field an index reads is refused.
+    {
+        Transaction tx(*db);
+        EXPECT_THROW(writeFieldTogether(*db, "TOTALS", "UNIT", values), DbError);
+    }
 }
 
 // A commit leaves what was read of the tables it did not write as good as before, whether read

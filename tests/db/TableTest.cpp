@@ -1,6 +1,7 @@
 #include "BackendCase.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/FieldWrite.h"
 #include "db/LockFile.h"
 #include "db/PgConnection.h"
 #include "db/Statement.h"
@@ -986,6 +987,61 @@ TEST_P(TableEngine, BackAtABookmarkAfterAPostARecordReadsAsWritten)
     EXPECT_EQ(t["REGNO"].asString(), "EF56GHI");
     t.next();
     EXPECT_TRUE(t.eof());
+}
+
+// A field of many records written together: a cursor that read them before reads the new
+// values (money to the last decimal, an empty value empty); a record another cursor holds
+// stops the write with nothing written and nothing left locked; a field an index reads and a
+// write outside a transaction are refused.
+TEST_P(TableEngine, AFieldOfManyRecordsIsWrittenTogetherUnderTheirLocks)
+{
+    Table t;
+    openOnUnit(t);
+    fill(t);
+    EXPECT_EQ(units(t), (QList<int>{10, 20, 30, 40}));
+    ASSERT_TRUE(t.seek(QString("%1").arg(20, 6), SeekMode::Exact));
+    const qint64 twenty = t.recNo();
+    ASSERT_TRUE(t.seek(QString("%1").arg(40, 6), SeekMode::Exact));
+    const qint64 forty = t.recNo();
+    const QList<std::pair<qint64, QVariant>> prices{{twenty, 1234.5678}, {forty, 0.01}};
+    {
+        Transaction tx(*db);
+        writeFieldTogether(*db, "VEHICLE", "PRICE", prices);
+        tx.commit();
+    }
+    QStringList seen;
+    for (t.first(); !t.eof(); t.next())
+        seen << t["PRICE"].asCurrency().toString();
+    EXPECT_EQ(seen, (QStringList{Currency().toString(), Currency::fromRaw(12345678).toString(), Currency().toString(),
+                                 Currency::fromRaw(100).toString()}));
+
+    // Another cursor holds the record of unit 40.
+    Table other;
+    openOnUnit(other);
+    ASSERT_TRUE(other.seek(QString("%1").arg(40, 6), SeekMode::Exact));
+    other.edit();
+    try {
+        Transaction tx(*db);
+        writeFieldTogether(*db, "VEHICLE", "PRICE", {{twenty, 9.0}, {forty, 9.0}});
+        tx.commit();
+        ADD_FAILURE() << "a record held elsewhere was written";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), ErrRecordLocked);
+    }
+    other.cancel();
+    ASSERT_TRUE(t.seek(QString("%1").arg(20, 6), SeekMode::Exact));
+    EXPECT_EQ(t["PRICE"].asCurrency(), Currency::fromRaw(12345678));
+    t.edit(); // nothing of the refused write stayed locked
+    t.cancel();
+    {
+        Transaction tx(*db);
+        writeFieldTogether(*db, "VEHICLE", "PRICE", {{twenty, QVariant()}});
+        EXPECT_THROW(writeFieldTogether(*db, "VEHICLE", "MAKE", {{twenty, "Ford"}}), DbError);
+        tx.commit();
+    }
+    ASSERT_TRUE(t.seek(QString("%1").arg(20, 6), SeekMode::Exact));
+    EXPECT_TRUE(t["PRICE"].isNull());
+    EXPECT_THROW(writeFieldTogether(*db, "VEHICLE", "PRICE", {{twenty, 1.0}}), DbError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TableEngine, ::testing::Values(Backend::File, Backend::Server), backendName);

@@ -10,6 +10,7 @@
 #include "main/genfunc/TableAccess.h"
 #include "platform/MessageResponder.h"
 #include "reports/dmtarq/HoldingCostRecords.h"
+#include "reports/dmtarq/PeriodExtras.h"
 
 #include <algorithm>
 
@@ -206,13 +207,16 @@ bool TDMTarq::UpdateCreate()
         {&QuoteLog, "QUOTELOG", "Agreement exceptions"},
         {&ClearLog, "", "Renter clearances"},
     };
-    // No cash out may run while the month end works on the cash outs.
+    // No cash out may run while the month end works on the cash outs; their scratch summary,
+    // rebuilt whole by the run, is its own meanwhile as well.
     CashOut.setExclusive(true);
+    CashSum.setExclusive(true);
     // On a database server the shared tables' open locks and first records are asked for
-    // together; the cash outs, opened for this run alone, take their lock by themselves.
+    // together; the cash outs and their summary, opened for this run alone, take their lock
+    // by themselves.
     QList<db::TablesOpening::Opened> opened;
     for (const Open& o : tables)
-        if (o.table != &CashOut)
+        if (o.table != &CashOut && o.table != &CashSum)
             opened.append(db::TablesOpening::Opened{o.table->tableName(), *o.index ? QString::fromLatin1(o.index)
                                                                                     : o.table->indexName()});
     const db::TablesOpening opening(MainState().GetLocation(TMainState::LocDataFolder), opened);
@@ -325,4 +329,34 @@ QString TDMTarq::rentalName(bool isCompany, qint64 account)
     if (it == namesSeen_.cend())
         it = namesSeen_.insert(key, RenterOrCompanyName(Renter, Company, isCompany, account));
     return *it;
+}
+
+void TDMTarq::rentalNamesAhead(db::Table& bookings)
+{
+    std::vector<qint64> renters, companies;
+    QSet<std::pair<bool, qint64>> wanted;
+    const int type = bookings.fieldIndex(QStringLiteral("RESTYPE")), renter = bookings.fieldIndex(QStringLiteral("RENTER"));
+    for (bookings.first(); !bookings.eof(); bookings.next()) {
+        const std::pair key{IsCompanyRental(static_cast<int>(bookings.field(type).asInteger())),
+                            bookings.field(renter).asInteger()};
+        if (namesSeen_.contains(key) || wanted.contains(key))
+            continue;
+        wanted.insert(key);
+        (key.first ? companies : renters).push_back(key.second);
+    }
+    bookings.first();
+    if (!Renter.isOpen() || !Company.isOpen())
+        return;
+    // An account not on file is left to rentalName's own look-up.
+    const std::shared_ptr<db::Database> database = Renter.database();
+    const QHash<qint64, QVariantList> people = periodextras::FirstOfEach(
+        database, QStringLiteral("RENTER"), QStringLiteral("RENTER"),
+        {QStringLiteral("TITLE"), QStringLiteral("SURNAME"), QStringLiteral("FORENAME")}, renters);
+    for (auto it = people.cbegin(); it != people.cend(); ++it)
+        namesSeen_.insert({false, it.key()}, FullName(it->value(0).toString(), it->value(1).toString(), false,
+                                                      it->value(2).toString()));
+    const QHash<qint64, QVariantList> firms = periodextras::FirstOfEach(
+        Company.database(), QStringLiteral("COMPANY"), QStringLiteral("COMPANY"), {QStringLiteral("CONAME")}, companies);
+    for (auto it = firms.cbegin(); it != firms.cend(); ++it)
+        namesSeen_.insert({true, it.key()}, it->value(0).toString());
 }

@@ -26,6 +26,7 @@ class Report;
 #include <array>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class HoldingCostRecords;
@@ -727,6 +728,9 @@ private:
     db::Table* lookUp(std::unique_ptr<db::Table>& cursor, db::Table& like, const QString& index);
     // The renter's or company's name of an account, looked up once per report run.
     QString rentalName(bool isCompany, qint64 account);
+    // The names of the accounts of the records `bookings` walks (from its first on), read
+    // together for rentalName; the cursor is left on its first record.
+    void rentalNamesAhead(db::Table& bookings);
     void rpt01WriteTotals(const Totals& totals, bool group);
 
 
@@ -771,6 +775,8 @@ private:
     QHash<QString, std::pair<Currency, Currency>> depositsByBooking_;
     // Names already looked up in this run, by company flag and account.
     QHash<std::pair<bool, qint64>, QString> namesSeen_;
+    // The pre-fleet costs of every vehicle, by unit, read together once a report run asks.
+    std::optional<QHash<qint64, Currency>> preFleetCosts_;
 
     int rpt08Period_ = 1;
     int rpt08Sign_ = 1;

@@ -4,6 +4,7 @@
 // and the excess mileage), recomputed for the current period, and the period's four class
 // totals in the statistics record.
 #include "db/Database.h"
+#include "db/FieldWrite.h"
 #include "db/RecordQuery.h"
 #include "main/SharedState.h"
 #include "main/genfunc/CodeTexts.h"
@@ -196,12 +197,15 @@ void TDMTarq::RecalculatePremium()
                                  : lookUp(extDefLookUp_, ExtraDef, QStringLiteral("EXTDEF"));
 
     // A figure is written only where it changes, through cursors opened for the first write.
-    db::Table bookings, interims, stats;
+    db::Table stats;
     auto writeTo = [](db::Table& cursor, db::Table& like, qint64 record) {
         if (!cursor.isOpen())
             openLike(cursor, like, QString());
         return cursor.editRecord(record);
     };
+    // The agreements' and invoices' figures that change, written together after the walk:
+    // their locks in one request, the writes with the commit.
+    QList<std::pair<qint64, QVariant>> bookingChanges, interimChanges;
     QSet<qint64> done;
     for (int a = 0; a < agreements.size(); ++a) {
         const qint64 status = agreements.integer(a, "STATUS");
@@ -234,12 +238,8 @@ void TDMTarq::RecalculatePremium()
             const Currency mileage = agreements.money(a, "THRESHRATE") * excess / Currency::fromInt(100);
             value = RoundMoney(value + periodextras::InsurableExtras(extras.of(resno), 0, definitions) + mileage);
         }
-        if (!agreements.holds(a, "INSUREREV", value)) {
-            if (!writeTo(bookings, Booking, agreements.recNo(a)))
-                continue;
-            bookings.field("INSUREREV").setAsCurrency(value);
-            bookings.post();
-        }
+        if (!agreements.holds(a, "INSUREREV", value))
+            bookingChanges.append({agreements.recNo(a), value.toDouble()});
 
         // Interim invoices: those of the period count (earlier periods were counted then).
         if (interimCount >= 1) {
@@ -250,10 +250,8 @@ void TDMTarq::RecalculatePremium()
                 const Currency revenue = GetBaseRevenue(group, own, days, days, dailyRate, cdw)
                                          + periodextras::InsurableExtras(extras.of(resno), invoices.integer(i, "INTERIM"),
                                                                          definitions);
-                if (!invoices.holds(i, "INSUREREV", revenue) && writeTo(interims, Interim, invoices.recNo(i))) {
-                    interims.field("INSUREREV").setAsCurrency(revenue);
-                    interims.post();
-                }
+                if (!invoices.holds(i, "INSUREREV", revenue))
+                    interimChanges.append({invoices.recNo(i), revenue.toDouble()});
                 addTo(own, courtesy, creditNote ? -RoundMoney(revenue) : RoundMoney(revenue));
             }
         } else if (status == 2) {
@@ -261,6 +259,11 @@ void TDMTarq::RecalculatePremium()
             addTo(own, courtesy, creditNote ? -RoundMoney(value) : RoundMoney(value));
         }
     }
+
+    // A figure another workstation holds the record of stops the calculation, as an edit of
+    // that record would: nothing of it is written.
+    db::writeFieldTogether(database, QStringLiteral("BOOKING"), QStringLiteral("INSUREREV"), bookingChanges);
+    db::writeFieldTogether(database, QStringLiteral("INTERIM"), QStringLiteral("INSUREREV"), interimChanges);
 
     // The four totals into the latest statistics record (the last of its period order).
     periodextras::FoundRecords periods(shared, QStringLiteral("STATS"),

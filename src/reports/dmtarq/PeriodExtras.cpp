@@ -309,4 +309,24 @@ Currency InsurableExtras(const std::vector<ExtraLine>& lines, qint64 interim, db
     return sum;
 }
 
+QHash<qint64, QVariantList> FirstOfEach(const std::shared_ptr<db::Database>& database, const QString& table,
+                                        const QString& numberField, const QStringList& fields,
+                                        const std::vector<qint64>& numbers)
+{
+    QHash<qint64, QVariantList> found;
+    const db::TableDef def = database->tableDef(table);
+    const db::FieldDef& number = def.fields[def.fieldIndex(numberField)];
+    periodextras::InBatches(numbers, [&](const QList<QVariant>& batch) {
+        db::RecordQuery q(database, table);
+        q.oneOf(numberField, batch);
+        q.orderBy(numberField);
+        for (const QVariantList& row : q.select(QStringList{numberField} + fields)) {
+            const qint64 n = db::storedAsInteger(number, row.value(0));
+            if (!found.contains(n))
+                found.insert(n, row.mid(1));
+        }
+    });
+    return found;
+}
+
 } // namespace periodextras

@@ -67,6 +67,13 @@ private:
 // RecordQuery::oneOf) goes in as few statements as that takes.
 void InBatches(const std::vector<qint64>& numbers, const std::function<void(const QList<QVariant>&)>& each);
 
+// The first record of each number (in the order of the number, then of the record) that
+// searches of `table` found: the record an exact seek on the number's index finds. Its
+// `fields` by number, in the stored form.
+QHash<qint64, QVariantList> FirstOfEach(const std::shared_ptr<db::Database>& database, const QString& table,
+                                        const QString& numberField, const QStringList& fields,
+                                        const std::vector<qint64>& numbers);
+
 // One line of EXTRA as the figures need it (ITEM as stored, COST, TOTALCOST, INTERIM).
 using ExtraLine = ChargedExtra;
 

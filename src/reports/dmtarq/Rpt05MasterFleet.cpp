@@ -1,7 +1,10 @@
 // Report 005, the master fleet list: the current and/or sold vehicles with their purchase
 // price including pre-fleet costs; and report 006, fleet sales: the sold or written-off
 // owned vehicles with their capital cost, sale price and profit or loss.
+#include "db/Database.h"
 #include "db/DbError.h"
+#include "db/RecordBuffer.h"
+#include "db/RecordQuery.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
 #include "platform/MessageResponder.h"
@@ -24,18 +27,28 @@ QString amount(Currency v) { return FormatCurr(QStringLiteral("%7.2f"), v); }
 
 Currency TDMTarq::PreFleetCost()
 {
-    db::Table* entries = lookUp(serviceLookUp_, Service, QStringLiteral("PREFLEET"));
-    if (!entries)
-        return Currency();
-    const QString unit = FormatNumber6(Vehicle.field("UNIT").asInteger());
-    entries->setScope(unit, unit);
-    Currency sum;
-    for (entries->first(); !entries->eof(); entries->next()) {
-        const Currency cost = entries->field("PARTS").asCurrency() + entries->field("LABOUR").asCurrency();
-        sum = entries->field("CREDIT").asBoolean() ? sum - cost : sum + cost;
+    // The pre-fleet entries of all the vehicles, in one search, the first time a run asks.
+    if (!preFleetCosts_) {
+        db::Table* entries = lookUp(serviceLookUp_, Service, QStringLiteral("PREFLEET"));
+        if (!entries)
+            return Currency();
+        QHash<qint64, Currency> costs;
+        const std::shared_ptr<db::Database> database = entries->database();
+        const db::TableDef def = database->tableDef(QStringLiteral("SERVICE"));
+        db::RecordQuery all(database, QStringLiteral("SERVICE"));
+        all.keyBetween(QStringLiteral("PREFLEET"), QStringLiteral(""), QVariant());
+        const QStringList fields{QStringLiteral("UNIT"), QStringLiteral("PARTS"), QStringLiteral("LABOUR"),
+                                 QStringLiteral("CREDIT")};
+        for (const QVariantList& row : all.select(fields)) {
+            const qint64 unit = db::storedAsInteger(def.fields[def.fieldIndex(fields[0])], row.value(0));
+            const Currency cost = db::storedAsCurrency(def.fields[def.fieldIndex(fields[1])], row.value(1))
+                                  + db::storedAsCurrency(def.fields[def.fieldIndex(fields[2])], row.value(2));
+            const bool credit = !row.value(3).isNull() && row.value(3).toBool();
+            costs[unit] = credit ? costs.value(unit) - cost : costs.value(unit) + cost;
+        }
+        preFleetCosts_ = std::move(costs);
     }
-    entries->cancelScope();
-    return sum;
+    return preFleetCosts_->value(Vehicle.field("UNIT").asInteger());
 }
 
 bool TDMTarq::Rpt05Create(bool tablesOpen)
@@ -86,6 +99,7 @@ void TDMTarq::Rpt05Initialise()
     Vehicle.setIndexName(QStringLiteral("UNIT"));
     Vehicle.first();
     ClearTotals(true, true);
+    preFleetCosts_.reset();
 }
 
 bool TDMTarq::Rpt05GetData()

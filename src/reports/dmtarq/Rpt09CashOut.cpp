@@ -13,6 +13,7 @@
 #include "main/genfunc/TableAccess.h"
 #include "report/Report.h"
 #include "reports/dmtarq/DMTarq.h"
+#include "reports/dmtarq/PeriodExtras.h"
 #include "reports/layouts/QRCashout3.h"
 #include "reports/layouts/QRDepositList.h"
 
@@ -78,11 +79,21 @@ TDMTarq::CashOutFigures TDMTarq::Rpt09SetCashout()
         f.SALESCO += CashSum.field("TOTAL").asCurrency();
 
     // The receipts of the range.
-    db::Table* bookings = lookUp(bookingLookUp_, Booking, QStringLiteral("RESNO"));
+    // Whether each receipt's booking is a credit note: the bookings of all of them read together.
+    QSet<qint64> creditNotes;
+    if (Booking.isOpen()) {
+        std::vector<qint64> numbers;
+        for (Cash.first(); !Cash.eof(); Cash.next())
+            numbers.push_back(Cash.field("RA_NO").asInteger());
+        const QHash<qint64, QVariantList> found = periodextras::FirstOfEach(
+            Booking.database(), QStringLiteral("BOOKING"), QStringLiteral("RESNO"), {QStringLiteral("CREDNOTE")}, numbers);
+        for (auto it = found.cbegin(); it != found.cend(); ++it)
+            if (!it->value(0).isNull() && it->value(0).toBool())
+                creditNotes.insert(it.key());
+    }
     for (Cash.first(); !Cash.eof(); Cash.next()) {
         Currency a = Cash.field("AMNT_PAID").asCurrency();
-        if (bookings && bookings->seek(FormatNumber6(Cash.field("RA_NO").asInteger()), db::SeekMode::Exact)
-            && bookings->field("CREDNOTE").asBoolean())
+        if (creditNotes.contains(Cash.field("RA_NO").asInteger()))
             a = -a;
         const MethodClass m = methodClass(Cash.field("METHOD").asString());
         Currency& deposits = m == MethodClass::Cash ? f.DEPCASH : m == MethodClass::Cheque ? f.DEPCHQ : f.DEPCC;

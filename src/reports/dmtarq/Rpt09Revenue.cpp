@@ -3,7 +3,9 @@
 // extras, other extras and damages), built in the scratch table CASHSUM, and the cash
 // receipts (one line per receipt, grouped by payment method). Also the steps that open the
 // tables and keep the range, which the cash-out window and the month end call first.
+#include "db/Database.h"
 #include "db/DbError.h"
+#include "db/RecordQuery.h"
 #include "main/SharedState.h"
 #include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/FormatFunctions.h"
@@ -12,6 +14,7 @@
 #include "platform/MessageResponder.h"
 #include "report/Report.h"
 #include "reports/dmtarq/DMTarq.h"
+#include "reports/dmtarq/PeriodExtras.h"
 #include "reports/layouts/QRCashOut1.h"
 #include "reports/layouts/QRCashout2.h"
 #include "reports/layouts/QRCashout3.h"
@@ -140,13 +143,46 @@ void TDMTarq::Rpt09Setup2()
     Rpt09Initialise();
 }
 
+namespace {
+
+// One line of the revenue analysis worked out while the invoices are walked: its figures so
+// far and what its extras, mileage factor and renter's name are looked up by afterwards.
+struct SummaryLine {
+    TDMTarq::CashSumValues v{};
+    qint64 resno = 0;
+    int interim = 0;
+    bool creditNote = false;
+    QDate invoiceDate;
+    qint64 raNo = 0;
+    qint64 unit = 0;    // of the booking the bookings stood on (its mileage factor)
+    qint64 account = 0; // its renter, or its company
+    bool company = false;
+};
+
+
+} // namespace
+
 void TDMTarq::Rpt09ExtractSummary()
 {
-    // The scratch table holds the last extraction only.
-    CashSum.setIndexName(QString());
-    for (CashSum.first(); !CashSum.eof();)
-        CashSum.deleteRecord();
-    CashSum.setIndexName(QStringLiteral("SUMMARY"));
+    // The lines are worked out from the walks of the range's invoices first; what each one
+    // looks up in other tables (its extras, its vehicle's mileage factor, its renter's name) is
+    // then read set-wise for all of them, and the scratch table is rebuilt in one transaction:
+    // on a server a few requests in all, not a few for every invoice.
+    std::vector<SummaryLine> lines;
+    auto line = [&](const CashSumValues& v, qint64 resno, int interim, bool creditNote, const QDate& invoiceDate,
+                    qint64 raNo) {
+        SummaryLine l;
+        l.v = v;
+        l.resno = resno;
+        l.interim = interim;
+        l.creditNote = creditNote;
+        l.invoiceDate = invoiceDate;
+        l.raNo = raNo;
+        l.unit = Booking.field("UNIT").asInteger();
+        l.company = IsCompanyRental(static_cast<int>(Booking.field("RESTYPE").asInteger()));
+        l.account = Booking.field("RENTER").asInteger();
+        lines.push_back(l);
+    };
 
     // Final invoices (and credit notes) of the range.
     for (Booking.first(); !Booking.eof(); Booking.next()) {
@@ -165,8 +201,8 @@ void TDMTarq::Rpt09ExtractSummary()
         v[at(Miles)] = Currency::fromInt(Booking.field("MILESIN").asInteger() - Booking.field("MILESOUT").asInteger());
         v[at(RevenueDays)] = Currency::fromInt(Booking.field("PAYDAYS").asInteger());
         v[at(TotalPaid)] = Booking.field("TOTALPAID").asCurrency();
-        Rpt09AddCashSum(v, Booking.field("RESNO").asInteger(), 0, Booking.field("CREDNOTE").asBoolean(),
-                        Booking.field("INVDATE").asDate(), Booking.field("RA_NO").asInteger(), true);
+        line(v, Booking.field("RESNO").asInteger(), 0, Booking.field("CREDNOTE").asBoolean(),
+             Booking.field("INVDATE").asDate(), Booking.field("RA_NO").asInteger());
     }
     SetFilter(Booking, QString(), false);
     Booking.cancelScope();
@@ -201,9 +237,99 @@ void TDMTarq::Rpt09ExtractSummary()
             if (Booking.field("STATUS").asInteger() == 2)
                 v[at(Miles)] = Currency::fromInt(Booking.field("MILESIN").asInteger() - before);
         }
-        Rpt09AddCashSum(v, resno, number, false, Interim.field("INVDATE").asDate(),
-                        found ? Booking.field("RA_NO").asInteger() : 0, true);
+        line(v, resno, number, false, Interim.field("INVDATE").asDate(), found ? Booking.field("RA_NO").asInteger() : 0);
     }
+
+    // What the lines look up, read together.
+    const std::shared_ptr<db::Database> database = CashSum.database();
+    std::vector<qint64> reservations, units, renters, companies;
+    for (const SummaryLine& l : lines) {
+        reservations.push_back(l.resno);
+        units.push_back(l.unit);
+        (l.company ? companies : renters).push_back(l.account);
+    }
+    periodextras::ExtrasByBooking extras;
+    extras.read(database, reservations);
+    // Miles: a tachograph vehicle records kilometres.
+    const QHash<qint64, QVariantList> vehicles =
+        VclLookUp.isOpen() ? periodextras::FirstOfEach(database, QStringLiteral("VEHICLE"), QStringLiteral("UNIT"),
+                                         {QStringLiteral("TACHOGRAPH")}, units)
+                           : QHash<qint64, QVariantList>();
+    const QHash<qint64, QVariantList> people =
+        periodextras::FirstOfEach(database, QStringLiteral("RENTER"), QStringLiteral("RENTER"),
+                    {QStringLiteral("TITLE"), QStringLiteral("SURNAME"), QStringLiteral("FORENAME")}, renters);
+    const QHash<qint64, QVariantList> firms =
+        periodextras::FirstOfEach(database, QStringLiteral("COMPANY"), QStringLiteral("COMPANY"), {QStringLiteral("CONAME")}, companies);
+    auto text = [](const QVariant& v) { return v.toString(); };
+
+    // The scratch table holds the last extraction only.
+    db::Transaction tx(*database);
+    if (CashSum.exclusive()) {
+        CashSum.deleteAll();
+    } else {
+        CashSum.setIndexName(QString());
+        for (CashSum.first(); !CashSum.eof();)
+            CashSum.deleteRecord();
+    }
+    CashSum.setIndexName(QStringLiteral("SUMMARY"));
+    for (SummaryLine& l : lines) {
+        CashSumValues& v = l.v;
+        const auto vehicle = vehicles.constFind(l.unit);
+        const bool tacho = vehicle != vehicles.cend() && !vehicle->value(0).isNull() && vehicle->value(0).toBool();
+        v[at(Miles)] = WholeMiles(v[at(Miles)] * MileageFactor(tacho));
+        v[at(Unused)] = Currency();
+        v[at(AllExtras)] = Currency();
+        // The extras of this invoice.
+        for (const periodextras::ExtraLine& e : extras.of(l.resno)) {
+            if (e.interim != l.interim)
+                continue;
+            const QString item = e.item.trimmed();
+            const bool defined = ExtraDef.seek(item.left(3), db::SeekMode::Exact);
+            v[at(AllExtras)] += e.totalCost;
+            if (item == QLatin1String("DAM"))
+                v[at(Damages)] += e.totalCost;
+            else if (defined && ExtraDef.field("RENTREV").asBoolean())
+                v[at(RentalExtras)] += e.totalCost;
+            else
+                v[at(OtherExtras)] += e.totalCost;
+        }
+        v[at(Time)] = v[at(Net)] - v[at(RentalExtras)] - v[at(OtherExtras)] - v[at(Damages)];
+        v[at(Owing)] = v[at(Net)] + v[at(Vat)] - v[at(TotalPaid)];
+        if (l.creditNote) {
+            v[at(Miles)] = Currency();
+            rpt09Negate(v);
+        }
+        QString name;
+        if (l.company) {
+            const auto firm = firms.constFind(l.account);
+            name = firm == firms.cend() ? QStringLiteral("Company name not on file") : text(firm->value(0));
+        } else {
+            const auto person = people.constFind(l.account);
+            name = person == people.cend()
+                       ? QStringLiteral("Renter name not on file")
+                       : FullName(text(person->value(0)), text(person->value(1)), false, text(person->value(2)));
+        }
+        CashSum.append();
+        CashSum.field("RA_NO").setAsInteger(l.raNo);
+        CashSum.field("INVDATE").setAsDate(l.invoiceDate);
+        CashSum.field("TIME").setAsCurrency(v[at(Time)]);
+        CashSum.field("RENTAL").setAsCurrency(v[at(RentalExtras)]);
+        CashSum.field("EXRENT").setAsCurrency(v[at(OtherExtras)]);
+        CashSum.field("FUEL").setAsCurrency(v[at(Net)]);
+        CashSum.field("VAT").setAsCurrency(v[at(Vat)]);
+        CashSum.field("VALET").setAsCurrency(v[at(AllExtras)]);
+        CashSum.field("DAMAGES").setAsCurrency(v[at(Damages)]);
+        CashSum.field("TOTAL").setAsCurrency(v[at(Net)] + v[at(Vat)]);
+        CashSum.field("DEPOSIT").setAsCurrency(v[at(Deposits)]);
+        CashSum.field("PAIDRETURN").setAsCurrency(v[at(PaidOnReturn)]);
+        CashSum.field("OWING").setAsCurrency(v[at(Owing)]);
+        CashSum.field("MILES").setAsInteger(v[at(Miles)].raw / Currency::Scale);
+        CashSum.field("REVDAYS").setAsInteger(v[at(RevenueDays)].raw / Currency::Scale);
+        CashSum.field("INTERIM").setAsInteger(l.interim);
+        CashSum.field("RENTNAME").setAsString(name.left(30));
+        CashSum.post();
+    }
+    tx.commit();
 }
 
 void TDMTarq::rpt09Negate(CashSumValues& v)

@@ -55,6 +55,8 @@ bool TDMTarq::Rpt10Initialise()
         QRAgedDebt->report().setTitle(QStringLiteral("Aged debtors list"));
     ClearTotals(true, true);
     namesSeen_.clear();
+    if (QRAgedDebt)
+        rentalNamesAhead(Booking);
     return !Booking.eof();
 }
 
