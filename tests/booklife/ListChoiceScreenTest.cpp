@@ -403,7 +403,7 @@ TEST_F(ListsInEveryState, EveryListShownInABookingKeepsAChoiceMadeWithTheMouseOr
     numberMode(s, true);
     responder->script = {Answer::Yes};
     press("btnInsert");
-    auto* user = s->findChild<QLineEdit*>("InsertUserName");
+    QLineEdit* user = s->findChild<QLineEdit*>("InsertUserName");
     QTest::mouseClick(user, Qt::LeftButton);
     testsupport::type(user, "jane");
     QComboBox* types = list("cbRentalType");
@@ -429,22 +429,44 @@ TEST_F(ListsInEveryState, EveryListShownInABookingKeepsAChoiceMadeWithTheMouseOr
     newPerson("btnFindDriver1");
     tick("Driver1AnyConvictions");
     pickWhatShows("an agreement for a renter who is not driving", picked, why);
-    // A second and a third driver, each with convictions.
-    ASSERT_TRUE(bringForward(s->PageWidget(booking::BookPage::Extras)->findChildren<QWidget*>().value(0)).isEmpty());
+    s->CancelTheLot(false);
+    settle();
+
+    // A reservation for a renter who is not driving, its pages open to the clerk by their
+    // tabs: "Add &driver" on the Extras page adds a second and then a third driver, each with
+    // convictions.
+    numberMode(s, false);
     responder->script = {Answer::Yes};
-    press("btnAddAdditional");
-    tick("Driver2AnyConvictions");
-    ASSERT_TRUE(bringForward(s->PageWidget(booking::BookPage::Extras)->findChildren<QWidget*>().value(0)).isEmpty());
-    responder->script = {Answer::Yes};
-    press("btnAddAdditional");
-    tick("Driver3AnyConvictions");
-    pickWhatShows("an agreement with a second and third driver", picked, why);
+    press("btnInsert");
+    user = s->findChild<QLineEdit*>("InsertUserName");
+    QTest::mouseClick(user, Qt::LeftButton);
+    testsupport::type(user, "jane");
+    ASSERT_TRUE(pickByClick(list("cbRentalType"), 2));
+    press("Proceed");
+    ASSERT_EQ(s->State().OperationType, Op::boNewReservation) << texts().join("|").toStdString();
+    hire(3);
+    card();
+    for (int d = 2; d <= 3; ++d) {
+        ASSERT_EQ(testsupport::reachByTabs(s->PageWidget(booking::BookPage::Extras)), QString());
+        responder->script = {Answer::Yes};
+        ASSERT_NO_FATAL_FAILURE(press("btnAddAdditional"));
+        // The driver's surname typed and the box left with Tab: the licence details page shows.
+        auto* surname = s->findChild<QLineEdit*>(QString("Driver%1Surname").arg(d));
+        ASSERT_EQ(QApplication::focusWidget(), surname);
+        testsupport::type(surname, d == 2 ? "BROWN" : "GREEN");
+        testsupport::press(surname, Qt::Key_Tab);
+        settle();
+        ASSERT_NO_FATAL_FAILURE(tick(d == 2 ? "Driver2AnyConvictions" : "Driver3AnyConvictions"));
+    }
+    pickWhatShows("a reservation with a second and third driver", picked, why);
     s->CancelTheLot(false);
     settle();
 
     // A walk-in agreement saved, and cash received against it: the receipt's payment method.
+    bank = Currency::fromInt(10); // 10.00 taken, the rest owing
     walkIn();
     save();
+    bank = Currency();
     choose(true, raOf(lastReservation()));
     responder->typed = {"JANE"};
     responder->script = {Answer::Yes};
@@ -490,9 +512,15 @@ TEST_F(ListsInEveryState, EveryListShownInABookingKeepsAChoiceMadeWithTheMouseOr
     settle();
     MainState().SetFlags(9, false);
 
-    // Every list of the screen was chosen in, but for those no clerk chooses in.
-    const QMap<QString, QString> notChosen{
+    // Every list of the screen was chosen in, but for those no clerk chooses in: the lists that
+    // the screen's table of boxes keeps hidden on their pages, and the insurance quotation's
+    // names of the licence types.
+    QMap<QString, QString> notChosen{
         {"VemkoLicenceTypes", "never shown: it holds the licence types as the insurance quotation names them"}};
+    for (const booking::BoxDef& box : booking::Boxes())
+        if (box.hidden && box.kind == booking::BoxKind::List)
+            notChosen[box.box] = "never shown: the screen keeps it hidden on its page";
+    EXPECT_GE(notChosen.size(), 5); // the renter's and the three drivers' types of residence
     for (QComboBox* l : s->findChildren<QComboBox*>()) {
         const QString name = l->objectName();
         if (!name.isEmpty() && !picked.contains(name))
@@ -506,6 +534,6 @@ TEST_F(ListsInEveryState, EveryListShownInABookingKeepsAChoiceMadeWithTheMouseOr
     std::cout << "\nnot reached:";
     for (auto it = why.begin(); it != why.end(); ++it)
         if (!picked.contains(it.key()))
-            std::cout << " " << it.key().toStdString() << ": " << it.value().toStdString() << ";";
+            std::cout << " " << it.key().toStdString() << ": " << notChosen.value(it.key(), it.value()).toStdString() << ";";
     std::cout << "\nheld: " << held.join("; ").toStdString() << std::endl;
 }
