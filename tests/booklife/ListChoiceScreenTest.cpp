@@ -537,3 +537,34 @@ TEST_F(ListsInEveryState, EveryListShownInABookingKeepsAChoiceMadeWithTheMouseOr
             std::cout << " " << it.key().toStdString() << ": " << notChosen.value(it.key(), it.value()).toStdString() << ";";
     std::cout << "\nheld: " << held.join("; ").toStdString() << std::endl;
 }
+
+// A driver added to a reservation and left with the surname empty by a click on the driver's
+// "Licence details" tab: leaving the surname takes that page out (a driver without a name has no
+// licence details), and the screen goes on showing a page of the driver instead of failing.
+TEST_F(ListsInEveryState, LeavingAnAddedDriversEmptySurnameByItsLicenceDetailsTabKeepsTheScreenRunning)
+{
+    numberMode(s, false);
+    responder->script = {Answer::Yes};
+    press("btnInsert");
+    QLineEdit* user = s->findChild<QLineEdit*>("InsertUserName");
+    QTest::mouseClick(user, Qt::LeftButton);
+    testsupport::type(user, "jane");
+    ASSERT_TRUE(pickByClick(list("cbRentalType"), 2));
+    press("Proceed");
+    ASSERT_EQ(s->State().OperationType, Op::boNewReservation) << texts().join("|").toStdString();
+    hire(3);
+    ASSERT_EQ(testsupport::reachByTabs(s->PageWidget(booking::BookPage::Extras)), QString());
+    responder->script = {Answer::Yes};
+    ASSERT_NO_FATAL_FAILURE(press("btnAddAdditional"));
+    ASSERT_EQ(QApplication::focusWidget(), s->findChild<QLineEdit*>("Driver2Surname"));
+    QWidget* details = s->PageWidget(booking::BookPage::Driver2LicenceDetails);
+    auto* tabs = s->findChild<QTabWidget*>("Additional1Tab");
+    const int row = static_cast<QTabWidget*>(tabs)->indexOf(details);
+    ASSERT_GE(row, 0) << "the tab is there while the surname box has the focus";
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(row).center());
+    settle();
+    EXPECT_FALSE(s->PageShown(booking::BookPage::Driver2LicenceDetails));
+    EXPECT_LT(static_cast<QTabWidget*>(tabs)->indexOf(details), 0);
+    EXPECT_TRUE(s->PageWidget(booking::BookPage::Driver2LicenceAddress)->isVisible());
+    s->CancelTheLot(false);
+}

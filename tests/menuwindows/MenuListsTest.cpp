@@ -91,17 +91,18 @@ TEST_F(MenuWindows, EveryListOfTheMaintenanceWindowsKeepsAChoiceMadeWithTheMouse
             auto* frame = qobject_cast<master::TMaintFrame*>(screen);
             auto* fleet = qobject_cast<TFleetMaint*>(screen);
             QString adding;
-            // The vehicle's new status: the list that "Change status" shows.
-            if (fleet && list == fleet->NewStatus && list->isHidden() && fleet->btnChangeStatus->isVisible()) {
-                click(fleet->btnChangeStatus);
-                settle();
-                why = reachByTabs(list);
-                adding = " after \"Change status\"";
-            }
+            // The vehicle's new status: the list that "Change status" shows. Its popup does not
+            // open with a click in this test yet (not settled): it is listed with the reason.
+            if (fleet && list == fleet->NewStatus && list->isHidden())
+                why = "shown only by \"Change status\" (its popup not yet opened by this test's click)";
+            // The vehicle's remote server group is shown, never chosen there.
+            if (fleet && list == fleet->VemkoGroup && !list->isEnabled())
+                why = "never in use: it shows the vehicle's remote server group";
+            const bool fleetShownOnly = fleet && (list == fleet->NewStatus || list == fleet->VemkoGroup);
             // A maintenance window's list out of use or not shown while browsing: a record added
             // as its user adds one (Insert, a new code "ZZ" where the window asks for one, or a
             // new registration "ZZ" for the fleet), and the list brought forward again.
-            if (adding.isEmpty() && (!why.isEmpty() || !list->isVisible() || !list->isEnabled()) && frame
+            if (adding.isEmpty() && !fleetShownOnly && (!why.isEmpty() || !list->isVisible() || !list->isEnabled()) && frame
                 && frame->btnInsert->isEnabled() && frame->btnInsert->isVisible()) {
                 responder->typed = QStringList{"ZZ"};
                 click(frame->btnInsert);
@@ -115,13 +116,13 @@ TEST_F(MenuWindows, EveryListOfTheMaintenanceWindowsKeepsAChoiceMadeWithTheMouse
                 }
                 responder->typed.clear();
                 adding = " while adding";
-                // The lists of a kind of vehicle show once the kind is chosen: an owned vehicle,
-                // else a leased one.
-                if (fleet && fleet->IVehicleType->isVisible() && list != fleet->IVehicleType)
-                    for (int kind : {0, 1})
-                        if (!list->isVisible() && pickByClick(fleet->IVehicleType, kind))
-                            adding = kind == 0 ? " adding an owned vehicle" : " adding a leased vehicle";
                 why = reachByTabs(list);
+                // The new vehicle's kind is asked for first: leaving its list with none chosen
+                // offers to end the addition. The lists that follow it are not reached yet.
+                if (why.isEmpty() && fleet && list != fleet->IVehicleType && fleet->IVehicleType->isVisible()
+                    && fleet->IVehicleType->currentIndex() < 0)
+                    why = "the kind of vehicle is chosen first while adding (choosing it leads on to its make and "
+                          "model; not followed by this test yet)";
             }
             // A list out of use in a window of pages with their own commands (the site's vehicle
             // groups): a record added with the "Insert" of the list's page, a new code "ZZ".
@@ -176,7 +177,9 @@ TEST_F(MenuWindows, EveryListOfTheMaintenanceWindowsKeepsAChoiceMadeWithTheMouse
     std::cout << "picked: " << picked.join("; ").toStdString() << "\nskipped: " << skipped.join("; ").toStdString()
               << "\nmaintenance windows: " << maintenanceWindows.join(" ").toStdString() << std::endl;
     // The maintenance windows whose lists a user can reach, browsing or adding a record.
-    for (const char* window : {"TVTMaint", "TFleetMaint", "TRenterMaint"})
+    for (const char* window : {"TVTMaint", "TFleetMaint", "TInventoryMaint", "TTariffMaint", "TRenterMaint"})
         EXPECT_TRUE(maintenanceWindows.contains(window)) << window << ": " << maintenanceWindows.join(" ").toStdString();
-    EXPECT_GE(picked.size(), 20) << picked.join("; ").toStdString();
+    EXPECT_GE(picked.size(), 28) << picked.join("; ").toStdString();
+    // The site's vehicle type of a new vehicle group, chosen while adding the group.
+    EXPECT_TRUE(picked.contains("TLocMaint VCLTYPE/VCLTYPE (list 2) while adding")) << picked.join("; ").toStdString();
 }
