@@ -3,15 +3,56 @@
 #include "platform/PageTabBar.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QKeyEvent>
+#include <QStackedWidget>
+#include <utility>
 
 namespace platform {
+
+namespace {
+
+// A change of the current page in progress, and the tabs shown or hidden meanwhile. Bringing
+// another page forward moves the focus off the page closing; leaving a box there runs the
+// screen's own steps, which may show or hide tabs. Taking a tab out of the row then would free
+// the page stack's entry that the change is still working with, so what is shown or hidden
+// meanwhile waits until the page stack has brought the new page forward, and is done then,
+// before the change of page is told.
+struct Switching {
+    bool on = false;
+    QList<QPair<int, bool>> pending; // page index, shown
+};
+QHash<const PageControl*, Switching>& switchings()
+{
+    static QHash<const PageControl*, Switching> all;
+    return all;
+}
+
+} // namespace
 
 PageControl::PageControl(QWidget* parent)
     : QTabWidget(parent)
 {
-    setTabBar(new PageTabBar(this));
+    auto* bar = new PageTabBar(this);
+    // Before the control's own handling of the row's change: the change is in progress.
+    connect(bar, &QTabBar::currentChanged, this, [this] { switchings()[this].on = true; });
+    setTabBar(bar);
+    auto over = [this] {
+        auto it = switchings().find(this);
+        if (it == switchings().end() || !it->on)
+            return;
+        it->on = false;
+        const QList<QPair<int, bool>> pending = std::exchange(it->pending, {});
+        for (const auto& [index, shown] : pending)
+            setTabVisible(index, shown);
+    };
+    // Over once the page stack has brought the page forward, or at the latest as the change
+    // is told.
+    if (auto* stack = findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        connect(stack, &QStackedWidget::currentChanged, this, over);
+    connect(this, &QTabWidget::currentChanged, this, over);
     connect(this, &QTabWidget::currentChanged, this, &PageControl::rowChanged);
+    connect(this, &QObject::destroyed, [this] { switchings().remove(this); });
 }
 
 PageTabBar* PageControl::pageTabBar() const { return static_cast<PageTabBar*>(tabBar()); }
@@ -135,6 +176,10 @@ void PageControl::setTabVisible(int index, bool visible)
 {
     if (!validIndex(index) || !pages_[index].widget)
         return;
+    if (auto it = switchings().find(this); it != switchings().end() && it->on) {
+        it->pending.append({index, visible});
+        return;
+    }
     Page& page = pages_[index];
     const int row = rowOf(index);
     if (row >= 0) {

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QToolButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -40,31 +42,6 @@ void expectKept(QComboBox* list, int row, const QString& text, const std::string
         EXPECT_EQ(list->currentIndex(), row) << what << ": the field " << field->fieldName().toStdString()
                                              << " did not take the choice";
     }
-}
-
-// Brings the list forward as its user does, clicking the tab of each page it lies on, the
-// outermost first. Empty when it is brought forward, else why not.
-QString reachPage(QWidget* w)
-{
-    QList<QPair<QTabWidget*, QWidget*>> path;
-    for (QWidget* c = w; c && c->parentWidget(); c = c->parentWidget())
-        if (auto* stack = qobject_cast<QStackedWidget*>(c->parentWidget()))
-            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
-                path.prepend({tabs, c});
-    for (const auto& [tabs, page] : path) {
-        const int i = tabs->indexOf(page);
-        if (i < 0 || !tabs->isTabVisible(i) || !tabs->isTabEnabled(i) || !tabs->isVisible()
-            || !tabs->tabBar()->isEnabled())
-            return QString("its page \"%1\" is not open to the user").arg(i < 0 ? QString() : tabs->tabText(i));
-        if (tabs->currentIndex() == i)
-            continue;
-        QTabBar* bar = tabs->tabBar();
-        click(bar, bar->tabRect(i).center());
-        settle();
-        if (tabs->currentIndex() != i)
-            return QString("the user is held on page \"%1\"").arg(tabs->tabText(tabs->currentIndex()));
-    }
-    return QString();
 }
 
 // A list as its user knows it: by the field it shows, else by its name.
@@ -102,41 +79,70 @@ TEST_F(MenuWindows, EveryListOfTheMaintenanceWindowsKeepsAChoiceMadeWithTheMouse
                 closeWithoutKeeping(children[0]);
                 break;
             }
-            if (auto* fleet = qobject_cast<TFleetMaint*>(screen)) {
-                click(fleet->btnToggle); // a vehicle's details, opened as a user opens them
+            if (auto* details = qobject_cast<TFleetMaint*>(screen)) {
+                click(details->btnToggle); // a vehicle's details, opened as a user opens them
                 settle();
             }
             const bool maintenance = qobject_cast<master::TMaintFrame*>(screen) != nullptr;
             QComboBox* list = lists[at];
             const QString name = screen->objectName() + " " + listName(list) + QString(" (list %1)").arg(at + 1);
             const std::string what = (command->name + " " + name).toStdString();
-            QString why = reachPage(list);
-            // A maintenance window's list out of use while browsing: a record added as its user
-            // adds one (Insert, a new code "ZZ" where the window asks for one), and the list
-            // brought forward again.
+            QString why = reachByTabs(list);
             auto* frame = qobject_cast<master::TMaintFrame*>(screen);
+            auto* fleet = qobject_cast<TFleetMaint*>(screen);
             QString adding;
-            if (why.isEmpty() && list->isVisible() && !list->isEnabled() && frame && frame->btnInsert->isEnabled()) {
+            // The vehicle's new status: the list that "Change status" shows. Its popup does not
+            // open with a click in this test yet (not settled): it is listed with the reason.
+            if (fleet && list == fleet->NewStatus && list->isHidden())
+                why = "shown only by \"Change status\" (its popup not yet opened by this test's click)";
+            // The vehicle's remote server group is shown, never chosen there.
+            if (fleet && list == fleet->VemkoGroup && !list->isEnabled())
+                why = "never in use: it shows the vehicle's remote server group";
+            const bool fleetShownOnly = fleet && (list == fleet->NewStatus || list == fleet->VemkoGroup);
+            // A maintenance window's list out of use or not shown while browsing: a record added
+            // as its user adds one (Insert, a new code "ZZ" where the window asks for one, or a
+            // new registration "ZZ" for the fleet), and the list brought forward again.
+            if (adding.isEmpty() && !fleetShownOnly && (!why.isEmpty() || !list->isVisible() || !list->isEnabled()) && frame
+                && frame->btnInsert->isEnabled() && frame->btnInsert->isVisible()) {
                 responder->typed = QStringList{"ZZ"};
                 click(frame->btnInsert);
                 settle();
                 auto* codeBox = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-                if (frame->Mode() == master::MaintMode::Edit && !frame->btnAccept->isEnabled() && codeBox
+                if (((frame->Mode() == master::MaintMode::Edit && !frame->btnAccept->isEnabled()) || fleet) && codeBox
                     && frame->isAncestorOf(codeBox)) {
                     type(codeBox, "ZZ");
                     enter(codeBox);
                     settle();
                 }
                 responder->typed.clear();
-                why = reachPage(list);
                 adding = " while adding";
+                why = reachByTabs(list);
+                // The new vehicle's kind is asked for first: leaving its list with none chosen
+                // offers to end the addition. The lists that follow it are not reached yet.
+                if (why.isEmpty() && fleet && list != fleet->IVehicleType && fleet->IVehicleType->isVisible()
+                    && fleet->IVehicleType->currentIndex() < 0)
+                    why = "the kind of vehicle is chosen first while adding (choosing it leads on to its make and "
+                          "model; not followed by this test yet)";
             }
+            // A list out of use in a window of pages with their own commands (the site's vehicle
+            // groups): a record added with the "Insert" of the list's page, a new code "ZZ".
+            if (adding.isEmpty() && why.isEmpty() && list->isVisible() && !list->isEnabled() && !frame)
+                for (QPushButton* insert : screen->findChildren<QPushButton*>())
+                    if (insert->text().remove('&') == "Insert" && insert->isVisible() && insert->isEnabled()) {
+                        responder->typed = QStringList{"ZZ"};
+                        click(insert);
+                        settle();
+                        responder->typed.clear();
+                        adding = " while adding";
+                        why = reachByTabs(list);
+                        break;
+                    }
             if (!why.isEmpty())
                 skipped << name + ": " + why;
             else if (!list->isVisible())
-                skipped << name + ": not shown";
+                skipped << name + ": not shown" + (adding.isEmpty() ? "" : " browsing nor" + adding);
             else if (!list->isEnabled())
-                skipped << name + ": not in use while browsing" + (adding.isEmpty() ? "" : " nor while adding");
+                skipped << name + ": not in use while browsing" + (adding.isEmpty() ? "" : " nor" + adding);
             else if (!openList(list))
                 ADD_FAILURE() << what << ": no popup opened with the click";
             else if (list->count() < 2) {
@@ -171,7 +177,9 @@ TEST_F(MenuWindows, EveryListOfTheMaintenanceWindowsKeepsAChoiceMadeWithTheMouse
     std::cout << "picked: " << picked.join("; ").toStdString() << "\nskipped: " << skipped.join("; ").toStdString()
               << "\nmaintenance windows: " << maintenanceWindows.join(" ").toStdString() << std::endl;
     // The maintenance windows whose lists a user can reach, browsing or adding a record.
-    for (const char* window : {"TVTMaint", "TFleetMaint", "TRenterMaint"})
+    for (const char* window : {"TVTMaint", "TFleetMaint", "TInventoryMaint", "TTariffMaint", "TRenterMaint"})
         EXPECT_TRUE(maintenanceWindows.contains(window)) << window << ": " << maintenanceWindows.join(" ").toStdString();
-    EXPECT_GE(picked.size(), 20) << picked.join("; ").toStdString();
+    EXPECT_GE(picked.size(), 28) << picked.join("; ").toStdString();
+    // The site's vehicle type of a new vehicle group, chosen while adding the group.
+    EXPECT_TRUE(picked.contains("TLocMaint VCLTYPE/VCLTYPE (list 2) while adding")) << picked.join("; ").toStdString();
 }

@@ -13,6 +13,11 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace testsupport {
 
@@ -23,7 +28,14 @@ inline bool listOpen(QComboBox* list) { return list->view() && list->view()->isV
 // False when no popup opened.
 inline bool openList(QComboBox* list)
 {
-    const QPoint at = list->rect().center();
+    // An editable list opens from its arrow; the rest of it is for typing.
+    QPoint at = list->rect().center();
+    if (list->isEditable()) {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.editable = true;
+        at = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, list).center();
+    }
     const QPoint global = list->mapToGlobal(at);
     QCursor::setPos(global);
     QApplication::processEvents();
@@ -95,6 +107,32 @@ inline bool pickByKeys(QComboBox* list, int row) { return openList(list) && keys
 inline bool pickByKeys(QComboBox* list, const QString& text)
 {
     return openList(list) && entryOf(list, text) >= 0 && keysToEntry(list, entryOf(list, text));
+}
+
+// Brings the widget forward as its user does, clicking the tab of each page it lies on, the
+// outermost first. Empty when it is brought forward, else why not: its page not open to the
+// user, or the page the user is held on by its check.
+inline QString reachByTabs(QWidget* w)
+{
+    QList<QPair<QTabWidget*, QWidget*>> path;
+    for (QWidget* c = w; c && c->parentWidget(); c = c->parentWidget())
+        if (auto* stack = qobject_cast<QStackedWidget*>(c->parentWidget()))
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                path.prepend({tabs, c});
+    for (const auto& [tabs, page] : path) {
+        const int i = tabs->indexOf(page);
+        if (i < 0 || !tabs->isTabVisible(i) || !tabs->isTabEnabled(i) || !tabs->isVisible()
+            || !tabs->tabBar()->isEnabled())
+            return QString("its page \"%1\" is not open to the user").arg(i < 0 ? QString() : tabs->tabText(i));
+        if (tabs->currentIndex() == i)
+            continue;
+        QTabBar* bar = tabs->tabBar();
+        click(bar, bar->tabRect(i).center());
+        settle();
+        if (tabs->currentIndex() != i)
+            return QString("the user is held on page \"%1\"").arg(tabs->tabText(tabs->currentIndex()));
+    }
+    return QString();
 }
 
 } // namespace testsupport
