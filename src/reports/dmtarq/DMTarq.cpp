@@ -333,19 +333,26 @@ QString TDMTarq::rentalName(bool isCompany, qint64 account)
 
 void TDMTarq::rentalNamesAhead(db::Table& bookings)
 {
+    std::vector<std::pair<bool, qint64>> accounts;
+    const int type = bookings.fieldIndex(QStringLiteral("RESTYPE")), renter = bookings.fieldIndex(QStringLiteral("RENTER"));
+    for (bookings.first(); !bookings.eof(); bookings.next())
+        accounts.emplace_back(IsCompanyRental(static_cast<int>(bookings.field(type).asInteger())),
+                              bookings.field(renter).asInteger());
+    bookings.first();
+    rentalNamesAhead(accounts);
+}
+
+void TDMTarq::rentalNamesAhead(const std::vector<std::pair<bool, qint64>>& accounts)
+{
     std::vector<qint64> renters, companies;
     QSet<std::pair<bool, qint64>> wanted;
-    const int type = bookings.fieldIndex(QStringLiteral("RESTYPE")), renter = bookings.fieldIndex(QStringLiteral("RENTER"));
-    for (bookings.first(); !bookings.eof(); bookings.next()) {
-        const std::pair key{IsCompanyRental(static_cast<int>(bookings.field(type).asInteger())),
-                            bookings.field(renter).asInteger()};
+    for (const auto& key : accounts) {
         if (namesSeen_.contains(key) || wanted.contains(key))
             continue;
         wanted.insert(key);
         (key.first ? companies : renters).push_back(key.second);
     }
-    bookings.first();
-    if (!Renter.isOpen() || !Company.isOpen())
+    if (!Renter.isOpen() || !Company.isOpen() || wanted.isEmpty())
         return;
     // An account not on file is left to rentalName's own look-up.
     const std::shared_ptr<db::Database> database = Renter.database();

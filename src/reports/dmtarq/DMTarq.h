@@ -21,6 +21,7 @@ class Report;
 #include <QDate>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -731,6 +732,12 @@ private:
     // The names of the accounts of the records `bookings` walks (from its first on), read
     // together for rentalName; the cursor is left on its first record.
     void rentalNamesAhead(db::Table& bookings);
+    // The names of these accounts (company flag and account), read together for rentalName; an
+    // account not on file is left to rentalName's own look-up.
+    void rentalNamesAhead(const std::vector<std::pair<bool, qint64>>& accounts);
+    // The bookings of the audit records the audit trail walks, and their renters' names, read
+    // together before the walk.
+    void rpt11BookingsAhead();
     void rpt01WriteTotals(const Totals& totals, bool group);
 
 
@@ -830,6 +837,15 @@ private:
     int rpt20Latest_ = 0;
     int rpt11Option_ = 0;
     QDate rpt11Start_, rpt11End_;
+    // What an audit line shows of its booking, by reservation, read before the walk: every
+    // reservation read is in rpt11Read_, those with a booking in rpt11Bookings_.
+    struct Rpt11Booking {
+        bool company = false;
+        qint64 renter = 0;
+        qint64 raNo = 0;
+    };
+    QHash<qint64, Rpt11Booking> rpt11Bookings_;
+    QSet<qint64> rpt11Read_;
     bool rpt12Clear_ = false;
     QHash<qint64, Currency> rpt12Read_; // the records the report read, and their values then
     int rpt13Year_ = 0, rpt13Month_ = 1, rpt13Row_ = 0;

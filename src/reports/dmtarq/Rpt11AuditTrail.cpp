@@ -1,7 +1,9 @@
 // The agreement audit trail: the saved changes of agreements' days and values in a date range
 // (all of them, or only those whose old values were all set), the pricing exceptions of the
 // agreements invoiced in the range, and the errors of the remote insurance-quotation server.
+#include "db/Database.h"
 #include "db/DbError.h"
+#include "db/RecordBuffer.h"
 #include "main/SharedState.h"
 #include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/DateFunctions.h"
@@ -11,6 +13,7 @@
 #include "platform/MessageResponder.h"
 #include "report/Report.h"
 #include "reports/dmtarq/DMTarq.h"
+#include "reports/dmtarq/PeriodExtras.h"
 #include "reports/layouts/QRAuditTrail.h"
 
 QString TDMTarq::Rpt11Title(int option)
@@ -83,6 +86,8 @@ void TDMTarq::Rpt11Initialise()
 {
     ClearTotals(true, true);
     namesSeen_.clear();
+    rpt11Bookings_.clear();
+    rpt11Read_.clear();
     Rpt11ResetTables();
     Booking.setIndexName(QStringLiteral("RESNO"));
     const QString start = FormatDateYMD(rpt11Start_);
@@ -95,6 +100,7 @@ void TDMTarq::Rpt11Initialise()
         if (rpt11Option_ == 1)
             SetFilter(Audit, QStringLiteral("ODAYS <> 0 .AND. OINV <> 0 .AND. ORINV <> 0"), false);
         Audit.first();
+        rpt11BookingsAhead();
         break;
     case 2:
         // The closed agreements invoiced in the range, in reservation order.
@@ -111,11 +117,48 @@ void TDMTarq::Rpt11Initialise()
         QRAuditTrail->SetVariant(rpt11Option_);
 }
 
+void TDMTarq::rpt11BookingsAhead()
+{
+    std::vector<qint64> reservations;
+    const int resno = Audit.fieldIndex(QStringLiteral("RES_NO"));
+    for (; !Audit.eof(); Audit.next())
+        reservations.push_back(Audit.field(resno).asInteger());
+    Audit.first();
+    if (!Booking.isOpen() || reservations.empty())
+        return;
+    // The booking of a reservation is the first in record order, as an exact seek on the
+    // reservation index finds it.
+    const std::shared_ptr<db::Database> database = Booking.database();
+    const db::TableDef def = database->tableDef(QStringLiteral("BOOKING"));
+    const db::FieldDef& type = def.fields[def.fieldIndex(QStringLiteral("RESTYPE"))];
+    const db::FieldDef& renter = def.fields[def.fieldIndex(QStringLiteral("RENTER"))];
+    const db::FieldDef& raNo = def.fields[def.fieldIndex(QStringLiteral("RA_NO"))];
+    const QHash<qint64, QVariantList> found = periodextras::FirstOfEach(
+        database, QStringLiteral("BOOKING"), QStringLiteral("RESNO"),
+        {QStringLiteral("RESTYPE"), QStringLiteral("RENTER"), QStringLiteral("RA_NO")}, reservations);
+    std::vector<std::pair<bool, qint64>> accounts;
+    for (auto it = found.cbegin(); it != found.cend(); ++it) {
+        const Rpt11Booking b{IsCompanyRental(static_cast<int>(db::storedAsInteger(type, it->value(0)))),
+                             db::storedAsInteger(renter, it->value(1)), db::storedAsInteger(raNo, it->value(2))};
+        rpt11Bookings_.insert(it.key(), b);
+        accounts.emplace_back(b.company, b.renter);
+    }
+    rpt11Read_ = QSet<qint64>(reservations.cbegin(), reservations.cend());
+    rentalNamesAhead(accounts);
+}
+
 QString TDMTarq::Rpt11GetData()
 {
     QString name, agreement;
     if (rpt11Option_ == 0 || rpt11Option_ == 1) {
-        if (Booking.seek(FormatNumber6(Audit.field("RES_NO").asInteger()), db::SeekMode::Exact)) {
+        const qint64 resno = Audit.field("RES_NO").asInteger();
+        if (rpt11Read_.contains(resno)) {
+            const auto it = rpt11Bookings_.constFind(resno);
+            if (it != rpt11Bookings_.cend()) {
+                name = rentalName(it->company, it->renter);
+                agreement = FormatNumber6(it->raNo);
+            }
+        } else if (Booking.seek(FormatNumber6(resno), db::SeekMode::Exact)) {
             name = rentalName(IsCompanyRental(static_cast<int>(Booking.field("RESTYPE").asInteger())),
                               Booking.field("RENTER").asInteger());
             agreement = FormatNumber6(Booking.field("RA_NO").asInteger());
