@@ -81,50 +81,56 @@ bool PgLocks::retake()
     return all;
 }
 
+QList<qint64> PgLocks::tryTogether(const char* function, const QList<qint64>& asked)
+{
+    if (asked.isEmpty())
+        return {};
+    QByteArray spaces = "{", recnos = "{";
+    for (qint64 offset : asked) {
+        if (spaces.size() > 1) {
+            spaces += ',';
+            recnos += ',';
+        }
+        spaces += QByteArray::number(conn_.lockSpace(static_cast<int>(offset >> 32)));
+        recnos += QByteArray::number(static_cast<qint32>(offset & 0xffffffff));
+    }
+    spaces += '}';
+    recnos += '}';
+    // Each lock is tried without waiting; a row tells for the n-th asked.
+    const QByteArray sql = QByteArray("SELECT k.n, ") + function +
+                           "(k.s, k.r) FROM unnest($1::integer[], $2::integer[]) WITH ORDINALITY AS k(s, r, n)";
+    const char* values[2] = {spaces.constData(), recnos.constData()};
+    PGresult* res = conn_.request("lock", sql + ' ' + spaces + ' ' + recnos, [&](pg_conn* c) {
+        return PQsendQueryParams(c, sql.constData(), 2, nullptr, values, nullptr, nullptr, 0);
+    });
+    if (PQresultStatus(res) != PGRES_TUPLES_OK || PQntuples(res) != asked.size()) {
+        conn_.check(res, QString::fromLatin1(function)); // throws
+        PQclear(res);
+        throw DbError(PgConnection::lostMessage(), ErrConnection);
+    }
+    QList<qint64> granted;
+    for (int row = 0; row < PQntuples(res); ++row)
+        if (PQgetvalue(res, row, 1)[0] == 't')
+            granted << asked.at(QByteArray(PQgetvalue(res, row, 0)).toInt() - 1);
+    PQclear(res);
+    return granted;
+}
+
 QList<qint64> PgLocks::takeSharedTogether(const QList<qint64>& offsets)
 {
     // A broken connection is left to the opens: they connect again (or say why not) as ever.
     if (!conn_.standing())
         return {};
     QList<qint64> asked;
-    QByteArray spaces = "{", recnos = "{";
-    for (qint64 offset : offsets) {
-        if (held_.contains(offset))
-            continue;
-        if (!asked.isEmpty()) {
-            spaces += ',';
-            recnos += ',';
-        }
-        asked << offset;
-        spaces += QByteArray::number(conn_.lockSpace(static_cast<int>(offset >> 32)));
-        recnos += QByteArray::number(static_cast<qint32>(offset & 0xffffffff));
-    }
-    if (asked.isEmpty())
-        return {};
-    spaces += '}';
-    recnos += '}';
-    // Each lock is tried without waiting, as an open tries it; a row tells for the n-th asked.
-    const QByteArray sql = "SELECT k.n, pg_try_advisory_lock_shared(k.s, k.r) "
-                           "FROM unnest($1::integer[], $2::integer[]) WITH ORDINALITY AS k(s, r, n)";
-    const char* values[2] = {spaces.constData(), recnos.constData()};
-    PGresult* res = conn_.request("lock", sql + ' ' + spaces + ' ' + recnos, [&](pg_conn* c) {
-        return PQsendQueryParams(c, sql.constData(), 2, nullptr, values, nullptr, nullptr, 0);
-    });
-    if (PQresultStatus(res) != PGRES_TUPLES_OK || PQntuples(res) != asked.size()) {
-        conn_.check(res, QStringLiteral("pg_try_advisory_lock_shared")); // throws
-        PQclear(res);
-        throw DbError(PgConnection::lostMessage(), ErrConnection);
-    }
-    QList<qint64> taken;
-    for (int row = 0; row < PQntuples(res); ++row) {
-        if (PQgetvalue(res, row, 1)[0] != 't')
-            continue;
-        const qint64 offset = asked.at(QByteArray(PQgetvalue(res, row, 0)).toInt() - 1);
+    for (qint64 offset : offsets)
+        if (!held_.contains(offset))
+            asked << offset;
+    // Tried as an open tries its lock.
+    const QList<qint64> taken = tryTogether("pg_try_advisory_lock_shared", asked);
+    for (qint64 offset : taken) {
         held_[offset] = Mode::Shared;
         ahead_.insert(offset);
-        taken << offset;
     }
-    PQclear(res);
     return taken;
 }
 
@@ -132,7 +138,6 @@ QList<qint64> PgLocks::takeExclusiveTogether(const QList<qint64>& offsets)
 {
     conn_.ensureUsable();
     QList<qint64> taken, asked;
-    QByteArray spaces = "{", recnos = "{";
     for (qint64 offset : offsets) {
         // Held already (a record written earlier in this transaction): kept, not asked again,
         // since the server counts a lock taken twice as two to give back.
@@ -140,40 +145,15 @@ QList<qint64> PgLocks::takeExclusiveTogether(const QList<qint64>& offsets)
         if (it != held_.constEnd() && it.value() == Mode::Exclusive) {
             noteHeld(offset, Mode::Exclusive);
             taken << offset;
-            continue;
+        } else {
+            asked << offset;
         }
-        if (!asked.isEmpty()) {
-            spaces += ',';
-            recnos += ',';
-        }
-        asked << offset;
-        spaces += QByteArray::number(conn_.lockSpace(static_cast<int>(offset >> 32)));
-        recnos += QByteArray::number(static_cast<qint32>(offset & 0xffffffff));
     }
-    if (asked.isEmpty())
-        return taken;
-    spaces += '}';
-    recnos += '}';
-    // Each lock is tried without waiting, as a record's edit tries it; a row tells for the n-th.
-    const QByteArray sql = "SELECT k.n, pg_try_advisory_lock(k.s, k.r) "
-                           "FROM unnest($1::integer[], $2::integer[]) WITH ORDINALITY AS k(s, r, n)";
-    const char* values[2] = {spaces.constData(), recnos.constData()};
-    PGresult* res = conn_.request("lock", sql + ' ' + spaces + ' ' + recnos, [&](pg_conn* c) {
-        return PQsendQueryParams(c, sql.constData(), 2, nullptr, values, nullptr, nullptr, 0);
-    });
-    if (PQresultStatus(res) != PGRES_TUPLES_OK || PQntuples(res) != asked.size()) {
-        conn_.check(res, QStringLiteral("pg_try_advisory_lock")); // throws
-        PQclear(res);
-        throw DbError(PgConnection::lostMessage(), ErrConnection);
-    }
-    for (int row = 0; row < PQntuples(res); ++row) {
-        if (PQgetvalue(res, row, 1)[0] != 't')
-            continue;
-        const qint64 offset = asked.at(QByteArray(PQgetvalue(res, row, 0)).toInt() - 1);
+    // Tried as a record's edit tries its lock.
+    for (qint64 offset : tryTogether("pg_try_advisory_lock", asked)) {
         noteHeld(offset, Mode::Exclusive);
         taken << offset;
     }
-    PQclear(res);
     return taken;
 }
 

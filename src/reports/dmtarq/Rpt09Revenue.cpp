@@ -33,6 +33,31 @@ const std::pair<const char*, int> kRevenueColumns[] = {
 constexpr std::size_t TotalMiles = 11;
 constexpr std::size_t TotalDays = 12;
 
+// Adds the revenue analysis's row of one invoice to CASHSUM.
+void appendCashSumRow(db::Table& cashSum, const TDMTarq::CashSumValues& v, qint64 raNo, const QDate& invoiceDate,
+                      int interim, const QString& name)
+{
+    cashSum.append();
+    cashSum.field("RA_NO").setAsInteger(raNo);
+    cashSum.field("INVDATE").setAsDate(invoiceDate);
+    cashSum.field("TIME").setAsCurrency(v[at(Time)]);
+    cashSum.field("RENTAL").setAsCurrency(v[at(RentalExtras)]);
+    cashSum.field("EXRENT").setAsCurrency(v[at(OtherExtras)]);
+    cashSum.field("FUEL").setAsCurrency(v[at(Net)]);
+    cashSum.field("VAT").setAsCurrency(v[at(Vat)]);
+    cashSum.field("VALET").setAsCurrency(v[at(AllExtras)]);
+    cashSum.field("DAMAGES").setAsCurrency(v[at(Damages)]);
+    cashSum.field("TOTAL").setAsCurrency(v[at(Net)] + v[at(Vat)]);
+    cashSum.field("DEPOSIT").setAsCurrency(v[at(Deposits)]);
+    cashSum.field("PAIDRETURN").setAsCurrency(v[at(PaidOnReturn)]);
+    cashSum.field("OWING").setAsCurrency(v[at(Owing)]);
+    cashSum.field("MILES").setAsInteger(v[at(Miles)].raw / Currency::Scale);
+    cashSum.field("REVDAYS").setAsInteger(v[at(RevenueDays)].raw / Currency::Scale);
+    cashSum.field("INTERIM").setAsInteger(interim);
+    cashSum.field("RENTNAME").setAsString(name.left(30));
+    cashSum.post();
+}
+
 } // namespace
 
 bool TDMTarq::Rpt09Create(bool tablesOpen)
@@ -309,25 +334,7 @@ void TDMTarq::Rpt09ExtractSummary()
                        ? QStringLiteral("Renter name not on file")
                        : FullName(text(person->value(0)), text(person->value(1)), false, text(person->value(2)));
         }
-        CashSum.append();
-        CashSum.field("RA_NO").setAsInteger(l.raNo);
-        CashSum.field("INVDATE").setAsDate(l.invoiceDate);
-        CashSum.field("TIME").setAsCurrency(v[at(Time)]);
-        CashSum.field("RENTAL").setAsCurrency(v[at(RentalExtras)]);
-        CashSum.field("EXRENT").setAsCurrency(v[at(OtherExtras)]);
-        CashSum.field("FUEL").setAsCurrency(v[at(Net)]);
-        CashSum.field("VAT").setAsCurrency(v[at(Vat)]);
-        CashSum.field("VALET").setAsCurrency(v[at(AllExtras)]);
-        CashSum.field("DAMAGES").setAsCurrency(v[at(Damages)]);
-        CashSum.field("TOTAL").setAsCurrency(v[at(Net)] + v[at(Vat)]);
-        CashSum.field("DEPOSIT").setAsCurrency(v[at(Deposits)]);
-        CashSum.field("PAIDRETURN").setAsCurrency(v[at(PaidOnReturn)]);
-        CashSum.field("OWING").setAsCurrency(v[at(Owing)]);
-        CashSum.field("MILES").setAsInteger(v[at(Miles)].raw / Currency::Scale);
-        CashSum.field("REVDAYS").setAsInteger(v[at(RevenueDays)].raw / Currency::Scale);
-        CashSum.field("INTERIM").setAsInteger(l.interim);
-        CashSum.field("RENTNAME").setAsString(name.left(30));
-        CashSum.post();
+        appendCashSumRow(CashSum, v, l.raNo, l.invoiceDate, l.interim, name);
     }
     tx.commit();
 }
@@ -386,25 +393,7 @@ void TDMTarq::Rpt09AddCashSum(CashSumValues& v, qint64 resno, int interim, bool 
     }
     if (!writeRow)
         return;
-    CashSum.append();
-    CashSum.field("RA_NO").setAsInteger(raNo);
-    CashSum.field("INVDATE").setAsDate(invoiceDate);
-    CashSum.field("TIME").setAsCurrency(v[at(Time)]);
-    CashSum.field("RENTAL").setAsCurrency(v[at(RentalExtras)]);
-    CashSum.field("EXRENT").setAsCurrency(v[at(OtherExtras)]);
-    CashSum.field("FUEL").setAsCurrency(v[at(Net)]);
-    CashSum.field("VAT").setAsCurrency(v[at(Vat)]);
-    CashSum.field("VALET").setAsCurrency(v[at(AllExtras)]);
-    CashSum.field("DAMAGES").setAsCurrency(v[at(Damages)]);
-    CashSum.field("TOTAL").setAsCurrency(v[at(Net)] + v[at(Vat)]);
-    CashSum.field("DEPOSIT").setAsCurrency(v[at(Deposits)]);
-    CashSum.field("PAIDRETURN").setAsCurrency(v[at(PaidOnReturn)]);
-    CashSum.field("OWING").setAsCurrency(v[at(Owing)]);
-    CashSum.field("MILES").setAsInteger(v[at(Miles)].raw / Currency::Scale);
-    CashSum.field("REVDAYS").setAsInteger(v[at(RevenueDays)].raw / Currency::Scale);
-    CashSum.field("INTERIM").setAsInteger(interim);
-    CashSum.field("RENTNAME").setAsString(Rpt09GetRenter().left(30));
-    CashSum.post();
+    appendCashSumRow(CashSum, v, raNo, invoiceDate, interim, Rpt09GetRenter());
 }
 
 QString TDMTarq::Rpt09GetRenter()
