@@ -68,7 +68,8 @@ struct Revenue : CashOutFixture {
         expectClearLayout(prepared, name);
         expectDataExport(r, prepared, dir.path(), name);
         EXPECT_TRUE(report::exportPdf(prepared, path, &error)) << error.toStdString();
-        return pdfLines(path).join('\n');
+        // The typeface's "fi" ligature written out.
+        return pdfLines(path).join('\n').replace(QChar(0xFB01), QLatin1String("fi"));
     }
 };
 
@@ -187,6 +188,7 @@ TEST_F(Revenue, CashReceiptsAreGroupedByPaymentMethod)
     addReceipt(302, 8, 30.00, "VISA", true);   // a credit note's refund: -30.00
     addReceipt(301, 6, -15.00, "VISA", false); // held deposit refunded
     addReceipt(300, 4, 55.00, "CASH", true, 26);
+    addReceipt(399, 0, 12.50, "VISA", false); // a reservation no booking holds
     start();
     const QString text = pdf(layout2->report(), "receipts.pdf");
     EXPECT_TRUE(text.contains("Cashout for reference 27")) << text.toStdString();
@@ -196,13 +198,15 @@ TEST_F(Revenue, CashReceiptsAreGroupedByPaymentMethod)
     EXPECT_TRUE(text.contains("702 18/09/2006 Acme Hire Ltd Visa card Refunded -30.00")) << text.toStdString();
     EXPECT_TRUE(text.contains("Res 301 18/09/2006 Mrs Ann Jones Visa card Held monies refunded -15.00"))
         << text.toStdString();
+    EXPECT_TRUE(text.contains("Res 399 18/09/2006 Renter name not on file Visa card Advance deposit 12.50"))
+        << text.toStdString();
     EXPECT_EQ(text.count("Subtotal for this payment type"), 2) << text.toStdString();
     EXPECT_EQ(text.count("Cash received"), 2) << text.toStdString(); // one line in each block
     EXPECT_TRUE(text.contains("Subtotal for this payment type 120.00 0.00 0.00 0.00")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Subtotal for this payment type 0.00 -30.00 80.00 -15.00")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Cash received -30.00 65.00")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Grand totals 120.00 -30.00 80.00 -15.00")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Total cash received 90.00 65.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Subtotal for this payment type 0.00 -30.00 92.50 -15.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Cash received -30.00 77.50")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Grand totals 120.00 -30.00 92.50 -15.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Total cash received 90.00 77.50")) << text.toStdString();
     EXPECT_FALSE(text.contains("55.00"));
 }
 

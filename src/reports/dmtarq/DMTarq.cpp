@@ -1,6 +1,8 @@
 #include "reports/dmtarq/DMTarq.h"
 
 #include "db/Clock.h"
+#include "db/Database.h"
+#include "db/RecordBuffer.h"
 #include "db/DbError.h"
 #include "db/TablesOpening.h"
 #include "main/SharedState.h"
@@ -340,6 +342,33 @@ void TDMTarq::rentalNamesAhead(db::Table& bookings)
                               bookings.field(renter).asInteger());
     bookings.first();
     rentalNamesAhead(accounts);
+}
+
+QHash<qint64, TDMTarq::ReservationBooking> TDMTarq::bookingsAhead(const std::vector<qint64>& reservations)
+{
+    QHash<qint64, ReservationBooking> bookings;
+    if (!Booking.isOpen() || reservations.empty())
+        return bookings;
+    const std::shared_ptr<db::Database> database = Booking.database();
+    const db::TableDef def = database->tableDef(QStringLiteral("BOOKING"));
+    const db::FieldDef& type = def.fields[def.fieldIndex(QStringLiteral("RESTYPE"))];
+    const db::FieldDef& renter = def.fields[def.fieldIndex(QStringLiteral("RENTER"))];
+    const db::FieldDef& raNo = def.fields[def.fieldIndex(QStringLiteral("RA_NO"))];
+    const QHash<qint64, QVariantList> found = periodextras::FirstOfEach(
+        database, QStringLiteral("BOOKING"), QStringLiteral("RESNO"),
+        {QStringLiteral("RESTYPE"), QStringLiteral("RENTER"), QStringLiteral("RA_NO"), QStringLiteral("CREDNOTE")},
+        reservations);
+    std::vector<std::pair<bool, qint64>> accounts;
+    for (auto it = found.cbegin(); it != found.cend(); ++it) {
+        const QVariant credit = it->value(3);
+        const ReservationBooking b{IsCompanyRental(static_cast<int>(db::storedAsInteger(type, it->value(0)))),
+                                   db::storedAsInteger(renter, it->value(1)), db::storedAsInteger(raNo, it->value(2)),
+                                   !credit.isNull() && credit.toBool()};
+        bookings.insert(it.key(), b);
+        accounts.emplace_back(b.company, b.renter);
+    }
+    rentalNamesAhead(accounts);
+    return bookings;
 }
 
 void TDMTarq::rentalNamesAhead(const std::vector<std::pair<bool, qint64>>& accounts)

@@ -735,6 +735,18 @@ private:
     // The names of these accounts (company flag and account), read together for rentalName; an
     // account not on file is left to rentalName's own look-up.
     void rentalNamesAhead(const std::vector<std::pair<bool, qint64>>& accounts);
+    // What a report line shows of the booking of a reservation: whose rental it is, its
+    // agreement number and whether it is a credit note.
+    struct ReservationBooking {
+        bool company = false;
+        qint64 renter = 0;
+        qint64 raNo = 0;
+        bool creditNote = false;
+    };
+    // The bookings of these reservations (the first in record order, as an exact seek on the
+    // reservation index finds it), read together, and their renters' and companies' names
+    // read together for rentalName. A reservation without a booking is not in the result.
+    QHash<qint64, ReservationBooking> bookingsAhead(const std::vector<qint64>& reservations);
     // The bookings of the audit records the audit trail walks, and their renters' names, read
     // together before the walk.
     void rpt11BookingsAhead();
@@ -777,6 +789,10 @@ private:
     QString rpt09From_, rpt09To_;
     bool rpt09Updating_ = false;
     std::array<Currency, 4> rpt09CashSub_{}, rpt09CashTotal_{};
+    // The bookings of the receipts the cash receipts list walks, by reservation, read before
+    // the walk: every reservation read is in rpt09Read_, those with a booking in rpt09Bookings_.
+    QHash<qint64, ReservationBooking> rpt09Bookings_;
+    QSet<qint64> rpt09Read_;
     Currency depositsHeld_, depositsBanked_;
     // Money held and banked on each booking (by the receipts' RA key), summed in one pass.
     QHash<QString, std::pair<Currency, Currency>> depositsByBooking_;
@@ -839,12 +855,7 @@ private:
     QDate rpt11Start_, rpt11End_;
     // What an audit line shows of its booking, by reservation, read before the walk: every
     // reservation read is in rpt11Read_, those with a booking in rpt11Bookings_.
-    struct Rpt11Booking {
-        bool company = false;
-        qint64 renter = 0;
-        qint64 raNo = 0;
-    };
-    QHash<qint64, Rpt11Booking> rpt11Bookings_;
+    QHash<qint64, ReservationBooking> rpt11Bookings_;
     QSet<qint64> rpt11Read_;
     bool rpt12Clear_ = false;
     QHash<qint64, Currency> rpt12Read_; // the records the report read, and their values then

@@ -5,6 +5,7 @@
 // tables and keep the range, which the cash-out window and the month end call first.
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/RecordBuffer.h"
 #include "db/RecordQuery.h"
 #include "main/SharedState.h"
 #include "main/genfunc/CodeTexts.h"
@@ -18,6 +19,8 @@
 #include "reports/layouts/QRCashOut1.h"
 #include "reports/layouts/QRCashout2.h"
 #include "reports/layouts/QRCashout3.h"
+
+#include <optional>
 
 namespace {
 
@@ -166,6 +169,23 @@ void TDMTarq::Rpt09Setup2()
               QStringLiteral("CASHOUT >= %1 .AND. CASHOUT <= %2").arg(Str2Int(rpt09From_)).arg(Str2Int(rpt09To_)),
               true);
     Rpt09Initialise();
+    // The receipts' bookings and their renters' names, read together before the walk: on a
+    // server a few requests in all, not two for every receipt.
+    namesSeen_.clear();
+    rpt09Bookings_.clear();
+    rpt09Read_.clear();
+    if (!Cash.isOpen() || !Booking.isOpen())
+        return;
+    const std::shared_ptr<db::Database> database = Cash.database();
+    const db::TableDef def = database->tableDef(Cash.tableName());
+    const db::FieldDef& ra = def.fields[def.fieldIndex(QStringLiteral("RA_NO"))];
+    db::RecordQuery receipts(database, Cash.tableName());
+    receipts.between(QStringLiteral("CASHOUT"), Str2Int(rpt09From_), Str2Int(rpt09To_));
+    std::vector<qint64> reservations;
+    for (const QVariantList& row : receipts.select({QStringLiteral("RA_NO")}))
+        reservations.push_back(db::storedAsInteger(ra, row.value(0)));
+    rpt09Bookings_ = bookingsAhead(reservations);
+    rpt09Read_ = QSet<qint64>(reservations.cbegin(), reservations.cend());
 }
 
 namespace {
@@ -427,9 +447,21 @@ void TDMTarq::Rpt09GetInvoiceTotals()
 
 void TDMTarq::Rpt09GetCash()
 {
-    const bool found = Booking.seek(FormatNumber6(Cash.field("RA_NO").asInteger()), db::SeekMode::Exact);
+    // The receipt's booking, as read before the walk; sought on its own only when the receipt
+    // was not among those read then.
+    const qint64 resno = Cash.field("RA_NO").asInteger();
+    std::optional<ReservationBooking> booking;
+    if (rpt09Read_.contains(resno)) {
+        if (const auto it = rpt09Bookings_.constFind(resno); it != rpt09Bookings_.cend())
+            booking = *it;
+    } else if (Booking.seek(FormatNumber6(resno), db::SeekMode::Exact)) {
+        booking = ReservationBooking{IsCompanyRental(static_cast<int>(Booking.field("RESTYPE").asInteger())),
+                                     Booking.field("RENTER").asInteger(), Booking.field("RA_NO").asInteger(),
+                                     Booking.field("CREDNOTE").asBoolean()};
+    }
+    const bool found = booking.has_value();
     Currency a = Cash.field("AMNT_PAID").asCurrency();
-    if (found && Booking.field("CREDNOTE").asBoolean())
+    if (found && booking->creditNote)
         a = -a;
     const bool banked = Cash.field("L_BANK").asBoolean();
     const int column = banked ? (a > Currency() ? 0 : 1) : (a > Currency() ? 2 : 3);
@@ -438,11 +470,11 @@ void TDMTarq::Rpt09GetCash()
     TQRCashout2* l = QRCashout2;
     if (!l)
         return;
-    const qint64 ra = found ? Booking.field("RA_NO").asInteger() : 0;
-    l->label("RA")->setCaption(ra > 0 ? FormatNumber6(ra)
-                                      : QStringLiteral("Res ") + QString::number(Cash.field("RA_NO").asInteger()));
+    const qint64 ra = found ? booking->raNo : 0;
+    l->label("RA")->setCaption(ra > 0 ? FormatNumber6(ra) : QStringLiteral("Res ") + QString::number(resno));
     l->label("CashDate")->setCaption(Cash.field("D_RCV").asDate().toString(QStringLiteral("dd/MM/yyyy")));
-    l->label("Name")->setCaption(found ? Rpt09GetRenter() : QStringLiteral("Renter name not on file"));
+    l->label("Name")->setCaption(found ? rentalName(booking->company, booking->renter)
+                                       : QStringLiteral("Renter name not on file"));
     const QString method = Cash.field("METHOD").asString();
     l->label("Method")->setCaption(PayType.seek(method.trimmed(), db::SeekMode::Exact) ? PayType.field("DESCR").asString()
                                                                                        : QString());

@@ -3,7 +3,6 @@
 // agreements invoiced in the range, and the errors of the remote insurance-quotation server.
 #include "db/Database.h"
 #include "db/DbError.h"
-#include "db/RecordBuffer.h"
 #include "main/SharedState.h"
 #include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/DateFunctions.h"
@@ -126,25 +125,8 @@ void TDMTarq::rpt11BookingsAhead()
     Audit.first();
     if (!Booking.isOpen() || reservations.empty())
         return;
-    // The booking of a reservation is the first in record order, as an exact seek on the
-    // reservation index finds it.
-    const std::shared_ptr<db::Database> database = Booking.database();
-    const db::TableDef def = database->tableDef(QStringLiteral("BOOKING"));
-    const db::FieldDef& type = def.fields[def.fieldIndex(QStringLiteral("RESTYPE"))];
-    const db::FieldDef& renter = def.fields[def.fieldIndex(QStringLiteral("RENTER"))];
-    const db::FieldDef& raNo = def.fields[def.fieldIndex(QStringLiteral("RA_NO"))];
-    const QHash<qint64, QVariantList> found = periodextras::FirstOfEach(
-        database, QStringLiteral("BOOKING"), QStringLiteral("RESNO"),
-        {QStringLiteral("RESTYPE"), QStringLiteral("RENTER"), QStringLiteral("RA_NO")}, reservations);
-    std::vector<std::pair<bool, qint64>> accounts;
-    for (auto it = found.cbegin(); it != found.cend(); ++it) {
-        const Rpt11Booking b{IsCompanyRental(static_cast<int>(db::storedAsInteger(type, it->value(0)))),
-                             db::storedAsInteger(renter, it->value(1)), db::storedAsInteger(raNo, it->value(2))};
-        rpt11Bookings_.insert(it.key(), b);
-        accounts.emplace_back(b.company, b.renter);
-    }
+    rpt11Bookings_ = bookingsAhead(reservations);
     rpt11Read_ = QSet<qint64>(reservations.cbegin(), reservations.cend());
-    rentalNamesAhead(accounts);
 }
 
 QString TDMTarq::Rpt11GetData()
