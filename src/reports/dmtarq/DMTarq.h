@@ -584,14 +584,15 @@ public:
     // Run it thus (the dialog and the month end alike): Rpt19Create(tables already open),
     // Rpt19SetVars(calendar year, month), RecalculatePremium once, Rpt19Initialise, then
     // prepare the layout QRIRAnalysis (TQRIRAnalysis). Initialise reads the cash-out range of
-    // the month's accounting period and preselects, through the cash-out indexes, the
-    // agreements that can print and the interim invoices of the range; the layout walks those
-    // in agreement-number order and calls Rpt19Line, Rpt19Interim and Rpt19Totals.
+    // the month's accounting period and reads, in a few searches, the agreements that can
+    // print (with the fields their lines need) and the interim invoices of the range; the
+    // layout walks those in memory in agreement-number order and calls Rpt19Line, Rpt19Interim
+    // and Rpt19Totals. The BOOKING cursor is not moved by the walk.
     TQRIRAnalysis* QRIRAnalysis = nullptr; // insurable analysis (012)
     bool Rpt19Create(bool tablesOpen);
     void Rpt19SetVars(int year, int month);
     void Rpt19Initialise();
-    // The current agreement (BOOKING): its figures into the labels and the class totals;
+    // The current agreement of the walk: its figures into the labels and the class totals;
     // true when its own line prints (selected and without interim invoices).
     bool Rpt19Line();
     // The current interim invoice of the agreement Rpt19Line handled last.
@@ -604,7 +605,7 @@ public:
     bool Rpt19Courtesy() const { return rpt19Class_ >= 2; }
     qint64 Rpt19FirstCashOut() const { return rpt19First_; }
     qint64 Rpt19LastCashOut() const { return rpt19Last_; }
-    // The layout's record sources: the preselected agreements (on the BOOKING cursor) and the
+    // The layout's record sources: the preselected agreements (their fields as read) and the
     // interim invoices of the range of the agreement being printed.
     report::RecordSource& Rpt19Agreements();
     report::RecordSource& Rpt19Interims();

@@ -87,6 +87,14 @@ QDate FoundRecords::date(int row, const char* field) const
 
 QString FoundRecords::text(int row, const char* field) const { return rows_[row].value(column(field)).toString(); }
 
+QVariant FoundRecords::stored(int row, const QString& field) const
+{
+    for (int c = 0; c < shape_->fields.size(); ++c)
+        if (shape_->fields[c].compare(field, Qt::CaseInsensitive) == 0)
+            return rows_[row].value(c);
+    return QVariant();
+}
+
 bool FoundRecords::holds(int row, const char* field, Currency amount) const
 {
     const int c = column(field);

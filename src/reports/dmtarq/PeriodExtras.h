@@ -48,6 +48,9 @@ public:
     bool logical(int row, const char* field) const;
     QDate date(int row, const char* field) const;
     QString text(int row, const char* field) const;
+    // A field's value in its stored form, as Field::value gives it; an invalid value for a field
+    // that was not read.
+    QVariant stored(int row, const QString& field) const;
     // Whether writing the amount into the field with Field::setAsCurrency would leave the
     // record as it is.
     bool holds(int row, const char* field, Currency amount) const;

@@ -4,10 +4,14 @@
 // revenue per unit per day, the credit-note, below-minimum and grace-period markers, and the
 // totals of the four revenue classes.
 //
-// Initialise reads the period's agreements and interim invoices once through the cash-out
-// indexes, so a preparation visits only the agreements that can print something, and each
-// agreement's interim invoices come from memory rather than from a fresh scope per agreement.
+// Initialise reads the period's agreements and interim invoices set-wise, each kind in a few
+// searches (the agreements through the cash-out index, those with interim invoices a few
+// hundred reservations to a search), with the fields the lines print and work out from: the
+// report then walks them in memory, so that its requests to the database do not grow with the
+// agreements of the period.
+#include "db/Database.h"
 #include "db/DbError.h"
+#include "db/RecordQuery.h"
 #include "main/SharedState.h"
 #include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/DateFunctions.h"
@@ -15,21 +19,33 @@
 #include "main/genfunc/MoneyFunctions.h"
 #include "platform/MessageResponder.h"
 #include "report/Report.h"
+#include "report/TableSource.h"
 #include "reports/dmtarq/DMTarq.h"
+#include "reports/dmtarq/PeriodExtras.h"
 #include "reports/layouts/QRIRAnalysis.h"
 
 #include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <tuple>
 
 namespace {
 
+// The fields of an agreement the report selects, prints and works out its line from.
+const QStringList AgreementFields = {
+    QStringLiteral("RA_NO"),    QStringLiteral("RESNO"),    QStringLiteral("PAYDAYS"),  QStringLiteral("STATUS"),
+    QStringLiteral("LINVOICED"), QStringLiteral("INTERIM"), QStringLiteral("RACASHOUT"), QStringLiteral("UNIT"),
+    QStringLiteral("CASHOUT"),  QStringLiteral("CREDNOTE"), QStringLiteral("GROUPCHRG"), QStringLiteral("RESTYPE"),
+    QStringLiteral("HIREDAYS"), QStringLiteral("INSUREREV"), QStringLiteral("RENTREV"), QStringLiteral("TIMEOUT"),
+    QStringLiteral("TIMEIN"),   QStringLiteral("TOTPRICE")};
+
 // An agreement may print when it passes the report's condition: closed and invoiced, or with
 // interim invoices.
-bool reportable(db::Table& b)
+bool reportable(const periodextras::FoundRecords& b, int row)
 {
-    return (b.field("STATUS").asInteger() == 2 && b.field("LINVOICED").asBoolean()) || b.field("INTERIM").asInteger() > 0;
+    return (b.integer(row, "STATUS") == 2 && b.logical(row, "LINVOICED")) || b.integer(row, "INTERIM") > 0;
 }
 
 struct InterimRow {
@@ -37,43 +53,38 @@ struct InterimRow {
     Currency insureRev;
 };
 
-// The preselected agreements, walked through record numbers on the module's BOOKING cursor.
+// The preselected agreements as read, walked in memory; a field reads as the booking's field
+// reads on a cursor.
 class AgreementSource : public report::RecordSource {
 public:
-    AgreementSource(db::Table& table, report::TableSource& fields) : table_(table), fields_(fields) {}
-    std::vector<qint64> records;
+    explicit AgreementSource(report::TableSource& fields) : fields_(fields) {}
 
-    void first() override
+    void reset(std::unique_ptr<periodextras::FoundRecords> found, std::vector<int> rows)
     {
+        found_ = std::move(found);
+        rows_ = std::move(rows);
         pos_ = 0;
-        settle();
     }
-    void next() override
-    {
-        ++pos_;
-        settle();
-    }
-    bool eof() const override { return pos_ >= records.size(); }
-    QVariant value(const QString& field) const override { return eof() ? QVariant() : fields_.value(field); }
+    // The agreements read and the row of the current one (-1 at the end).
+    const periodextras::FoundRecords* found() const { return found_.get(); }
+    int row() const { return eof() ? -1 : rows_[pos_]; }
+
+    void first() override { pos_ = 0; }
+    void next() override { ++pos_; }
+    bool eof() const override { return !found_ || pos_ >= rows_.size(); }
+    QVariant value(const QString& field) const override { return eof() ? QVariant() : found_->stored(rows_[pos_], field); }
     bool isCurrency(const QString& field) const override { return fields_.isCurrency(field); }
     QVariant bookmark() const override { return eof() ? QVariant() : QVariant(qulonglong(pos_)); }
     void gotoBookmark(const QVariant& mark) override
     {
-        if (!mark.isValid())
-            return;
-        pos_ = std::size_t(mark.toULongLong());
-        settle();
+        if (mark.isValid())
+            pos_ = std::size_t(mark.toULongLong());
     }
 
 private:
-    // Moves the cursor to the current entry (skipping a record that has gone meanwhile).
-    void settle()
-    {
-        while (pos_ < records.size() && !table_.gotoRecord(records[pos_]))
-            ++pos_;
-    }
-    db::Table& table_;
     report::TableSource& fields_;
+    std::unique_ptr<periodextras::FoundRecords> found_;
+    std::vector<int> rows_;
     std::size_t pos_ = 0;
 };
 
@@ -127,20 +138,12 @@ private:
     std::size_t pos_ = 0;
 };
 
-void openLike(db::Table& cursor, db::Table& like, const QString& index)
-{
-    cursor.setDatabase(like.database());
-    cursor.setTableName(like.tableName());
-    cursor.open();
-    cursor.setIndexName(index);
-}
-
 const QColor Grey(128, 128, 128);
 
 } // namespace
 
 struct TDMTarq::Rpt19Run {
-    explicit Rpt19Run(TDMTarq& dm) : agreements(dm.Booking, dm.DSBooking) {}
+    explicit Rpt19Run(TDMTarq& dm) : agreements(dm.DSBooking) {}
     AgreementSource agreements;
     InterimSource interims;
 };
@@ -224,23 +227,31 @@ void TDMTarq::Rpt19Initialise()
 
     Rpt19Run& run = rpt19Run();
     run.interims.clear();
-    run.agreements.records.clear();
+    run.agreements.reset(nullptr, {});
 
-    // The interim invoices of the range, by reservation.
-    {
-        db::Table interims;
-        openLike(interims, Interim, QStringLiteral("CASHOUT"));
-        interims.setScope(FormatNumber6(std::int64_t(rpt19First_)), FormatNumber6(std::int64_t(rpt19Last_)));
-        for (interims.first(); !interims.eof(); interims.next()) {
-            const qint64 cashOut = interims.field("CASHOUT").asInteger();
+    // The interim invoices of the range, by reservation (in the order of the cash-out index).
+    if (Interim.isOpen()) {
+        const QString table = Interim.tableDef().name;
+        periodextras::FoundRecords found(Interim.database(), table,
+                                         {QStringLiteral("RESNO"), QStringLiteral("INTERIM"), QStringLiteral("INVDAYS"),
+                                          QStringLiteral("CASHOUT"), QStringLiteral("INSUREREV")});
+        db::RecordQuery q(Interim.database(), table);
+        periodextras::WithinScope(q, QStringLiteral("CASHOUT"), FormatNumber6(std::int64_t(rpt19First_)),
+                                  FormatNumber6(std::int64_t(rpt19Last_)));
+        q.orderBy(QStringLiteral("CASHOUT"));
+        q.orderBy(QStringLiteral("RESNO"));
+        q.orderBy(QStringLiteral("INTERIM"));
+        found.add(q);
+        for (int i = 0; i < found.size(); ++i) {
+            const qint64 cashOut = found.integer(i, "CASHOUT");
             if (cashOut < rpt19First_ || cashOut > rpt19Last_)
                 continue;
             InterimRow row;
-            row.resno = interims.field("RESNO").asInteger();
-            row.interim = interims.field("INTERIM").asInteger();
-            row.invDays = interims.field("INVDAYS").asInteger();
+            row.resno = found.integer(i, "RESNO");
+            row.interim = found.integer(i, "INTERIM");
+            row.invDays = found.integer(i, "INVDAYS");
             row.cashOut = cashOut;
-            row.insureRev = interims.field("INSUREREV").asCurrency();
+            row.insureRev = found.money(i, "INSUREREV");
             run.interims.byReservation[row.resno].push_back(row);
         }
     }
@@ -251,43 +262,50 @@ void TDMTarq::Rpt19Initialise()
     // The agreements that can print: those whose cash out is at or after the first of the
     // range (an agreement not yet cashed out counts in the current cash out), and those with
     // interim invoices in the range. Rpt19Line decides on each.
-    std::vector<std::pair<qint64, qint64>> chosen; // agreement number, record
-    QSet<qint64> seen;
-    db::Table bookings;
-    openLike(bookings, Booking, QStringLiteral("CASHOUT"));
-    auto take = [&] {
-        if (!seen.contains(bookings.recNo()) && reportable(bookings)) {
-            seen.insert(bookings.recNo());
-            chosen.emplace_back(bookings.field("RA_NO").asInteger(), bookings.recNo());
-        }
+    const std::shared_ptr<db::Database> database = Booking.database();
+    const QString table = Booking.tableDef().name;
+    auto found = std::make_unique<periodextras::FoundRecords>(database, table, AgreementFields);
+    auto byCashOut = [&](qint64 low, qint64 high) {
+        db::RecordQuery q(database, table);
+        periodextras::WithinScope(q, QStringLiteral("CASHOUT"), FormatNumber6(std::int64_t(low)),
+                                  FormatNumber6(std::int64_t(high)));
+        found->add(q);
     };
-    auto mayBeSelected = [&] {
-        return bookings.field("RACASHOUT").asInteger() <= rpt19Last_ && bookings.field("UNIT").asInteger() > 0;
-    };
-    bookings.setScope(FormatNumber6(std::int64_t(std::max<qint64>(rpt19First_, 1))), FormatNumber6(999999));
-    for (bookings.first(); !bookings.eof(); bookings.next())
-        if (mayBeSelected())
-            take();
+    byCashOut(std::max<qint64>(rpt19First_, 1), 999999);
     const qint64 current = SafeStrToCurr(MainState().GetCashOut()).wholeUnits();
-    if (current >= rpt19First_) {
-        bookings.setScope(FormatNumber6(std::int64_t(0)), FormatNumber6(std::int64_t(0)));
-        for (bookings.first(); !bookings.eof(); bookings.next())
-            if (mayBeSelected())
-                take();
+    if (current >= rpt19First_)
+        byCashOut(0, 0);
+    const int ofCashOuts = found->size();
+    std::vector<qint64> withInterims;
+    for (auto it = run.interims.byReservation.cbegin(); it != run.interims.byReservation.cend(); ++it)
+        withInterims.push_back(it.key());
+    periodextras::InBatches(withInterims, [&](const QList<QVariant>& numbers) {
+        db::RecordQuery q(database, table);
+        q.oneOf(QStringLiteral("RESNO"), numbers);
+        found->add(q);
+    });
+
+    struct Chosen {
+        qint64 raNo, recNo;
+        int row;
+    };
+    std::vector<Chosen> chosen;
+    QSet<qint64> seen;
+    for (int r = 0; r < found->size(); ++r) {
+        const bool mayBeSelected = r >= ofCashOuts
+                                   || (found->integer(r, "RACASHOUT") <= rpt19Last_ && found->integer(r, "UNIT") > 0);
+        if (!mayBeSelected || seen.contains(found->recNo(r)) || !reportable(*found, r))
+            continue;
+        seen.insert(found->recNo(r));
+        chosen.push_back({found->integer(r, "RA_NO"), found->recNo(r), r});
     }
-    bookings.cancelScope();
-    bookings.setIndexName(QStringLiteral("RESNO"));
-    for (auto it = run.interims.byReservation.cbegin(); it != run.interims.byReservation.cend(); ++it) {
-        const QString resno = FormatNumber6(std::int64_t(it.key()));
-        bookings.setScope(resno, resno);
-        for (bookings.first(); !bookings.eof(); bookings.next())
-            take();
-    }
-    bookings.close();
-    std::sort(chosen.begin(), chosen.end());
-    run.agreements.records.reserve(chosen.size());
-    for (const auto& c : chosen)
-        run.agreements.records.push_back(c.second);
+    std::sort(chosen.begin(), chosen.end(),
+              [](const Chosen& a, const Chosen& b) { return std::tie(a.raNo, a.recNo) < std::tie(b.raNo, b.recNo); });
+    std::vector<int> rows;
+    rows.reserve(chosen.size());
+    for (const Chosen& c : chosen)
+        rows.push_back(c.row);
+    run.agreements.reset(std::move(found), std::move(rows));
 }
 
 Currency TDMTarq::Rpt19Accumulator(int revenueClass, int figure) const
@@ -305,31 +323,35 @@ void TDMTarq::Rpt19Clear()
 
 bool TDMTarq::Rpt19Line()
 {
-    db::Table& b = Booking;
-    const bool creditNote = b.field("CREDNOTE").asBoolean();
+    const AgreementSource& agreements = rpt19Run().agreements;
+    if (agreements.eof())
+        return false;
+    const periodextras::FoundRecords& b = *agreements.found();
+    const int r = agreements.row();
+    const bool creditNote = b.logical(r, "CREDNOTE");
     const int sign = creditNote ? -1 : 1;
-    const QString groupKey = b.field("GROUPCHRG").asString().left(2).leftJustified(2, QLatin1Char(' '));
+    const QString groupKey = b.text(r, "GROUPCHRG").left(2).leftJustified(2, QLatin1Char(' '));
     Group.seek(groupKey, db::SeekMode::Soft);
     const QString vehicleType = Group.eof() ? QString() : Group.field("VCLTYPE").asString();
 
-    const int type = int(b.field("RESTYPE").asInteger());
+    const int type = int(b.integer(r, "RESTYPE"));
     const bool own = IsOwnInsurance(type);
     const bool courtesy = IsCourtesyCar(type);
     rpt19Rate_ = own ? 1 : 0;
     rpt19Class_ = (courtesy ? 2 : 0) + (own ? 1 : 0);
 
-    qint64 cashOut = b.field("CASHOUT").asInteger();
+    qint64 cashOut = b.integer(r, "CASHOUT");
     if (cashOut == 0)
         cashOut = SafeStrToCurr(MainState().GetCashOut()).wholeUnits();
-    const qint64 interims = b.field("INTERIM").asInteger();
+    const qint64 interims = b.integer(r, "INTERIM");
     const bool selected =
-        b.field("RACASHOUT").asInteger() <= rpt19Last_ && cashOut >= rpt19First_ && b.field("UNIT").asInteger() > 0;
+        b.integer(r, "RACASHOUT") <= rpt19Last_ && cashOut >= rpt19First_ && b.integer(r, "UNIT") > 0;
 
-    const qint64 hireDays = b.field("HIREDAYS").asInteger();
+    const qint64 hireDays = b.integer(r, "HIREDAYS");
     const Currency percentage = MainState().GetCurrency(rpt19Rate_);
     Currency revenue, premium;
     if (selected) {
-        revenue = interims == 0 ? b.field("INSUREREV").asCurrency() : Currency();
+        revenue = interims == 0 ? b.money(r, "INSUREREV") : Currency();
         premium = RoundMoney(Currency::mulDiv(percentage, revenue, Currency::fromInt(100)));
         auto& acc = rpt19Totals_[std::size_t(rpt19Class_)];
         std::array<Currency, 5> figures{Currency(), revenue, Currency(), Currency(), premium};
@@ -346,7 +368,7 @@ bool TDMTarq::Rpt19Line()
     if (QRIRAnalysis) {
         auto label = [this](const char* name) { return QRIRAnalysis->label(QString::fromLatin1(name)); };
         const Currency days = Currency::fromInt(std::max<qint64>(hireDays, 1));
-        label("Detail4")->setCaption(FormatAmount7(RoundMoney(b.field("RENTREV").asCurrency() / days)));
+        label("Detail4")->setCaption(FormatAmount7(RoundMoney(b.money(r, "RENTREV") / days)));
         label("Revenue")->setCaption(FormatAmount7(revenue));
         label("Premium")->setCaption(FormatAmount7(premium));
         const double left = TQRIRAnalysis::Mm(own ? TQRIRAnalysis::CoiColumn : TQRIRAnalysis::InsurableColumn);
@@ -361,13 +383,13 @@ bool TDMTarq::Rpt19Line()
             QRIRAnalysis->report().element(QString::fromLatin1(name))->setColor(colour);
 
         const Currency minimum = ReturnActualDailyRate(vehicleType, false, std::max<qint64>(hireDays, 1));
-        const int grace = !creditNote && WithinAnHour(b.field("TIMEOUT").asCurrency(), b.field("TIMEIN").asCurrency()) ? 1 : 0;
+        const int grace = !creditNote && WithinAnHour(b.money(r, "TIMEOUT"), b.money(r, "TIMEIN")) ? 1 : 0;
         const QString graceText = grace == 1 ? QStringLiteral("Yes") : QString();
         label("Grace1")->setCaption(graceText);
         label("Grace2")->setCaption(graceText);
         const qint64 onRent = std::max<qint64>(hireDays - grace, 1);
         label("HireDays")->setCaption(QString::number(onRent));
-        const Currency daily = Currency::mulDiv(b.field("TOTPRICE").asCurrency(), Currency::fromInt(1), Currency::fromInt(onRent));
+        const Currency daily = Currency::mulDiv(b.money(r, "TOTPRICE"), Currency::fromInt(1), Currency::fromInt(onRent));
         const bool below = !creditNote && (daily.raw < 0 ? -daily : daily) < minimum;
         label("Below1")->setCaption(below ? QStringLiteral("Yes") : QString());
         label("Below2")->setCaption(below ? QStringLiteral("Yes") : QString());
