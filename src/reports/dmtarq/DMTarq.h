@@ -523,6 +523,8 @@ public:
     static QString Rpt15StatusText(int status);
     static QString Rpt15NoneMessage(int status);
     Currency Rpt15Utilisation() const;
+    // Who booked out the agreement of the line Rpt15GetDetails last worked out.
+    QString Rpt15EnteredBy();
 
     // Report 013, agreement exceptions. reportChoice: 0 all kinds, n the kind n - 1.
     bool Rpt20Create(QString& startYear, QString& endYear, int& startMonth, int& endMonth, bool tablesOpen);
@@ -851,6 +853,12 @@ private:
     int gen11Accidents_ = 0, gen11Thefts_ = 0, gen12Count_ = 0;
     bool rpt15BookedOut_ = false;
     int rpt15Listed_ = 0, rpt15Fleet_ = 0;
+    // The agreements of the booked-out vehicles, read before the walk (see Rpt15GetVehicles).
+    struct Rpt15Run;
+    std::shared_ptr<Rpt15Run> rpt15Run_;
+    void rpt15AgreementsAhead();
+    bool rpt15FromRun_ = false; // the last line was worked out from what was read ahead
+    QString rpt15EnteredBy_;
     int rpt20Latest_ = 0;
     int rpt11Option_ = 0;
     QDate rpt11Start_, rpt11End_;

@@ -1,8 +1,11 @@
 // Report 015, vehicle status: the fleet vehicles with one chosen status; for booked-out
 // vehicles also the agreement's renter, its work in progress, the money held and banked on it,
-// what is already invoiced and who booked it out, with totals and the fleet utilisation.
+// what is already invoiced and who booked it out, with totals and the fleet utilisation. A run of
+// the booked-out report reads the agreements, names, extras and receipts of all its vehicles
+// together before the walk, so that a line asks the database nothing of its own.
 #include "db/Clock.h"
 #include "db/DbError.h"
+#include "db/RecordQuery.h"
 #include "main/SharedState.h"
 #include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/FormatFunctions.h"
@@ -11,12 +14,35 @@
 #include "platform/MessageResponder.h"
 #include "report/Report.h"
 #include "reports/dmtarq/DMTarq.h"
+#include "reports/dmtarq/PeriodExtras.h"
 #include "reports/layouts/QRVehicleStatus.h"
+
+#include <tuple>
 
 namespace {
 // Running totals of the booked-out vehicles.
 enum { WorkInProgress = 0, Held = 1, Invoiced = 2, Banked = 3 };
+
+// Whether the six-character key of a number (agreement or reservation) belongs to the records
+// holding that number alone: a number of more characters has a key of stars, and an empty
+// field has the key of 0. Lines whose numbers are not are left to their own look-ups.
+bool KeyedAlone(qint64 number) { return number > 0 && number <= 999999; }
 } // namespace
+
+// What the lines of the booked-out vehicles show of their agreements, read before the walk.
+// Every agreement number read is in `read`, those with a booking in `agreements`.
+struct TDMTarq::Rpt15Run {
+    struct Agreement {
+        periodextras::AgreementFigures figures;
+        bool company = false;
+        qint64 renter = 0;
+        Currency invoiced, held, banked;
+        QString bookedOut;
+    };
+    QSet<qint64> read;
+    QHash<qint64, Agreement> agreements;
+    periodextras::ExtrasByBooking extras;
+};
 
 QString TDMTarq::Rpt15StatusText(int status)
 {
@@ -98,11 +124,93 @@ void TDMTarq::Rpt15GetVehicles()
     rpt15Fleet_ = static_cast<int>(fleet.recordCount());
     fleet.close();
     rpt15Listed_ = 0;
+    rpt15Run_.reset();
+    rpt15FromRun_ = false;
+    if (rpt15BookedOut_) {
+        namesSeen_.clear();
+        rpt15AgreementsAhead();
+    }
     Vehicle.first();
+}
+
+void TDMTarq::rpt15AgreementsAhead()
+{
+    // The look-ups of a line see what the cursors' filters let through: with one set, the lines
+    // look their records up as they always did.
+    for (const db::Table* t : {&Vehicle, &Booking, &Cash, &Extra, &Renter, &Company})
+        if (!t->isOpen() || (t != &Vehicle && t->filtered() && !t->filter().trimmed().isEmpty()))
+            return;
+    auto run = std::make_shared<Rpt15Run>();
+    // The agreement numbers of the vehicles within the status scope (booked out).
+    periodextras::FoundRecords vehicles(Vehicle.database(), QStringLiteral("VEHICLE"), {QStringLiteral("RA_NO")});
+    {
+        db::RecordQuery q(Vehicle.database(), QStringLiteral("VEHICLE"));
+        periodextras::WithinScope(q, QStringLiteral("STATUS"), QStringLiteral("1"), QStringLiteral("1"));
+        vehicles.add(q);
+    }
+    std::vector<qint64> numbers;
+    for (int r = 0; r < vehicles.size(); ++r)
+        if (const qint64 n = vehicles.integer(r, "RA_NO"); KeyedAlone(n))
+            numbers.push_back(n);
+    // The agreement of each: the first booking of the number in record order, as an exact seek
+    // on the RA index (its key is the agreement number) finds it.
+    const std::shared_ptr<db::Database> database = Booking.database();
+    periodextras::FoundRecords bookings(
+        database, QStringLiteral("BOOKING"),
+        {QStringLiteral("RA_NO"), QStringLiteral("RESNO"), QStringLiteral("RESTYPE"), QStringLiteral("RENTER"),
+         QStringLiteral("INVOICETD"), QStringLiteral("BOOKEDOUT"), QStringLiteral("STARTDATE"), QStringLiteral("INVDAYS"),
+         QStringLiteral("PAYDAYS"), QStringLiteral("TOTPRICE"), QStringLiteral("CDWPERDAY")});
+    periodextras::InBatches(numbers, [&](const QList<QVariant>& batch) {
+        db::RecordQuery q(database, QStringLiteral("BOOKING"));
+        q.oneOf(QStringLiteral("RA_NO"), batch);
+        q.orderBy(QStringLiteral("RA_NO"));
+        bookings.add(q);
+    });
+    run->read = QSet<qint64>(numbers.cbegin(), numbers.cend());
+    std::vector<qint64> reservations;
+    std::vector<std::pair<bool, qint64>> accounts;
+    for (int r = 0; r < bookings.size(); ++r) {
+        const qint64 n = bookings.integer(r, "RA_NO");
+        if (run->agreements.contains(n) || !run->read.contains(n))
+            continue;
+        Rpt15Run::Agreement a;
+        a.figures = periodextras::FiguresOf(bookings, r);
+        if (!KeyedAlone(a.figures.resno)) {
+            run->read.remove(n);
+            continue;
+        }
+        a.company = IsCompanyRental(static_cast<int>(bookings.integer(r, "RESTYPE")));
+        a.renter = bookings.integer(r, "RENTER");
+        a.invoiced = bookings.money(r, "INVOICETD");
+        a.bookedOut = bookings.text(r, "BOOKEDOUT");
+        run->agreements.insert(n, a);
+        reservations.push_back(a.figures.resno);
+        accounts.emplace_back(a.company, a.renter);
+    }
+    // The receipts of the reservations (their RA key is the reservation number): what is
+    // held and what is banked on each.
+    QHash<qint64, std::pair<Currency, Currency>> money;
+    periodextras::FoundRecords receipts(Cash.database(), QStringLiteral("CASH"),
+                                        {QStringLiteral("RA_NO"), QStringLiteral("AMNT_PAID"), QStringLiteral("L_BANK")});
+    periodextras::InBatches(reservations, [&](const QList<QVariant>& batch) {
+        db::RecordQuery q(Cash.database(), QStringLiteral("CASH"));
+        q.oneOf(QStringLiteral("RA_NO"), batch);
+        receipts.add(q);
+    });
+    for (int r = 0; r < receipts.size(); ++r) {
+        auto& [held, banked] = money[receipts.integer(r, "RA_NO")];
+        (receipts.logical(r, "L_BANK") ? banked : held) += receipts.money(r, "AMNT_PAID");
+    }
+    for (Rpt15Run::Agreement& a : run->agreements)
+        std::tie(a.held, a.banked) = money.value(a.figures.resno);
+    run->extras.read(Extra.database(), reservations);
+    rentalNamesAhead(accounts);
+    rpt15Run_ = std::move(run);
 }
 
 QString TDMTarq::Rpt15GetDetails()
 {
+    rpt15FromRun_ = false;
     const bool groupFound = Group.seek(Vehicle.field("GROUP").asString(), db::SeekMode::Exact);
     if (QRVehicleStatus)
         QRVehicleStatus->label("PriceTariff")->setCaption(groupFound ? Group.field("DESC").asString() : QString());
@@ -111,7 +219,25 @@ QString TDMTarq::Rpt15GetDetails()
 
     std::array<Currency, 4> v{};
     QString name;
-    if (Booking.seek(FormatNumber6(Vehicle.field("RA_NO").asInteger()), db::SeekMode::Exact)) {
+    const qint64 raNo = Vehicle.field("RA_NO").asInteger();
+    rpt15FromRun_ = rpt15Run_ && rpt15Run_->read.contains(raNo);
+    if (rpt15FromRun_) {
+        const auto it = rpt15Run_->agreements.constFind(raNo);
+        if (it != rpt15Run_->agreements.cend()) {
+            name = rentalName(it->company, it->renter);
+            v[WorkInProgress] = AgreementRevenue(it->figures.terms, ExtraDef, rpt15Run_->extras.of(it->figures.resno),
+                                                 db::today(), false, false, false)
+                                    .revenue;
+            v[Invoiced] = it->invoiced;
+            v[Held] = it->held;
+            v[Banked] = it->banked;
+            rpt15EnteredBy_ = it->bookedOut;
+        } else {
+            // The agreement is not on file (as below).
+            name = rentalName(IsCompanyRental(0), 0);
+            rpt15EnteredBy_.clear();
+        }
+    } else if (Booking.seek(FormatNumber6(raNo), db::SeekMode::Exact)) {
         name = RenterOrCompanyName(Renter, Company, IsCompanyRental(static_cast<int>(Booking.field("RESTYPE").asInteger())),
                                    Booking.field("RENTER").asInteger());
         v[WorkInProgress] = AgreementRevenue(Booking, ExtraDef, Extra, db::today(), false, false, false).revenue;
@@ -136,6 +262,13 @@ QString TDMTarq::Rpt15GetDetails()
         ReportTotals[i] += v[i];
     ++rpt15Listed_;
     return name;
+}
+
+QString TDMTarq::Rpt15EnteredBy()
+{
+    if (rpt15FromRun_)
+        return rpt15EnteredBy_;
+    return Booking.isOpen() && !Booking.eof() ? Booking.field("BOOKEDOUT").asString() : QString();
 }
 
 Currency TDMTarq::Rpt15Utilisation() const

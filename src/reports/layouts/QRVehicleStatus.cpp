@@ -71,9 +71,7 @@ TQRVehicleStatus::TQRVehicleStatus(TDMTarq& module)
     });
     detail->setBeforePrint([this](bool&) {
         label(QStringLiteral("RenterName"))->setCaption(module_.Rpt15GetDetails());
-        label(QStringLiteral("EnteredBy"))->setCaption(module_.Booking.isOpen() && !module_.Booking.eof()
-                                                           ? module_.Booking.field("BOOKEDOUT").asString()
-                                                           : QString());
+        label(QStringLiteral("EnteredBy"))->setCaption(module_.Rpt15EnteredBy());
     });
     summary->setBeforePrint([this](bool&) { module_.Rpt15GetTotals(); });
 }
