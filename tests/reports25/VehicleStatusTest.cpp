@@ -44,7 +44,7 @@ struct VehicleStatus : Reports25Fixture {
     }
     // Booked-out vehicles besides those of addFleet: a company rental with receipts of its own
     // and another reservation's, an agreement number two bookings carry, a vehicle without an
-    // agreement number, and a second vehicle on agreement 801; extras of agreement 801 on it,
+    // agreement number, a renter not on file and a second vehicle on agreement 801; extras of agreement 801 on it,
     // on an interim invoice and of a kind that is not rental revenue.
     void addWiderFleet()
     {
@@ -74,6 +74,9 @@ struct VehicleStatus : Reports25Fixture {
         addBooking(50, {{"RA_NO", 0}, {"STATUS", 0}, {"RESTYPE", 1}, {"RENTER", 1}, {"STARTDATE", QDate(2006, 9, 20)},
                         {"TOTPRICE", 30.0}, {"PAYDAYS", 3}, {"BOOKEDOUT", "EVE"}});
         addVehicle(10, "B", "SA10 KKK", {{"STATUS", 1}, {"RA_NO", 801}});
+        addVehicle(11, "A", "RN11 LLL", {{"STATUS", 1}, {"RA_NO", 805}});
+        addBooking(60, {{"RA_NO", 805}, {"STATUS", 1}, {"RESTYPE", 1}, {"RENTER", 77}, {"STARTDATE", QDate(2006, 9, 20)},
+                        {"BOOKEDOUT", "FAY"}});
     }
     // Each booked-out vehicle's figures and texts as its line works them out: in a run of the
     // report (its agreements read before the walk), or on their own with nothing read ahead.
@@ -138,6 +141,7 @@ TEST_F(VehicleStatus, BookedOutLinesAreThoseOfEachVehicleAlone)
                           "7|Acme Hire Ltd|ANN|69.00|20.00|0.00|40.00",
                           // Reservation 50, the first booking without an agreement number.
                           "9|Mr John Smith|EVE|10.00|0.00|0.00|0.00",
+                          "11|Renter name not on file|FAY|0.00|0.00|0.00|0.00",
                           "10|Mr John Smith|BOB|102.50|30.00|50.00|12.50",
                           // The first of the two bookings of agreement 804.
                           "8|Mr John Smith|CAT|40.00|0.00|0.00|0.00",
@@ -146,8 +150,8 @@ TEST_F(VehicleStatus, BookedOutLinesAreThoseOfEachVehicleAlone)
     const QStringList lines = run(1);
     EXPECT_TRUE(has(lines, "7 CO07 GGG Small car 700 803 69.00 20.00 0.00 40.00 Acme Hire Ltd ANN")) << dump(lines);
     EXPECT_TRUE(has(lines, "3 BO03 CCC Medium car 802 0.00 0.00 0.00 0.00 Company name not on file")) << dump(lines);
-    // Six listed against the seven available or booked-out vehicles.
-    EXPECT_TRUE(has(lines, "Current fleet utilisation = 85.71 % Totals 324.00 80.00 100.00 65.00")) << dump(lines);
+    // Seven listed against the eight available or booked-out vehicles.
+    EXPECT_TRUE(has(lines, "Current fleet utilisation = 87.50 % Totals 324.00 80.00 100.00 65.00")) << dump(lines);
 }
 
 TEST_F(VehicleStatus, OtherStatusesHaveNoMoneyColumns)

@@ -250,16 +250,21 @@ QString GroupDescription(db::Table& groups, const QString& groupCode, bool withT
     return text;
 }
 
+QString RentalNameNotOnFile(bool isCompany)
+{
+    return isCompany ? QStringLiteral("Company name not on file") : QStringLiteral("Renter name not on file");
+}
+
 QString RenterOrCompanyName(db::Table& renters, db::Table& companies, bool isCompany, std::int64_t account)
 {
     const QString key = FormatNumber6(account);
     if (isCompany) {
         if (!companies.seek(key, db::SeekMode::Soft))
-            return QStringLiteral("Company name not on file");
+            return RentalNameNotOnFile(true);
         return companies.field("CONAME").asString();
     }
     if (!renters.seek(key, db::SeekMode::Soft))
-        return QStringLiteral("Renter name not on file");
+        return RentalNameNotOnFile(false);
     return FullName(renters.field("TITLE").asString(), renters.field("SURNAME").asString(), false,
                     renters.field("FORENAME").asString());
 }

@@ -62,3 +62,5 @@ QString GroupDescription(db::Table& groups, const QString& groupCode, bool withT
 // name not on file". The account number is sought as FormatNumber6 on the open index of the
 // table sought; only that table is repositioned.
 QString RenterOrCompanyName(db::Table& renters, db::Table& companies, bool isCompany, std::int64_t account);
+// What RenterOrCompanyName gives for an account that is not on file.
+QString RentalNameNotOnFile(bool isCompany);

@@ -383,7 +383,6 @@ void TDMTarq::rentalNamesAhead(const std::vector<std::pair<bool, qint64>>& accou
     }
     if (!Renter.isOpen() || !Company.isOpen() || wanted.isEmpty())
         return;
-    // An account not on file is left to rentalName's own look-up.
     const std::shared_ptr<db::Database> database = Renter.database();
     const QHash<qint64, QVariantList> people = periodextras::FirstOfEach(
         database, QStringLiteral("RENTER"), QStringLiteral("RENTER"),
@@ -395,4 +394,10 @@ void TDMTarq::rentalNamesAhead(const std::vector<std::pair<bool, qint64>>& accou
         Company.database(), QStringLiteral("COMPANY"), QStringLiteral("COMPANY"), {QStringLiteral("CONAME")}, companies);
     for (auto it = firms.cbegin(); it != firms.cend(); ++it)
         namesSeen_.insert({true, it.key()}, it->value(0).toString());
+    // An account of six figures or fewer that the searches did not find is not on file for a
+    // seek of its key either (no other record has that key). Any other is left to rentalName's
+    // own look-up (the key of 0 is also that of an empty number).
+    for (const auto& key : wanted)
+        if (!namesSeen_.contains(key) && key.second > 0 && key.second <= 999999)
+            namesSeen_.insert(key, RentalNameNotOnFile(key.first));
 }

@@ -735,8 +735,9 @@ private:
     // The names of the accounts of the records `bookings` walks (from its first on), read
     // together for rentalName; the cursor is left on its first record.
     void rentalNamesAhead(db::Table& bookings);
-    // The names of these accounts (company flag and account), read together for rentalName; an
-    // account not on file is left to rentalName's own look-up.
+    // The names of these accounts (company flag and account), read together for rentalName,
+    // with the name of one not on file; an account of no key of its own alone (0, or of more
+    // than six figures) that is not found is left to rentalName's own look-up.
     void rentalNamesAhead(const std::vector<std::pair<bool, qint64>>& accounts);
     // What a report line shows of the booking of a reservation: whose rental it is, its
     // agreement number and whether it is a credit note.
