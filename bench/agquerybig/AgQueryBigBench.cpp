@@ -8,6 +8,7 @@
 // round trips, the time, the longest time the window stood still (the longest gap between two
 // ticks of a timer on the main thread), each beside its target.
 //   qnbench_agquerybig [delay ms ...]
+#include "../WindowSteps.h"
 #include "booking/query/AgQuery.h"
 #include "db/Database.h"
 #include "db/PgConnection.h"
@@ -44,60 +45,7 @@ namespace {
 
 using namespace testsupport;
 
-constexpr double kStillTarget = 1000;
-
-struct Measured {
-    quint64 trips = 0;
-    double ms = 0;
-    double stillMs = 0;
-};
-
-// Runs `step` from the event loop and waits for it in a loop of its own (then for the work it
-// left queued), while a timer ticks every 5 ms: the longest gap between two ticks, or between
-// the start and the first tick, is how long the window stood still.
-Measured measure(const std::function<void()>& step)
-{
-    Measured m;
-    QElapsedTimer clock;
-    QTimer ticker;
-    ticker.setInterval(5);
-    qint64 last = 0;
-    qint64 longest = 0;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    QEventLoop loop;
-    const quint64 before = db::PgConnection::roundTrips();
-    QTimer::singleShot(0, [&] {
-        clock.start();
-        last = 0;
-        ticker.start();
-        step();
-        settle();
-        m.ms = clock.nsecsElapsed() / 1e6;
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        loop.quit();
-    });
-    loop.exec();
-    ticker.stop();
-    m.trips = db::PgConnection::roundTrips() - before;
-    m.stillMs = longest / 1e6;
-    return m;
-}
-
-// A step's figures; `target` 0: its time has no target of its own.
-void print(const char* what, const Measured& m, double target, bool onServer)
-{
-    char aim[40] = "(no target)       ";
-    if (target > 0)
-        std::snprintf(aim, sizeof aim, "(target %5.0f ms) %-4s", target, m.ms <= target ? "ok" : "SLOW");
-    std::printf("  %-34s %6llu trips %9.1f ms %s   still %8.1f ms (target %4.0f ms) %s\n", what,
-                onServer ? (unsigned long long)m.trips : 0ULL, m.ms, aim, m.stillMs, kStillTarget,
-                m.stillMs <= kStillTarget ? "ok" : "SLOW");
-}
+using namespace benchsteps;
 
 QPoint indicator(QCheckBox* box)
 {

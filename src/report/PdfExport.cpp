@@ -1,6 +1,7 @@
 #include "report/PdfExport.h"
 
 #include "report/PreparedReport.h"
+#include "report/WorkTurns.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -47,6 +48,7 @@ bool exportPdf(const QList<const PreparedReport*>& reports, const QString& path,
                     writer.newPage();
                 }
                 r->paintPage(painter, i, writer.resolution() / 25.4);
+                workTurn();
             }
         }
         painter.end();

@@ -1,6 +1,7 @@
 #include "report/ReportPrinter.h"
 
 #include "report/PreparedReport.h"
+#include "report/WorkTurns.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -103,6 +104,7 @@ bool ReportPrinter::print(const QList<const PreparedReport*>& reports, QString* 
             return fail(QStringLiteral("The printer stopped"));
         }
         r->paintPage(painter, i, printer_->resolution() / 25.4);
+        workTurn();
     }
     if (!painter.end())
         return fail(QStringLiteral("The printer stopped"));

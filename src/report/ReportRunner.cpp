@@ -4,6 +4,7 @@
 #include "report/RecordSource.h"
 #include "report/Report.h"
 #include "report/TextFit.h"
+#include "report/WorkTurns.h"
 
 namespace report {
 
@@ -45,6 +46,7 @@ PreparedReport ReportRunner::run()
         for (Band* g : groups_)
             printChain(g, source_, Place::Body, true);
         for (;;) {
+            workTurn();
             printDetail();
             const QVariant mark = source_ ? source_->bookmark() : QVariant();
             has = nextRecord(false);
@@ -141,8 +143,10 @@ void ReportRunner::printDetail()
                 printChain(sd, s, Place::Body, true);
             continue;
         }
-        for (; !s->eof(); s->next())
+        for (; !s->eof(); s->next()) {
+            workTurn();
             printChain(sd, s, Place::Body, true);
+        }
     }
 }
 

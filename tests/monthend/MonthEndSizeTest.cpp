@@ -202,14 +202,17 @@ TEST_P(MonthEndSizes, RoundTripsDoNotGrowWithTheBookings)
         return;
     std::printf("%d bookings: opening %llu trips, run %llu trips\n", bookings, (unsigned long long)opening,
                 (unsigned long long)run);
-    // The window's opening asks the server as often at twice the bookings, give or take a few
-    // requests (the sizes are compared once both ran in this program).
+    // The window's opening and the run ask the server about as often at twice the bookings (the
+    // sizes are compared once both ran in this program).
     static std::map<int, Measured> measured;
     measured[bookings] = {opening, run};
     if (measured.size() == 2) {
         const Measured& small = measured.begin()->second;
         const Measured& large = measured.rbegin()->second;
         EXPECT_LE(large.opening, small.opening + 3) << small.opening << " then " << large.opening;
+        // The run reads what its reports look up together, report by report: only the walks
+        // that read their rows in blocks take a few more blocks at twice the rows.
+        EXPECT_LE(large.run, small.run + small.run / 10) << small.run << " then " << large.run;
     }
 }
 

@@ -20,6 +20,7 @@
 #include "main/transfer/TransferPanelWidget.h"
 #include "platform/FileNames.h"
 #include "report/ReportPrinter.h"
+#include "report/WorkTurns.h"
 #include "reports/dialogs/DialogParts.h"
 #include "reports/monthend/MonthEndData.h"
 
@@ -548,6 +549,9 @@ bool TMonthEnd::RunTheMonthEnd(QString& message)
     run.Reason = F_Reason->toPlainText();
     QStringList archive;
     QString error;
+    // Reports of a whole month take a while to prepare and print: the window keeps painting
+    // meanwhile (what the clerk clicks waits until the run is over).
+    const report::WorkTurns turns([] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     const bool produced = guarded([&] {
         return run.ProduceReports(&printer, [this](const QString& text) {
             ProcessReport->setText(text);
