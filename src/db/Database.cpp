@@ -1023,7 +1023,10 @@ void Database::snapshotServerTo(const QString& file)
                     const auto giveBack = qScopeGuard([&sel] { sel->releaseAnswer(); });
                     auto ins = out->newStatement(insert);
                     Transaction tx(*out);
-                    while (sel->step()) {
+                    for (int row = 1; sel->step(); ++row) {
+                        // A large table takes a while to copy: the window keeps painting.
+                        if (row % 500 == 0)
+                            PgConnection::windowTurn();
                         const int n = sel->columnCount();
                         for (int c = 0; c < n; ++c)
                             ins->bind(c + 1, sel->columnValue(c));

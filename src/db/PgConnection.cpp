@@ -359,6 +359,17 @@ void PgConnection::whenNotWaiting(QObject* context, std::function<void()> work)
     });
 }
 
+void PgConnection::windowTurn()
+{
+    if (!onMainThread() || (sinceWindowTurn.isValid() && sinceWindowTurn.elapsed() < WindowTurnMs))
+        return;
+    ++connectingNow;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    --connectingNow;
+    sinceWindowTurn.start();
+    releasePutOff();
+}
+
 void PgConnection::setStatementLimit(int milliseconds) { statementLimit = std::max(milliseconds, 100); }
 int PgConnection::statementLimitMs() { return statementLimit; }
 

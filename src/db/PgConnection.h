@@ -107,6 +107,11 @@ public:
     // by the event loop that keeps the window painted while a request waits, it would find
     // the connection still busy with that request.
     static void whenNotWaiting(QObject* context, std::function<void()> work);
+    // Long work on a request's answers (a whole table copied as it comes in) gives the window
+    // its turn here, as a wait for an answer does: on the main thread, at most every moment,
+    // the window paints and its timers run, what the clerk types or clicks waits, and the work
+    // put off for later waits until no request waits.
+    static void windowTurn();
     // The server of this process's connections (the first one's database and server as
     // ServerAddress::describe gives them, without the schema); empty without a connection.
     static QString serverInUse();
