@@ -167,6 +167,12 @@ void ReportRunner::printOne(Band* band, const RecordSource* source, Place place,
     if (print) {
         ctx_.source = source;
         double h = bandHeight(band);
+        if (place == Place::Body && y_ + h > bodyBottom_ + Epsilon && h > bodyBottom_ - pageBodyTop_ + Epsilon
+            && printAcrossPages(band, source, exported)) {
+            if (band->afterPrint())
+                band->afterPrint()(print);
+            return;
+        }
         if (place == Place::Body && pageHasBody_
             && (band->forceNewPage() || y_ + h > bodyBottom_ + Epsilon)) {
             finishPage();
@@ -180,6 +186,69 @@ void ReportRunner::printOne(Band* band, const RecordSource* source, Place place,
     }
     if (band->afterPrint())
         band->afterPrint()(print);
+}
+
+bool ReportRunner::printAcrossPages(Band* band, const RecordSource* source, bool exported)
+{
+    Memo* memo = nullptr;
+    for (const auto& e : band->elements()) {
+        auto* m = dynamic_cast<Memo*>(e.get());
+        if (!m || !m->isVisible() || !m->stretches())
+            continue;
+        if (memo)
+            return false; // lists side by side print as one band
+        memo = m;
+    }
+    if (!memo || memo->lines().size() < 2)
+        return false;
+    const QStringList all = memo->lines();
+    auto heightWith = [&](qsizetype from, qsizetype n) {
+        memo->setLines(all.mid(from, n));
+        return bandHeight(band);
+    };
+    std::vector<Element*> hidden;
+    qsizetype from = 0;
+    while (from < all.size()) {
+        // The most lines that fit in the room left on the page (a line is at least 2 mm tall).
+        const double room = bodyBottom_ - y_;
+        qsizetype lo = 0, hi = std::min<qsizetype>(all.size() - from, qsizetype(std::max(room, 0.0) / 2.0) + 1);
+        while (lo < hi) {
+            const qsizetype mid = (lo + hi + 1) / 2;
+            if (heightWith(from, mid) <= room + Epsilon)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        qsizetype n = lo;
+        if (n == 0 && pageHasBody_) {
+            finishPage();
+            startPage();
+            ctx_.source = source;
+            continue;
+        }
+        n = std::max<qsizetype>(n, 1); // a line taller than a whole page prints as it is
+        const double h = heightWith(from, n);
+        ctx_.source = source;
+        emitBand(band, y_, h, exported ? nextLine_++ : -1);
+        y_ += h;
+        pageHasBody_ = true;
+        from += n;
+        if (hidden.empty())
+            for (const auto& e : band->elements())
+                if (e.get() != memo && e->isVisible()) {
+                    e->setVisible(false);
+                    hidden.push_back(e.get());
+                }
+        if (from < all.size()) {
+            finishPage();
+            startPage();
+            ctx_.source = source;
+        }
+    }
+    memo->setLines(all);
+    for (Element* e : hidden)
+        e->setVisible(true);
+    return true;
 }
 
 double ReportRunner::bandHeight(Band* band)
@@ -248,6 +317,7 @@ void ReportRunner::startPage()
     if (first)
         printChain(r_.band(BandKind::Title), source_, Place::Fixed, true);
     printChain(r_.band(BandKind::ColumnHeader), source_, Place::Fixed, first);
+    pageBodyTop_ = y_;
 }
 
 void ReportRunner::finishPage()

@@ -27,6 +27,10 @@ private:
     void printChain(Band* band, const RecordSource* source, Place place, bool exported);
     void printOne(Band* band, const RecordSource* source, Place place, bool exported);
     double bandHeight(Band* band);
+    // Prints a band too tall for any page whose height comes from the lines of one memo: the
+    // lines go on over the pages after it, the band's other elements with the first part
+    // only. False (nothing printed) for any other band.
+    bool printAcrossPages(Band* band, const RecordSource* source, bool exported);
     void emitBand(Band* band, double y, double height, int line);
     double chainHeight(const Band* band) const;
     void startPage();
@@ -40,6 +44,7 @@ private:
     double y_ = 0;
     double bodyBottom_ = 0;
     bool pageHasBody_ = false;
+    double pageBodyTop_ = 0; // where the body of the page in hand begins
     int nextLine_ = 0;
 };
 
