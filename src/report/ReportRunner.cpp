@@ -209,6 +209,7 @@ bool ReportRunner::printAcrossPages(Band* band, const RecordSource* source, bool
     std::vector<Element*> hidden;
     qsizetype from = 0;
     while (from < all.size()) {
+        workTurn();
         // The most lines that fit in the room left on the page (a line is at least 2 mm tall).
         const double room = bodyBottom_ - y_;
         qsizetype lo = 0, hi = std::min<qsizetype>(all.size() - from, qsizetype(std::max(room, 0.0) / 2.0) + 1);
