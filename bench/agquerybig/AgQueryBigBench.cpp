@@ -119,11 +119,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QList<int> delays;
-    for (const QString& a : app.arguments().mid(1))
-        delays << a.toInt();
-    if (delays.isEmpty())
-        delays << 20;
+    const QList<int> delays = delaysFrom(app.arguments());
     platform::setStatusSink(nullptr);
     auto responder = std::make_shared<ScriptedResponder>();
     platform::setResponder(responder);
@@ -131,50 +127,7 @@ int main(int argc, char** argv)
     MainState().SetUser("CLERK");
 
     QTemporaryDir dir;
-    const QString fileFolder = QDir(dir.path()).filePath("TarqData");
-    QDir().mkpath(fileFolder);
-    QElapsedTimer made;
-    made.start();
-    makeBigSite(fileFolder);
-    std::printf("== Database file: 1,000 vehicles, 20,000 renters, 20,000 bookings (made in %.1f s)\n",
-                made.nsecsElapsed() / 1e9);
-    const double fileStill = run(fileFolder, false);
-    db::Database::forget(db::Database::folderDatabasePath(fileFolder));
-
-    QList<QPair<int, double>> serverStill;
-    ServerFolder server;
-    for (int delay : delays) {
-        const QString folder = QDir(dir.path()).filePath(QStringLiteral("ServerData%1").arg(delay));
-        QDir().mkpath(folder);
-        QString whyNot;
-        PgTestServer* pg = PgTestServer::instance(&whyNot);
-        if (!pg || !server.route(folder, &whyNot)) {
-            std::printf("No database server: %s\n", qPrintable(whyNot));
-            break;
-        }
-        made.restart();
-        makeBigSite(folder);
-        db::ServerAddress address;
-        db::Database::folderRoute(folder, &address);
-        db::Database::forget(db::Database::folderDatabasePath(folder));
-        CutProxy relay(pg->socketFolder() + "/.s.PGSQL.5432");
-        relay.setDelay(delay);
-        db::Database::unrouteFolder(folder);
-        db::Database::routeFolder(folder, relay.through(address));
-        std::printf("\n== Database server through a relay of %d ms each way (site made in %.1f s)\n", delay,
-                    made.nsecsElapsed() / 1e9);
-        serverStill << qMakePair(delay, run(folder, true));
-        db::Database::forget(db::Database::folderDatabasePath(folder));
-        db::Database::unrouteFolder(folder);
-        db::Database::routeFolder(folder, address);
-    }
-
-    std::printf("\nLongest time the window stood still (target %.0f ms)\n", kStillTarget);
-    std::printf("  %-34s %9.1f ms %s\n", "database file", fileStill, fileStill <= kStillTarget ? "ok" : "SLOW");
-    for (const auto& [delay, still] : serverStill) {
-        char what[80];
-        std::snprintf(what, sizeof what, "database server, %d ms each way", delay);
-        std::printf("  %-34s %9.1f ms %s\n", what, still, still <= kStillTarget ? "ok" : "SLOW");
-    }
+    onFileAndServer(dir.path(), delays, "1,000 vehicles, 20,000 renters, 20,000 bookings",
+                    [](const QString& folder) { makeBigSite(folder); }, run);
     return 0;
 }
