@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/PgConnection.h"
 #include "db/Table.h"
+#include "main/genfunc/CodeTexts.h"
 #include "report/PdfExport.h"
 #include "reports/dmtarq/DMTarq.h"
 #include "reports/layouts/QRAgedDebt.h"
@@ -213,6 +214,27 @@ TEST_P(AgedDebtorsSizes, RoundTripsDoNotGrowWithTheDebtors)
     const QStringList monthEnd = listedLines(pdfLines(pdf));
     const QStringList menu = listedLines(printedLines(false));
     EXPECT_EQ(monthEnd, menu);
+    // The agreements listed are those a walk of the agreements by renter under the debtor
+    // filter finds, in its order, each with the name a seek of its renter or company finds.
+    QStringList walked, listed;
+    db::Table booking, renter, company;
+    open(booking, "BOOKING", "RENTRES");
+    open(renter, "RENTER", "RENTER");
+    open(company, "COMPANY", "ID");
+    booking.setFilter(TDMTarq::Rpt10DebtorFilter());
+    booking.setFiltered(true);
+    for (booking.first(); !booking.eof(); booking.next())
+        walked << QString::number(booking.field("RA_NO").asInteger()) + ' '
+                      + RenterOrCompanyName(renter, company,
+                                            IsCompanyRental(int(booking.field("RESTYPE").asInteger())),
+                                            booking.field("RENTER").asInteger());
+    report::RecordSource& debtors = dm->Rpt10Debtors();
+    for (debtors.first(); !debtors.eof(); debtors.next()) {
+        dm->Rpt10GetData();
+        listed << debtors.value("RA_NO").toString() + ' ' + layout->label("RenterName")->caption();
+    }
+    EXPECT_EQ(listed, walked);
+    EXPECT_TRUE(listed.filter("Company name not on file").isEmpty());
     const int lines = int(monthEnd.size());
     EXPECT_GT(lines, bookings / 4);
     if (!testsupport::serverBackend())

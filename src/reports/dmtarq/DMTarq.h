@@ -306,10 +306,15 @@ public:
     Currency DepositsBanked() const { return depositsBanked_; }
 
     // ---- Report 010: aged debtors ----------------------------------------------------------
+    // Rpt10Initialise reads the agreements that owe money (those Rpt10DebtorFilter passes) in
+    // one search, in the order of the RENTRES index, and their renters' and companies' names
+    // together; the layout walks them in memory (Rpt10Debtors) and Rpt10GetData works out the
+    // current one's line. The BOOKING cursor is not moved by the walk.
     bool Rpt10Create(bool tablesOpen);
     bool Rpt10SetVars() { return true; }
     // True when at least one agreement owes money.
     bool Rpt10Initialise();
+    report::RecordSource& Rpt10Debtors();
     void Rpt10GetData();
     void Rpt10GroupTotals();
     void Rpt10GrandTotals();
@@ -822,6 +827,11 @@ private:
     struct Rpt19Run;
     std::shared_ptr<Rpt19Run> rpt19Run_;
     Rpt19Run& rpt19Run();
+
+    // Report 010 state: the agreements owing money, read by Rpt10Initialise.
+    struct Rpt10Run;
+    std::shared_ptr<Rpt10Run> rpt10Run_;
+    Rpt10Run& rpt10Run();
 
     bool rpt03MonthEnd_ = false;
     bool rpt03Silent_ = false;
