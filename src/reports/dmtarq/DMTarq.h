@@ -737,9 +737,6 @@ private:
     db::Table* lookUp(std::unique_ptr<db::Table>& cursor, db::Table& like, const QString& index);
     // The renter's or company's name of an account, looked up once per report run.
     QString rentalName(bool isCompany, qint64 account);
-    // The names of the accounts of the records `bookings` walks (from its first on), read
-    // together for rentalName; the cursor is left on its first record.
-    void rentalNamesAhead(db::Table& bookings);
     // The names of these accounts (company flag and account), read together for rentalName,
     // with the name of one not on file; an account of no key of its own alone (0, or of more
     // than six figures) that is not found is left to rentalName's own look-up.
