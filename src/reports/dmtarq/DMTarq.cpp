@@ -333,17 +333,6 @@ QString TDMTarq::rentalName(bool isCompany, qint64 account)
     return *it;
 }
 
-void TDMTarq::rentalNamesAhead(db::Table& bookings)
-{
-    std::vector<std::pair<bool, qint64>> accounts;
-    const int type = bookings.fieldIndex(QStringLiteral("RESTYPE")), renter = bookings.fieldIndex(QStringLiteral("RENTER"));
-    for (bookings.first(); !bookings.eof(); bookings.next())
-        accounts.emplace_back(IsCompanyRental(static_cast<int>(bookings.field(type).asInteger())),
-                              bookings.field(renter).asInteger());
-    bookings.first();
-    rentalNamesAhead(accounts);
-}
-
 QHash<qint64, TDMTarq::ReservationBooking> TDMTarq::bookingsAhead(const std::vector<qint64>& reservations)
 {
     QHash<qint64, ReservationBooking> bookings;

@@ -306,10 +306,15 @@ public:
     Currency DepositsBanked() const { return depositsBanked_; }
 
     // ---- Report 010: aged debtors ----------------------------------------------------------
+    // Rpt10Initialise reads the agreements that owe money (those Rpt10DebtorFilter passes) in
+    // one search, in the order of the RENTRES index, and their renters' and companies' names
+    // together; the layout walks them in memory (Rpt10Debtors) and Rpt10GetData works out the
+    // current one's line. The BOOKING cursor is not moved by the walk.
     bool Rpt10Create(bool tablesOpen);
     bool Rpt10SetVars() { return true; }
     // True when at least one agreement owes money.
     bool Rpt10Initialise();
+    report::RecordSource& Rpt10Debtors();
     void Rpt10GetData();
     void Rpt10GroupTotals();
     void Rpt10GrandTotals();
@@ -732,9 +737,6 @@ private:
     db::Table* lookUp(std::unique_ptr<db::Table>& cursor, db::Table& like, const QString& index);
     // The renter's or company's name of an account, looked up once per report run.
     QString rentalName(bool isCompany, qint64 account);
-    // The names of the accounts of the records `bookings` walks (from its first on), read
-    // together for rentalName; the cursor is left on its first record.
-    void rentalNamesAhead(db::Table& bookings);
     // The names of these accounts (company flag and account), read together for rentalName,
     // with the name of one not on file; an account of no key of its own alone (0, or of more
     // than six figures) that is not found is left to rentalName's own look-up.
@@ -822,6 +824,11 @@ private:
     struct Rpt19Run;
     std::shared_ptr<Rpt19Run> rpt19Run_;
     Rpt19Run& rpt19Run();
+
+    // Report 010 state: the agreements owing money, read by Rpt10Initialise.
+    struct Rpt10Run;
+    std::shared_ptr<Rpt10Run> rpt10Run_;
+    Rpt10Run& rpt10Run();
 
     bool rpt03MonthEnd_ = false;
     bool rpt03Silent_ = false;

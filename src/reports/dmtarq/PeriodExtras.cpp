@@ -324,15 +324,31 @@ QHash<qint64, QVariantList> FirstOfEach(const std::shared_ptr<db::Database>& dat
     QHash<qint64, QVariantList> found;
     const db::TableDef def = database->tableDef(table);
     const db::FieldDef& number = def.fields[def.fieldIndex(numberField)];
-    periodextras::InBatches(numbers, [&](const QList<QVariant>& batch) {
-        db::RecordQuery q(database, table);
-        q.oneOf(numberField, batch);
+    auto keep = [&](db::RecordQuery& q, const QSet<qint64>* wanted) {
         q.orderBy(numberField);
         for (const QVariantList& row : q.select(QStringList{numberField} + fields)) {
             const qint64 n = db::storedAsInteger(number, row.value(0));
-            if (!found.contains(n))
+            if ((!wanted || wanted->contains(n)) && !found.contains(n))
                 found.insert(n, row.mid(1));
         }
+    };
+    // More numbers than one statement takes, lying close together (at least a quarter of the
+    // numbers between the lowest and the highest): the records of that range, in one search,
+    // read no more than a few times the records wanted.
+    const QSet<qint64> wanted(numbers.cbegin(), numbers.cend());
+    if (wanted.size() > kPerStatement) {
+        const auto [low, high] = std::minmax_element(numbers.cbegin(), numbers.cend());
+        if (double(*high) - double(*low) + 1 <= 4.0 * double(wanted.size())) {
+            db::RecordQuery q(database, table);
+            q.between(numberField, QVariant(*low), QVariant(*high));
+            keep(q, &wanted);
+            return found;
+        }
+    }
+    periodextras::InBatches(numbers, [&](const QList<QVariant>& batch) {
+        db::RecordQuery q(database, table);
+        q.oneOf(numberField, batch);
+        keep(q, nullptr);
     });
     return found;
 }

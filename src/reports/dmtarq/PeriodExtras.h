@@ -72,7 +72,8 @@ void InBatches(const std::vector<qint64>& numbers, const std::function<void(cons
 
 // The first record of each number (in the order of the number, then of the record) that
 // searches of `table` found: the record an exact seek on the number's index finds. Its
-// `fields` by number, in the stored form.
+// `fields` by number, in the stored form. Many numbers close together are read as their range
+// in one search, others a few hundred to a search.
 QHash<qint64, QVariantList> FirstOfEach(const std::shared_ptr<db::Database>& database, const QString& table,
                                         const QString& numberField, const QStringList& fields,
                                         const std::vector<qint64>& numbers);

@@ -21,6 +21,7 @@
 #include "report/Report.h"
 #include "report/TableSource.h"
 #include "reports/dmtarq/DMTarq.h"
+#include "reports/dmtarq/FoundRecordsSource.h"
 #include "reports/dmtarq/PeriodExtras.h"
 #include "reports/layouts/QRIRAnalysis.h"
 
@@ -51,41 +52,6 @@ bool reportable(const periodextras::FoundRecords& b, int row)
 struct InterimRow {
     qint64 resno = 0, interim = 0, invDays = 0, cashOut = 0;
     Currency insureRev;
-};
-
-// The preselected agreements as read, walked in memory; a field reads as the booking's field
-// reads on a cursor.
-class AgreementSource : public report::RecordSource {
-public:
-    explicit AgreementSource(report::TableSource& fields) : fields_(fields) {}
-
-    void reset(std::unique_ptr<periodextras::FoundRecords> found, std::vector<int> rows)
-    {
-        found_ = std::move(found);
-        rows_ = std::move(rows);
-        pos_ = 0;
-    }
-    // The agreements read and the row of the current one (-1 at the end).
-    const periodextras::FoundRecords* found() const { return found_.get(); }
-    int row() const { return eof() ? -1 : rows_[pos_]; }
-
-    void first() override { pos_ = 0; }
-    void next() override { ++pos_; }
-    bool eof() const override { return !found_ || pos_ >= rows_.size(); }
-    QVariant value(const QString& field) const override { return eof() ? QVariant() : found_->stored(rows_[pos_], field); }
-    bool isCurrency(const QString& field) const override { return fields_.isCurrency(field); }
-    QVariant bookmark() const override { return eof() ? QVariant() : QVariant(qulonglong(pos_)); }
-    void gotoBookmark(const QVariant& mark) override
-    {
-        if (mark.isValid())
-            pos_ = std::size_t(mark.toULongLong());
-    }
-
-private:
-    report::TableSource& fields_;
-    std::unique_ptr<periodextras::FoundRecords> found_;
-    std::vector<int> rows_;
-    std::size_t pos_ = 0;
 };
 
 // The interim invoices of the range of the agreement being printed, in invoice order.
@@ -144,7 +110,7 @@ const QColor Grey(128, 128, 128);
 
 struct TDMTarq::Rpt19Run {
     explicit Rpt19Run(TDMTarq& dm) : agreements(dm.DSBooking) {}
-    AgreementSource agreements;
+    periodextras::FoundRecordsSource agreements;
     InterimSource interims;
 };
 
@@ -323,7 +289,7 @@ void TDMTarq::Rpt19Clear()
 
 bool TDMTarq::Rpt19Line()
 {
-    const AgreementSource& agreements = rpt19Run().agreements;
+    const periodextras::FoundRecordsSource& agreements = rpt19Run().agreements;
     if (agreements.eof())
         return false;
     const periodextras::FoundRecords& b = *agreements.found();

@@ -72,7 +72,7 @@ TQRAgedDebt::TQRAgedDebt(TDMTarq& module)
     addAnalysis(summary, QStringLiteral("Total Aged Analysis"), QStringLiteral("Total"), fonts);
     summary->addLabel(QStringLiteral("EndOfReport"), QRectF(0, 11, 50, LineHeight), QStringLiteral("End of report"));
 
-    r.setSource(&module_.DSBooking);
+    r.setSource(&module_.Rpt10Debtors());
     r.setBeforePrint([this] { module_.Rpt10Initialise(); });
     detail->setBeforePrint([this](bool&) { module_.Rpt10GetData(); });
     footer->setBeforePrint([this](bool&) { module_.Rpt10GroupTotals(); });
