@@ -605,6 +605,33 @@ TEST_F(ServerCut, WorkPostedForLaterWaitsUntilNoRequestWaits)
     EXPECT_FALSE(ran);
 }
 
+// Long work on the window's thread (a table copied, a month's reports printed) gives the window
+// its turn as a wait does: its timers run, but the work it put off for later (which reads the
+// database) waits until the turn is over, and then runs.
+TEST_F(ServerCut, ATurnGivenDuringLongWorkKeepsThePutOffWorkForAfterIt)
+{
+    QObject context;
+    QStringList seen;
+    const auto note = [&](const char* what) {
+        seen << QString("%1%2").arg(what, db::PgConnection::connecting() ? " during the turn" : "");
+    };
+    db::PgConnection::whenNotWaiting(&context, [&] {
+        note("posted");
+        seen << db->server()->queryValue("SELECT 'read'");
+    });
+    QTimer::singleShot(0, &context, [&] { note("timer"); });
+    // Turns come at most every few milliseconds: the work goes on until one is given.
+    QElapsedTimer worked;
+    worked.start();
+    while (seen.isEmpty() && worked.elapsed() < 10000)
+        db::PgConnection::windowTurn();
+    EXPECT_EQ(seen, QStringList{"timer during the turn"});
+    EXPECT_FALSE(db::PgConnection::connecting());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, (QStringList{"timer during the turn", "posted", "read"}));
+}
+
 // An answer waited for beside the window is waited for by the window's own event loop, which
 // watches the connection: no thread is started for it.
 TEST_F(ServerCut, AnAnswerWaitedForBesideTheWindowStartsNoThread)

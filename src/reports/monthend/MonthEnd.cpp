@@ -551,7 +551,7 @@ bool TMonthEnd::RunTheMonthEnd(QString& message)
     QString error;
     // Reports of a whole month take a while to prepare and print: the window keeps painting
     // meanwhile (what the clerk clicks waits until the run is over).
-    const report::WorkTurns turns([] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    const report::WorkTurns turns([] { db::PgConnection::windowTurn(); });
     const bool produced = guarded([&] {
         return run.ProduceReports(&printer, [this](const QString& text) {
             ProcessReport->setText(text);
