@@ -333,11 +333,12 @@ QString TDMTarq::rentalName(bool isCompany, qint64 account)
     return *it;
 }
 
-QHash<qint64, TDMTarq::ReservationBooking> TDMTarq::bookingsAhead(const std::vector<qint64>& reservations)
+TDMTarq::BookingsRead TDMTarq::bookingsAhead(const std::vector<qint64>& reservations)
 {
-    QHash<qint64, ReservationBooking> bookings;
+    BookingsRead bookings;
     if (!Booking.isOpen() || reservations.empty())
         return bookings;
+    bookings.read = QSet<qint64>(reservations.cbegin(), reservations.cend());
     const std::shared_ptr<db::Database> database = Booking.database();
     const db::TableDef def = database->tableDef(QStringLiteral("BOOKING"));
     const db::FieldDef& type = def.fields[def.fieldIndex(QStringLiteral("RESTYPE"))];
@@ -353,11 +354,24 @@ QHash<qint64, TDMTarq::ReservationBooking> TDMTarq::bookingsAhead(const std::vec
         const ReservationBooking b{IsCompanyRental(static_cast<int>(db::storedAsInteger(type, it->value(0)))),
                                    db::storedAsInteger(renter, it->value(1)), db::storedAsInteger(raNo, it->value(2)),
                                    !credit.isNull() && credit.toBool()};
-        bookings.insert(it.key(), b);
+        bookings.found.insert(it.key(), b);
         accounts.emplace_back(b.company, b.renter);
     }
     rentalNamesAhead(accounts);
     return bookings;
+}
+
+std::optional<TDMTarq::ReservationBooking> TDMTarq::bookingOf(const BookingsRead& ahead, qint64 reservation)
+{
+    if (ahead.read.contains(reservation)) {
+        const auto it = ahead.found.constFind(reservation);
+        return it == ahead.found.cend() ? std::nullopt : std::optional<ReservationBooking>(*it);
+    }
+    if (!Booking.seek(FormatNumber6(reservation), db::SeekMode::Exact))
+        return std::nullopt;
+    return ReservationBooking{IsCompanyRental(static_cast<int>(Booking.field("RESTYPE").asInteger())),
+                              Booking.field("RENTER").asInteger(), Booking.field("RA_NO").asInteger(),
+                              Booking.field("CREDNOTE").asBoolean()};
 }
 
 void TDMTarq::rentalNamesAhead(const std::vector<std::pair<bool, qint64>>& accounts)

@@ -749,10 +749,19 @@ private:
         qint64 raNo = 0;
         bool creditNote = false;
     };
+    // The bookings of reservations read before a walk: every reservation read is in `read`,
+    // those with a booking in `found`.
+    struct BookingsRead {
+        QHash<qint64, ReservationBooking> found;
+        QSet<qint64> read;
+    };
     // The bookings of these reservations (the first in record order, as an exact seek on the
     // reservation index finds it), read together, and their renters' and companies' names
-    // read together for rentalName. A reservation without a booking is not in the result.
-    QHash<qint64, ReservationBooking> bookingsAhead(const std::vector<qint64>& reservations);
+    // read together for rentalName.
+    BookingsRead bookingsAhead(const std::vector<qint64>& reservations);
+    // The booking of a reservation: as read ahead, or sought on the bookings cursor when the
+    // reservation was not among those read; none when it has no booking.
+    std::optional<ReservationBooking> bookingOf(const BookingsRead& ahead, qint64 reservation);
     // The bookings of the audit records the audit trail walks, and their renters' names, read
     // together before the walk.
     void rpt11BookingsAhead();
@@ -795,10 +804,8 @@ private:
     QString rpt09From_, rpt09To_;
     bool rpt09Updating_ = false;
     std::array<Currency, 4> rpt09CashSub_{}, rpt09CashTotal_{};
-    // The bookings of the receipts the cash receipts list walks, by reservation, read before
-    // the walk: every reservation read is in rpt09Read_, those with a booking in rpt09Bookings_.
-    QHash<qint64, ReservationBooking> rpt09Bookings_;
-    QSet<qint64> rpt09Read_;
+    // The bookings of the receipts the cash receipts list walks, read before the walk.
+    BookingsRead rpt09Bookings_;
     Currency depositsHeld_, depositsBanked_;
     // Money held and banked on each booking (by the receipts' RA key), summed in one pass.
     QHash<QString, std::pair<Currency, Currency>> depositsByBooking_;
@@ -870,10 +877,8 @@ private:
     int rpt20Latest_ = 0;
     int rpt11Option_ = 0;
     QDate rpt11Start_, rpt11End_;
-    // What an audit line shows of its booking, by reservation, read before the walk: every
-    // reservation read is in rpt11Read_, those with a booking in rpt11Bookings_.
-    QHash<qint64, ReservationBooking> rpt11Bookings_;
-    QSet<qint64> rpt11Read_;
+    // What an audit line shows of its booking, read before the walk.
+    BookingsRead rpt11Bookings_;
     bool rpt12Clear_ = false;
     QHash<qint64, Currency> rpt12Read_; // the records the report read, and their values then
     int rpt13Year_ = 0, rpt13Month_ = 1, rpt13Row_ = 0;

@@ -172,8 +172,7 @@ void TDMTarq::Rpt09Setup2()
     // The receipts' bookings and their renters' names, read together before the walk: on a
     // server a few requests in all, not two for every receipt.
     namesSeen_.clear();
-    rpt09Bookings_.clear();
-    rpt09Read_.clear();
+    rpt09Bookings_ = {};
     if (!Cash.isOpen() || !Booking.isOpen())
         return;
     const std::shared_ptr<db::Database> database = Cash.database();
@@ -185,7 +184,6 @@ void TDMTarq::Rpt09Setup2()
     for (const QVariantList& row : receipts.select({QStringLiteral("RA_NO")}))
         reservations.push_back(db::storedAsInteger(ra, row.value(0)));
     rpt09Bookings_ = bookingsAhead(reservations);
-    rpt09Read_ = QSet<qint64>(reservations.cbegin(), reservations.cend());
 }
 
 namespace {
@@ -287,11 +285,12 @@ void TDMTarq::Rpt09ExtractSummary()
 
     // What the lines look up, read together.
     const std::shared_ptr<db::Database> database = CashSum.database();
-    std::vector<qint64> reservations, units, renters, companies;
+    std::vector<qint64> reservations, units;
+    std::vector<std::pair<bool, qint64>> accounts;
     for (const SummaryLine& l : lines) {
         reservations.push_back(l.resno);
         units.push_back(l.unit);
-        (l.company ? companies : renters).push_back(l.account);
+        accounts.emplace_back(l.company, l.account);
     }
     periodextras::ExtrasByBooking extras;
     extras.read(database, reservations);
@@ -300,12 +299,9 @@ void TDMTarq::Rpt09ExtractSummary()
         VclLookUp.isOpen() ? periodextras::FirstOfEach(database, QStringLiteral("VEHICLE"), QStringLiteral("UNIT"),
                                          {QStringLiteral("TACHOGRAPH")}, units)
                            : QHash<qint64, QVariantList>();
-    const QHash<qint64, QVariantList> people =
-        periodextras::FirstOfEach(database, QStringLiteral("RENTER"), QStringLiteral("RENTER"),
-                    {QStringLiteral("TITLE"), QStringLiteral("SURNAME"), QStringLiteral("FORENAME")}, renters);
-    const QHash<qint64, QVariantList> firms =
-        periodextras::FirstOfEach(database, QStringLiteral("COMPANY"), QStringLiteral("COMPANY"), {QStringLiteral("CONAME")}, companies);
-    auto text = [](const QVariant& v) { return v.toString(); };
+    // The names as they stand now, not as an earlier report of this module read them.
+    namesSeen_.clear();
+    rentalNamesAhead(accounts);
 
     // The scratch table holds the last extraction only.
     db::Transaction tx(*database);
@@ -344,17 +340,7 @@ void TDMTarq::Rpt09ExtractSummary()
             v[at(Miles)] = Currency();
             rpt09Negate(v);
         }
-        QString name;
-        if (l.company) {
-            const auto firm = firms.constFind(l.account);
-            name = firm == firms.cend() ? QStringLiteral("Company name not on file") : text(firm->value(0));
-        } else {
-            const auto person = people.constFind(l.account);
-            name = person == people.cend()
-                       ? QStringLiteral("Renter name not on file")
-                       : FullName(text(person->value(0)), text(person->value(1)), false, text(person->value(2)));
-        }
-        appendCashSumRow(CashSum, v, l.raNo, l.invoiceDate, l.interim, name);
+        appendCashSumRow(CashSum, v, l.raNo, l.invoiceDate, l.interim, rentalName(l.company, l.account));
     }
     tx.commit();
 }
@@ -447,18 +433,8 @@ void TDMTarq::Rpt09GetInvoiceTotals()
 
 void TDMTarq::Rpt09GetCash()
 {
-    // The receipt's booking, as read before the walk; sought on its own only when the receipt
-    // was not among those read then.
     const qint64 resno = Cash.field("RA_NO").asInteger();
-    std::optional<ReservationBooking> booking;
-    if (rpt09Read_.contains(resno)) {
-        if (const auto it = rpt09Bookings_.constFind(resno); it != rpt09Bookings_.cend())
-            booking = *it;
-    } else if (Booking.seek(FormatNumber6(resno), db::SeekMode::Exact)) {
-        booking = ReservationBooking{IsCompanyRental(static_cast<int>(Booking.field("RESTYPE").asInteger())),
-                                     Booking.field("RENTER").asInteger(), Booking.field("RA_NO").asInteger(),
-                                     Booking.field("CREDNOTE").asBoolean()};
-    }
+    const std::optional<ReservationBooking> booking = bookingOf(rpt09Bookings_, resno);
     const bool found = booking.has_value();
     Currency a = Cash.field("AMNT_PAID").asCurrency();
     if (found && booking->creditNote)

@@ -85,8 +85,7 @@ void TDMTarq::Rpt11Initialise()
 {
     ClearTotals(true, true);
     namesSeen_.clear();
-    rpt11Bookings_.clear();
-    rpt11Read_.clear();
+    rpt11Bookings_ = {};
     Rpt11ResetTables();
     Booking.setIndexName(QStringLiteral("RESNO"));
     const QString start = FormatDateYMD(rpt11Start_);
@@ -126,7 +125,6 @@ void TDMTarq::rpt11BookingsAhead()
     if (!Booking.isOpen() || reservations.empty())
         return;
     rpt11Bookings_ = bookingsAhead(reservations);
-    rpt11Read_ = QSet<qint64>(reservations.cbegin(), reservations.cend());
 }
 
 QString TDMTarq::Rpt11GetData()
@@ -134,16 +132,9 @@ QString TDMTarq::Rpt11GetData()
     QString name, agreement;
     if (rpt11Option_ == 0 || rpt11Option_ == 1) {
         const qint64 resno = Audit.field("RES_NO").asInteger();
-        if (rpt11Read_.contains(resno)) {
-            const auto it = rpt11Bookings_.constFind(resno);
-            if (it != rpt11Bookings_.cend()) {
-                name = rentalName(it->company, it->renter);
-                agreement = FormatNumber6(it->raNo);
-            }
-        } else if (Booking.seek(FormatNumber6(resno), db::SeekMode::Exact)) {
-            name = rentalName(IsCompanyRental(static_cast<int>(Booking.field("RESTYPE").asInteger())),
-                              Booking.field("RENTER").asInteger());
-            agreement = FormatNumber6(Booking.field("RA_NO").asInteger());
+        if (const std::optional<ReservationBooking> booking = bookingOf(rpt11Bookings_, resno)) {
+            name = rentalName(booking->company, booking->renter);
+            agreement = FormatNumber6(booking->raNo);
         }
         if (QRAuditTrail)
             QRAuditTrail->label("RANumber")->setCaption(agreement.trimmed());
