@@ -87,10 +87,16 @@ struct BigCalendar : BookWindowsFixture {
         reservation(90106, 7001, 1, kSiteDay, 2, 9.00, 9.00, 10.0, 9006); // allocated, runs today
         addVehicle(9007, "CASE07", inZ9 + Fields{{"D_DISPOSE", kSiteDay.addDays(-1)}});
         addVehicle(9008, "CASE08",
-                   inZ9 + Fields{{"STATUS", 3}, {"TEMPORARY", true}, {"D_TON", kSiteDay.addDays(-10)}, {"D_TOFF", kSiteDay}});
+                   inZ9 + Fields{{"STATUS", 3},
+                                 {"TEMPORARY", true},
+                                 {"D_TON", kSiteDay.addDays(-10)},
+                                 {"D_TOFF", kSiteDay}});
         addVehicle(9009, "CASE09", Fields{{"GROUP", "Z9"}, {"VTYPE", 9999}, {"STATUS", 6}});
         addVehicle(9010, "CASE10", inZ9 + Fields{{"RA_NO", 90010}}); // status 0, yet its agreement is overdue
         agreement(90010, 9010, 1, kSiteDay.addDays(-4), 1, 14.00, 10.15);
+        // Sold and written off: never on the fleet.
+        addVehicle(9012, "CASE12", inZ9 + Fields{{"STATUS", 4}});
+        addVehicle(9013, "CASE13", inZ9 + Fields{{"STATUS", 5}});
         addVehicle(9011, "CASE11", inZ9 + Fields{{"STATUS", 1}, {"RA_NO", 90011}});
         agreement(90011, 9011, 1, kSiteDay.addDays(-6), 2, 9.00, 9.00); // the first of two with its number
         addBooking(90012, {{"RA_NO", 90011}, {"UNIT", 9011}, {"STATUS", 2}, {"STARTDATE", kSiteDay.addDays(-1)},

@@ -2,6 +2,9 @@
 
 #include "db/Currency.h"
 #include "db/DbError.h"
+#include "db/FirstOfEach.h"
+#include "db/FoundRecords.h"
+#include "db/RecordBuffer.h"
 #include "db/RecordQuery.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
@@ -44,6 +47,63 @@ QColor VehicleColour(const QString& status)
         return QColor(Qt::red);
     return QColor(Qt::black);
 }
+
+namespace {
+
+// What a vehicle's agreement tells the calendar.
+struct AgreementRead {
+    QDate dueBack;
+    QString timeIn;
+    int status = -1;
+};
+
+// The agreements of these numbers, read together: for each number the booking an exact seek
+// on index RA finds (the first with that number, in record order).
+QHash<qint64, AgreementRead> AgreementsOf(const std::shared_ptr<db::Database>& database,
+                                          const std::vector<qint64>& numbers)
+{
+    QHash<qint64, AgreementRead> read;
+    if (numbers.empty())
+        return read;
+    const QString table = QStringLiteral("BOOKING");
+    const QStringList fields = {QStringLiteral("STARTDATE"), QStringLiteral("HIREDAYS"), QStringLiteral("TIMEOUT"),
+                                QStringLiteral("TIMEIN"), QStringLiteral("STATUS")};
+    const db::TableDef def = database->tableDef(table);
+    std::vector<const db::FieldDef*> defs;
+    for (const QString& f : fields)
+        defs.push_back(&def.fields[def.fieldIndex(f)]);
+    const QHash<qint64, QVariantList> found =
+        db::FirstOfEach(database, table, QStringLiteral("RA_NO"), fields, numbers);
+    for (auto it = found.cbegin(); it != found.cend(); ++it) {
+        const QVariantList& row = it.value();
+        const double out = db::storedAsFloat(*defs[2], row.value(2));
+        const double in = db::storedAsFloat(*defs[3], row.value(3));
+        AgreementRead a;
+        a.dueBack = DueBackDate(row.value(0).toDate(), int(db::storedAsInteger(*defs[1], row.value(1))), out, in);
+        a.timeIn = TimeText(in);
+        a.status = int(db::storedAsInteger(*defs[4], row.value(4)));
+        read.insert(it.key(), a);
+    }
+    return read;
+}
+
+// The names of these renters as the reservation grid shows them (the first letter of the
+// forename, a blank and the surname), read together; a renter not on file has none.
+QHash<qint64, QString> RenterNamesOf(const std::shared_ptr<db::Database>& database, const std::vector<qint64>& renters)
+{
+    QHash<qint64, QString> names;
+    if (renters.empty())
+        return names;
+    const QHash<qint64, QVariantList> found = db::FirstOfEach(
+        database, QStringLiteral("RENTER"), QStringLiteral("RENTER"),
+        {QStringLiteral("FORENAME"), QStringLiteral("SURNAME")}, renters);
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        names.insert(it.key(), it.value().value(0).toString().trimmed().left(1) + QLatin1Char(' ') +
+                                   it.value().value(1).toString().trimmed());
+    return names;
+}
+
+} // namespace
 
 CalendarData::CalendarData(db::Table& booking, db::Table& renter, db::Table& vehicle, db::Table& vtype, db::Table& groups)
     : booking_(booking), renter_(renter), vehicle_(vehicle), vtype_(vtype), groups_(groups)
@@ -99,44 +159,49 @@ void CalendarData::fillVehicles(CalendarView& v, const QDate& viewDay, const QDa
         for (const QVariantList& row : q.select({QStringLiteral("UNIT")}))
             inUse.insert(row.value(0).toLongLong());
     }
-    if (!agreement_.isOpen()) {
-        agreement_.setDatabase(booking_.database());
-        agreement_.setTableName(QStringLiteral("BOOKING"));
-        agreement_.open();
-        agreement_.setIndexName(QStringLiteral("RA"));
+    // The vehicles of index LIVEUNIT (those not sold, written off or returned: its key is
+    // empty for them), in its order, in one search; the live ones of the fleet or the group.
+    db::FoundRecords fleet(vehicle_.database(), QStringLiteral("VEHICLE"),
+                           {QStringLiteral("UNIT"), QStringLiteral("REG_NO"), QStringLiteral("GROUP"),
+                            QStringLiteral("VTYPE"), QStringLiteral("TEMPORARY"), QStringLiteral("LEASE"),
+                            QStringLiteral("STATUS"), QStringLiteral("RA_NO"), QStringLiteral("D_PURCHASE"),
+                            QStringLiteral("D_DISPOSE"), QStringLiteral("D_TON"), QStringLiteral("D_TOFF")});
+    {
+        db::RecordQuery q(vehicle_.database(), QStringLiteral("VEHICLE"));
+        q.keyBetween(QStringLiteral("LIVEUNIT"), QString(QLatin1String("")), QVariant());
+        q.orderBy(QStringLiteral("UNIT"));
+        fleet.add(q);
     }
-    for (vehicle_.first(); !vehicle_.eof(); vehicle_.next()) {
-        if (!group.isEmpty() && vehicle_.field("GROUP").asString().trimmed() != group)
+    std::vector<int> live;
+    std::vector<qint64> agreementNumbers;
+    for (int r = 0; r < fleet.size(); ++r) {
+        if (!group.isEmpty() && fleet.text(r, "GROUP").trimmed() != group)
             continue;
-        const bool temporary = vehicle_.field("TEMPORARY").asBoolean();
-        const QDate from = vehicle_.field(temporary ? "D_TON" : "D_PURCHASE").asDate();
-        QDate to = vehicle_.field(temporary ? "D_TOFF" : "D_DISPOSE").asDate();
+        const bool temporary = fleet.logical(r, "TEMPORARY");
+        const QDate from = fleet.date(r, temporary ? "D_TON" : "D_PURCHASE");
+        QDate to = fleet.date(r, temporary ? "D_TOFF" : "D_DISPOSE");
         if (!to.isValid())
             to = OpenEndDate();
         if (!from.isValid() || from > viewDay || to < viewDay)
             continue;
+        live.push_back(r);
+        if (const qint64 ra = fleet.integer(r, "RA_NO"); ra > 0)
+            agreementNumbers.push_back(ra);
+    }
+    // The agreements of those out on one, in a few searches.
+    const QHash<qint64, AgreementRead> agreements = AgreementsOf(booking_.database(), agreementNumbers);
+    for (int r : live) {
         ++v.onFleet;
-        const qint64 unit = vehicle_.field("UNIT").asInteger();
-        const qint64 ra = vehicle_.field("RA_NO").asInteger();
-        bool agreementRead = false;
-        QDate dueBack;
-        QString timeIn;
-        int agreementStatus = -1;
-        if (ra > 0 && agreement_.seek(FormatNumber6(std::int64_t(ra)), db::SeekMode::Exact)) {
-            agreementRead = true;
-            const QDate start = agreement_.field("STARTDATE").asDate();
-            const double out = agreement_.field("TIMEOUT").asFloat();
-            const double in = agreement_.field("TIMEIN").asFloat();
-            dueBack = DueBackDate(start, int(agreement_.field("HIREDAYS").asInteger()), out, in);
-            timeIn = TimeText(in);
-            agreementStatus = int(agreement_.field("STATUS").asInteger());
-        }
+        const qint64 unit = fleet.integer(r, "UNIT");
+        const qint64 ra = fleet.integer(r, "RA_NO");
+        const auto found = ra > 0 ? agreements.constFind(ra) : agreements.constEnd();
+        const bool agreementRead = found != agreements.constEnd();
         ViewMode listedIn;
         bool overdue = false;
         if (inUse.contains(unit)) {
             ++v.onRent;
             listedIn = OnRentView;
-        } else if (agreementRead && agreementStatus == 1 && IsOverdue(dueBack, today)) {
+        } else if (agreementRead && found->status == 1 && IsOverdue(found->dueBack, today)) {
             ++v.overdue;
             overdue = true;
             listedIn = OverdueView;
@@ -148,24 +213,24 @@ void CalendarData::fillVehicles(CalendarView& v, const QDate& viewDay, const QDa
             continue;
         VehicleRow row;
         row.unit = FormatNumber6(std::int64_t(unit));
-        row.regNo = vehicle_.field("REG_NO").asString().trimmed();
-        row.makeModel = makeModel(vehicle_.field("VTYPE").asInteger());
-        row.group = groupDescription(vehicle_.field("GROUP").asString());
-        const int status = int(vehicle_.field("STATUS").asInteger());
-        switch (status) {
+        row.regNo = fleet.text(r, "REG_NO").trimmed();
+        row.makeModel = makeModel(fleet.integer(r, "VTYPE"));
+        row.group = groupDescription(fleet.text(r, "GROUP"));
+        switch (int(fleet.integer(r, "STATUS"))) {
         case 0: row.status = QStringLiteral("Available"); break;
         case 1:
             row.status = (overdue ? QStringLiteral("Overdue RA") : QStringLiteral("On RA")) +
                          FormatCurr(QStringLiteral("%6.0f"), Currency::fromInt(ra));
             if (agreementRead)
-                row.status += QStringLiteral(" due back ") + FormatDateOrBlank(dueBack) + QStringLiteral(" at ") + timeIn;
+                row.status += QStringLiteral(" due back ") + FormatDateOrBlank(found->dueBack) +
+                              QStringLiteral(" at ") + found->timeIn;
             break;
         case 2: row.status = QStringLiteral("In for service"); break;
         case 3: row.status = QStringLiteral("In for repairs"); break;
         case 4:
-            row.status = vehicle_.field("LEASE").asBoolean() ? QStringLiteral("Lease vehicle returned")
-                         : temporary                          ? QStringLiteral("Temporary vehicle off fleet")
-                                                              : QStringLiteral("Vehicle sold");
+            row.status = fleet.logical(r, "LEASE")       ? QStringLiteral("Lease vehicle returned")
+                         : fleet.logical(r, "TEMPORARY") ? QStringLiteral("Temporary vehicle off fleet")
+                                                         : QStringLiteral("Vehicle sold");
             break;
         case 5: row.status = QStringLiteral("Written off"); break;
         case 6: row.status = QStringLiteral("Other"); break;
@@ -178,41 +243,55 @@ void CalendarData::fillVehicles(CalendarView& v, const QDate& viewDay, const QDa
 
 void CalendarData::fillReservations(CalendarView& v, const QDate& viewDay, const QString& group)
 {
-    // Reservations (index RESUSE holds entered bookings only) that start on or before the
-    // day, by start date.
-    const QString index = booking_.indexName();
-    booking_.setIndexName(QStringLiteral("RESUSE"));
-    booking_.setScope(QString(), FormatDateYMD(viewDay));
-    for (booking_.first(); !booking_.eof(); booking_.next()) {
-        if (booking_.field("STATUS").asInteger() != 0)
+    // The reservations (the bookings of index RESUSE: its key is empty for the others)
+    // running on the day, in its order (by start date and number), in one search.
+    const std::shared_ptr<db::Database> database = booking_.database();
+    db::FoundRecords reserved(database, QStringLiteral("BOOKING"),
+                              {QStringLiteral("RESNO"), QStringLiteral("STATUS"), QStringLiteral("GROUPCHRG"),
+                               QStringLiteral("STARTDATE"), QStringLiteral("HIREDAYS"), QStringLiteral("RENTER"),
+                               QStringLiteral("TIMEOUT"), QStringLiteral("TIMEIN"), QStringLiteral("DEPOSIT")});
+    {
+        db::RecordQuery q(database, QStringLiteral("BOOKING"));
+        q.keyBetween(QStringLiteral("RESUSE"), QString(QLatin1String("")), QVariant());
+        q.between(QStringLiteral("STARTDATE"), QVariant(), viewDay);
+        q.dayOffsetBetween(QStringLiteral("STARTDATE"), QStringLiteral("HIREDAYS"), 0, viewDay, QDate());
+        q.orderBy(QStringLiteral("STARTDATE"));
+        q.orderBy(QStringLiteral("RESNO"));
+        reserved.add(q);
+    }
+    std::vector<int> listed;
+    std::vector<qint64> renters;
+    for (int r = 0; r < reserved.size(); ++r) {
+        if (reserved.integer(r, "STATUS") != 0)
             continue;
-        const QString charged = booking_.field("GROUPCHRG").asString().trimmed();
-        if (!group.isEmpty() && charged != group)
+        if (!group.isEmpty() && reserved.text(r, "GROUPCHRG").trimmed() != group)
             continue;
-        const QDate start = booking_.field("STARTDATE").asDate();
-        const int days = int(booking_.field("HIREDAYS").asInteger());
-        if (!RunsOn(start, days, viewDay))
+        if (!RunsOn(reserved.date(r, "STARTDATE"), int(reserved.integer(r, "HIREDAYS")), viewDay))
             continue;
+        listed.push_back(r);
+        if (const qint64 renter = reserved.integer(r, "RENTER"); renter > 0)
+            renters.push_back(renter);
+    }
+    // Their renters' names, read together.
+    const QHash<qint64, QString> names = RenterNamesOf(renter_.database(), renters);
+    for (int r : listed) {
         ++v.reserved;
         ReservationRow row;
-        row.resNo = FormatNumber6(std::int64_t(booking_.field("RESNO").asInteger()));
-        row.group = groupDescription(charged);
-        const qint64 renter = booking_.field("RENTER").asInteger();
-        if (renter > 0 && renter_.seek(FormatNumber6(std::int64_t(renter)), db::SeekMode::Exact))
-            row.renter = renter_.field("FORENAME").asString().trimmed().left(1) + QLatin1Char(' ') +
-                         renter_.field("SURNAME").asString().trimmed();
-        const double out = booking_.field("TIMEOUT").asFloat();
-        const double in = booking_.field("TIMEIN").asFloat();
+        row.resNo = FormatNumber6(std::int64_t(reserved.integer(r, "RESNO")));
+        row.group = groupDescription(reserved.text(r, "GROUPCHRG").trimmed());
+        row.renter = names.value(reserved.integer(r, "RENTER"));
+        const QDate start = reserved.date(r, "STARTDATE");
+        const int days = int(reserved.integer(r, "HIREDAYS"));
+        const double out = reserved.number(r, "TIMEOUT");
+        const double in = reserved.number(r, "TIMEIN");
         row.start = FormatDateOrBlank(start) + QStringLiteral(" at ") + TimeText(out);
         const bool earlierOut = std::lround(out * 100) < std::lround(in * 100);
         row.end = FormatDateOrBlank(start.addDays(days - (earlierOut ? 1 : 0))) + QStringLiteral(" at ") + TimeText(in);
-        const double deposit = booking_.field("DEPOSIT").asFloat();
+        const double deposit = reserved.number(r, "DEPOSIT");
         row.deposit = QString::asprintf("%7.2f", deposit);
         row.colour = deposit > 0 ? QColor(Qt::darkGreen) : QColor(Qt::red);
         v.reservations << row;
     }
-    booking_.cancelScope();
-    booking_.setIndexName(index);
 }
 
 } // namespace calendar

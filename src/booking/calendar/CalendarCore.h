@@ -48,7 +48,9 @@ QString TimeText(double hhmm);
 QColor VehicleColour(const QString& status);
 
 // The tables the calendar reads, opened by the window: BOOKING, RENTER, VEHICLE (index
-// LIVEUNIT), VTYPE (TYPE), GROUPS (GROUP).
+// LIVEUNIT), VTYPE (TYPE), GROUPS (GROUP). A day is read in a few searches whatever the fleet
+// and the reservations: the hires running, the live vehicles, their agreements, the
+// reservations running and their renters, each kind read together rather than one by one.
 class CalendarData {
 public:
     CalendarData(db::Table& booking, db::Table& renter, db::Table& vehicle, db::Table& vtype, db::Table& groups);
@@ -66,7 +68,6 @@ private:
     db::Table& vehicle_;
     db::Table& vtype_;
     db::Table& groups_;
-    db::Table agreement_; // a cursor of its own on the bookings, by agreement number
     QHash<QString, QString> groupNames_;
     QHash<qint64, QString> makes_;
 };

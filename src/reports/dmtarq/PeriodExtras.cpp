@@ -14,105 +14,9 @@ namespace periodextras {
 
 namespace {
 
-// So many reservations go into one statement: well within what either database binds.
-constexpr int kPerStatement = 500;
-
 const std::vector<ExtraLine> kNone;
 
 } // namespace
-
-struct FoundRecords::Shape {
-    std::shared_ptr<db::Database> database;
-    QString table;
-    QStringList fields;
-    std::vector<db::FieldDef> defs;
-};
-
-FoundRecords::FoundRecords(const std::shared_ptr<db::Database>& database, const QString& table, const QStringList& fields)
-    : shape_(std::make_unique<Shape>())
-{
-    shape_->database = database;
-    shape_->table = table;
-    shape_->fields = fields;
-    const db::TableDef def = database->tableDef(table);
-    for (const QString& f : fields)
-        shape_->defs.push_back(def.fields[def.fieldIndex(f)]);
-}
-
-FoundRecords::~FoundRecords() = default;
-
-void FoundRecords::add(db::RecordQuery& query) { rows_ << query.select(shape_->fields, &recnos_); }
-
-int FoundRecords::column(const char* field) const
-{
-    const int c = int(shape_->fields.indexOf(QLatin1String(field)));
-    if (c < 0)
-        throw db::DbError(QStringLiteral("Field %1 was not read from table %2").arg(QLatin1String(field), shape_->table),
-                          db::ErrGeneral);
-    return c;
-}
-
-const db::FieldDef& FoundRecords::def(int column) const { return shape_->defs[std::size_t(column)]; }
-
-qint64 FoundRecords::integer(int row, const char* field) const
-{
-    const int c = column(field);
-    return db::storedAsInteger(def(c), rows_[row].value(c));
-}
-
-Currency FoundRecords::money(int row, const char* field) const
-{
-    const int c = column(field);
-    return db::storedAsCurrency(def(c), rows_[row].value(c));
-}
-
-bool FoundRecords::logical(int row, const char* field) const
-{
-    const QVariant& v = rows_[row][column(field)];
-    return !v.isNull() && v.toBool();
-}
-
-QDate FoundRecords::date(int row, const char* field) const
-{
-    const int c = column(field);
-    const QVariant& v = rows_[row][c];
-    if (v.isNull())
-        return QDate();
-    if (def(c).type == db::FieldType::TimeStamp)
-        return v.toDateTime().date();
-    if (def(c).type == db::FieldType::Date)
-        return v.toDate();
-    return QDate::fromString(v.toString().trimmed(), QStringLiteral("dd/MM/yyyy"));
-}
-
-QString FoundRecords::text(int row, const char* field) const { return rows_[row].value(column(field)).toString(); }
-
-QVariant FoundRecords::stored(int row, const QString& field) const
-{
-    for (int c = 0; c < shape_->fields.size(); ++c)
-        if (shape_->fields[c].compare(field, Qt::CaseInsensitive) == 0)
-            return rows_[row].value(c);
-    return QVariant();
-}
-
-bool FoundRecords::holds(int row, const char* field, Currency amount) const
-{
-    const int c = column(field);
-    return db::storedHolds(def(c), rows_[row][c], amount);
-}
-
-void InBatches(const std::vector<qint64>& numbers, const std::function<void(const QList<QVariant>&)>& each)
-{
-    QList<QVariant> wanted;
-    QSet<qint64> seen;
-    for (qint64 n : numbers)
-        if (!seen.contains(n)) {
-            seen.insert(n);
-            wanted << QVariant(n);
-        }
-    for (qsizetype at = 0; at < wanted.size(); at += kPerStatement)
-        each(wanted.mid(at, kPerStatement));
-}
 
 void ExtrasByBooking::read(const std::shared_ptr<db::Database>& database, const std::vector<qint64>& reservations)
 {
@@ -315,42 +219,6 @@ Currency InsurableExtras(const std::vector<ExtraLine>& lines, qint64 interim, db
             sum = RoundMoney(sum + line.totalCost);
     }
     return sum;
-}
-
-QHash<qint64, QVariantList> FirstOfEach(const std::shared_ptr<db::Database>& database, const QString& table,
-                                        const QString& numberField, const QStringList& fields,
-                                        const std::vector<qint64>& numbers)
-{
-    QHash<qint64, QVariantList> found;
-    const db::TableDef def = database->tableDef(table);
-    const db::FieldDef& number = def.fields[def.fieldIndex(numberField)];
-    auto keep = [&](db::RecordQuery& q, const QSet<qint64>* wanted) {
-        q.orderBy(numberField);
-        for (const QVariantList& row : q.select(QStringList{numberField} + fields)) {
-            const qint64 n = db::storedAsInteger(number, row.value(0));
-            if ((!wanted || wanted->contains(n)) && !found.contains(n))
-                found.insert(n, row.mid(1));
-        }
-    };
-    // More numbers than one statement takes, lying close together (at least a quarter of the
-    // numbers between the lowest and the highest): the records of that range, in one search,
-    // read no more than a few times the records wanted.
-    const QSet<qint64> wanted(numbers.cbegin(), numbers.cend());
-    if (wanted.size() > kPerStatement) {
-        const auto [low, high] = std::minmax_element(numbers.cbegin(), numbers.cend());
-        if (double(*high) - double(*low) + 1 <= 4.0 * double(wanted.size())) {
-            db::RecordQuery q(database, table);
-            q.between(numberField, QVariant(*low), QVariant(*high));
-            keep(q, &wanted);
-            return found;
-        }
-    }
-    periodextras::InBatches(numbers, [&](const QList<QVariant>& batch) {
-        db::RecordQuery q(database, table);
-        q.oneOf(numberField, batch);
-        keep(q, nullptr);
-    });
-    return found;
 }
 
 } // namespace periodextras

@@ -11,6 +11,8 @@
 // The extra definitions are sought on the cursor given, as the table-based forms seek them: a
 // small table that the engine holds whole, so that no booking costs a request of its own.
 #include "db/Currency.h"
+#include "db/FirstOfEach.h"
+#include "db/FoundRecords.h"
 #include "main/genfunc/MoneyFunctions.h"
 
 #include <QDate>
@@ -33,50 +35,12 @@ struct FieldDef;
 
 namespace periodextras {
 
-// Chosen fields of the records that searches of one table found, read as a cursor's fields read
-// them (Field::asInteger, asCurrency, asBoolean, asString).
-class FoundRecords {
-public:
-    FoundRecords(const std::shared_ptr<db::Database>& database, const QString& table, const QStringList& fields);
-    ~FoundRecords();
-    // Runs the search (of this table) and keeps what it found after what was kept before.
-    void add(db::RecordQuery& query);
-    int size() const { return int(rows_.size()); }
-    qint64 recNo(int row) const { return recnos_[std::size_t(row)]; }
-    qint64 integer(int row, const char* field) const;
-    Currency money(int row, const char* field) const;
-    bool logical(int row, const char* field) const;
-    QDate date(int row, const char* field) const;
-    QString text(int row, const char* field) const;
-    // A field's value in its stored form, as Field::value gives it; an invalid value for a field
-    // that was not read.
-    QVariant stored(int row, const QString& field) const;
-    // Whether writing the amount into the field with Field::setAsCurrency would leave the
-    // record as it is.
-    bool holds(int row, const char* field, Currency amount) const;
+// Records found set-wise, read as a cursor's fields read them (see db/FoundRecords.h).
+using db::FoundRecords;
 
-private:
-    int column(const char* field) const;
-    const db::FieldDef& def(int column) const;
-
-    struct Shape;
-    std::unique_ptr<Shape> shape_;
-    QList<QVariantList> rows_;
-    std::vector<qint64> recnos_;
-};
-
-// Hands the numbers on in lists of a few hundred (as many as one statement binds well), each
-// number once, in the order first given: a search of a table for records of any of them (see
-// RecordQuery::oneOf) goes in as few statements as that takes.
-void InBatches(const std::vector<qint64>& numbers, const std::function<void(const QList<QVariant>&)>& each);
-
-// The first record of each number (in the order of the number, then of the record) that
-// searches of `table` found: the record an exact seek on the number's index finds. Its
-// `fields` by number, in the stored form. Many numbers close together are read as their range
-// in one search, others a few hundred to a search.
-QHash<qint64, QVariantList> FirstOfEach(const std::shared_ptr<db::Database>& database, const QString& table,
-                                        const QString& numberField, const QStringList& fields,
-                                        const std::vector<qint64>& numbers);
+// The set-wise reads of records by their numbers (see db/FirstOfEach.h).
+using db::FirstOfEach;
+using db::InBatches;
 
 // One line of EXTRA as the figures need it (ITEM as stored, COST, TOTALCOST, INTERIM).
 using ExtraLine = ChargedExtra;

@@ -1,0 +1,30 @@
+#pragma once
+// Records of a table read by their numbers together instead of one seek each: the numbers are
+// searched for a few hundred to a statement, or as their range when they lie close together.
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class Database;
+
+// Hands the numbers on in lists of a few hundred (as many as one statement binds well), each
+// number once, in the order first given: a search of a table for records of any of them (see
+// RecordQuery::oneOf) goes in as few statements as that takes.
+void InBatches(const std::vector<qint64>& numbers, const std::function<void(const QList<QVariant>&)>& each);
+
+// The first record of each number (in the order of the number, then of the record) that
+// searches of `table` found: the record an exact seek on the number's index finds. Its
+// `fields` by number, in the stored form. Many numbers close together are read as their range
+// in one search, others a few hundred to a search.
+QHash<qint64, QVariantList> FirstOfEach(const std::shared_ptr<Database>& database, const QString& table,
+                                        const QString& numberField, const QStringList& fields,
+                                        const std::vector<qint64>& numbers);
+
+} // namespace db
