@@ -1,9 +1,10 @@
 // The reservations calendar on a site of some size (100 vehicles, 2,000 renters and bookings)
 // with the cases it tells apart added in a group of their own: vehicles out on agreements
 // overdue, on rent, whose agreement is gone or closed, whose agreement number two bookings
-// share, in for service on a reservation, off the fleet, of a type not on file; reservations
-// of a renter on file, not on file, of a company, without a renter, starting tomorrow, coming
-// back later in the day than they go out. Each row shows what the tables hold for it.
+// share, in for service on a reservation, off the fleet, sold, written off, of a type not on
+// file; reservations of a renter on file, not on file, of a company, without a renter, starting
+// tomorrow, coming back later in the day than they go out. Each row shows what the tables hold
+// for it.
 #include "BookWindowsFixture.h"
 
 #include "booking/calendar/CalendarCore.h"
@@ -94,13 +95,13 @@ struct BigCalendar : BookWindowsFixture {
         addVehicle(9009, "CASE09", Fields{{"GROUP", "Z9"}, {"VTYPE", 9999}, {"STATUS", 6}});
         addVehicle(9010, "CASE10", inZ9 + Fields{{"RA_NO", 90010}}); // status 0, yet its agreement is overdue
         agreement(90010, 9010, 1, kSiteDay.addDays(-4), 1, 14.00, 10.15);
-        // Sold and written off: never on the fleet.
-        addVehicle(9012, "CASE12", inZ9 + Fields{{"STATUS", 4}});
-        addVehicle(9013, "CASE13", inZ9 + Fields{{"STATUS", 5}});
         addVehicle(9011, "CASE11", inZ9 + Fields{{"STATUS", 1}, {"RA_NO", 90011}});
         agreement(90011, 9011, 1, kSiteDay.addDays(-6), 2, 9.00, 9.00); // the first of two with its number
         addBooking(90012, {{"RA_NO", 90011}, {"UNIT", 9011}, {"STATUS", 2}, {"STARTDATE", kSiteDay.addDays(-1)},
                            {"HIREDAYS", 5}, {"TIMEOUT", 9.00}, {"TIMEIN", 9.00}});
+        // Sold and written off: never on the fleet.
+        addVehicle(9012, "CASE12", inZ9 + Fields{{"STATUS", 4}});
+        addVehicle(9013, "CASE13", inZ9 + Fields{{"STATUS", 5}});
 
         reservation(90101, 7001, 1, kSiteDay.addDays(-1), 3, 10.00, 9.30, 25.0);
         reservation(90102, 7999, 1, kSiteDay, 1, 10.00, 10.00, 0.0);        // renter not on file
