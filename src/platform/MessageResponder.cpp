@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -18,9 +20,36 @@ std::shared_ptr<MessageResponder>& current()
     return r;
 }
 
+std::vector<BeforeEachBox*>& beforeEachBox()
+{
+    static std::vector<BeforeEachBox*> all;
+    return all;
+}
+
 } // namespace
 
 MessageResponder& responder() { return *current(); }
+
+BeforeEachBox::BeforeEachBox(std::function<void()> work) : work_(std::move(work))
+{
+    beforeEachBox().push_back(this);
+}
+
+BeforeEachBox::~BeforeEachBox()
+{
+    auto& all = beforeEachBox();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+Answer ask(const BoxRequest& request)
+{
+    // A copy: the work may end a BeforeEachBox.
+    const std::vector<BeforeEachBox*> all = beforeEachBox();
+    for (BeforeEachBox* b : all)
+        if (std::find(beforeEachBox().begin(), beforeEachBox().end(), b) != beforeEachBox().end() && b->work_)
+            b->work_();
+    return responder().ask(request);
+}
 
 Answer showMessageBox(const BoxRequest& r, QWidget* parent)
 {
@@ -85,7 +114,7 @@ void showOk(const QString& text)
     r.kind = BoxKind::Ok;
     r.title = QApplication::applicationName();
     r.text = text;
-    responder().ask(r);
+    ask(r);
 }
 
 bool askYesNo(const QString& text, bool defaultNo)
@@ -95,7 +124,7 @@ bool askYesNo(const QString& text, bool defaultNo)
     r.title = QApplication::applicationName();
     r.text = text;
     r.defaultNo = defaultNo;
-    return responder().ask(r) == Answer::Yes;
+    return ask(r) == Answer::Yes;
 }
 
 Answer askYesNoCancel(const QString& text)
@@ -104,7 +133,7 @@ Answer askYesNoCancel(const QString& text)
     r.kind = BoxKind::YesNoCancel;
     r.title = QApplication::applicationName();
     r.text = text;
-    return responder().ask(r);
+    return ask(r);
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 // scripted one that records each text and returns chosen answers.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -35,6 +36,25 @@ public:
 MessageResponder& responder();
 // Installs a responder; returns the one it replaces. Passing nullptr restores the GUI one.
 std::shared_ptr<MessageResponder> setResponder(std::shared_ptr<MessageResponder> r);
+
+// Asks the responder in use, after the work of every BeforeEachBox alive. Every box of the
+// programs is asked through here.
+Answer ask(const BoxRequest& request);
+
+// While it lives, its work runs before each box is asked, whichever responder answers it: a log
+// that puts its lines on the screen in batches puts those it holds there, so that a box never
+// stands over a log that lacks lines written before it.
+class BeforeEachBox {
+public:
+    explicit BeforeEachBox(std::function<void()> work);
+    ~BeforeEachBox();
+    BeforeEachBox(const BeforeEachBox&) = delete;
+    BeforeEachBox& operator=(const BeforeEachBox&) = delete;
+
+private:
+    friend Answer ask(const BoxRequest& request);
+    std::function<void()> work_;
+};
 
 // A real message box for a request, over `parent`: "OK", "&Yes", "&No" and "Cancel" buttons
 // (Escape answers No or Cancel), or the request's own buttons for a question box.

@@ -152,7 +152,8 @@ bool IsSafeEntryName(const QString& name)
     static const QRegularExpression drive("^[A-Za-z]:");
     if (drive.match(name).hasMatch())
         return false;
-    for (const QString& part : name.split(QRegularExpression("[/\\\\]")))
+    static const QRegularExpression separators("[/\\\\]");
+    for (const QString& part : name.split(separators))
         if (part == "..")
             return false;
     return true;

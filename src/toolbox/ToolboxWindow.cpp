@@ -2,6 +2,7 @@
 
 #include "db/PgConnection.h"
 #include "main/shell/AskBoxes.h"
+#include "platform/BatchedLog.h"
 #include "platform/PageControl.h"
 #include "platform/ProgramIcon.h"
 #include "platform/StatusSink.h"
@@ -150,6 +151,7 @@ TToolboxWindow::TToolboxWindow(QWidget* parent) : QWidget(parent)
     log_ = new QPlainTextEdit;
     log_->setObjectName("BUMemo");
     log_->setReadOnly(true);
+    logLines_ = std::make_unique<platform::BatchedLog>(log_);
     pv->addWidget(log_);
     closeReport_ = new QPushButton("Close report");
     closeReport_->setObjectName("btnClosePanel");
@@ -539,7 +541,7 @@ void TToolboxWindow::pageChanged(int index)
 void TToolboxWindow::ShowProgress(const QString& caption)
 {
     progressCaption_->setText(caption);
-    log_->clear();
+    logLines_->clear();
     progressBar_->setValue(0);
     closeReport_->hide();
     pages_->hide();
@@ -548,7 +550,7 @@ void TToolboxWindow::ShowProgress(const QString& caption)
 
 void TToolboxWindow::AddLog(const QString& line)
 {
-    log_->appendPlainText(line);
+    logLines_->add(line);
 }
 
 void TToolboxWindow::SetProgress(qint64 done, qint64 total)
@@ -559,6 +561,7 @@ void TToolboxWindow::SetProgress(qint64 done, qint64 total)
 
 void TToolboxWindow::ShowTabs()
 {
+    logLines_->flush();
     progressPanel_->hide();
     pages_->show();
     pages_->setCurrentIndex(ExitPage);
@@ -566,11 +569,13 @@ void TToolboxWindow::ShowTabs()
 
 void TToolboxWindow::SetCloseReportVisible(bool visible)
 {
+    logLines_->flush();
     closeReport_->setVisible(visible);
 }
 
 int TToolboxWindow::ChooseArchive(const QString& text, const QStringList& labels)
 {
+    logLines_->flush();
     ArchiveBox box(core_->ApplicationTitle(), text, labels, this);
     return box.exec() == QDialog::Accepted ? box.chosen() : -1;
 }

@@ -21,6 +21,7 @@ class QButtonGroup;
 class QStackedWidget;
 class QTreeWidget;
 namespace platform {
+class BatchedLog;
 class PageControl;
 }
 
@@ -78,6 +79,8 @@ private:
     QLabel* progressCaption_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QPlainTextEdit* log_ = nullptr;
+    // The log's lines go into log_ in batches; all are there when the work ends.
+    std::unique_ptr<platform::BatchedLog> logLines_;
     QPushButton* closeReport_ = nullptr;
     QWidget* ftpPanel_ = nullptr;
     QLabel* uploadFile_ = nullptr;

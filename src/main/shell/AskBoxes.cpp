@@ -32,13 +32,13 @@ platform::BoxRequest request(platform::BoxKind kind, const QString& message)
 
 } // namespace
 
-void AskOk(const QString& message) { platform::responder().ask(request(platform::BoxKind::Ok, message)); }
+void AskOk(const QString& message) { platform::ask(request(platform::BoxKind::Ok, message)); }
 
 bool AskYesNo(const QString& message, bool defaultYes)
 {
     platform::BoxRequest r = request(platform::BoxKind::YesNo, message);
     r.defaultNo = !defaultYes;
-    return platform::responder().ask(r) == platform::Answer::Yes;
+    return platform::ask(r) == platform::Answer::Yes;
 }
 
 platform::Answer AskYesNoCancel(const QString& message, int defaultButton)
@@ -46,7 +46,7 @@ platform::Answer AskYesNoCancel(const QString& message, int defaultButton)
     platform::BoxRequest r = request(platform::BoxKind::YesNoCancel, message);
     r.defaultNo = defaultButton == 1;
     r.defaultCancel = defaultButton == 2;
-    const platform::Answer a = platform::responder().ask(r);
+    const platform::Answer a = platform::ask(r);
     return a == platform::Answer::Yes || a == platform::Answer::No ? a : platform::Answer::Cancel;
 }
 
@@ -82,7 +82,7 @@ QString AskBox(const QString& message, const QString& defaultText, int editLengt
         r.buttons << dlg->btnReject->text();
     r.warning = fontColour == QColor(Qt::red);
     dlg->SetPending(true);
-    const platform::Answer a = platform::responder().ask(r);
+    const platform::Answer a = platform::ask(r);
     dlg->SetPending(false);
     // A box closed any other way than by its accept button counts as rejected.
     const bool accepted = a == platform::Answer::Button1 || a == platform::Answer::Ok || a == platform::Answer::Yes;
