@@ -135,11 +135,11 @@ struct PaintDuringWait : BookWindowsFixture {
             relay.reset();
         }
     }
-    // From now on every answer comes late (on a server).
-    void slowLink()
+    // From now on every answer comes late (on a server), or at once again.
+    void slowLink(bool on = true)
     {
         if (relay)
-            relay->setDelay(DelayMs);
+            relay->setDelay(on ? DelayMs : 0);
     }
 
     // Every cell the view's model shows, a row a line.
@@ -209,6 +209,7 @@ TEST_F(PaintDuringWait, TheAgreementListPaintedWhileItsNamesAreReadShowsTheSameR
     settle();
     painter.stop();
     const quint64 againTrips = db::PgConnection::roundTrips() - before;
+    slowLink(false);
 
     EXPECT_EQ(painter.thrown, QStringList());
     EXPECT_EQ(warnings.seen, QStringList());
@@ -249,6 +250,7 @@ TEST_F(PaintDuringWait, AGridPaintedWhileAnotherRequestWaitsShowsItsRowsAfterIt)
         for (const char* sql : {"SELECT 1", "SELECT 2", "SELECT 3"})
             ASSERT_EQ(pg->queryValue(sql), QString(sql).mid(7));
     painter.stop();
+    slowLink(false);
     settle();
     settle();
 
