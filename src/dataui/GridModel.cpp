@@ -9,7 +9,8 @@
 
 namespace dataui {
 
-GridModel::GridModel(DataLink& link, QObject* parent) : QAbstractTableModel(parent), link_(link)
+GridModel::GridModel(DataLink& link, QObject* parent)
+    : QAbstractTableModel(parent), link_(link), afterWait_(this, [this] { askAgain(); })
 {
     connect(&link_, &DataLink::contentChanged, this, &GridModel::reload);
     connect(&link_, &DataLink::recordPosted, this, &GridModel::onPosted);
@@ -51,9 +52,8 @@ int GridModel::rowCount(const QModelIndex& parent) const
     if (count_ < 0) {
         // Asked while a request waits for the server (the window painted meanwhile): none for
         // now; the view counts again once the wait is over.
-        if (db::PgConnection::connecting() && link_.isOpen()) {
+        if (link_.isOpen() && !afterWait_.mayRead()) {
             shownEmpty_ = true;
-            askAgainLater();
             return 0;
         }
         noteReadBegins();
@@ -124,10 +124,8 @@ const GridModel::Block* GridModel::block(int number) const
     }
     // Painted while a request waits for the server: these rows are read once it is over,
     // when the view asks for them again.
-    if (db::PgConnection::connecting()) {
-        askAgainLater();
+    if (!afterWait_.mayRead())
         return nullptr;
-    }
     if (!fetchBlock(number))
         return nullptr;
     return &blocks_[number];
@@ -446,21 +444,11 @@ void GridModel::noteReadBegins() const
     readSince_ = true;
 }
 
-void GridModel::askAgainLater() const
-{
-    if (askPending_)
-        return;
-    askPending_ = true;
-    auto* self = const_cast<GridModel*>(this);
-    db::PgConnection::whenNotWaiting(self, [self] { self->askAgain(); });
-}
-
 // What the view asked for while a request waited is asked for again. What was read stays: a
 // reset here would throw it away, and the rows read again would be asked for while their own
 // requests wait, and so on without end.
 void GridModel::askAgain()
 {
-    askPending_ = false;
     if (shownEmpty_) {
         shownEmpty_ = false;
         beginResetModel(); // the view took the rows for none: it counts them again

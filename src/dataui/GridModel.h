@@ -9,6 +9,7 @@
 // remembered, so a later jump walks only from the nearest one. The cache is dropped when the
 // link reports a change of rows (posts of new or moved records, deletes, order, scope,
 // filter); a record posted in place is re-read on its own.
+#include "dataui/AskAfterWait.h"
 #include "dataui/DataLink.h"
 
 #include <QAbstractTableModel>
@@ -88,7 +89,6 @@ private:
     void onFieldsChanged();
     void onRecordChanged();
     void scheduleReload() const;
-    void askAgainLater() const;
     void askAgain();
     void noteReadBegins() const;
 
@@ -102,8 +102,8 @@ private:
     mutable std::map<int, Pos> anchors_; // positions of block starts
     mutable bool missed_ = false;        // a row was asked for while the cursor could not move
     mutable bool reloadPending_ = false;
-    mutable bool askPending_ = false;
     mutable bool shownEmpty_ = false; // the row count was answered 0 while a request waited
+    AskAfterWait afterWait_;
     mutable bool readSince_ = false;  // rows or their count were read since the last reload,
     mutable db::Database::ReadStamp readStamp_; // with this stamp taken before the first read
 };

@@ -8,7 +8,9 @@ namespace {
 constexpr int kCacheBlocks = 8;
 } // namespace
 
-TAgResultModel::TAgResultModel(QObject* parent) : QAbstractTableModel(parent) {}
+TAgResultModel::TAgResultModel(QObject* parent) : QAbstractTableModel(parent), afterWait_(this, [this] { askAgain(); })
+{
+}
 
 void TAgResultModel::setSources(db::Table* booking, agquery::Lookups* lookups)
 {
@@ -65,13 +67,17 @@ QString TAgResultModel::storedText(const QString& field, const QVariant& value) 
     return value.toString().trimmed();
 }
 
-const TAgResultModel::Row* TAgResultModel::row(int r) const
+const TAgResultModel::Row* TAgResultModel::row(int r, bool forView) const
 {
     if (r < 0 || r >= int(values_.size()) || !lookups_ || !booking_ || !booking_->isOpen())
         return nullptr;
     const int block = r / BlockRows;
     auto it = blocks_.find(block);
     if (it == blocks_.end()) {
+        // Painted while a request waits for the server: the block is worked out once it is
+        // over, when the view asks for its rows again.
+        if (forView && !afterWait_.mayRead())
+            return nullptr;
         if (blocks_.size() >= kCacheBlocks)
             blocks_.clear();
         const int from = block * BlockRows;
@@ -117,6 +123,15 @@ QVariant TAgResultModel::value(int r, const QString& field) const
     return booking_->field(field).value();
 }
 
+// What the view asked for while a request waited is asked for again; the blocks worked out
+// meanwhile stay.
+void TAgResultModel::askAgain()
+{
+    if (recnos_.empty() || columns_.isEmpty())
+        return;
+    emit dataChanged(index(0, 0), index(int(recnos_.size()) - 1, int(columns_.size()) - 1), {Qt::DisplayRole});
+}
+
 int TAgResultModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(recnos_.size()); }
 
 int TAgResultModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
@@ -125,7 +140,7 @@ QVariant TAgResultModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.column() >= columns_.size())
         return QVariant();
-    const Row* x = row(index.row());
+    const Row* x = row(index.row(), true);
     if (!x)
         return QVariant();
     const QString& field = columns_[index.column()].field;

@@ -3,8 +3,11 @@
 // stored fields and the values worked out from the lookup tables. The search reads the rows'
 // fields with it; the names and descriptions are worked out a block of rows at a time, when a
 // row of the block is first shown, with one read of each kind of record the block names (kept
-// while the result stands), so a large result costs no more than the blocks looked at.
+// while the result stands), so a large result costs no more than the blocks looked at. A row
+// the view asks for while the window waits for the database server (it paints meanwhile) is
+// shown empty, and worked out when the view asks again once the wait is over.
 #include "booking/query/AgQueryCore.h"
+#include "dataui/AskAfterWait.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -46,7 +49,10 @@ private:
         agquery::RowTexts texts;
         QHash<QString, QString> shown; // the stored fields shown, as texts
     };
-    const Row* row(int r) const;
+    // The row, its block worked out first when it is not held. For the view (`forView`) a
+    // block is not worked out while the window waits for the server: none then.
+    const Row* row(int r, bool forView = false) const;
+    void askAgain();
     QString storedText(const QString& field, const QVariant& value) const;
 
     db::Table* booking_ = nullptr;
@@ -55,4 +61,5 @@ private:
     std::vector<qint64> recnos_;
     QList<agquery::BookingRow> values_;
     mutable QHash<int, std::vector<Row>> blocks_; // by block number
+    dataui::AskAfterWait afterWait_;
 };
