@@ -272,6 +272,27 @@ TEST_F(FleetInsuranceRead, EveryItemPrintsItsLines)
         EXPECT_EQ(lines.value(3), "Page : 1");
     }
 }
+// A vehicle out on an agreement whose miles are not known yet (no interim invoice, so none
+// driven) has its days on rent in bold; one with miles known, or not out, has them plain.
+TEST_F(FleetInsuranceRead, DaysOnRentAreBoldWhileTheHiresMilesAreNone)
+{
+    makeFleet();
+    TDMTarq dm;
+    TQRVclValue layout(dm);
+    dm.QRVclValue = &layout;
+    ASSERT_TRUE(dm.Rpt18Create(false));
+    ASSERT_TRUE(dm.Rpt18Initialise(false, true, false, false, false));
+    QStringList days;
+    for (; !dm.Vehicle.eof(); dm.Vehicle.next()) {
+        ASSERT_TRUE(dm.Rpt18GetDetails());
+        const report::Label* l = layout.label("Days");
+        days << dm.Vehicle.field("REG_NO").asString() + "|" + l->caption() + (l->font().bold() ? "|bold" : "");
+    }
+    dm.QRVclValue = nullptr;
+    EXPECT_EQ(days, QStringList({"SOLD4|", "KEEP1|", "TEMP3|6|bold", "RESV8|", "ONLY9|", "NOON10|", "OUT2|6", "NONE6|",
+                                 "TWO7|14"}));
+}
+
 // The MID return the submission prepares: the additions and disposals of the fleet, each
 // written once however often the report is prepared, with the fields of its line.
 TEST_F(FleetInsuranceRead, TheReturnHoldsTheAdditionsAndDisposals)

@@ -114,6 +114,41 @@ void InBatches(const std::vector<qint64>& numbers, const std::function<void(cons
         each(wanted.mid(at, kPerStatement));
 }
 
+namespace {
+
+// The searches of `table` for the records whose `numberField` holds one of `numbers`, each run
+// by `run`. More numbers than one statement takes, lying close together (at least a quarter of
+// the numbers between the lowest and the highest): the records of that range, in one search
+// (`ranged`), which reads no more than a few times the records wanted. Others a few hundred to
+// a search.
+void searchEach(const std::shared_ptr<db::Database>& database, const QString& table, const QString& numberField,
+                const std::vector<qint64>& numbers, const std::function<void(db::RecordQuery&, bool ranged)>& run)
+{
+    const QSet<qint64> wanted(numbers.cbegin(), numbers.cend());
+    if (wanted.size() > kPerStatement) {
+        const auto [low, high] = std::minmax_element(numbers.cbegin(), numbers.cend());
+        if (double(*high) - double(*low) + 1 <= 4.0 * double(wanted.size())) {
+            db::RecordQuery q(database, table);
+            q.between(numberField, QVariant(*low), QVariant(*high));
+            run(q, true);
+            return;
+        }
+    }
+    InBatches(numbers, [&](const QList<QVariant>& batch) {
+        db::RecordQuery q(database, table);
+        q.oneOf(numberField, batch);
+        run(q, false);
+    });
+}
+
+} // namespace
+
+void AllOfEach(FoundRecords& found, const std::shared_ptr<db::Database>& database, const QString& table,
+               const QString& numberField, const std::vector<qint64>& numbers)
+{
+    searchEach(database, table, numberField, numbers, [&](db::RecordQuery& q, bool) { found.add(q); });
+}
+
 void ExtrasByBooking::read(const std::shared_ptr<db::Database>& database, const std::vector<qint64>& reservations)
 {
     std::vector<qint64> unread;
@@ -285,23 +320,30 @@ QHash<qint64, qint64> RentalTypesOf(const std::shared_ptr<db::Database>& databas
     return types;
 }
 
-InvoiceExtras SplitInvoiceExtras(const std::vector<ExtraLine>& lines, qint64 interim, db::Table& extraDefinitions)
+ExtrasSplit SplitExtras(const std::vector<ExtraLine>& lines, qint64 interim, db::Table& extraDefinitions,
+                        const QString& apart)
 {
-    InvoiceExtras x;
+    ExtrasSplit x;
     for (const ExtraLine& line : lines) {
         if (line.interim != interim)
             continue;
         const QString item = line.item.trimmed();
         const bool defined = extraDefinitions.seek(item.left(3), db::SeekMode::Exact);
         x.all += line.totalCost;
-        if (item == QLatin1String("XXX"))
-            x.crossHire += line.totalCost;
+        if (item == apart)
+            x.apart += line.totalCost;
         else if (defined && extraDefinitions.field("RENTREV").asBoolean())
             x.rental += line.totalCost;
         else
             x.other += line.totalCost;
     }
     return x;
+}
+
+InvoiceExtras SplitInvoiceExtras(const std::vector<ExtraLine>& lines, qint64 interim, db::Table& extraDefinitions)
+{
+    const ExtrasSplit x = SplitExtras(lines, interim, extraDefinitions, QStringLiteral("XXX"));
+    return {x.all, x.apart, x.rental, x.other};
 }
 
 Currency InsurableExtras(const std::vector<ExtraLine>& lines, qint64 interim, db::Table* extraDefinitions)
@@ -324,31 +366,14 @@ QHash<qint64, QVariantList> FirstOfEach(const std::shared_ptr<db::Database>& dat
     QHash<qint64, QVariantList> found;
     const db::TableDef def = database->tableDef(table);
     const db::FieldDef& number = def.fields[def.fieldIndex(numberField)];
-    auto keep = [&](db::RecordQuery& q, const QSet<qint64>* wanted) {
+    const QSet<qint64> wanted(numbers.cbegin(), numbers.cend());
+    searchEach(database, table, numberField, numbers, [&](db::RecordQuery& q, bool ranged) {
         q.orderBy(numberField);
         for (const QVariantList& row : q.select(QStringList{numberField} + fields)) {
             const qint64 n = db::storedAsInteger(number, row.value(0));
-            if ((!wanted || wanted->contains(n)) && !found.contains(n))
+            if ((!ranged || wanted.contains(n)) && !found.contains(n))
                 found.insert(n, row.mid(1));
         }
-    };
-    // More numbers than one statement takes, lying close together (at least a quarter of the
-    // numbers between the lowest and the highest): the records of that range, in one search,
-    // read no more than a few times the records wanted.
-    const QSet<qint64> wanted(numbers.cbegin(), numbers.cend());
-    if (wanted.size() > kPerStatement) {
-        const auto [low, high] = std::minmax_element(numbers.cbegin(), numbers.cend());
-        if (double(*high) - double(*low) + 1 <= 4.0 * double(wanted.size())) {
-            db::RecordQuery q(database, table);
-            q.between(numberField, QVariant(*low), QVariant(*high));
-            keep(q, &wanted);
-            return found;
-        }
-    }
-    periodextras::InBatches(numbers, [&](const QList<QVariant>& batch) {
-        db::RecordQuery q(database, table);
-        q.oneOf(numberField, batch);
-        keep(q, nullptr);
     });
     return found;
 }
