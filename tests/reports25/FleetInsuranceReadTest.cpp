@@ -376,7 +376,7 @@ struct FleetInsuranceSize : Reports25Fixture {
     }
 
     // The round trips of the preview of an item, from the window's set-up of the run to the
-    // prepared pages, and its lines.
+    // prepared pages, and how many pages it has.
     struct Measured {
         quint64 trips = 0;
         int pages = 0;
