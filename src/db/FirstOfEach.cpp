@@ -1,6 +1,7 @@
 #include "db/FirstOfEach.h"
 
 #include "db/Database.h"
+#include "db/FoundRecords.h"
 #include "db/RecordBuffer.h"
 #include "db/RecordQuery.h"
 
@@ -29,6 +30,35 @@ void InBatches(const std::vector<qint64>& numbers, const std::function<void(cons
         each(wanted.mid(at, kPerStatement));
 }
 
+namespace {
+
+// The searches of `table` for the records whose `numberField` holds one of `numbers`, each run
+// by `run`. More numbers than one statement takes, lying close together (at least a quarter of
+// the numbers between the lowest and the highest): the records of that range, in one search
+// (`ranged`), which reads no more than a few times the records wanted. Others a few hundred to
+// a search.
+void searchEach(const std::shared_ptr<Database>& database, const QString& table, const QString& numberField,
+                const std::vector<qint64>& numbers, const std::function<void(RecordQuery&, bool ranged)>& run)
+{
+    const QSet<qint64> wanted(numbers.cbegin(), numbers.cend());
+    if (wanted.size() > kPerStatement) {
+        const auto [low, high] = std::minmax_element(numbers.cbegin(), numbers.cend());
+        if (double(*high) - double(*low) + 1 <= 4.0 * double(wanted.size())) {
+            RecordQuery q(database, table);
+            q.between(numberField, QVariant(*low), QVariant(*high));
+            run(q, true);
+            return;
+        }
+    }
+    InBatches(numbers, [&](const QList<QVariant>& batch) {
+        RecordQuery q(database, table);
+        q.oneOf(numberField, batch);
+        run(q, false);
+    });
+}
+
+} // namespace
+
 QHash<qint64, QVariantList> FirstOfEach(const std::shared_ptr<Database>& database, const QString& table,
                                         const QString& numberField, const QStringList& fields,
                                         const std::vector<qint64>& numbers)
@@ -36,33 +66,22 @@ QHash<qint64, QVariantList> FirstOfEach(const std::shared_ptr<Database>& databas
     QHash<qint64, QVariantList> found;
     const TableDef def = database->tableDef(table);
     const FieldDef& number = def.fields[def.fieldIndex(numberField)];
-    auto keep = [&](RecordQuery& q, const QSet<qint64>* wanted) {
+    const QSet<qint64> wanted(numbers.cbegin(), numbers.cend());
+    searchEach(database, table, numberField, numbers, [&](RecordQuery& q, bool ranged) {
         q.orderBy(numberField);
         for (const QVariantList& row : q.select(QStringList{numberField} + fields)) {
             const qint64 n = storedAsInteger(number, row.value(0));
-            if ((!wanted || wanted->contains(n)) && !found.contains(n))
+            if ((!ranged || wanted.contains(n)) && !found.contains(n))
                 found.insert(n, row.mid(1));
         }
-    };
-    // More numbers than one statement takes, lying close together (at least a quarter of the
-    // numbers between the lowest and the highest): the records of that range, in one search,
-    // read no more than a few times the records wanted.
-    const QSet<qint64> wanted(numbers.cbegin(), numbers.cend());
-    if (wanted.size() > kPerStatement) {
-        const auto [low, high] = std::minmax_element(numbers.cbegin(), numbers.cend());
-        if (double(*high) - double(*low) + 1 <= 4.0 * double(wanted.size())) {
-            RecordQuery q(database, table);
-            q.between(numberField, QVariant(*low), QVariant(*high));
-            keep(q, &wanted);
-            return found;
-        }
-    }
-    InBatches(numbers, [&](const QList<QVariant>& batch) {
-        RecordQuery q(database, table);
-        q.oneOf(numberField, batch);
-        keep(q, nullptr);
     });
     return found;
+}
+
+void AllOfEach(FoundRecords& found, const std::shared_ptr<Database>& database, const QString& table,
+               const QString& numberField, const std::vector<qint64>& numbers)
+{
+    searchEach(database, table, numberField, numbers, [&](RecordQuery& q, bool) { found.add(q); });
 }
 
 } // namespace db

@@ -13,6 +13,7 @@
 namespace db {
 
 class Database;
+class FoundRecords;
 
 // Hands the numbers on in lists of a few hundred (as many as one statement binds well), each
 // number once, in the order first given: a search of a table for records of any of them (see
@@ -26,5 +27,12 @@ void InBatches(const std::vector<qint64>& numbers, const std::function<void(cons
 QHash<qint64, QVariantList> FirstOfEach(const std::shared_ptr<Database>& database, const QString& table,
                                         const QString& numberField, const QStringList& fields,
                                         const std::vector<qint64>& numbers);
+
+// Every record of `table` whose `numberField` holds one of `numbers`, its fields as `found` reads
+// them, added to `found` (a table of that database and name). Many numbers close together are
+// read as their range in one search, so that records of numbers between them come too; others
+// a few hundred to a search. The records come in no particular order.
+void AllOfEach(FoundRecords& found, const std::shared_ptr<Database>& database, const QString& table,
+               const QString& numberField, const std::vector<qint64>& numbers);
 
 } // namespace db

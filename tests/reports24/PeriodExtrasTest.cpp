@@ -110,30 +110,61 @@ TEST_F(PeriodExtras, EachBookingsFiguresAreThoseOfTheTables)
 
 TEST_F(PeriodExtras, AnInvoicesExtrasSplitAsTheCashOutSplitsThem)
 {
+    // The open cash out 27 holds the final invoices of booking 5 and of booking 6, a credit
+    // note, and the first interim invoice of booking 1: the cash out's revenue analysis splits
+    // each one's extras with its damages apart.
+    addBooking(5, {{"RA_NO", 5}, {"STATUS", 2}, {"CASHOUT", 27}, {"GRANDTOTAL", 500.0}, {"INVDATE", QDate(2006, 9, 19)}});
+    addExtra(5, "DAM", 75.0);
+    addExtra(5, "XXX", 40.0);
+    addExtra(5, "CSE", 15.0);
+    addExtra(5, "PAI", 9.5);
+    addExtra(5, "ZZZ", 1.25);
+    addExtra(5, "DAM", 20.0, 1); // of an interim invoice, not of the final one
+    addBooking(6, {{"RA_NO", 6}, {"STATUS", 2}, {"CASHOUT", 27}, {"CREDNOTE", true}, {"GRANDTOTAL", 100.0}});
+    addExtra(6, "DAM", 30.0);
+    addExtra(6, "CSE", 5.0);
+    add("INTERIM", {{"RESNO", 1}, {"INTERIM", 1}, {"CASHOUT", 27}, {"GOODS", 200.0}});
+
     TDMTarq dm;
-    dm.SiteNumber = "00123";
-    ASSERT_TRUE(dm.Rpt02Create(false));
-    dm.ExtraDef.setIndexName("EXTDEF");
+    ASSERT_TRUE(dm.Rpt09Create(false));
+    ASSERT_TRUE(dm.Rpt09SetVars("27", "27", false));
+    dm.Rpt09Setup1();
     periodextras::ExtrasByBooking extras;
-    extras.read(dm.Booking.database(), {1, 2});
-    for (int resno = 1; resno <= 2; ++resno) {
-        for (int interim = 0; interim <= 1; ++interim) {
-            SCOPED_TRACE(std::to_string(resno) + "/" + std::to_string(interim));
-            TDMTarq::CashSumValues v{};
-            v[TDMTarq::Net] = testsupport::money("500");
-            dm.Rpt09AddCashSum(v, resno, interim, false, QDate(), 0, false);
-            const periodextras::InvoiceExtras x = periodextras::SplitInvoiceExtras(extras.of(resno), interim, dm.ExtraDef);
-            EXPECT_EQ(x.all, v[TDMTarq::AllExtras]);
-            EXPECT_EQ(x.crossHire, v[TDMTarq::Damages]);
-            EXPECT_EQ(x.rental, v[TDMTarq::RentalExtras]);
-            EXPECT_EQ(x.other, v[TDMTarq::OtherExtras]);
-            EXPECT_EQ(periodextras::InsurableExtras(extras.of(resno), interim, &dm.ExtraDef),
-                      dm.ExtrasInsuranceRevenue(resno, interim));
-        }
+    extras.read(dm.Booking.database(), {1, 5, 6});
+    QStringList rows;
+    for (dm.CashSum.first(); !dm.CashSum.eof(); dm.CashSum.next()) {
+        const qint64 ra = dm.CashSum.field("RA_NO").asInteger();
+        const qint64 interim = dm.CashSum.field("INTERIM").asInteger();
+        SCOPED_TRACE(std::to_string(ra) + "/" + std::to_string(interim));
+        // The figures of the row are those of the split (a credit note's negated).
+        const periodextras::ExtrasSplit x = periodextras::SplitExtras(extras.of(ra), interim, dm.ExtraDef, "DAM");
+        const std::int64_t sign = ra == 6 ? -1 : 1;
+        EXPECT_EQ(dm.CashSum.field("VALET").asCurrency(), x.all * sign);
+        EXPECT_EQ(dm.CashSum.field("DAMAGES").asCurrency(), x.apart * sign);
+        EXPECT_EQ(dm.CashSum.field("RENTAL").asCurrency(), x.rental * sign);
+        EXPECT_EQ(dm.CashSum.field("EXRENT").asCurrency(), x.other * sign);
+        QStringList row{QString::number(ra), QString::number(interim)};
+        for (const char* field : {"TIME", "RENTAL", "EXRENT", "DAMAGES", "VALET"})
+            row << dm.CashSum.field(field).asCurrency().toString();
+        rows << row.join('|');
     }
-    // The first booking's final-invoice lines: 156.99 in all, 40.00 of cross hire, the child
-    // seat as rental revenue, the rest (personal accident, delivery, "ZZZ" and "AAA", which no
-    // definition has exactly) other; personal accident is the insurable part.
+    rows.sort();
+    // Booking 5: 140.75 of extras, 75.00 of damages, the child seat and cross hire as rental
+    // revenue (as their definitions have it) and the rest (personal accident and "ZZZ") other;
+    // the time is what is left of 500.00. The credit note's figures are negated.
+    EXPECT_EQ(rows, QStringList({"1|1|185.00|15.00|0.00|0.00|15.00", "5|0|359.25|55.00|10.75|75.00|140.75",
+                                 "6|0|-65.00|-5.00|0.00|-30.00|-35.00"}));
+
+    for (int resno = 1; resno <= 2; ++resno)
+        for (int interim = 0; interim <= 1; ++interim)
+            EXPECT_EQ(periodextras::InsurableExtras(extras.of(resno), interim, &dm.ExtraDef),
+                      dm.ExtrasInsuranceRevenue(resno, interim))
+                << resno << "/" << interim;
+    // The monthly summary's split, cross hire apart. The first booking's final-invoice lines:
+    // 156.99 in all, 40.00 of cross hire, the child seat as rental revenue, the rest (personal
+    // accident, delivery, "ZZZ" and "AAA", which no definition has exactly) other; personal
+    // accident is the insurable part.
+    extras.read(dm.Booking.database(), {2});
     const periodextras::InvoiceExtras x = periodextras::SplitInvoiceExtras(extras.of(1), 0, dm.ExtraDef);
     EXPECT_EQ(x.all.toString(), "156.99");
     EXPECT_EQ(x.crossHire.toString(), "40.00");

@@ -185,6 +185,7 @@ public:
     };
     SDataFields SDataCalcFields();
     QString CashCalcFields();     // DepositFlag
+    static QString CashKindText(int kind); // what a receipt of a kind (DEPOSIT) was for
     QString CashSumCalcFields();  // InterimInvoiceNumber
     QString VemkoErrCalcFields(); // VemkoErrorType
 
@@ -253,11 +254,11 @@ public:
         Currency banked, discrepancy, totalReceipts;
         bool balanced = false;
     };
-    // The 14 values of one invoice's revenue split (see Rpt09AddCashSum), by index.
+    // The 14 values of one invoice's revenue split (see Rpt09ExtractSummary), by index.
     using CashSumValues = std::array<Currency, 14>;
     enum CashSumIndex {
         Time = 0, RentalExtras = 1, OtherExtras = 2, Unused = 3, Vat = 4, AllExtras = 5,
-        Damages = 6, // damage extras; cross-hire ("XXX") when no row is written
+        Damages = 6, // damage extras ("DAM")
         Net = 7, Deposits = 8, PaidOnReturn = 9, Owing = 10, Miles = 11, RevenueDays = 12, TotalPaid = 13,
     };
 
@@ -269,13 +270,15 @@ public:
     void Rpt09Initialise();
     // Rebuilds CASHSUM for the range and scopes the tables (the revenue analysis' start).
     void Rpt09Setup1();
-    // The cash receipts' start: the range's receipts by payment method.
+    // The cash receipts' start: the range's receipts by payment method, read in one search
+    // with their bookings and renters' names (see Rpt09Receipts).
     void Rpt09Setup2();
+    // The cash receipts list's records: the receipts Rpt09Setup2 read, in the order of the
+    // payment-method index; Rpt09GetCash prints the one the walk stands on.
+    report::RecordSource& Rpt09Receipts();
+    // Rebuilds CASHSUM: a row for each invoice and interim invoice of the range, its revenue
+    // split (its extras by periodextras::SplitExtras, the damages apart).
     void Rpt09ExtractSummary();
-    // Splits one invoice's revenue; writes a CASHSUM row when asked (the booking is current).
-    void Rpt09AddCashSum(CashSumValues& v, qint64 resno, int interim, bool creditNote, const QDate& invoiceDate,
-                         qint64 raNo, bool writeRow);
-    QString Rpt09GetRenter();
     // The figures of the range's cash receipts and invoices, the balances brought forward
     // from the last cash out stored.
     CashOutFigures Rpt09SetCashout();
@@ -429,7 +432,12 @@ public:
 
     // Report 011 (fleet insurance, insurance groups, MID) and the MID return.
     bool Rpt18Create(bool tablesOpen);
+    // Sets the vehicles' filter and the title, and starts a run: its first line that needs
+    // them reads the bookings (of every vehicle for the fleet's lines, of the temporary ones
+    // for the MID's) and the interim invoices of the agreements out, in a few searches.
     bool Rpt18Initialise(bool mid, bool current, bool additions, bool evenWhenEmpty, bool groups);
+    // The current vehicle's fleet line (mileages, days on rent, additions and disposals) into
+    // the labels; false when it does not print.
     bool Rpt18GetDetails();
     // Whether the current vehicle belongs in the MID return; appends its MID.ADT record when
     // `write` and the return's table is open.
@@ -580,7 +588,10 @@ public:
     // Service-history expenses (options 0 all, 1 leased, 2 owned, 3 temporary vehicles).
     bool Rpt16Create(bool tablesOpen);
     bool Rpt16SetVars(int option, const QDate& startDate, const QDate& endDate);
+    // Orders and filters the vehicles and starts a run: its first line reads the service
+    // records of the range and the estimates, in two searches.
     void Rpt16Initialise();
+    // The current vehicle's line: its costs by column, the miles and days left.
     void Rpt16GetService();
     void Rpt16GetGroup();
     void Rpt16GroupTotals();
@@ -792,6 +803,17 @@ private:
     QDate rpt18DMID_;
     Rpt18Counts rpt18Counts_;
     std::unique_ptr<db::Table> mid_, rpt18Bookings_;
+    // Report 011: the bookings and interim invoices its lines read, read together on the first
+    // line of a run that needs them (Rpt18Initialise starts a run afresh).
+    struct Rpt18Hire;
+    struct Rpt18Run;
+    std::shared_ptr<Rpt18Run> rpt18Run_;
+    Rpt18Run& rpt18Run();
+    // A unit's bookings as the run read them (sought on their own for a unit it did not take),
+    // in the order of the unit-and-reservation index.
+    const std::vector<Rpt18Hire>& rpt18Hires(qint64 unit);
+    // The highest of an agreement's mileage out and its interim invoices' mileages.
+    qint64 rpt18HighestMileage(qint64 resno, qint64 out);
     std::array<int, 4> rpt18Start_{};
     QList<qint64> midUnits_;
     bool active_ = false;
@@ -806,6 +828,10 @@ private:
     std::array<Currency, 4> rpt09CashSub_{}, rpt09CashTotal_{};
     // The bookings of the receipts the cash receipts list walks, read before the walk.
     BookingsRead rpt09Bookings_;
+    // The receipts the cash receipts list walks (see Rpt09Setup2).
+    struct Rpt09Run;
+    std::shared_ptr<Rpt09Run> rpt09Run_;
+    Rpt09Run& rpt09Run();
     Currency depositsHeld_, depositsBanked_;
     // Money held and banked on each booking (by the receipts' RA key), summed in one pass.
     QHash<QString, std::pair<Currency, Currency>> depositsByBooking_;
@@ -887,4 +913,9 @@ private:
     std::array<QString, 13> rpt13Headings_;
     int rpt16Option_ = 0;
     QDate rpt16Start_, rpt16End_;
+    // The service records of a run of report 016, read together on its first line
+    // (Rpt16Initialise starts a run afresh).
+    struct Rpt16Run;
+    std::shared_ptr<Rpt16Run> rpt16Run_;
+    Rpt16Run& rpt16Run();
 };

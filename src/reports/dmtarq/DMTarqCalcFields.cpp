@@ -110,16 +110,20 @@ TDMTarq::SDataFields TDMTarq::SDataCalcFields()
     return f;
 }
 
-QString TDMTarq::CashCalcFields()
+QString TDMTarq::CashKindText(int kind)
 {
-    if (!active_ || !onRecord(Cash))
-        return QString();
     static const char* const kinds[] = {"Advance deposit",  "Rental agreement",     "Rental agreement",
                                         "Extension",        "Invoice",              "Clear aged debt",
                                         "Held monies refunded", "Held monies used", "Refunded",
                                         "Allocated to invoice"};
-    const int kind = number(Cash, "DEPOSIT");
     return kind >= 0 && kind <= 9 ? QString::fromLatin1(kinds[kind]) : QString();
+}
+
+QString TDMTarq::CashCalcFields()
+{
+    if (!active_ || !onRecord(Cash))
+        return QString();
+    return CashKindText(number(Cash, "DEPOSIT"));
 }
 
 QString TDMTarq::CashSumCalcFields()

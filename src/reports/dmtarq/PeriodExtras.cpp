@@ -189,23 +189,30 @@ QHash<qint64, qint64> RentalTypesOf(const std::shared_ptr<db::Database>& databas
     return types;
 }
 
-InvoiceExtras SplitInvoiceExtras(const std::vector<ExtraLine>& lines, qint64 interim, db::Table& extraDefinitions)
+ExtrasSplit SplitExtras(const std::vector<ExtraLine>& lines, qint64 interim, db::Table& extraDefinitions,
+                        const QString& apart)
 {
-    InvoiceExtras x;
+    ExtrasSplit x;
     for (const ExtraLine& line : lines) {
         if (line.interim != interim)
             continue;
         const QString item = line.item.trimmed();
         const bool defined = extraDefinitions.seek(item.left(3), db::SeekMode::Exact);
         x.all += line.totalCost;
-        if (item == QLatin1String("XXX"))
-            x.crossHire += line.totalCost;
+        if (item == apart)
+            x.apart += line.totalCost;
         else if (defined && extraDefinitions.field("RENTREV").asBoolean())
             x.rental += line.totalCost;
         else
             x.other += line.totalCost;
     }
     return x;
+}
+
+InvoiceExtras SplitInvoiceExtras(const std::vector<ExtraLine>& lines, qint64 interim, db::Table& extraDefinitions)
+{
+    const ExtrasSplit x = SplitExtras(lines, interim, extraDefinitions, QStringLiteral("XXX"));
+    return {x.all, x.apart, x.rental, x.other};
 }
 
 Currency InsurableExtras(const std::vector<ExtraLine>& lines, qint64 interim, db::Table* extraDefinitions)

@@ -5,8 +5,8 @@
 // hundred reservations to a statement) and kept in memory, with the chosen fields of the records
 // found read as a cursor's fields read them. From the extras held, the figures each booking
 // gives: its revenue to a date (as AgreementRevenue works it out on the tables), the split of one
-// invoice's extras as the cash out splits an invoice it writes no row for, and the insurable part
-// of an invoice's extras.
+// invoice's extras as the cash out's revenue analysis splits it, and the insurable part of an
+// invoice's extras.
 //
 // The extra definitions are sought on the cursor given, as the table-based forms seek them: a
 // small table that the engine holds whole, so that no booking costs a request of its own.
@@ -41,6 +41,8 @@ using db::FoundRecords;
 // The set-wise reads of records by their numbers (see db/FirstOfEach.h).
 using db::FirstOfEach;
 using db::InBatches;
+using db::AllOfEach;
+
 
 // One line of EXTRA as the figures need it (ITEM as stored, COST, TOTALCOST, INTERIM).
 using ExtraLine = ChargedExtra;
@@ -111,10 +113,19 @@ std::vector<WipAgreement> WorkInProgressAgreements(const std::shared_ptr<db::Dat
 // booking of a number in record order, as an exact seek on the reservation index finds it.
 QHash<qint64, qint64> RentalTypesOf(const std::shared_ptr<db::Database>& database, const std::vector<qint64>& reservations);
 
-// The extras of one invoice (its lines of that interim number, 0 for the final invoice) split as
-// the cash out splits an invoice it writes no row for: every line, cross hire ("XXX"), those
-// whose definition counts as rental revenue, and the rest. The definitions are sought exactly on
-// the table's active index.
+// The extras of one invoice (its lines of that interim number, 0 for the final invoice) split
+// into every line, the lines of one item set apart (`apart`, as its code reads without trailing
+// blanks), those whose definition counts as rental revenue, and the rest. The cash out sets the
+// damages ("DAM") apart on the rows of its revenue analysis. The definitions are sought
+// exactly on the table's active index.
+struct ExtrasSplit {
+    Currency all, apart, rental, other;
+};
+ExtrasSplit SplitExtras(const std::vector<ExtraLine>& lines, qint64 interim, db::Table& extraDefinitions,
+                        const QString& apart);
+
+// The same split with cross hire ("XXX") set apart, as the monthly summary takes an invoice's
+// extras.
 struct InvoiceExtras {
     Currency all, crossHire, rental, other;
 };

@@ -15,11 +15,13 @@
 #include "platform/MessageResponder.h"
 #include "report/Report.h"
 #include "reports/dmtarq/DMTarq.h"
+#include "reports/dmtarq/FoundRecordsSource.h"
 #include "reports/dmtarq/PeriodExtras.h"
 #include "reports/layouts/QRCashOut1.h"
 #include "reports/layouts/QRCashout2.h"
 #include "reports/layouts/QRCashout3.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -158,32 +160,67 @@ void TDMTarq::Rpt09Setup1()
     CashSum.first();
 }
 
+// The range's receipts as the cash receipts list walks them: read in one search and kept in
+// the order of the payment-method index (method, cash out, reservation, then record).
+struct TDMTarq::Rpt09Run {
+    explicit Rpt09Run(TDMTarq& dm) : cashFields(dm.Cash), receipts(cashFields) {}
+    report::TableSource cashFields;
+    periodextras::FoundRecordsSource receipts;
+};
+
+TDMTarq::Rpt09Run& TDMTarq::rpt09Run()
+{
+    if (!rpt09Run_)
+        rpt09Run_ = std::make_shared<Rpt09Run>(*this);
+    return *rpt09Run_;
+}
+
+report::RecordSource& TDMTarq::Rpt09Receipts() { return rpt09Run().receipts; }
+
 void TDMTarq::Rpt09Setup2()
 {
     Booking.cancelScope();
     Booking.setIndexName(QStringLiteral("RESNO"));
-    // The range's receipts, one payment method's together.
-    Cash.cancelScope();
-    Cash.setIndexName(QStringLiteral("METHOD"));
-    SetFilter(Cash,
-              QStringLiteral("CASHOUT >= %1 .AND. CASHOUT <= %2").arg(Str2Int(rpt09From_)).arg(Str2Int(rpt09To_)),
-              true);
     Rpt09Initialise();
-    // The receipts' bookings and their renters' names, read together before the walk: on a
-    // server a few requests in all, not two for every receipt.
+    // The range's receipts, one payment method's together, and their bookings and renters'
+    // names, read together before the walk: on a server a few requests in all, however many
+    // receipts the range holds.
     namesSeen_.clear();
     rpt09Bookings_ = {};
+    periodextras::FoundRecordsSource& source = rpt09Run().receipts;
+    source.reset(nullptr, {});
     if (!Cash.isOpen() || !Booking.isOpen())
         return;
     const std::shared_ptr<db::Database> database = Cash.database();
-    const db::TableDef def = database->tableDef(Cash.tableName());
-    const db::FieldDef& ra = def.fields[def.fieldIndex(QStringLiteral("RA_NO"))];
-    db::RecordQuery receipts(database, Cash.tableName());
+    auto found = std::make_unique<periodextras::FoundRecords>(
+        database, QStringLiteral("CASH"),
+        QStringList{QStringLiteral("METHOD"), QStringLiteral("CASHOUT"), QStringLiteral("RA_NO"), QStringLiteral("D_RCV"),
+                    QStringLiteral("AMNT_PAID"), QStringLiteral("L_BANK"), QStringLiteral("DEPOSIT")});
+    db::RecordQuery receipts(database, QStringLiteral("CASH"));
     receipts.between(QStringLiteral("CASHOUT"), Str2Int(rpt09From_), Str2Int(rpt09To_));
+    found->add(receipts);
+    std::vector<int> rows(std::size_t(found->size()));
     std::vector<qint64> reservations;
-    for (const QVariantList& row : receipts.select({QStringLiteral("RA_NO")}))
-        reservations.push_back(db::storedAsInteger(ra, row.value(0)));
+    for (int row = 0; row < found->size(); ++row) {
+        rows[std::size_t(row)] = row;
+        reservations.push_back(found->integer(row, "RA_NO"));
+    }
+    // The method as its key reads it (its four characters), the cash out and the reservation
+    // as numbers of six figures, then the record.
+    const periodextras::FoundRecords& f = *found;
+    std::stable_sort(rows.begin(), rows.end(), [&f](int a, int b) {
+        const QString ma = f.text(a, "METHOD").leftJustified(4, QLatin1Char(' '));
+        const QString mb = f.text(b, "METHOD").leftJustified(4, QLatin1Char(' '));
+        if (ma != mb)
+            return ma < mb;
+        if (f.integer(a, "CASHOUT") != f.integer(b, "CASHOUT"))
+            return f.integer(a, "CASHOUT") < f.integer(b, "CASHOUT");
+        if (f.integer(a, "RA_NO") != f.integer(b, "RA_NO"))
+            return f.integer(a, "RA_NO") < f.integer(b, "RA_NO");
+        return f.recNo(a) < f.recNo(b);
+    });
     rpt09Bookings_ = bookingsAhead(reservations);
+    source.reset(std::move(found), std::move(rows));
 }
 
 namespace {
@@ -318,22 +355,14 @@ void TDMTarq::Rpt09ExtractSummary()
         const auto vehicle = vehicles.constFind(l.unit);
         const bool tacho = vehicle != vehicles.cend() && !vehicle->value(0).isNull() && vehicle->value(0).toBool();
         v[at(Miles)] = WholeMiles(v[at(Miles)] * MileageFactor(tacho));
+        // The extras of this invoice, its damages apart.
+        const periodextras::ExtrasSplit x =
+            periodextras::SplitExtras(extras.of(l.resno), l.interim, ExtraDef, QStringLiteral("DAM"));
         v[at(Unused)] = Currency();
-        v[at(AllExtras)] = Currency();
-        // The extras of this invoice.
-        for (const periodextras::ExtraLine& e : extras.of(l.resno)) {
-            if (e.interim != l.interim)
-                continue;
-            const QString item = e.item.trimmed();
-            const bool defined = ExtraDef.seek(item.left(3), db::SeekMode::Exact);
-            v[at(AllExtras)] += e.totalCost;
-            if (item == QLatin1String("DAM"))
-                v[at(Damages)] += e.totalCost;
-            else if (defined && ExtraDef.field("RENTREV").asBoolean())
-                v[at(RentalExtras)] += e.totalCost;
-            else
-                v[at(OtherExtras)] += e.totalCost;
-        }
+        v[at(AllExtras)] = x.all;
+        v[at(Damages)] += x.apart;
+        v[at(RentalExtras)] += x.rental;
+        v[at(OtherExtras)] += x.other;
         v[at(Time)] = v[at(Net)] - v[at(RentalExtras)] - v[at(OtherExtras)] - v[at(Damages)];
         v[at(Owing)] = v[at(Net)] + v[at(Vat)] - v[at(TotalPaid)];
         if (l.creditNote) {
@@ -349,63 +378,6 @@ void TDMTarq::rpt09Negate(CashSumValues& v)
 {
     for (Currency& c : v)
         c = -c;
-}
-
-void TDMTarq::Rpt09AddCashSum(CashSumValues& v, qint64 resno, int interim, bool creditNote, const QDate& invoiceDate,
-                              qint64 raNo, bool writeRow)
-{
-    // Miles: a tachograph vehicle records kilometres.
-    if (writeRow) {
-        const bool tacho = VclLookUp.isOpen()
-                           && VclLookUp.seek(FormatNumber6(Booking.field("UNIT").asInteger()), db::SeekMode::Exact)
-                           && VclLookUp.field("TACHOGRAPH").asBoolean();
-        v[at(Miles)] = WholeMiles(v[at(Miles)] * MileageFactor(tacho));
-    }
-    v[at(Unused)] = Currency();
-    v[at(AllExtras)] = Currency();
-
-    // The extras of this invoice.
-    const QString oldIndex = Extra.indexName();
-    const QString oldFilter = Extra.filter();
-    const bool wasFiltered = Extra.filtered();
-    SetFilter(Extra, QStringLiteral("Interim = %1").arg(interim), false);
-    const QString key = FormatNumber6(resno);
-    SetScope(Extra, key, QStringLiteral("RESERVE"), key);
-    for (; !Extra.eof(); Extra.next()) {
-        const QString item = Extra.field("ITEM").asString().trimmed();
-        const bool defined = ExtraDef.seek(item.left(3), db::SeekMode::Exact);
-        const Currency c = Extra.field("TOTALCOST").asCurrency();
-        v[at(AllExtras)] += c;
-        if (writeRow && item == QLatin1String("DAM"))
-            v[at(Damages)] += c;
-        else if (!writeRow && item == QLatin1String("XXX"))
-            v[at(Damages)] += c;
-        else if (defined && ExtraDef.field("RENTREV").asBoolean())
-            v[at(RentalExtras)] += c;
-        else
-            v[at(OtherExtras)] += c;
-    }
-    Extra.cancelScope();
-    Extra.setFilter(oldFilter);
-    Extra.setFiltered(wasFiltered);
-    if (!oldIndex.isEmpty())
-        Extra.setIndexName(oldIndex);
-
-    v[at(Time)] = v[at(Net)] - v[at(RentalExtras)] - v[at(OtherExtras)] - v[at(Damages)];
-    v[at(Owing)] = v[at(Net)] + v[at(Vat)] - v[at(TotalPaid)];
-    if (creditNote) {
-        v[at(Miles)] = Currency();
-        rpt09Negate(v);
-    }
-    if (!writeRow)
-        return;
-    appendCashSumRow(CashSum, v, raNo, invoiceDate, interim, Rpt09GetRenter());
-}
-
-QString TDMTarq::Rpt09GetRenter()
-{
-    return RenterOrCompanyName(Renter, Company, IsCompanyRental(static_cast<int>(Booking.field("RESTYPE").asInteger())),
-                               Booking.field("RENTER").asInteger());
 }
 
 void TDMTarq::Rpt09GetInvoice()
@@ -433,13 +405,19 @@ void TDMTarq::Rpt09GetInvoiceTotals()
 
 void TDMTarq::Rpt09GetCash()
 {
-    const qint64 resno = Cash.field("RA_NO").asInteger();
+    // The receipt the walk stands on.
+    const periodextras::FoundRecordsSource& source = rpt09Run().receipts;
+    if (source.eof())
+        return;
+    const periodextras::FoundRecords& receipt = *source.found();
+    const int row = source.row();
+    const qint64 resno = receipt.integer(row, "RA_NO");
     const std::optional<ReservationBooking> booking = bookingOf(rpt09Bookings_, resno);
     const bool found = booking.has_value();
-    Currency a = Cash.field("AMNT_PAID").asCurrency();
+    Currency a = receipt.money(row, "AMNT_PAID");
     if (found && booking->creditNote)
         a = -a;
-    const bool banked = Cash.field("L_BANK").asBoolean();
+    const bool banked = receipt.logical(row, "L_BANK");
     const int column = banked ? (a > Currency() ? 0 : 1) : (a > Currency() ? 2 : 3);
     rpt09CashSub_[static_cast<std::size_t>(column)] += a;
     rpt09CashTotal_[static_cast<std::size_t>(column)] += a;
@@ -448,13 +426,13 @@ void TDMTarq::Rpt09GetCash()
         return;
     const qint64 ra = found ? booking->raNo : 0;
     l->label("RA")->setCaption(ra > 0 ? FormatNumber6(ra) : QStringLiteral("Res ") + QString::number(resno));
-    l->label("CashDate")->setCaption(Cash.field("D_RCV").asDate().toString(QStringLiteral("dd/MM/yyyy")));
+    l->label("CashDate")->setCaption(receipt.date(row, "D_RCV").toString(QStringLiteral("dd/MM/yyyy")));
     l->label("Name")->setCaption(found ? rentalName(booking->company, booking->renter)
                                        : QStringLiteral("Renter name not on file"));
-    const QString method = Cash.field("METHOD").asString();
+    const QString method = receipt.text(row, "METHOD");
     l->label("Method")->setCaption(PayType.seek(method.trimmed(), db::SeekMode::Exact) ? PayType.field("DESCR").asString()
                                                                                        : QString());
-    l->label("Reason")->setCaption(CashCalcFields());
+    l->label("Reason")->setCaption(active_ ? CashKindText(static_cast<int>(receipt.integer(row, "DEPOSIT"))) : QString());
     const char* const columns[] = {"Received", "Refunded", "Held", "HeldRefunded"};
     for (int i = 0; i < 4; ++i)
         l->label(QString::fromLatin1(columns[i]))->setCaption(i == column ? FormatAmount5(a) : QString());

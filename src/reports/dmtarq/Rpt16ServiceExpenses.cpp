@@ -3,6 +3,7 @@
 // left before the vehicle goes back or is sold.
 #include "db/Clock.h"
 #include "db/DbError.h"
+#include "db/RecordQuery.h"
 #include "main/SharedState.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
@@ -12,6 +13,7 @@
 #include "platform/MessageResponder.h"
 #include "report/Report.h"
 #include "reports/dmtarq/DMTarq.h"
+#include "reports/dmtarq/PeriodExtras.h"
 #include "reports/layouts/QRFleetRpt.h"
 
 #include <QColor>
@@ -20,7 +22,72 @@ namespace {
 // Totals 0 to 4: the cost columns; 5: entries of a transaction type without a column.
 constexpr int Columns = 5;
 constexpr std::size_t OtherTypes = 5;
+using Sums = std::array<Currency, Columns + 1>;
 } // namespace
+
+// The service records of a run of the report, read together on its first line: each
+// vehicle's sums by cost column, so that no line asks the database on its own.
+struct TDMTarq::Rpt16Run {
+    QHash<qint64, Sums> sums; // by unit: those of units 1 to 999999 (see holds)
+    // The units whose service records a scope on the unit's six figures finds, which the
+    // reading took.
+    static bool holds(qint64 unit) { return unit >= 1 && unit <= 999999; }
+};
+
+namespace {
+
+// One service record into a vehicle's sums: estimates whatever their date, the other types
+// within the range; credits count against.
+void addService(Sums& sums, qint64 tranType, const QDate& date, Currency parts, Currency labour, bool credit,
+                const QDate& start, const QDate& end)
+{
+    const int column = TDMTarq::Rpt16Column(static_cast<int>(tranType));
+    const bool inRange = date.isValid() && date >= start && date <= end;
+    if (column != 4 && !inRange)
+        return;
+    Currency amount = RoundMoney(parts + labour);
+    if (credit)
+        amount = -amount;
+    sums[column < 0 ? OtherTypes : std::size_t(column)] += amount;
+}
+
+} // namespace
+
+TDMTarq::Rpt16Run& TDMTarq::rpt16Run()
+{
+    if (rpt16Run_)
+        return *rpt16Run_;
+    rpt16Run_ = std::make_shared<Rpt16Run>();
+    Rpt16Run& run = *rpt16Run_;
+    if (!Service.isOpen())
+        return run;
+    // The records of the range, and the estimates (the one type counted whatever its date): a
+    // record found by both counts once.
+    const std::shared_ptr<db::Database> database = Service.database();
+    periodextras::FoundRecords found(database, QStringLiteral("SERVICE"),
+                                     {QStringLiteral("UNIT"), QStringLiteral("TRANTYPE"), QStringLiteral("TRANDATE"),
+                                      QStringLiteral("PARTS"), QStringLiteral("LABOUR"), QStringLiteral("CREDIT")});
+    db::RecordQuery inRange(database, QStringLiteral("SERVICE"));
+    inRange.between(QStringLiteral("TRANDATE"), rpt16Start_, rpt16End_);
+    found.add(inRange);
+    for (int tranType = 0; tranType <= 9; ++tranType)
+        if (Rpt16Column(tranType) == 4) {
+            db::RecordQuery estimates(database, QStringLiteral("SERVICE"));
+            estimates.equals(QStringLiteral("TRANTYPE"), tranType);
+            found.add(estimates);
+        }
+    QSet<qint64> counted;
+    for (int row = 0; row < found.size(); ++row) {
+        const qint64 unit = found.integer(row, "UNIT");
+        if (!Rpt16Run::holds(unit) || counted.contains(found.recNo(row)))
+            continue;
+        counted.insert(found.recNo(row));
+        addService(run.sums[unit], found.integer(row, "TRANTYPE"), found.date(row, "TRANDATE"),
+                   found.money(row, "PARTS"), found.money(row, "LABOUR"), found.logical(row, "CREDIT"), rpt16Start_,
+                   rpt16End_);
+    }
+    return run;
+}
 
 int TDMTarq::Rpt16Column(int tranType)
 {
@@ -74,6 +141,8 @@ void TDMTarq::Rpt16Initialise()
     const int option = std::clamp(rpt16Option_, 0, 3);
     SetFilter(Vehicle, QStringLiteral("(STATUS < 4 .OR. STATUS > 5)") + QString::fromLatin1(kinds[option]), true);
     ClearTotals(true, true);
+    // The run's lines read the service records afresh.
+    rpt16Run_.reset();
     if (QRFleetRpt)
         QRFleetRpt->report().setTitle(QString::fromLatin1(titles[option])
                                       + QStringLiteral(" service history expenses report between ")
@@ -107,21 +176,20 @@ void TDMTarq::Rpt16GetService()
     }
     const bool white = daysLeft >= 30 && milesLeft >= 500;
 
-    std::array<Currency, Columns + 1> sums{};
-    const QString unit = FormatNumber6(Vehicle.field("UNIT").asInteger());
-    SetScope(Service, unit, QStringLiteral("MAINT"), unit);
-    for (; !Service.eof(); Service.next()) {
-        const int column = Rpt16Column(static_cast<int>(Service.field("TRANTYPE").asInteger()));
-        const QDate date = Service.field("TRANDATE").asDate();
-        const bool inRange = date.isValid() && date >= rpt16Start_ && date <= rpt16End_;
-        if (column != 4 && !inRange)
-            continue;
-        Currency amount = RoundMoney(Service.field("PARTS").asCurrency() + Service.field("LABOUR").asCurrency());
-        if (Service.field("CREDIT").asBoolean())
-            amount = -amount;
-        sums[column < 0 ? OtherTypes : std::size_t(column)] += amount;
+    Sums sums{};
+    const qint64 unit = Vehicle.field("UNIT").asInteger();
+    if (Rpt16Run::holds(unit)) {
+        sums = rpt16Run().sums.value(unit);
+    } else {
+        // A unit the reading did not take: its records sought on their own.
+        const QString key = FormatNumber6(unit);
+        SetScope(Service, key, QStringLiteral("MAINT"), key);
+        for (; !Service.eof(); Service.next())
+            addService(sums, Service.field("TRANTYPE").asInteger(), Service.field("TRANDATE").asDate(),
+                       Service.field("PARTS").asCurrency(), Service.field("LABOUR").asCurrency(),
+                       Service.field("CREDIT").asBoolean(), rpt16Start_, rpt16End_);
+        Service.cancelScope();
     }
-    Service.cancelScope();
     for (std::size_t i = 0; i <= OtherTypes; ++i) {
         GroupTotals[i] += sums[i];
         ReportTotals[i] += sums[i];

@@ -5,6 +5,8 @@
 #include "db/Clock.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/RecordBuffer.h"
+#include "db/RecordQuery.h"
 #include "main/SharedState.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
@@ -15,6 +17,7 @@
 #include "platform/MessageResponder.h"
 #include "report/Report.h"
 #include "reports/dmtarq/DMTarq.h"
+#include "reports/dmtarq/PeriodExtras.h"
 #include "reports/layouts/QRVclValue.h"
 
 #include <QColor>
@@ -26,7 +29,169 @@ namespace {
 // The MID return's file name in the export folder.
 const char* const MidFileName = "MID.ADT";
 
+// The units whose bookings a vehicle's scope on the unit-and-reservation index finds by the
+// unit's six figures alone.
+bool sixFigures(qint64 unit) { return unit >= 1 && unit <= 999999; }
+
 } // namespace
+
+// A booking of a vehicle as its line reads it.
+struct TDMTarq::Rpt18Hire {
+    qint64 resno = 0, recno = 0, status = 0, milesOut = 0, milesIn = 0, hireDays = 0;
+    QDate start;
+    bool creditNote = false;
+};
+
+// What the lines of a run of the report read of the bookings and interim invoices: read
+// together on the first line that needs them, so that no line asks the database on its own.
+struct TDMTarq::Rpt18Run {
+    bool read = false;       // the bookings were read (the tables were open)
+    bool fleet = false;      // the bookings of every vehicle were read (else of the temporary ones)
+    QSet<qint64> temporary;  // the temporary vehicles whose bookings were read
+    QSet<qint64> sought;     // vehicles whose bookings were sought on their own
+    // The bookings of each unit, in the order of the unit-and-reservation index.
+    QHash<qint64, std::vector<Rpt18Hire>> hires;
+    // The agreements whose interim invoices were read, and the highest mileage of those
+    // invoices of each that has any.
+    QSet<qint64> interimsRead;
+    QHash<qint64, qint64> highestMileage;
+
+    bool holds(qint64 unit) const
+    {
+        return sought.contains(unit) || (read && sixFigures(unit) && (fleet || temporary.contains(unit)));
+    }
+};
+
+TDMTarq::Rpt18Run& TDMTarq::rpt18Run()
+{
+    if (rpt18Run_)
+        return *rpt18Run_;
+    rpt18Run_ = std::make_shared<Rpt18Run>();
+    Rpt18Run& run = *rpt18Run_;
+    // The fleet's lines read every vehicle's bookings; the MID's lines only a temporary
+    // vehicle's last agreement.
+    run.fleet = !rpt18Mid_;
+    if (!Booking.isOpen() || !Vehicle.isOpen())
+        return run;
+    run.read = true;
+    const std::shared_ptr<db::Database> database = Booking.database();
+    periodextras::FoundRecords found(database, QStringLiteral("BOOKING"),
+                                     {QStringLiteral("UNIT"), QStringLiteral("RESNO"), QStringLiteral("STATUS"),
+                                      QStringLiteral("MILESOUT"), QStringLiteral("MILESIN"), QStringLiteral("HIREDAYS"),
+                                      QStringLiteral("STARTDATE"), QStringLiteral("CREDNOTE")});
+    if (run.fleet) {
+        db::RecordQuery q(database, QStringLiteral("BOOKING"));
+        q.between(QStringLiteral("UNIT"), QVariant(1), QVariant(999999));
+        found.add(q);
+    } else {
+        const std::shared_ptr<db::Database> vehicles = Vehicle.database();
+        const db::TableDef def = vehicles->tableDef(QStringLiteral("VEHICLE"));
+        const db::FieldDef& unitDef = def.fields[def.fieldIndex(QStringLiteral("UNIT"))];
+        db::RecordQuery q(vehicles, QStringLiteral("VEHICLE"));
+        q.isTrue(QStringLiteral("TEMPORARY"));
+        std::vector<qint64> units;
+        for (const QVariantList& row : q.select({QStringLiteral("UNIT")})) {
+            units.push_back(db::storedAsInteger(unitDef, row.value(0)));
+            run.temporary.insert(units.back());
+        }
+        periodextras::AllOfEach(found, database, QStringLiteral("BOOKING"), QStringLiteral("UNIT"), units);
+    }
+    for (int row = 0; row < found.size(); ++row) {
+        const qint64 unit = found.integer(row, "UNIT");
+        if (!run.holds(unit))
+            continue;
+        Rpt18Hire h;
+        h.resno = found.integer(row, "RESNO");
+        h.recno = found.recNo(row);
+        h.status = found.integer(row, "STATUS");
+        h.milesOut = found.integer(row, "MILESOUT");
+        h.milesIn = found.integer(row, "MILESIN");
+        h.hireDays = found.integer(row, "HIREDAYS");
+        h.start = found.date(row, "STARTDATE");
+        h.creditNote = found.logical(row, "CREDNOTE");
+        run.hires[unit].push_back(h);
+    }
+    std::vector<qint64> out;
+    for (auto it = run.hires.begin(); it != run.hires.end(); ++it) {
+        std::sort(it->begin(), it->end(), [](const Rpt18Hire& a, const Rpt18Hire& b) {
+            return std::pair(a.resno, a.recno) < std::pair(b.resno, b.recno);
+        });
+        for (const Rpt18Hire& h : *it)
+            if (h.status == 1)
+                out.push_back(h.resno);
+    }
+    // The interim invoices of the agreements out, whose mileage gives the miles of the hire.
+    if (run.fleet && Interim.isOpen() && !out.empty()) {
+        periodextras::FoundRecords interims(Interim.database(), QStringLiteral("INTERIM"),
+                                            {QStringLiteral("RESNO"), QStringLiteral("MILEAGE")});
+        periodextras::AllOfEach(interims, Interim.database(), QStringLiteral("INTERIM"), QStringLiteral("RESNO"), out);
+        run.interimsRead = QSet<qint64>(out.cbegin(), out.cend());
+        for (int row = 0; row < interims.size(); ++row) {
+            const qint64 resno = interims.integer(row, "RESNO");
+            if (!run.interimsRead.contains(resno))
+                continue;
+            const qint64 mileage = interims.integer(row, "MILEAGE");
+            const auto at = run.highestMileage.find(resno);
+            if (at == run.highestMileage.end())
+                run.highestMileage.insert(resno, mileage);
+            else
+                *at = std::max(*at, mileage);
+        }
+    }
+    return run;
+}
+
+const std::vector<TDMTarq::Rpt18Hire>& TDMTarq::rpt18Hires(qint64 unit)
+{
+    Rpt18Run& run = rpt18Run();
+    if (!run.holds(unit)) {
+        // A unit the reading did not take: its bookings sought on the unit's index.
+        if (!rpt18Bookings_) {
+            rpt18Bookings_ = std::make_unique<db::Table>();
+            rpt18Bookings_->setDatabase(Booking.database());
+            rpt18Bookings_->setTableName(Booking.tableName());
+            rpt18Bookings_->open();
+            rpt18Bookings_->setIndexName(QStringLiteral("UNITRES"));
+        }
+        db::Table& b = *rpt18Bookings_;
+        const QString key = FormatNumber6(std::int64_t(unit));
+        b.setScope(key, key);
+        std::vector<Rpt18Hire>& hires = run.hires[unit];
+        for (b.first(); !b.eof(); b.next()) {
+            Rpt18Hire h;
+            h.resno = b.field("RESNO").asInteger();
+            h.status = b.field("STATUS").asInteger();
+            h.milesOut = b.field("MILESOUT").asInteger();
+            h.milesIn = b.field("MILESIN").asInteger();
+            h.hireDays = b.field("HIREDAYS").asInteger();
+            h.start = b.field("STARTDATE").asDate();
+            h.creditNote = b.field("CREDNOTE").asBoolean();
+            hires.push_back(h);
+        }
+        b.cancelScope();
+        run.sought.insert(unit);
+    }
+    return run.hires[unit];
+}
+
+qint64 TDMTarq::rpt18HighestMileage(qint64 resno, qint64 out)
+{
+    Rpt18Run& run = rpt18Run();
+    qint64 highest = out;
+    if (run.interimsRead.contains(resno)) {
+        const auto at = run.highestMileage.constFind(resno);
+        return at == run.highestMileage.cend() ? highest : std::max(highest, *at);
+    }
+    // An agreement the reading did not take: its interim invoices sought on their own.
+    if (db::Table* interims = lookUp(interimLookUp_, Interim, QStringLiteral("RES"))) {
+        const QString key = FormatNumber6(resno);
+        interims->setScope(key, key);
+        for (interims->first(); !interims->eof(); interims->next())
+            highest = std::max(highest, interims->field("MILEAGE").asInteger());
+        interims->cancelScope();
+    }
+    return highest;
+}
 
 bool TDMTarq::Rpt18Create(bool tablesOpen)
 {
@@ -56,6 +221,8 @@ bool TDMTarq::Rpt18Initialise(bool mid, bool current, bool additions, bool evenW
     rpt18Additions_ = additions;
     rpt18Groups_ = groups;
     rpt18YearMonth_ = CurrentYearMonth();
+    // The run's lines read the bookings afresh.
+    rpt18Run_.reset();
     System.first();
     rpt18DMID_ = System.eof() ? QDate() : System.field("DMID").asDate();
     const QString yyyymm = QString::number(rpt18YearMonth_);
@@ -140,45 +307,24 @@ bool TDMTarq::Rpt18GetDetails()
         return false;
 
     const qint64 unit = Vehicle.field("UNIT").asInteger();
-    if (!rpt18Bookings_) {
-        rpt18Bookings_ = std::make_unique<db::Table>();
-        rpt18Bookings_->setDatabase(Booking.database());
-        rpt18Bookings_->setTableName(Booking.tableName());
-        rpt18Bookings_->open();
-        rpt18Bookings_->setIndexName(QStringLiteral("UNITRES"));
-    }
-    db::Table& b = *rpt18Bookings_;
-    db::Table* interims = lookUp(interimLookUp_, Interim, QStringLiteral("RES"));
-    const QString key = FormatNumber6(std::int64_t(unit));
-    b.setScope(key, key);
     bool any = false;
     qint64 startMileage = 0, revenueMiles = 0, daysOnRent = 0, hireMiles = -1;
     const QDate today = db::today();
-    for (b.first(); !b.eof(); b.next()) {
-        const qint64 bookingStatus = b.field("STATUS").asInteger();
-        if (bookingStatus == 0)
+    for (const Rpt18Hire& b : rpt18Hires(unit)) {
+        if (b.status == 0)
             continue;
-        const qint64 out = b.field("MILESOUT").asInteger();
+        const qint64 out = b.milesOut;
         startMileage = any ? std::min(startMileage, out) : out;
         any = true;
-        if (bookingStatus == 1) {
-            daysOnRent += b.field("STARTDATE").asDate().daysTo(today) + 1;
-            qint64 highest = out;
-            if (interims) {
-                const QString res = FormatNumber6(b.field("RESNO").asInteger());
-                interims->setScope(res, res);
-                for (interims->first(); !interims->eof(); interims->next())
-                    highest = std::max(highest, interims->field("MILEAGE").asInteger());
-                interims->cancelScope();
-            }
-            hireMiles = highest - out;
+        if (b.status == 1) {
+            daysOnRent += b.start.daysTo(today) + 1;
+            hireMiles = rpt18HighestMileage(b.resno, out) - out;
             revenueMiles += hireMiles;
-        } else if (bookingStatus == 2) {
-            const qint64 miles = b.field("MILESIN").asInteger() - out;
-            revenueMiles += b.field("CREDNOTE").asBoolean() ? -miles : miles;
+        } else if (b.status == 2) {
+            const qint64 miles = b.milesIn - out;
+            revenueMiles += b.creditNote ? -miles : miles;
         }
     }
-    b.cancelScope();
 
     const qint64 mileage = Vehicle.field("MILEAGE").asInteger();
     const qint64 driven = mileage - startMileage;
@@ -308,20 +454,12 @@ bool TDMTarq::Rpt18ShowOnMID(bool write)
     if (!show && !off.isValid()) {
         // A temporary vehicle still on fleet: its last agreement (reservations do not
         // count) decides.
-        db::Table b;
-        b.setDatabase(Booking.database());
-        b.setTableName(Booking.tableName());
-        b.setFilter(QStringLiteral("STATUS <> 0"));
-        b.open();
-        b.setFiltered(true);
-        b.setIndexName(QStringLiteral("UNITRES"));
-        const QString key = FormatNumber6(Vehicle.field("UNIT").asInteger());
-        b.setScope(key, key);
-        b.last();
-        if (!b.eof() && b.field("STARTDATE").asDate().isValid()) {
-            const QDate hireEnd = b.field("STARTDATE").asDate().addDays(b.field("HIREDAYS").asInteger());
-            show = DaysBetween(on, hireEnd) >= 14;
-        }
+        const Rpt18Hire* last = nullptr;
+        for (const Rpt18Hire& b : rpt18Hires(Vehicle.field("UNIT").asInteger()))
+            if (b.status != 0)
+                last = &b;
+        if (last && last->start.isValid())
+            show = DaysBetween(on, last->start.addDays(last->hireDays)) >= 14;
     }
     if (show && write && mid_) {
         const MIDFields m = Rpt18MIDFields();

@@ -32,7 +32,6 @@ constexpr double AmountsLeft = 157; // where the amount columns begin
 
 TQRCashout2::TQRCashout2(TDMTarq& module)
     : module_(module)
-    , source_(module.Cash)
 {
     report::Report& r = report_;
     r.setTitle(QStringLiteral("Cashout"));
@@ -84,7 +83,7 @@ TQRCashout2::TQRCashout2(TDMTarq& module)
             ->setAlignment(Aligned(true));
     }
 
-    r.setSource(&source_);
+    r.setSource(&module_.Rpt09Receipts());
     r.setBeforePrint([this] { module_.Rpt09Setup2(); });
     detail->setBeforePrint([this](bool&) { module_.Rpt09GetCash(); });
     sub->setBeforePrint([this](bool&) { module_.Rpt09GetCashSubTotal(); });

@@ -1,9 +1,9 @@
 #pragma once
 // TQRCashout2: the cash receipts of a cash-out range, one line per receipt, grouped by
 // payment method with each method's sub-totals, then the grand totals. Each amount is
-// printed in one of four columns: received, refunded, held, held deposits refunded.
+// printed in one of four columns: received, refunded, held, held deposits refunded. The
+// receipts are those the module read for the range (TDMTarq::Rpt09Receipts).
 #include "report/Report.h"
-#include "report/TableSource.h"
 
 class TDMTarq;
 
@@ -18,6 +18,5 @@ public:
 
 private:
     TDMTarq& module_;
-    report::TableSource source_;
     report::Report report_;
 };
