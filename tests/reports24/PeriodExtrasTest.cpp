@@ -299,6 +299,8 @@ TEST_F(PeriodExtras, TheLinesOfManyReservationsAreEachOnesOwn)
             withLines += !expected.isEmpty();
         }
         EXPECT_EQ(withLines, c.step == 1 ? 25 : 1);
+        // 1,299 reservations: close together in one search, far apart 500 to a search.
+        EXPECT_EQ(extras.statements(), c.step == 1 ? 1 : 3);
         EXPECT_EQ(extras.of(1500).size(), 0u);
     }
 }
