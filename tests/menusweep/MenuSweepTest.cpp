@@ -3,7 +3,8 @@
 // opened through its menu command in the real main window after the clerk's logon, every
 // report previewed with the choices its window opens with, one ordinary step made in each of
 // the others (the next record where there is a navigator, the calendar's next day), the month
-// end opened only (never run). Each report's preview keeps within 150 round trips, and each
+// end opened only (never run); the windows that have nothing to show on this site tell so,
+// exactly (NothingHere). Each report's preview keeps within 150 round trips, and each
 // window's opening and its step within 60; none grows by more than a tenth from the smaller
 // site to the larger. On the server only (a folder's database file makes no round trips).
 //
@@ -44,14 +45,58 @@ const QSet<QString> NotSwept = {
     "Marquenta6Click",
 };
 
-// The report windows whose preview may not show on this site:
-const QSet<QString> NoPreviewHere = {
-    // "Stored month end reports" shows a report a month end saved; no month end has run on
-    // this site. The month-end tests preview the reports it saved.
-    "PrintQRPClick",
+// What a window tells on this site in place of opening, or a report in place of its preview:
+// the fill of the big site has fleet, renters, companies, bookings and receipts, and none of
+// what these list. Each still opens through its command and makes its round trips; the
+// message is checked exactly, so that a fill that gives them something to show moves them out
+// of this list.
+struct NothingToShow {
+    const char* command;
+    bool opens;       // the window opens (and its preview shows nothing), or it does not open
+    const char* told; // the box shown, newlines as spaces
+};
+const NothingToShow NothingHere[] = {
+    // No claims, travel documents or extras charges on file.
+    {"GenRpt11Click", false, "There are no insurance claims on file"},
+    {"GenRpt12Click", false, "There are no European travel documents on file"},
+    {"AgRpt5Click", false, "There are no extras charges to analyse"},
+    // The reservations all start after today, none in the two days after it.
+    {"AgRpt1Click", false, "There are no Unclaimed bookings to list"},
+    {"AgRpt2Click", true, "There are no Advanced bookings to list"},
+    // The agreements of the cash out the analysis and the exceptions take by default: none.
+    {"AgRpt4Click", true, "There is no data to print"},
+    {"AgRpt6Click", true, "There is no data to print"},
+    // No service history.
+    {"GenRpt4Click", true, "There is no data to print"},
+    // No audit records, so no dates to report between.
+    {"PRpt11Click", true, "Please enter the report start date"},
+    // "Stored month end reports" shows a report a month end saved: no month end has run here.
+    {"PrintQRPClick", true, "This report cannot be found"},
+    // Its "Preview" lists the labels' renters in the window's own grid, not in a report's
+    // preview, and tells nothing.
+    {"GenRpt10Click", true, ""},
+    // The month end opens only on a month whose closed agreements are all invoiced.
+    {"SysProc1Click", false,
+     "There are agreements closed not invoiced. These must be invoiced before the month end can run"},
 };
 
-// The commands under the Reports menu (the report windows).
+const NothingToShow* nothingHere(const QString& command)
+{
+    for (const NothingToShow& n : NothingHere)
+        if (command == QLatin1String(n.command))
+            return &n;
+    return nullptr;
+}
+
+QString toldOf(const Step& s) { return s.told.join(" | ").replace('\n', ' '); }
+
+// The windows of the Reports menu that are not reports: their step is the next record.
+const QSet<QString> NotReports = {
+    // "View known costs" keeps the costs of each vehicle, a record at a time.
+    "PRpt07Click",
+};
+
+// The commands under the Reports menu (the report windows, and those above).
 void reportCommands(const QList<TMenuEntry>& entries, bool under, QSet<QString>& out)
 {
     for (const TMenuEntry& e : entries) {
@@ -145,33 +190,52 @@ TEST_P(MenuSweep, EveryWindowAndReportKeepsItsRoundTripsAtBothSizes)
         const Step* before = named(small.steps, s.name);
         std::printf("%-58s %8s %8llu %8lld %s\n", qPrintable(s.name.left(58)),
                     before ? qPrintable(QString::number(before->trips)) : "-", (unsigned long long)s.trips,
-                    (long long)s.ms, qPrintable(s.told.join(" | ").replace('\n', ' ').left(120)));
+                    (long long)s.ms, qPrintable(toldOf(s).left(120)));
     }
     std::fflush(stdout);
     ASSERT_EQ(small.fault, QString());
     ASSERT_EQ(big.fault, QString());
 
     for (const Sweep* run : {&small, &big}) {
-        // The windows opened are the group's, in the menu's order, and each stood open.
+        // The windows opened are the group's, in the menu's order, and each stood open but
+        // those that have nothing to show here.
         QStringList opened, wanted;
         for (const Step& s : run->steps)
             if (s.kind == StepKind::WindowOpening) {
                 opened << s.command;
-                EXPECT_TRUE(s.done) << s.name.toStdString() << " did not open";
+                const NothingToShow* nothing = nothingHere(s.command);
+                if (nothing && !nothing->opens) {
+                    EXPECT_FALSE(s.done) << s.name.toStdString();
+                    EXPECT_EQ(toldOf(s), nothing->told) << s.name.toStdString();
+                } else {
+                    EXPECT_TRUE(s.done) << s.name.toStdString() << " did not open: " << toldOf(s).toStdString();
+                }
             }
         for (const TMenuEntry* c : commands)
             wanted << c->name;
         EXPECT_EQ(opened, wanted);
-        // Every report's preview showed.
+        // Every report's preview showed, but those with nothing to show here.
         for (const TMenuEntry* c : commands) {
-            if (!reports.contains(c->name) || NoPreviewHere.contains(c->name))
+            const NothingToShow* nothing = nothingHere(c->name);
+            if (NotReports.contains(c->name)) {
+                EXPECT_TRUE(std::any_of(run->steps.begin(), run->steps.end(), [&](const Step& s) {
+                    return s.kind == StepKind::WindowStep && s.command == c->name;
+                })) << c->name.toStdString() << " made no step";
+                continue;
+            }
+            if (!reports.contains(c->name) || (nothing && !nothing->opens))
                 continue;
             const auto preview = std::find_if(run->steps.begin(), run->steps.end(), [&](const Step& s) {
                 return s.kind == StepKind::Preview && s.command == c->name;
             });
             ASSERT_NE(preview, run->steps.end()) << c->name.toStdString() << " has no preview";
-            EXPECT_TRUE(preview->done) << preview->name.toStdString() << " did not show: "
-                                       << preview->told.join(" | ").toStdString();
+            if (nothing) {
+                EXPECT_FALSE(preview->done) << preview->name.toStdString();
+                EXPECT_EQ(toldOf(*preview), nothing->told) << preview->name.toStdString();
+            } else {
+                EXPECT_TRUE(preview->done) << preview->name.toStdString()
+                                           << " did not show: " << toldOf(*preview).toStdString();
+            }
         }
         // No step waited for a record held elsewhere, and each keeps within its round trips.
         for (const Step& s : run->steps) {
