@@ -107,15 +107,17 @@ void reportCommands(const QList<TMenuEntry>& entries, bool under, QSet<QString>&
     }
 }
 
-// The windows of group `g`: every Groups-th of the menu's, from the g-th on.
+// The windows of group `g`: the g-th of Groups runs of the menu's windows, in the menu's
+// order, so that each window follows the one the clerk finds before it in the menu (what a
+// window leaves behind meets the next one, as at the counter).
 QList<const TMenuEntry*> group(int g)
 {
-    QList<const TMenuEntry*> commands;
-    int n = 0;
+    QList<const TMenuEntry*> swept;
     for (const TMenuEntry* c : MenuWindowCommands())
-        if (!NotSwept.contains(c->name) && n++ % Groups == g)
-            commands << c;
-    return commands;
+        if (!NotSwept.contains(c->name))
+            swept << c;
+    const qsizetype from = swept.size() * g / Groups, to = swept.size() * (g + 1) / Groups;
+    return swept.mid(from, to - from);
 }
 
 struct Sweep {
