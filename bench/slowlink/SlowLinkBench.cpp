@@ -192,7 +192,7 @@ Run runAt(int delay)
 {
     Run r{delay, {}, {}};
     QString whyNot;
-    std::unique_ptr<DemoSite> site = DemoSite::make(delay, &whyNot);
+    std::unique_ptr<ServerSite> site = ServerSite::make(delay, &whyNot);
     if (!site) {
         r.fault = whyNot;
         return r;
@@ -376,7 +376,7 @@ int main(int argc, char** argv)
     printWindows(runs);
     std::fflush(stdout);
     if (pairSeconds > 0) {
-        std::unique_ptr<DemoSite> site = DemoSite::make(-1, &whyNot);
+        std::unique_ptr<ServerSite> site = ServerSite::make(-1, &whyNot);
         if (!site) {
             std::printf("THE PAIR COULD NOT RUN: %s\n", qPrintable(whyNot));
             return 1;

@@ -278,3 +278,60 @@ TEST_F(PeriodExtras, TheSearchesFindWhatTheCursorsFind)
                                 "2 closed 2 +0", "20 closed 120 20/09+3", "19 closed 119 19/09+3"}))
         << wip.join(", ").toStdString();
 }
+
+// The lines of many reservations read together are each reservation's lines in record order,
+// whether the reservations lie close together or far apart: none of a reservation not asked
+// for, even one among them. Many close together are read in one statement.
+TEST_F(PeriodExtras, TheLinesOfManyReservationsAreEachOnesOwn)
+{
+    // Lines on every fiftieth of the reservations 1,000 to 2,299 (two, the second added later,
+    // on every third of those), and on 1,500, which is not asked for.
+    for (int r = 1000; r < 2300; r += 50)
+        addExtra(r, "CSE", r / 100.0, 0, 1.0);
+    for (int r = 1000; r < 2300; r += 150)
+        addExtra(r, "PAI", r / 50.0, r % 4 == 0 ? 1 : 0, 2.0);
+    addExtra(1500, "DEL", 5.0);
+    db::Table booking, extra;
+    open(booking, "BOOKING", "RESNO");
+    open(extra, "EXTRA", "RESERVE");
+    const auto linesOf = [](const std::vector<periodextras::ExtraLine>& lines) {
+        QStringList l;
+        for (const periodextras::ExtraLine& x : lines)
+            l << x.item.trimmed() + " " + x.totalCost.toString() + " " + x.cost.toString() + " "
+                     + QString::number(x.interim);
+        return l.join(", ");
+    };
+    // Each reservation's lines as a walk of the cursor over the reservation index finds them.
+    QHash<int, QStringList> walkedLines;
+    for (const QString& w : walked(extra, "RESERVE", QString(), QString(), QString(),
+                                   {"RESERVE", "ITEM", "TOTALCOST", "COST", "INTERIM"})) {
+        const QStringList f = w.split('|');
+        walkedLines[f[0].toInt()] << f[1].trimmed() + " " + testsupport::money(f[2]).toString() + " "
+                                         + testsupport::money(f[3]).toString() + " " + QString::number(f[4].toInt());
+    }
+    const auto walkedOf = [&](int r) { return walkedLines.value(r).join(", "); };
+    struct Case {
+        const char* what;
+        int step;
+    } cases[] = {{"close together", 1}, {"far apart", 997}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<qint64> asked;
+        for (qint64 r = 1000; r < 2300; ++r)
+            if (r != 1500)
+                asked.push_back(c.step == 1 ? r : 1000 + (r - 1000) * c.step);
+        periodextras::ExtrasByBooking extras;
+        extras.read(booking.database(), asked);
+        int withLines = 0;
+        for (int r = 1000; r < 2300; ++r) {
+            const qint64 number = c.step == 1 ? r : 1000 + qint64(r - 1000) * c.step;
+            const QString expected = r == 1500 ? QString() : c.step == 1 || number == r ? walkedOf(r) : QString();
+            ASSERT_EQ(linesOf(extras.of(number)), expected) << number;
+            withLines += !expected.isEmpty();
+        }
+        EXPECT_EQ(withLines, c.step == 1 ? 25 : 1);
+        // 1,299 reservations: close together in one search, far apart 500 to a search.
+        EXPECT_EQ(extras.statements(), c.step == 1 ? 1 : 3);
+        EXPECT_EQ(extras.of(1500).size(), 0u);
+    }
+}

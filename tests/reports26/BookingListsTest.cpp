@@ -175,6 +175,58 @@ TEST_F(BookingLists, AnAccountNotOnFileShowsNoTelephones)
     EXPECT_FALSE(all.contains("0113 999999"));
 }
 
+// Every line of the overdue list as it prints, in the list's order (the agreements'): renters with their
+// telephones, one of them twice, a renter and a company not on file (the next account on file
+// after each gives neither name nor telephones), a company with its telephone, and the
+// logon box's list of the same agreements.
+TEST_F(BookingLists, TheOverdueListsLinesWithTheirNamesAndTelephones)
+{
+    addPeople();
+    add("RENTER", {{"RENTER", 9}, {"TITLE", "Dr"}, {"FORENAME", "Eve"}, {"SURNAME", "Brown"}, {"WORKTEL", "0114 555555"}});
+    booking(101, 501, 1, QDate(2006, 9, 10), 5, 1);
+    booking(102, 502, 1, QDate(2006, 9, 11), 5, 2);
+    booking(103, 503, 2, QDate(2006, 9, 12), 3, 1);
+    booking(104, 504, 1, QDate(2006, 9, 9), 2, 7, 0);
+    booking(105, 505, 1, QDate(2006, 9, 8), 4, 5);
+    booking(106, 506, 1, QDate(2006, 9, 7), 4, 6, 2);
+    booking(107, 507, 2, QDate(2006, 9, 13), 1, 9);
+    const QStringList expected = {
+        "10/09/2006 15/09/2006 9.30 Small car 501 Mr John Smith 0121 111111 0121 222222 07700 333333 01/09/2006 ANN "
+        "25.00",
+        "11/09/2006 16/09/2006 9.30 Small car 502 Mrs Ann Jones 0161 444444 01/09/2006 ANN 25.00",
+        "12/09/2006 15/09/2006 9.30 Small car 503 Mr John Smith 0121 111111 0121 222222 07700 333333 01/09/2006 ANN "
+        "25.00",
+        "09/09/2006 11/09/2006 9.30 Small car 504 Acme Hire Ltd 0113 999999 01/09/2006 ANN 25.00",
+        "08/09/2006 12/09/2006 9.30 Small car 505 Renter name not on file 01/09/2006 ANN 25.00",
+        "07/09/2006 11/09/2006 9.30 Small car 506 Company name not on file 01/09/2006 ANN 25.00",
+        "13/09/2006 14/09/2006 9.30 Small car 507 Dr Eve Brown 0114 555555 01/09/2006 ANN 25.00",
+    };
+    open(3);
+    ASSERT_TRUE(dlg->Opened());
+    QStringList lines;
+    for (const QString& l : printed(*dlg))
+        if (l.contains(" ANN 25.00"))
+            lines << l;
+    EXPECT_EQ(lines, expected);
+
+    // The logon box's list: the same lines.
+    TDMReport module;
+    TQRMissBook layout(module);
+    ASSERT_TRUE(OpenOverdueList(module, Today));
+    layout.SetNumberColumn("Ag. no.", "RA_NO");
+    layout.SetTitle("Overdue agreements");
+    const QString pdf = QDir(dir.path()).filePath("overdue.pdf");
+    report::ReportPrinter printer;
+    printer.printer().setOutputFormat(QPrinter::PdfFormat);
+    printer.printer().setOutputFileName(pdf);
+    ASSERT_TRUE(printer.print(layout.report().prepare(), nullptr));
+    QStringList logonLines;
+    for (QString l : pdfLines(pdf))
+        if (l.contains(" ANN 25.00"))
+            logonLines << l.replace(QChar(0xFB01), "fi"); // the PDF's ligature read back
+    EXPECT_EQ(logonLines, expected);
+}
+
 TEST_F(BookingLists, NothingToListClosesTheWindowOrKeepsIt)
 {
     addPeople();

@@ -15,6 +15,7 @@
 #include "db/Database.h"
 #include "db/PgConnection.h"
 #include "main/SharedState.h"
+#include "main/backup/DailyBackup.h"
 #include "main/dialogs/PaymentBox.h"
 #include "main/genfunc/DateFunctions.h"
 #include "main/genfunc/FormatFunctions.h"
@@ -39,6 +40,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFrame>
@@ -142,21 +144,50 @@ const char* kindName(StepKind kind)
 
 // ---- The site ----
 
-std::unique_ptr<DemoSite> DemoSite::make(int delayMs, QString* whyNot)
+QDate siteDay() { return SiteDay; }
+
+void dayBackedUp(const QString& dataFolder)
 {
-    std::unique_ptr<DemoSite> site(new DemoSite);
-    if (!site->dir_.isValid()) {
+    const QString folder = BackupFolder(dataFolder);
+    QDir().mkpath(folder);
+    QFile archive(QDir(folder).filePath(DailyArchiveName(db::today())));
+    archive.open(QIODevice::WriteOnly);
+}
+
+bool ServerSite::routed(QString* whyNot)
+{
+    if (!dir_.isValid()) {
         *whyNot = "no temporary folder";
-        return nullptr;
+        return false;
     }
-    site->root_ = site->dir_.path();
-    site->data_ = QDir(site->root_).filePath("TarqData");
-    site->accounts_ = QDir(site->data_).filePath("Accounts");
-    QDir().mkpath(site->accounts_);
+    root_ = dir_.path();
+    data_ = QDir(root_).filePath("TarqData");
+    accounts_ = QDir(data_).filePath("Accounts");
+    QDir().mkpath(accounts_);
     testsupport::PgTestServer* pg = testsupport::PgTestServer::instance(whyNot);
-    if (!pg || !site->server_.route(site->accounts_, whyNot) || !site->server_.route(site->data_, whyNot))
+    if (!pg || !server_.route(accounts_, whyNot) || !server_.route(data_, whyNot))
+        return false;
+    serverSocket_ = pg->socketFolder() + "/.s.PGSQL.5432";
+    return true;
+}
+
+bool ServerSite::reached(int delayMs, QString* whyNot)
+{
+    // The site is a copy: its folders are routed to the copy's database.
+    if (!db::Database::folderRoute(data_, &dataAddress_) || !db::Database::folderRoute(accounts_, &accountsAddress_)) {
+        *whyNot = "the site's folders are not on the server";
+        return false;
+    }
+    if (delayMs >= 0)
+        throughRelay(delayMs);
+    return true;
+}
+
+std::unique_ptr<ServerSite> ServerSite::make(int delayMs, QString* whyNot)
+{
+    std::unique_ptr<ServerSite> site(new ServerSite);
+    if (!site->routed(whyNot))
         return nullptr;
-    site->serverSocket_ = pg->socketFolder() + "/.s.PGSQL.5432";
     // The site and its demonstration data as a newcomer makes them, on the day they are made.
     db::setFixedNow(QDateTime(SiteDay, QTime(9, 0)));
     const QString before = MainState().GetLocation(TMainState::LocDataFolder);
@@ -177,20 +208,27 @@ std::unique_ptr<DemoSite> DemoSite::make(int delayMs, QString* whyNot)
         system.post();
     }
     MainState().SetLocation(TMainState::LocDataFolder, before);
-    // The site is a copy: its folders are routed to the copy's database.
-    if (!db::Database::folderRoute(site->data_, &site->dataAddress_)
-        || !db::Database::folderRoute(site->accounts_, &site->accountsAddress_)) {
-        *whyNot = "the site's folders are not on the server";
+    if (!site->reached(delayMs, whyNot))
         return nullptr;
-    }
-    if (delayMs >= 0)
-        site->throughRelay(delayMs);
     return site;
 }
 
-std::unique_ptr<DemoSite> DemoSite::join(int delayMs, QString* whyNot)
+std::unique_ptr<ServerSite> ServerSite::makeBig(const testsupport::BigSiteSize& size, int delayMs, QString* whyNot)
 {
-    std::unique_ptr<DemoSite> site(new DemoSite);
+    std::unique_ptr<ServerSite> site(new ServerSite);
+    if (!site->routed(whyNot))
+        return nullptr;
+    // The bookings lie around the day the site is made on.
+    db::setFixedNow(QDateTime(SiteDay, QTime(9, 0)));
+    testsupport::makeBigSite(site->data_, size);
+    if (!site->reached(delayMs, whyNot))
+        return nullptr;
+    return site;
+}
+
+std::unique_ptr<ServerSite> ServerSite::join(int delayMs, QString* whyNot)
+{
+    std::unique_ptr<ServerSite> site(new ServerSite);
     site->data_ = qEnvironmentVariable(DataVariable.toLatin1().constData());
     site->serverSocket_ = qEnvironmentVariable(SocketVariable.toLatin1().constData());
     if (site->data_.isEmpty() || site->serverSocket_.isEmpty() || !site->dir_.isValid()) {
@@ -208,7 +246,7 @@ std::unique_ptr<DemoSite> DemoSite::join(int delayMs, QString* whyNot)
     return site;
 }
 
-DemoSite::~DemoSite()
+ServerSite::~ServerSite()
 {
     if (relay_) {
         // The routes through the relay end with it; the server folder drops the schemas.
@@ -220,7 +258,7 @@ DemoSite::~DemoSite()
     relay_.reset();
 }
 
-void DemoSite::throughRelay(int delayMs)
+void ServerSite::throughRelay(int delayMs)
 {
     relay_ = std::make_unique<testsupport::CutProxy>(serverSocket_);
     relay_->setDelay(delayMs);
@@ -230,16 +268,16 @@ void DemoSite::throughRelay(int delayMs)
     db::Database::routeFolder(accounts_, relay_->through(accountsAddress_));
 }
 
-QString DemoSite::programFolder() const { return QDir(root_).filePath("Program"); }
+QString ServerSite::programFolder() const { return QDir(root_).filePath("Program"); }
 
-QStringList DemoSite::peerEnvironment() const
+QStringList ServerSite::peerEnvironment() const
 {
     return {DataVariable + "=" + data_, SocketVariable + "=" + serverSocket_,
             DataAddressVariable + "=" + addressLine(dataAddress_),
             AccountsAddressVariable + "=" + addressLine(accountsAddress_)};
 }
 
-RowCounts DemoSite::rows() const
+RowCounts ServerSite::rows() const
 {
     RowCounts counts;
     for (const auto& [folder, table] : CountedTables)
@@ -250,8 +288,14 @@ RowCounts DemoSite::rows() const
 
 // ---- The clerk ----
 
-CounterRun::CounterRun(DemoSite& site, Clerk clerk)
-    : site_(site), clerk_(std::move(clerk))
+CounterRun::CounterRun(ServerSite& site, Clerk clerk)
+    : CounterRun(site.dataFolder(), site.programFolder(), std::move(clerk))
+{
+    rows_ = [&site] { return site.rows(); };
+}
+
+CounterRun::CounterRun(const QString& dataFolder, const QString& programFolder, Clerk clerk)
+    : dataFolder_(dataFolder), programFolder_(programFolder), clerk_(std::move(clerk))
 {
     // The screens and windows of the program, as it registers them at its start.
     RegisterMasterScreens();
@@ -260,7 +304,7 @@ CounterRun::CounterRun(DemoSite& site, Clerk clerk)
     RegisterBookingWindows();
     MainState() = TMainState();
     MainState().SetAppName("Quintarell");
-    MainState().SetLocation(TMainState::LocDataFolder, site_.dataFolder());
+    MainState().SetLocation(TMainState::LocDataFolder, dataFolder_);
     platform::setStatusSink(nullptr);
     responder_ = std::make_shared<mastertest::Responder>();
     oldResponder_ = platform::setResponder(responder_);
@@ -410,7 +454,7 @@ bool CounterRun::logOn()
     const bool ok = measure(
         StepKind::Logon, "logon",
         [this] {
-            main_ = std::make_unique<TMain>(site_.dataFolder(), site_.programFolder());
+            main_ = std::make_unique<TMain>(dataFolder_, programFolder_);
             watchStatus();
             main_->CreateRunDialogs();
             main_->show();
@@ -500,15 +544,15 @@ bool CounterRun::accept(StepKind kind, const QString& name)
         return fail(name + ": \"Accept\" cannot be pressed");
     const Op op = screen_->State().OperationType;
     RowCounts before;
-    if (countRows_)
-        before = site_.rows();
+    if (countRows_ && rows_)
+        before = rows_();
     printed_.clear();
     // Over when the operation has ended, or the clerk was told why it has not.
     if (!measure(kind, name, [button] { button->click(); },
                  [this, op] { return screen_->State().OperationType != op || toldWhy(); }))
         return false;
-    if (countRows_)
-        saveRows_ << std::make_pair(before, site_.rows());
+    if (countRows_ && rows_)
+        saveRows_ << std::make_pair(before, rows_());
     if (screen_->State().OperationType != Op::boIdle) {
         steps_.last().done = false;
         return fail(name + ": not saved");
@@ -687,17 +731,27 @@ T* visibleChild(QWidget* w, const char* name)
 
 } // namespace
 
-bool CounterRun::openEveryWindow()
+QList<const TMenuEntry*> CounterRun::sweptCommands()
 {
-    for (const TMenuEntry* command : MenuWindowCommands()) {
-        if (command->name == "Marquenta2Click" || command->name == "Marquenta6Click")
-            continue;
+    QList<const TMenuEntry*> commands = MenuWindowCommands();
+    commands.removeIf([](const TMenuEntry* c) { return c->name == "Marquenta2Click" || c->name == "Marquenta6Click"; });
+    return commands;
+}
+
+bool CounterRun::openWindows(const QList<const TMenuEntry*>& commands, int calendarDays)
+{
+    for (const TMenuEntry* command : commands) {
         QAction* action = main_->findChild<QAction*>(command->name);
         if (!action)
             return fail("no menu command " + command->name);
         const QString caption = plainCaption(*command);
         const QList<QMdiSubWindow*> before = main_->MdiArea()->subWindowList();
-        if (!measure(StepKind::WindowOpening, "window " + caption, [action] { action->trigger(); }))
+        const auto measured = [&](StepKind kind, const QString& name, const std::function<void()>& act) {
+            const bool ok = measure(kind, name, act);
+            steps_.last().command = command->name;
+            return ok;
+        };
+        if (!measured(StepKind::WindowOpening, "window " + caption, [action] { action->trigger(); }))
             return false;
         QMdiSubWindow* window = nullptr;
         for (QMdiSubWindow* w : main_->MdiArea()->subWindowList())
@@ -721,15 +775,24 @@ bool CounterRun::openEveryWindow()
             });
             closer.start();
             const QPointer<QAbstractButton> button(preview);
-            if (!measure(StepKind::Preview, "preview " + caption, [button] {
+            if (!measured(StepKind::Preview, "preview " + caption, [button] {
                     if (button)
                         button->click();
                 }))
                 return false;
             steps_.last().done = shown;
+        } else if (auto* nextDay = visibleChild<QAbstractButton>(screen, "btnForwardDay")) {
+            // The calendar's "Move forward one day".
+            const QPointer<QAbstractButton> button(nextDay);
+            for (int day = 1; day <= calendarDays; ++day)
+                if (!measured(StepKind::WindowStep, QString("next day %1 (%2)").arg(caption).arg(day), [button] {
+                        if (button)
+                            testsupport::click(button.data());
+                    }))
+                    return false;
         } else if (auto* navigator = screen->findChild<dataui::DataNavigator*>(); navigator && navigator->isVisible()) {
-            if (!measure(StepKind::WindowStep, "next record " + caption,
-                         [navigator] { navigator->click(dataui::DataNavigator::Next); }))
+            if (!measured(StepKind::WindowStep, "next record " + caption,
+                          [navigator] { navigator->click(dataui::DataNavigator::Next); }))
                 return false;
         }
         // Closed as the clerk closes it, without keeping a change.

@@ -1,6 +1,6 @@
 #pragma once
-// A clerk's run at the counter of the demonstration site kept on the test server, measured
-// step by step: the logon through the main window, the agreement screen's first opening
+// A clerk's run at the counter of a site kept on the test server (the demonstration site, or
+// the big site of a real business's size), or of any site folder, measured step by step: the logon through the main window, the agreement screen's first opening
 // through its menu command, a change to each page on the way, and the saves of a new
 // reservation with a fee banked, of its book-out and of its book-in with the invoice produced
 // now, the sales ledger on. The workstation reaches the server through the test relay, which
@@ -11,10 +11,13 @@
 // shows as the longest gap between two ticks. For each step: the server round trips made, the
 // time it took, that longest gap, and the boxes shown.
 //
-// Used by the tests and the bench alike: nothing here asserts; a run that goes wrong stops
+// Used by the tests and the benches alike: nothing here asserts; a run that goes wrong stops
 // and says why (fault()).
+#include "support/BigSite.h"
 #include "support/CutProxy.h"
 #include "support/PgTestServer.h"
+
+#include <QDate>
 
 #include <QMap>
 #include <QString>
@@ -25,6 +28,7 @@
 
 class TMain;
 class TBookMaint;
+struct TMenuEntry;
 
 namespace platform {
 class MessageResponder;
@@ -44,7 +48,7 @@ enum class StepKind {
     BookOutSave,
     BookInSave,
     WindowOpening, // a window of the menu opened through its command
-    WindowStep,    // an ordinary step in it: the next record
+    WindowStep,    // an ordinary step in it: the next record, the calendar's next day
     Preview,       // a report's preview, until it shows
     Other
 };
@@ -60,6 +64,9 @@ const char* kindName(StepKind kind);
 struct Step {
     StepKind kind = StepKind::Other;
     QString name;
+    // The menu command of the window the step was made in (a window's opening, its step and
+    // its preview); empty for the other steps.
+    QString command;
     quint64 trips = 0; // round trips to the server
     qint64 ms = 0;     // time from the start of the step to its end
     qint64 stallMs = 0; // the longest gap between two ticks of the window's timer
@@ -73,18 +80,28 @@ struct Step {
 // Rows of the tables that a save writes, by "FOLDER/TABLE" ("data/BOOKING", "accounts/SALTRANS").
 using RowCounts = QMap<QString, int>;
 
-// The demonstration site on the test server (made once per program and copied, with the
-// demonstration data added and the sales ledger on), and its tables reached through a relay
-// of `delayMs` each way (a negative delay: directly, without a relay).
-class DemoSite {
+// The day the sites are made on, and the clock's day of a run unless a step moves it.
+QDate siteDay();
+
+// The site of `dataFolder` as an earlier logon of the day leaves it: the day's backup is in
+// its Backup folder (an empty archive of the day's name), so that the next logon makes none.
+void dayBackedUp(const QString& dataFolder);
+
+// A site on the test server, its data and accounts folders each routed to a schema of their
+// own, and its tables reached through a relay of `delayMs` each way (a negative delay:
+// directly, without a relay).
+class ServerSite {
 public:
-    // Makes the site; `whyNot` says why it could not be made (no server, say).
-    static std::unique_ptr<DemoSite> make(int delayMs, QString* whyNot);
+    // The demonstration site (made once per program and copied, with the demonstration data
+    // added and the sales ledger on); `whyNot` says why it could not be made (no server, say).
+    static std::unique_ptr<ServerSite> make(int delayMs, QString* whyNot);
+    // The big site of `size` (testsupport::makeBigSite, its bookings around siteDay()).
+    static std::unique_ptr<ServerSite> makeBig(const testsupport::BigSiteSize& size, int delayMs, QString* whyNot);
     // The site made by another process, reached through a relay of this one (see peerEnvironment).
-    static std::unique_ptr<DemoSite> join(int delayMs, QString* whyNot);
-    ~DemoSite();
-    DemoSite(const DemoSite&) = delete;
-    DemoSite& operator=(const DemoSite&) = delete;
+    static std::unique_ptr<ServerSite> join(int delayMs, QString* whyNot);
+    ~ServerSite();
+    ServerSite(const ServerSite&) = delete;
+    ServerSite& operator=(const ServerSite&) = delete;
 
     const QString& dataFolder() const { return data_; }
     const QString& accountsFolder() const { return accounts_; }
@@ -96,7 +113,11 @@ public:
     RowCounts rows() const;
 
 private:
-    DemoSite() = default;
+    ServerSite() = default;
+    // The folders made and routed to the server: false (with why) when they could not be.
+    bool routed(QString* whyNot);
+    // The routes of the folders as made, and the relay when asked for.
+    bool reached(int delayMs, QString* whyNot);
     void throughRelay(int delayMs);
 
     QTemporaryDir dir_;
@@ -117,7 +138,10 @@ struct Clerk {
 // A clerk at the counter of the site.
 class CounterRun {
 public:
-    explicit CounterRun(DemoSite& site, Clerk clerk = Clerk());
+    explicit CounterRun(ServerSite& site, Clerk clerk = Clerk());
+    // On the site of `dataFolder`, from a workstation whose program folder is `programFolder`
+    // (the rows of a save are not counted there).
+    CounterRun(const QString& dataFolder, const QString& programFolder, Clerk clerk = Clerk());
     ~CounterRun();
     CounterRun(const CounterRun&) = delete;
     CounterRun& operator=(const CounterRun&) = delete;
@@ -139,11 +163,17 @@ public:
     bool bookIn(int raNo);
     // The three, one after the other; false when one could not be done.
     bool cycle();
-    // Every window of the main menu opened through its command (the agreement screen aside,
-    // and "Submit MID", which submits at once), one ordinary step made in it (the next record
-    // in a window with a navigator; the preview of a report), and closed again without
-    // keeping a change.
-    bool openEveryWindow();
+    // The commands of the main menu that make a window, but the agreement screen (its first
+    // opening is a step of its own) and "Submit MID" (which submits the return at once), in
+    // the menu's order.
+    static QList<const TMenuEntry*> sweptCommands();
+    // Each window of `commands` opened through its menu command, one ordinary step made in it
+    // (the preview of a report with its choices as they open; in the reservations calendar
+    // its next day, `calendarDays` times; the next record in a window with a navigator;
+    // nothing in the others), and closed again without keeping a change.
+    bool openWindows(const QList<const TMenuEntry*>& commands, int calendarDays = 1);
+    // Every window of sweptCommands().
+    bool openEveryWindow() { return openWindows(sweptCommands()); }
 
     // Measures every step from now on (the default) or only those that a test looks at;
     // row counts are taken around every save when on.
@@ -176,7 +206,8 @@ private:
     // so that a wait for a locked record shows in the step.
     void watchStatus();
 
-    DemoSite& site_;
+    QString dataFolder_, programFolder_;
+    std::function<RowCounts()> rows_;
     Clerk clerk_;
     std::shared_ptr<mastertest::Responder> responder_;
     std::shared_ptr<platform::MessageResponder> oldResponder_;

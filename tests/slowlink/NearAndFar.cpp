@@ -58,7 +58,7 @@ Clerk farClerk()
 void runFarWorkstation()
 {
     QString whyNot;
-    std::unique_ptr<DemoSite> site = DemoSite::join(qEnvironmentVariableIntValue("SLOWLINK_DELAY"), &whyNot);
+    std::unique_ptr<ServerSite> site = ServerSite::join(qEnvironmentVariableIntValue("SLOWLINK_DELAY"), &whyNot);
     if (!site) {
         std::printf("fault %s\n", qPrintable(whyNot));
         std::fflush(stdout);
@@ -84,7 +84,7 @@ void runFarWorkstation()
     std::fflush(stdout);
 }
 
-PairRun runNearAndFar(DemoSite& site, const QString& program, const QStringList& arguments, int farDelayMs,
+PairRun runNearAndFar(ServerSite& site, const QString& program, const QStringList& arguments, int farDelayMs,
                       int seconds)
 {
     PairRun r;

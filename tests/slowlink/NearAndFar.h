@@ -13,7 +13,7 @@ namespace slowlink {
 // The saves made among the steps: reservations, book-outs and book-ins.
 std::array<int, 3> savesAmong(const QList<Step>& steps);
 
-// The rows a save made on the demonstration site adds to each table counted (DemoSite::rows):
+// The rows a save made on the demonstration site adds to each table counted (ServerSite::rows):
 // a reservation with its fee banked its booking and the fee's cash row; a book-out the
 // deposit's cash row; a book-in with its invoice three cash rows and, in the sales ledger, two
 // transactions, two day-book lines, one cash allocation and five nominal postings, and the
@@ -24,7 +24,7 @@ RowCounts rowsAddedBy(StepKind save);
 Clerk farClerk();
 
 // The far workstation's part, run in the second process on the site named by its environment
-// (DemoSite::peerEnvironment, SLOWLINK_DELAY, SLOWLINK_SECONDS): logs on, says "ready", saves
+// (ServerSite::peerEnvironment, SLOWLINK_DELAY, SLOWLINK_SECONDS): logs on, says "ready", saves
 // for the seconds given, then says "saved <reservations> <book-outs> <book-ins>", a line
 // "told <text>" for each box it was shown and "fault <why it stopped early>".
 void runFarWorkstation();
@@ -48,7 +48,7 @@ RowCounts expectedRows(const PairRun& run);
 // Runs the pair on `site` (reached directly) for `seconds` at least and for as long as the far
 // one saves; the far one is `program` started with `arguments` (and the environment it needs),
 // `farDelayMs` each way from the server.
-PairRun runNearAndFar(DemoSite& site, const QString& program, const QStringList& arguments, int farDelayMs,
+PairRun runNearAndFar(ServerSite& site, const QString& program, const QStringList& arguments, int farDelayMs,
                       int seconds);
 
 } // namespace slowlink

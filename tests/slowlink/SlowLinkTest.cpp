@@ -96,7 +96,7 @@ protected:
     // Every chunk a little late each way: the round trips counted are those of a far
     // workstation, without the wait of a far one.
     static constexpr int DelayMs = 2;
-    static inline std::unique_ptr<DemoSite> site;
+    static inline std::unique_ptr<ServerSite> site;
     static inline std::unique_ptr<CounterRun> run;
     static inline QString whyNot;
 
@@ -104,7 +104,7 @@ protected:
     {
         if (!testsupport::serverBackend())
             return;
-        site = DemoSite::make(DelayMs, &whyNot);
+        site = ServerSite::make(DelayMs, &whyNot);
         if (!site)
             return;
         run = std::make_unique<CounterRun>(*site);
@@ -227,7 +227,7 @@ TEST_F(ClerkFarAway, EachStepKeepsWithinItsRoundTrips)
 
 class WindowsFarAway : public ::testing::Test {
 protected:
-    static inline std::unique_ptr<DemoSite> site;
+    static inline std::unique_ptr<ServerSite> site;
     static inline std::unique_ptr<CounterRun> run;
     static inline QString whyNot;
 
@@ -235,7 +235,7 @@ protected:
     {
         if (!testsupport::serverBackend())
             return;
-        site = DemoSite::make(2, &whyNot);
+        site = ServerSite::make(2, &whyNot);
         if (!site)
             return;
         run = std::make_unique<CounterRun>(*site);
@@ -318,7 +318,7 @@ TEST(NearAndFar, TheNearWorkstationIsNeverHeldUpAndEveryRowIsStoredOnce)
                             ? qEnvironmentVariableIntValue("QN_TEST_SLOWLINK_SECONDS")
                             : 20;
     QString whyNot;
-    std::unique_ptr<DemoSite> site = DemoSite::make(-1, &whyNot);
+    std::unique_ptr<ServerSite> site = ServerSite::make(-1, &whyNot);
     ASSERT_NE(site, nullptr) << whyNot.toStdString();
     const PairRun r = runNearAndFar(*site, QCoreApplication::applicationFilePath(),
                                     {"--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_FarWorkstation.Run"},

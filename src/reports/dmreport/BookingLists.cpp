@@ -95,6 +95,9 @@ QString RunBookingList(TDMReport& module, int mode, const QDate& today, const QD
     const bool some = any(booking);
     if (found)
         *found = some;
+    // The names and telephones of the lines, read before the report walks them.
+    if (some)
+        module.DetailsAhead();
     return title;
 }
 
@@ -112,6 +115,7 @@ bool OpenOverdueList(TDMReport& module, const QDate& today)
         module.SetActive(true, 3);
         module.Booking.cancelScope();
         SetFilter(module.Booking, OverdueFilter(today), true);
+        module.DetailsAhead();
         return true;
     } catch (const db::DbError&) {
         return false;

@@ -4,6 +4,9 @@
 #include "main/genfunc/FormatFunctions.h"
 #include "main/genfunc/MoneyFunctions.h"
 #include "main/genfunc/TableAccess.h"
+#include "reports/dmtarq/PeriodExtras.h"
+
+#include <QSet>
 
 namespace {
 
@@ -101,12 +104,74 @@ void TDMReport::SetActive(bool on, int mode)
 
 QString TDMReport::GetDetails()
 {
+    phones_ = Phones();
     if (!onRecord(Booking))
         return QString();
     if (Group.isOpen())
         Group.seek(text(Booking, mode_ == 3 ? "GROUP" : "GROUPCHRG"), db::SeekMode::Exact);
-    const int type = number(Booking, "RESTYPE");
-    return RenterOrCompanyName(Renter, Company, IsCompanyRental(type), Booking.field("RENTER").asInteger());
+    const bool company = IsCompanyRental(number(Booking, "RESTYPE"));
+    const qint64 account = Booking.field("RENTER").asInteger();
+    if (const auto it = ahead_.constFind({company, account}); it != ahead_.cend()) {
+        phones_ = it->phones;
+        return it->name;
+    }
+    const QString name = RenterOrCompanyName(Renter, Company, company, account);
+    // The look-up leaves the renter or company table on the next record when the account is
+    // not on file: its telephones are only the account's when it is the account's own record.
+    const auto onAccount = [account](db::Table& t, const char* field) {
+        return onRecord(t) && t.field(field).asInteger() == account;
+    };
+    const auto phone = [](db::Table& t, const char* field) {
+        return t.hasField(field) ? t.field(field).asString().trimmed() : QString();
+    };
+    if (company) {
+        if (onAccount(Company, "COMPANY"))
+            phones_.work = phone(Company, "PHONE");
+    } else if (onAccount(Renter, "RENTER")) {
+        phones_ = {phone(Renter, "HOMETEL"), phone(Renter, "WORKTEL"), phone(Renter, "CONTTEL")};
+    }
+    return name;
+}
+
+void TDMReport::DetailsAhead()
+{
+    ahead_.clear();
+    if (!Booking.isOpen() || !Renter.isOpen() || !Company.isOpen())
+        return;
+    // The accounts of six figures or fewer: their keys are their numbers, and one that a
+    // search does not find is not on file for a seek of its key either. Any other is left to
+    // GetDetails' own look-up.
+    QSet<std::pair<bool, qint64>> wanted;
+    std::vector<qint64> renters, companies;
+    for (Booking.first(); !Booking.eof(); Booking.next()) {
+        const bool company = IsCompanyRental(number(Booking, "RESTYPE"));
+        const qint64 account = Booking.field("RENTER").asInteger();
+        if (account <= 0 || account > 999999 || wanted.contains({company, account}))
+            continue;
+        wanted.insert({company, account});
+        (company ? companies : renters).push_back(account);
+    }
+    Booking.first();
+    if (wanted.isEmpty())
+        return;
+    const auto trimmed = [](const QVariant& v) { return v.toString().trimmed(); };
+    const QHash<qint64, QVariantList> people = periodextras::FirstOfEach(
+        Renter.database(), QStringLiteral("RENTER"), QStringLiteral("RENTER"),
+        {QStringLiteral("TITLE"), QStringLiteral("SURNAME"), QStringLiteral("FORENAME"), QStringLiteral("HOMETEL"),
+         QStringLiteral("WORKTEL"), QStringLiteral("CONTTEL")},
+        renters);
+    for (auto it = people.cbegin(); it != people.cend(); ++it)
+        ahead_.insert({false, it.key()},
+                      {FullName(it->value(0).toString(), it->value(1).toString(), false, it->value(2).toString()),
+                       {trimmed(it->value(3)), trimmed(it->value(4)), trimmed(it->value(5))}});
+    const QHash<qint64, QVariantList> firms =
+        periodextras::FirstOfEach(Company.database(), QStringLiteral("COMPANY"), QStringLiteral("COMPANY"),
+                                  {QStringLiteral("CONAME"), QStringLiteral("PHONE")}, companies);
+    for (auto it = firms.cbegin(); it != firms.cend(); ++it)
+        ahead_.insert({true, it.key()}, {it->value(0).toString(), {QString(), trimmed(it->value(1)), QString()}});
+    for (const auto& key : wanted)
+        if (!ahead_.contains(key))
+            ahead_.insert(key, {RentalNameNotOnFile(key.first), {}});
 }
 
 TDMReport::VehicleFields TDMReport::VehicleCalcFields()

@@ -11,6 +11,7 @@
 #include "reports/ReportCalcFields.h"
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -55,8 +56,19 @@ public:
     int Mode() const { return mode_; }
 
     // Positions Group on the current booking's GROUP (mode 3) or GROUPCHRG (other modes) and
-    // gives the renter's or company's name of the booking (by IsCompanyRental of RESTYPE).
+    // gives the renter's or company's name of the booking (by IsCompanyRental of RESTYPE): as
+    // read ahead (DetailsAhead), or sought on Renter or Company.
     QString GetDetails();
+    // The telephones of the account GetDetails last named, when it is on file: a renter's
+    // home, work and contact telephones, a company's telephone as its work one.
+    struct Phones {
+        QString home, work, contact;
+    };
+    const Phones& AccountPhones() const { return phones_; }
+    // The names and telephones of the accounts of the bookings that Booking walks as it is
+    // filtered now, read together (the walk of Booking is left on its first record), so that
+    // GetDetails asks the database nothing for them.
+    void DetailsAhead();
 
     // Calculated fields of the current record; all empty while the switch is off.
     struct VehicleFields {
@@ -80,4 +92,11 @@ private:
 
     bool active_ = false;
     int mode_ = 0;
+    struct Account {
+        QString name;
+        Phones phones;
+    };
+    // By (company, account number).
+    QHash<std::pair<bool, qint64>, Account> ahead_;
+    Phones phones_;
 };

@@ -34,19 +34,38 @@ void ExtrasByBooking::read(const std::shared_ptr<db::Database>& database, const 
     std::vector<const db::FieldDef*> defs;
     for (const QString& f : fields)
         defs.push_back(&def.fields[def.fieldIndex(f)]);
-    InBatches(unread, [&](const QList<QVariant>& batch) {
-        db::RecordQuery q(database, QStringLiteral("EXTRA"));
-        q.oneOf(QStringLiteral("RESERVE"), batch);
+    const auto keep = [&](db::RecordQuery& q, const QSet<qint64>* wanted) {
         q.orderBy(QStringLiteral("RESERVE"));
         ++statements_;
         for (const QVariantList& row : q.select(fields)) {
+            const qint64 reservation = db::storedAsInteger(*defs[0], row.value(0));
+            if (wanted && !wanted->contains(reservation))
+                continue;
             ExtraLine l;
             l.item = row.value(1).toString();
             l.cost = db::storedAsCurrency(*defs[2], row.value(2));
             l.totalCost = db::storedAsCurrency(*defs[3], row.value(3));
             l.interim = db::storedAsInteger(*defs[4], row.value(4));
-            lines_[db::storedAsInteger(*defs[0], row.value(0))].push_back(std::move(l));
+            lines_[reservation].push_back(std::move(l));
         }
+    };
+    // More reservations than one statement takes, lying close together (at least a quarter of
+    // the numbers between the lowest and the highest, as a month's agreements are): the lines
+    // of that range in one search, keeping those of the reservations asked for.
+    if (unread.size() > std::size_t(kPerStatement)) {
+        const auto [low, high] = std::minmax_element(unread.cbegin(), unread.cend());
+        if (double(*high) - double(*low) + 1 <= 4.0 * double(unread.size())) {
+            const QSet<qint64> wanted(unread.cbegin(), unread.cend());
+            db::RecordQuery q(database, QStringLiteral("EXTRA"));
+            q.between(QStringLiteral("RESERVE"), QVariant(*low), QVariant(*high));
+            keep(q, &wanted);
+            return;
+        }
+    }
+    InBatches(unread, [&](const QList<QVariant>& batch) {
+        db::RecordQuery q(database, QStringLiteral("EXTRA"));
+        q.oneOf(QStringLiteral("RESERVE"), batch);
+        keep(q, nullptr);
     });
 }
 

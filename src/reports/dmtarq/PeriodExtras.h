@@ -2,7 +2,7 @@
 // What a month-end report reads of its period's bookings, read set-wise: the invoices of the
 // cash-out range, the agreements of the work in progress, the rental types of interim invoices'
 // agreements and the extras lines of all of them, each kind in one search (the extras of a few
-// hundred reservations to a statement) and kept in memory, with the chosen fields of the records
+// hundred reservations to a statement, or of a range of many close together) and kept in memory, with the chosen fields of the records
 // found read as a cursor's fields read them. From the extras held, the figures each booking
 // gives: its revenue to a date (as AgreementRevenue works it out on the tables), the split of one
 // invoice's extras as the cash out's revenue analysis splits it, and the insurable part of an
@@ -50,7 +50,8 @@ using ExtraLine = ChargedExtra;
 class ExtrasByBooking {
 public:
     // Reads the lines of the reservations (a number given twice is read once), in record order
-    // within each reservation, adding to those read before.
+    // within each reservation, adding to those read before. Many reservations close together
+    // are read as their range in one search, others a few hundred to a search.
     void read(const std::shared_ptr<db::Database>& database, const std::vector<qint64>& reservations);
     // The lines of a reservation read; none for one not read or without lines.
     const std::vector<ExtraLine>& of(qint64 reservation) const;

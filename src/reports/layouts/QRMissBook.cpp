@@ -91,20 +91,8 @@ void TQRMissBook::DetailBandBeforePrint()
     label("RenterName")->setCaption(module_.GetDetails());
     label("GroupDesc")->setCaption(module_.Group.isOpen() && !module_.Group.eof() ? text(module_.Group, "DESC") : QString());
     label("TIMEIN")->setCaption(FormatCurr(QStringLiteral("%5.2f"), booking.field("TIMEIN").asCurrency()).trimmed());
-    // The name look-up leaves the renter or company table on the next record when the account
-    // is not on file: its telephones are only shown when it is the booking's own account.
-    const qint64 account = booking.field("RENTER").asInteger();
-    auto onAccount = [account](db::Table& t, const char* field) {
-        return t.isOpen() && !t.eof() && t.field(field).asInteger() == account;
-    };
-    if (IsCompanyRental(static_cast<int>(booking.field("RESTYPE").asInteger()))) {
-        label("HomePhone")->setCaption(QString());
-        label("ContactPhone")->setCaption(QString());
-        label("WorkPhone")->setCaption(onAccount(module_.Company, "COMPANY") ? text(module_.Company, "PHONE") : QString());
-    } else {
-        const bool known = onAccount(module_.Renter, "RENTER");
-        label("HomePhone")->setCaption(known ? text(module_.Renter, "HOMETEL") : QString());
-        label("WorkPhone")->setCaption(known ? text(module_.Renter, "WORKTEL") : QString());
-        label("ContactPhone")->setCaption(known ? text(module_.Renter, "CONTTEL") : QString());
-    }
+    const TDMReport::Phones& phones = module_.AccountPhones();
+    label("HomePhone")->setCaption(phones.home);
+    label("WorkPhone")->setCaption(phones.work);
+    label("ContactPhone")->setCaption(phones.contact);
 }
