@@ -30,14 +30,7 @@ void InBatches(const std::vector<qint64>& numbers, const std::function<void(cons
         each(wanted.mid(at, kPerStatement));
 }
 
-namespace {
-
-// The searches of `table` for the records whose `numberField` holds one of `numbers`, each run
-// by `run`. More numbers than one statement takes, lying close together (at least a quarter of
-// the numbers between the lowest and the highest): the records of that range, in one search
-// (`ranged`), which reads no more than a few times the records wanted. Others a few hundred to
-// a search.
-void searchEach(const std::shared_ptr<Database>& database, const QString& table, const QString& numberField,
+void SearchEach(const std::shared_ptr<Database>& database, const QString& table, const QString& numberField,
                 const std::vector<qint64>& numbers, const std::function<void(RecordQuery&, bool ranged)>& run)
 {
     const QSet<qint64> wanted(numbers.cbegin(), numbers.cend());
@@ -57,8 +50,6 @@ void searchEach(const std::shared_ptr<Database>& database, const QString& table,
     });
 }
 
-} // namespace
-
 QHash<qint64, QVariantList> FirstOfEach(const std::shared_ptr<Database>& database, const QString& table,
                                         const QString& numberField, const QStringList& fields,
                                         const std::vector<qint64>& numbers)
@@ -67,7 +58,7 @@ QHash<qint64, QVariantList> FirstOfEach(const std::shared_ptr<Database>& databas
     const TableDef def = database->tableDef(table);
     const FieldDef& number = def.fields[def.fieldIndex(numberField)];
     const QSet<qint64> wanted(numbers.cbegin(), numbers.cend());
-    searchEach(database, table, numberField, numbers, [&](RecordQuery& q, bool ranged) {
+    SearchEach(database, table, numberField, numbers, [&](RecordQuery& q, bool ranged) {
         q.orderBy(numberField);
         for (const QVariantList& row : q.select(QStringList{numberField} + fields)) {
             const qint64 n = storedAsInteger(number, row.value(0));
@@ -81,7 +72,7 @@ QHash<qint64, QVariantList> FirstOfEach(const std::shared_ptr<Database>& databas
 void AllOfEach(FoundRecords& found, const std::shared_ptr<Database>& database, const QString& table,
                const QString& numberField, const std::vector<qint64>& numbers)
 {
-    searchEach(database, table, numberField, numbers, [&](RecordQuery& q, bool) { found.add(q); });
+    SearchEach(database, table, numberField, numbers, [&](RecordQuery& q, bool) { found.add(q); });
 }
 
 } // namespace db

@@ -14,11 +14,20 @@ namespace db {
 
 class Database;
 class FoundRecords;
+class RecordQuery;
 
 // Hands the numbers on in lists of a few hundred (as many as one statement binds well), each
 // number once, in the order first given: a search of a table for records of any of them (see
 // RecordQuery::oneOf) goes in as few statements as that takes.
 void InBatches(const std::vector<qint64>& numbers, const std::function<void(const QList<QVariant>&)>& each);
+
+// The searches of `table` for the records whose `numberField` holds one of `numbers`, each run
+// by `run`. More numbers than one statement takes, lying close together (at least a quarter of
+// the numbers between the lowest and the highest): the records of that range, in one search
+// (`ranged`: records of numbers not asked for come too), which reads no more than a few times
+// the records wanted. Others a few hundred to a search.
+void SearchEach(const std::shared_ptr<Database>& database, const QString& table, const QString& numberField,
+                const std::vector<qint64>& numbers, const std::function<void(RecordQuery&, bool ranged)>& run);
 
 // The first record of each number (in the order of the number, then of the record) that
 // searches of `table` found: the record an exact seek on the number's index finds. Its

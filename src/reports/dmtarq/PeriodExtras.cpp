@@ -49,24 +49,11 @@ void ExtrasByBooking::read(const std::shared_ptr<db::Database>& database, const 
             lines_[reservation].push_back(std::move(l));
         }
     };
-    // More reservations than one statement takes, lying close together (at least a quarter of
-    // the numbers between the lowest and the highest, as a month's agreements are): the lines
-    // of that range in one search, keeping those of the reservations asked for.
-    if (unread.size() > std::size_t(kPerStatement)) {
-        const auto [low, high] = std::minmax_element(unread.cbegin(), unread.cend());
-        if (double(*high) - double(*low) + 1 <= 4.0 * double(unread.size())) {
-            const QSet<qint64> wanted(unread.cbegin(), unread.cend());
-            db::RecordQuery q(database, QStringLiteral("EXTRA"));
-            q.between(QStringLiteral("RESERVE"), QVariant(*low), QVariant(*high));
-            keep(q, &wanted);
-            return;
-        }
-    }
-    InBatches(unread, [&](const QList<QVariant>& batch) {
-        db::RecordQuery q(database, QStringLiteral("EXTRA"));
-        q.oneOf(QStringLiteral("RESERVE"), batch);
-        keep(q, nullptr);
-    });
+    // A month's agreements lie close together: their lines come as the range's, keeping those of
+    // the reservations asked for.
+    const QSet<qint64> wanted(unread.cbegin(), unread.cend());
+    db::SearchEach(database, QStringLiteral("EXTRA"), QStringLiteral("RESERVE"), unread,
+                   [&](db::RecordQuery& q, bool ranged) { keep(q, ranged ? &wanted : nullptr); });
 }
 
 const std::vector<ExtraLine>& ExtrasByBooking::of(qint64 reservation) const
