@@ -4,6 +4,7 @@
 #include "db/DbError.h"
 #include "db/PgConnection.h"
 #include "db/SchemasCopy.h"
+#include "db/ServerTurn.h"
 #include "db/Statement.h"
 #include "schema/Site.h"
 
@@ -29,6 +30,16 @@ bool holdsSiteRecord(db::PgConnection& connection, const QString& schema)
     return connection.queryValue(QString("SELECT EXISTS (SELECT 1 FROM %1)").arg(table)) == "t";
 }
 
+// Confirms, inside the transaction about to change the schemas, that this move still holds the
+// server's turn: a turn lost with its session (its connection broke) may have been taken by
+// another move since.
+void stillHeld(const db::ServerTurn& turn, db::PgConnection& connection)
+{
+    if (!turn.heldAsSeenBy(connection))
+        throw db::DbError(db::PgConnection::lostMessage() + QStringLiteral(": nothing was put in place"),
+                          db::ErrConnection);
+}
+
 } // namespace
 
 bool folderHoldsSite(const QString& dataFolder)
@@ -44,6 +55,11 @@ SiteCopy copySiteToServer(const QString& dataFolder, const db::ServerAddress& da
     if (data.schema.compare(accounts.schema, Qt::CaseInsensitive) == 0)
         throw db::DbError(QStringLiteral("The data and the accounts folder need schemas of their own on the server"),
                           db::ErrGeneral);
+    // The turn is held until the move is over; the staging schemas that it drops and makes are
+    // then its own or those of a move that has stopped.
+    const std::unique_ptr<db::ServerTurn> turn = db::ServerTurn::take(data, QStringLiteral("site move"));
+    if (!turn)
+        return SiteCopy::AnotherMove;
     // Part of a site is cleared first, on its own: the server then holds no site, which is
     // said, and the next copy finds it empty.
     {
@@ -52,6 +68,7 @@ SiteCopy copySiteToServer(const QString& dataFolder, const db::ServerAddress& da
         clear.add(nullptr, data);
         bool part = false;
         clear.replace = [&](db::PgConnection& connection) {
+            stillHeld(*turn, connection);
             part = !holdsSiteRecord(connection, data.schema)
                    && (db::SchemasCopy::held(connection, data.schema).tables > 0
                        || db::SchemasCopy::held(connection, accounts.schema).tables > 0);
@@ -69,7 +86,10 @@ SiteCopy copySiteToServer(const QString& dataFolder, const db::ServerAddress& da
     copy.add(db::Database::openFolder(dataFolder), data);
     // Another run may have copied a site meanwhile: a site record found by the transaction
     // that replaces the schemas keeps it.
-    copy.replace = [&](db::PgConnection& connection) { return !holdsSiteRecord(connection, data.schema); };
+    copy.replace = [&](db::PgConnection& connection) {
+        stillHeld(*turn, connection);
+        return !holdsSiteRecord(connection, data.schema);
+    };
     if (!copy.copy(count))
         return SiteCopy::ServerHoldsSite;
     return SiteCopy::Copied;

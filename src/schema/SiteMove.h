@@ -18,6 +18,7 @@ enum class SiteCopy {
     Copied,          // the site is on the server now
     PartCleared,     // the server held part of a site, which was cleared: nothing was copied
     ServerHoldsSite, // the data schema holds a site record already: nothing was copied
+    AnotherMove,     // another site move onto the server is under way: nothing was looked at or copied
 };
 
 // Copies the site of `dataFolder` (see folderHoldsSite) into the schemas `data` and `accounts`
@@ -29,6 +30,9 @@ enum class SiteCopy {
 // the server empty and copies the site. Both schemas are replaced in one transaction, so the
 // server holds the whole site or what it held before, wherever the copy stops; the next copy
 // finishes it.
+// One move at a time goes onto a server, from whichever workstation: a move holds the
+// server's turn for site moves from its start to its end, and one that finds the turn held
+// changes nothing there (AnotherMove), so that it never drops what the other move is making.
 // Tables in the schemas that this system did not make are never replaced: the copy is
 // refused. The folders' own files are left as they are. Called before the folders are routed
 // to the server. `atPoint` is for tests (see db::SchemasCopy). Throws DbError.

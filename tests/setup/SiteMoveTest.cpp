@@ -4,7 +4,8 @@
 // across, and the site renting on the server goes on numbering where the folder stopped. A move
 // stopped at any point, or whose last commit is lost, leaves the server as it was or holding
 // the whole site, and the next run moves it; part of a site is replaced; a server that holds a
-// site already is not copied over.
+// site already is not copied over. One move at a time goes onto a server: a run that starts
+// while another move is under way changes nothing there and says so.
 #include "SetupFixture.h"
 
 #include "DemoData.h"
@@ -16,6 +17,7 @@
 #include "db/DbError.h"
 #include "db/PgConnection.h"
 #include "db/SchemasCopy.h"
+#include "db/ServerTurn.h"
 #include "db/Table.h"
 #include "main/SharedState.h"
 #include "main/genfunc/FormatFunctions.h"
@@ -140,9 +142,9 @@ struct SiteMove : SetupFixture {
         tx.commit();
     }
 
-    int runTool(const QStringList& args)
+    // Starts the tool as a workstation of its own runs it.
+    void startTool(QProcess& p, const QStringList& args)
     {
-        QProcess p;
         // The tool's own folder for run-time files, so that it has nothing to say about it.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         const QString runtime = QDir(root.path()).filePath("runtime");
@@ -151,10 +153,32 @@ struct SiteMove : SetupFixture {
         env.insert("XDG_RUNTIME_DIR", runtime);
         p.setProcessEnvironment(env);
         p.start(testsupport::binaryDir() + "/tools/makedata/qnmakedata", args);
+    }
+
+    // How a run of the tool ended: its exit status (-1 when it did not end by itself) and what
+    // it wrote.
+    struct ToolRun {
+        int code = -1;
+        QString out, err;
+    };
+    static ToolRun finishTool(QProcess& p)
+    {
         EXPECT_TRUE(p.waitForFinished(180000));
-        toolOut = QString::fromUtf8(p.readAllStandardOutput());
-        toolErr = QString::fromUtf8(p.readAllStandardError());
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        ToolRun r;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return r;
+    }
+
+    int runTool(const QStringList& args)
+    {
+        QProcess p;
+        startTool(p, args);
+        const ToolRun r = finishTool(p);
+        toolOut = r.out;
+        toolErr = r.err;
+        return r.code;
     }
 
     // The tables a schema holds, as its catalogue lists them and as the server has them.
@@ -263,13 +287,52 @@ struct SiteMove : SetupFixture {
         }
     }
 
-    QString siteNotCopiedText() const
+    QString siteNotCopiedText(const QString& folder = QString()) const
     {
         db::ServerAddress a = dataAddress();
         a.schema.clear();
         return "qnmakedata: The database server already holds a site (" + a.describe() + "), so the records of the "
-               "folder " + dataFolder + " were not copied to it: only the tables and fields that this version has "
-               "gained were added there.\n";
+               "folder " + (folder.isEmpty() ? dataFolder : folder) + " were not copied to it: only the tables and "
+               "fields that this version has gained were added there.\n";
+    }
+
+    // What a run says that finds another move onto the server under way.
+    QString anotherMoveText(const QString& folder) const
+    {
+        db::ServerAddress a = dataAddress();
+        a.schema.clear();
+        return "qnmakedata: Another workstation is moving a site onto the database server (" + a.describe()
+               + ") at this moment, so the site of the folder " + folder + " was not copied to it and nothing was "
+               "made. Give the command again once that move is over: it copies the site, or says that the server "
+               "holds one.\n";
+    }
+
+    // A second site, as another workstation keeps it: the traded site's two folders copied whole
+    // into a folder of their own (its accounts folder inside it, as the site record names it),
+    // the site under another name.
+    QString otherSite()
+    {
+        const QString other = QDir(root.path()).filePath("OtherSite");
+        for (const QString& folder : {dataFolder, accounts}) {
+            const QString to = folder == dataFolder ? other : QDir(other).filePath("Accounts");
+            EXPECT_TRUE(QDir().mkpath(to));
+            db::Database::forget(db::Database::folderDatabasePath(folder));
+            for (const QString& file : QDir(folder).entryList({QString(db::Database::FolderFileName) + '*'}, QDir::Files))
+                EXPECT_TRUE(QFile::copy(QDir(folder).filePath(file), QDir(to).filePath(file))) << file.toStdString();
+        }
+        db::Table system;
+        testsupport::openFolderTable(system, other, "SYSTEM");
+        system.edit();
+        system.field("NAME").setAsString("The other site");
+        system.post();
+        return other;
+    }
+
+    // Whether the server holds any staging schema of the site's two schemas.
+    bool stagingLeft()
+    {
+        return schemaExists(db::SchemasCopy::stagingSchema(dataSchema))
+               || schemaExists(db::SchemasCopy::stagingSchema(accountsSchema));
     }
 };
 
@@ -537,4 +600,123 @@ TEST_F(SiteMove, AServerHoldingASiteKeepsItsRecords)
     EXPECT_FALSE(toolOut.contains("copied")) << toolOut.toStdString();
     EXPECT_EQ(testsupport::tableRows(server, "SYSTEM"), before);
     EXPECT_EQ(testsupport::tableRows(server, "BOOKING"), bookingsBefore);
+}
+
+// Another workstation starts a move of its own site onto the same server while this one's move
+// is under way, at each of its points (each copy staged, the schemas replaced with their commit
+// still to come): that run says that another move is under way, changes nothing on the server
+// and ends with status 1, and this move puts its site there whole. Given again afterwards, the
+// other run finds the server holding a site and leaves it.
+TEST_F(SiteMove, ASecondMoveWhileOneIsUnderWayChangesNothingAndTheFirstMovesItsSiteWhole)
+{
+    makeTradedSite();
+    const QString other = otherSite();
+    for (const char* point : {"staged 1", "staged 2", "replaced"}) {
+        int code = -2;
+        try {
+            db::CopiedCount count;
+            EXPECT_EQ(schema::copySiteToServer(dataFolder, dataAddress(), accountsAddress(), &count,
+                                               [&](const QString& at) {
+                                                   if (at == point)
+                                                       code = runTool({"--server", other});
+                                               }),
+                      schema::SiteCopy::Copied)
+                << point;
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << point << ": the first move failed: " << e.message().toStdString();
+        }
+        EXPECT_EQ(code, 1) << point;
+        EXPECT_EQ(toolErr, anotherMoveText(other)) << point;
+        EXPECT_EQ(toolOut, "") << point;
+        expectSameTables(dataFolder, dataAddress(), "data folder");
+        expectSameTables(accounts, accountsAddress(), "accounts folder");
+        EXPECT_FALSE(stagingLeft()) << point;
+
+        EXPECT_EQ(runTool({"--server", other}), 0) << point << ' ' << toolErr.toStdString();
+        EXPECT_EQ(toolErr, siteNotCopiedText(other)) << point;
+        expectSameTables(dataFolder, dataAddress(), "data folder");
+        expectSameTables(accounts, accountsAddress(), "accounts folder");
+        clearServer();
+    }
+}
+
+// The turn for site moves is held by one session at a time: another is refused it while it is
+// held, and takes it once the holder gives it back, or once the holder's session ends (its
+// connection broke, its program stopped), which the server sees at once.
+TEST_F(SiteMove, TheTurnForMovesIsGivenBackWhenItsHolderIsDoneOrItsSessionEnds)
+{
+    db::PgConnection look(dataAddress());
+    auto first = db::ServerTurn::take(dataAddress(), "site move");
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->heldAsSeenBy(look));
+    EXPECT_FALSE(db::ServerTurn::take(dataAddress(), "site move"));
+    // Another piece of work has a turn of its own.
+    EXPECT_TRUE(db::ServerTurn::take(dataAddress(), "other work"));
+    first.reset();
+    auto second = db::ServerTurn::take(dataAddress(), "site move");
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->heldAsSeenBy(look));
+    // The holder's session ends (the server waits until it is gone).
+    const quint64 key = db::ServerTurn::key("site move");
+    EXPECT_EQ(look.queryValue(QString("SELECT bool_and(pg_terminate_backend(pid, 10000)) FROM pg_locks WHERE "
+                                      "locktype = 'advisory' AND objsubid = 1 AND classid::bigint = %1 AND "
+                                      "objid::bigint = %2")
+                                  .arg(key >> 32)
+                                  .arg(key & 0xffffffffu)),
+              "t");
+    EXPECT_FALSE(second->heldAsSeenBy(look));
+    auto third = db::ServerTurn::take(dataAddress(), "site move");
+    ASSERT_TRUE(third);
+    EXPECT_TRUE(third->heldAsSeenBy(look));
+    second.reset(); // its session is gone: nothing to give back, and the third keeps the turn
+    EXPECT_TRUE(third->heldAsSeenBy(look));
+}
+
+// Two workstations start a move onto one server at the same moment, round after round: two
+// different sites onto the same schemas, and one site from both. Exactly one run copies its
+// site, which the server then holds whole; the other says that another move is under way
+// (status 1) or, started late, that the server holds a site already. Never a server's error,
+// never a server without a site, and no staging schema is left behind.
+TEST_F(SiteMove, TwoMovesStartedTogetherLeaveOneSiteWhole)
+{
+    makeTradedSite();
+    const QString other = otherSite();
+    struct Case {
+        const char* name;
+        QString second;
+    };
+    const Case cases[] = {{"two sites", other}, {"one site twice", dataFolder}};
+    for (const Case& c : cases) {
+        const QString folders[2] = {dataFolder, c.second};
+        for (int round = 1; round <= 3; ++round) {
+            QProcess runs[2];
+            for (int i = 0; i < 2; ++i)
+                startTool(runs[i], {"--server", folders[i]});
+            ToolRun ended[2];
+            for (int i = 0; i < 2; ++i)
+                ended[i] = finishTool(runs[i]);
+            int copiedBy = -1;
+            for (int i = 0; i < 2; ++i) {
+                const ToolRun& r = ended[i];
+                const std::string what = std::string(c.name) + " round " + std::to_string(round) + " run "
+                                         + std::to_string(i) + ": " + r.err.toStdString();
+                if (r.code == 0 && r.out.startsWith("The site of the folder was copied to the server: ")) {
+                    EXPECT_EQ(copiedBy, -1) << what;
+                    copiedBy = i;
+                    EXPECT_EQ(r.err, "") << what;
+                } else if (r.code == 0) {
+                    EXPECT_EQ(r.err, siteNotCopiedText(folders[i])) << what;
+                } else {
+                    EXPECT_EQ(r.code, 1) << what;
+                    EXPECT_EQ(r.err, anotherMoveText(folders[i])) << what;
+                    EXPECT_EQ(r.out, "") << what;
+                }
+            }
+            ASSERT_NE(copiedBy, -1) << c.name << " round " << round << ": no run copied its site";
+            expectSameTables(folders[copiedBy], dataAddress(), "data folder");
+            expectSameTables(QDir(folders[copiedBy]).filePath("Accounts"), accountsAddress(), "accounts folder");
+            EXPECT_FALSE(stagingLeft()) << c.name << " round " << round;
+            clearServer();
+        }
+    }
 }

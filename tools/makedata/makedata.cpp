@@ -11,11 +11,12 @@
 // Setup, or kept in the folder until now) moves onto the server: unless the data schema holds
 // a site record, the site's tables of both folders are copied there whole, every record with
 // its number and every counter where it stood, and both schemas take them in one transaction
-// (what the schemas held, part of a site at most, is replaced). A move that fails or stops
-// leaves the server as it was, the tool makes nothing more and ends with status 1, and the
-// same command moves the site. On a server that holds a site already, only what a newer
-// version has gained is added there, and the tool says that the folder's records were not
-// copied.
+// (what the schemas held, part of a site at most, is replaced). One move at a time goes onto a
+// server: while another one is under way the tool says so, makes nothing and ends with status 1.
+// A move that fails or stops leaves the server as it was, the tool makes nothing more and ends
+// with status 1, and the same command moves the site. On a server that holds a site already,
+// only what a newer version has gained is added there, and the tool says that the folder's
+// records were not copied.
 //
 // With --demo it also adds a small set of master data to work with (breakdown covers,
 // makes and models, sixteen vehicles, renters and a company), a few bookings and the site's
@@ -78,6 +79,17 @@ QString partClearedText(const db::ServerAddress& server)
         .arg(database.describe());
 }
 
+// Said when another move onto the server is under way.
+QString anotherMoveText(const QString& dataFolder, const db::ServerAddress& server)
+{
+    db::ServerAddress database = server;
+    database.schema.clear();
+    return QStringLiteral("Another workstation is moving a site onto the database server (%1) at this moment, so the "
+                          "site of the folder %2 was not copied to it and nothing was made. Give the command again "
+                          "once that move is over: it copies the site, or says that the server holds one.")
+        .arg(database.describe(), dataFolder);
+}
+
 int fail(const QString& text)
 {
     std::fprintf(stderr, "qnmakedata: %s\n", qPrintable(text));
@@ -137,6 +149,8 @@ int main(int argc, char** argv)
             db::CopiedCount copied;
             const schema::SiteCopy outcome = schema::copySiteToServer(
                 dataFolder, server, platform::serverAddress(platform::ServerFolder::Accounts), &copied);
+            if (outcome == schema::SiteCopy::AnotherMove)
+                return fail(anotherMoveText(dataFolder, server));
             if (outcome == schema::SiteCopy::PartCleared)
                 return fail(partClearedText(server));
             if (outcome == schema::SiteCopy::ServerHoldsSite) {
