@@ -81,8 +81,13 @@ bool LockFile::lockRecord(int tableId, qint64 recno, const void* owner)
 
 QList<qint64> LockFile::lockRecordsTogether(int tableId, const QList<qint64>& recnos, const void* owner)
 {
+    // A record named more than once is asked for once, and refused once.
     QList<qint64> refused, asked;
+    QSet<qint64> named;
     for (qint64 recno : recnos) {
+        if (named.contains(recno))
+            continue;
+        named.insert(recno);
         const auto it = records_.constFind(std::make_pair(tableId, recno));
         if (it == records_.constEnd())
             asked << offsetOf(tableId, recno);

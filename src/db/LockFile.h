@@ -41,6 +41,7 @@ public:
     // Takes the locks of the records `recnos` of a table for `owner` as lockRecord does, all
     // together: where the locks are kept on a database server, in one request. Gives the
     // records whose lock was refused (held by another cursor or process); the others are held.
+    // A record named more than once is asked for once, and given once among the refused.
     QList<qint64> lockRecordsTogether(int tableId, const QList<qint64>& recnos, const void* owner);
     bool isRecordLockedHere(int tableId, qint64 recno) const;
     // Whether this process holds the record's lock at the database now, also after its cursor

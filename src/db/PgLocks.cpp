@@ -81,8 +81,17 @@ bool PgLocks::retake()
     return all;
 }
 
-QList<qint64> PgLocks::tryTogether(const char* function, const QList<qint64>& asked)
+QList<qint64> PgLocks::tryTogether(const char* function, const QList<qint64>& offsets)
 {
+    // Each lock is asked for once: the server counts a lock had twice as two to give back,
+    // and this process gives each back once.
+    QList<qint64> asked;
+    QSet<qint64> named;
+    for (qint64 offset : offsets)
+        if (!named.contains(offset)) {
+            named.insert(offset);
+            asked << offset;
+        }
     if (asked.isEmpty())
         return {};
     QByteArray spaces = "{", recnos = "{";

@@ -68,9 +68,10 @@ private:
     void release(qint64 offset);
     // Lets go of the locks at `offsets` that are held, in one request.
     void releaseTogether(const QSet<qint64>& offsets);
-    // Tries the locks of `asked` in one request, none waited for (`function` is the server's
-    // try-lock of the kind wanted); the offsets granted, in the order asked.
-    QList<qint64> tryTogether(const char* function, const QList<qint64>& asked);
+    // Tries the locks of `offsets` in one request, none waited for (`function` is the server's
+    // try-lock of the kind wanted), an offset named more than once tried once; the offsets
+    // granted, each once, in the order first asked.
+    QList<qint64> tryTogether(const char* function, const QList<qint64>& offsets);
     // The statement that lets go of the locks at `offsets` that are held, and its values; none
     // (an empty statement) when none is held. With `forget`, they count as let go from now on.
     struct Release {

@@ -9,6 +9,7 @@
 #include "db/LockFile.h"
 #include "db/PgConnection.h"
 #include "db/Table.h"
+#include "support/RecordFreeElsewhere.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -113,23 +114,7 @@ struct AddedRecord : BackendCase {
     }
 
     // Whether another workstation could lock record `recno` of SUMS now (it lets go at once).
-    bool freeElsewhere(qint64 recno)
-    {
-        if (onServer()) {
-            PgConnection there(server.address());
-            const QString space = QString::number(there.lockSpace(db->tableId("SUMS")));
-            if (there.queryValue(QString("SELECT pg_try_advisory_lock(%1, %2)").arg(space).arg(recno)) != "t")
-                return false;
-            there.exec(QString("SELECT pg_advisory_unlock(%1, %2)").arg(space).arg(recno));
-            return true;
-        }
-        LockFile other(db->locks().path());
-        int owner = 0;
-        if (!other.lockRecord(db->tableId("SUMS"), recno, &owner))
-            return false;
-        other.unlockRecord(db->tableId("SUMS"), recno, &owner);
-        return true;
-    }
+    bool freeElsewhere(qint64 recno) { return testsupport::recordFreeElsewhere(dir.path(), "SUMS", recno); }
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "db/Statement.h"
 #include "db/Table.h"
 #include "support/PgTestServer.h"
+#include "support/RecordFreeElsewhere.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -1042,6 +1043,59 @@ TEST_P(TableEngine, AFieldOfManyRecordsIsWrittenTogetherUnderTheirLocks)
     ASSERT_TRUE(t.seek(QString("%1").arg(20, 6), SeekMode::Exact));
     EXPECT_TRUE(t["PRICE"].isNull());
     EXPECT_THROW(writeFieldTogether(*db, "VEHICLE", "PRICE", {{twenty, 1.0}}), DbError);
+}
+
+// A record named twice in one write of many records is locked once, and given back once the
+// write's transaction ends: another workstation takes it after a commit, after a rollback, and
+// after a write that failed half way (a value that is no number) and was undone.
+TEST_P(TableEngine, ARecordNamedTwiceInAWriteTogetherIsFreeForAnotherWorkstationAfterwards)
+{
+    Table t;
+    openOnUnit(t);
+    fill(t);
+    ASSERT_TRUE(t.seek(QString("%1").arg(20, 6), SeekMode::Exact));
+    const qint64 twenty = t.recNo();
+    ASSERT_TRUE(t.seek(QString("%1").arg(40, 6), SeekMode::Exact));
+    const qint64 forty = t.recNo();
+    const auto prices = [&] {
+        QStringList seen;
+        for (const int unit : {20, 40}) {
+            EXPECT_TRUE(t.seek(QString("%1").arg(unit, 6), SeekMode::Exact));
+            seen << t["PRICE"].asCurrency().toString();
+        }
+        return seen;
+    };
+    enum class End { Commit, Rollback, Failure };
+    struct Case {
+        const char* name;
+        End end;
+        QList<std::pair<qint64, QVariant>> values;
+        QStringList pricesAfter; // units 20 and 40
+    };
+    const Case cases[] = {
+        {"commit", End::Commit, {{twenty, 1.0}, {forty, 2.0}, {twenty, 3.0}},
+         {Currency::fromInt(3).toString(), Currency::fromInt(2).toString()}},
+        {"rollback", End::Rollback, {{twenty, 5.0}, {forty, 6.0}, {twenty, 7.0}},
+         {Currency::fromInt(3).toString(), Currency::fromInt(2).toString()}},
+        {"failure", End::Failure, {{forty, 8.0}, {twenty, 9.0}, {twenty, "abc"}},
+         {Currency::fromInt(3).toString(), Currency::fromInt(2).toString()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            Transaction tx(*db);
+            if (c.end == End::Failure) {
+                EXPECT_THROW(writeFieldTogether(*db, "VEHICLE", "PRICE", c.values), DbError);
+            } else {
+                writeFieldTogether(*db, "VEHICLE", "PRICE", c.values);
+                if (c.end == End::Commit)
+                    tx.commit();
+            }
+        } // a transaction not committed is rolled back here
+        EXPECT_TRUE(testsupport::recordFreeElsewhere(dir.path(), "VEHICLE", twenty));
+        EXPECT_TRUE(testsupport::recordFreeElsewhere(dir.path(), "VEHICLE", forty));
+        EXPECT_EQ(prices(), c.pricesAfter);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TableEngine, ::testing::Values(Backend::File, Backend::Server), backendName);

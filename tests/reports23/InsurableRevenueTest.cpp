@@ -7,6 +7,7 @@
 #include "main/SharedState.h"
 #include "reports/dmtarq/DMTarq.h"
 #include "schema/Schema.h"
+#include "support/RecordFreeElsewhere.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -155,6 +156,24 @@ TEST_F(InsurableRevenue, InterimsOfThePeriodCountAndABookedOutAgreementAddsNothi
     EXPECT_DOUBLE_EQ(stat("INSREV"), 204.0);
 }
 
+// Two bookings of one reservation number (the second is given the first's) share its interim
+// invoice of the period: the recalculation writes the invoice's figure and gives its lock back
+// with its commit, so another workstation can take the invoice afterwards.
+TEST_F(InsurableRevenue, AnInterimSharedByTwoBookingsIsFreeForAnotherWorkstationAfterwards)
+{
+    agreement(1, {{"STATUS", 1}, {"CASHOUT", 0}, {"INTERIM", 1}, {"TOTPRICE", 300.0}, {"PAYDAYS", 3}});
+    agreement(2, {{"RESNO", 1}, {"STATUS", 1}, {"CASHOUT", 0}, {"INTERIM", 1}, {"TOTPRICE", 300.0}, {"PAYDAYS", 3}});
+    add("INTERIM", {{"RESNO", 1}, {"INTERIM", 1}, {"INVDAYS", 2}, {"CASHOUT", 25}});
+    dm->RecalculatePremium();
+    db::Table t;
+    open(t, "INTERIM", "RES");
+    ASSERT_FALSE(t.eof());
+    EXPECT_DOUBLE_EQ(t.field("INSUREREV").asFloat(), 200.0);
+    const qint64 interim = t.recNo();
+    t.close();
+    EXPECT_TRUE(testsupport::recordFreeElsewhere(folder, "INTERIM", interim));
+}
+
 TEST_F(InsurableRevenue, ACreditNoteKeepsItsValueAndSubtractsIt)
 {
     agreement(1, {});
@@ -174,6 +193,8 @@ TEST_F(InsurableRevenue, AFailureRewritesNothing)
     agreement(3, {});
     // Another copy of the program holds the second agreement: the run fails there and the
     // first agreement keeps its old value.
+    if (testsupport::serverBackend())
+        server.shareWithPeers(QDir(dir.path()).filePath("peers.ini"));
     QProcess peer;
     peer.start(QDir(testsupport::binaryDir()).filePath("tools/dbpeer/qndbpeer"), {"hold", folder, "BOOKING", "2", "30000"});
     ASSERT_TRUE(peer.waitForStarted(5000));

@@ -530,3 +530,84 @@ TEST_F(MainWindow, TheFirstConnectionToAServerThatDoesNotAnswerKeepsTheWindowPai
 }
 
 } // namespace
+
+namespace {
+
+// The main window on a site kept in its data folder's database file, and on one kept on a
+// database server (both its folders routed there).
+struct MainWindowOn : MainWindow, ::testing::WithParamInterface<testsupport::Backend> {
+    testsupport::ServerFolder server;
+
+    bool onServer() const { return GetParam() == testsupport::Backend::Server; }
+
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        if (onServer()) {
+            const QString accounts = QDir(dataFolder).filePath("Accounts");
+            ASSERT_TRUE(QDir().mkpath(accounts));
+            QString whyNot;
+            if (!server.route(accounts, &whyNot) || !server.route(dataFolder, &whyNot))
+                GTEST_SKIP() << whyNot.toStdString();
+        }
+        makeDataFolder();
+    }
+    void TearDown() override
+    {
+        MainWindow::TearDown();
+        if (onServer())
+            db::Database::forget(db::Database::folderDatabasePath(QDir(dataFolder).filePath("Accounts")));
+    }
+    // Ends the window of a start, as the program does when it cannot go on.
+    void endWindow()
+    {
+        SetFatal();
+        main.reset();
+        boxes().seen.clear();
+    }
+};
+
+} // namespace
+
+// A site whose site record or control table is gone is told so naming the table where the
+// site keeps it: a file of the data folder, or the table on the site's server (a server site
+// has no such file). The site record is missed by the settings read before a screen, and then
+// by the next start; the control table by a start.
+TEST_P(MainWindowOn, AMissingSiteRecordOrControlTableIsNamedWhereTheSiteKeepsIt)
+{
+    const QString folder = TMainState::ReturnFolder(dataFolder);
+    const QString noSiteRecord =
+        onServer() ? "The file System (table SYSTEM) cannot be opened from the " + server.address().describe()
+                         + "\nReason : The table holds no site record"
+                   : "The file System (" + folder + "SYSTEM.ADT) cannot be opened\nReason : The file holds no site record";
+    start();
+    EXPECT_EQ(boxes().texts(), QStringList());
+    ASSERT_TRUE(main->isVisible());
+    {
+        db::Table system;
+        openTable(system, "SYSTEM");
+        while (!system.eof())
+            system.deleteRecord();
+    }
+    EXPECT_FALSE(main->ReadSysData(false));
+    EXPECT_EQ(boxes().texts(), QStringList{noSiteRecord});
+    endWindow();
+
+    start();
+    EXPECT_EQ(boxes().texts(), QStringList{noSiteRecord});
+    EXPECT_FALSE(main->isVisible());
+    endWindow();
+
+    db::Database::openFolder(dataFolder)->dropTable("R1");
+    start();
+    EXPECT_EQ(boxes().texts(),
+              QStringList{onServer() ? "The control file (table R1) cannot be found in the " + server.address().describe()
+                                     : "The control file " + folder + "R1.ADT cannot be found"});
+    EXPECT_FALSE(main->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, MainWindowOn,
+                         ::testing::Values(testsupport::Backend::File, testsupport::Backend::Server),
+                         [](const ::testing::TestParamInfo<testsupport::Backend>& i) {
+                             return std::string(i.param == testsupport::Backend::File ? "File" : "Server");
+                         });

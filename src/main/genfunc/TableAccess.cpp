@@ -18,11 +18,32 @@ QString TableFileName(const QString& tableName)
     return tableName.endsWith(".ADT", Qt::CaseInsensitive) ? tableName : tableName + ".ADT";
 }
 
+TablePlace PlaceOfTable(const QString& folder, const QString& tableName, const QString& serverName)
+{
+    const QString fileName = TableFileName(tableName);
+    const QString path = TMainState::ReturnFolder(folder) + fileName;
+    // A standalone table file under the table's name (an exchange file) is that file.
+    db::ServerAddress server;
+    if (QFileInfo(path).isFile() || !db::Database::folderRoute(folder, &server))
+        return {path, QString()};
+    return {"table " + (serverName.isEmpty() ? QFileInfo(fileName).completeBaseName().toUpper() : serverName),
+            server.describe()};
+}
+
+QString TableRefusedHead(const QString& folder, const QString& tableName, const QString& caption,
+                         const QString& serverName)
+{
+    const TablePlace place = PlaceOfTable(folder, tableName, serverName);
+    return "The file " + caption + " (" + place.name + ") cannot be opened"
+           + (place.server.isEmpty() ? QString() : " from the " + place.server) + '\n';
+}
+
 bool OpenTable(db::Table& table, const QString& indexName, int folderKind, const QString& caption)
 {
     const QString folder = MainState().GetLocation(folderKind == AccountsFolder ? TMainState::LocAccountsFolder
                                                                                 : TMainState::LocDataFolder);
-    const QString fileName = TableFileName(table.tableName());
+    const QString tableName = table.tableName();
+    const QString fileName = TableFileName(tableName);
     const QString path = TMainState::ReturnFolder(folder) + fileName;
     const QString baseName = QFileInfo(fileName).completeBaseName();
     // A table lives in the folder's database; a standalone table file under the same name
@@ -30,14 +51,9 @@ bool OpenTable(db::Table& table, const QString& indexName, int folderKind, const
     const bool standalone = QFileInfo(path).isFile();
     // A folder whose tables are kept on a database server has no file of the table: the
     // messages name the table as the server holds it, in its schema of that server.
-    db::ServerAddress server;
-    const bool onServer = !standalone && db::Database::folderRoute(folder, &server);
-    QString serverTable = baseName.toUpper();
-    const auto head = [&] {
-        return onServer ? "The file " + caption + " (table " + serverTable + ") cannot be opened from the "
-                              + server.describe() + '\n'
-                        : "The file " + caption + " (" + path + ") cannot be opened\n";
-    };
+    const bool onServer = !standalone && db::Database::folderRoute(folder);
+    QString serverTable;
+    const auto head = [&] { return TableRefusedHead(folder, tableName, caption, serverTable); };
     const auto refuse = [&](const QString& reason) {
         platform::showOk(head() + "Reason : " + reason);
         return false;

@@ -12,6 +12,23 @@ enum TableFolder { DataFolder = 1, AccountsFolder = 2 };
 // The file name a table goes by: its name with ".ADT" unless it already ends in it.
 QString TableFileName(const QString& tableName);
 
+// Where a message says the table `tableName` (with or without ".ADT") of `folder` is kept: the
+// path of its file there, or, for a folder whose tables are kept on a database server, that
+// table there ("table SYSTEM", named `serverName` when given, else in capitals) with the server
+// and its schema in `server` (left empty for a file).
+struct TablePlace {
+    QString name;
+    QString server;
+};
+TablePlace PlaceOfTable(const QString& folder, const QString& tableName, const QString& serverName = QString());
+
+// The first line of a message that the table `tableName` of `folder`, called `caption`, cannot
+// be opened or used: "The file <caption> (<its path>) cannot be opened", or for a folder kept on
+// a database server "The file <caption> (table <NAME>) cannot be opened from the <server and
+// schema>" (see PlaceOfTable); with its line break.
+QString TableRefusedHead(const QString& folder, const QString& tableName, const QString& caption,
+                         const QString& serverName = QString());
+
 // Opens the table in the data folder (kind 1) or the accounts folder (kind 2), making
 // `indexName` the active index when given. On failure shows one message naming the table
 // by `caption` and its path (on a folder kept on a database server: its table there and that

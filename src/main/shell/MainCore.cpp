@@ -60,6 +60,15 @@ bool controlTableExists(const QString& folder)
 
 QString dataFolder(const TMainState& state) { return state.GetLocation(TMainState::LocDataFolder); }
 
+// Said when the site's table holds no site record: the table named where it is kept (on a
+// site kept on a database server, the server's table, not a file of the data folder).
+QString noSiteRecordText(const QString& folder)
+{
+    const bool onServer = !PlaceOfTable(folder, "SYSTEM").server.isEmpty();
+    return TableRefusedHead(folder, "SYSTEM", "System") + "Reason : The " + (onServer ? "table" : "file")
+           + " holds no site record";
+}
+
 } // namespace
 
 qint64 DaysBetween(const QDate& from, const QDate& to) { return orZero(from).daysTo(orZero(to)); }
@@ -233,9 +242,12 @@ bool TMainCore::createFolders()
 bool TMainCore::OpenControlFile(bool exclusive, bool startUp)
 {
     const QString folder = dataFolder(state_);
-    const QString path = TMainState::ReturnFolder(folder) + "R1.ADT";
     if (!controlTableExists(folder)) {
-        AskOk("The control file " + path + " cannot be found");
+        // Named where it is kept: a file of the data folder, or the table on the site's server.
+        const TablePlace control = PlaceOfTable(folder, "R1");
+        AskOk(control.server.isEmpty() ? "The control file " + control.name + " cannot be found"
+                                       : "The control file (" + control.name + ") cannot be found in the "
+                                             + control.server);
         return false;
     }
 
@@ -295,8 +307,7 @@ bool TMainCore::readSiteRecordAtStartUp()
         return false;
     system.first();
     if (system.eof()) {
-        AskOk("The file System (" + TMainState::ReturnFolder(dataFolder(state_)) + "SYSTEM.ADT) cannot be opened\n"
-              + "Reason : The file holds no site record");
+        AskOk(noSiteRecordText(dataFolder(state_)));
         return false;
     }
     state_.SetLocation(TMainState::LocSiteName, system.field("NAME").asString());
@@ -382,8 +393,7 @@ bool TMainCore::ReadSysData(bool withCashOut)
             return false;
         system.first();
         if (system.eof()) {
-            AskOk("The file System (" + TMainState::ReturnFolder(dataFolder(state_))
-                  + "SYSTEM.ADT) cannot be opened\nReason : The file holds no site record");
+            AskOk(noSiteRecordText(dataFolder(state_)));
             return false;
         }
         stampLastUse(system);
