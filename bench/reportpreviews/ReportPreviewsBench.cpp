@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <cstdio>
 #include <memory>
@@ -57,13 +58,16 @@ double preview(const char* what, bool onServer)
         std::printf("  %s: the window did not open\n", what);
         return 0;
     }
-    const Measured m = measure([&] {
-        onModal([](QWidget* w) {
-            if (auto* d = qobject_cast<QDialog*>(w))
-                d->reject();
-        });
-        click(window->btnPreview);
+    // The preview is closed as soon as it shows, however long the work before it takes.
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            d->reject();
     });
+    closer.start();
+    const Measured m = measure([&] { click(window->btnPreview); });
+    closer.stop();
     print(what, m, 0, onServer);
     window.reset();
     settle();
