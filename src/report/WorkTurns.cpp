@@ -83,35 +83,24 @@ void workTurn()
         workTurnNow();
 }
 
-// Keeps what the clerk clicks and types during the window's turns, in order, and hands it on
-// afterwards. A window that a turn opens itself (a modal one: a message) takes its input.
+// Keeps what the clerk clicks and types while the work goes on (in its turns and in the waits
+// for the database server that give the window turns of their own), in order, and hands it on
+// afterwards. A modal window opened meanwhile (a message) takes what is clicked in it.
 struct WindowTurns::Held : QObject {
     struct Input {
         QPointer<QObject> receiver;
         std::unique_ptr<QEvent> event;
     };
     std::vector<Input> inputs;
-    QPointer<QWindow> modalAtTurn;
+    QPointer<QWindow> modalAtStart = QGuiApplication::modalWindow();
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (!isClerkInput(event->type()) || !(watched->isWidgetType() || watched->isWindowType())
-            || QGuiApplication::modalWindow() != modalAtTurn)
+            || QGuiApplication::modalWindow() != modalAtStart)
             return false;
         inputs.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
         return true;
-    }
-
-    void turn()
-    {
-        QCoreApplication* app = QCoreApplication::instance();
-        if (app) {
-            modalAtTurn = QGuiApplication::modalWindow();
-            app->installEventFilter(this);
-        }
-        db::PgConnection::windowTurn();
-        if (app)
-            app->removeEventFilter(this);
     }
 
     // Hands the input on from the window's event loop, as the clerk's own would come.
@@ -134,15 +123,21 @@ WindowTurns::WindowTurns()
 {
     if (WorkTurns::anyOpen())
         return;
-    held_ = std::make_unique<Held>();
-    scope_ = std::make_unique<WorkTurns>([held = held_.get()] { held->turn(); });
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        held_ = std::make_unique<Held>();
+        app->installEventFilter(held_.get());
+    }
+    scope_ = std::make_unique<WorkTurns>([] { db::PgConnection::windowTurn(); });
 }
 
 WindowTurns::~WindowTurns()
 {
     scope_.reset();
-    if (held_)
+    if (held_) {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeEventFilter(held_.get());
         held_->release();
+    }
 }
 
 } // namespace report

@@ -42,8 +42,9 @@ void workTurnNow();
 // The window's turns during report work: while it lives, a scope whose turn is the one a wait
 // for the database server gives the window (it paints and runs its timers; the work it puts
 // off for later, which reads the database, waits until no turn is under way). What the clerk
-// clicks or types reaches no window during a turn: it is held, and handed on in its order once
-// this is gone, to the windows it was meant for that no modal window blocks by then.
+// clicks or types while it lives reaches no window (but a modal one opened meanwhile): it is
+// held, and handed on in its order once this is gone, to the windows it was meant for that no
+// modal window blocks by then.
 // Opens nothing when a scope is open already: the report engine opens one at each preparation,
 // print and export, so that every report's work gives turns, and a caller whose work begins
 // before the engine's (a report window working out its figures, the month end's run of
