@@ -16,6 +16,7 @@ bool exportPdf(const PreparedReport& report, const QString& path, QString* error
 
 bool exportPdf(const QList<const PreparedReport*>& reports, const QString& path, QString* error)
 {
+    const WindowTurns turns;
     auto fail = [&](const QString& text) {
         if (error)
             *error = text;

@@ -1,6 +1,7 @@
 #include "report/Report.h"
 
 #include "report/ReportRunner.h"
+#include "report/WorkTurns.h"
 
 #include <stdexcept>
 
@@ -93,6 +94,7 @@ Element* Report::element(const QString& name) const
 
 PreparedReport Report::prepare()
 {
+    const WindowTurns turns;
     ReportRunner runner(*this);
     return runner.run();
 }

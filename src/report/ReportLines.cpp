@@ -1,6 +1,7 @@
 #include "report/ReportLines.h"
 
 #include "report/PreparedReport.h"
+#include "report/WorkTurns.h"
 
 #include <QTextDocument>
 #include <algorithm>
@@ -123,6 +124,7 @@ LineGrid reportLines(const PreparedReport& report)
     int currentLine = -1;
     double rowTop = 0;
     for (const Piece& p : pieces) {
+        workTurn();
         if (p.line != currentLine || p.y - rowTop > RowTolerance) {
             grid.rows.append(QList<LineCell>(grid.columns));
             currentLine = p.line;

@@ -73,6 +73,7 @@ bool ReportPrinter::print(const PreparedReport& report, QString* error)
 
 bool ReportPrinter::print(const QList<const PreparedReport*>& reports, QString* error)
 {
+    const WindowTurns turns;
     auto fail = [&](const QString& text) {
         if (error)
             *error = text;

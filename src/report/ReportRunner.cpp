@@ -166,6 +166,13 @@ void ReportRunner::printOne(Band* band, const RecordSource* source, Place place,
         band->beforePrint()(print);
     if (print) {
         ctx_.source = source;
+        // A band whose memo alone makes it taller than a page goes on over the pages after it:
+        // its height is then never worked out whole (its list may run over many pages).
+        if (place == Place::Body && tallerThanPage(band) && printAcrossPages(band, source, exported)) {
+            if (band->afterPrint())
+                band->afterPrint()(print);
+            return;
+        }
         double h = bandHeight(band);
         if (place == Place::Body && y_ + h > bodyBottom_ + Epsilon && h > bodyBottom_ - pageBodyTop_ + Epsilon
             && printAcrossPages(band, source, exported)) {
@@ -188,7 +195,7 @@ void ReportRunner::printOne(Band* band, const RecordSource* source, Place place,
         band->afterPrint()(print);
 }
 
-bool ReportRunner::printAcrossPages(Band* band, const RecordSource* source, bool exported)
+Memo* ReportRunner::pageMemo(Band* band)
 {
     Memo* memo = nullptr;
     for (const auto& e : band->elements()) {
@@ -196,10 +203,32 @@ bool ReportRunner::printAcrossPages(Band* band, const RecordSource* source, bool
         if (!m || !m->isVisible() || !m->stretches())
             continue;
         if (memo)
-            return false; // lists side by side print as one band
+            return nullptr; // lists side by side print as one band
         memo = m;
     }
-    if (!memo || memo->lines().size() < 2)
+    return memo && memo->lines().size() >= 2 ? memo : nullptr;
+}
+
+bool ReportRunner::tallerThanPage(Band* band)
+{
+    // The first lines of the memo, as many as a page could hold at the most (a line is at
+    // least 2 mm tall): when they are taller than a page, so is the band with all of them.
+    Memo* memo = pageMemo(band);
+    const double page = bodyBottom_ - pageBodyTop_;
+    const qsizetype most = qsizetype(std::max(page, 0.0) / 2.0) + 2;
+    if (!memo || memo->lines().size() <= most)
+        return false;
+    const QStringList all = memo->lines();
+    memo->setLines(all.first(most));
+    const double h = bandHeight(band);
+    memo->setLines(all);
+    return h > page + Epsilon;
+}
+
+bool ReportRunner::printAcrossPages(Band* band, const RecordSource* source, bool exported)
+{
+    Memo* memo = pageMemo(band);
+    if (!memo)
         return false;
     const QStringList all = memo->lines();
     auto heightWith = [&](qsizetype from, qsizetype n) {
@@ -208,27 +237,45 @@ bool ReportRunner::printAcrossPages(Band* band, const RecordSource* source, bool
     };
     std::vector<Element*> hidden;
     qsizetype from = 0;
+    qsizetype lastFit = 0; // the lines the page before took: the next full page takes as many
     while (from < all.size()) {
         workTurn();
         // The most lines that fit in the room left on the page (a line is at least 2 mm tall).
         const double room = bodyBottom_ - y_;
-        qsizetype lo = 0, hi = std::min<qsizetype>(all.size() - from, qsizetype(std::max(room, 0.0) / 2.0) + 1);
-        while (lo < hi) {
-            const qsizetype mid = (lo + hi + 1) / 2;
-            if (heightWith(from, mid) <= room + Epsilon)
-                lo = mid;
-            else
-                hi = mid - 1;
+        const qsizetype most = std::min<qsizetype>(all.size() - from, qsizetype(std::max(room, 0.0) / 2.0) + 1);
+        const auto fits = [&](qsizetype n) { return heightWith(from, n) <= room + Epsilon; };
+        qsizetype n = -1;
+        double h = 0;
+        // As many lines as the page before, when they fit and one more does not (or none is
+        // left): the pages of a long list are laid out once or twice each, not tried line
+        // count by line count.
+        if (lastFit > 0 && lastFit <= most) {
+            h = heightWith(from, lastFit);
+            if (h <= room + Epsilon && (lastFit == most || !fits(lastFit + 1)))
+                n = lastFit;
         }
-        qsizetype n = lo;
-        if (n == 0 && pageHasBody_) {
-            finishPage();
-            startPage();
-            ctx_.source = source;
-            continue;
+        if (n < 0) {
+            qsizetype lo = 0, hi = most;
+            while (lo < hi) {
+                const qsizetype mid = (lo + hi + 1) / 2;
+                if (fits(mid))
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            n = lo;
+            if (n == 0 && pageHasBody_) {
+                finishPage();
+                startPage();
+                ctx_.source = source;
+                continue;
+            }
+            n = std::max<qsizetype>(n, 1); // a line taller than a whole page prints as it is
+            h = heightWith(from, n);
+        } else {
+            memo->setLines(all.mid(from, n));
         }
-        n = std::max<qsizetype>(n, 1); // a line taller than a whole page prints as it is
-        const double h = heightWith(from, n);
+        lastFit = n;
         ctx_.source = source;
         emitBand(band, y_, h, exported ? nextLine_++ : -1);
         y_ += h;

@@ -10,6 +10,7 @@
 namespace report {
 
 class Band;
+class Memo;
 class RecordSource;
 class Report;
 
@@ -31,6 +32,11 @@ private:
     // lines go on over the pages after it, the band's other elements with the first part
     // only. False (nothing printed) for any other band.
     bool printAcrossPages(Band* band, const RecordSource* source, bool exported);
+    // The one visible stretching memo of two lines or more a band holds, whose lines may go on
+    // over pages; none when it holds another.
+    Memo* pageMemo(Band* band);
+    // Whether the band's memo makes it taller than a page, worked out on the memo's first lines.
+    bool tallerThanPage(Band* band);
     void emitBand(Band* band, double y, double height, int line);
     double chainHeight(const Band* band) const;
     void startPage();

@@ -2,6 +2,7 @@
 
 #include "report/PreparedReport.h"
 #include "report/ReportLines.h"
+#include "report/WorkTurns.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +51,7 @@ QString csvField(const QString& t)
 
 bool exportXlsx(const PreparedReport& report, const QString& path, QString* error)
 {
+    const WindowTurns turns;
     const LineGrid grid = reportLines(report);
     // The library writes by file name: build the workbook next to the target, then put it in
     // place, so that a failed export leaves an earlier file untouched.
@@ -72,6 +74,7 @@ bool exportXlsx(const PreparedReport& report, const QString& path, QString* erro
     QHash<QString, lxw_format*> formats;
     lxw_error status = LXW_NO_ERROR;
     for (int r = 0; r < grid.rows.size() && status == LXW_NO_ERROR; ++r) {
+        workTurn();
         const QList<LineCell>& row = grid.rows[r];
         for (int c = 0; c < row.size() && status == LXW_NO_ERROR; ++c) {
             const LineCell& cell = row[c];
@@ -107,11 +110,13 @@ bool exportXlsx(const PreparedReport& report, const QString& path, QString* erro
 
 bool exportCsv(const PreparedReport& report, const QString& path, QString* error)
 {
+    const WindowTurns turns;
     const LineGrid grid = reportLines(report);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(error, file.errorString());
     for (const QList<LineCell>& row : grid.rows) {
+        workTurn();
         QStringList fields;
         for (const LineCell& cell : row)
             fields << csvField(cell.text);

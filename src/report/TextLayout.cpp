@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTextDocument>
 
+#include <atomic>
 #include <memory>
 
 namespace report {
@@ -61,8 +62,15 @@ QFont unitFont(const QFont& font)
     return f;
 }
 
+namespace {
+std::atomic<quint64> measuredLines{0};
+}
+
+quint64 measuredTextLines() { return measuredLines.load(std::memory_order_relaxed); }
+
 double textHeightMm(const QFont& font, double widthMm, const QString& text, bool wrap)
 {
+    measuredLines.fetch_add(quint64(text.count(QLatin1Char('\n'))) + 1, std::memory_order_relaxed);
     QFontMetricsF fm(unitFont(font));
     if (text.isEmpty())
         return fm.height() / UnitsPerMm;

@@ -16,6 +16,9 @@ constexpr double UnitsPerMm = 100.0;
 QFont unitFont(const QFont& font);
 // Height in mm that plain text needs in a box `widthMm` wide.
 double textHeightMm(const QFont& font, double widthMm, const QString& text, bool wrap);
+// How many lines of plain text textHeightMm has measured so far in this program (the lines of
+// each text it was given, counted once per call): what laying out a long text costs.
+quint64 measuredTextLines();
 // Height in mm that rich text (HTML, or plain text) needs at `widthMm`.
 double richTextHeightMm(const QFont& font, double widthMm, const QString& html);
 // Paints rich text into `rectUnits` (page units) on a painter that works in page units.

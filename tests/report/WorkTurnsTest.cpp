@@ -5,8 +5,16 @@
 #include "report/Report.h"
 #include "report/WorkTurns.h"
 
+#include "db/PgConnection.h"
+
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -78,6 +86,93 @@ TEST(WorkTurns, ATurnWaitsUntilItsTimeHasPassed)
     const WorkTurns scope([&] { ++turns; }, 60 * 60 * 1000);
     listing.report.prepare();
     EXPECT_EQ(turns, 0);
+}
+
+// Clicks the middle of a button as the clerk would.
+void clickOn(QWidget* w)
+{
+    const QPointF at = QRectF(w->rect()).center();
+    QMouseEvent down(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &up);
+}
+
+// Long work under the window's turns: it goes on until `done` says so (a turn comes every
+// 100 ms at most), giving turns as a report's loops do.
+void workUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer worked;
+    worked.start();
+    while (!done() && worked.elapsed() < 10000)
+        workTurn();
+}
+
+TEST(WindowTurns, TheWindowsTimersRunInATurnWhileWhatTheClerkClicksAndThePutOffWorkWaitForTheEndOfTheWork)
+{
+    QPushButton button(QStringLiteral("Close"));
+    button.show();
+    QStringList seen;
+    const auto note = [&](const char* what) {
+        seen << QString("%1%2").arg(what, db::PgConnection::connecting() ? " in a turn" : "");
+    };
+    QObject::connect(&button, &QPushButton::clicked, [&] { note("clicked"); });
+    QObject context;
+    {
+        const WindowTurns turns;
+        QTimer::singleShot(0, &context, [&] {
+            note("timer");
+            clickOn(&button);
+            db::PgConnection::whenNotWaiting(&context, [&] { note("put off"); });
+        });
+        workUntil([&] { return !seen.isEmpty(); });
+        ASSERT_EQ(seen, QStringList{"timer in a turn"});
+        // Later turns hold them still.
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(0);
+        workUntil([&] { return ticks >= 2; });
+        EXPECT_GE(ticks, 2);
+        EXPECT_EQ(seen, QStringList{"timer in a turn"});
+    }
+    QApplication::processEvents();
+    QApplication::processEvents();
+    // Both once the work is over, outside any turn (in the order they were handed on).
+    ASSERT_EQ(seen.size(), 3) << seen.join('|').toStdString();
+    QStringList after = seen.mid(1);
+    after.sort();
+    EXPECT_EQ(after, (QStringList{"clicked", "put off"}));
+}
+
+TEST(WindowTurns, AScopeOpenAlreadyGivesTheTurns)
+{
+    int turns = 0;
+    const WorkTurns outer([&] { ++turns; }, 0);
+    {
+        const WindowTurns window; // as the report engine opens one under a caller's scope
+        workTurn();
+    }
+    EXPECT_EQ(turns, 1);
+}
+
+TEST(WindowTurns, AWindowATurnOpensTakesTheClicksMadeInIt)
+{
+    QStringList seen;
+    QObject context;
+    {
+        const WindowTurns turns;
+        QTimer::singleShot(0, &context, [&] {
+            // A message shown meanwhile, answered by the clerk.
+            QDialog message;
+            auto* ok = new QPushButton(QStringLiteral("OK"), &message);
+            QObject::connect(ok, &QPushButton::clicked, &message, &QDialog::accept);
+            QTimer::singleShot(0, &message, [&] { clickOn(ok); });
+            seen << (message.exec() == QDialog::Accepted ? "answered" : "not answered");
+        });
+        workUntil([&] { return !seen.isEmpty(); });
+        EXPECT_EQ(seen, QStringList{"answered"});
+    }
 }
 
 } // namespace

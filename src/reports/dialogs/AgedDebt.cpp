@@ -28,7 +28,9 @@ bool TAgedDebt::ReportSetVars()
     return true;
 }
 
-void TAgedDebt::ReportInitialise() { dm_->Rpt10Initialise(); }
+// The list was worked out by the check of the run just before (which says when there are no
+// debts): it is not worked out again.
+void TAgedDebt::ReportInitialise() {}
 
 report::Report& TAgedDebt::Layout() { return layout_->report(); }
 

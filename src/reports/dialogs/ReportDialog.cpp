@@ -17,6 +17,7 @@
 #include "report/Report.h"
 #include "report/ReportPrinter.h"
 #include "report/SpreadsheetExport.h"
+#include "report/WorkTurns.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -38,10 +39,6 @@
 
 using reportdialogs::guarded;
 using reportdialogs::toolButton;
-
-namespace {
-
-} // namespace
 
 TReportDialog::TReportDialog(const QString& title, QWidget* parent)
     : QWidget(parent)
@@ -169,14 +166,17 @@ void TReportDialog::ShowProgress(bool on)
 {
     PanelProgress->setVisible(on);
     if (on)
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        report::workTurnNow();
 }
 
 bool TReportDialog::StartRun()
 {
     if (!opened_ || !ValidateYears())
         return false;
-    return guarded([this] { return ReportSetVars(); });
+    return guarded([this] {
+        const report::WindowTurns turns;
+        return ReportSetVars();
+    });
 }
 
 void TReportDialog::btnPreviewClick()
@@ -192,6 +192,7 @@ void TReportDialog::runPreview()
         return;
     report::PreparedReport prepared;
     if (!guarded([&] {
+            const report::WindowTurns turns;
             ReportInitialise();
             prepared = Layout().prepare();
             return true;
@@ -228,12 +229,16 @@ void TReportDialog::runPrint()
     if (TMain* m = TMain::Instance(); m && !m->ProceedWithReport())
         return;
     report::PreparedReport prepared;
-    ShowProgress(true);
-    const bool ok = guarded([&] {
-        ReportInitialise();
-        prepared = Layout().prepare();
-        return true;
-    });
+    bool ok = false;
+    {
+        const report::WindowTurns turns;
+        ShowProgress(true);
+        ok = guarded([&] {
+            ReportInitialise();
+            prepared = Layout().prepare();
+            return true;
+        });
+    }
     if (ok) {
         const PrinterSetup setup = printerSetup_ ? printerSetup_ : [](report::ReportPrinter& p, QWidget* parent, int pages) {
             return p.setup(parent, pages);
@@ -271,6 +276,7 @@ void TReportDialog::runExcel()
         return;
     exporting_ = true;
     const bool initialised = guarded([this] {
+        const report::WindowTurns turns;
         ReportInitialise();
         return true;
     });
@@ -285,9 +291,13 @@ void TReportDialog::runExcel()
     if (dialog->exec() != 1)
         return;
     const QString path = QDir::fromNativeSeparators(dialog->ExportLocation->text());
-    ShowProgress(true);
     QString error;
-    const bool written = guarded([&] { return report::exportXlsx(Layout().prepare(), path, &error); });
+    bool written = false;
+    {
+        const report::WindowTurns turns;
+        ShowProgress(true);
+        written = guarded([&] { return report::exportXlsx(Layout().prepare(), path, &error); });
+    }
     ShowProgress(false);
     if (written)
         platform::showOk(QStringLiteral("The Excel document has now been created"));

@@ -12,6 +12,9 @@
 // - Excel: SetVars, Initialise, the export dialog proposing the report's file in the data
 //   folder's Export folder; when it is accepted the report is written there as a spreadsheet
 //   and "The Excel document has now been created" is shown.
+// - While the report's figures are worked out and its pages laid out, printed or exported,
+//   the window has its turns (report::WindowTurns): it goes on painting, and what the clerk
+//   clicks or types meanwhile waits until the work is over.
 // - Enter in an option control moves on; a year edit is checked when it is left (1998 to
 //   2050) and keeps the focus when refused; the year edits are checked again before a run.
 // - Close: the report's own clean-up, the main menu back, the window frees itself.

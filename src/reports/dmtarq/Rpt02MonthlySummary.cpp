@@ -23,6 +23,7 @@
 #include "main/genfunc/TableAccess.h"
 #include "main/genfunc/Version.h"
 #include "platform/FileNames.h"
+#include "report/WorkTurns.h"
 
 #include <QDir>
 
@@ -175,6 +176,7 @@ void TDMTarq::Rpt02Initialise()
     extras.read(database, reservations);
 
     for (const periodextras::PeriodInvoice& i : invoices) {
+        report::workTurn();
         // The invoice's revenue less its other extras and cross hire, and the cross hire; a
         // credit note takes them back.
         const periodextras::InvoiceExtras x = periodextras::SplitInvoiceExtras(extras.of(i.resno), i.interim, ExtraDef);
@@ -183,6 +185,7 @@ void TDMTarq::Rpt02Initialise()
         r.crossHireRevenue += i.creditNote ? -x.crossHire : x.crossHire;
     }
     for (const periodextras::WipAgreement& a : wip) {
+        report::workTurn();
         const AgreementRevenueResult v =
             AgreementRevenue(a.figures.terms, ExtraDef, extras.of(a.figures.resno), today, a.closed, a.closed, false);
         r.rentalWip += v.revenue - v.xxxTotal;
@@ -261,6 +264,7 @@ void TDMTarq::Rpt02Initialise()
         }
     }
     for (Vehicle.first(); !Vehicle.eof(); Vehicle.next()) {
+        report::workTurn();
         const bool temporary = Vehicle.field("TEMPORARY").asBoolean();
         const bool leased = Vehicle.field("LEASE").asBoolean();
         if (!temporary && !leased)
@@ -382,11 +386,13 @@ void TDMTarq::Rpt02Initialise()
         q.orderBy(QStringLiteral("INVDATE"));
         q.orderBy(QStringLiteral("RESNO"));
         credits.add(q);
-        for (int c = 0; c < credits.size(); ++c)
+        for (int c = 0; c < credits.size(); ++c) {
+            report::workTurn();
             rpt02_.creditNotes << FormatNumber6(credits.integer(c, "RA_NO")) + QStringLiteral("      ")
                                       + FormatDateDMY(credits.date(c, "INVDATE")) + QStringLiteral("      ")
                                       + FormatAmount7(credits.money(c, "GRANDTOTAL")) + QStringLiteral("  ")
                                       + FormatNumber6(credits.integer(c, "CREDITRA"));
+        }
     }
 
     // Agreements issued out of sequence, from the last agreement of the period before.
@@ -404,6 +410,7 @@ void TDMTarq::Rpt02Initialise()
         const QList<QVariantList> rows = q.select({QStringLiteral("RA_NO"), QStringLiteral("RADATE"), QStringLiteral("RATIME")});
         issued.reserve(std::size_t(rows.size()));
         for (const QVariantList& row : rows) {
+            report::workTurn();
             const QDate date = row.value(1).toDate();
             const QString time = IssueTime(row.value(2).toString());
             issued.push_back({row.value(0).toLongLong(), date, FormatDateYMD(date) + time, time});
@@ -413,6 +420,7 @@ void TDMTarq::Rpt02Initialise()
         return FormatNumber6(i.ra) + QLatin1Char(' ') + FormatDateDMY(i.date) + QLatin1Char(' ') + i.time;
     };
     for (std::size_t n = 1; n < issued.size(); ++n) {
+        report::workTurn();
         if (issued[n - 1].key <= issued[n].key)
             continue;
         const Issued& next = n + 1 < issued.size() ? issued[n + 1] : issued[n];
@@ -423,10 +431,12 @@ void TDMTarq::Rpt02Initialise()
 
     // Closed agreements still to invoice (read with the work in progress, by unit), with the
     // day their hire ended.
-    for (const periodextras::WipAgreement& a : wip)
+    for (const periodextras::WipAgreement& a : wip) {
+        report::workTurn();
         if (a.closed)
             rpt02_.uninvoiced << FormatNumber6(a.raNo) + QStringLiteral("      ")
                                      + FormatDateDMY(a.figures.terms.start.isValid() ? a.figures.terms.start.addDays(a.hireDays) : QDate());
+    }
 }
 
 void TDMTarq::AddToMonthlySummary()

@@ -17,6 +17,7 @@
 #include "main/genfunc/TableAccess.h"
 #include "platform/MessageResponder.h"
 #include "report/Report.h"
+#include "report/WorkTurns.h"
 #include "reports/dmtarq/DMTarq.h"
 #include "reports/dmtarq/FoundRecordsSource.h"
 #include "reports/dmtarq/PeriodExtras.h"
@@ -139,6 +140,7 @@ bool TDMTarq::Rpt10Initialise()
     std::vector<Chosen> chosen;
     FoundContext record(def, *found);
     for (int r = 0; r < found->size(); ++r) {
+        report::workTurn();
         record.setRow(r);
         if (filter->evaluateLogical(record))
             chosen.push_back({key->evaluateString(record), found->recNo(r), r});
@@ -149,6 +151,7 @@ bool TDMTarq::Rpt10Initialise()
     rows.reserve(chosen.size());
     std::vector<std::pair<bool, qint64>> accounts;
     for (const Chosen& c : chosen) {
+        report::workTurn();
         rows.push_back(c.row);
         accounts.emplace_back(IsCompanyRental(static_cast<int>(found->integer(c.row, "RESTYPE"))),
                               found->integer(c.row, "RENTER"));

@@ -266,13 +266,15 @@ void TMonthEnd::BuildScreen()
     ul->addWidget(ProcessUnit, 1);
     UnitPanel->hide();
     pl->addWidget(UnitPanel);
+    // The unit and report in hand show as the run's turns come (see RunTheMonthEnd): the work
+    // the window puts off for later waits until the run is over.
     unitLink_->afterScroll = [this] {
         if (UnitPanel->isVisible())
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            report::workTurn();
     };
     run_->UnitProgress = [this](bool on) {
         UnitPanel->setVisible(on);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        report::workTurnNow();
     };
     auto* process = new QHBoxLayout;
     process->addWidget(new QLabel(QStringLiteral("Processing report"), PanelProgress));
@@ -551,11 +553,11 @@ bool TMonthEnd::RunTheMonthEnd(QString& message)
     QString error;
     // Reports of a whole month take a while to prepare and print: the window keeps painting
     // meanwhile (what the clerk clicks waits until the run is over).
-    const report::WorkTurns turns([] { db::PgConnection::windowTurn(); });
+    const report::WindowTurns turns;
     const bool produced = guarded([&] {
         return run.ProduceReports(&printer, [this](const QString& text) {
             ProcessReport->setText(text);
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            report::workTurnNow();
         }, archive, &error);
     });
     if (!produced) {
