@@ -556,7 +556,12 @@ void TToolboxWindow::AddLog(const QString& line)
 void TToolboxWindow::SetProgress(qint64 done, qint64 total)
 {
     progressBar_->setValue(total > 0 ? int(done * 1000 / total) : 0);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The window is painted some twenty times a second while the work runs: a report for
+    // each of thousands of small files need not each turn the event loop.
+    if (!progressTurn_.isValid() || progressTurn_.elapsed() >= 50 || done >= total) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        progressTurn_.start();
+    }
 }
 
 void TToolboxWindow::ShowTabs()

@@ -5,6 +5,7 @@
 #include "main/transfer/TransferPanel.h"
 #include "toolbox/ToolboxCore.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <memory>
 
@@ -78,6 +79,7 @@ private:
     QWidget* progressPanel_ = nullptr;
     QLabel* progressCaption_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
+    QElapsedTimer progressTurn_; // since the progress bar last turned the event loop
     QPlainTextEdit* log_ = nullptr;
     // The log's lines go into log_ in batches; all are there when the work ends.
     std::unique_ptr<platform::BatchedLog> logLines_;
