@@ -159,7 +159,10 @@ bool TToolboxCore::openControlFile()
 {
     control_.close();
     if (!controlTableExists(dataFolder_)) {
-        AskOk("The " + QString(ProductName) + " data cannot be found in " + dataFolder_);
+        // A site kept on a database server has its tables there, not in the data folder.
+        db::ServerAddress server;
+        const QString where = db::Database::folderRoute(dataFolder_, &server) ? "the " + server.describe() : dataFolder_;
+        AskOk("The " + QString(ProductName) + " data cannot be found in " + where);
         return false;
     }
     try {

@@ -228,6 +228,17 @@ TEST_F(Toolbox, StartUpNeedsTheControlTable)
     EXPECT_EQ(responder->seen.first().title, "Marquenta toolbox");
 }
 
+// A site whose control table is gone is told where its data was looked for: the data folder, or
+// for a site kept on a database server, that server and its schema.
+TEST_F(Toolbox, AMissingControlTableIsLookedForWhereTheSiteKeepsItsData)
+{
+    db::Database::openFolder(dataFolder)->dropTable("R1");
+    EXPECT_FALSE(start());
+    EXPECT_EQ(responder->texts(),
+              QStringList({"The Quintarell data cannot be found in "
+                           + (testsupport::serverBackend() ? "the " + site.address().describe() : dataFolder)}));
+}
+
 TEST_F(Toolbox, SettingsFileChoosesTheDataFolderAndTheRemoteServer)
 {
     // An empty first line wins over the argument and gives the default data folder.
