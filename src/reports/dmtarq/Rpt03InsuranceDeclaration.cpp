@@ -9,6 +9,7 @@
 #include "db/Clock.h"
 #include "db/Database.h"
 #include "db/RecordQuery.h"
+#include "report/WorkTurns.h"
 #include "main/SharedState.h"
 #include "main/genfunc/CodeTexts.h"
 #include "main/genfunc/DateFunctions.h"
@@ -204,6 +205,7 @@ void TDMTarq::Rpt03Initialise()
                                             ? QHash<qint64, qint64>()
                                             : periodextras::RentalTypesOf(database, interimReservations);
     for (const periodextras::PeriodInvoice& i : invoices) {
+        report::workTurn();
         if (i.interim == 0)
             addTo(int(i.rentalType), i.creditNote ? -i.insurable : i.insurable);
         else if (const auto it = types.constFind(i.resno); it != types.cend())
@@ -225,6 +227,7 @@ void TDMTarq::Rpt03Initialise()
     periodextras::ExtrasByBooking extras;
     extras.read(database, reservations);
     for (const periodextras::WipAgreement& a : wip) {
+        report::workTurn();
         const Currency v = AgreementRevenue(a.figures.terms, ExtraDef, extras.of(a.figures.resno), today,
                                                             a.closed, a.closed, true)
                                .revenue;
