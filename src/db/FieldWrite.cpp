@@ -7,7 +7,18 @@
 #include "db/RecordBuffer.h"
 #include "db/Statement.h"
 
+#include <QHash>
+#include <algorithm>
+
 namespace db {
+
+namespace {
+
+// So many records are written by one statement (three parameters each): well within what either
+// database binds.
+constexpr qsizetype kRecordsPerStatement = 200;
+
+} // namespace
 
 void writeFieldTogether(Database& db, const QString& table, const QString& field,
                         const QList<std::pair<qint64, QVariant>>& values)
@@ -47,12 +58,43 @@ void writeFieldTogether(Database& db, const QString& table, const QString& field
                       ErrRecordLocked);
     }
     const FieldDef& f = def.fields[i];
-    Statement& st = db.statement(QString("UPDATE %1 SET %2 = ? WHERE _recno = ?").arg(quoteIdent(def.name), quoteIdent(f.name)));
+    // Each record once, with the last value given for it.
+    QList<qint64> order;
+    QHash<qint64, QVariant> last;
+    for (const auto& [recno, value] : values) {
+        if (!last.contains(recno))
+            order << recno;
+        last.insert(recno, toStored(f, value));
+    }
+    // The values go in a few statements of many records each rather than one per record, so
+    // that a write of thousands of records sends the server a few statements. On a server the
+    // values are cast to the column's type (a parameter's own type is not known there).
+    QString type = db.isServer() ? db.columnType(f.type) : QString();
+    if (const qsizetype collate = type.indexOf(" COLLATE"); collate >= 0)
+        type.truncate(collate);
+    const QString value = type.isEmpty() ? QStringLiteral("?") : QString("CAST(? AS %1)").arg(type);
+    const auto statementFor = [&](qsizetype records) -> Statement& {
+        QString cases, keys;
+        for (qsizetype r = 0; r < records; ++r) {
+            cases += " WHEN ? THEN " + value;
+            keys += r == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+        }
+        return db.statement(QString("UPDATE %1 SET %2 = CASE _recno%3 END WHERE _recno IN (%4)")
+                                .arg(quoteIdent(def.name), quoteIdent(f.name), cases, keys));
+    };
     try {
         db.writeAlone();
-        for (const auto& [recno, value] : values) {
-            bindStored(st, 1, f, toStored(f, value));
-            st.bindInt(2, recno);
+        for (qsizetype at = 0; at < order.size(); at += kRecordsPerStatement) {
+            const qsizetype records = std::min<qsizetype>(kRecordsPerStatement, order.size() - at);
+            Statement& st = statementFor(records);
+            int param = 1;
+            for (qsizetype r = 0; r < records; ++r) {
+                const qint64 recno = order[at + r];
+                st.bindInt(param++, recno);
+                bindStored(st, param++, f, last.value(recno));
+            }
+            for (qsizetype r = 0; r < records; ++r)
+                st.bindInt(param++, order[at + r]);
             st.exec();
         }
     } catch (...) {

@@ -1105,6 +1105,30 @@ TEST_F(ServerTrips, AFieldOfManyRecordsIsWrittenWithTheirLocksInOneTrip)
     }
 }
 
+// Hundreds of records' field written together go a few hundred to a statement: every record
+// takes its value (a record named twice its last), those not named keep theirs, and the write
+// costs the one trip of the locks, the statements going with the commit.
+TEST_F(ServerTrips, AFieldOfHundredsOfRecordsIsWrittenAFewHundredToAStatement)
+{
+    Table totals;
+    makeTotals(*db, dir.path(), totals, 1000, 5);
+    QList<std::pair<qint64, QVariant>> values;
+    for (qint64 recno = 1; recno <= 950; ++recno)
+        values.append({recno, QVariant(qint64(recno * 3))});
+    values.append({7, QVariant(qint64(-2))});
+    {
+        Transaction tx(*db);
+        const quint64 before = PgConnection::roundTrips();
+        writeFieldTogether(*db, "TOTALS", "TOTAL", values);
+        EXPECT_EQ(PgConnection::roundTrips() - before, 1u);
+        tx.commit();
+    }
+    EXPECT_EQ(valueThere(server.address(), "SELECT count(*) FROM \"TOTALS\" WHERE \"TOTAL\" = \"UNIT\" * 3"), "949");
+    EXPECT_EQ(valueThere(server.address(), "SELECT string_agg(\"TOTAL\"::text, ',' ORDER BY \"UNIT\") FROM \"TOTALS\" "
+                                           "WHERE \"UNIT\" IN (7, 950, 951, 1000)"),
+              "-2,2850,5,5");
+}
+
 // A commit leaves what was read of the tables it did not write as good as before, whether read
 // before the transaction or in it; a table it wrote is read again, and after a transaction
 // undone every table is.
