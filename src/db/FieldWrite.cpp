@@ -67,20 +67,18 @@ void writeFieldTogether(Database& db, const QString& table, const QString& field
         last.insert(recno, toStored(f, value));
     }
     // The values go in a few statements of many records each rather than one per record, so
-    // that a write of thousands of records sends the server a few statements. On a server the
-    // values are cast to the column's type (a parameter's own type is not known there).
-    QString type = db.isServer() ? db.columnType(f.type) : QString();
-    if (const qsizetype collate = type.indexOf(" COLLATE"); collate >= 0)
-        type.truncate(collate);
-    const QString value = type.isEmpty() ? QStringLiteral("?") : QString("CAST(? AS %1)").arg(type);
+    // that a write of thousands of records sends the server a few statements. The field's own
+    // value in the ELSE (never taken) gives the CASE the column's type, which the values then
+    // take on a server, where a parameter's own type is not known.
     const auto statementFor = [&](qsizetype records) -> Statement& {
         QString cases, keys;
         for (qsizetype r = 0; r < records; ++r) {
-            cases += " WHEN ? THEN " + value;
+            cases += QStringLiteral(" WHEN ? THEN ?");
             keys += r == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
         }
-        return db.statement(QString("UPDATE %1 SET %2 = CASE _recno%3 END WHERE _recno IN (%4)")
-                                .arg(quoteIdent(def.name), quoteIdent(f.name), cases, keys));
+        const QString column = quoteIdent(f.name);
+        return db.statement(QString("UPDATE %1 SET %2 = CASE _recno%3 ELSE %2 END WHERE _recno IN (%4)")
+                                .arg(quoteIdent(def.name), column, cases, keys));
     };
     try {
         db.writeAlone();
