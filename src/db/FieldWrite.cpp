@@ -58,14 +58,6 @@ void writeFieldTogether(Database& db, const QString& table, const QString& field
                       ErrRecordLocked);
     }
     const FieldDef& f = def.fields[i];
-    // Each record once, with the last value given for it.
-    QList<qint64> order;
-    QHash<qint64, QVariant> last;
-    for (const auto& [recno, value] : values) {
-        if (!last.contains(recno))
-            order << recno;
-        last.insert(recno, toStored(f, value));
-    }
     // The values go in a few statements of many records each rather than one per record, so
     // that a write of thousands of records sends the server a few statements. The field's own
     // value in the ELSE (never taken) gives the CASE the column's type, which the values then
@@ -81,6 +73,15 @@ void writeFieldTogether(Database& db, const QString& table, const QString& field
                                 .arg(quoteIdent(def.name), column, cases, keys));
     };
     try {
+        // Each record once, with the last value given for it (a value the field cannot take
+        // throws here, its locks given back below).
+        QList<qint64> order;
+        QHash<qint64, QVariant> last;
+        for (const auto& [recno, value] : values) {
+            if (!last.contains(recno))
+                order << recno;
+            last.insert(recno, toStored(f, value));
+        }
         db.writeAlone();
         for (qsizetype at = 0; at < order.size(); at += kRecordsPerStatement) {
             const qsizetype records = std::min<qsizetype>(kRecordsPerStatement, order.size() - at);
